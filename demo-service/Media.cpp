@@ -1,0 +1,192 @@
+#include "Media.h"
+
+#include "Service.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace media {
+
+std::string contentType(const std::string &path)
+{
+    const std::string extension = fs::path(path).extension().string();
+    if (extension == ".mp4" || extension == ".m4v")
+        return "video/mp4";
+    if (extension == ".m3u8")
+        return "application/vnd.apple.mpegurl";
+    if (extension == ".ts")
+        return "video/mp2t";
+    if (extension == ".srt")
+        return "text/plain; charset=utf-8";
+    if (extension == ".vtt")
+        return "text/vtt; charset=utf-8";
+    if (extension == ".png")
+        return "image/png";
+    if (extension == ".jpg" || extension == ".jpeg")
+        return "image/jpeg";
+    if (extension == ".json")
+        return "application/json";
+    if (extension == ".html")
+        return "text/html; charset=utf-8";
+    return "application/octet-stream";
+}
+
+namespace {
+
+bool parseNumber(const std::string &text, long long &value)
+{
+    if (text.empty() || text.size() > 18
+        || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    value = std::stoll(text);
+    return true;
+}
+
+} // namespace
+
+RangeResult parseRange(const std::string &header, long long size, ByteRange &range)
+{
+    const std::string unit = "bytes=";
+    if (header.compare(0, unit.size(), unit) != 0)
+        return RangeResult::Whole;
+    const std::string value = header.substr(unit.size());
+    const size_t dash = value.find('-');
+    if (dash == std::string::npos || value.find(',') != std::string::npos)
+        return RangeResult::Whole;
+    const std::string from = value.substr(0, dash);
+    const std::string to = value.substr(dash + 1);
+    long long first = 0;
+    long long last = size - 1;
+    if (from.empty()) {
+        long long suffix = 0;
+        if (!parseNumber(to, suffix))
+            return RangeResult::Whole;
+        if (suffix == 0 || size == 0)
+            return RangeResult::Unsatisfiable;
+        first = std::max(0LL, size - suffix);
+    } else {
+        if (!parseNumber(from, first) || (!to.empty() && !parseNumber(to, last)))
+            return RangeResult::Whole;
+        if (!to.empty() && last < first)
+            return RangeResult::Whole;
+        if (first >= size)
+            return RangeResult::Unsatisfiable;
+        last = std::min(last, size - 1);
+    }
+    range = { first, last };
+    return RangeResult::Part;
+}
+
+std::string resolve(const std::string &root, const std::string &relative)
+{
+    if (root.empty() || relative.empty() || relative.front() == '/'
+        || relative.find('\0') != std::string::npos || relative.find('\\') != std::string::npos)
+        return {};
+    for (const fs::path &part : fs::path(relative)) {
+        if (part == "..")
+            return {};
+    }
+    std::error_code error;
+    const fs::path base = fs::canonical(root, error);
+    if (error)
+        return {};
+    const fs::path target = fs::canonical(base / relative, error);
+    if (error || !fs::is_regular_file(target, error))
+        return {};
+    // Links may still point elsewhere: the real path must stay under the folder.
+    const std::string prefix = base.string() + "/";
+    const std::string resolved = target.string();
+    if (resolved.compare(0, prefix.size(), prefix) != 0)
+        return {};
+    return resolved;
+}
+
+} // namespace media
+
+void addMediaRoutes(Service &service)
+{
+    service.get(R"(/media/(.*))", [&service](const httplib::Request &req, httplib::Response &res) {
+        // Ranges are answered here (or ignored, for error answers), so httplib
+        // must not cut the body a second time.
+        const_cast<httplib::Request &>(req).ranges.clear();
+        const std::optional<Fault> fault = service.faults().take(req.path);
+        const std::string mode = fault ? fault->mode : std::string();
+        if (mode == "http404" || mode == "http500") {
+            res.status = mode == "http404" ? 404 : 500;
+            return res.set_content(mode == "http404" ? "not found" : "internal error",
+                                   "text/plain");
+        }
+        if (mode == "drop")
+            return Service::dropConnection(res);
+
+        const std::string file = media::resolve(service.mediaDir(), req.matches[1]);
+        if (file.empty()) {
+            res.status = 404;
+            return res.set_content("not found", "text/plain");
+        }
+        std::error_code error;
+        const long long size = static_cast<long long>(fs::file_size(file, error));
+        const std::string type = media::contentType(file);
+        if (error || size == 0) {
+            res.status = error ? 404 : 200;
+            return res.set_content("", type);
+        }
+
+        const bool honourRange = mode != "norange";
+        media::ByteRange range { 0, size - 1 };
+        res.status = 200;
+        if (honourRange) {
+            res.set_header("Accept-Ranges", "bytes");
+            if (req.has_header("Range")) {
+                switch (media::parseRange(req.get_header_value("Range"), size, range)) {
+                case media::RangeResult::Whole:
+                    break;
+                case media::RangeResult::Part:
+                    res.status = 206;
+                    res.set_header("Content-Range",
+                                   "bytes " + std::to_string(range.first) + "-"
+                                       + std::to_string(range.last) + "/" + std::to_string(size));
+                    break;
+                case media::RangeResult::Unsatisfiable:
+                    res.status = 416;
+                    res.set_header("Content-Range", "bytes */" + std::to_string(size));
+                    return res.set_content("", "text/plain");
+                }
+            }
+        }
+
+        const size_t length = static_cast<size_t>(range.last - range.first + 1);
+        const bool stall = mode == "stall";
+        const size_t stallAt = stall ? static_cast<size_t>(std::max(0LL, fault->afterBytes)) : 0;
+        const double stallSeconds = stall ? fault->seconds : 0;
+        auto in = std::make_shared<std::ifstream>(file, std::ios::binary);
+        auto stalled = std::make_shared<bool>(false);
+        const long long first = range.first;
+        res.set_content_provider(
+            length, type,
+            [in, stalled, first, stall, stallAt, stallSeconds](size_t offset, size_t left,
+                                                               httplib::DataSink &sink) {
+                size_t chunk = std::min<size_t>(left, 64 * 1024);
+                if (stall && !*stalled) {
+                    if (offset >= stallAt) {
+                        // Everything before this point has gone out; now go quiet.
+                        std::this_thread::sleep_for(std::chrono::duration<double>(stallSeconds));
+                        *stalled = true;
+                    } else {
+                        chunk = std::min(chunk, stallAt - offset);
+                    }
+                }
+                std::vector<char> buffer(chunk);
+                in->seekg(first + static_cast<long long>(offset));
+                in->read(buffer.data(), static_cast<std::streamsize>(chunk));
+                if (in->gcount() != static_cast<std::streamsize>(chunk))
+                    return false;
+                return sink.write(buffer.data(), chunk);
+            });
+    });
+}

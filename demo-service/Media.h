@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+// Serving files of the sample media folder.
+namespace media {
+
+std::string contentType(const std::string &path);
+
+// An inclusive byte range of a file.
+struct ByteRange
+{
+    long long first = 0;
+    long long last = 0;
+};
+enum class RangeResult { Whole, Part, Unsatisfiable };
+
+// One "bytes=N-", "bytes=N-M" or "bytes=-N" range against a file of size bytes.
+// Anything else (several ranges, other units) serves the whole file, as HTTP allows.
+RangeResult parseRange(const std::string &header, long long size, ByteRange &range);
+
+// The regular file that relative names under root; empty when it is missing or
+// would lie outside root ("..", absolute paths, links out of the folder).
+std::string resolve(const std::string &root, const std::string &relative);
+
+} // namespace media

@@ -1,0 +1,48 @@
+#include "Service.h"
+
+using nlohmann::json;
+
+// Test-only switches under /__demo/: faults, reset and the last request of a path.
+void addControlRoutes(Service &service)
+{
+    // {"path": "/content/discover", "mode": "http500", "count": 1, "seconds": 2,
+    //  "after_bytes": 65536, "code": 99}; a path ending in '*' covers every path under it.
+    service.controlPost(
+        "/__demo/fault", [&service](const httplib::Request &req, httplib::Response &res) {
+            const json body = json::parse(req.body, nullptr, false);
+            if (!body.is_object() || !body.contains("path") || !body["path"].is_string()
+                || !body.contains("mode") || !body["mode"].is_string())
+                return Service::sendJson(
+                    res, { { "error", "expected {\"path\": text, \"mode\": text}" } }, 400);
+            Fault fault;
+            fault.mode = body["mode"].get<std::string>();
+            if (!FaultTable::isKnownMode(fault.mode))
+                return Service::sendJson(res, { { "error", "unknown mode " + fault.mode } }, 400);
+            const std::string path = body["path"].get<std::string>();
+            if (path.empty() || path[0] != '/')
+                return Service::sendJson(res, { { "error", "path must start with /" } }, 400);
+            fault.remaining = body.value("count", -1);
+            if (fault.remaining == 0)
+                fault.remaining = -1;
+            fault.seconds = body.value("seconds", 0.0);
+            fault.afterBytes = body.value("after_bytes", 0LL);
+            fault.code = body.value("code", 0);
+            service.faults().set(path, fault);
+            Service::sendJson(res, { { "ok", true } });
+        });
+
+    service.controlPost("/__demo/reset",
+                        [&service](const httplib::Request &, httplib::Response &res) {
+                            service.reset();
+                            Service::sendJson(res, { { "ok", true } });
+                        });
+
+    service.controlGet("/__demo/last-request",
+                       [&service](const httplib::Request &req, httplib::Response &res) {
+                           const std::optional<json> request
+                               = service.recorder().last(req.get_param_value("path"));
+                           if (!request)
+                               return Service::sendJson(res, json::object(), 404);
+                           Service::sendJson(res, *request);
+                       });
+}

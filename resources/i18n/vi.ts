@@ -1,0 +1,123 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="vi">
+<context>
+    <name>Localizable</name>
+    <message>
+        <source>Home</source>
+        <translation>Trang chủ</translation>
+    </message>
+    <message>
+        <source>Top Chart</source>
+        <translation>Bảng xếp hạng</translation>
+    </message>
+    <message>
+        <source>Movies</source>
+        <translation>Phim</translation>
+    </message>
+    <message>
+        <source>Library</source>
+        <translation>Thư viện</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>Thêm</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Tìm kiếm</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Đồng ý</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Xong</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Lỗi</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Thử lại</translation>
+    </message>
+    <message>
+        <source>No internet connection</source>
+        <translation>Không có kết nối mạng</translation>
+    </message>
+    <message>
+        <source>The service did not answer. Please try again.</source>
+        <translation>Máy chủ không phản hồi. Vui lòng thử lại.</translation>
+    </message>
+    <message>
+        <source>Feature</source>
+        <translation>Nổi bật</translation>
+    </message>
+    <message>
+        <source>Popular</source>
+        <translation>Phổ biến</translation>
+    </message>
+    <message>
+        <source>Hot</source>
+        <translation>Đang hot</translation>
+    </message>
+    <message>
+        <source>Top IMDb</source>
+        <translation>Top IMDb</translation>
+    </message>
+    <message>
+        <source>TV Series</source>
+        <translation>Phim bộ</translation>
+    </message>
+    <message>
+        <source>TV Show</source>
+        <translation>TV Show</translation>
+    </message>
+    <message>
+        <source>Recent</source>
+        <translation>Gần đây</translation>
+    </message>
+    <message>
+        <source>My List</source>
+        <translation>Danh sách</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>Ngoại tuyến</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Ngôn ngữ</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Phiên bản</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Đăng nhập</translation>
+    </message>
+    <message>
+        <source>Sign in to watch, download and rate films</source>
+        <translation>Đăng nhập để xem, tải và đánh giá phim</translation>
+    </message>
+    <message>
+        <source>Link copied</source>
+        <translation>Đã sao chép liên kết</translation>
+    </message>
+    <message>
+        <source>Share on Facebook</source>
+        <translation>Chia sẻ lên Facebook</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Đóng</translation>
+    </message>
+</context>
+</TS>

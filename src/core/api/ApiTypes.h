@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+// Parameters of a call: text keys to text or number values.
+using JXParams = QVariantMap;
+
+// Why a request did not reach its completion.
+struct ApiError
+{
+    enum class Kind {
+        Network,   // transport failure (refused, reset, timed out, aborted)
+        Http,      // HTTP status outside 200..299
+        Parse,     // body is not JSON of an accepted content type
+        Protocol,  // JSON the pipeline cannot hand to a completion (null code, no status, ...)
+        Refused,   // a request the client refuses to make (bad argument, unsafe address)
+    };
+
+    Kind kind = Kind::Network;
+    int httpStatus = 0;
+    QString message;
+
+    QString toString() const;
+};
+
+using JXCompletion = std::function<void(const QJsonValue &answer)>;
+using JXErrorBlock = std::function<void(const ApiError &error)>;

@@ -1,0 +1,453 @@
+#include "JXAPIEngineer.h"
+
+#include "Logging.h"
+#include "RequestLog.h"
+#include "device/DeviceProfile.h"
+#include "device/JXGetIp.h"
+#include "model/JsonValue.h"
+#include "services/AccessTokenStore.h"
+#include "services/AppConfig.h"
+#include "services/LocalizationSystem.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QThread>
+#include <QUrlQuery>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kDefaultTimeoutMs = 30000;
+
+bool acceptedContentType(const QNetworkReply *reply, bool allowHtml)
+{
+    QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    const int semicolon = type.indexOf(';');
+    if (semicolon >= 0)
+        type.truncate(semicolon);
+    type = type.trimmed().toLower();
+    return type == "application/json" || type == "text/json" || type == "text/javascript"
+        || (allowHtml && type == "text/html");
+}
+
+QList<QPair<QByteArray, QByteArray>> headersOf(const QNetworkRequest &request)
+{
+    QList<QPair<QByteArray, QByteArray>> headers;
+    const auto names = request.rawHeaderList();
+    for (const QByteArray &name : names)
+        headers.append({name, request.rawHeader(name)});
+    return headers;
+}
+
+ApiError protocolError(const QString &message)
+{
+    return ApiError{ApiError::Kind::Protocol, 0, message};
+}
+
+} // namespace
+
+QString ApiError::toString() const
+{
+    static const char *const kinds[] = {"network", "http", "parse", "protocol", "refused"};
+    QString text = QString::fromLatin1(kinds[static_cast<int>(kind)]);
+    if (httpStatus)
+        text += QStringLiteral(" %1").arg(httpStatus);
+    if (!message.isEmpty())
+        text += QStringLiteral(": ") + message;
+    return text;
+}
+
+JXAPIEngineer::JXAPIEngineer(QObject *parent)
+    : QObject(parent)
+    , m_manager(new QNetworkAccessManager(this))
+{
+    m_origin = AppConfig::serviceOrigin();
+    // Requests and callbacks belong to the GUI thread, whoever asked first.
+    if (QCoreApplication::instance() && thread() != QCoreApplication::instance()->thread())
+        moveToThread(QCoreApplication::instance()->thread());
+}
+
+JXAPIEngineer &JXAPIEngineer::sharedInstance()
+{
+    static JXAPIEngineer *instance = new JXAPIEngineer;
+    return *instance;
+}
+
+void JXAPIEngineer::reloadSettings()
+{
+    m_origin = AppConfig::serviceOrigin();
+}
+
+QString JXAPIEngineer::baseURL() const
+{
+    return m_origin;
+}
+
+QString JXAPIEngineer::getLangFromDefault()
+{
+    const QString language = LocalizationSystem::sharedLocalSystem().getLanguage();
+    if (language.isEmpty() || language == QLatin1String("Vietnamese")
+        || language == QLatin1String("vi"))
+        return QStringLiteral("vi");
+    return QStringLiteral("en");
+}
+
+QString JXAPIEngineer::replaceTokenString(const QString &templ)
+{
+    QString out = templ;
+    if (out.contains(QLatin1String("{access_token}"))) {
+        QString token = AccessTokenStore::token();
+        if (token.isEmpty())
+            token = QStringLiteral("user_token");
+        out.replace(QLatin1String("{access_token}"), QString::fromLatin1(QUrl::toPercentEncoding(token)));
+    }
+    out.replace(QLatin1String("{lang}"), getLangFromDefault());
+    out.replace(QLatin1String("{build_index}"), QString::number(VOD_BUILD_INDEX));
+    return out;
+}
+
+JXParams JXAPIEngineer::defaultParam()
+{
+    JXParams params;
+    params.insert(QStringLiteral("device_id"), DeviceProfile::uniqueGlobalDeviceIdentifier());
+    params.insert(QStringLiteral("device_os"), QStringLiteral("ios"));
+    params.insert(QStringLiteral("time"), QStringLiteral("20"));
+    QString ip = JXGetIp::sharedInstance().getIPAddresses().value(QStringLiteral("en0/ipv4"));
+    if (ip.isEmpty())
+        ip = QStringLiteral("can.not.get.ip");
+    params.insert(QStringLiteral("client_ip"), ip);
+    params.insert(QStringLiteral("device_type"), DeviceProfile::deviceTypeName());
+    return params;
+}
+
+QString JXAPIEngineer::textForm(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        return QString::number(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+        return QString::number(value.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return JsonValue::numberText(value.toDouble());
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    default:
+        return value.toString();
+    }
+}
+
+QString JXAPIEngineer::md5stringFromArray(QStringList keys, const JXParams &params)
+{
+    // The service sorts case-insensitively; for the keys in use that is the byte
+    // order of the lower-cased keys ("_" before letters).
+    std::sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) {
+        const QByteArray la = a.toLower().toUtf8();
+        const QByteArray lb = b.toLower().toUtf8();
+        if (la != lb)
+            return la < lb;
+        return a.toUtf8() < b.toUtf8();
+    });
+    QString text = AppConfig::passPhrase();
+    for (const QString &key : std::as_const(keys))
+        text += textForm(params.value(key));
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+QString JXAPIEngineer::getHashStringFromDict(const JXParams &params)
+{
+    QStringList keys = params.keys();
+    keys.removeAll(QStringLiteral("hash"));
+    return md5stringFromArray(keys, params);
+}
+
+QByteArray JXAPIEngineer::formEncode(const JXParams &params)
+{
+    QByteArray body;
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        if (!body.isEmpty())
+            body += '&';
+        body += QUrl::toPercentEncoding(it.key());
+        body += '=';
+        body += QUrl::toPercentEncoding(textForm(it.value()));
+    }
+    return body;
+}
+
+QString JXAPIEngineer::applicationClientHeader()
+{
+    return QStringLiteral("%1-ios-%2-%3")
+        .arg(AppConfig::clientId(), QStringLiteral(VOD_SHORT_VERSION))
+        .arg(VOD_BUILD_INDEX);
+}
+
+QUrl JXAPIEngineer::resolve(const QString &link) const
+{
+    if (link.startsWith(QLatin1String("http://")) || link.startsWith(QLatin1String("https://")))
+        return QUrl(link);
+    return QUrl(m_origin + (link.startsWith(QLatin1Char('/')) ? link : QLatin1Char('/') + link));
+}
+
+void JXAPIEngineer::send(const QNetworkRequest &request, const QByteArray &verb,
+                         const QByteArray &body, const JXParams &logParams, Reader reader,
+                         std::function<void(const QJsonValue &)> onJson, JXErrorBlock error)
+{
+    RequestLog::write(verb, request.url(), headersOf(request), logParams);
+
+    QNetworkReply *reply = verb == "GET" ? m_manager->get(request)
+                                         : m_manager->post(request, body);
+    const bool allowHtml = reader == Reader::JsonAndHtml;
+    connect(reply, &QNetworkReply::finished, this,
+            [reply, allowHtml, onJson = std::move(onJson), error = std::move(error)] {
+        reply->deleteLater();
+        const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
+        ApiError failure;
+        bool failed = true;
+        QByteArray data;
+        if (status != 0 && (status < 200 || status > 299)) {
+            failure = {ApiError::Kind::Http, status,
+                       QStringLiteral("Request failed: %1").arg(status)};
+        } else if (reply->error() != QNetworkReply::NoError) {
+            failure = {ApiError::Kind::Network, status, reply->errorString()};
+        } else {
+            data = reply->readAll();
+            failed = false;
+            if (!data.trimmed().isEmpty() && !acceptedContentType(reply, allowHtml)) {
+                failure = {ApiError::Kind::Parse, status,
+                           QStringLiteral("Request failed: unacceptable content-type: %1")
+                               .arg(reply->header(QNetworkRequest::ContentTypeHeader).toString())};
+                failed = true;
+            }
+        }
+        if (failed) {
+            qCWarning(lcApi).noquote() << "ERROR:" << failure.toString();
+            error(failure);
+            return;
+        }
+        if (data.trimmed().isEmpty()) {
+            onJson(QJsonValue(QJsonValue::Undefined));
+            return;
+        }
+        QJsonParseError parseError;
+        const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
+        if (doc.isNull()) {
+            const ApiError parseFailure{ApiError::Kind::Parse, status, parseError.errorString()};
+            qCWarning(lcApi).noquote() << "ERROR:" << parseFailure.toString();
+            error(parseFailure);
+            return;
+        }
+        onJson(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()));
+    });
+}
+
+void JXAPIEngineer::requestWithLink(const QString &link, const QString &method,
+                                    const JXParams &param, JXCompletion complete,
+                                    JXErrorBlock error)
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [=, this] { requestWithLink(link, method, param, complete, error); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    Q_UNUSED(method) // every signed call goes out as POST
+
+    const QString filled = replaceTokenString(link);
+    JXParams merged = defaultParam();
+    for (auto it = param.cbegin(); it != param.cend(); ++it)
+        merged.insert(it.key(), it.value());
+    merged.insert(QStringLiteral("hash"), getHashStringFromDict(merged));
+
+    QNetworkRequest request(resolve(filled));
+    request.setTransferTimeout(AppConfig::value(QStringLiteral("service/timeout_ms"), kDefaultTimeoutMs).toInt());
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
+    request.setRawHeader("X-Application-Client", applicationClientHeader().toUtf8());
+
+    send(request, "POST", formEncode(merged), merged, Reader::JsonAndHtml,
+         [complete, error](const QJsonValue &answer) {
+        // Whatever cannot reach the completion reaches the error callback, so no
+        // caller waits for an answer that will never come.
+        if (answer.isUndefined()) {
+            qCWarning(lcApi) << "empty answer";
+            error(protocolError(QStringLiteral("The service sent an empty answer.")));
+            return;
+        }
+        if (!answer.isObject()) {
+            error(protocolError(QStringLiteral("The service's answer is not an object.")));
+            return;
+        }
+        const QJsonObject object = answer.toObject();
+        const auto code = object.constFind(QLatin1String("code"));
+        if (code != object.constEnd()) {
+            if (code->isNull()) {
+                qCWarning(lcApi) << "errorCode = NULL";
+                error(protocolError(QStringLiteral("The service's answer has a null code.")));
+                return;
+            }
+            complete(answer);
+            return;
+        }
+        if (JsonValue::readsTrue(object.value(QLatin1String("status")))) {
+            complete(answer);
+            return;
+        }
+        error(protocolError(QStringLiteral("The service's answer has no code and no true status.")));
+    }, error);
+}
+
+void JXAPIEngineer::newrequestWithLink(const QString &link, const QString &method,
+                                       const JXParams &param, JXCompletion complete,
+                                       JXErrorBlock error)
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [=, this] { newrequestWithLink(link, method, param, complete, error); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    QUrl url = resolve(link);
+    const bool isGet = method.compare(QLatin1String("GET"), Qt::CaseInsensitive) == 0;
+    if (isGet && !param.isEmpty()) {
+        QByteArray query = url.query(QUrl::FullyEncoded).toUtf8();
+        if (!query.isEmpty())
+            query += '&';
+        query += formEncode(param);
+        url.setQuery(QString::fromUtf8(query), QUrl::StrictMode);
+    }
+    // Carries none of the video service's headers: it may go to another origin.
+    QNetworkRequest request(url);
+    request.setTransferTimeout(kDefaultTimeoutMs);
+    if (!isGet) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
+    }
+    send(request, isGet ? "GET" : "POST", isGet ? QByteArray() : formEncode(param), param,
+         Reader::Json, [complete, error, isGet](const QJsonValue &answer) {
+        if (answer.isUndefined()) {
+            error(protocolError(QStringLiteral("The server sent an empty answer.")));
+            return;
+        }
+        if (isGet) {
+            complete(answer);
+            return;
+        }
+        const QJsonObject object = answer.toObject();
+        const auto code = object.constFind(QLatin1String("code"));
+        if (code != object.constEnd()) {
+            if (code->isNull()) {
+                qCWarning(lcApi) << "errorCode = NULL";
+                error(protocolError(QStringLiteral("The server's answer has a null code.")));
+                return;
+            }
+            complete(answer);
+            return;
+        }
+        if (object.contains(QLatin1String("access_token"))) {
+            complete(answer);
+            return;
+        }
+        error(protocolError(QStringLiteral("The server's answer has no access token.")));
+    }, error);
+}
+
+void JXAPIEngineer::requestParseWithLink(const QString &link, JXCompletion complete,
+                                         JXErrorBlock error)
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [=, this] { requestParseWithLink(link, complete, error); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    const QString filled = replaceTokenString(link);
+    const JXParams params = defaultParam();
+    QUrl url = resolve(filled);
+    QByteArray query = url.query(QUrl::FullyEncoded).toUtf8();
+    if (!query.isEmpty())
+        query += '&';
+    query += formEncode(params);
+    url.setQuery(QString::fromUtf8(query), QUrl::StrictMode);
+
+    QNetworkRequest request(url);
+    request.setTransferTimeout(kDefaultTimeoutMs);
+    // The backend's id and key go to the backend's own origin and nowhere else.
+    const QString hosted = AppConfig::hostedOrigin();
+    const QString target = url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
+    if (!hosted.isEmpty()
+        && (target == hosted || target.startsWith(hosted + QLatin1Char('/')))) {
+        request.setRawHeader("X-Parse-Application-Id", AppConfig::hostedApplicationId().toUtf8());
+        request.setRawHeader("X-Parse-REST-API-Key", AppConfig::hostedRestKey().toUtf8());
+    }
+    request.setRawHeader("X-Application-Client", applicationClientHeader().toUtf8());
+
+    send(request, "GET", {}, {}, Reader::JsonAndHtml, [complete, error](const QJsonValue &answer) {
+        const QJsonObject object = answer.toObject();
+        const auto results = object.constFind(QLatin1String("results"));
+        if (results == object.constEnd()) {
+            qCDebug(lcApi).noquote() << "responseObject:"
+                                     << QJsonDocument(object).toJson(QJsonDocument::Compact);
+            error(protocolError(QStringLiteral("The backend's answer has no results.")));
+            return;
+        }
+        if (results->isNull()) {
+            qCWarning(lcApi) << "errorCode = NULL";
+            error(protocolError(QStringLiteral("The backend's results are null.")));
+            return;
+        }
+        complete(*results);
+    }, error);
+}
+
+QJsonValue JXAPIEngineer::handleAPICompletionData(const QJsonValue &value)
+{
+    if (value.isObject()) {
+        const QJsonObject in = value.toObject();
+        QJsonObject out;
+        for (auto it = in.constBegin(); it != in.constEnd(); ++it) {
+            if (!it->isNull())
+                out.insert(it.key(), handleAPICompletionData(*it));
+        }
+        return out;
+    }
+    if (value.isArray()) {
+        const QJsonArray in = value.toArray();
+        QJsonArray out;
+        for (const QJsonValue &element : in)
+            out.append(element.isNull() ? element : handleAPICompletionData(element));
+        return out;
+    }
+    return value;
+}
+
+void JXAPIEngineer::objectFromJSonString(const QString &text, JXCompletion completion)
+{
+    QPointer<JXAPIEngineer> self(this);
+    auto parsed = QtConcurrent::run([text] {
+        const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+        if (doc.isObject())
+            return handleAPICompletionData(doc.object());
+        if (doc.isArray())
+            return handleAPICompletionData(doc.array());
+        return QJsonValue(QJsonValue::Null);
+    });
+    parsed.then(this, [completion = std::move(completion)](const QJsonValue &value) {
+        completion(value);
+    });
+}

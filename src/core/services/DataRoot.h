@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Everything the user owns lives under one folder: VOD_HOME when set, else the
+// platform's application-data folder.
+class DataRoot
+{
+public:
+    static QString path();
+    static QString documentsPath();  // downloads, subtitles, thumbnails
+    static QString cachesPath();
+    static QString defaultsFile();   // the defaults store
+    static QString storeFile();      // the SQLite object store
+    // Forgets the cached root so the next call reads VOD_HOME again (tests).
+    static void reload();
+};

@@ -1,0 +1,148 @@
+#include "device/DeviceProfile.h"
+#include "device/JX_Kelpid.h"
+#include "device/Reachability.h"
+#include "services/AppConfig.h"
+#include "services/DataRoot.h"
+#include "services/LocalizationSystem.h"
+#include "services/NotificationManager.h"
+#include "services/UserDefaults.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+class TestDeviceServices : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+
+    void useHome(const QString &path)
+    {
+        qputenv("VOD_HOME", path.toUtf8());
+        DataRoot::reload();
+        UserDefaults::reload();
+        JX_Kelpid::reload();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("VOD_CONFIG", VOD_DEMO_INI);
+        AppConfig::reload();
+        useHome(m_home.path());
+    }
+
+    void deviceIdIsStableAcrossRestartsAndPerDataRoot()
+    {
+        const QString first = DeviceProfile::uniqueGlobalDeviceIdentifier();
+        QVERIFY(!QUuid::fromString(first).isNull());
+        JX_Kelpid::reload(); // a restart reads it back from the data root
+        QCOMPARE(JX_Kelpid::getDeviceID(), first);
+
+        QTemporaryDir other;
+        useHome(other.path());
+        QVERIFY(JX_Kelpid::getDeviceID() != first);
+        useHome(m_home.path());
+        QCOMPARE(JX_Kelpid::getDeviceID(), first);
+    }
+
+    void reachabilityQuestions_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("internet");
+        QTest::addColumn<bool>("wifi");
+        QTest::addColumn<bool>("cellular");
+        QTest::newRow("offline") << int(Reachability::NotReachable) << false << false << false;
+        QTest::newRow("cellular") << int(Reachability::ReachableViaWWAN) << true << false << true;
+        QTest::newRow("wifi") << int(Reachability::ReachableViaWiFi) << true << true << false;
+    }
+
+    void reachabilityQuestions()
+    {
+        QFETCH(int, status);
+        auto fake = std::make_unique<FakeReachability>(Reachability::Status(status));
+        QFETCH(bool, internet);
+        QFETCH(bool, wifi);
+        QFETCH(bool, cellular);
+        Reachability::setShared(std::move(fake));
+        QCOMPARE(JXNetworkHelper::detectInternet(), internet);
+        QCOMPARE(JXNetworkHelper::conectingWifi(), wifi);
+        QCOMPARE(JXNetworkHelper::conecting3g(), cellular);
+        Reachability::setShared(nullptr);
+    }
+
+    void languageSwitchAndLookupFallbacks()
+    {
+        auto &loc = LocalizationSystem::sharedLocalSystem();
+        loc.setLanguage(QStringLiteral("vi"));
+        QCOMPARE(loc.getLanguage(), QStringLiteral("vi"));
+        QCOMPARE(loc.localizedStringForKey(QStringLiteral("Library")), QStringLiteral("Thư viện"));
+
+        loc.setLanguage(QStringLiteral("en"));
+        QCOMPARE(loc.getLanguage(), QStringLiteral("en"));
+        QCOMPARE(loc.localizedStringForKey(QStringLiteral("Library")), QStringLiteral("Library"));
+
+        // No table for the code: keys show, the stored code stays.
+        loc.setLanguage(QStringLiteral("vi"));
+        loc.setLanguage(QStringLiteral("fr"));
+        QCOMPARE(loc.getLanguage(), QStringLiteral("vi"));
+        QCOMPARE(loc.localizedStringForKey(QStringLiteral("Library")), QStringLiteral("Library"));
+
+        loc.setLanguage(QStringLiteral("vi"));
+        QCOMPARE(loc.localizedStringForKey(QStringLiteral("No such key"), QStringLiteral("Fallback")),
+                 QStringLiteral("Fallback"));
+        QCOMPARE(loc.localizedStringForKey(QStringLiteral("No such key")), QStringLiteral("No such key"));
+
+        // The choice survives a restart of the defaults store.
+        UserDefaults::reload();
+        QCOMPARE(loc.getLanguage(), QStringLiteral("vi"));
+    }
+
+    void notificationsAreSynchronousAndCounted()
+    {
+        QObject observer;
+        QStringList seen;
+        NotificationManager::registerNotificationWhenDownloadedFilmWithObserver(
+            &observer, [&](const QVariant &object) { seen << object.toMap().value("epid").toString(); });
+        NotificationManager::registerNotificationWhenDownloadedFilmWithObserver(
+            &observer, [&](const QVariant &) { seen << QStringLiteral("again"); });
+
+        NotificationManager::postNotificationWhenDownloadedFilmWithObject(
+            QVariantMap{{"id_film", "1"}, {"epid", "7"}});
+        // Delivered before the post returned, once per registration.
+        QCOMPARE(seen, (QStringList{"7", "again"}));
+
+        // Another name does not reach it; a post nobody observes does nothing.
+        NotificationManager::postNotificationWhenPauseDownloadFilmWithObject({});
+        NotificationCenter::defaultCenter().post(QStringLiteral("nobody listens"));
+        QCOMPARE(seen.size(), 2);
+
+        NotificationManager::removeObserver(&observer);
+        NotificationManager::postNotificationWhenDownloadedFilmWithObject({});
+        QCOMPARE(seen.size(), 2);
+    }
+
+    void destroyedObserverIsNeverCalled()
+    {
+        int calls = 0;
+        auto *first = new QObject;
+        auto *second = new QObject;
+        // The first handler destroys the second observer mid-post.
+        NotificationManager::registerWhenDidChangeLanguageOnServer(first, [&](const QVariant &) {
+            ++calls;
+            delete second;
+        });
+        NotificationManager::registerWhenDidChangeLanguageOnServer(second, [&](const QVariant &) { ++calls; });
+        NotificationManager::postWhenDidChangeLanguageWithObject({});
+        QCOMPARE(calls, 1);
+
+        delete first;
+        NotificationManager::postWhenDidChangeLanguageWithObject({});
+        QCOMPARE(calls, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeviceServices)
+#include "tst_device_services.moc"

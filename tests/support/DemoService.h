@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+class QNetworkAccessManager;
+class QProcess;
+class QTemporaryDir;
+
+// Runs the bundled demo service on a free loopback port for one test and points
+// the client at it: a settings file with the real origin (VOD_CONFIG) and a fresh
+// data root (VOD_HOME). Also drives the service's test-only control switches.
+class DemoService
+{
+public:
+    DemoService();
+    ~DemoService();
+    DemoService(const DemoService &) = delete;
+    DemoService &operator=(const DemoService &) = delete;
+
+    // Starts the service and switches the client's settings and data root to it.
+    bool start();
+    void stop();
+    bool isRunning() const;
+
+    int port() const { return m_port; }
+    QString origin() const; // "http://127.0.0.1:<port>"
+    QUrl url(const QString &path) const; // origin + path (path may carry a query)
+    QString configPath() const; // the settings file VOD_CONFIG names
+    QString homePath() const; // the data root VOD_HOME names
+    static QString mediaPath(); // the generated sample media the service serves
+    // What the service wrote to its log so far (one line per request).
+    QString serviceLog() const;
+
+    // Control switches; each call waits for the service (at most 5 s).
+    // Modes: http500 http404 notjson codenull nocode_statusfalse nocode_statustrue
+    // statusnull array empty code stall drop (JSON answers), stall norange http404
+    // drop (media). count -1 applies until reset; a path ending in '*' is a prefix.
+    bool setFault(const QString &path, const QString &mode, int count = -1, double seconds = 0,
+                  qint64 afterBytes = 0, int code = 0);
+    // Clears faults and recorded requests, and restores the hosted backend's rows.
+    bool reset();
+    // The last request on that path: method, path, query, headers, form (decoded),
+    // raw_body, hash_ok, client_header_ok and count (requests since reset).
+    // Empty when none arrived.
+    QJsonObject lastRequest(const QString &path);
+    // Replaces the rows of a hosted-backend class until reset.
+    bool setHostedRows(const QString &className, const QJsonArray &rows);
+
+private:
+    QByteArray control(const QByteArray &verb, const QString &pathAndQuery, const QByteArray &body,
+                       int *status);
+    bool writeSettings();
+
+    std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    int m_port = 0;
+};
