@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <benchmark/benchmark.h>
@@ -21,7 +22,7 @@ JXParams twentyParams()
 QJsonValue homeAnswer()
 {
     QJsonArray collections;
-    for (int c = 0; c < 40; ++c) {
+    for (int c = 0; c < 103; ++c) {
         QJsonArray films;
         for (int f = 0; f < 30; ++f) {
             films.append(QJsonObject{{"id", QString::number(c * 100 + f)},
@@ -52,6 +53,7 @@ BENCHMARK(BM_SignAndEncode20)->Unit(benchmark::kMicrosecond);
 void BM_CleanAnswer512K(benchmark::State &state)
 {
     const QJsonValue answer = homeAnswer();
+    state.counters["answer_kb"] = QJsonDocument(answer.toObject()).toJson(QJsonDocument::Compact).size() / 1024.0;
     for (auto _ : state)
         benchmark::DoNotOptimize(JXAPIEngineer::handleAPICompletionData(answer));
 }

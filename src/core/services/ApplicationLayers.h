@@ -1,0 +1,68 @@
+#pragma once
+
+#include "api/ApiTypes.h"
+
+#include <QJsonObject>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+// The services the application delegate starts at launch and calls on lifecycle
+// events, behind one interface so a test can log the calls in order. Steps the
+// desktop has no use for (ads, the audio session, the social client's hand-off,
+// the background keep-alive) stay harmless calls that do nothing.
+class ApplicationLayers
+{
+public:
+    virtual ~ApplicationLayers() = default;
+
+    // Ad mediation: started, never shows anything.
+    virtual void startAdClient() { }
+    virtual void setupHeyzap() { }
+
+    // Object store.
+    virtual void setUpObjectStore() { }
+    virtual void updateDownloadStateEpisode() { }
+    virtual void deleteAllMyRecent() { }
+    virtual void cleanUpObjectStore() { }
+
+    // Analytics and crash reporting.
+    virtual void initializeTheTracker();
+    virtual void initCrashReporter(const QString &userName, const QString &userId);
+
+    // Hosted backend and push.
+    virtual void setUpParse() { }
+    virtual void clearBadge() { }
+    virtual void resetInstallationBadge() { }
+    virtual void registerAPN() { }
+    virtual void awakeFromPushNotification(const QVariantMap &payload) { Q_UNUSED(payload) }
+    virtual void runFromNotification(const QVariantMap &launchOptions) { Q_UNUSED(launchOptions) }
+    virtual void parseTrackAppOpen(const QVariantMap &launchOptions) { Q_UNUSED(launchOptions) }
+
+    // Remote settings. The configuration row of this build, an empty object when
+    // there is none or the read fails.
+    virtual void getAppConfig(std::function<void(const QJsonObject &row)> complete);
+    virtual void getParseSetting();
+    // The version check: the answer when its "code" is 0 or 3 (absent counts as 0),
+    // else null.
+    virtual void checkAppVersion(JXCompletion complete, JXErrorBlock error);
+    // The client initialisation: the answer unchanged.
+    virtual void clientInit(JXCompletion complete, JXErrorBlock error);
+
+    // Downloads.
+    virtual void forceSaveDownload() { }
+    virtual bool hasRunningDownloads() { return false; }
+    virtual void beginBackgroundKeepAlive(int seconds) { Q_UNUSED(seconds) }
+    virtual void endBackgroundKeepAlive() { }
+
+    // Audio session: nothing to set on the desktop.
+    virtual void setUpAudioSession() { }
+
+    // Social client.
+    virtual void socialDidFinishLaunching(const QVariantMap &options);
+    virtual void socialActivateApp();
+
+    // The remote settings record read at launch (empty until it arrives).
+    static QJsonObject parseSetting();
+};

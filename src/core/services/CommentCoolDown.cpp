@@ -1,0 +1,15 @@
+#include "CommentCoolDown.h"
+
+#include "Clock.h"
+
+CommentCoolDown &CommentCoolDown::sharedInstance()
+{
+    static CommentCoolDown instance;
+    return instance;
+}
+
+void CommentCoolDown::startDisableComment()
+{
+    m_checkSpam = true;
+    Clock::shared().singleShot(kCoolDownMs, &m_context, [this] { enableComment(); });
+}

@@ -1,0 +1,461 @@
+#include "AppDelegate.h"
+
+#include "AppWindow.h"
+#include "BaseNavigationController.h"
+#include "JXTabarViewController.h"
+#include "LoadingViewController.h"
+#include "Logging.h"
+#include "PlayerLifecycle.h"
+#include "device/DeviceHelper.h"
+#include "device/DeviceProfile.h"
+#include "model/JsonValue.h"
+#include "services/AppConfig.h"
+#include "services/ApplicationLayers.h"
+#include "services/Clock.h"
+#include "services/CommentCoolDown.h"
+#include "services/JXFacebookHelper.h"
+#include "services/LocalizationSystem.h"
+#include "services/LoginState.h"
+#include "services/NotificationManager.h"
+#include "services/UserDefaults.h"
+#include "ui/JXColor.h"
+#include "ui/JXShareSheet.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWindowStateChangeEvent>
+
+const QString AppDelegate::kLaunchOptionsRemoteNotificationKey
+    = QStringLiteral("remoteNotification");
+
+namespace {
+
+AppDelegate *g_current = nullptr;
+
+AppDelegate::UpdatePresenter &updatePresenter()
+{
+    static AppDelegate::UpdatePresenter presenter;
+    return presenter;
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(QObject *parent)
+    : QObject(parent)
+    , m_layers(std::make_unique<ApplicationLayers>())
+{
+    g_current = this;
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+AppDelegate &AppDelegate::shareInstance()
+{
+    if (g_current)
+        return *g_current;
+    // Asked before the application made its delegate (tests of single views).
+    static AppDelegate *standIn = nullptr;
+    if (!standIn)
+        standIn = new AppDelegate;
+    g_current = standIn;
+    return *standIn;
+}
+
+void AppDelegate::setLayers(std::unique_ptr<ApplicationLayers> layers)
+{
+    m_layers = layers ? std::move(layers) : std::make_unique<ApplicationLayers>();
+}
+
+bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions)
+{
+    m_userInfo = launchOptions.value(kLaunchOptionsRemoteNotificationKey).toMap();
+
+    m_layers->startAdClient();
+    m_layers->setUpObjectStore();
+    m_isReview = true;
+    // Every launch starts in Vietnamese, whatever was chosen before.
+    LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+    NotificationManager::postWhenDidChangeLanguageWithObject({});
+    m_layers->initializeTheTracker();
+    m_layers->setUpParse();
+    m_layers->setupHeyzap();
+    getAppInfo();
+    getParseSetting();
+
+    // The first launch's defaults come before the window, so the screens built
+    // with it read them.
+    if (!UserDefaults::boolValue(QStringLiteral("lastLaunch"))) {
+        UserDefaults::setValue(QStringLiteral("lastLaunch"), true);
+        JXTabarViewController::setUpSomeDefaultValue();
+        UserDefaults::synchronize();
+    }
+
+    buildWindow();
+    Clock::shared().singleShot(3000, this, [this] { didCheckupdate(); });
+    m_layers->clearBadge();
+    if (!m_userInfo.isEmpty()) {
+        const QVariantMap payload = m_userInfo;
+        Clock::shared().singleShot(
+            500, this, [this, payload] { m_layers->awakeFromPushNotification(payload); });
+    }
+    checkUpdateVersonOnComplete([this](const QJsonObject &, bool) {
+        Clock::shared().singleShot(3000, this, [this] { didCheckupdate(); });
+        registerAPN();
+    });
+    registerAPN();
+    m_window->show();
+    m_window->activateWindow();
+    initCrashlytics();
+    m_layers->updateDownloadStateEpisode();
+    m_layers->setUpAudioSession();
+    m_layers->runFromNotification(launchOptions);
+    m_layers->parseTrackAppOpen(launchOptions);
+    Clock::shared().singleShot(10000, this, [this] { didCheckupdate(); });
+    checkUpdate();
+    m_layers->socialDidFinishLaunching(launchOptions);
+    followSystemLifecycle();
+    return true;
+}
+
+void AppDelegate::buildWindow()
+{
+    JXColor::applyApplicationAppearance();
+    m_window = std::make_unique<AppWindow>();
+    m_tabbar = new JXTabarViewController;
+    m_window->setRootWidget(m_tabbar);
+    connect(m_window.get(), &AppWindow::rotateRequested, this, &AppDelegate::rotateInterface);
+
+    auto *splash = new LoadingViewController(m_tabbar);
+    splash->setGeometry(DeviceHelper::getWinFrame());
+    splash->setupView();
+    splash->show();
+    splash->raise();
+    m_loadingView = splash;
+
+    JXFacebookHelper::setSharePresenter(
+        [](const JXFacebookHelper::ShareContent &content, QObject *context) {
+            JXShareSheet::present(content, qobject_cast<QWidget *>(context));
+        });
+}
+
+void AppDelegate::followSystemLifecycle()
+{
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!app)
+        return;
+    connect(app, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (m_windowHidden)
+                    return; // a hidden or minimised window stays in the background
+                if (state == Qt::ApplicationActive)
+                    setLifecycleState(LifecycleState::Active);
+                else if (state == Qt::ApplicationInactive)
+                    setLifecycleState(LifecycleState::Inactive);
+                else
+                    setLifecycleState(LifecycleState::Background);
+            });
+    connect(app, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+    m_window->installEventFilter(this);
+    // Already active when the launch ends: that is the first activation.
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+        setLifecycleState(LifecycleState::Active);
+}
+
+bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_window && watched == m_window.get()) {
+        const bool minimised = m_window->windowState() & Qt::WindowMinimized;
+        if (event->type() == QEvent::Hide
+            || (event->type() == QEvent::WindowStateChange && minimised)) {
+            m_windowHidden = true;
+            setLifecycleState(LifecycleState::Background);
+        } else if ((event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange)
+                   && m_windowHidden && !minimised && m_window->isVisible()) {
+            m_windowHidden = false;
+            setLifecycleState(QGuiApplication::applicationState() == Qt::ApplicationActive
+                                  ? LifecycleState::Active
+                                  : LifecycleState::Inactive);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AppDelegate::setLifecycleState(LifecycleState state)
+{
+    if (state == m_state || m_terminated)
+        return;
+    const LifecycleState from = m_state;
+    m_state = state;
+    if (from == LifecycleState::Active)
+        applicationWillResignActive();
+    if (state == LifecycleState::Background) {
+        applicationDidEnterBackground();
+        return;
+    }
+    if (from == LifecycleState::Background)
+        applicationWillEnterForeground();
+    if (state == LifecycleState::Active)
+        applicationDidBecomeActive();
+}
+
+void AppDelegate::applicationWillResignActive()
+{
+    if (PlayerLifecycle *live = player()) {
+        live->setPauseByButton(true);
+        live->applicationWillResignActive();
+        live->hideCommentView();
+    }
+}
+
+void AppDelegate::applicationDidEnterBackground()
+{
+    if (PlayerLifecycle *live = player()) {
+        m_isEnterBackground = true;
+        live->setPauseByButton(true);
+        live->applicationDidEnterBackground();
+        live->saveEpisodeOnCompleteBlock({});
+    }
+    m_layers->forceSaveDownload();
+    if (m_layers->hasRunningDownloads())
+        m_layers->beginBackgroundKeepAlive(kKeepAliveSeconds);
+}
+
+void AppDelegate::applicationDidBecomeActive()
+{
+    m_layers->resetInstallationBadge();
+    if (PlayerLifecycle *live = player()) {
+        if (m_isEnterBackground)
+            live->setPauseByButton(true); // the film stays paused
+        else
+            live->applicationDidBecomeActive();
+    }
+    m_layers->socialActivateApp();
+    m_layers->endBackgroundKeepAlive();
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    // The watch position reaches the local store first; the service save gets a
+    // short, bounded wait.
+    if (PlayerLifecycle *live = player()) {
+        auto answered = std::make_shared<bool>(false);
+        QEventLoop wait;
+        QPointer<QEventLoop> waiting(&wait);
+        live->saveEpisodeOnCompleteBlock([answered, waiting] {
+            *answered = true;
+            if (waiting)
+                waiting->quit();
+        });
+        if (!*answered) {
+            QTimer::singleShot(m_terminateWaitMs, &wait, &QEventLoop::quit);
+            wait.exec(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+    m_layers->deleteAllMyRecent();
+    if (!DeviceHelper::isDeviceIPad() && m_tabbar)
+        m_tabbar->setHiddenTabbar(false);
+    m_layers->cleanUpObjectStore();
+}
+
+JXTabarViewController *AppDelegate::tabbar() const
+{
+    return m_tabbar;
+}
+
+LoadingViewController *AppDelegate::loadingView() const
+{
+    return m_loadingView;
+}
+
+QWidget *AppDelegate::window() const
+{
+    return m_window.get();
+}
+
+QWidget *AppDelegate::currentVisibleController() const
+{
+    if (!m_tabbar)
+        return m_window ? m_window->rootWidget() : nullptr;
+    BaseNavigationController *nav = m_tabbar->selectedNavigationController();
+    return nav ? nav->topViewController() : m_tabbar.data();
+}
+
+void AppDelegate::pushViewController(QWidget *viewController, bool animated,
+                                     std::function<void()> complete)
+{
+    const int count = m_countCurrentPush++;
+    if (count > 0) {
+        if (viewController && !viewController->parent())
+            viewController->deleteLater();
+        return;
+    }
+    BaseNavigationController *nav = m_tabbar ? m_tabbar->selectedNavigationController() : nullptr;
+    if (nav && viewController)
+        nav->pushViewController(viewController, animated);
+    else if (viewController && !viewController->parent())
+        viewController->deleteLater();
+    Clock::shared().singleShot(kPushGuardMs, this, [this, complete = std::move(complete)] {
+        if (complete)
+            complete();
+        else
+            m_countCurrentPush = 0;
+    });
+}
+
+bool AppDelegate::checkSpam() const
+{
+    return CommentCoolDown::sharedInstance().checkSpam();
+}
+
+void AppDelegate::startDisableComment()
+{
+    CommentCoolDown::sharedInstance().startDisableComment();
+}
+
+void AppDelegate::enableComment()
+{
+    CommentCoolDown::sharedInstance().enableComment();
+}
+
+PlayerLifecycle *AppDelegate::player() const
+{
+    return qobject_cast<PlayerLifecycle *>(m_player.data());
+}
+
+void AppDelegate::setPlayer(QObject *player)
+{
+    m_player = player;
+}
+
+void AppDelegate::checkUpdate()
+{
+    QPointer<AppDelegate> self(&shareInstance());
+    self->layers().clientInit(
+        [self](const QJsonValue &answer) {
+            if (!self)
+                return;
+            self->setIsReview(false);
+            const QJsonValue data = answer.toObject().value(QLatin1String("data"));
+            const QJsonValue client = data.toObject().value(QLatin1String("client"));
+            if (!data.isObject() || !client.isObject())
+                return;
+            const QJsonObject description = client.toObject();
+            const QJsonValue build = description.value(QLatin1String("build"));
+            const int buildNumber = build.isString() ? build.toString().toInt() : build.toInt();
+            if (description.value(QLatin1String("version")).toVariant().toString()
+                    != QLatin1String(VOD_SHORT_VERSION)
+                || buildNumber > VOD_BUILD_INDEX) {
+                showUpdateView(description,
+                               JsonValue::readsTrue(description.value(QLatin1String("force"))));
+            }
+        },
+        [self](const ApiError &) {
+            if (self)
+                self->setIsReview(false);
+        });
+}
+
+void AppDelegate::showUpdateView(const QJsonObject &client, bool force)
+{
+    if (updatePresenter())
+        updatePresenter()(client, force);
+    else
+        qCInfo(lcServices) << "update available; force:" << force;
+}
+
+void AppDelegate::setUpdatePresenter(UpdatePresenter presenter)
+{
+    updatePresenter() = std::move(presenter);
+}
+
+void AppDelegate::checkUpdateVersonOnComplete(
+    std::function<void(const QJsonObject &, bool)> complete)
+{
+    QPointer<AppDelegate> self(this);
+    m_layers->checkAppVersion(
+        [self, complete](const QJsonValue &answer) {
+            if (!self)
+                return;
+            const QJsonValue data = answer.toObject().value(QLatin1String("data"));
+            if (answer.isObject() && data.isObject()) {
+                const QJsonValue build = data.toObject().value(QLatin1String("build"));
+                const int buildNumber = build.isString() ? build.toString().toInt() : build.toInt();
+                if (buildNumber <= VOD_BUILD_INDEX) {
+                    complete({}, false);
+                    self->registerAPN();
+                } else {
+                    complete(data.toObject(), true);
+                }
+            } else if (answer.isObject()) {
+                self->didCheckupdate();
+                self->registerAPN();
+                complete({}, false);
+            } else {
+                complete({}, false);
+                self->registerAPN();
+            }
+        },
+        [self, complete](const ApiError &) {
+            if (!self)
+                return;
+            complete({}, false);
+            self->registerAPN();
+        });
+}
+
+void AppDelegate::didCheckupdate()
+{
+    if (m_loadingView)
+        m_loadingView->hiddenView();
+}
+
+void AppDelegate::getAppInfo()
+{
+    m_appImageURL = AppConfig::value(QStringLiteral("app/image_url")).toString();
+    QPointer<AppDelegate> self(this);
+    m_layers->getAppConfig([self](const QJsonObject &row) {
+        if (!self || row.isEmpty())
+            return;
+        self->m_bgLoginImageURL = row.value(QLatin1String("bg_login_url")).toString();
+        self->m_bgLoginImageURLIPAD = row.value(QLatin1String("bg_login_url_ipad")).toString();
+        self->m_bgLoginImageURLIPAD_LAND
+            = row.value(QLatin1String("bg_login_url_ipad_land")).toString();
+    });
+}
+
+void AppDelegate::getParseSetting()
+{
+    m_layers->getParseSetting();
+}
+
+void AppDelegate::initCrashlytics()
+{
+    LoginState &login = LoginState::shared();
+    m_layers->initCrashReporter(login.getNameOfUser(), login.getIdOfUser());
+}
+
+void AppDelegate::registerAPN()
+{
+    m_layers->registerAPN();
+}
+
+void AppDelegate::rotateInterface()
+{
+    if (!m_tabbar || !m_tabbar->shouldAutorotate())
+        return;
+    const QSize size = DeviceProfile::windowSize();
+    DeviceProfile::setWindowSize(size.transposed());
+    if (m_window)
+        m_window->applyDeviceSize();
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class AppWindow;
+class ApplicationLayers;
+class JXTabarViewController;
+class LoadingViewController;
+class PlayerLifecycle;
+class QWidget;
+
+// The application's delegate: starts every service in a fixed order, builds the
+// window with the five-tab root and the splash, and reacts to the application's
+// lifecycle (window hidden or minimised: background; focus lost: resign active;
+// quitting: terminate). It also holds the states all areas share.
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+public:
+    enum class LifecycleState { Active, Inactive, Background };
+
+    // Key of the launch options that holds a push payload (a map).
+    static const QString kLaunchOptionsRemoteNotificationKey;
+    static constexpr int kPushGuardMs = 500;
+    static constexpr int kKeepAliveSeconds = 1800;
+    static constexpr int kDefaultTerminateWaitMs = 1500;
+
+    explicit AppDelegate(QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    // The delegate of the running application.
+    static AppDelegate &shareInstance();
+
+    // Replaces the service layers (before launch).
+    void setLayers(std::unique_ptr<ApplicationLayers> layers);
+    ApplicationLayers &layers() const { return *m_layers; }
+
+    bool didFinishLaunchingWithOptions(const QVariantMap &launchOptions = {});
+
+    // Lifecycle.
+    void applicationWillResignActive();
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground() { }
+    void applicationDidBecomeActive();
+    void applicationWillTerminate();
+    // Moves to a state, running the lifecycle steps between (Qt's events call this).
+    void setLifecycleState(LifecycleState state);
+    LifecycleState lifecycleState() const { return m_state; }
+    // How long termination waits for the player's save on the service.
+    void setTerminateWaitMs(int ms) { m_terminateWaitMs = ms; }
+
+    QWidget *window() const;
+    JXTabarViewController *tabbar() const;
+    // The screen the user sees: the top of the selected tab's stack.
+    QWidget *currentVisibleController() const;
+
+    // The push guard: lets one push through and drops the pushes asked for before
+    // the caller's completion (run 0.5 s later) resets the counter. A dropped push
+    // never runs its completion. Without a completion the guard resets itself.
+    void pushViewController(QWidget *viewController, bool animated, std::function<void()> complete);
+    int countCurrentPush() const { return m_countCurrentPush; }
+    void setCountCurrentPush(int count) { m_countCurrentPush = count; }
+
+    // The comment cool-down (30 s after a comment is posted).
+    bool checkSpam() const;
+    void startDisableComment();
+    void enableComment();
+
+    bool showlibraryWithRecent() const { return m_showlibraryWithRecent; }
+    void setShowlibraryWithRecent(bool show) { m_showlibraryWithRecent = show; }
+    // The live player; it registers itself while it exists.
+    PlayerLifecycle *player() const;
+    void setPlayer(QObject *player);
+    bool playerIsShowing() const { return m_playerIsShowing; }
+    void setPlayerIsShowing(bool showing) { m_playerIsShowing = showing; }
+    bool updateProgress() const { return m_updateProgress; }
+    void setUpdateProgress(bool update) { m_updateProgress = update; }
+    bool isEnterBackground() const { return m_isEnterBackground; }
+    // Review mode: on from launch until the first answer or failure of the client
+    // initialisation.
+    bool isReview() const { return m_isReview; }
+    void setIsReview(bool review) { m_isReview = review; }
+    // The push payload the application was launched with.
+    QVariantMap userInfo() const { return m_userInfo; }
+    QString appImageURL() const { return m_appImageURL; }
+    QString bgLoginImageURL() const { return m_bgLoginImageURL; }
+    QString bgLoginImageURLIPAD() const { return m_bgLoginImageURLIPAD; }
+    QString bgLoginImageURLIPAD_LAND() const { return m_bgLoginImageURLIPAD_LAND; }
+
+    // The update check (client initialisation); also ends review mode.
+    static void checkUpdate();
+    // Shows the update screen for a client description; the update screen installs
+    // the presenter.
+    using UpdatePresenter = std::function<void(const QJsonObject &client, bool force)>;
+    static void showUpdateView(const QJsonObject &client, bool force);
+    static void setUpdatePresenter(UpdatePresenter presenter);
+    // The version check: the completion gets ("data", true) when a newer build exists.
+    void checkUpdateVersonOnComplete(
+        std::function<void(const QJsonObject &data, bool hasUpdate)> complete);
+    // Hides the splash.
+    void didCheckupdate();
+    void getAppInfo();
+    void getParseSetting();
+    void initCrashlytics();
+    void registerAPN();
+
+    // Turns the tablet between portrait and landscape when the root allows it.
+    void rotateInterface();
+    LoadingViewController *loadingView() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWindow();
+    void followSystemLifecycle();
+
+    std::unique_ptr<ApplicationLayers> m_layers;
+    std::unique_ptr<AppWindow> m_window;
+    QPointer<JXTabarViewController> m_tabbar;
+    QPointer<LoadingViewController> m_loadingView;
+    QPointer<QObject> m_player;
+    LifecycleState m_state = LifecycleState::Inactive;
+    bool m_windowHidden = false;
+    bool m_terminated = false;
+    int m_terminateWaitMs = kDefaultTerminateWaitMs;
+    int m_countCurrentPush = 0;
+    bool m_showlibraryWithRecent = false;
+    bool m_playerIsShowing = false;
+    bool m_updateProgress = false;
+    bool m_isEnterBackground = false;
+    bool m_isReview = false;
+    QVariantMap m_userInfo;
+    QString m_appImageURL;
+    QString m_bgLoginImageURL;
+    QString m_bgLoginImageURLIPAD;
+    QString m_bgLoginImageURLIPAD_LAND;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QParallelAnimationGroup;
+
+// A stack of screens, one shown at a time, with a slide for pushes and pops.
+// It drops a push that comes within one second of the previous accepted one
+// (a second tap, or one search started by several bars at once).
+class BaseNavigationController : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kPushGuardMs = 1000;
+    static constexpr int kSlideMs = 300;
+
+    explicit BaseNavigationController(QWidget *rootViewController, QWidget *parent = nullptr);
+
+    // Pushes the screen and takes ownership of it. Returns false when the push was
+    // dropped; a dropped screen without a parent is deleted.
+    bool pushViewController(QWidget *viewController, bool animated);
+    // Pops the top screen (never the root) and deletes it.
+    void popViewControllerAnimated(bool animated);
+    void popToRootViewControllerAnimated(bool animated);
+
+    QWidget *topViewController() const;
+    QWidget *rootViewController() const;
+    QList<QWidget *> viewControllers() const;
+
+    // A push happened less than a second ago.
+    bool delay() const { return m_delay; }
+    void setDelay(bool delay) { m_delay = delay; }
+    void delayView() { m_delay = false; }
+
+Q_SIGNALS:
+    void topViewControllerChanged(QWidget *top);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void finishTransition();
+    void slide(QWidget *incoming, QWidget *outgoing, bool forward);
+    void removeAbove(int index, bool animated);
+
+    QList<QPointer<QWidget>> m_stack;
+    QList<QPointer<QWidget>> m_leaving; // popped screens still sliding out
+    QPointer<QParallelAnimationGroup> m_transition;
+    bool m_delay = false;
+};

@@ -1,0 +1,7 @@
+#include "JXShowLoginViewHelper.h"
+
+JXShowLoginViewHelper &JXShowLoginViewHelper::shareInstance()
+{
+    static JXShowLoginViewHelper instance;
+    return instance;
+}

@@ -1,0 +1,244 @@
+#include "JXTabBarView.h"
+
+#include "BaseNavigationController.h"
+#include "JXTabarViewController.h"
+#include "device/DeviceHelper.h"
+#include "services/LocalizationSystem.h"
+#include "services/LoginState.h"
+#include "ui/JXColor.h"
+#include "ui/JXFontFormat.h"
+#include "ui/JXImage.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPainter>
+#include <QPropertyAnimation>
+
+namespace {
+
+struct TabInfo
+{
+    const char *title;
+    const char *icon;
+};
+
+const TabInfo kTabs[JXTabBarView::kTabCount] = {
+    { "Feature", "tabbar_feature.png" }, { "Top Chart", "tabbar_topchart.png" },
+    { "Movies", "tabbar_movies.png" },   { "Library", "tabbar_library.png" },
+    { "More", "tabbar_more.png" },
+};
+
+constexpr int kLibraryTab = 3;
+
+int tabIconSize()
+{
+    return DeviceHelper::isDeviceIPad() ? 26 : 24;
+}
+
+double titleSize()
+{
+    return DeviceHelper::isDeviceIPad() ? 12 : 10.5;
+}
+
+// A long title on a narrow phone gets a smaller font rather than losing letters.
+void fitTitle(QLabel *label)
+{
+    const int room = label->width() - 4;
+    double size = titleSize();
+    QFont font = JXFontFormat::normalFontWithSize(size);
+    while (size > 8 && QFontMetricsF(font).horizontalAdvance(label->text()) > room) {
+        size -= 0.5;
+        font = JXFontFormat::normalFontWithSize(size);
+    }
+    label->setFont(font);
+}
+
+} // namespace
+
+JXTabButton::JXTabButton(const QString &iconName, int tag, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_iconName(iconName)
+    , m_tag(tag)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void JXTabButton::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    update();
+}
+
+void JXTabButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const int size = tabIconSize();
+    const QColor tint = m_selected ? JXColor::orangeColor() : JXColor::grayColor();
+    const QPixmap icon = JXImage::named(m_iconName, QSize(size, size), tint, devicePixelRatioF());
+    const QRect target((width() - size) / 2, DeviceHelper::isDeviceIPad() ? 7 : 6, size, size);
+    painter.setOpacity(isDown() ? 0.6 : 1.0);
+    painter.drawPixmap(target, icon);
+}
+
+int JXTabBarView::barHeight()
+{
+    return DeviceHelper::isDeviceIPad() ? 56 : 49;
+}
+
+JXTabBarView::JXTabBarView(QWidget *parent)
+    : JXBaseView(parent)
+{
+}
+
+void JXTabBarView::setupLayout()
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    for (int i = 0; i < kTabCount; ++i) {
+        auto *button = new JXTabButton(QString::fromLatin1(kTabs[i].icon), i, this);
+        connect(button, &QAbstractButton::clicked, this, [this, button] { pressTab(button); });
+        m_collectionTabbar.append(button);
+
+        auto *label = new QLabel(this);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->setFont(JXFontFormat::normalFontWithSize(titleSize()));
+        label->setStyleSheet(QStringLiteral("color:%1;").arg(JXColor::grayColor().name()));
+        m_collectionLabel.append(label);
+    }
+    // The first tab starts highlighted.
+    m_collectionTabbar.first()->setSelected(true);
+    m_collectionLabel.first()->setStyleSheet(
+        QStringLiteral("color:%1;").arg(JXColor::orangeColor().name()));
+    resize(width(), barHeight());
+}
+
+void JXTabBarView::resizeEvent(QResizeEvent *event)
+{
+    JXBaseView::resizeEvent(event);
+    const int labelTop = DeviceHelper::isDeviceIPad() ? 36 : 32;
+    for (int i = 0; i < m_collectionTabbar.size(); ++i) {
+        const int left = width() * i / kTabCount;
+        const int right = width() * (i + 1) / kTabCount;
+        m_collectionTabbar[i]->setGeometry(left, 0, right - left, height());
+        m_collectionLabel[i]->setGeometry(left, labelTop, right - left, height() - labelTop);
+        fitTitle(m_collectionLabel[i]);
+    }
+}
+
+void JXTabBarView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(16, 20, 24));
+    painter.fillRect(QRect(0, 0, width(), 1), QColor(255, 255, 255, 18));
+}
+
+void JXTabBarView::pressTab(QAbstractButton *button)
+{
+    if (!button)
+        return;
+    const auto *tab = qobject_cast<JXTabButton *>(button);
+    pressTabWithTag(tab ? tab->tag() : button->property("tag").toInt(), button);
+}
+
+void JXTabBarView::setTabSellected(int index)
+{
+    JXTabButton button(QString(), index);
+    pressTabWithTag(index, &button);
+}
+
+void JXTabBarView::pressTabWithTag(int tag, QAbstractButton *button)
+{
+    if (tag < 0 || tag >= kTabCount)
+        return; // only five tabs have titles to light
+    for (JXTabButton *tab : std::as_const(m_collectionTabbar))
+        tab->setSelected(false);
+    for (QLabel *label : std::as_const(m_collectionLabel))
+        label->setStyleSheet(QStringLiteral("color:%1;").arg(JXColor::grayColor().name()));
+    if (!m_tabbar)
+        return;
+
+    if (m_tabbar->selectedIndex() == tag) {
+        if (BaseNavigationController *nav = m_tabbar->selectedNavigationController())
+            nav->popToRootViewControllerAnimated(true);
+    } else {
+        m_tabbar->setSelectedIndex(tag);
+        // A library left deeper belongs to whoever was logged in.
+        if (tag == kLibraryTab && !LoginState::shared().checkIsLogin()) {
+            if (BaseNavigationController *nav = m_tabbar->selectedNavigationController())
+                nav->popToRootViewControllerAnimated(true);
+        }
+    }
+
+    JXTabButton *selected = nullptr;
+    for (JXTabButton *tab : std::as_const(m_collectionTabbar)) {
+        if (tab->tag() == tag)
+            selected = tab;
+    }
+    if (selected)
+        selected->setSelected(true);
+    else if (auto *tab = qobject_cast<JXTabButton *>(button))
+        tab->setSelected(true);
+    m_collectionLabel[tag]->setStyleSheet(
+        QStringLiteral("color:%1;").arg(JXColor::orangeColor().name()));
+    m_currentTab = m_tabbar->selectedIndex();
+}
+
+QPoint JXTabBarView::shownPosition() const
+{
+    const int parentHeight
+        = parentWidget() ? parentWidget()->height() : DeviceHelper::getWinSize().height();
+    return QPoint(0, parentHeight - height());
+}
+
+QPoint JXTabBarView::hiddenPosition() const
+{
+    const int parentHeight
+        = parentWidget() ? parentWidget()->height() : DeviceHelper::getWinSize().height();
+    return QPoint(0, parentHeight + height());
+}
+
+void JXTabBarView::slideTo(const QPoint &position, bool animated)
+{
+    if (m_slide)
+        m_slide->stop();
+    if (!animated || !isVisible()) {
+        move(position);
+        return;
+    }
+    auto *slide = new QPropertyAnimation(this, "pos", this);
+    slide->setDuration(kSlideMs);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    slide->setStartValue(pos());
+    slide->setEndValue(position);
+    m_slide = slide;
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void JXTabBarView::setHiddenTabbar(bool hidden)
+{
+    m_status = hidden ? 0 : 1;
+    slideTo(hidden ? hiddenPosition() : shownPosition(), true);
+}
+
+void JXTabBarView::setHiddenTabbarWithoutAnimation(bool hidden)
+{
+    m_status = hidden ? 0 : 1;
+    slideTo(hidden ? hiddenPosition() : shownPosition(), false);
+}
+
+void JXTabBarView::setTextForTabar()
+{
+    for (int i = 0; i < kTabCount; ++i)
+        setNameAtIndex(i, QString::fromLatin1(kTabs[i].title));
+}
+
+void JXTabBarView::setNameAtIndex(int index, const QString &name)
+{
+    if (index < 0 || index >= m_collectionLabel.size())
+        return;
+    m_collectionLabel[index]->setText(JXLocalizedString(name));
+    fitTitle(m_collectionLabel[index]);
+}

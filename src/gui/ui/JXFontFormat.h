@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QFont>
+#include <QStringList>
+
+// The named fonts of the interface, sized in pixels (one point is one pixel).
+class JXFontFormat
+{
+public:
+    static QFont textNormalFont(); // 15 on the tablet, 12 on phones
+    static QFont normalFontWithSize(double size);
+    static QFont italicFontWithSize(double size);
+    static QFont descriptionFont(); // 13 on the tablet, 12 on phones
+    // A bold cut of the same family, for titles.
+    static QFont boldFontWithSize(double size);
+
+    // The families asked for, best first; all ship with the system's font packages.
+    static QStringList families();
+};

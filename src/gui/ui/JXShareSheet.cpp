@@ -1,0 +1,183 @@
+#include "JXShareSheet.h"
+
+#include "JXColor.h"
+#include "JXFontFormat.h"
+#include "api/JXAPIEngineer.h"
+#include "services/LocalizationSystem.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPictureSize = 50;
+
+QPushButton *makeButton(const QString &text, bool primary, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(40);
+    button->setFont(JXFontFormat::boldFontWithSize(14));
+    const QString fill
+        = primary ? JXColor::orangeColor().name() : QStringLiteral("rgba(255,255,255,0.08)");
+    button->setStyleSheet(
+        QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;}"
+                       "QPushButton:pressed{background:%2;}")
+            .arg(fill,
+                 primary ? JXColor::orangeColor().darker(120).name()
+                         : QStringLiteral("rgba(255,255,255,0.16)")));
+    return button;
+}
+
+} // namespace
+
+JXShareSheet *JXShareSheet::present(const JXFacebookHelper::ShareContent &content, QWidget *host)
+{
+    QWidget *window = host ? host->window() : QApplication::activeWindow();
+    if (!window) {
+        const auto tops = QApplication::topLevelWidgets();
+        for (QWidget *top : tops) {
+            if (top->isVisible()) {
+                window = top;
+                break;
+            }
+        }
+    }
+    if (!window)
+        return nullptr;
+    QApplication::clipboard()->setText(content.url.toString());
+    auto *sheet = new JXShareSheet(content, window);
+    sheet->show();
+    sheet->raise();
+    return sheet;
+}
+
+JXShareSheet::JXShareSheet(const JXFacebookHelper::ShareContent &content, QWidget *host)
+    : QWidget(host)
+    , m_content(content)
+    , m_sharePage(JXFacebookHelper::webSharePage(content.url, content.title))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setGeometry(host->rect());
+    host->installEventFilter(this);
+
+    m_card = new QWidget(this);
+    m_card->setObjectName(QStringLiteral("shareCard"));
+    m_card->setAttribute(Qt::WA_StyledBackground);
+    m_card->setStyleSheet(QStringLiteral("#shareCard{background:%1;border-radius:14px;}")
+                              .arg(JXColor::selectionColor().name()));
+    auto *layout = new QVBoxLayout(m_card);
+    layout->setContentsMargins(18, 18, 18, 18);
+    layout->setSpacing(12);
+
+    auto *head = new QHBoxLayout;
+    head->setSpacing(12);
+    m_picture = new QLabel(m_card);
+    m_picture->setFixedSize(kPictureSize, kPictureSize);
+    m_picture->setVisible(false);
+    head->addWidget(m_picture);
+    auto *title = new QLabel(content.title, m_card);
+    title->setTextFormat(Qt::PlainText);
+    title->setWordWrap(true);
+    title->setFont(JXFontFormat::boldFontWithSize(16));
+    title->setStyleSheet(QStringLiteral("color:white;"));
+    head->addWidget(title, 1);
+    layout->addLayout(head);
+
+    auto *copied = new QLabel(
+        QStringLiteral("\u2713  ") + JXLocalizedString(QStringLiteral("Link copied")), m_card);
+    copied->setObjectName(QStringLiteral("copiedNotice"));
+    copied->setFont(JXFontFormat::normalFontWithSize(13));
+    copied->setStyleSheet(QStringLiteral("color:%1;").arg(JXColor::grayColor().name()));
+    layout->addWidget(copied);
+
+    if (m_sharePage.isValid() && !m_sharePage.isEmpty()) {
+        auto *share
+            = makeButton(JXLocalizedString(QStringLiteral("Share on Facebook")), true, m_card);
+        share->setObjectName(QStringLiteral("shareButton"));
+        connect(share, &QPushButton::clicked, this, &JXShareSheet::openSharePage);
+        layout->addWidget(share);
+    }
+    auto *close = makeButton(JXLocalizedString(QStringLiteral("Close")), false, m_card);
+    close->setObjectName(QStringLiteral("closeButton"));
+    connect(close, &QPushButton::clicked, this, &JXShareSheet::dismiss);
+    layout->addWidget(close);
+
+    layoutCard();
+    if (!content.imageLink.isEmpty())
+        loadPicture(content.imageLink);
+}
+
+void JXShareSheet::loadPicture(const QUrl &image)
+{
+    // The sheet shows at once; the picture joins it when it arrives (or never).
+    QNetworkReply *reply
+        = JXAPIEngineer::sharedInstance().networkAccessManager()->get(QNetworkRequest(image));
+    QPointer<JXShareSheet> self(this);
+    connect(reply, &QNetworkReply::finished, this, [self, reply] {
+        reply->deleteLater();
+        if (!self || reply->error() != QNetworkReply::NoError)
+            return;
+        QPixmap picture;
+        if (!picture.loadFromData(reply->readAll()))
+            return;
+        self->m_picture->setPixmap(picture.scaled(
+            kPictureSize, kPictureSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+        self->m_picture->setVisible(true);
+        self->layoutCard();
+    });
+}
+
+void JXShareSheet::layoutCard()
+{
+    const int margin = 12;
+    const int width = qMin(this->width() - 2 * margin, 420);
+    m_card->setFixedWidth(width);
+    m_card->adjustSize();
+    const int height = m_card->sizeHint().height();
+    m_card->setGeometry((this->width() - width) / 2, this->height() - height - margin - 8, width,
+                        height);
+}
+
+void JXShareSheet::openSharePage()
+{
+    const QString scheme = m_sharePage.scheme();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        QDesktopServices::openUrl(m_sharePage);
+    dismiss();
+}
+
+void JXShareSheet::dismiss()
+{
+    close();
+}
+
+void JXShareSheet::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 150));
+}
+
+void JXShareSheet::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_card->geometry().contains(event->position().toPoint()))
+        dismiss();
+}
+
+bool JXShareSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        layoutCard();
+    }
+    return QWidget::eventFilter(watched, event);
+}

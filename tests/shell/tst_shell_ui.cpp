@@ -1,0 +1,548 @@
+#include "ManualClock.h"
+
+#include "app/AppDelegate.h"
+#include "app/AppWindow.h"
+#include "app/BaseNavigationController.h"
+#include "app/JXMoreViewController.h"
+#include "app/JXShowLoginViewHelper.h"
+#include "app/JXTabBarView.h"
+#include "app/JXTabarViewController.h"
+#include "device/DeviceProfile.h"
+#include "services/DataRoot.h"
+#include "services/LocalizationSystem.h"
+#include "services/LoginState.h"
+#include "services/NotificationManager.h"
+#include "services/UserDefaults.h"
+#include "ui/JXBaseTableView.h"
+#include "ui/JXBorder.h"
+#include "ui/JXColor.h"
+#include "ui/JXFontFormat.h"
+#include "ui/JXImage.h"
+#include "ui/JXLayoutHelper.h"
+#include "ui/JXSegmentView.h"
+#include "ui/JXShareSheet.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class FixedLogin : public LoginState
+{
+public:
+    explicit FixedLogin(bool loggedIn)
+        : m_loggedIn(loggedIn)
+    {
+    }
+    bool checkIsLogin() override { return m_loggedIn; }
+    QString getNameOfUser() const override
+    {
+        return m_loggedIn ? QStringLiteral("Lan Anh") : QString();
+    }
+
+private:
+    bool m_loggedIn;
+};
+
+class RecordingDelegate : public JXSegmentViewDelegate
+{
+public:
+    QList<int> pressed;
+    void didSelectSegmentViewButtonAtIndex(int index) override { pressed.append(index); }
+};
+
+// Two sections (2 and 3 rows) whose data arrives asynchronously.
+class TwoSectionTable : public JXBaseTableView
+{
+public:
+    bool completed = false;
+
+protected:
+    void setdataForTableView(const std::function<void()> &done) override
+    {
+        QTimer::singleShot(0, this, done);
+    }
+    void completeBlockSetDataForTableView() override
+    {
+        completed = true;
+        reloadData();
+    }
+    int numberOfSections() const override { return 2; }
+    int numberOfRow(int section) const override { return section == 0 ? 2 : 3; }
+    QWidget *cellForRow(int section, int row) override
+    {
+        auto *cell = new QLabel(QStringLiteral("%1.%2").arg(section).arg(row));
+        cell->setFixedHeight(40);
+        return cell;
+    }
+};
+
+QString outputDir()
+{
+    const QString dir = QStringLiteral(VOD_TEST_OUTPUT_DIR);
+    QDir().mkpath(dir);
+    return dir;
+}
+
+} // namespace
+
+class TestShellUi : public QObject
+{
+    Q_OBJECT
+
+private:
+    ManualClock m_clock;
+    QTemporaryDir m_home;
+
+    // A root with its five tabs in a phone- or tablet-sized window, shown.
+    std::unique_ptr<AppWindow> makeRoot(DeviceProfile::Kind kind)
+    {
+        DeviceProfile::setKind(kind);
+        DeviceProfile::setWindowSize({});
+        auto window = std::make_unique<AppWindow>();
+        window->setRootWidget(new JXTabarViewController);
+        window->show();
+        return window;
+    }
+
+    static JXTabarViewController *rootOf(const std::unique_ptr<AppWindow> &window)
+    {
+        return qobject_cast<JXTabarViewController *>(window->rootWidget());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("VOD_HOME", m_home.path().toUtf8());
+        DataRoot::reload();
+        UserDefaults::reload();
+        Clock::setShared(&m_clock);
+        JXColor::applyApplicationAppearance();
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+    }
+
+    void cleanupTestCase()
+    {
+        LoginState::setShared(nullptr);
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+        Clock::setShared(nullptr);
+    }
+
+    void cleanup()
+    {
+        m_clock.advance(5000); // every guard open again
+    }
+
+    void tapTabs_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<bool>("leaveAndComeBack");
+        QTest::addColumn<int>("screensAfter");
+        QTest::newRow("re-tap pops to the first screen") << 1 << true << false << 1;
+        QTest::newRow("re-tap on More") << 4 << false << false << 1;
+        QTest::newRow("another tab keeps its stack") << 2 << false << true << 2;
+        QTest::newRow("library keeps its stack for a user") << 3 << true << true << 2;
+        QTest::newRow("library pops for nobody logged in") << 3 << false << true << 1;
+    }
+
+    void tapTabs()
+    {
+        QFETCH(int, tab);
+        QFETCH(bool, loggedIn);
+        QFETCH(bool, leaveAndComeBack);
+        QFETCH(int, screensAfter);
+        LoginState::setShared(std::make_unique<FixedLogin>(loggedIn));
+        auto window = makeRoot(DeviceProfile::Kind::Phone);
+        JXTabarViewController *root = rootOf(window);
+        JXTabBarView *bar = root->tabbarView();
+
+        bar->pressTab(bar->collectionTabbar().at(tab));
+        QCOMPARE(root->selectedIndex(), tab);
+        QCOMPARE(root->getCurrentTabSelected(), tab);
+        BaseNavigationController *nav = root->selectedNavigationController();
+        QVERIFY(nav->pushViewController(new QWidget, false));
+        QCOMPARE(nav->viewControllers().size(), 2);
+
+        if (leaveAndComeBack) {
+            bar->pressTab(bar->collectionTabbar().at(tab == 0 ? 1 : 0));
+            QCOMPARE(nav->viewControllers().size(), 2);
+            root->setTabSelected(tab); // in code, like a tap
+        } else {
+            bar->pressTab(bar->collectionTabbar().at(tab));
+        }
+        QCOMPARE(root->selectedIndex(), tab);
+        QCOMPARE(nav->viewControllers().size(), screensAfter);
+        for (int i = 0; i < JXTabBarView::kTabCount; ++i)
+            QCOMPARE(bar->collectionTabbar().at(i)->isSelected(), i == tab);
+
+        root->setTabSelected(7); // no such tab
+        QCOMPARE(root->selectedIndex(), tab);
+    }
+
+    void languageChangeRetitlesTheTabs()
+    {
+        auto window = makeRoot(DeviceProfile::Kind::Phone);
+        JXTabBarView *bar = rootOf(window)->tabbarView();
+        auto titles = [bar] {
+            QStringList list;
+            for (QLabel *label : bar->collectionLabel())
+                list.append(label->text());
+            return list;
+        };
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("en"));
+        NotificationManager::postWhenDidChangeLanguageWithObject({});
+        QCOMPARE(titles(), (QStringList { "Feature", "Top Chart", "Movies", "Library", "More" }));
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+        NotificationManager::postWhenDidChangeLanguageWithObject({});
+        QCOMPARE(titles(),
+                 (QStringList { "Nổi bật", "Bảng xếp hạng", "Phim", "Thư viện", "Thêm" }));
+    }
+
+    void hideAndShowTheBar()
+    {
+        auto window = makeRoot(DeviceProfile::Kind::Phone);
+        JXTabarViewController *root = rootOf(window);
+        JXTabBarView *bar = root->tabbarView();
+        const int height = window->height();
+        const int barHeight = bar->height();
+        QCOMPARE(bar->geometry(), QRect(0, height - barHeight, window->width(), barHeight));
+
+        root->setHiddenTabbar(true);
+        QCOMPARE(bar->status(), 0);
+        QTRY_COMPARE(bar->pos(), QPoint(0, height + barHeight));
+        root->setHiddenTabbar(true);
+        QTRY_COMPARE(bar->pos(), QPoint(0, height + barHeight));
+        root->setHiddenTabbar(false);
+        QCOMPARE(bar->status(), 1);
+        QTRY_COMPARE(bar->pos(), QPoint(0, height - barHeight));
+
+        root->setHiddenTabbarWithoutAnimation(true);
+        QCOMPARE(bar->pos(), QPoint(0, height + barHeight));
+        root->setHiddenTabbarWithoutAnimation(false);
+        QCOMPARE(bar->pos(), QPoint(0, height - barHeight));
+    }
+
+    void tabletTurnsUnlessTheLoginShows()
+    {
+        const Qt::ScreenOrientations all = Qt::PortraitOrientation | Qt::InvertedPortraitOrientation
+            | Qt::LandscapeOrientation | Qt::InvertedLandscapeOrientation;
+        auto window = makeRoot(DeviceProfile::Kind::Tablet);
+        JXTabarViewController *root = rootOf(window);
+        QVERIFY(root->shouldAutorotate());
+        QCOMPARE(root->supportedInterfaceOrientations(), all);
+
+        JXShowLoginViewHelper::shareInstance().setShowLoginView(true);
+        QVERIFY(!root->shouldAutorotate());
+        QCOMPARE(root->supportedInterfaceOrientations(),
+                 Qt::ScreenOrientations(Qt::PortraitOrientation));
+        DeviceProfile::setWindowSize(QSize(1024, 768));
+        QCOMPARE(root->supportedInterfaceOrientations(),
+                 Qt::ScreenOrientations(Qt::LandscapeOrientation));
+        JXShowLoginViewHelper::shareInstance().setShowLoginView(false);
+        QCOMPARE(root->supportedInterfaceOrientations(), all);
+        DeviceProfile::setWindowSize({});
+
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+        QVERIFY(!root->shouldAutorotate());
+        QCOMPARE(root->supportedInterfaceOrientations(),
+                 Qt::ScreenOrientations(Qt::PortraitOrientation));
+    }
+
+    void stackDropsAPushWithinASecond()
+    {
+        auto window = makeRoot(DeviceProfile::Kind::Phone);
+        JXTabarViewController *root = rootOf(window);
+        BaseNavigationController *first = root->navigationControllerAt(1);
+        BaseNavigationController *second = root->navigationControllerAt(2);
+
+        QVERIFY(first->pushViewController(new QWidget, false));
+        QVERIFY(second->pushViewController(new QWidget, false)); // each stack has its own guard
+        m_clock.advance(300);
+        QPointer<QWidget> early = new QWidget;
+        QVERIFY(!first->pushViewController(early, false));
+        QCOMPARE(first->viewControllers().size(), 2);
+        m_clock.advance(800); // 1.1 s after the first push
+        QVERIFY(first->pushViewController(new QWidget, true));
+        QCOMPARE(first->viewControllers().size(), 3);
+        first->popViewControllerAnimated(false);
+        QCOMPARE(first->viewControllers().size(), 2);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!early);
+    }
+
+    void segmentStripOnPhones()
+    {
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+        QWidget host;
+        host.resize(375, 60);
+        JXSegmentView *strip = JXSegmentView::drawJXView<JXSegmentView>(&host);
+        RecordingDelegate delegate;
+        strip->setDelegate(&delegate);
+        strip->setListTitleArray({ QStringLiteral("  Movie  "), QStringLiteral("  TV Series  ") },
+                                 0);
+        host.show();
+
+        QCOMPARE(strip->listButtons().size(), 2);
+        QVERIFY(!strip->centerButton()->isVisible());
+        JXSegmentButton *left = strip->leftButton();
+        JXSegmentButton *right = strip->rightButton();
+        QCOMPARE(left->x(), 2);
+        QCOMPARE(left->height(), 24);
+        QCOMPARE(right->height(), 24);
+        QCOMPARE(right->x(), left->x() + left->width() + 10);
+        QCOMPARE(strip->width(), right->x() + right->width() + 2);
+
+        strip->setSelectedButtonIndex(0);
+        QVERIFY(left->isSelected() && !right->isSelected());
+        strip->pressSegment(left);
+        QVERIFY(delegate.pressed.isEmpty());
+        strip->pressSegment(right);
+        QCOMPARE(delegate.pressed, QList<int> { 1 });
+        QVERIFY(right->isSelected() && !left->isSelected());
+        // The indicator runs under the visible second button, not the hidden centre one.
+        const int under = right->x() + right->width() / 2;
+        QTRY_VERIFY(qAbs(strip->runingView()->geometry().center().x() - under) <= 1);
+
+        strip->setSelectedButtonIndex(5);
+        strip->pressSegment(strip->centerButton());
+        QPushButton stranger;
+        strip->pressSegment(&stranger);
+        QCOMPARE(strip->selectedIndex(), 1);
+        QCOMPARE(delegate.pressed, QList<int> { 1 });
+
+        strip->setListTitleArray(
+            { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d") },
+            0);
+        QCOMPARE(strip->listButtons().size(), 3);
+        QVERIFY(strip->centerButton()->isVisible());
+        QCOMPARE(strip->rightButton()->text(), QStringLiteral("c"));
+        strip->setListTitleArray({ QStringLiteral("only") }, 2);
+        QCOMPARE(strip->typeSegment(), 0); // fewer than two titles change nothing
+    }
+
+    void segmentStripOnTheTabletInReviewMode()
+    {
+        DeviceProfile::setKind(DeviceProfile::Kind::Tablet);
+        AppDelegate delegate;
+        delegate.setIsReview(true);
+        QWidget host;
+        JXSegmentView *strip = JXSegmentView::drawJXView<JXSegmentView>(&host);
+        strip->setListTitleArray({ QStringLiteral("Movie"), QStringLiteral("TV Show") }, 3);
+        QCOMPARE(strip->listImage(),
+                 (QStringList { "segment_tab_movie.png", "segment_tab_tv_show.png" }));
+        QCOMPARE(strip->backgroundImageName(), QStringLiteral("segment_tab_movie.png"));
+        strip->pressSegment(strip->rightButton());
+        QCOMPARE(strip->backgroundImageName(), QStringLiteral("segment_tab_tv_show.png"));
+
+        delegate.setIsReview(false);
+        strip->setListTitleArray(
+            { QStringLiteral("New"), QStringLiteral("Down"), QStringLiteral("IMDb") }, 3);
+        QCOMPARE(strip->backgroundImageName(), QStringLiteral("segment_tab_new_ipad.png"));
+        for (const QString &picture : strip->listImage())
+            QVERIFY2(JXImage::exists(picture), qPrintable(picture));
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+    }
+
+    void layoutHelpers_data()
+    {
+        QTest::addColumn<QString>("helper");
+        QTest::addColumn<QRect>(
+            "expected"); // in a 300 x 200 container; the view starts at 10,10 80x40
+        QTest::newRow("fill") << QStringLiteral("fill") << QRect(0, 0, 300, 200);
+        QTest::newRow("fill with insets")
+            << QStringLiteral("insets") << QRect(5, 20, 300 - 5 - 15, 200 - 20 + 10);
+        QTest::newRow("centred above the bottom")
+            << QStringLiteral("bottom-80") << QRect(110, 200 - 80 - 40, 80, 40);
+        QTest::newRow("centred") << QStringLiteral("centre") << QRect(110, 80, 80, 40);
+        QTest::newRow("top left with a size") << QStringLiteral("topleft") << QRect(7, 9, 50, 30);
+        QTest::newRow("right edge and top")
+            << QStringLiteral("right") << QRect(300 - 12 - 80, 4, 80, 40);
+    }
+
+    void layoutHelpers()
+    {
+        QFETCH(QString, helper);
+        QFETCH(QRect, expected);
+        QWidget container;
+        container.resize(300, 200);
+        container.show(); // a hidden widget hears of its new size only when shown
+        auto *view = new QWidget(&container);
+        view->setGeometry(10, 10, 80, 40);
+        if (helper == QLatin1String("fill"))
+            JXLayoutHelper::alightTopBotLeftRight(view, &container);
+        else if (helper == QLatin1String("insets"))
+            JXLayoutHelper::alightTopBotLeftRightWithConstrainTop(view, &container, 20, 10, -15, 5);
+        else if (helper == QLatin1String("bottom-80"))
+            JXLayoutHelper::centerHoriView(view, &container, -80);
+        else if (helper == QLatin1String("centre"))
+            JXLayoutHelper::centerView(view, &container);
+        else if (helper == QLatin1String("topleft"))
+            JXLayoutHelper::alightTopLeft(view, &container, 9, 7, 50, 30);
+        else if (helper == QLatin1String("right")) {
+            JXLayoutHelper::alightRight(view, &container, -12);
+            JXLayoutHelper::alightTop(view, &container, 4);
+        }
+        QCOMPARE(view->geometry(), expected);
+
+        // The constraints hold when the container changes size.
+        container.resize(400, 260);
+        const QRect grown = view->geometry();
+        if (helper == QLatin1String("fill"))
+            QCOMPARE(grown, QRect(0, 0, 400, 260));
+        else if (helper == QLatin1String("bottom-80"))
+            QCOMPARE(grown, QRect(160, 260 - 80 - 40, 80, 40));
+        else if (helper == QLatin1String("right"))
+            QCOMPARE(grown.right() + 1, 400 - 12);
+    }
+
+    void roundedBorder()
+    {
+        QWidget host;
+        host.setAttribute(Qt::WA_StyledBackground);
+        host.setStyleSheet(QStringLiteral("background:#0000ff;"));
+        host.resize(120, 80);
+        auto *view = new QWidget(&host);
+        view->setAttribute(Qt::WA_StyledBackground);
+        view->setStyleSheet(QStringLiteral("background:#00ff00;"));
+        view->setGeometry(10, 10, 100, 60);
+        JXBorder::addBorderForImage(view, 12, QColor(Qt::red));
+        QCOMPARE(JXBorder::borderWidth(view), 1.0);
+        QCOMPARE(JXBorder::cornerRadius(view), 12.0);
+        host.show();
+        const QImage image = host.grab().toImage();
+        QCOMPARE(QColor(image.pixel(60, 40)), QColor(Qt::green));
+        const QColor edge(image.pixel(60, 10));
+        QVERIFY2(edge.red() > 150 && edge.green() < 150, qPrintable(edge.name()));
+        QCOMPARE(QColor(image.pixel(60, 12)), QColor(Qt::green)); // one pixel wide
+        QCOMPARE(QColor(image.pixel(10, 10)), QColor(Qt::blue)); // the corner is cut off
+    }
+
+    void fonts_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::addColumn<int>("normal");
+        QTest::addColumn<int>("description");
+        QTest::newRow("phone") << false << 12 << 12;
+        QTest::newRow("tablet") << true << 15 << 13;
+    }
+
+    void fonts()
+    {
+        QFETCH(bool, tablet);
+        QFETCH(int, normal);
+        QFETCH(int, description);
+        DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
+        QCOMPARE(JXFontFormat::textNormalFont().pixelSize(), normal);
+        QCOMPARE(JXFontFormat::descriptionFont().pixelSize(), description);
+        QVERIFY(JXFontFormat::italicFontWithSize(13.4).italic());
+        // The family asked for is one the system really has.
+        QVERIFY(JXFontFormat::families().contains(
+            QFontInfo(JXFontFormat::normalFontWithSize(14)).family()));
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+    }
+
+    void tableFillsItselfWhenItsDataArrives()
+    {
+        TwoSectionTable table;
+        table.initDelegateAndDataSource();
+        QVERIFY(!table.completed);
+        QTRY_VERIFY(table.completed);
+        QCOMPARE(table.rowWidgetCount(), 5);
+        QCOMPARE(qobject_cast<QLabel *>(table.rowWidget(1, 2))->text(), QStringLiteral("1.2"));
+        QVERIFY(!table.rowWidget(2, 0));
+    }
+
+    void shareSheetCopiesTheLinkAndOffersTheWebPage()
+    {
+        auto window = makeRoot(DeviceProfile::Kind::Phone);
+        const JXFacebookHelper::ShareContent content {
+            QUrl(QStringLiteral("https://vod.example/film/42?x=a+b")),
+            QStringLiteral("Mắt Biếc - Dreamy Eyes"), QUrl()
+        };
+        QPointer<JXShareSheet> sheet = JXShareSheet::present(content, window.get());
+        QVERIFY(sheet);
+        QCOMPARE(QApplication::clipboard()->text(), content.url.toString());
+        QCOMPARE(sheet->geometry(), window->rect());
+        QVERIFY(sheet->findChild<QWidget *>(QStringLiteral("shareButton")));
+        QVERIFY(sheet->sharePage().toString().startsWith(QLatin1String("https://")));
+        window->grab().save(outputDir() + QStringLiteral("/shell-share-phone.png"));
+        sheet->dismiss();
+        QTRY_VERIFY(!sheet);
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("file");
+        const QSize phone(375, 667);
+        const QSize tablet(768, 1024);
+        QTest::newRow("phone home")
+            << false << phone << 0 << QStringLiteral("shell-tabs-phone.png");
+        QTest::newRow("phone top chart")
+            << false << phone << 1 << QStringLiteral("shell-topchart-phone.png");
+        QTest::newRow("phone more")
+            << false << phone << 4 << QStringLiteral("shell-more-phone.png");
+        QTest::newRow("small phone movies")
+            << false << QSize(320, 480) << 2 << QStringLiteral("shell-movies-phone320.png");
+        QTest::newRow("tablet home")
+            << true << tablet << 0 << QStringLiteral("shell-tabs-tablet.png");
+        QTest::newRow("tablet top chart")
+            << true << tablet << 1 << QStringLiteral("shell-topchart-tablet.png");
+    }
+
+    void screenshots()
+    {
+        QFETCH(bool, tablet);
+        QFETCH(QSize, size);
+        QFETCH(int, tab);
+        QFETCH(QString, file);
+        LoginState::setShared(std::make_unique<FixedLogin>(false));
+        DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
+        DeviceProfile::setWindowSize(size);
+        auto window = std::make_unique<AppWindow>();
+        window->setRootWidget(new JXTabarViewController);
+        window->show();
+        QCOMPARE(window->size(), size);
+        JXTabarViewController *root = rootOf(window);
+        root->setTabSelected(tab);
+        const QImage shot = window->grab().toImage();
+        QVERIFY(shot.save(outputDir() + QLatin1Char('/') + file));
+
+        // The selected tab's title is drawn in the accent colour, the others in grey.
+        const JXTabBarView *bar = root->tabbarView();
+        auto accentIn = [&](int index) {
+            const QRect label = bar->collectionLabel().at(index)->geometry().translated(bar->pos());
+            for (int y = label.top(); y <= label.bottom(); ++y) {
+                for (int x = label.left(); x <= label.right(); ++x) {
+                    const QColor c(shot.pixel(x * shot.width() / window->width(),
+                                              y * shot.height() / window->height()));
+                    if (c.red() > 180 && c.green() < 110 && c.blue() < 80)
+                        return true;
+                }
+            }
+            return false;
+        };
+        for (int i = 0; i < JXTabBarView::kTabCount; ++i)
+            QCOMPARE(accentIn(i), i == tab);
+        // Every title fits its tab.
+        for (QLabel *label : bar->collectionLabel())
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                     qPrintable(label->text()));
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+        DeviceProfile::setWindowSize({});
+    }
+};
+
+QTEST_MAIN(TestShellUi)
+#include "tst_shell_ui.moc"
