@@ -148,6 +148,16 @@ void addHostedRoutes(Service &service)
             });
     });
 
+    // Analytics collector: takes a batch of events; tests read it back with last-request.
+    service.post("/collect", [&service](const httplib::Request &req, httplib::Response &res) {
+        if (service.applyJsonFault(req, res))
+            return;
+        const json batch = json::parse(req.body, nullptr, false);
+        if (batch.is_discarded())
+            return Service::sendJson(res, { { "error", "bad batch" } }, 400);
+        Service::sendJson(res, { { "ok", true } });
+    });
+
     // Test control: POST {"class": "SETTING", "rows": [...]} replaces a class until reset.
     service.controlPost(
         "/__demo/hosted", [classes](const httplib::Request &req, httplib::Response &res) {

@@ -100,6 +100,7 @@ bool Service::bind(int port)
     if (m_port <= 0)
         return false;
     m_catalogue = std::make_unique<Catalogue>("http://127.0.0.1:" + std::to_string(m_port));
+    m_state = std::make_unique<demo::State>(*m_catalogue);
     return true;
 }
 
@@ -157,6 +158,7 @@ void Service::reset()
 {
     m_faults.clear();
     m_recorder.clear();
+    m_state->restore();
     for (const auto &hook : m_resetHooks)
         hook();
 }

@@ -3,6 +3,7 @@
 #include "Catalogue.h"
 #include "Faults.h"
 #include "Protocol.h"
+#include "State.h"
 
 #include <httplib.h>
 
@@ -70,6 +71,8 @@ public:
     const Config &config() const { return m_config; }
     const std::string &mediaDir() const { return m_mediaDir; }
     const Catalogue &catalogue() const { return *m_catalogue; }
+    // What users change (lists, comments, profiles); restored by reset().
+    demo::State &state() { return *m_state; }
     FaultTable &faults() { return m_faults; }
     RequestRecorder &recorder() { return m_recorder; }
 
@@ -91,6 +94,7 @@ private:
     int m_port = 0;
     httplib::Server m_http;
     std::unique_ptr<Catalogue> m_catalogue;
+    std::unique_ptr<demo::State> m_state;
     std::map<std::string, SignedHandler> m_signed;
     std::vector<std::function<void()>> m_resetHooks;
     FaultTable m_faults;
@@ -100,6 +104,10 @@ private:
 // Route families, one file each.
 void addContentRoutes(Service &service);
 void addAccountRoutes(Service &service);
+void addListRoutes(Service &service);
+void addCommentRoutes(Service &service);
+void addLinkRoutes(Service &service);
+void addVersionRoutes(Service &service);
 void addHostedRoutes(Service &service);
 void addMediaRoutes(Service &service);
 void addControlRoutes(Service &service);

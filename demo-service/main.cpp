@@ -58,6 +58,10 @@ int main(int argc, char **argv)
     addMediaRoutes(service);
     addHostedRoutes(service);
     addAccountRoutes(service);
+    addListRoutes(service);
+    addCommentRoutes(service);
+    addLinkRoutes(service);
+    addVersionRoutes(service);
     addContentRoutes(service);
 
     std::cout << "PORT " << service.port() << std::endl;

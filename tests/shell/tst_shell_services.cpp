@@ -55,18 +55,6 @@ private:
     ManualClock m_clock;
     DemoService m_demo;
 
-    // Points the analytics collector of the running demo's settings at the demo.
-    void useCollector()
-    {
-        QFile settings(m_demo.configPath());
-        QVERIFY(settings.open(QIODevice::Append | QIODevice::Text));
-        settings.write(QStringLiteral("\n[analytics]\ncollector=%1\ntracking_id=UA-1-1\n")
-                           .arg(m_demo.url(QStringLiteral("/collect")).toString())
-                           .toUtf8());
-        settings.close();
-        AppConfig::reload();
-    }
-
     // Lets 20 s pass on the clock and waits for the batch to come back.
     bool passDispatchInterval(GaiTrackManager &tracker)
     {
@@ -81,7 +69,6 @@ private Q_SLOTS:
         Clock::setShared(&m_clock);
         QVERIFY(m_demo.start());
         JXAPIEngineer::sharedInstance().reloadSettings();
-        useCollector();
         GaiTrackManager::sharedTracker().initializeTheTracker();
         QCOMPARE(GaiTrackManager::sharedTracker().collectorURL(),
                  m_demo.url(QStringLiteral("/collect")));
@@ -151,7 +138,7 @@ private Q_SLOTS:
         const QJsonObject body
             = QJsonDocument::fromJson(request.value(QLatin1String("raw_body")).toString().toUtf8())
                   .object();
-        QCOMPARE(body.value(QLatin1String("tracking_id")).toString(), QStringLiteral("UA-1-1"));
+        QCOMPARE(body.value(QLatin1String("tracking_id")).toString(), QStringLiteral("UA-DEMO-0001"));
         const QJsonArray events = body.value(QLatin1String("events")).toArray();
         QCOMPARE(events.size(), 3);
         auto check = [&](int i, const char *category, const char *action, const char *label) {

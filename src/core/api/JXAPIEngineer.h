@@ -5,6 +5,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QVariant>
+
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -53,6 +56,145 @@ public:
     // with the cleaned value (null when the text does not parse).
     void objectFromJSonString(const QString &text, JXCompletion completion);
 
+    // ---- Call families -------------------------------------------------------------
+    // Arguments documented "when given" are left out of the body when null (a null
+    // QString); "required" ones refuse the call through the error callback when null.
+
+    // ---- Discover (JXAPIEngineer_Discover.cpp) ----
+    void getAllListCategoryWithCompleteBlock(JXCompletion complete, JXErrorBlock error);
+    // position, page and type index the banner tables; a bad index reaches the error callback.
+    void getDiscoverHeaderWithPosition(int position, int page, int type, bool usingCache,
+                                       JXCompletion complete, JXErrorBlock error);
+    static QString discoverSectionAt(int index); // null when out of range
+    static QString discoverPageAt(int index);
+    static QString discoverTypeAt(int index);
+
+    // ---- TopChart (JXAPIEngineer_TopChart.cpp) ----
+    void getTopNewestWithGenreId(const QString &genreId, const QString &type, qint64 start,
+                                 qint64 limit, JXCompletion complete, JXErrorBlock error);
+    void getTopDownWithGenreId(const QString &genreId, const QString &type, qint64 start,
+                               qint64 limit, JXCompletion complete, JXErrorBlock error);
+    void getTopVoteWithGenreId(const QString &genreId, const QString &type, qint64 start,
+                               qint64 limit, JXCompletion complete, JXErrorBlock error);
+    void getTopIMDbWithGenreId(const QString &genreId, const QString &type, qint64 start,
+                               qint64 limit, JXCompletion complete, JXErrorBlock error);
+    void requestTopChartWithLink(const QString &link, const QString &genreId,
+                                 const QString &type, qint64 start, qint64 limit,
+                                 JXCompletion complete, JXErrorBlock error);
+
+    // ---- Category (JXAPIEngineer_Category.cpp) ----
+    void getListCategoryFilmWithCompleteBlock(JXCompletion complete, JXErrorBlock error);
+
+    // ---- Detail (JXAPIEngineer_Detail.cpp) ----
+    void getFilmDetailWithFilmId(const QString &filmId, const QString &userId,
+                                 JXCompletion complete, JXErrorBlock error);
+    void getDetailCategoryWithCategoryId(const QString &categoryId, int start, int limit,
+                                         JXCompletion complete, JXErrorBlock error);
+
+    // ---- Search (JXAPIEngineer_Search.cpp) ----
+    // genre and type are accepted and not sent.
+    void searchFilmWithKeyword(const QString &keyword, const QString &genre, const QString &type,
+                               qint64 start, qint64 limit, JXCompletion complete,
+                               JXErrorBlock error);
+
+    // ---- Library (JXAPIEngineer_Library.cpp) ----
+    void getListFavoriteOfUser(const QString &userId, int limit, int start,
+                               JXCompletion complete, JXErrorBlock error);
+    void getListRecentOfUser(const QString &userId, int limit, int start,
+                             JXCompletion complete, JXErrorBlock error);
+
+    // ---- Player (JXAPIEngineer_Player.cpp) ----
+    // start and limit are sent only when not 0.
+    void getAllEpisode(const QString &filmId, int start, int limit, JXCompletion complete,
+                       JXErrorBlock error);
+
+    // ---- User (JXAPIEngineer_User.cpp): login, profile, payments ----
+    void loginFacebookWithFacebookAccessToken(const QString &facebookAccessToken,
+                                              JXCompletion complete, JXErrorBlock error);
+    void loginWithGooglePlusAccessToken(const QString &googleAccessToken, JXCompletion complete,
+                                        JXErrorBlock error);
+    void loginWithUserName(const QString &userName, const QString &password,
+                           JXCompletion complete, JXErrorBlock error);
+    void getUserInfoWithCompletBlock(JXCompletion complete, JXErrorBlock error);
+    // A refusal ("code" 3) shows its message, then reaches the error callback.
+    void updateUserInfoWithDisplayName(const QString &displayName, const QString &userName,
+                                       const QString &password, const QString &email,
+                                       const QString &phone, JXCompletion complete,
+                                       JXErrorBlock error);
+    void getHistoryUser(const QString &userId, JXCompletion complete, JXErrorBlock error);
+    void getUserPackage(const QString &userId, JXCompletion complete, JXErrorBlock error);
+    void getListPackage(const QString &userId, JXCompletion complete, JXErrorBlock error);
+    void postUserLoginWithUserId(const QString &userId, JXCompletion complete, JXErrorBlock error);
+
+    // ---- Movie (JXAPIEngineer_Movie.cpp): the user's lists, requests, notifications ----
+    enum RecentAction { RecentAdd = 0, RecentUpdate = 1, RecentDelete = 2 };
+    // recent: the dictionary sent as "ext", left out when nullopt.
+    void postRecentWithUserId(const QString &userId, const QString &filmId,
+                              const std::optional<QVariantMap> &recent, int action,
+                              JXCompletion complete, JXErrorBlock error);
+    void postBookmarkWithUserId(const QString &userId, const QString &filmId,
+                                const QVariantMap &bookmark, JXCompletion complete,
+                                JXErrorBlock error);
+    void getRecentWithUserId(const QString &userId, const QString &movieId,
+                             JXCompletion complete, JXErrorBlock error);
+    // movieIds: the film ids joined by commas.
+    void removeListRecent(const QString &userId, const QString &movieIds, JXCompletion complete,
+                          JXErrorBlock error);
+    void removeListFavorite(const QString &userId, const QString &movieIds,
+                            JXCompletion complete, JXErrorBlock error);
+    void requestNewFilm(const QString &title, const QString &content, JXCompletion complete,
+                        JXErrorBlock error);
+    void getListRegistedNotifiFilmsWithStart(int start, int limit, JXCompletion complete,
+                                             JXErrorBlock error);
+    void registerPushWithFilmID(const QString &filmId, JXCompletion complete, JXErrorBlock error);
+    void removePushWithFilmID(const QString &filmId, JXCompletion complete, JXErrorBlock error);
+    void removeListFilmsRegisterNotification(const QString &filmIds, JXCompletion complete,
+                                             JXErrorBlock error);
+
+    // ---- RateAndComment (JXAPIEngineer_RateAndComment.cpp) ----
+    // star: a number or its text; sent as its whole-number value.
+    void postRateFilm(const QString &filmId, const QString &userId, const QVariant &star,
+                      JXCompletion complete, JXErrorBlock error);
+    // The two posts honour the comment cool-down: while on, an alert and nothing sent.
+    void postCommentFilm(const QString &filmId, const QString &userId, const QString &userName,
+                         const QString &comment, JXCompletion complete, JXErrorBlock error);
+    void postReplyCommentWithOwnerID(const QString &ownerCommentId, const QString &filmId,
+                                     const QString &comment, JXCompletion complete,
+                                     JXErrorBlock error);
+    // userId is accepted and not sent.
+    void getListCommentWithFilm(const QString &filmId, const QString &userId,
+                                const QString &lastCommentId, const QString &limit,
+                                JXCompletion complete, JXErrorBlock error);
+    void getDetailCommentWithCommentID(const QString &commentId, JXCompletion complete,
+                                       JXErrorBlock error);
+    void postLikeComment(const QString &commentId, const QString &userId, JXCompletion complete,
+                         JXErrorBlock error);
+
+    // ---- Download (JXAPIEngineer_Download.cpp) ----
+    enum LinkType { LinkDownload = 0, LinkView = 1 };
+    // On failure the error callback runs, then a broken-link report is filed.
+    void getFilmFromFilmIdWithServer(const QString &filmId, const QString &episodeId,
+                                     const QString &server, int type, JXCompletion complete,
+                                     JXErrorBlock error);
+    void getFilmFromFilmId(const QString &filmId, const QString &episodeId, int type,
+                           JXCompletion complete, JXErrorBlock error);
+
+    // ---- Report (JXAPIEngineer_Report.cpp) ----
+    // Fire and forget: the answer and any failure are ignored.
+    void reportFilmError(const QString &filmId, const QString &episodeId,
+                         const QString &description, const QString &link);
+    static QString reportDescription(const QString &description, const QString &link);
+
+    // ---- Version (JXAPIEngineer_Version.cpp) ----
+    // The completion gets the answer for "code" 0 or 3 (absent counts as 0), else null.
+    void checkAppVersionWithCompleteBlock(JXCompletion complete, JXErrorBlock error);
+    void clientInitOnComplete(JXCompletion complete, JXErrorBlock error);
+    // Reads the hosted "SETTING" class into JXUserObject; may show the forced-update alert.
+    void getParseSetting();
+    // The first "appconfig" row of this build, or null when none.
+    void getParseRequestOnComplete(JXCompletion complete, JXErrorBlock error);
+    // ---- end of call families -------------------------------------------------------
+
     // The service origin requests resolve against.
     QString baseURL() const;
     // Re-reads deployment settings (tests point the engine at a new demo service).
@@ -68,6 +210,19 @@ private:
     void send(const QNetworkRequest &request, const QByteArray &verb, const QByteArray &body,
               const JXParams &logParams, Reader reader,
               std::function<void(const QJsonValue &)> onJson, JXErrorBlock error);
+
+    // Helpers of the call families.
+    static QString withT(const char *path);  // path + "?access_token=..&lang=..&build=.."
+    static QString witht(const char *path);  // the same without the build
+    static void putIfGiven(JXParams &params, const char *key, const QString &value);
+    // True (after calling error) when a required argument is null.
+    static bool refuseMissing(const QString &value, const char *name, const JXErrorBlock &error);
+    // A number, or the leading whole number of a text ("4", " +07x"); 0 otherwise.
+    static qint64 wholeNumberOf(const QVariant &value);
+
+    // The seam of the response cache: today it only sends the signed request.
+    void requestCached(const QString &link, const JXParams &param, bool readCache,
+                       JXCompletion complete, JXErrorBlock error);
 
     QNetworkAccessManager *m_manager = nullptr;
     QString m_origin;

@@ -1,10 +1,8 @@
 #include "LoginState.h"
 
-#include "UserDefaults.h"
+#include "JXUserObject.h"
 
 namespace {
-const QString kLoginKey = QStringLiteral("JX_LOGIN_KEY");
-
 std::unique_ptr<LoginState> &slot()
 {
     static std::unique_ptr<LoginState> state = std::make_unique<LoginState>();
@@ -12,23 +10,20 @@ std::unique_ptr<LoginState> &slot()
 }
 } // namespace
 
+// The default answers from the login object; tests put their own state here.
 bool LoginState::checkIsLogin()
 {
-    if (!UserDefaults::contains(kLoginKey)) {
-        UserDefaults::setValue(kLoginKey, QStringLiteral("0"));
-        return false;
-    }
-    return UserDefaults::boolValue(kLoginKey);
+    return JXUserObject::sharedInstance().checkIsLogin();
 }
 
 QString LoginState::getNameOfUser() const
 {
-    return UserDefaults::string(QStringLiteral("cache_user_name"));
+    return JXUserObject::sharedInstance().getNameOfUser();
 }
 
 QString LoginState::getIdOfUser() const
 {
-    return UserDefaults::string(QStringLiteral("JX_LOGIN_ID_USER"));
+    return JXUserObject::sharedInstance().getIdOfUser();
 }
 
 LoginState &LoginState::shared()

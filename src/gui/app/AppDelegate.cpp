@@ -15,6 +15,7 @@
 #include "services/CommentCoolDown.h"
 #include "services/JXFacebookHelper.h"
 #include "services/LocalizationSystem.h"
+#include "model/DetailFilmObject.h"
 #include "services/LoginState.h"
 #include "services/NotificationManager.h"
 #include "services/UserDefaults.h"
@@ -47,6 +48,8 @@ AppDelegate::AppDelegate(QObject *parent)
     , m_layers(std::make_unique<ApplicationLayers>())
 {
     g_current = this;
+    // Records read review mode through this, since the core cannot see the delegate.
+    DetailFilmObject::setReviewModeSource([] { return g_current && g_current->isReview(); });
 }
 
 AppDelegate::~AppDelegate()

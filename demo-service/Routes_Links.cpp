@@ -1,0 +1,170 @@
+#include "Service.h"
+
+using nlohmann::json;
+
+namespace {
+
+struct EpisodeRef
+{
+    const Film *film = nullptr;
+    const Season *season = nullptr;
+    const Episode *episode = nullptr;
+};
+
+EpisodeRef findEpisode(const Catalogue &catalogue, long long episodeId)
+{
+    const Film *film = catalogue.film(episodeId / 10000);
+    if (!film)
+        return {};
+    for (const Season &season : film->seasons) {
+        for (const Episode &episode : season.episodes) {
+            if (episode.id == episodeId)
+                return { film, &season, &episode };
+        }
+    }
+    return {};
+}
+
+enum class LinkKind { File, Hls, CloudPage };
+
+// Episodic films: episode 2 of a season streams over HLS, episode 3 lives on the
+// cloud video host. Single films: ids ending in 3 stream over HLS, in 4 the cloud.
+LinkKind linkKind(const EpisodeRef &ref)
+{
+    if (ref.film->kind == FilmKind::Movie) {
+        const int last = ref.film->id % 10;
+        return last == 3 ? LinkKind::Hls : last == 4 ? LinkKind::CloudPage : LinkKind::File;
+    }
+    return ref.episode->order == 2 ? LinkKind::Hls
+        : ref.episode->order == 3  ? LinkKind::CloudPage
+                                   : LinkKind::File;
+}
+
+json subtitleList(const Catalogue &catalogue, bool present, const std::string &file,
+                  const std::string &name)
+{
+    if (!present)
+        return json::array();
+    return json::array(
+        { { { "url", catalogue.address("/media/subs/" + file) }, { "name", name } } });
+}
+
+} // namespace
+
+void addLinkRoutes(Service &service)
+{
+    const Catalogue &catalogue = service.catalogue();
+
+    // The links of one episode under "data": what to play or download, the other
+    // servers, the subtitles and, for the cloud video host, the cookie token.
+    service.addSignedRoute("/content/download", [&catalogue](const ApiRequest &request) {
+        long long filmId = 0;
+        const Film *film
+            = demo::parseId(request.param("movie_id"), filmId) ? catalogue.film(filmId) : nullptr;
+        if (!film)
+            return protocol::refused("Film not found");
+        EpisodeRef ref;
+        long long episodeId = 0;
+        if (request.has("episode_id")) {
+            if (demo::parseId(request.param("episode_id"), episodeId))
+                ref = findEpisode(catalogue, episodeId);
+        } else if (film->episodeCount() == 1) {
+            ref = { film, &film->seasons.front(), &film->seasons.front().episodes.front() };
+        }
+        if (!ref.episode || ref.film != film)
+            return protocol::refused("Episode not found");
+        const std::string type = request.param("type");
+        if (type != "view" && type != "download")
+            return protocol::refused("Unknown link type");
+        const std::string server = request.param("server", "1");
+        if (server != "1" && server != "2")
+            return protocol::refused("Server not available");
+
+        json data = {
+            { "servers",
+              json::array({ { { "id", "1" }, { "name", "Server 1" } },
+                            { { "id", "2" }, { "name", "Server 2" } } }) },
+            { "token", "" },
+            { "vietnamese_subtitle",
+              subtitleList(catalogue, film->vietnameseSubtitle, "sample.vi.srt", "Tiếng Việt") },
+            { "english_subtitle",
+              subtitleList(catalogue, film->englishSubtitle, "sample.en.srt", "English") },
+        };
+        LinkKind kind = linkKind(ref);
+        if (kind == LinkKind::Hls && type == "download")
+            kind = LinkKind::File; // a playlist cannot be downloaded as one file
+        const std::string id = std::to_string(ref.episode->id);
+        switch (kind) {
+        case LinkKind::File:
+            if (film->kind != FilmKind::Movie)
+                data["type"] = "mp4"; // single films go without a type
+            if (server == "2")
+                data["download"]
+                    = json::array({ { { "url", catalogue.address("/media/sample-720p.mp4") },
+                                      { "quality", "720" } } });
+            else
+                data["download"] = json::array(
+                    { { { "url", catalogue.address("/media/sample.mp4") }, { "quality", "360" } },
+                      { { "url", catalogue.address("/media/sample-720p.mp4") },
+                        { "quality", "720" } } });
+            break;
+        case LinkKind::Hls:
+            data["type"] = "hls";
+            data["download"]
+                = json::array({ { { "url", catalogue.address("/media/hls/index.m3u8") },
+                                  { "quality", "Auto" } } });
+            break;
+        case LinkKind::CloudPage:
+            data["type"] = "drive.google";
+            data["token"] = "DRIVE_STREAM=" + protocol::md5Hex(id).substr(0, 16);
+            data["download"]
+                = json::array({ { { "url", catalogue.address("/cloud/video?docid=" + id) },
+                                  { "quality", "Auto" } } });
+            break;
+        }
+        return protocol::ok(data);
+    });
+
+    // Broken-link reports: accepted and recorded, nothing else.
+    service.addSignedRoute("/content/report_error", [](const ApiRequest &request) {
+        if (request.param("description").empty())
+            return protocol::refused("Empty report");
+        return protocol::ok(json::object());
+    });
+
+    // A page of the cloud video host: its stream map sits between the markers
+    // `fmt_stream_map",` and `,["fmt_list`, addresses written with \u0026 escapes.
+    service.get("/cloud/video", [&service](const httplib::Request &req, httplib::Response &res) {
+        if (service.applyJsonFault(req, res))
+            return;
+        long long episodeId = 0;
+        if (!demo::parseId(req.get_param_value("docid"), episodeId)
+            || !findEpisode(service.catalogue(), episodeId).episode) {
+            res.status = 404;
+            res.set_content("<html><body>Not found</body></html>", "text/html");
+            return;
+        }
+        const std::string id = std::to_string(episodeId);
+        auto stream = [&service, &id](const char *itag, const char *file) {
+            return std::string(itag) + "|" + service.catalogue().address("/media/") + file
+                + "?itag=" + itag + "\\u0026docid=" + id;
+        };
+        const std::string page = "<html><head><title>Video " + id
+            + "</title></head><body><div id=\"player\"></div><script>var ytplayer = {\"args\":{"
+              "[\"fmt_stream_map\",\""
+            + stream("22", "sample-720p.mp4") + "," + stream("18", "sample.mp4") + ","
+            + stream("137", "sample-720p.mp4")
+            + "\"],[\"fmt_list\",\"22/1280x720,18/640x360,137/1920x1080\"]}};</script></body></"
+              "html>";
+        res.set_content(page, "text/html; charset=utf-8");
+    });
+
+    // The web pages the remote settings and banners point at (about, store, promotion).
+    service.get(R"(/web/(about|app|promo))",
+                [](const httplib::Request &req, httplib::Response &res) {
+                    const std::string name = req.matches[1];
+                    res.set_content("<html><head><title>" + name + "</title></head><body><h1>"
+                                        + name + "</h1></body></html>",
+                                    "text/html; charset=utf-8");
+                });
+}

@@ -1,0 +1,281 @@
+// Arbitrary bytes, read as JSON, through the answer cleaning of the API client, the
+// record builders and every getter, and (as texts and numbers) through the text
+// helpers. Besides the sanitizers, a few properties are checked and abort on failure.
+#include "api/JXAPIEngineer.h"
+#include "device/DeviceProfile.h"
+#include "model/BannerHeaderObject.h"
+#include "model/CollectionObject.h"
+#include "model/DetailFilmObject.h"
+#include "model/FilmObject.h"
+#include "model/JXBannerObject.h"
+#include "model/JXCommentObject.h"
+#include "model/JXMyRecentObject.h"
+#include "services/DataRoot.h"
+#include "services/HTMLString.h"
+#include "services/JXDateFormater.h"
+#include "services/JXGetPath.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void require(bool holds, const char *what)
+{
+    if (!holds) {
+        std::fprintf(stderr, "property failed: %s\n", what);
+        std::abort();
+    }
+}
+
+// No object member is null after cleaning; arrays keep their elements.
+void checkCleaned(const QJsonValue &in, const QJsonValue &out)
+{
+    if (in.isObject()) {
+        require(out.isObject(), "object stays an object");
+        const QJsonObject o = out.toObject();
+        const QJsonObject i = in.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            require(!it->isNull(), "no null member");
+            checkCleaned(i.value(it.key()), *it);
+        }
+    } else if (in.isArray()) {
+        require(out.isArray() && out.toArray().size() == in.toArray().size(),
+                "array keeps its length");
+        for (qsizetype k = 0; k < in.toArray().size(); ++k)
+            checkCleaned(in.toArray().at(k), out.toArray().at(k));
+    } else {
+        require(in == out, "scalar unchanged");
+    }
+}
+
+void collect(const QJsonValue &value, QStringList &texts, QList<double> &numbers, int depth = 0)
+{
+    if (texts.size() > 64 || numbers.size() > 64 || depth > 32)
+        return;
+    if (value.isString())
+        texts << value.toString();
+    else if (value.isDouble())
+        numbers << value.toDouble();
+    else if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            texts << it.key();
+            collect(*it, texts, numbers, depth + 1);
+        }
+    } else if (value.isArray())
+        for (const QJsonValue &element : value.toArray())
+            collect(element, texts, numbers, depth + 1);
+}
+
+volatile qsizetype g_sink = 0;
+void use(const QString &text)
+{
+    g_sink = g_sink + text.size();
+}
+void use(const std::optional<QString> &text)
+{
+    g_sink = g_sink + (text ? text->size() : -1);
+}
+void use(bool flag)
+{
+    g_sink = g_sink + flag;
+}
+void use(int number)
+{
+    g_sink = g_sink + number;
+}
+void use(const std::optional<QJsonArray> &list)
+{
+    g_sink = g_sink + (list ? list->size() : -1);
+}
+
+void readFilm(const FilmObject &film)
+{
+    use(film.getFilmID());
+    use(film.getFilmNameEN());
+    use(film.getFilmNameVI());
+    use(film.getYear());
+    use(film.getPoster());
+    use(film.getCoverFilm());
+    use(film.getFilmType());
+    use(film.getTotalEpisode());
+}
+
+void readDetail(const DetailFilmObject &film)
+{
+    for (DeviceProfile::Kind kind : { DeviceProfile::Kind::Phone, DeviceProfile::Kind::Tablet }) {
+        DeviceProfile::setKind(kind);
+        use(film.getCoverFilm());
+    }
+    use(film.hasDetailShape());
+    use(film.getID());
+    use(film.getFilmNameEN());
+    use(film.getFilmNameVI());
+    use(film.getYear());
+    use(film.getType());
+    use(film.getRuntime());
+    use(film.getImdbRate());
+    use(film.getImdbVote());
+    use(film.getVietNameSubTitle());
+    use(film.getEnglishSubTitle());
+    use(film.getVoiceOver());
+    use(film.getQuality());
+    use(film.getDescription());
+    use(HTMLString::stringByConvertingHTMLToPlainTextWithOutBr(film.getDescription()));
+    use(film.getPoster());
+    use(film.getmark());
+    use(film.getTotalRate());
+    use(film.getUserRate());
+    use(film.getRate());
+    use(film.getTotalComment());
+    use(film.isFavourited());
+    use(film.isTVshow());
+    use(film.isSeason());
+    use(film.checkRegisterNotification());
+    use(film.getGenre());
+    use(film.getListSuggestion());
+    use(film.getLinkTrailerBase());
+    use(film.getLinkTrailer());
+    use(film.getRecentEpisoderID());
+    use(film.getRecentTimeSave());
+    use(film.getRecentIDSeason());
+    use(film.getCurrentSeasonIndex());
+    use(film.getNameCurrentEpsiode());
+    if (const auto suggestions
+        = FilmObject::createListDataFromListDict(film.getListSuggestion().value_or(QJsonArray())))
+        for (const auto &suggestion : *suggestions)
+            readFilm(*suggestion);
+}
+
+void readComment(const JXCommentObject &comment)
+{
+    use(comment.getCommentID());
+    use(comment.getFilmID());
+    use(comment.getComment());
+    use(comment.getTotalReplyComment());
+    use(comment.getPublishTime());
+    use(comment.getUserName());
+    use(comment.getMark());
+    use(comment.getLikes());
+    use(comment.getisLike());
+    use(comment.getAvatar());
+}
+
+void readRecords(const QJsonValue &value)
+{
+    const BaseObjectData base(value);
+    require(value.isObject() || base.objectDict().isEmpty(), "non-object gives an empty object");
+    use(base.objectState());
+    use(base.description());
+    use(JsonValue::textForm(base.getObjectMessage()));
+
+    const QJsonValue data = value.toObject().value(QLatin1String("data"));
+    for (const QJsonValue &list : { value, data }) {
+        if (const auto films = FilmObject::createListDataFromListDict(list))
+            for (const auto &film : *films)
+                readFilm(*film);
+        if (const auto rows = CollectionObject::createListDataFromListDict(list)) {
+            for (const auto &row : *rows) {
+                use(row->getColletionID());
+                use(row->getAds());
+                use(row->getCollectionName());
+                use(row->getCollectionStype());
+                use(row->getCollectionType());
+                use(row->getCover());
+                const auto first = row->getListFilmOfCollection();
+                const auto again = row->getListFilmOfCollection();
+                require(first.has_value() == again.has_value(), "collection films kept");
+                if (first) {
+                    require(first->size() == again->size(), "collection films kept");
+                    for (qsizetype k = 0; k < first->size(); ++k) {
+                        require(first->at(k) == again->at(k), "collection films kept");
+                        readFilm(*first->at(k));
+                    }
+                }
+            }
+        }
+        if (const auto banners = BannerHeaderObject::createListDataFromListDict(list))
+            for (const auto &banner : *banners)
+                use(banner->getBannerID());
+        for (const QJsonValue &element : list.toArray())
+            use(JXBannerObject::bannerFromObject(element).schema());
+        if (const auto comments = JXCommentObject::createListDataFromListDict(list))
+            for (const auto &comment : *comments)
+                readComment(*comment);
+    }
+    readDetail(DetailFilmObject(value));
+    readComment(*JXCommentObject::getJXCommentFromObject(value));
+    const auto recent = JXMyRecentObject::myRecentObjectFromObject(value);
+    for (const QString &key : JXMyRecentObject::recentKeys())
+        use(recent->field(key));
+}
+
+const QRegularExpression &clockPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\d+:\\d\\d:\\d\\d$"));
+    return pattern;
+}
+
+void readTexts(const QStringList &texts, const QList<double> &numbers)
+{
+    const QString documents = QDir::cleanPath(DataRoot::documentsPath()) + QLatin1Char('/');
+    for (const QString &text : texts) {
+        use(HTMLString::stringByConvertingHTMLToPlainTextWithOutBr(text));
+        use(HTMLString::stringByDecodingHTMLEntities(text));
+        use(JXGetPath::timeToStringValue(text));
+        const QString path = JXGetPath::databasePathWithPathComponent(text);
+        require(path.isEmpty()
+                    || (path.startsWith(documents) && !path.contains(QLatin1String("/../"))),
+                "documents paths stay inside");
+    }
+    for (const double number : numbers) {
+        const QString clock = JXGetPath::durationToString(static_cast<float>(number));
+        require(clockPattern().match(clock).hasMatch(), "duration is H:MM:SS");
+        use(JXGetPath::getNumberFormattedWithSize(
+            number >= 9.2e18        ? std::numeric_limits<qint64>::max()
+                : number <= -9.2e18 ? std::numeric_limits<qint64>::min()
+                                    : static_cast<qint64>(number)));
+        use(JXGetPath::valueToTime(JsonValue::integerValue(number)));
+        use(JXDateFormater::dateFormat(JsonValue::integerValue(number) % 3, number));
+        use(JXDateFormater::timeStampToTimezone(number));
+        use(JsonValue::numberText(number));
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QTemporaryDir home;
+    qputenv("VOD_HOME", home.path().toUtf8());
+    static QCoreApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(size));
+    const QJsonDocument document = QJsonDocument::fromJson(input);
+    const QJsonValue value = document.isObject() ? QJsonValue(document.object())
+        : document.isArray()                     ? QJsonValue(document.array())
+                                                 : QJsonValue();
+    const QJsonValue cleaned = JXAPIEngineer::handleAPICompletionData(value);
+    checkCleaned(value, cleaned);
+    readRecords(value);
+    readRecords(cleaned);
+
+    QStringList texts { QString::fromUtf8(input) };
+    QList<double> numbers;
+    collect(value, texts, numbers);
+    readTexts(texts, numbers);
+    return 0;
+}

@@ -1,0 +1,7 @@
+#include "JXAPIEngineer.h"
+
+void JXAPIEngineer::getListCategoryFilmWithCompleteBlock(JXCompletion complete, JXErrorBlock error)
+{
+    requestWithLink(withT("/content/genres"), QStringLiteral("POST"), {}, std::move(complete),
+                    std::move(error));
+}

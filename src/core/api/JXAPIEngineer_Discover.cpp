@@ -1,0 +1,51 @@
+#include "JXAPIEngineer.h"
+
+#include "Logging.h"
+
+#include <array>
+
+namespace {
+constexpr std::array kSections{"header", "middle", "footer", "left", "right"};
+constexpr std::array kPages{"start", "discover", "top_new", "top_download",
+                            "movie", "series", "library", "detail"};
+constexpr std::array kTypes{"movie", "banner", "collection"};
+
+template<std::size_t N>
+QString pick(const std::array<const char *, N> &table, int index)
+{
+    if (index < 0 || index >= static_cast<int>(N))
+        return {};
+    return QString::fromLatin1(table[static_cast<std::size_t>(index)]);
+}
+} // namespace
+
+QString JXAPIEngineer::discoverSectionAt(int index) { return pick(kSections, index); }
+QString JXAPIEngineer::discoverPageAt(int index) { return pick(kPages, index); }
+QString JXAPIEngineer::discoverTypeAt(int index) { return pick(kTypes, index); }
+
+void JXAPIEngineer::getAllListCategoryWithCompleteBlock(JXCompletion complete, JXErrorBlock error)
+{
+    requestCached(withT("/content/discover"), {}, true, std::move(complete), std::move(error));
+}
+
+void JXAPIEngineer::getDiscoverHeaderWithPosition(int position, int page, int type,
+                                                  bool usingCache, JXCompletion complete,
+                                                  JXErrorBlock error)
+{
+    const QString section = discoverSectionAt(position);
+    const QString pageName = discoverPageAt(page);
+    const QString typeName = discoverTypeAt(type);
+    if (section.isNull() || pageName.isNull() || typeName.isNull()) {
+        if (error)
+            error(ApiError{ApiError::Kind::Refused, 0,
+                           QStringLiteral("Banner index out of range: %1, %2, %3")
+                               .arg(position).arg(page).arg(type)});
+        return;
+    }
+    const JXParams params{{QStringLiteral("page"), pageName},
+                          {QStringLiteral("section"), section},
+                          {QStringLiteral("type"), typeName}};
+    qCDebug(lcApi).noquote() << "param:" << params;
+    requestCached(withT("/content/advertise"), params, usingCache, std::move(complete),
+                  std::move(error));
+}

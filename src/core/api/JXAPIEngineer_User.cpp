@@ -1,0 +1,116 @@
+#include "JXAPIEngineer.h"
+
+#include "services/AlertPresenter.h"
+
+#include <QJsonObject>
+
+namespace {
+const QString kAlertTitle = QStringLiteral("Thông báo");
+const QString kAlertButton = QStringLiteral("Đồng ý");
+}
+
+void JXAPIEngineer::loginFacebookWithFacebookAccessToken(const QString &facebookAccessToken,
+                                                         JXCompletion complete,
+                                                         JXErrorBlock error)
+{
+    JXParams params;
+    putIfGiven(params, "facebook_access_token", facebookAccessToken);
+    requestWithLink(witht("/account/login_facebook"), QStringLiteral("POST"), params,
+                    std::move(complete), std::move(error));
+}
+
+void JXAPIEngineer::loginWithGooglePlusAccessToken(const QString &googleAccessToken,
+                                                   JXCompletion complete, JXErrorBlock error)
+{
+    JXParams params;
+    putIfGiven(params, "google_access_token", googleAccessToken);
+    requestWithLink(witht("/account/login_google"), QStringLiteral("POST"), params,
+                    std::move(complete), std::move(error));
+}
+
+void JXAPIEngineer::loginWithUserName(const QString &userName, const QString &password,
+                                      JXCompletion complete, JXErrorBlock error)
+{
+    if (refuseMissing(userName, "username", error) || refuseMissing(password, "password", error))
+        return;
+    const JXParams params{{QStringLiteral("username"), userName},
+                          {QStringLiteral("password"), password}};
+    requestWithLink(witht("/account/login"), QStringLiteral("POST"), params, std::move(complete),
+                    std::move(error));
+}
+
+void JXAPIEngineer::getUserInfoWithCompletBlock(JXCompletion complete, JXErrorBlock error)
+{
+    requestWithLink(witht("/user/get_info"), QStringLiteral("POST"), {}, std::move(complete),
+                    std::move(error));
+}
+
+void JXAPIEngineer::updateUserInfoWithDisplayName(const QString &displayName,
+                                                  const QString &userName,
+                                                  const QString &password, const QString &email,
+                                                  const QString &phone, JXCompletion complete,
+                                                  JXErrorBlock error)
+{
+    JXParams params;
+    putIfGiven(params, "fullname", displayName);
+    putIfGiven(params, "email", email);
+    putIfGiven(params, "username", userName);
+    putIfGiven(params, "password", password);
+    putIfGiven(params, "phone", phone);
+    requestWithLink(
+        witht("/user/update_profile"), QStringLiteral("POST"), params,
+        [complete, error](const QJsonValue &answer) {
+            const QJsonObject object = answer.toObject();
+            if (wholeNumberOf(object.value(QLatin1String("code")).toVariant()) == 3) {
+                const QString message = object.value(QLatin1String("message")).toString();
+                AlertPresenter::show(kAlertTitle, message, {kAlertButton});
+                // The form waits for one of its callbacks to leave its submitting state.
+                if (error)
+                    error(ApiError{ApiError::Kind::Refused, 0, message});
+                return;
+            }
+            if (complete)
+                complete(answer);
+        },
+        [error](const ApiError &failure) {
+            AlertPresenter::show(kAlertTitle, failure.toString(), {kAlertButton});
+            if (error)
+                error(failure);
+        });
+}
+
+void JXAPIEngineer::getHistoryUser(const QString &userId, JXCompletion complete,
+                                   JXErrorBlock error)
+{
+    JXParams params;
+    putIfGiven(params, "user_id", userId);
+    requestWithLink(withT("/content/historytransaction"), QStringLiteral("POST"), params,
+                    std::move(complete), std::move(error));
+}
+
+void JXAPIEngineer::getUserPackage(const QString &userId, JXCompletion complete,
+                                   JXErrorBlock error)
+{
+    JXParams params;
+    putIfGiven(params, "user_id", userId);
+    requestWithLink(withT("/content/getuserpackage"), QStringLiteral("POST"), params,
+                    std::move(complete), std::move(error));
+}
+
+void JXAPIEngineer::getListPackage(const QString &userId, JXCompletion complete,
+                                   JXErrorBlock error)
+{
+    JXParams params;
+    putIfGiven(params, "user_id", userId);
+    requestWithLink(withT("/content/getPackages"), QStringLiteral("POST"), params,
+                    std::move(complete), std::move(error));
+}
+
+void JXAPIEngineer::postUserLoginWithUserId(const QString &userId, JXCompletion complete,
+                                            JXErrorBlock error)
+{
+    JXParams params;
+    putIfGiven(params, "user_id", userId);
+    requestWithLink(withT("/content/addpackagefree"), QStringLiteral("POST"), params,
+                    std::move(complete), std::move(error));
+}

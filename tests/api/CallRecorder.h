@@ -1,0 +1,60 @@
+#pragma once
+
+#include "api/JXAPIEngineer.h"
+#include "services/AlertPresenter.h"
+
+#include <QJsonObject>
+#include <QStringList>
+#include <QTest>
+
+#include <functional>
+
+// One call of the client under test, given the callbacks to report to.
+using ApiCall = std::function<void(JXCompletion, JXErrorBlock)>;
+Q_DECLARE_METATYPE(ApiCall)
+
+// What came back from one call.
+struct Outcome
+{
+    int completions = 0;
+    int errors = 0;
+    QJsonValue answer;
+    ApiError error;
+
+    int code() const { return answer.toObject().value(QLatin1String("code")).toInt(-1); }
+    QJsonValue data() const { return answer.toObject().value(QLatin1String("data")); }
+};
+
+// Runs a call and waits for its first callback, then briefly for a second one.
+inline Outcome runCall(const ApiCall &call, int timeoutMs = 10000)
+{
+    Outcome out;
+    call([&out](const QJsonValue &answer) { ++out.completions; out.answer = answer; },
+         [&out](const ApiError &error) { ++out.errors; out.error = error; });
+    (void)QTest::qWaitFor([&] { return out.completions + out.errors > 0; }, timeoutMs);
+    QTest::qWait(30);
+    return out;
+}
+
+// Records the alerts core code raises, in place of the widgets.
+struct AlertRecorder
+{
+    struct Alert
+    {
+        QString title;
+        QString message;
+        QStringList buttons;
+        AlertPresenter::Dismissed dismissed;
+    };
+    QList<Alert> alerts;
+
+    AlertRecorder()
+    {
+        AlertPresenter::setHandler([this](const QString &title, const QString &message,
+                                          const QStringList &buttons,
+                                          AlertPresenter::Dismissed dismissed) {
+            alerts.append({title, message, buttons, std::move(dismissed)});
+        });
+    }
+    ~AlertRecorder() { AlertPresenter::setHandler({}); }
+};
