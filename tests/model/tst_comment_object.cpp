@@ -1,4 +1,5 @@
 #include "support/DemoService.h"
+#include "support/TestUtil.h"
 
 #include "api/JXAPIEngineer.h"
 #include "model/CollectionObject.h"
@@ -32,20 +33,9 @@ private:
     QString m_filmId;
     QJsonObject m_comment; // a comment with replies, as the comment list answers it
 
-    QJsonObject answer(const QString &path, const JXParams &params)
+    QJsonObject answer(const QString &path, const JXParams &params = {})
     {
-        QJsonValue result;
-        bool done = false;
-        JXAPIEngineer::sharedInstance().requestWithLink(
-            path + kT, QStringLiteral("POST"), params,
-            [&](const QJsonValue &value) {
-                result = value;
-                done = true;
-            },
-            [&](const ApiError &) { done = true; });
-        if (!QTest::qWaitFor([&] { return done; }, 15000))
-            qWarning("no answer from %s", qPrintable(path));
-        return result.toObject();
+        return signedAnswer(path + kT, params);
     }
 
     int detailRequests() { return m_demo.lastRequest(kDetailPath).value("count").toInt(); }

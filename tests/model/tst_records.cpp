@@ -1,5 +1,6 @@
 #include "model/ModelTestUtil.h"
 #include "support/DemoService.h"
+#include "support/TestUtil.h"
 
 #include "api/JXAPIEngineer.h"
 #include "device/DeviceProfile.h"
@@ -38,18 +39,7 @@ private:
     // One signed answer from the demo service.
     QJsonObject answer(const QString &path, const JXParams &params = {})
     {
-        QJsonValue result;
-        bool done = false;
-        JXAPIEngineer::sharedInstance().requestWithLink(
-            path + kT, QStringLiteral("POST"), params,
-            [&](const QJsonValue &value) {
-                result = value;
-                done = true;
-            },
-            [&](const ApiError &) { done = true; });
-        if (!QTest::qWaitFor([&] { return done; }, 15000))
-            qWarning("no answer from %s", qPrintable(path));
-        return result.toObject();
+        return signedAnswer(path + kT, params);
     }
 
 private Q_SLOTS:

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "api/JXAPIEngineer.h"
+
+#include <QJsonObject>
 #include <QTest>
 
 #include <functional>
@@ -8,4 +11,22 @@
 inline bool waitFor(const std::function<bool()> &cond, int timeoutMs = 5000)
 {
     return QTest::qWaitFor(cond, timeoutMs);
+}
+
+// One signed call to the service, waited for; the answer object, or empty when the
+// call failed or nothing came within 15 s.
+inline QJsonObject signedAnswer(const QString &pathWithQuery, const JXParams &params = {})
+{
+    QJsonValue result;
+    bool done = false;
+    JXAPIEngineer::sharedInstance().requestWithLink(
+        pathWithQuery, QStringLiteral("POST"), params,
+        [&](const QJsonValue &value) {
+            result = value;
+            done = true;
+        },
+        [&](const ApiError &) { done = true; });
+    if (!QTest::qWaitFor([&] { return done; }, 15000))
+        qWarning("no answer from %s", qPrintable(pathWithQuery));
+    return result.toObject();
 }

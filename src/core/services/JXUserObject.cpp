@@ -40,24 +40,6 @@ QString stored(const QString &key)
     return UserDefaults::contains(key) ? UserDefaults::string(key) : QString();
 }
 
-// A value's text as the session stores it: numbers in decimal, texts as they are.
-QString textOf(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double:
-        return JsonValue::numberText(value.toDouble());
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    default:
-        return {};
-    }
-}
 } // namespace
 
 JXUserObject &JXUserObject::sharedInstance()
@@ -103,7 +85,7 @@ void JXUserObject::setUserIsLoginWithDict(const QJsonObject &dict)
         return it != dict.constEnd() && !it->isNull() && !it->isUndefined();
     };
     if (present(QStringLiteral("access_token")))
-        AccessTokenStore::setToken(textOf(dict.value(QStringLiteral("access_token"))));
+        AccessTokenStore::setToken(JsonValue::textForm(dict.value(QStringLiteral("access_token"))));
     const std::pair<const char *, const QString *> fields[] = {
         {"username", &kNameUser}, {"userId", &kIdUser},      {"email", &kEmailUser},
         {"fullname", &kDisplayName}, {"avatar", &kAvatarUser}, {"phone", &kPhone},
@@ -111,7 +93,7 @@ void JXUserObject::setUserIsLoginWithDict(const QJsonObject &dict)
     for (const auto &[answerKey, defaultsKey] : fields) {
         const QString key = QString::fromLatin1(answerKey);
         if (present(key))
-            UserDefaults::setValue(*defaultsKey, textOf(dict.value(key)));
+            UserDefaults::setValue(*defaultsKey, JsonValue::textForm(dict.value(key)));
     }
     UserDefaults::synchronize();
 }
