@@ -1,0 +1,367 @@
+#include "support/DemoService.h"
+
+#include "player/QtMoviePlayer.h"
+#include "player/VideoSurface.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+DemoService *g_demo = nullptr;
+double g_firstPlayerRssMiB = 0;
+
+const char kMp4[] = "/media/sample.mp4";
+const char kHls[] = "/media/hls/index.m3u8";
+const char kMp4_720[] = "/media/sample-720p.mp4";
+
+double rssMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1
+        ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0)
+        : 0;
+}
+
+double processCpuSeconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// Runs the event loop until cond holds (true) or timeoutMs passes (false).
+bool spinUntil(const std::function<bool()> &cond, int timeoutMs)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (cond() || clock.elapsed() > timeoutMs)
+            loop.quit();
+    });
+    poll.start(1);
+    if (!cond())
+        loop.exec();
+    return cond();
+}
+
+// Milliseconds from handing the player a content and play() to its first frame
+// reaching the GUI thread; -1 when none came.
+double firstFrameMs(QtMoviePlayer &player, const QUrl &url)
+{
+    player.setShouldAutoplay(false);
+    QElapsedTimer clock;
+    clock.start();
+    player.setContentURL(url);
+    player.play();
+    if (!spinUntil([&] { return player.isReadyForDisplay(); }, 10000))
+        return -1;
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// The same from a fresh process (this program, in child mode), so the player's
+// side pays for starting the media framework as gst-launch does.
+double coldFirstFrameMs(const QUrl &url)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                { QStringLiteral("--first-frame"), url.toString() });
+    if (!child.waitForFinished(20000))
+        return -1;
+    static const QRegularExpression line(QStringLiteral("FIRST_FRAME_MS ([0-9.]+)"));
+    const auto match = line.match(QString::fromLatin1(child.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toDouble() : -1;
+}
+
+// gst-launch's playbin on the same URL: from the start of the framework (its
+// debug clock's zero) to the pipeline having prerolled, that is holding its
+// first decoded frame at the video sink.
+double gstPlaybinFirstFrameMs(const QUrl &url)
+{
+    QProcess gst;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("GST_DEBUG"), QStringLiteral("GST_STATES:4"));
+    env.insert(QStringLiteral("GST_DEBUG_NO_COLOR"), QStringLiteral("1"));
+    gst.setProcessEnvironment(env);
+    gst.setProcessChannelMode(QProcess::MergedChannels);
+    gst.start(QStringLiteral("gst-launch-1.0"),
+              { QStringLiteral("playbin"), QStringLiteral("uri=") + url.toString(),
+                QStringLiteral("flags=3"), QStringLiteral("video-sink=fakesink sync=true"),
+                QStringLiteral("audio-sink=fakesink sync=true") });
+    static const QRegularExpression prerolled(
+        QStringLiteral("^(\\d+):(\\d+):(\\d+\\.\\d+) .*bin_handle_async_done:<playbin0> committing "
+                       "state from READY to PAUSED"),
+        QRegularExpression::MultilineOption);
+    QByteArray output;
+    double ms = -1;
+    QElapsedTimer clock;
+    clock.start();
+    while (ms < 0 && clock.elapsed() < 20000 && gst.state() != QProcess::NotRunning) {
+        gst.waitForReadyRead(100);
+        output += gst.readAll();
+        const auto match = prerolled.match(QString::fromLatin1(output));
+        if (match.hasMatch())
+            ms = (match.captured(1).toDouble() * 3600 + match.captured(2).toDouble() * 60
+                  + match.captured(3).toDouble())
+                * 1000;
+    }
+    gst.kill();
+    gst.waitForFinished(3000);
+    return ms;
+}
+
+void BM_FirstFrame(benchmark::State &state, const char *path)
+{
+    const QUrl url = g_demo->url(QString::fromLatin1(path));
+    {
+        QtMoviePlayer warmUp; // the framework's one-time start is the cold benchmark's
+        firstFrameMs(warmUp, url);
+    }
+    for (auto _ : state) {
+        QtMoviePlayer player;
+        const double ms = firstFrameMs(player, url);
+        if (ms < 0) {
+            state.SkipWithError("no frame");
+            break;
+        }
+        state.SetIterationTime(ms / 1000);
+    }
+}
+BENCHMARK_CAPTURE(BM_FirstFrame, mp4, kMp4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_FirstFrame, hls, kHls)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// From a fresh process, ours and gst-launch's playbin taking turns on the same
+// URL, so a machine busy with other work weighs on both alike. The time is
+// ours; the counters hold playbin's and the ratio of the two sums.
+void BM_ColdFirstFrameVersusPlaybin(benchmark::State &state, const char *path)
+{
+    const QUrl url = g_demo->url(QString::fromLatin1(path));
+    double ours = 0;
+    double playbin = 0;
+    for (auto _ : state) {
+        const double oursMs = coldFirstFrameMs(url);
+        const double playbinMs = gstPlaybinFirstFrameMs(url);
+        if (oursMs < 0 || playbinMs < 0) {
+            state.SkipWithError(oursMs < 0 ? "no frame"
+                                           : "gst-launch-1.0 gave no preroll time "
+                                             "(gstreamer1.0-tools missing?)");
+            break;
+        }
+        ours += oursMs;
+        playbin += playbinMs;
+        state.SetIterationTime(oursMs / 1000);
+    }
+    if (state.iterations() > 0 && playbin > 0) {
+        state.counters["playbin_ms"] = playbin / double(state.iterations());
+        state.counters["ours_per_playbin"] = ours / playbin;
+    }
+}
+BENCHMARK_CAPTURE(BM_ColdFirstFrameVersusPlaybin, mp4, kMp4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
+BENCHMARK_CAPTURE(BM_ColdFirstFrameVersusPlaybin, hls, kHls)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
+
+// Resident memory a player adds while playing (after a second of play).
+void BM_PlayerMemory(benchmark::State &state)
+{
+    const QUrl url = g_demo->url(QString::fromLatin1(kMp4));
+    double total = 0;
+    for (auto _ : state) {
+        const double before = rssMiB();
+        auto player = std::make_unique<QtMoviePlayer>();
+        firstFrameMs(*player, url);
+        spinUntil([&] { return player->currentPlaybackTime() >= 1.0; }, 5000);
+        total += rssMiB() - before;
+        player.reset();
+    }
+    state.counters["rss_first_player_MiB"] = g_firstPlayerRssMiB;
+    state.counters["rss_per_player_MiB"] = total / double(state.iterations());
+}
+BENCHMARK(BM_PlayerMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A copy of a decoded frame that holds none of the decoder's buffers.
+QVideoFrame detached(const QVideoFrame &source)
+{
+    QVideoFrame in = source;
+    QVideoFrame out(in.surfaceFormat());
+    if (!in.map(QVideoFrame::ReadOnly) || !out.map(QVideoFrame::WriteOnly))
+        return {};
+    for (int plane = 0; plane < in.planeCount(); ++plane)
+        memcpy(out.bits(plane), in.bits(plane),
+               size_t(qMin(in.mappedBytes(plane), out.mappedBytes(plane))));
+    in.unmap();
+    out.unmap();
+    return out;
+}
+
+// Real 720p frames, as the decoder hands them over.
+const QList<QVideoFrame> &frames720p()
+{
+    static QList<QVideoFrame> frames;
+    if (!frames.isEmpty())
+        return frames;
+    QtMoviePlayer player;
+    QObject::connect(player.videoSink(), &QVideoSink::videoFrameChanged,
+                     [](const QVideoFrame &frame) {
+                         if (frame.isValid() && frames.size() < 25)
+                             frames << detached(frame);
+                     });
+    player.setContentURL(g_demo->url(QString::fromLatin1(kMp4_720)));
+    spinUntil([] { return frames.size() >= 25; }, 10000);
+    return frames;
+}
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// The surface's cost per painted 720p frame (conversion, scaling, bars) at a
+// given widget size, as CPU seconds per 10 s of 25 fps video. Each frame is
+// new to the surface, as in playback (a frame keeps its converted image).
+void BM_SurfacePaint720p(benchmark::State &state)
+{
+    const QList<QVideoFrame> &frames = frames720p();
+    if (frames.isEmpty()) {
+        state.SkipWithError("no 720p frames");
+        return;
+    }
+    QVideoSink sink;
+    VideoSurface surface;
+    PaintCounter counter;
+    surface.installEventFilter(&counter);
+    surface.resize(int(state.range(0)), int(state.range(1)));
+    surface.setVideoSink(&sink);
+    surface.show();
+    spinUntil([&] { return counter.paints > 0; }, 5000);
+    const int paintsBefore = counter.paints;
+    double cpu = 0;
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QVideoFrame frame = detached(frames[i++ % frames.size()]);
+        state.ResumeTiming();
+        const double cpu0 = processCpuSeconds();
+        sink.setVideoFrame(frame);
+        surface.repaint();
+        cpu += processCpuSeconds() - cpu0;
+    }
+    if (counter.paints - paintsBefore < state.iterations())
+        state.SkipWithError("the surface did not paint every frame");
+    state.counters["cpu_s_per_10s_video"] = cpu / double(state.iterations()) * 250;
+}
+BENCHMARK(BM_SurfacePaint720p)
+    ->Args({ 1280, 720 })
+    ->Args({ 568, 320 })
+    ->Args({ 1024, 768 })
+    ->Unit(benchmark::kMillisecond);
+
+// The other path: QVideoFrame::paint() straight into an image of the same size.
+void BM_FramePaint720p(benchmark::State &state)
+{
+    const QList<QVideoFrame> &frames = frames720p();
+    if (frames.isEmpty()) {
+        state.SkipWithError("no 720p frames");
+        return;
+    }
+    QImage target(int(state.range(0)), int(state.range(1)), QImage::Format_RGB32);
+    double cpu = 0;
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QVideoFrame frame = detached(frames[i++ % frames.size()]);
+        state.ResumeTiming();
+        const double cpu0 = processCpuSeconds();
+        QPainter painter(&target);
+        QVideoFrame::PaintOptions options;
+        options.aspectRatioMode = Qt::KeepAspectRatio;
+        frame.paint(&painter, target.rect(), options);
+        painter.end();
+        cpu += processCpuSeconds() - cpu0;
+    }
+    state.counters["cpu_s_per_10s_video"] = cpu / double(state.iterations()) * 250;
+}
+BENCHMARK(BM_FramePaint720p)
+    ->Args({ 1280, 720 })
+    ->Args({ 568, 320 })
+    ->Unit(benchmark::kMillisecond);
+
+// Child mode: one player in a fresh process, from construction to first frame.
+int firstFrameChild(const QString &url)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QtMoviePlayer player;
+    player.setContentURL(QUrl(url));
+    if (!spinUntil([&] { return player.isReadyForDisplay(); }, 15000))
+        return 1;
+    printf("FIRST_FRAME_MS %.3f\n", clock.nsecsElapsed() / 1e6);
+    fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_LOGGING_RULES", "qt.multimedia.*=false;qt.rhi.*=false");
+    QApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--first-frame") == 0)
+        return firstFrameChild(QString::fromLocal8Bit(argv[2]));
+
+    DemoService demo;
+    if (!demo.start())
+        return 1;
+    g_demo = &demo;
+    {
+        // The first player in a process also loads the media framework's plugins.
+        const double before = rssMiB();
+        QtMoviePlayer player;
+        firstFrameMs(player, demo.url(QString::fromLatin1(kMp4)));
+        spinUntil([&] { return player.currentPlaybackTime() >= 1.0; }, 5000);
+        g_firstPlayerRssMiB = rssMiB() - before;
+    }
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

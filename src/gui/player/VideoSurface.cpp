@@ -1,0 +1,109 @@
+#include "VideoSurface.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QVideoSink>
+
+VideoSurface::VideoSurface(QWidget *parent)
+    : QWidget(parent)
+{
+    // Every pixel is painted (picture or bars), so nothing behind needs drawing.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+}
+
+void VideoSurface::setVideoSink(QVideoSink *sink)
+{
+    if (sink == m_sink)
+        return;
+    if (m_sink)
+        disconnect(m_sink, nullptr, this, nullptr);
+    m_sink = sink;
+    if (m_sink) {
+        connect(m_sink, &QVideoSink::videoFrameChanged, this, &VideoSurface::setFrame);
+        // A sink that goes without a last empty frame must not leave its picture behind.
+        connect(m_sink, &QObject::destroyed, this, [this] { setFrame(QVideoFrame()); });
+        setFrame(m_sink->videoFrame());
+    } else {
+        setFrame(QVideoFrame());
+    }
+}
+
+void VideoSurface::setAspectRatioMode(Qt::AspectRatioMode mode)
+{
+    if (mode == m_aspectRatioMode)
+        return;
+    m_aspectRatioMode = mode;
+    update();
+    Q_EMIT videoRectChanged();
+}
+
+void VideoSurface::setFrame(const QVideoFrame &frame)
+{
+    // The backend hands over an empty frame when it stops or lets go of the sink.
+    const QSize oldSize = m_frame.isValid() ? m_frame.size() : QSize();
+    m_frame = frame.isValid() ? frame : QVideoFrame();
+    m_imageStale = m_frame.isValid();
+    if (!m_frame.isValid())
+        m_image = QImage();
+    update();
+    if ((m_frame.isValid() ? m_frame.size() : QSize()) != oldSize)
+        Q_EMIT videoRectChanged();
+}
+
+const QImage &VideoSurface::image() const
+{
+    if (m_imageStale) {
+        m_image = m_frame.toImage();
+        m_imageStale = false;
+    }
+    return m_image;
+}
+
+QImage VideoSurface::currentImage() const
+{
+    return image();
+}
+
+QRect VideoSurface::videoRect() const
+{
+    if (!m_frame.isValid() || m_frame.size().isEmpty())
+        return {};
+    QSize size = m_frame.size();
+    size.scale(this->size(), m_aspectRatioMode);
+    QRect rect(QPoint(), size);
+    rect.moveCenter(this->rect().center());
+    return rect;
+}
+
+QSize VideoSurface::sizeHint() const
+{
+    if (m_frame.isValid())
+        return m_frame.size();
+    return { 320, 180 };
+}
+
+void VideoSurface::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Q_EMIT videoRectChanged();
+}
+
+void VideoSurface::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const QRect target = videoRect();
+    const QImage &picture = image();
+    if (target.isEmpty() || picture.isNull()) {
+        painter.fillRect(event->rect(), Qt::black);
+        return;
+    }
+    // Bars only where the picture is not, so each pixel is painted once.
+    const QRegion bars = QRegion(event->rect()) - QRegion(target);
+    for (const QRect &bar : bars)
+        painter.fillRect(bar, Qt::black);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setClipRect(event->rect());
+    painter.drawImage(target, picture);
+}

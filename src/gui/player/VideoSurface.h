@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QWidget>
+
+// The picture of the movie player: an ordinary widget that paints the frames
+// of a video sink, fitted inside itself with black bars. Overlays (controls,
+// subtitles, spinner) are child widgets and draw over it, and a grab of the
+// widget holds both the picture and its overlays.
+class VideoSurface : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit VideoSurface(QWidget *parent = nullptr);
+
+    // Follows the frames of this sink; null shows black.
+    void setVideoSink(QVideoSink *sink);
+    QVideoSink *videoSink() const { return m_sink; }
+
+    // Qt::KeepAspectRatio (the default) fits the picture with bars;
+    // Qt::IgnoreAspectRatio stretches it; Qt::KeepAspectRatioByExpanding fills
+    // and crops.
+    Qt::AspectRatioMode aspectRatioMode() const { return m_aspectRatioMode; }
+    void setAspectRatioMode(Qt::AspectRatioMode mode);
+
+    // Where the picture lies inside the widget (empty without a frame), so an
+    // overlay can keep to the picture.
+    QRect videoRect() const;
+    // The last frame as an image (null without one).
+    QImage currentImage() const;
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    // The frame size, the widget's size or the mode changed, so videoRect() may have.
+    void videoRectChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void setFrame(const QVideoFrame &frame);
+    const QImage &image() const;
+
+    QPointer<QVideoSink> m_sink;
+    QVideoFrame m_frame;
+    // Converted on the first paint after a frame arrives, so frames nobody
+    // sees (hidden surface, frames faster than paints) cost nothing.
+    mutable QImage m_image;
+    mutable bool m_imageStale = false;
+    Qt::AspectRatioMode m_aspectRatioMode = Qt::KeepAspectRatio;
+};

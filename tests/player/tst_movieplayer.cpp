@@ -1,0 +1,446 @@
+#include "SpinLoop.h"
+#include "support/DemoService.h"
+
+#include "player/FakeMoviePlayer.h"
+#include "player/QtMoviePlayer.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTest>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+#include <memory>
+
+namespace {
+
+// Short enough that a stall shows well inside the demo's stall, long enough that
+// a busy machine does not make one up.
+constexpr int kStallCheckMs = 300;
+constexpr int kLoadTimeoutMs = 10000;
+// How long to watch for a repeated report after the first (the backend's
+// repeats come within milliseconds).
+constexpr int kEchoMs = 400;
+
+// Every event of a player, in order, as short lines ("state 1", "load 3",
+// "duration", "ready", "source", "finish 1 link").
+struct Events
+{
+    QStringList lines;
+    QList<MoviePlayerError> failures;
+    QElapsedTimer clock;
+    qint64 stalledAt = -1; // ms since attach
+    qint64 resumedAt = -1;
+    double stalledPosition = -1; // s
+    double resumedPosition = -1;
+
+    void attach(MoviePlayer *player)
+    {
+        clock.start();
+        QObject::connect(player, &MoviePlayer::playbackStateDidChange, player, [this, player] {
+            lines << QStringLiteral("state %1").arg(player->playbackState());
+        });
+        QObject::connect(player, &MoviePlayer::loadStateDidChange, player, [this, player] {
+            lines << QStringLiteral("load %1").arg(player->loadState().toInt());
+            if (player->isStalled() && stalledAt < 0) {
+                stalledAt = clock.elapsed();
+                stalledPosition = player->currentPlaybackTime();
+            } else if (!player->isStalled() && stalledAt >= 0 && resumedAt < 0) {
+                resumedAt = clock.elapsed();
+                resumedPosition = player->currentPlaybackTime();
+            }
+        });
+        QObject::connect(player, &MoviePlayer::durationAvailable, player,
+                         [this] { lines << QStringLiteral("duration"); });
+        QObject::connect(player, &MoviePlayer::readyForDisplayDidChange, player,
+                         [this] { lines << QStringLiteral("ready"); });
+        QObject::connect(player, &MoviePlayer::sourceTypeAvailable, player,
+                         [this] { lines << QStringLiteral("source"); });
+        QObject::connect(player, &MoviePlayer::playbackDidFinish, player,
+                         [this](MoviePlayer::FinishReason reason, const MoviePlayerError &error) {
+                             lines << QStringLiteral("finish %1 %2")
+                                          .arg(reason)
+                                          .arg(MoviePlayerError::kindName(error.kind));
+                             if (error.isError())
+                                 failures << error;
+                         });
+    }
+    int count(const QString &prefix) const
+    {
+        int n = 0;
+        for (const QString &line : lines)
+            n += line.startsWith(prefix) ? 1 : 0;
+        return n;
+    }
+};
+
+// A loopback port nobody listens on.
+int closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
+
+} // namespace
+
+class TestMoviePlayer : public QObject
+{
+    Q_OBJECT
+
+private:
+    DemoService m_demo;
+
+    std::unique_ptr<QtMoviePlayer> makePlayer(Events &events)
+    {
+        auto player = std::make_unique<QtMoviePlayer>();
+        player->setStallCheckInterval(kStallCheckMs);
+        events.attach(player.get());
+        return player;
+    }
+    // What the backend really plays; ours answers with a queued seek's target.
+    static qint64 backendPosition(const QtMoviePlayer &player)
+    {
+        return player.mediaPlayer()->position();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_demo.start()); }
+    void init() { QVERIFY(m_demo.reset()); }
+
+    void playsByItselfOnceLoaded_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("sourceType");
+        QTest::newRow("mp4") << "/media/sample.mp4" << int(MoviePlayer::SourceTypeFile);
+        QTest::newRow("hls") << "/media/hls/index.m3u8" << int(MoviePlayer::SourceTypeStreaming);
+    }
+    void playsByItselfOnceLoaded()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, sourceType);
+        Events events;
+        auto player = makePlayer(events);
+        QVERIFY(player->shouldAutoplay());
+        QCOMPARE(player->duration(), 0.0);
+
+        player->setContentURL(m_demo.url(path));
+        QVERIFY(spinUntil(
+            [&] { return player->isReadyForDisplay() && player->currentPlaybackTime() > 0.3; },
+            kLoadTimeoutMs));
+        QCOMPARE(player->playbackState(), MoviePlayer::PlaybackStatePlaying);
+        QCOMPARE(player->currentPlaybackRate(), 1.0);
+        QVERIFY2(qAbs(player->duration() - 10.0) < 0.5,
+                 qPrintable(QString::number(player->duration())));
+        QVERIFY(player->loadState().testFlag(MoviePlayer::LoadStatePlayable));
+        QCOMPARE(int(player->movieSourceType()), sourceType);
+        QCOMPARE(player->playableDuration(), player->duration());
+        QCOMPARE(player->thumbnailImageAtTime(player->currentPlaybackTime()).size(),
+                 QSize(640, 360));
+        for (const char *once : { "duration", "ready", "source" })
+            QCOMPARE(events.count(QLatin1String(once)), 1);
+
+        const double before = player->currentPlaybackTime();
+        QVERIFY(spinUntil([&] { return player->currentPlaybackTime() > before + 0.3; }));
+
+        // Releasing the content is neither an end nor a failure.
+        player->setContentURL(QUrl());
+        QCOMPARE(player->playbackState(), MoviePlayer::PlaybackStateStopped);
+        QCOMPARE(player->duration(), 0.0);
+        QVERIFY(!player->isReadyForDisplay());
+        spinFor(kEchoMs);
+        QCOMPARE(events.count(QStringLiteral("finish")), 0);
+    }
+
+    void withoutAutoplayWaitsForPlay()
+    {
+        Events events;
+        auto player = makePlayer(events);
+        player->setShouldAutoplay(false);
+        player->setContentURL(m_demo.url(QStringLiteral("/media/sample.mp4")));
+        QVERIFY(
+            spinUntil([&] { return player->loadState().testFlag(MoviePlayer::LoadStatePlayable); },
+                      kLoadTimeoutMs));
+        spinFor(2 * kStallCheckMs);
+        QCOMPARE(player->playbackState(), MoviePlayer::PlaybackStateStopped);
+        QCOMPARE(player->currentPlaybackRate(), 0.0);
+        QCOMPARE(backendPosition(*player), 0);
+
+        player->play();
+        QCOMPARE(player->playbackState(), MoviePlayer::PlaybackStatePlaying);
+        QVERIFY(spinUntil([&] { return player->currentPlaybackTime() > 0.3; }));
+    }
+
+    // The backend drops a seek made before it can seek; ours keeps it.
+    void seekLands_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("when");
+        QTest::newRow("mp4, before loading") << "/media/sample.mp4"
+                                             << "before";
+        QTest::newRow("mp4, initial time") << "/media/sample.mp4"
+                                           << "initial";
+        QTest::newRow("mp4, while playing") << "/media/sample.mp4"
+                                            << "playing";
+        QTest::newRow("hls, before loading") << "/media/hls/index.m3u8"
+                                             << "before";
+        QTest::newRow("hls, while playing") << "/media/hls/index.m3u8"
+                                            << "playing";
+    }
+    void seekLands()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, when);
+        constexpr double target = 6.0;
+        Events events;
+        auto player = makePlayer(events);
+        if (when == QLatin1String("initial"))
+            player->setInitialPlaybackTime(target);
+        player->setContentURL(m_demo.url(path));
+        if (when == QLatin1String("before")) {
+            player->setCurrentPlaybackTime(target);
+            QCOMPARE(player->currentPlaybackTime(), target);
+        } else if (when == QLatin1String("playing")) {
+            QVERIFY(spinUntil([&] { return player->currentPlaybackTime() > 0.3; }, kLoadTimeoutMs));
+            player->setCurrentPlaybackTime(target);
+        }
+
+        QVERIFY(spinUntil(
+            [&] {
+                return player->isReadyForDisplay() && backendPosition(*player) >= target * 1000;
+            },
+            kLoadTimeoutMs));
+        spinFor(kEchoMs);
+        const qint64 position = backendPosition(*player);
+        QVERIFY2(position > target * 1000 && position < (target + 2) * 1000,
+                 qPrintable(QString::number(position)));
+        QCOMPARE(player->playbackState(), MoviePlayer::PlaybackStatePlaying);
+        QCOMPARE(events.count(QStringLiteral("finish")), 0);
+    }
+
+    void endIsReportedOncePerPlaythrough()
+    {
+        Events events;
+        auto player = makePlayer(events);
+        player->setContentURL(m_demo.url(QStringLiteral("/media/sample.mp4")));
+        player->setCurrentPlaybackTime(8.8);
+        QVERIFY(
+            spinUntil([&] { return events.count(QStringLiteral("finish")) > 0; }, kLoadTimeoutMs));
+        spinFor(kEchoMs);
+        QCOMPARE(events.count(QStringLiteral("finish")), 1);
+        QCOMPARE(events.lines.filter(QStringLiteral("finish")),
+                 QStringList { QStringLiteral("finish 0 none") });
+        QCOMPARE(player->playbackState(), MoviePlayer::PlaybackStateStopped);
+        QCOMPARE(player->currentPlaybackRate(), 0.0);
+        QVERIFY(!player->isStalled());
+
+        // Played again, it ends again, once more.
+        player->play();
+        QCOMPARE(player->playbackState(), MoviePlayer::PlaybackStatePlaying);
+        player->setCurrentPlaybackTime(9.0);
+        QVERIFY(
+            spinUntil([&] { return events.count(QStringLiteral("finish")) > 1; }, kLoadTimeoutMs));
+        spinFor(kEchoMs);
+        QCOMPARE(events.count(QStringLiteral("finish")), 2);
+        QCOMPARE(events.count(QStringLiteral("finish 0")), 2);
+    }
+
+    // The backend reports one failure up to three times.
+    void failureIsReportedOnce_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("404 from the server") << "http404"
+                                             << "/media/sample.mp4";
+        QTest::newRow("missing file") << ""
+                                      << "/media/missing.mp4";
+        QTest::newRow("nobody listening")
+            << "" << QStringLiteral("http://127.0.0.1:%1/media/sample.mp4").arg(closedPort());
+    }
+    void failureIsReportedOnce()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, url);
+        if (!fault.isEmpty())
+            QVERIFY(m_demo.setFault(url, fault));
+        Events events;
+        auto player = makePlayer(events);
+        player->setContentURL(url.startsWith(QLatin1Char('/')) ? m_demo.url(url) : QUrl(url));
+        player->play();
+        QVERIFY(
+            spinUntil([&] { return events.count(QStringLiteral("finish")) > 0; }, kLoadTimeoutMs));
+        spinFor(kEchoMs);
+        QCOMPARE(events.lines.filter(QStringLiteral("finish")),
+                 QStringList { QStringLiteral("finish 1 resource") });
+        QVERIFY(!events.failures.first().message.isEmpty());
+        QCOMPARE(player->playbackState(), MoviePlayer::PlaybackStateStopped);
+        QCOMPARE(player->duration(), 0.0);
+        QCOMPARE(player->playableDuration(), 0.0);
+
+        // A failed content stays failed: the screen's retries do not restart it.
+        player->play();
+        QCOMPARE(player->playbackState(), MoviePlayer::PlaybackStateStopped);
+    }
+
+    // Through a stall the backend keeps saying "playing"; ours says paused, not by the user.
+    void stallIsAPauseUntilDataFlows_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("stalling");
+        QTest::addColumn<qint64>("afterBytes");
+        // The service sends the first bytes at once and then goes quiet for 3 s:
+        // about a second of video, so the picture freezes for about two.
+        QTest::newRow("mp4") << "/media/sample.mp4"
+                             << "/media/sample.mp4" << qint64(50000);
+        // A segment that stops after its first packets.
+        QTest::newRow("hls") << "/media/hls/index.m3u8"
+                             << "/media/hls/segment-001.ts" << qint64(1000);
+    }
+    void stallIsAPauseUntilDataFlows()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, stalling);
+        QFETCH(qint64, afterBytes);
+        QVERIFY(m_demo.setFault(stalling, QStringLiteral("stall"), 1, 3.0, afterBytes));
+        Events events;
+        auto player = makePlayer(events);
+        player->setContentURL(m_demo.url(path));
+
+        QVERIFY(spinUntil([&] { return player->isStalled(); }, kLoadTimeoutMs));
+        QCOMPARE(player->playbackState(), MoviePlayer::PlaybackStatePaused);
+        QCOMPARE(player->currentPlaybackRate(), 0.0);
+        QCOMPARE(player->playableDuration(), player->currentPlaybackTime());
+        QVERIFY(player->currentPlaybackTime() > 0);
+        player->play(); // what the screen does through a stall; it waits for data
+
+        QVERIFY(spinUntil([&] { return !player->isStalled(); }, kLoadTimeoutMs));
+        QCOMPARE(player->playbackState(), MoviePlayer::PlaybackStatePlaying);
+        const double resumedAt = player->currentPlaybackTime();
+        QVERIFY(spinUntil([&] { return player->currentPlaybackTime() > resumedAt + 0.3; }));
+        QCOMPARE(player->currentPlaybackRate(), 1.0);
+        // Noticed well inside the stall, once, and little of the film was skipped.
+        const QString times
+            = QStringLiteral("stalled at %1 ms (%2 s in), resumed at %3 ms (%4 s in)")
+                  .arg(events.stalledAt)
+                  .arg(events.stalledPosition)
+                  .arg(events.resumedAt)
+                  .arg(events.resumedPosition);
+        QVERIFY2(events.resumedAt - events.stalledAt > 800, qPrintable(times));
+        QVERIFY2(events.resumedPosition - events.stalledPosition < 6 * kStallCheckMs / 1000.0,
+                 qPrintable(times));
+        QCOMPARE(events.lines.filter(QStringLiteral("state")),
+                 (QStringList { QStringLiteral("state 1"), QStringLiteral("state 2"),
+                                QStringLiteral("state 1") }));
+        QCOMPARE(events.count(QStringLiteral("finish")), 0);
+    }
+
+    void userPauseIsNotAStall()
+    {
+        Events events;
+        auto player = makePlayer(events);
+        player->setContentURL(m_demo.url(QStringLiteral("/media/sample.mp4")));
+        QVERIFY(spinUntil([&] { return player->currentPlaybackTime() > 0.3; }, kLoadTimeoutMs));
+
+        player->pause();
+        QCOMPARE(player->playbackState(), MoviePlayer::PlaybackStatePaused);
+        const qint64 pausedAt = backendPosition(*player);
+        spinFor(3 * kStallCheckMs);
+        QVERIFY(!player->isStalled());
+        QCOMPARE(player->currentPlaybackRate(), 0.0);
+        QVERIFY(qAbs(backendPosition(*player) - pausedAt) < 100);
+
+        player->play();
+        QCOMPARE(player->playbackState(), MoviePlayer::PlaybackStatePlaying);
+        QVERIFY(spinUntil([&] { return backendPosition(*player) > pausedAt + 300; }));
+        QCOMPARE(events.stalledAt, -1); // never stalled
+    }
+
+    // A server that ignores byte ranges can play from the start but not seek.
+    void seekWithoutRangesIsALinkFailure()
+    {
+        QVERIFY(m_demo.setFault(QStringLiteral("/media/sample.mp4"), QStringLiteral("norange")));
+        Events events;
+        auto player = makePlayer(events);
+        player->setContentURL(m_demo.url(QStringLiteral("/media/sample.mp4")));
+        QVERIFY(spinUntil([&] { return player->currentPlaybackTime() > 0.3; }, kLoadTimeoutMs));
+        QCOMPARE(events.count(QStringLiteral("finish")), 0);
+
+        player->setCurrentPlaybackTime(6.0);
+        QVERIFY(
+            spinUntil([&] { return events.count(QStringLiteral("finish")) > 0; }, kLoadTimeoutMs));
+        spinFor(kEchoMs);
+        QCOMPARE(events.lines.filter(QStringLiteral("finish")),
+                 QStringList { QStringLiteral("finish 1 link") });
+        QCOMPARE(player->playbackState(), MoviePlayer::PlaybackStateStopped);
+    }
+
+    void fakeRecordsCommands()
+    {
+        FakeMoviePlayer fake;
+        Events events;
+        events.attach(&fake);
+        fake.setShouldAutoplay(false);
+        fake.setMovieSourceType(MoviePlayer::SourceTypeStreaming);
+        fake.setContentURL(QUrl(QStringLiteral("http://example.invalid/a.m3u8")));
+        fake.setInitialPlaybackTime(-1);
+        fake.prepareToPlay();
+        fake.play();
+        fake.setCurrentPlaybackTime(12.5);
+        fake.pause();
+        fake.setVolume(0.5f);
+        fake.stop();
+        fake.setContentURL(QUrl());
+        QCOMPARE(fake.calls(),
+                 (QStringList { "setShouldAutoplay false", "setMovieSourceType 2",
+                                "setContentURL http://example.invalid/a.m3u8",
+                                "setInitialPlaybackTime -1", "prepareToPlay", "play",
+                                "setCurrentPlaybackTime 12.5", "pause", "setVolume 0.5", "stop",
+                                "setContentURL " }));
+        QCOMPARE(fake.callCount(QStringLiteral("setContentURL")), 2);
+        // Commands alone change nothing: the test scripts what follows.
+        QVERIFY(events.lines.isEmpty());
+        QCOMPARE(fake.playbackState(), MoviePlayer::PlaybackStateStopped);
+        QCOMPARE(fake.currentPlaybackTime(), 0.0);
+
+        fake.setFollowsCommands(true);
+        fake.play();
+        fake.play();
+        fake.setCurrentPlaybackTime(30);
+        fake.pause();
+        QCOMPARE(events.lines, (QStringList { "state 1", "state 2" }));
+        QCOMPARE(fake.currentPlaybackTime(), 30.0);
+    }
+
+    void fakeEmitsOnDemand()
+    {
+        FakeMoviePlayer fake;
+        Events events;
+        events.attach(&fake);
+        fake.setPlaybackState(MoviePlayer::PlaybackStatePlaying);
+        fake.setPlaybackState(MoviePlayer::PlaybackStatePlaying); // emitted again: the test asked
+        fake.setLoadState(MoviePlayer::LoadStatePlayable | MoviePlayer::LoadStateStalled);
+        fake.setDuration(42);
+        fake.setReadyForDisplay(true);
+        fake.announceSourceType(MoviePlayer::SourceTypeFile);
+        fake.finishPlayback(MoviePlayer::FinishReasonPlaybackEnded);
+        fake.finishPlayback(MoviePlayer::FinishReasonPlaybackError,
+                            { MoviePlayerError::LinkFailure, QStringLiteral("x") });
+        QCOMPARE(events.lines,
+                 (QStringList { "state 1", "state 1", "load 5", "duration", "ready", "source",
+                                "finish 0 none", "finish 1 link" }));
+        QVERIFY(fake.isStalled());
+        QCOMPARE(fake.duration(), 42.0);
+        QCOMPARE(fake.currentPlaybackRate(), 1.0);
+
+        QImage picture(64, 36, QImage::Format_RGB32);
+        picture.fill(QColor(200, 30, 40));
+        fake.presentFrame(picture);
+        const QImage shown = fake.thumbnailImageAtTime(0);
+        QCOMPARE(shown.size(), picture.size());
+        QCOMPARE(shown.pixelColor(10, 10), QColor(200, 30, 40));
+        QCOMPARE(fake.videoSink()->videoFrame().size(), picture.size());
+    }
+};
+
+QTEST_MAIN(TestMoviePlayer)
+#include "tst_movieplayer.moc"
