@@ -119,5 +119,41 @@
         <source>Close</source>
         <translation>Đóng</translation>
     </message>
+    <message>
+        <source>Genres</source>
+        <translation>Thể loại</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Sửa</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Xóa hết</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Gửi</translation>
+    </message>
+    <message>
+        <source>Release to refresh...</source>
+        <translation>Thả ra để làm mới...</translation>
+    </message>
+    <message>
+        <source>Pull down to refresh...</source>
+        <translation>Kéo xuống để làm mới...</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>Đang tải...</translation>
+    </message>
+    <message>
+        <source>Last Updated: %1</source>
+        <translation>Cập nhật lần cuối: %1</translation>
+    </message>
+    <message>
+        <source>This film is not available.</source>
+        <translation>Phim này hiện không có.</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "api/JXAPIEngineer.h"
 #include "services/AlertPresenter.h"
 
@@ -25,15 +27,17 @@ struct Outcome
     QJsonValue data() const { return answer.toObject().value(QLatin1String("data")); }
 };
 
-// Runs a call and waits for its first callback, then briefly for a second one.
-inline Outcome runCall(const ApiCall &call, int timeoutMs = 10000)
+// Runs a call and waits for the expected number of callbacks (a cached call
+// delivers twice), then briefly for one more. The outcome lives on the heap so a
+// late delivery can never write into a finished test.
+inline Outcome runCall(const ApiCall &call, int timeoutMs = 10000, int deliveries = 1)
 {
-    Outcome out;
-    call([&out](const QJsonValue &answer) { ++out.completions; out.answer = answer; },
-         [&out](const ApiError &error) { ++out.errors; out.error = error; });
-    (void)QTest::qWaitFor([&] { return out.completions + out.errors > 0; }, timeoutMs);
+    auto out = std::make_shared<Outcome>();
+    call([out](const QJsonValue &answer) { ++out->completions; out->answer = answer; },
+         [out](const ApiError &error) { ++out->errors; out->error = error; });
+    (void)QTest::qWaitFor([&] { return out->completions + out->errors >= deliveries; }, timeoutMs);
     QTest::qWait(30);
-    return out;
+    return *out;
 }
 
 // Records the alerts core code raises, in place of the widgets.

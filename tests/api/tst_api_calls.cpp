@@ -61,12 +61,20 @@ private:
         QTest::addColumn<Query>("query");
         QTest::addColumn<QVariantMap>("form");
         QTest::addColumn<int>("code");
+        QTest::addColumn<int>("deliveries");
     }
 
     static void row(const char *name, ApiCall call, const QString &path, Query query,
                     const QVariantMap &form, int code = 0)
     {
-        QTest::newRow(name) << call << path << query << form << code;
+        QTest::newRow(name) << call << path << query << form << code << 1;
+    }
+
+    // A cache-then-network call: the stored answer (or null) first, then the fresh one.
+    static void cachedRow(const char *name, ApiCall call, const QString &path, Query query,
+                          const QVariantMap &form)
+    {
+        QTest::newRow(name) << call << path << query << form << 0 << 2;
     }
 
     // Sends the row's call and compares the recorded request: path, query template,
@@ -78,6 +86,7 @@ private:
         QFETCH(Query, query);
         QFETCH(QVariantMap, form);
         QFETCH(int, code);
+        QFETCH(int, deliveries);
 
         Outcome out;
         if (code == kSilent) {
@@ -86,8 +95,8 @@ private:
             QTest::qWait(100);
             QCOMPARE(out.completions + out.errors, 0);
         } else {
-            out = runCall(call);
-            QCOMPARE(out.completions + out.errors, 1);
+            out = runCall(call, 10000, deliveries);
+            QCOMPARE(out.completions + out.errors, deliveries);
             if (code == kError)
                 QCOMPARE(out.errors, 1);
             else
@@ -161,9 +170,9 @@ private Q_SLOTS:
     void discover_data()
     {
         columns();
-        row("home catalogue", [](auto done, auto fail) { api().getAllListCategoryWithCompleteBlock(done, fail); },
+        cachedRow("home catalogue", [](auto done, auto fail) { api().getAllListCategoryWithCompleteBlock(done, fail); },
             "/content/discover", Query::Build, {});
-        row("home header banners", [](auto done, auto fail) {
+        cachedRow("home header banners", [](auto done, auto fail) {
             api().getDiscoverHeaderWithPosition(0, 1, 1, true, done, fail);
         }, "/content/advertise", Query::Build, {{"section", "header"}, {"page", "discover"}, {"type", "banner"}});
         row("last index of each table", [](auto done, auto fail) {

@@ -220,7 +220,8 @@ private:
     // A number, or the leading whole number of a text ("4", " +07x"); 0 otherwise.
     static qint64 wholeNumberOf(const QVariant &value);
 
-    // The seam of the response cache: today it only sends the signed request.
+    // Sends through the response cache (JXAPICache): stores each good answer and, with
+    // readCache, hands the stored answer first and again when the network fails.
     void requestCached(const QString &link, const JXParams &param, bool readCache,
                        JXCompletion complete, JXErrorBlock error);
 

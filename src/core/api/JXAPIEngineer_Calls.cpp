@@ -1,6 +1,8 @@
 // What the call families share: path templates, optional entries, the cache seam.
 #include "JXAPIEngineer.h"
 
+#include "store/JXAPICache.h"
+
 #include <limits>
 
 QString JXAPIEngineer::withT(const char *path)
@@ -34,10 +36,14 @@ bool JXAPIEngineer::refuseMissing(const QString &value, const char *name,
 void JXAPIEngineer::requestCached(const QString &link, const JXParams &param, bool readCache,
                                   JXCompletion complete, JXErrorBlock error)
 {
-    // The response cache (read first when readCache, written with every answer)
-    // plugs in here; until it exists the call goes straight to the network.
-    Q_UNUSED(readCache)
-    requestWithLink(link, QStringLiteral("POST"), param, std::move(complete), std::move(error));
+    // The cache is keyed by the unfilled template, so the answer of another language
+    // or account may come first; the fresh answer follows it.
+    JXAPICache::requestWithCache(
+        this, link, param, readCache,
+        [this, link, param](JXCompletion done, JXErrorBlock fail) {
+            requestWithLink(link, QStringLiteral("POST"), param, std::move(done), std::move(fail));
+        },
+        std::move(complete), std::move(error));
 }
 
 qint64 JXAPIEngineer::wholeNumberOf(const QVariant &value)

@@ -4,13 +4,17 @@
 
 #include <functional>
 
+class JXEpisodeObject;
+
 // One film as the detail screen, the player, the download list and the library use
 // it. Two shapes: the detail answer ({"data": film object}) and a flat object made
 // on the device (a recent item's object and the like). Getters read either shape.
 //
-// The seasons and the episode to play (listFilm, currentEpisoderObject and the
-// operations that fill them) come with the episode records.
-class DetailFilmObject : public BaseObjectData
+// The seasons and the episode to play are filled by createListFilmWithCompleteBlock
+// (DetailFilmObject_Seasons.cpp); episodes refer back to the record that built them
+// when it is held by a shared_ptr.
+class DetailFilmObject : public BaseObjectData,
+                         public std::enable_shared_from_this<DetailFilmObject>
 {
 public:
     using BaseObjectData::BaseObjectData;
@@ -80,6 +84,32 @@ public:
     {
         m_lastDuration = lastDuration;
     }
+    // ---- Seasons and resume state ----
+    using Season = RecordList<JXEpisodeObject>;
+    // The seasons in order; a season index may lie outside them (see seasonAt).
+    const std::optional<QList<Season>> &listFilm() const { return m_listFilm; }
+    void setListFilm(const std::optional<QList<Season>> &seasons) { m_listFilm = seasons; }
+    // The episode to play or resume.
+    const std::shared_ptr<JXEpisodeObject> &currentEpisoderObject() const { return m_currentEpisoderObject; }
+    void setCurrentEpisoderObject(const std::shared_ptr<JXEpisodeObject> &episode)
+    {
+        m_currentEpisoderObject = episode;
+    }
+    // Appends the seasons of the detail answer to listFilm and takes the resume point
+    // from the film's stored recent row, else the first episode of the last season.
+    // complete runs once, before this returns.
+    void createListFilmWithCompleteBlock(const std::function<void()> &complete);
+    // The film's downloaded episodes as seasons 0..n (empty seasons included), each in
+    // natural order of name ("ep 2" before "ep 10"); nothing when the store has none.
+    static std::optional<QList<Season>> createListFilmDownloadedWithFilmID(const QString &filmId);
+    // Bounds-checked readers: nothing outside listFilm.
+    std::optional<Season> seasonAt(int index) const;
+    // The season of currentSeason (absent: the first).
+    std::optional<Season> currentSeasonEpisodes() const;
+    std::shared_ptr<JXEpisodeObject> episodeAt(int season, int episode) const;
+    // Text order with runs of digits compared by value.
+    static bool naturalLess(const QString &a, const QString &b);
+
     // Opened from the library rather than the catalogue.
     bool isRecent() const { return m_isRecent; }
     void setIsRecent(bool recent) { m_isRecent = recent; }
@@ -96,6 +126,8 @@ private:
 
     std::optional<QString> m_currentSeason;
     std::optional<QString> m_currentEpisodeName;
+    std::shared_ptr<JXEpisodeObject> m_currentEpisoderObject;
+    std::optional<QList<Season>> m_listFilm;
     std::optional<QString> m_duration;
     std::optional<QString> m_lastDuration;
     bool m_isRecent = false;

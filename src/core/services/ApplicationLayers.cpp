@@ -5,6 +5,9 @@
 #include "JXFacebookHelper.h"
 #include "Logging.h"
 #include "api/JXAPIEngineer.h"
+#include "downloads/DLManager.h"
+#include "store/JXDatabaseHelper.h"
+#include "store/JXUserVideoManager.h"
 #include "services/AppConfig.h"
 #include "services/JXUserObject.h"
 
@@ -63,4 +66,34 @@ void ApplicationLayers::socialDidFinishLaunching(const QVariantMap &options)
 void ApplicationLayers::socialActivateApp()
 {
     JXFacebookHelper::sharedInstance().activateApp();
+}
+
+void ApplicationLayers::setUpObjectStore()
+{
+    JXDatabaseHelper::setupStore();
+    JXUserObject::setUserDataWipe([] {
+        JXDatabaseHelper::clearAllDataOfUser();
+        JXUserVideoManager::sharedInstance().setArrayRecent({});
+        JXUserVideoManager::sharedInstance().setArrayMyFavorite({});
+    });
+}
+
+void ApplicationLayers::updateDownloadStateEpisode()
+{
+    JXDatabaseHelper::updateDownloadStateEpisode();
+}
+
+void ApplicationLayers::deleteAllMyRecent()
+{
+    JXDatabaseHelper::deleteAllMyRecent();
+}
+
+void ApplicationLayers::forceSaveDownload()
+{
+    DLManager::shareInstance().forceSaveDownload();
+}
+
+bool ApplicationLayers::hasRunningDownloads()
+{
+    return !DLManager::shareInstance().operationsDictionay().isEmpty();
 }

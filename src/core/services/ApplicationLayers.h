@@ -22,9 +22,10 @@ public:
     virtual void setupHeyzap() { }
 
     // Object store.
-    virtual void setUpObjectStore() { }
-    virtual void updateDownloadStateEpisode() { }
-    virtual void deleteAllMyRecent() { }
+    // Opens the store and installs its logout wipe.
+    virtual void setUpObjectStore();
+    virtual void updateDownloadStateEpisode();
+    virtual void deleteAllMyRecent();
     virtual void cleanUpObjectStore() { }
 
     // Analytics and crash reporting.
@@ -51,8 +52,8 @@ public:
     virtual void clientInit(JXCompletion complete, JXErrorBlock error);
 
     // Downloads.
-    virtual void forceSaveDownload() { }
-    virtual bool hasRunningDownloads() { return false; }
+    virtual void forceSaveDownload();
+    virtual bool hasRunningDownloads();
     virtual void beginBackgroundKeepAlive(int seconds) { Q_UNUSED(seconds) }
     virtual void endBackgroundKeepAlive() { }
 

@@ -19,6 +19,7 @@
 #include "services/LoginState.h"
 #include "services/NotificationManager.h"
 #include "services/UserDefaults.h"
+#include "ui/JXAlertView.h"
 #include "ui/JXColor.h"
 #include "ui/JXShareSheet.h"
 
@@ -143,6 +144,7 @@ void AppDelegate::buildWindow()
     splash->raise();
     m_loadingView = splash;
 
+    JXAlertView::installAsAlertPresenter();
     JXFacebookHelper::setSharePresenter(
         [](const JXFacebookHelper::ShareContent &content, QObject *context) {
             JXShareSheet::present(content, qobject_cast<QWidget *>(context));

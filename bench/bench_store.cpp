@@ -1,0 +1,147 @@
+#include "services/DataRoot.h"
+#include "store/JXAPICache.h"
+#include "store/JXDatabaseHelper.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QString kDiscover =
+    QStringLiteral("/content/discover?access_token={access_token}&lang={lang}&build={build_index}");
+constexpr int kEpisodes = 10000;
+
+// About 512 KB of JSON shaped like a home answer.
+QJsonObject homeAnswer()
+{
+    QJsonArray collections;
+    for (int c = 0; c < 103; ++c) {
+        QJsonArray films;
+        for (int f = 0; f < 30; ++f) {
+            films.append(QJsonObject{{"id", QString::number(c * 100 + f)},
+                                     {"name_en", QStringLiteral("Film number %1").arg(f)},
+                                     {"name_vi", QStringLiteral("Phim số %1").arg(f)},
+                                     {"year", 2015},
+                                     {"poster", QJsonObject{{"320", "http://127.0.0.1/p.png"}}},
+                                     {"type", "movie"},
+                                     {"episode_count", 12}});
+        }
+        collections.append(QJsonObject{{"id", QString::number(c)}, {"name", "Collection"},
+                                       {"style", 1}, {"contents", films}});
+    }
+    return QJsonObject{{"code", 0}, {"message", ""}, {"data", collections}};
+}
+
+// A fresh data root per benchmark.
+struct Home
+{
+    QTemporaryDir dir;
+    Home()
+    {
+        qputenv("VOD_HOME", QFile::encodeName(dir.path()));
+        DataRoot::reload();
+    }
+};
+
+void fillEpisodes()
+{
+    JXFilmObject film;
+    film.id_film = QStringLiteral("f1");
+    JXDatabaseHelper::saveDetailFilm(film);
+    // One transaction for the set-up only; the measured writes commit one by one.
+    QSqlQuery query(JXDatabaseHelper::database());
+    query.exec(QStringLiteral("BEGIN"));
+    query.prepare(QStringLiteral(
+        "INSERT INTO Episode (id_episode, id_film, name_en, lastDownload, totalByte,"
+        " isDownloading, isDownloaded, path) VALUES (?, 'f1', ?, '0.010000', '200000000.000000',"
+        " '1', '0', 'http://h/v.mp4')"));
+    for (int i = 0; i < kEpisodes; ++i) {
+        query.bindValue(0, QStringLiteral("ep%1").arg(i));
+        query.bindValue(1, QStringLiteral("Episode %1").arg(i, 5, 10, QLatin1Char('0')));
+        if (!query.exec())
+            qFatal("cannot fill the episodes");
+    }
+    query.exec(QStringLiteral("COMMIT"));
+    if (JXDatabaseHelper::getAllDownloadingRows().size() != kEpisodes)
+        qFatal("the episodes are not there");
+}
+
+// Reading the cached home answer on the reader thread and handing it to the caller
+// on the GUI thread.
+void BM_CacheReadAndDeliver512K(benchmark::State &state)
+{
+    Home home;
+    const QJsonObject answer = homeAnswer();
+    state.counters["answer_kb"] = QJsonDocument(answer).toJson(QJsonDocument::Compact).size() / 1024.0;
+    JXDatabaseHelper::saveApiCacheWithObject(answer, {}, kDiscover, QStringLiteral("POST"));
+    QObject context;
+    for (auto _ : state) {
+        bool delivered = false;
+        JXAPICache::objectFromAPICacheWithURL(kDiscover, {}, QStringLiteral("POST"), &context,
+                                              [&](const QJsonValue &value) {
+            delivered = true;
+            benchmark::DoNotOptimize(value.toObject().size());
+        });
+        while (!delivered)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+BENCHMARK(BM_CacheReadAndDeliver512K)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// The store part alone: lookup and decoding on the calling thread.
+void BM_CacheLookup512K(benchmark::State &state)
+{
+    Home home;
+    JXDatabaseHelper::saveApiCacheWithObject(homeAnswer(), {}, kDiscover, QStringLiteral("POST"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            JXDatabaseHelper::getApiJsonDataFromCacheWithURL(kDiscover, {}, QStringLiteral("POST")));
+}
+BENCHMARK(BM_CacheLookup512K)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// The download manager's progress write, 10,000 rows one by one, each its own commit.
+void BM_UpdateDownloadState10000(benchmark::State &state)
+{
+    Home home;
+    fillEpisodes();
+    double progress = 0.01;
+    for (auto _ : state) {
+        progress += 0.0001;
+        for (int i = 0; i < kEpisodes; ++i)
+            JXDatabaseHelper::updateOneEpisodeFromEpID(QStringLiteral("ep%1").arg(i), progress,
+                                                       QStringLiteral("1"), 200000000.0, {},
+                                                       QStringLiteral("0"));
+    }
+    state.counters["per_row_us"] = benchmark::Counter(
+        double(kEpisodes) * double(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_UpdateDownloadState10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
+
+// The downloading and offline lists over 10,000 rows with progress.
+void BM_GetAllDownloading10000(benchmark::State &state)
+{
+    Home home;
+    fillEpisodes();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(JXDatabaseHelper::getAllDownloadingRows());
+}
+BENCHMARK(BM_GetAllDownloading10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

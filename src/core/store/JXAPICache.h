@@ -1,0 +1,40 @@
+#pragma once
+
+#include "api/ApiTypes.h"
+
+#include <QJsonValue>
+#include <QObject>
+
+#include <optional>
+
+// The response cache of the API client: answers kept in the store (AppCacheData) so a
+// screen can show the last known answer at once and fall back to it offline.
+// Reads run on a background thread and writes on one writer thread, in call order.
+// Results come back on the GUI thread and are dropped when the given context object
+// (the engine, or a screen) is gone by then.
+class JXAPICache
+{
+public:
+    using Reader = std::function<std::optional<QJsonValue>()>;
+    using Sender = std::function<void(JXCompletion, JXErrorBlock)>;
+
+    // Asynchronous read: the completion gets the stored answer, or null when none.
+    static void objectFromAPICacheWithURL(const QString &url, const JXParams &params,
+                                          const QString &method, QObject *context,
+                                          JXCompletion completion);
+    // Asynchronous write; only an answer with "code" 0 is stored.
+    static void saveApiCacheInThreadWithObject(const QJsonValue &answer, const JXParams &params,
+                                               const QString &url, const QString &method);
+    // Blocks until every write asked for so far is in the store.
+    static void waitForPendingWrites();
+
+    // Cache-then-network for the path template url (unfilled) and params, method POST.
+    // send runs the signed request. The fresh answer is stored (when "code" is 0) and
+    // delivered. With readCache the stored answer (or null) is delivered first unless
+    // the fresh answer came before it; on a network failure the stored answer is
+    // delivered again, or the error when there is none. read replaces the store lookup
+    // (tests).
+    static void requestWithCache(QObject *context, const QString &url, const JXParams &params,
+                                 bool readCache, const Sender &send, JXCompletion complete,
+                                 JXErrorBlock error, Reader read = {});
+};

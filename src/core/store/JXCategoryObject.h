@@ -1,0 +1,14 @@
+#pragma once
+
+#include "StoreRows.h"
+
+// A genre of the cached genre list.
+struct JXCategoryObject
+{
+    StoreText id_category;
+    StoreText thumb;    // image address
+    StoreText name;     // English
+    StoreText name_vi;
+
+    bool operator==(const JXCategoryObject &) const = default;
+};

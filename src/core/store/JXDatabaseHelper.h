@@ -1,0 +1,144 @@
+#pragma once
+
+#include "JXCategoryObject.h"
+#include "JXFilmObject.h"
+#include "JXMyFavoriteObject.h"
+#include "StoreRows.h"
+
+#include <QJsonValue>
+#include <QList>
+#include <QSqlDatabase>
+#include <QVariantMap>
+
+#include "model/BaseObjectData.h"
+
+class DetailFilmObject;
+class JXEpisodeObject;
+class JXMyRecentObject;
+
+// The local object store: one SQLite file under the data root (DataRoot::storeFile()).
+// Stateless; every operation runs on the calling thread's own connection, opened on
+// first use. Writes commit before they return; a failed statement is logged and
+// the operation answers false. A missing row is not an error: readers give nothing,
+// writers change nothing (and answer true).
+//
+// Split by entity: JXDatabaseHelper_Episode.cpp (films, episodes, download state,
+// launch reset, logout wipe), _Recent, _Favorite, _Category, _Suggest, _Cache.
+class JXDatabaseHelper
+{
+public:
+    // Opens and migrates the store for this thread; false when it cannot be opened.
+    static bool setupStore();
+    // This thread's connection, for callers that read several tables at once.
+    static QSqlDatabase database();
+    // The schema version a migrated store has (PRAGMA user_version).
+    static int schemaVersion();
+    // Brings an open database to the given schema version, one numbered step at a time.
+    static bool migrate(QSqlDatabase &db, int targetVersion);
+
+    // ---- Films and episodes, as records ----
+    // The episode's row under the film's stored row; nothing without that row.
+    static bool saveOneEpisode(const JXEpisodeObject &episode, const JXFilmObject &film);
+    // The episode's row and its film's row from the film detail.
+    static bool saveOneEpisode(const JXEpisodeObject &episode, const DetailFilmObject &detail);
+    // Upserts the film's row from the film detail and gives it back.
+    static std::optional<JXFilmObject> saveDetailFilm(const DetailFilmObject &detail);
+    // A new record of the stored episode, or null.
+    static std::shared_ptr<JXEpisodeObject> getOneEpisodeFromEpID(const QString &episodeId);
+    static std::shared_ptr<JXEpisodeObject> getOneEpisodeFromEpsode(const EpisodeRow &row);
+    // The download lists' records (see getAllDownloadingRows).
+    static RecordList<JXEpisodeObject> getAllDownloading();
+
+    // ---- Films and episodes, as rows ----
+    // Writes the episode under the film's stored row; nothing when the film has no row.
+    // An episode without an id of its own (a movie) is stored under the film's id.
+    static bool saveOneEpisode(const EpisodeRow &episode, const JXFilmObject &film);
+    // Writes the film's row and the episode's row under it (the detail screen's save):
+    // "season" from filmHasSeasons, id_season = seasonIndex; lastDownload is kept.
+    static bool saveDetailEpisode(const EpisodeRow &episode, const JXFilmObject &film,
+                                  bool filmHasSeasons, const StoreText &seasonIndex);
+    // Upserts the film's row.
+    static bool saveDetailFilm(const JXFilmObject &film);
+    static std::optional<JXFilmObject> getFilmFromFilmID(const QString &filmId);
+    static std::optional<EpisodeRow> getOneEpisodeRowFromEpID(const QString &episodeId);
+    // The film's episode rows, in no particular order; empty when none.
+    static QList<EpisodeRow> getAllEpisodeRowsFromFilmId(const QString &filmId);
+    static bool updateOneEpisodeStateIsDownloadFromEpID(const QString &episodeId,
+                                                        const QString &state);
+    // The download manager's write. lastDownload and totalByte change only with a
+    // progress above 0; nullopt keeps a value, as does a null path or state.
+    static bool updateOneEpisodeFromEpID(const QString &episodeId,
+                                         std::optional<double> lastDownload,
+                                         const StoreText &stateDownload,
+                                         std::optional<double> totalSize, const StoreText &path,
+                                         const QString &downloadedState);
+    // The player's record of the Vietnamese subtitle file downloaded for an episode.
+    static bool updateOneEpisodeSubtitleFromEpID(const QString &episodeId,
+                                                 const QString &subtitleVi);
+    // Deletes the episode's downloaded file (when its name is safe) and its row.
+    static bool deleteEpisodeWithEpisodeId(const QString &episodeId);
+    // Every episode with download progress, by name_en; isDownloaded reads "1" when the
+    // row says so or the file has reached its expected size.
+    static QList<EpisodeRow> getAllDownloadingRows();
+    // The launch reset: running and queued downloads become paused ("0").
+    static bool updateDownloadStateEpisode();
+    // The logout wipe, in one transaction: episodes without a download, films without
+    // a downloading or downloaded episode, every recent and every favourite.
+    static bool clearAllDataOfUser();
+    static bool deleteAllEpisode();
+    static bool deleteAllFilm();
+
+    // ---- Recents (one row per film) ----
+    static bool addOneMyRecentWithEpObject(const JXMyRecentObject &recent);
+    static RecordList<JXMyRecentObject> getAllMyRecent();
+    static std::shared_ptr<JXMyRecentObject> getMyRecentWithRecentId(const QString &filmId);
+    static RecentRow recentRowOf(const JXMyRecentObject &recent);
+    static std::shared_ptr<JXMyRecentObject> recentObjectOf(const RecentRow &row);
+    // Upserts the film's recent row unless the stored one was saved later.
+    static bool addOneMyRecent(const RecentRow &recent);
+    // Newest first (save time read as a number).
+    static QList<RecentRow> getAllMyRecentRows();
+    static std::optional<RecentRow> getMyRecentRowWithRecentId(const QString &filmId);
+    static bool checkRecentIsExistsInDatabase(const QString &filmId);
+    static bool deleteMyRecentWithId(const QString &filmId);
+    static bool deleteAllMyRecent();
+
+    // ---- Favourites (one row per film, in the order first added) ----
+    static bool addOneMyFavoriteWithFilmObject(const JXMyFavoriteObject &favorite);
+    static QList<JXMyFavoriteObject> getAllMyFavorite();
+    static bool checkFilmIsBookmark(const QString &filmId);
+    static bool deleteMyFavoriteWithId(const QString &filmId);
+    static bool deleteAllMyFavorite();
+
+    // ---- Genres ----
+    static bool saveCategoryFilm(const JXCategoryObject &category);
+    // By id_category, text order.
+    static QList<JXCategoryObject> getAllCategoryFilm();
+    static std::optional<JXCategoryObject> getOneCategoryWithId(const QString &categoryId);
+    static bool deleteAllCategoryFilm();
+
+    // ---- Search history ----
+    // Stores the keyword, or refreshes its date when it is there.
+    static bool createNewSuggestSearchWithKey(const QString &keyword);
+    // The newest keep keywords, newest first; older ones are deleted.
+    static QList<SuggestSearchRow> getNewestSuggestSearch(int keep);
+    // The stored keyword equal to the text, if any.
+    static QList<SuggestSearchRow> getSuggestSearchWithKey(const QString &keyword);
+
+    // ---- Response cache (AppCacheData) ----
+    // The key of an answer is (path template, parameters without "time" and "hash",
+    // method); the path template is stored unfilled.
+    static QByteArray cacheKeyOfParams(const QVariantMap &params);
+    // The stored answer, or nothing.
+    static std::optional<QJsonValue> getApiJsonDataFromCacheWithURL(const QString &url,
+                                                                    const QVariantMap &params,
+                                                                    const QString &method);
+    // Upserts the answer under its key. Only an answer with "code" 0 is stored.
+    static bool saveApiCacheWithObject(const QJsonValue &answer, const QVariantMap &params,
+                                       const QString &url, const QString &method);
+    static bool verifyCacheContent(const QJsonValue &answer);
+
+private:
+    static bool deleteAllEpisodeRows();
+    static bool deleteAllFilmRows();
+};

@@ -1,0 +1,369 @@
+// Films, episodes and their download state; the launch reset and the logout wipe.
+#include "JXDatabaseHelper.h"
+
+#include "Logging.h"
+#include "StoreSql.h"
+#include "device/DeviceHelper.h"
+#include "downloads/DLManager.h"
+#include "model/JsonValue.h"
+#include "services/DataRoot.h"
+
+#include <QStringList>
+
+using namespace StoreSql;
+
+namespace {
+
+const QString &episodeColumnList()
+{
+    static const QString list = [] {
+        QStringList names;
+        for (const EpisodeColumn &column : kEpisodeColumns)
+            names << QLatin1String(column.name);
+        return names.join(QLatin1String(", "));
+    }();
+    return list;
+}
+
+EpisodeRow readEpisode(const QSqlQuery &query)
+{
+    EpisodeRow row;
+    int index = 0;
+    for (const EpisodeColumn &column : kEpisodeColumns)
+        row.*column.field = text(query, index++);
+    return row;
+}
+
+QList<EpisodeRow> readEpisodes(QSqlQuery &query)
+{
+    QList<EpisodeRow> rows;
+    while (query.next())
+        rows.append(readEpisode(query));
+    return rows;
+}
+
+bool readsTrue(const StoreText &text)
+{
+    return text && JsonValue::textReadsTrue(*text);
+}
+
+bool filmRowExists(const QString &filmId)
+{
+    QSqlQuery query = prepare(QStringLiteral("SELECT 1 FROM Film WHERE id_film = ?"));
+    query.addBindValue(filmId);
+    return exec(query) && query.next();
+}
+
+bool upsertFilm(const JXFilmObject &film)
+{
+    if (!film.id_film) {
+        qCWarning(lcStore) << "ERROR: a film without an id is not stored";
+        return false;
+    }
+    QSqlQuery query = prepare(QStringLiteral(
+        "INSERT INTO Film (id_film, name_vi, name_en, thumb, year, kindFilm, countSeason, imageCover)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"
+        " ON CONFLICT (id_film) DO UPDATE SET name_vi = excluded.name_vi,"
+        " name_en = excluded.name_en, thumb = excluded.thumb, year = excluded.year,"
+        " kindFilm = excluded.kindFilm, countSeason = excluded.countSeason,"
+        " imageCover = excluded.imageCover"));
+    for (const StoreText *field : {&film.id_film, &film.name_vi, &film.name_en, &film.thumbImage,
+                                   &film.year, &film.kindFilm, &film.countSeason, &film.imageCover})
+        query.addBindValue(value(*field));
+    return exec(query);
+}
+
+// Inserts or rewrites the given columns of the row (id_episode is always among them).
+bool upsertEpisode(const EpisodeRow &row, std::initializer_list<StoreText EpisodeRow::*> fields)
+{
+    QStringList names;
+    QStringList updates;
+    for (const EpisodeColumn &column : kEpisodeColumns) {
+        if (std::find(fields.begin(), fields.end(), column.field) == fields.end())
+            continue;
+        names << QLatin1String(column.name);
+        if (column.field != &EpisodeRow::id_episode)
+            updates << QStringLiteral("%1 = excluded.%1").arg(QLatin1String(column.name));
+    }
+    QSqlQuery query = prepare(
+        QStringLiteral("INSERT INTO Episode (%1) VALUES (%2) ON CONFLICT (id_episode) DO UPDATE SET %3")
+            .arg(names.join(QLatin1String(", ")),
+                 QStringList(names.size(), QStringLiteral("?")).join(QLatin1String(", ")),
+                 updates.join(QLatin1String(", "))));
+    for (const EpisodeColumn &column : kEpisodeColumns) {
+        if (std::find(fields.begin(), fields.end(), column.field) != fields.end())
+            query.addBindValue(value(row.*column.field));
+    }
+    return exec(query);
+}
+
+// The downloaded file of a row, by the download manager's file rule; empty when the
+// row has no path or its id cannot name a file.
+QString downloadedFileOf(const EpisodeRow &row, const QString &documents)
+{
+    if (!row.path || !row.id_episode)
+        return {};
+    return DLManager::getPathInFolder(documents, *row.path, *row.id_episode);
+}
+
+} // namespace
+
+bool JXDatabaseHelper::saveDetailFilm(const JXFilmObject &film)
+{
+    return upsertFilm(film);
+}
+
+bool JXDatabaseHelper::saveOneEpisode(const EpisodeRow &episode, const JXFilmObject &film)
+{
+    if (!film.id_film)
+        return true;
+    WriteTransaction transaction;
+    if (!transaction.isActive())
+        return false;
+    if (!filmRowExists(*film.id_film))
+        return true;
+
+    EpisodeRow row = episode;
+    if (!row.id_episode || row.id_episode->isEmpty())
+        row.id_episode = film.id_film;
+    row.season = JsonValue::textIntegerValue(film.countSeason.value_or(QString())) > 0
+        ? QStringLiteral("1") : QStringLiteral("0");
+    row.id_film = film.id_film;
+    return upsertEpisode(row, {&EpisodeRow::id_episode, &EpisodeRow::id_film,
+                               &EpisodeRow::isDownloaded, &EpisodeRow::lastDownload,
+                               &EpisodeRow::totalByte, &EpisodeRow::name_vi, &EpisodeRow::name_en,
+                               &EpisodeRow::path, &EpisodeRow::selected, &EpisodeRow::duration,
+                               &EpisodeRow::lastDuration, &EpisodeRow::numEp,
+                               &EpisodeRow::serverType, &EpisodeRow::isDownloading,
+                               &EpisodeRow::isPauseDownload, &EpisodeRow::season,
+                               &EpisodeRow::id_season})
+        && transaction.commit();
+}
+
+bool JXDatabaseHelper::saveDetailEpisode(const EpisodeRow &episode, const JXFilmObject &film,
+                                         bool filmHasSeasons, const StoreText &seasonIndex)
+{
+    if (!episode.id_episode) {
+        qCWarning(lcStore) << "ERROR: an episode without an id is not stored";
+        return false;
+    }
+    WriteTransaction transaction;
+    if (!transaction.isActive() || !upsertFilm(film))
+        return false;
+    EpisodeRow row = episode;
+    row.season = filmHasSeasons ? QStringLiteral("1") : QStringLiteral("0");
+    row.id_season = seasonIndex;
+    row.id_film = film.id_film;
+    return upsertEpisode(row, {&EpisodeRow::id_episode, &EpisodeRow::id_film,
+                               &EpisodeRow::isDownloaded, &EpisodeRow::totalByte,
+                               &EpisodeRow::name_vi, &EpisodeRow::name_en, &EpisodeRow::path,
+                               &EpisodeRow::selected, &EpisodeRow::duration,
+                               &EpisodeRow::lastDuration, &EpisodeRow::numEp,
+                               &EpisodeRow::serverType, &EpisodeRow::season,
+                               &EpisodeRow::isDownloading, &EpisodeRow::isPauseDownload,
+                               &EpisodeRow::id_season})
+        && transaction.commit();
+}
+
+std::optional<JXFilmObject> JXDatabaseHelper::getFilmFromFilmID(const QString &filmId)
+{
+    QSqlQuery query = prepare(QStringLiteral(
+        "SELECT id_film, name_en, name_vi, thumb, year, kindFilm, countSeason, imageCover"
+        " FROM Film WHERE id_film = ?"));
+    query.addBindValue(filmId);
+    if (!exec(query) || !query.next())
+        return std::nullopt;
+    JXFilmObject film;
+    int index = 0;
+    for (StoreText *field : {&film.id_film, &film.name_en, &film.name_vi, &film.thumbImage,
+                             &film.year, &film.kindFilm, &film.countSeason, &film.imageCover})
+        *field = text(query, index++);
+    return film;
+}
+
+std::optional<EpisodeRow> JXDatabaseHelper::getOneEpisodeRowFromEpID(const QString &episodeId)
+{
+    QSqlQuery query = prepare(
+        QStringLiteral("SELECT %1 FROM Episode WHERE id_episode = ?").arg(episodeColumnList()));
+    query.addBindValue(episodeId);
+    if (!exec(query) || !query.next())
+        return std::nullopt;
+    return readEpisode(query);
+}
+
+QList<EpisodeRow> JXDatabaseHelper::getAllEpisodeRowsFromFilmId(const QString &filmId)
+{
+    QSqlQuery query = prepare(
+        QStringLiteral("SELECT %1 FROM Episode WHERE id_film = ?").arg(episodeColumnList()));
+    query.addBindValue(filmId);
+    if (!exec(query))
+        return {};
+    return readEpisodes(query);
+}
+
+bool JXDatabaseHelper::updateOneEpisodeStateIsDownloadFromEpID(const QString &episodeId,
+                                                               const QString &state)
+{
+    QSqlQuery query = prepare(
+        QStringLiteral("UPDATE Episode SET isDownloading = ? WHERE id_episode = ?"));
+    query.addBindValue(state);
+    query.addBindValue(episodeId);
+    return exec(query);
+}
+
+bool JXDatabaseHelper::updateOneEpisodeFromEpID(const QString &episodeId,
+                                                std::optional<double> lastDownload,
+                                                const StoreText &stateDownload,
+                                                std::optional<double> totalSize,
+                                                const StoreText &path,
+                                                const QString &downloadedState)
+{
+    qCDebug(lcStore).noquote() << "Update state download" << downloadedState;
+    // The size goes with a positive progress only, as the download manager reports them.
+    const bool progressed = lastDownload && *lastDownload > 0;
+    QSqlQuery query = prepare(QStringLiteral(
+        "UPDATE Episode SET isDownloaded = ?, lastDownload = coalesce(?, lastDownload),"
+        " totalByte = coalesce(?, totalByte), path = coalesce(?, path),"
+        " isDownloading = coalesce(?, isDownloading) WHERE id_episode = ?"));
+    query.addBindValue(downloadedState);
+    query.addBindValue(value(progressed ? StoreText(fixed(*lastDownload)) : std::nullopt));
+    query.addBindValue(value(progressed && totalSize ? StoreText(fixed(*totalSize)) : std::nullopt));
+    query.addBindValue(value(path));
+    query.addBindValue(value(stateDownload));
+    query.addBindValue(episodeId);
+    return exec(query);
+}
+
+bool JXDatabaseHelper::updateOneEpisodeSubtitleFromEpID(const QString &episodeId,
+                                                        const QString &subtitleVi)
+{
+    QSqlQuery query = prepare(
+        QStringLiteral("UPDATE Episode SET subtitle_vi = ? WHERE id_episode = ?"));
+    query.addBindValue(subtitleVi);
+    query.addBindValue(episodeId);
+    return exec(query);
+}
+
+bool JXDatabaseHelper::deleteEpisodeWithEpisodeId(const QString &episodeId)
+{
+    const std::optional<EpisodeRow> row = getOneEpisodeRowFromEpID(episodeId);
+    if (!row)
+        return true;
+    if (row->path) {
+        const QString file = downloadedFileOf(*row, DataRoot::documentsPath());
+        if (file.isEmpty())
+            qCWarning(lcStore).noquote() << "ERROR: Can't Deleted file" << episodeId
+                                         << "(refused: unsafe episode id)";
+        else if (DeviceHelper::deleteFile(file))
+            qCInfo(lcStore).noquote() << "Deleted file" << episodeId;
+        else
+            qCWarning(lcStore).noquote() << "Can't Deleted file" << episodeId;
+    }
+    // The row goes whether or not the file could be removed.
+    QSqlQuery query = prepare(QStringLiteral("DELETE FROM Episode WHERE id_episode = ?"));
+    query.addBindValue(episodeId);
+    return exec(query);
+}
+
+QList<EpisodeRow> JXDatabaseHelper::getAllDownloadingRows()
+{
+    QSqlQuery query = prepare(QStringLiteral(
+        "SELECT %1 FROM Episode WHERE CAST(lastDownload AS REAL) > 0 ORDER BY name_en")
+            .arg(episodeColumnList()));
+    if (!exec(query))
+        return {};
+    QList<EpisodeRow> rows = readEpisodes(query);
+    const QString documents = DataRoot::documentsPath();
+    for (EpisodeRow &row : rows) {
+        if (readsTrue(row.isDownloaded)) {
+            row.isDownloaded = QStringLiteral("1");
+            continue;
+        }
+        // Finished only when the whole file is there: a nearly complete file must stay
+        // resumable rather than be offered for playing.
+        const double total = leadingDouble(row.totalByte);
+        const QString file = total > 0 ? downloadedFileOf(row, documents) : QString();
+        if (total > 0 && !file.isEmpty() && double(DeviceHelper::fileSizeForPath(file)) >= total)
+            row.isDownloaded = QStringLiteral("1");
+    }
+    return rows;
+}
+
+bool JXDatabaseHelper::updateDownloadStateEpisode()
+{
+    WriteTransaction transaction;
+    if (!transaction.isActive())
+        return false;
+    QSqlQuery busy = prepare(QStringLiteral(
+        "SELECT id_episode, isDownloading FROM Episode WHERE CAST(lastDownload AS REAL) > 0"));
+    if (!exec(busy))
+        return false;
+    QStringList ids;
+    while (busy.next()) {
+        if (readsTrue(text(busy, 1)))
+            ids << busy.value(0).toString();
+    }
+    busy.finish();
+    QSqlQuery reset = prepare(
+        QStringLiteral("UPDATE Episode SET isDownloading = '0' WHERE id_episode = ?"));
+    for (const QString &id : std::as_const(ids)) {
+        reset.bindValue(0, id);
+        if (!exec(reset))
+            return false;
+    }
+    return transaction.commit();
+}
+
+bool JXDatabaseHelper::deleteAllEpisodeRows()
+{
+    QSqlQuery all = prepare(
+        QStringLiteral("SELECT id_episode, isDownloaded, lastDownload, totalByte FROM Episode"));
+    if (!exec(all))
+        return false;
+    QStringList ids;
+    while (all.next()) {
+        // Finished and partly downloaded episodes stay.
+        const bool downloaded = readsTrue(text(all, 1));
+        const bool partial = !all.value(2).isNull() && leadingDouble(text(all, 3)) > 0;
+        if (!downloaded && !partial)
+            ids << all.value(0).toString();
+    }
+    all.finish();
+    QSqlQuery remove = prepare(QStringLiteral("DELETE FROM Episode WHERE id_episode = ?"));
+    for (const QString &id : std::as_const(ids)) {
+        remove.bindValue(0, id);
+        if (!exec(remove))
+            return false;
+    }
+    return true;
+}
+
+bool JXDatabaseHelper::deleteAllFilmRows()
+{
+    return run(QStringLiteral(
+        "DELETE FROM Film WHERE NOT EXISTS (SELECT 1 FROM Episode"
+        " WHERE Episode.id_film = Film.id_film AND CAST(Episode.lastDownload AS REAL) > 0)"));
+}
+
+bool JXDatabaseHelper::deleteAllEpisode()
+{
+    WriteTransaction transaction;
+    return transaction.isActive() && deleteAllEpisodeRows() && transaction.commit();
+}
+
+bool JXDatabaseHelper::deleteAllFilm()
+{
+    WriteTransaction transaction;
+    return transaction.isActive() && deleteAllFilmRows() && transaction.commit();
+}
+
+bool JXDatabaseHelper::clearAllDataOfUser()
+{
+    WriteTransaction transaction;
+    const bool ok = transaction.isActive() && deleteAllEpisodeRows() && deleteAllFilmRows()
+        && run(QStringLiteral("DELETE FROM MyRecent"))
+        && run(QStringLiteral("DELETE FROM MyFavoriteFilm")) && transaction.commit();
+    if (!ok)
+        qCWarning(lcStore) << "ERROR: the logout wipe failed and was rolled back";
+    return ok;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// Shared by the JXDatabaseHelper_*.cpp files: statements on this thread's connection,
+// bound values, logged failures and write transactions.
+
+#include "StoreRows.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace StoreSql {
+
+// This thread's connection (opened and migrated on first use); invalid when the
+// store cannot be opened.
+QSqlDatabase connection();
+
+// A statement prepared on this thread's connection; logs and gives an inactive query
+// on failure (exec then fails too).
+QSqlQuery prepare(const QString &sql);
+// Runs a prepared statement; a failure is logged with its error.
+bool exec(QSqlQuery &query);
+// Prepares and runs a statement without values.
+bool run(const QString &sql);
+
+QVariant value(const StoreText &text);
+inline QVariant value(const QString &text) { return value(StoreText(text)); }
+StoreText text(const QSqlQuery &query, int column);
+
+// A number read from the front of a text as the stored numbers are written ("%f");
+// anything that does not start like a number reads as 0.
+double leadingDouble(const StoreText &text);
+// "%f", six decimals, whatever the locale.
+QString fixed(double number);
+
+// A write transaction that takes the write lock at once (BEGIN IMMEDIATE), so a
+// writer waits for another instead of failing half-way; rolled back unless committed.
+class WriteTransaction
+{
+public:
+    WriteTransaction();
+    ~WriteTransaction();
+    WriteTransaction(const WriteTransaction &) = delete;
+    WriteTransaction &operator=(const WriteTransaction &) = delete;
+
+    bool isActive() const { return m_active; }
+    bool commit();
+
+private:
+    bool m_active = false;
+};
+
+} // namespace StoreSql

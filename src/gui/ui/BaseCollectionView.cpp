@@ -1,0 +1,252 @@
+#include "BaseCollectionView.h"
+
+#include "BaseCollectionViewCell.h"
+#include "BaseRefreshTableHeaderView.h"
+#include "JXColor.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVariantAnimation>
+
+BaseListCellDelegate::BaseListCellDelegate(BaseListCellSource *source, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_source(source)
+{
+}
+
+void BaseListCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index) const
+{
+    if (BaseListCell *cell = m_source->configuredCellForIndex(index)) {
+        painter->save();
+        cell->paint(painter, option);
+        painter->restore();
+    }
+}
+
+QSize BaseListCellDelegate::sizeHint(const QStyleOptionViewItem &option,
+                                     const QModelIndex &index) const
+{
+    return m_source->sizeForIndex(index, option);
+}
+
+bool BaseListCellDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
+                                       const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+        if (BaseListCell *cell = m_source->configuredCellForIndex(index)) {
+            if (cell->mouseEvent(static_cast<QMouseEvent *>(event), option))
+                return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+BaseCollectionView::BaseCollectionView(QWidget *parent)
+    : QListView(parent)
+    , m_wheelRelease(new QTimer(this))
+{
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setMovement(QListView::Static);
+    setResizeMode(QListView::Adjust);
+    setLayoutMode(QListView::SinglePass);
+    setMouseTracking(false);
+    setFocusPolicy(Qt::NoFocus);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, JXColor::backgroundColor());
+    setPalette(palette);
+    setScrollDirection(Qt::Vertical);
+    // Thin, phone-like scroll indicators.
+    setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { width: 6px; background: transparent; margin: 2px 1px; }"
+        "QScrollBar:horizontal { height: 6px; background: transparent; margin: 1px 2px; }"
+        "QScrollBar::handle { background: rgba(255, 255, 255, 60); border-radius: 2px;"
+        " min-height: 30px; min-width: 30px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
+
+    m_wheelRelease->setSingleShot(true);
+    m_wheelRelease->setInterval(kWheelReleaseMs);
+    connect(m_wheelRelease, &QTimer::timeout, this, &BaseCollectionView::releasePull);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { checkNearEnd(); });
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { checkNearEnd(); });
+}
+
+void BaseCollectionView::setScrollDirection(Qt::Orientation orientation, bool wrapping)
+{
+    m_direction = orientation;
+    if (orientation == Qt::Vertical) {
+        setFlow(QListView::LeftToRight);
+        setWrapping(wrapping);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    } else {
+        setFlow(QListView::LeftToRight);
+        setWrapping(false);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+}
+
+void BaseCollectionView::setRefreshHeader(BaseRefreshTableHeaderView *header)
+{
+    if (m_header == header)
+        return;
+    m_header = header;
+    if (header) {
+        header->setParent(this);
+        connect(header, &BaseRefreshTableHeaderView::loadingFinished, this,
+                [this] { setContentInsetTop(0, true); });
+        placeHeader();
+        header->show();
+    }
+}
+
+bool BaseCollectionView::atTop() const
+{
+    return verticalScrollBar()->value() <= verticalScrollBar()->minimum();
+}
+
+void BaseCollectionView::pullTo(double distance)
+{
+    if (!m_header || m_direction != Qt::Vertical)
+        return;
+    m_pull = qBound(0.0, distance, double(kMaxPull));
+    Q_EMIT pullChanged(m_pull);
+    const bool loading = m_header && m_header->state() == BaseRefreshTableHeaderView::Loading;
+    setContentInsetTop(
+        qMax(qRound(m_pull), loading ? BaseRefreshTableHeaderView::kLoadingInset : 0), false);
+}
+
+void BaseCollectionView::releasePull()
+{
+    m_wheelRelease->stop();
+    const double pulled = m_pull;
+    m_pull = 0;
+    if (!m_header)
+        return;
+    Q_EMIT pullReleased(pulled);
+    const bool loading = m_header && m_header->state() == BaseRefreshTableHeaderView::Loading;
+    setContentInsetTop(loading ? BaseRefreshTableHeaderView::kLoadingInset : 0, true);
+}
+
+void BaseCollectionView::setContentInsetTop(int inset, bool animated)
+{
+    if (m_insetAnimation)
+        m_insetAnimation->stop();
+    auto apply = [this](int value) {
+        m_inset = value;
+        setViewportMargins(0, value, 0, 0);
+        placeHeader();
+    };
+    if (!animated || inset == m_inset) {
+        apply(inset);
+        return;
+    }
+    auto *animation = new QVariantAnimation(this);
+    animation->setDuration(BaseRefreshTableHeaderView::kInsetMs);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setStartValue(m_inset);
+    animation->setEndValue(inset);
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [apply](const QVariant &value) { apply(value.toInt()); });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    m_insetAnimation = animation;
+}
+
+void BaseCollectionView::placeHeader()
+{
+    if (!m_header)
+        return;
+    const int h = qMax(height(), BaseRefreshTableHeaderView::kLoadingInset);
+    m_header->setGeometry(0, m_inset - h, width(), h);
+}
+
+bool BaseCollectionView::isNearEnd() const
+{
+    const QScrollBar *bar
+        = m_direction == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
+    const int page = m_direction == Qt::Vertical ? viewport()->height() : viewport()->width();
+    const int distance = m_nearEndDistance > 0 ? m_nearEndDistance : page;
+    return bar->maximum() - bar->value() <= distance;
+}
+
+void BaseCollectionView::checkNearEnd()
+{
+    if (model() && model()->rowCount() > 0 && isNearEnd())
+        Q_EMIT nearEnd();
+}
+
+void BaseCollectionView::scrollContentsBy(int dx, int dy)
+{
+    QListView::scrollContentsBy(dx, dy);
+    checkNearEnd();
+}
+
+void BaseCollectionView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    placeHeader();
+}
+
+void BaseCollectionView::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    m_pressPos = event->position();
+    m_pressAtTop = m_pressed && m_header && m_direction == Qt::Vertical && atTop();
+    m_pulling = false;
+    QListView::mousePressEvent(event);
+}
+
+void BaseCollectionView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_pressed && m_pressAtTop && (event->buttons() & Qt::LeftButton)) {
+        const double dy = event->position().y() - m_pressPos.y();
+        if (m_pulling || dy > 4) {
+            m_pulling = true;
+            pullTo(dy * kPullResistance);
+            event->accept();
+            return;
+        }
+    }
+    QListView::mouseMoveEvent(event);
+}
+
+void BaseCollectionView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool wasPulling = m_pulling;
+    m_pressed = false;
+    m_pulling = false;
+    if (wasPulling) {
+        // A pull is not a tap on the item under the pointer.
+        releasePull();
+        event->accept();
+        return;
+    }
+    QListView::mouseReleaseEvent(event);
+}
+
+void BaseCollectionView::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    if (m_header && m_direction == Qt::Vertical
+        && ((delta > 0 && atTop()) || (delta < 0 && m_pull > 0))) {
+        pullTo(m_pull + delta / 4.0);
+        m_wheelRelease->start();
+        event->accept();
+        return;
+    }
+    QListView::wheelEvent(event);
+}

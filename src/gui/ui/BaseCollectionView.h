@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QListView>
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+class BaseListCell;
+#include "BaseRefreshTableHeaderView.h"
+class QTimer;
+class QVariantAnimation;
+
+// What the cell delegate needs of a list's data source: the cell configured for
+// an item, and the item's size.
+class BaseListCellSource
+{
+public:
+    virtual ~BaseListCellSource() = default;
+    virtual BaseListCell *configuredCellForIndex(const QModelIndex &index) = 0;
+    virtual QSize sizeForIndex(const QModelIndex &index,
+                               const QStyleOptionViewItem &option) const = 0;
+};
+
+// Paints every item with its list's reused cell.
+class BaseListCellDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    BaseListCellDelegate(BaseListCellSource *source, QObject *parent);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+
+private:
+    BaseListCellSource *m_source;
+};
+
+// The list view the data-source controllers drive: a grid that wraps (or a single
+// row or column), scrolled by pixel, without selection. It can carry a
+// pull-to-refresh header: dragging the content down at the top (or turning the
+// wheel up there) opens a gap where the header shows, and releasing reports the
+// pull. It tells when the user scrolls near the end, for loading more.
+class BaseCollectionView : public QListView
+{
+    Q_OBJECT
+public:
+    // Pulling moves the content half as far as the pointer.
+    static constexpr double kPullResistance = 0.5;
+    static constexpr int kMaxPull = 140;
+    static constexpr int kWheelReleaseMs = 220;
+
+    explicit BaseCollectionView(QWidget *parent = nullptr);
+
+    // Vertical: rows wrap into a grid; horizontal: one row that scrolls sideways.
+    void setScrollDirection(Qt::Orientation orientation, bool wrapping = true);
+    Qt::Orientation scrollDirection() const { return m_direction; }
+
+    void setRefreshHeader(BaseRefreshTableHeaderView *header);
+    BaseRefreshTableHeaderView *refreshHeader() const { return m_header; }
+
+    // The pull as the pointer or the wheel makes it; also callable directly.
+    void pullTo(double distance);
+    void releasePull();
+    double pullDistance() const { return m_pull; }
+    bool isPulling() const { return m_pulling; }
+    // The gap kept open above the content.
+    int contentInsetTop() const { return m_inset; }
+    void setContentInsetTop(int inset, bool animated);
+
+    // How close to the end (in points) counts as near it.
+    int nearEndDistance() const { return m_nearEndDistance; }
+    void setNearEndDistance(int distance) { m_nearEndDistance = distance; }
+    bool isNearEnd() const;
+
+Q_SIGNALS:
+    void pullChanged(double distance);
+    void pullReleased(double distance);
+    void nearEnd();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    bool atTop() const;
+    void placeHeader();
+    void checkNearEnd();
+
+    Qt::Orientation m_direction = Qt::Vertical;
+    QPointer<BaseRefreshTableHeaderView> m_header;
+    QPointer<QVariantAnimation> m_insetAnimation;
+    QTimer *m_wheelRelease = nullptr;
+    double m_pull = 0;
+    bool m_pulling = false;
+    bool m_pressed = false;
+    bool m_pressAtTop = false;
+    QPointF m_pressPos;
+    int m_inset = 0;
+    int m_nearEndDistance = 0;
+};

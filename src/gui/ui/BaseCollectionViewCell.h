@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QObject>
+#include <QSizeF>
+#include <QVariant>
+
+class QMouseEvent;
+class QPainter;
+class QStyleOptionViewItem;
+
+// Where an item sits in a list of sections.
+struct JXIndexPath
+{
+    int section = -1;
+    int row = -1;
+    bool isValid() const { return section >= 0 && row >= 0; }
+    friend bool operator==(const JXIndexPath &a, const JXIndexPath &b)
+    {
+        return a.section == b.section && a.row == b.row;
+    }
+};
+Q_DECLARE_METATYPE(JXIndexPath)
+
+// The part every list cell shares. A list keeps one cell object per cell class
+// and reuses it for every item of that class: the list hands it the item
+// (configCell), then lets it paint itself into the item's rectangle. Drawing
+// instead of a widget per row keeps lists of thousands of items cheap.
+class BaseListCell : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // The reuse identifier: the cell's class name.
+    QString nibName() const { return QString::fromLatin1(metaObject()->className()); }
+
+    // Shows an item; the base does nothing.
+    virtual void configCell(const QVariant &item) { Q_UNUSED(item) }
+    // The item was chosen; the base does nothing.
+    virtual void selectCell(const QVariant &item) { Q_UNUSED(item) }
+    // Draws the configured item into option.rect; the base draws nothing.
+    virtual void paint(QPainter *painter, const QStyleOptionViewItem &option) const;
+    // A press, move or release inside the item (option.rect), for cells with
+    // buttons of their own. True when the cell used the event.
+    virtual bool mouseEvent(QMouseEvent *event, const QStyleOptionViewItem &option)
+    {
+        Q_UNUSED(event)
+        Q_UNUSED(option)
+        return false;
+    }
+};
+
+// The base of the cells of collection lists.
+class BaseCollectionViewCell : public BaseListCell
+{
+    Q_OBJECT
+public:
+    using BaseListCell::BaseListCell;
+
+    // The item's size; the base's is 50 x 50.
+    virtual QSizeF getSize() const { return { 50, 50 }; }
+    virtual double height() const { return 130; }
+    virtual double width() const { return 130; }
+
+    // The row of the item being shown, and whether it is the last of its section.
+    int order() const { return m_order; }
+    void setOrder(int order) { m_order = order; }
+    bool lastCell() const { return m_lastCell; }
+    void setLastCell(bool lastCell) { m_lastCell = lastCell; }
+    JXIndexPath cellIndexPath() const { return m_cellIndexPath; }
+    void setCellIndexPath(const JXIndexPath &indexPath) { m_cellIndexPath = indexPath; }
+
+private:
+    int m_order = 0;
+    bool m_lastCell = false;
+    JXIndexPath m_cellIndexPath;
+};
+
+// The base of section headers of collection lists.
+class BaseCollectionReusableView : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    QString nibName() const { return QString::fromLatin1(metaObject()->className()); }
+    virtual QSizeF getSize() const { return { 50, 50 }; }
+    virtual void configHeader(const QVariant &item) { Q_UNUSED(item) }
+    virtual void paint(QPainter *painter, const QStyleOptionViewItem &option) const;
+};
+
+// The base of the cells of table lists (one column, full width).
+class BaseTableViewCell : public BaseListCell
+{
+    Q_OBJECT
+public:
+    using BaseListCell::BaseListCell;
+
+    // The row height; the base's is 44.
+    virtual double height() const { return 44; }
+    JXIndexPath cellIndexPath() const { return m_cellIndexPath; }
+    void setCellIndexPath(const JXIndexPath &indexPath) { m_cellIndexPath = indexPath; }
+
+private:
+    JXIndexPath m_cellIndexPath;
+};

@@ -1,0 +1,236 @@
+#include "JXAlertView.h"
+
+#include "JXBorder.h"
+#include "JXColor.h"
+#include "JXDimView.h"
+#include "JXFontFormat.h"
+#include "JXLayoutHelper.h"
+#include "JXWindowController.h"
+#include "device/DeviceHelper.h"
+#include "services/AlertPresenter.h"
+#include "services/LocalizationSystem.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+
+namespace {
+
+constexpr int kCardMargin = 24;
+constexpr int kButtonHeight = 38;
+
+QString buttonStyle(bool primary)
+{
+    if (primary)
+        return QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                              " border-radius: 19px; padding: 0 16px; font-weight: bold; }"
+                              "QPushButton:pressed { background: %2; }"
+                              "QPushButton:focus { outline: none; }")
+            .arg(JXColor::orangeColor().name(), JXColor::orangeColor().darker(125).name());
+    return QStringLiteral("QPushButton { background: transparent; color: #e6e8eb;"
+                          " border: 1px solid rgba(255,255,255,46); border-radius: 19px;"
+                          " padding: 0 16px; }"
+                          "QPushButton:pressed { background: rgba(255,255,255,20); }"
+                          "QPushButton:focus { outline: none; }");
+}
+
+} // namespace
+
+JXAlertView::JXAlertView(QWidget *container)
+    : QWidget(container)
+    , m_container(container)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+JXAlertView *JXAlertView::showAlertViewWithTitle(const QString &title, const QString &message,
+                                                 const QString &cancelButtonTitle,
+                                                 const QStringList &otherButtonTitles,
+                                                 DismissBlock onDismiss, CancelBlock onCancel,
+                                                 QWidget *container)
+{
+    if (!container)
+        container = JXWindowController::getKeyWindows();
+    if (!container)
+        return nullptr;
+    QString cancelTitle = cancelButtonTitle;
+    // An alert without any button could never be closed.
+    if (cancelTitle.isEmpty() && otherButtonTitles.isEmpty())
+        cancelTitle = JXLocalizedString(QStringLiteral("OK"));
+    auto *alert = new JXAlertView(container);
+    alert->m_onDismiss = std::move(onDismiss);
+    alert->m_onCancel = std::move(onCancel);
+    alert->build(title, message, cancelTitle, otherButtonTitles);
+    JXLayoutHelper::alightTopBotLeftRight(alert, container);
+    alert->show();
+    alert->raise();
+    JXFade::fade(alert, 0.0, 1.0, kFadeMs);
+    if (!alert->m_buttons.isEmpty())
+        alert->m_buttons.first()->setFocus();
+    return alert;
+}
+
+void JXAlertView::installAsAlertPresenter()
+{
+    AlertPresenter::setHandler([](const QString &title, const QString &message,
+                                  const QStringList &buttons, AlertPresenter::Dismissed dismissed) {
+        auto present = [title, message, buttons, dismissed] {
+            showAlertViewWithTitle(title, message, QString(), buttons, dismissed, {});
+        };
+        if (QThread::currentThread() == qApp->thread())
+            present();
+        else
+            QMetaObject::invokeMethod(qApp, present, Qt::QueuedConnection);
+    });
+}
+
+void JXAlertView::build(const QString &title, const QString &message, const QString &cancelTitle,
+                        const QStringList &otherTitles)
+{
+    m_dim = new JXDimView(Qt::black, 0.55, this);
+    m_card = new QWidget(this);
+    m_card->setObjectName(QStringLiteral("alertCard"));
+    m_card->setAttribute(Qt::WA_StyledBackground);
+    m_card->setStyleSheet(QStringLiteral("#alertCard { background: rgb(36, 43, 51); }"));
+
+    auto *column = new QVBoxLayout(m_card);
+    column->setContentsMargins(20, 20, 20, 16);
+    column->setSpacing(8);
+    m_title = new QLabel(title, m_card);
+    m_message = new QLabel(message, m_card);
+    for (QLabel *label : { m_title, m_message }) {
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignHCenter);
+        label->setTextInteractionFlags(Qt::NoTextInteraction);
+    }
+    m_title->setFont(JXFontFormat::boldFontWithSize(16));
+    m_title->setStyleSheet(QStringLiteral("color: white;"));
+    m_message->setFont(JXFontFormat::normalFontWithSize(14));
+    m_message->setStyleSheet(QStringLiteral("color: rgb(196, 201, 207);"));
+    m_title->setVisible(!title.isEmpty());
+    m_message->setVisible(!message.isEmpty());
+    column->addWidget(m_title);
+    column->addWidget(m_message);
+    column->addSpacing(8);
+
+    for (int i = 0; i < otherTitles.size(); ++i) {
+        auto *button = new QPushButton(otherTitles.at(i), m_card);
+        button->setStyleSheet(buttonStyle(i == 0));
+        connect(button, &QPushButton::clicked, this, [this, i] { pressButtonAtIndex(i); });
+        m_buttons.append(button);
+    }
+    if (!cancelTitle.isEmpty()) {
+        m_cancelButton = new QPushButton(cancelTitle, m_card);
+        m_cancelButton->setStyleSheet(buttonStyle(otherTitles.isEmpty()));
+        connect(m_cancelButton, &QPushButton::clicked, this, [this] { pressButtonAtIndex(-1); });
+        m_buttons.append(m_cancelButton);
+    }
+    for (QPushButton *button : std::as_const(m_buttons)) {
+        button->setFont(JXFontFormat::normalFontWithSize(14));
+        button->setFixedHeight(kButtonHeight);
+        button->setCursor(Qt::PointingHandCursor);
+    }
+    // Two buttons side by side (cancel on the left), more in a column.
+    if (m_buttons.size() <= 2) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(10);
+        if (m_cancelButton)
+            row->addWidget(m_cancelButton);
+        for (QPushButton *button : std::as_const(m_buttons)) {
+            if (button != m_cancelButton)
+                row->addWidget(button);
+        }
+        column->addLayout(row);
+    } else {
+        for (QPushButton *button : std::as_const(m_buttons))
+            column->addWidget(button);
+    }
+}
+
+void JXAlertView::layoutCard()
+{
+    m_dim->setGeometry(rect());
+    const int widest = DeviceHelper::isDeviceIPad() ? 360 : 300;
+    const int width = qMin(widest, this->width() - 2 * kCardMargin);
+    m_card->setFixedWidth(width);
+    m_card->adjustSize();
+    const int height = m_card->heightForWidth(width) > 0 ? m_card->heightForWidth(width)
+                                                         : m_card->sizeHint().height();
+    m_card->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
+    JXBorder::addBorderForImage(m_card, 14, QColor(255, 255, 255, 24));
+}
+
+QString JXAlertView::title() const
+{
+    return m_title->text();
+}
+
+QString JXAlertView::message() const
+{
+    return m_message->text();
+}
+
+void JXAlertView::pressButtonAtIndex(int index)
+{
+    if (index == -1) {
+        if (!m_cancelButton)
+            return;
+        CancelBlock cancel = m_onCancel;
+        close([cancel] {
+            if (cancel)
+                cancel();
+        });
+        return;
+    }
+    const int others = int(m_buttons.size()) - (m_cancelButton ? 1 : 0);
+    if (index < 0 || index >= others)
+        return;
+    DismissBlock dismiss = m_onDismiss;
+    close([dismiss, index] {
+        if (dismiss)
+            dismiss(index);
+    });
+}
+
+void JXAlertView::close(std::function<void()> callback)
+{
+    if (m_closing)
+        return; // one answer per alert
+    m_closing = true;
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPointer<JXAlertView> self(this);
+    JXFade::fade(this, 1.0, 0.0, kFadeMs, [self] {
+        if (self)
+            self->deleteLater();
+    });
+    callback();
+}
+
+void JXAlertView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutCard();
+}
+
+void JXAlertView::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        pressButtonAtIndex(-1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto *focused = qobject_cast<QPushButton *>(focusWidget());
+            focused && m_buttons.contains(focused))
+            focused->click();
+        else if (!m_buttons.isEmpty())
+            m_buttons.first()->click();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QSizeF>
+
+// Cell, row and banner sizes by device: fixed values for the four phone heights
+// (480, 568, 667, 736) and, on the tablet, by orientation. Callers ask on every
+// layout, so a turned tablet gets the new sizes.
+class JXGetSizeItemHelper
+{
+public:
+    static JXGetSizeItemHelper &sharedInstance();
+
+    QSizeF getSizeTopCollectionView() const; // poster cell
+    double getSizeTableFeatureTop() const; // home row of top films
+    QSizeF getSizeTopCollectionViewIpad() const; // tablet poster cell
+    QSizeF getSizeRecentCollectionView() const; // recently watched cell
+    double getSizeTableFeatureRecent() const; // home row of recent films (0 in review mode)
+    double getHeightFeatureHeaderBanner() const;
+    QSizeF getSizeFeatureHeaderBanner() const;
+    double getHeightListCateFeature() const; // row of category banners
+    QSizeF getSizeListCateFeature() const; // category banner
+
+private:
+    JXGetSizeItemHelper() = default;
+};

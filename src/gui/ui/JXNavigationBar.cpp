@@ -1,0 +1,893 @@
+#include "JXNavigationBar.h"
+
+#include "JXColor.h"
+#include "JXCustomPopoverViewController.h"
+#include "JXDimView.h"
+#include "JXFontFormat.h"
+#include "JXImage.h"
+#include "JXLayoutHelper.h"
+#include "app/AppDelegate.h"
+#include "app/BaseNavigationController.h"
+#include "app/JXTabarViewController.h"
+#include "device/DeviceHelper.h"
+#include "services/Clock.h"
+#include "services/GaiTrackManager.h"
+#include "services/JXFacebookHelper.h"
+#include "services/LocalizationSystem.h"
+#include "services/NotificationManager.h"
+#include "store/JXDatabaseHelper.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPropertyAnimation>
+
+namespace {
+
+constexpr int kButtonY = (JXNavigationBar::kBarHeight - JXNavigationBar::kButtonSize) / 2;
+constexpr int kCenterHeight = 30;
+constexpr int kCenterY = (JXNavigationBar::kBarHeight - kCenterHeight) / 2;
+constexpr int kSearchHeight = 34;
+constexpr int kIconSize = 22;
+const QColor kBarColor(18, 23, 28);
+
+JXNavigationBar::SearchScreenFactory &searchScreenFactory()
+{
+    static JXNavigationBar::SearchScreenFactory factory;
+    return factory;
+}
+
+JXNavigationBar::GenreMenuFactory &genreMenuFactory()
+{
+    static JXNavigationBar::GenreMenuFactory factory;
+    return factory;
+}
+
+QPointer<JXNavigationBar> &barInUse()
+{
+    static QPointer<JXNavigationBar> bar;
+    return bar;
+}
+
+// Where the bar's bottom edge lies in a screen that contains it.
+int bottomIn(const QWidget *bar, const QWidget *screen)
+{
+    if (screen && screen->isAncestorOf(bar))
+        return bar->mapTo(screen, QPoint(0, bar->height())).y();
+    return bar->height();
+}
+
+BaseNavigationController *stackOf(QWidget *screen)
+{
+    for (QWidget *w = screen ? screen->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto *nav = qobject_cast<BaseNavigationController *>(w))
+            return nav;
+    }
+    return nullptr;
+}
+
+void track(const QString &action, const QString &label, const QString &socialEvent)
+{
+    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Navigation"), action,
+                                                        label);
+    if (!socialEvent.isEmpty())
+        JXFacebookHelper::sharedInstance().trackEventActionInView(socialEvent);
+}
+
+} // namespace
+
+JXBarButton::JXBarButton(QWidget *parent)
+    : QAbstractButton(parent)
+    , m_titleColor(JXColor::grayColor())
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setFont(JXFontFormat::normalFontWithSize(15));
+}
+
+void JXBarButton::setImageName(const QString &name)
+{
+    m_imageName = name;
+    update();
+}
+
+void JXBarButton::setBackgroundImageName(const QString &name)
+{
+    m_backgroundImageName = name;
+    update();
+}
+
+void JXBarButton::setTitleColor(const QColor &color)
+{
+    m_titleColor = color;
+    update();
+}
+
+void JXBarButton::setContentAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+int JXBarButton::fittedWidth() const
+{
+    if (text().isEmpty())
+        return 0;
+    return fontMetrics().horizontalAdvance(text()) + 24;
+}
+
+void JXBarButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(0.5);
+    else if (isDown())
+        painter.setOpacity(0.6);
+    if (!m_backgroundImageName.isEmpty())
+        painter.drawPixmap(rect(), JXImage::named(m_backgroundImageName, size()));
+    if (!m_imageName.isEmpty()) {
+        const QPixmap image = JXImage::named(m_imageName, QSize(kIconSize, kIconSize));
+        const int x = (m_alignment & Qt::AlignLeft) ? 10 : (width() - kIconSize) / 2;
+        painter.drawPixmap(x, (height() - kIconSize) / 2, image);
+    }
+    if (!text().isEmpty()) {
+        painter.setFont(font());
+        painter.setPen(m_titleColor);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+}
+
+JXElidedLabel::JXElidedLabel(QWidget *parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+}
+
+void JXElidedLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width());
+    painter.drawText(rect(), int(alignment()), shown);
+}
+
+JXNavigationBar::JXNavigationBar(QWidget *parent)
+    : JXBaseView(parent)
+{
+}
+
+JXNavigationBar::~JXNavigationBar()
+{
+    NotificationManager::removeObserver(this);
+    removeOverlayView();
+    if (m_categoryFilmView)
+        m_categoryFilmView->deleteLater();
+}
+
+void JXNavigationBar::setupLayout()
+{
+    const int width = parentWidget() ? parentWidget()->width() : DeviceHelper::getWinSize().width();
+    resize(width, kBarHeight);
+
+    m_backgroundNavigation = new QLabel(this);
+    m_backgroundNavigation->setScaledContents(true);
+    m_backgroundNavigation->setAutoFillBackground(true);
+    QPalette barPalette = m_backgroundNavigation->palette();
+    barPalette.setColor(QPalette::Window, kBarColor);
+    m_backgroundNavigation->setPalette(barPalette);
+
+    m_line = new QWidget(this);
+    m_line->setAutoFillBackground(true);
+    QPalette linePalette = m_line->palette();
+    linePalette.setColor(QPalette::Window, QColor(255, 255, 255, 16));
+    m_line->setPalette(linePalette);
+
+    m_title = new JXElidedLabel(this);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setFont(JXFontFormat::boldFontWithSize(DeviceHelper::isDeviceIPad() ? 19 : 17));
+    QPalette titlePalette = m_title->palette();
+    titlePalette.setColor(QPalette::WindowText, Qt::white);
+    m_title->setPalette(titlePalette);
+
+    m_viewCenter = new QWidget(this);
+    m_viewCenter->setGeometry(kButtonSize + 2, kCenterY, width - 2 * (kButtonSize + 2),
+                              kCenterHeight);
+
+    m_viewSearch = new QWidget(this);
+    m_backgroundSearch = new QLabel(m_viewSearch);
+    m_backgroundSearch->setScaledContents(true);
+    m_searchIcon = new QLabel(m_viewSearch);
+    m_searchIcon->setPixmap(
+        JXImage::named(QStringLiteral("btn_search.png"), QSize(16, 16), JXColor::grayColor()));
+    m_searchText = new QLineEdit(m_viewSearch);
+    m_searchText->setFrame(false);
+    m_searchText->setFont(JXFontFormat::normalFontWithSize(15));
+    m_searchText->setPlaceholderText(JXLocalizedString(QStringLiteral("Search")));
+    m_searchText->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; color: white; }"));
+    m_searchText->installEventFilter(this);
+    connect(m_searchText, &QLineEdit::returnPressed, this,
+            [this] { textFieldShouldReturn(m_searchText); });
+    m_viewSearch->hide();
+
+    m_buttonLeft = new JXBarButton(this);
+    m_buttonRight = new JXBarButton(this);
+    m_buttonLeft->setGeometry(0, kButtonY, kButtonSize, kButtonSize);
+    m_buttonRight->setGeometry(width - kButtonSize, kButtonY, kButtonSize, kButtonSize);
+    connect(m_buttonLeft, &QAbstractButton::clicked, this, &JXNavigationBar::pressLeft);
+    connect(m_buttonRight, &QAbstractButton::clicked, this, &JXNavigationBar::pressRight);
+    m_buttonLeft->hide();
+    m_buttonRight->hide();
+    layoutBar();
+}
+
+JXNavigationBarDelegate *JXNavigationBar::delegate() const
+{
+    // A destroyed delegate is never called.
+    if (m_delegateIsObject && !m_delegateObject)
+        return nullptr;
+    return m_delegate;
+}
+
+void JXNavigationBar::setDelegate(JXNavigationBarDelegate *delegate)
+{
+    m_delegate = delegate;
+    m_delegateObject = dynamic_cast<QObject *>(delegate);
+    m_delegateIsObject = m_delegateObject != nullptr;
+}
+
+void JXNavigationBar::resizeEvent(QResizeEvent *event)
+{
+    const int oldWidth = event->oldSize().width();
+    JXBaseView::resizeEvent(event);
+    // The centre area keeps its distance to the right edge.
+    if (m_viewCenter && oldWidth > 0 && oldWidth != width())
+        m_viewCenter->resize(qMax(0, m_viewCenter->width() + width() - oldWidth),
+                             m_viewCenter->height());
+    layoutBar();
+}
+
+void JXNavigationBar::layoutBar()
+{
+    if (!m_buttonLeft)
+        return;
+    m_backgroundNavigation->setGeometry(rect());
+    m_line->setGeometry(0, height() - 1, width(), 1);
+    const int rightWidth = qMax(kButtonSize, m_buttonRight->fittedWidth());
+    m_buttonRight->setGeometry(width() - rightWidth, kButtonY, rightWidth, kButtonSize);
+    const int leftEdge = m_buttonLeft->isVisible() ? m_buttonLeft->geometry().right() + 1 : 0;
+    const int rightSpan = m_buttonRight->isVisible() ? rightWidth : 0;
+    const int inset = qMax(qMax(leftEdge, rightSpan), kButtonSize) + 6;
+    const bool padBox = DeviceHelper::isDeviceIPad() && m_isSearch && m_viewSearch->isVisible();
+    if (!padBox)
+        m_title->setGeometry(inset, kButtonY, qMax(0, width() - 2 * inset), kButtonSize);
+    layoutSearchBox();
+    m_viewSearch->raise();
+    m_buttonLeft->raise();
+    m_buttonRight->raise();
+}
+
+void JXNavigationBar::layoutSearchBox()
+{
+    if (DeviceHelper::isDeviceIPad()) {
+        m_viewSearch->setGeometry(width() - kPadSearchRightInset, (kBarHeight - kSearchHeight) / 2,
+                                  kPadSearchWidth, kSearchHeight);
+    } else {
+        const int right = m_buttonRight->isVisible() ? m_buttonRight->x() : width();
+        m_viewSearch->setGeometry(10, (kBarHeight - kSearchHeight) / 2, qMax(0, right - 16),
+                                  kSearchHeight);
+    }
+    const QSize box = m_viewSearch->size();
+    m_backgroundSearch->setGeometry(m_viewSearch->rect());
+    m_backgroundSearch->setPixmap(JXImage::named(QStringLiteral("bg_search.png"), box));
+    m_searchIcon->setGeometry(12, (box.height() - 16) / 2, 16, 16);
+    m_searchText->setGeometry(36, 0, qMax(0, box.width() - 46), box.height());
+}
+
+void JXNavigationBar::setBarHeight(int height)
+{
+    setGeometry(x(), y(), width(), height);
+}
+
+void JXNavigationBar::resetLook(JXBarButton *button)
+{
+    button->setText(QString());
+    button->setImageName(QString());
+    button->setBackgroundImageName(QString());
+    button->setTitleColor(JXColor::grayColor());
+    button->setContentAlignment(Qt::AlignCenter);
+}
+
+void JXNavigationBar::restoreLeftButtonWidth(int extra)
+{
+    // The cancel look is wider; going back restores the width rather than shrinking
+    // again, so repeated edits never eat the button away.
+    m_leftExtraWidth = extra;
+    m_buttonLeft->setGeometry(0, m_buttonLeft->y(), kButtonSize + extra, m_buttonLeft->height());
+}
+
+void JXNavigationBar::drawButtonLeftKind(int kind)
+{
+    m_leftNavi = kind;
+    m_isWantToPopToRoot = false;
+    resetLook(m_buttonLeft);
+    restoreLeftButtonWidth(0);
+    m_buttonLeft->setVisible(kind != 4);
+    switch (kind) {
+    case 0:
+        m_buttonLeft->setImageName(QStringLiteral("btn_back_white.png"));
+        break;
+    case 1:
+        m_buttonLeft->setImageName(QStringLiteral("btn_back_orange.png"));
+        break;
+    case 2:
+        m_buttonLeft->setText(JXLocalizedString(QStringLiteral("Genres")));
+        restoreLeftButtonWidth(qMax(0, m_buttonLeft->fittedWidth() - kButtonSize));
+        break;
+    case 3:
+        drawButtonLeftCancel();
+        break;
+    default:
+        break;
+    }
+    layoutBar();
+}
+
+void JXNavigationBar::drawButtonRightKind(int kind)
+{
+    m_rightNavi = kind;
+    m_lastRightKind = kind;
+    if (kind != 4)
+        resetLook(m_buttonRight);
+    m_buttonRight->setVisible(kind != 8);
+    switch (kind) {
+    case 0:
+        m_buttonRight->setImageName(QStringLiteral("btn_search.png"));
+        break;
+    case 1:
+        m_buttonRight->setImageName(QStringLiteral("btn_share.png"));
+        m_buttonRight->setContentAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        break;
+    case 2:
+        m_buttonRight->setText(JXLocalizedString(QStringLiteral("Edit")));
+        m_buttonRight->setBackgroundImageName(QStringLiteral("nav-line-right.png"));
+        break;
+    case 3:
+        button(m_buttonRight, JXLocalizedString(QStringLiteral("Cancel")));
+        break;
+    case 5:
+        button(m_buttonRight, JXLocalizedString(QStringLiteral("Send")));
+        break;
+    case 6:
+        button(m_buttonRight, JXLocalizedString(QStringLiteral("Done")));
+        break;
+    case 7:
+        button(m_buttonRight, JXLocalizedString(QStringLiteral("Clear")));
+        break;
+    default:
+        break;
+    }
+    layoutBar();
+}
+
+void JXNavigationBar::drawCenterViewWithKind(int kind)
+{
+    m_centerNavi = kind;
+    const int winWidth = DeviceHelper::getWinSize().width();
+    const int leftEdge = m_buttonLeft->geometry().right() + 1;
+    QRect frame = m_viewCenter->geometry();
+    switch (kind) {
+    case 0:
+        m_viewCenter->show();
+        if (DeviceHelper::isDeviceIPad()) {
+            setBarHeight(kBarHeight);
+            m_title->hide();
+        }
+        break;
+    case 1:
+        setBarHeight(kBarHeight);
+        m_viewCenter->show();
+        frame.setX(leftEdge + 2);
+        frame.setWidth(winWidth - leftEdge - 4);
+        break;
+    case 2:
+        setBarHeight(kBarHeight);
+        m_viewCenter->show();
+        frame.moveLeft(leftEdge + 2);
+        frame.setWidth(winWidth - (leftEdge + 2) - 4);
+        break;
+    case 3:
+        setBarHeight(kBarHeight);
+        m_viewCenter->show();
+        frame.moveLeft(2);
+        frame.setWidth(winWidth - leftEdge);
+        break;
+    case 4:
+        m_viewCenter->hide();
+        m_title->show();
+        setBarHeight(kBarHeight);
+        break;
+    default:
+        break;
+    }
+    if (kind >= 1 && kind <= 3)
+        m_viewCenter->setGeometry(frame);
+    subscribeToSearchNotices();
+}
+
+void JXNavigationBar::subscribeToSearchNotices()
+{
+    // Once per bar, however often the screen redraws its kinds.
+    if (m_subscribed)
+        return;
+    m_subscribed = true;
+    NotificationManager::registerNotificationWhenCancelSearchWithObserver(
+        this, [this](const QVariant &) { cancelSearch(); });
+    NotificationManager::registerNotificationWhenSearchSuggestChangeWithObserver(
+        this, [this](const QVariant &keyword) { searchSuggestChange(keyword); });
+}
+
+void JXNavigationBar::pressLeft()
+{
+    QPointer<JXNavigationBar> self(this);
+    pressButtonLeft();
+    if (self && delegate())
+        delegate()->handleBackView();
+}
+
+void JXNavigationBar::pressRight()
+{
+    pressButtonRight();
+}
+
+void JXNavigationBar::pressButtonLeft()
+{
+    switch (m_leftNavi) {
+    case 0:
+    case 1:
+        if (BaseNavigationController *nav = stackOf(m_lastController)) {
+            if (m_isWantToPopToRoot)
+                nav->popToRootViewControllerAnimated(true);
+            else
+                nav->popViewControllerAnimated(true);
+        }
+        break;
+    case 2:
+        if (DeviceHelper::isDeviceIPad()) {
+            drawMenuBarIpad();
+        } else if (m_isDrawMenuBar) {
+            cancelMenuBar();
+        } else {
+            track(QStringLiteral("click"), QStringLiteral("Genres"),
+                  QStringLiteral("Genres-Navigation"));
+            drawMenuBar();
+        }
+        break;
+    case 3:
+        drawButtonLeftCancelNormal();
+        drawButtonRightCancelNormal(2);
+        break;
+    default:
+        break;
+    }
+}
+
+void JXNavigationBar::pressButtonRight()
+{
+    switch (m_rightNavi) {
+    case 0:
+        if (DeviceHelper::isDeviceIPad()) {
+            textFieldShouldReturn(m_searchText);
+        } else {
+            track(QStringLiteral("Search"), QStringLiteral("Search"),
+                  QStringLiteral("Search-Navigation"));
+            drawSearchBar();
+        }
+        break;
+    case 1:
+        track(QStringLiteral("Share"), QStringLiteral("Share"), QStringLiteral("Share-Navigation"));
+        if (delegate())
+            delegate()->didPressShare();
+        break;
+    case 2:
+        m_buttonLeft->hide();
+        drawButtonRightDone();
+        m_isEdit = true;
+        if (delegate())
+            delegate()->didPressEdit();
+        break;
+    case 3:
+        if (m_isSearch) {
+            if (DeviceHelper::isDeviceIPad()) {
+                m_searchText->clearFocus();
+            } else {
+                cancelSearchBar();
+            }
+        }
+        if (m_isDrawMenuBar)
+            cancelMenuBar();
+        if (m_isEdit) {
+            m_isEdit = false;
+            drawButtonRightCancelNormal(2);
+            if (delegate())
+                delegate()->didCancelEdit();
+        }
+        break;
+    case 4:
+        m_leftNavi = 4;
+        drawButtonLeftCancelNormal();
+        drawButtonRightCancelNormal(2);
+        m_isEdit = false; // edit mode is over
+        if (delegate())
+            delegate()->didCancelEdit();
+        break;
+    case 5:
+    case 6:
+        if (delegate())
+            delegate()->didPressSend();
+        break;
+    case 7:
+        if (delegate())
+            delegate()->didPressRemoveAll();
+        break;
+    default:
+        break;
+    }
+}
+
+QWidget *JXNavigationBar::overlayView() const
+{
+    return m_overlayView;
+}
+
+void JXNavigationBar::drawOverlayView()
+{
+    QWidget *screen = m_lastController ? m_lastController.data() : parentWidget();
+    if (!screen || m_overlayView)
+        return;
+    auto *overlay = new JXDimView(Qt::black, 0.5, screen);
+    overlay->setObjectName(QStringLiteral("navigationOverlay"));
+    connect(overlay, &JXDimView::tapped, this, &JXNavigationBar::handleTapInOverView);
+    // Under the bar, so that the bar's own buttons stay usable.
+    const int top = bottomIn(this, screen);
+    overlay->setGeometry(0, top, screen->width(), qMax(0, screen->height() - top));
+    JXLayoutHelper::alightTopBotLeftRightWithConstrainTop(overlay, screen, top, 0, 0, 0);
+    overlay->show();
+    overlay->raise();
+    if (m_categoryFilmView && m_categoryFilmView->parentWidget() == screen)
+        m_categoryFilmView->raise();
+    m_overlayView = overlay;
+}
+
+void JXNavigationBar::removeOverlayView()
+{
+    if (m_overlayView) {
+        m_overlayView->hide();
+        m_overlayView->deleteLater();
+    }
+    m_overlayView = nullptr;
+}
+
+void JXNavigationBar::handleTapInOverView()
+{
+    // Closes whatever the overlay dims the screen for.
+    if (m_isSearch)
+        cancelSearchBar();
+    if (m_isDrawMenuBar)
+        cancelMenuBar();
+}
+
+void JXNavigationBar::setSearchScreenFactory(SearchScreenFactory factory)
+{
+    searchScreenFactory() = std::move(factory);
+}
+
+JXNavigationBar *JXNavigationBar::searchBarInUse()
+{
+    return barInUse();
+}
+
+void JXNavigationBar::setTabBarHidden(bool hidden)
+{
+    if (JXTabarViewController *tabbar = AppDelegate::shareInstance().tabbar())
+        tabbar->setHiddenTabbar(hidden);
+}
+
+void JXNavigationBar::updateSearchView()
+{
+    if (!DeviceHelper::isDeviceIPad())
+        return;
+    m_isSearch = true;
+    m_viewSearch->show();
+    m_searchText->show();
+    m_searchText->setPlaceholderText(JXLocalizedString(QStringLiteral("Search")));
+    layoutSearchBox();
+    updateTitleFrame();
+}
+
+void JXNavigationBar::hiddenSearchBar(bool hidden)
+{
+    m_viewSearch->setHidden(hidden);
+}
+
+void JXNavigationBar::updateTitleFrame()
+{
+    // The title stays clear of the tablet's search box, centred on the window.
+    const int centre = DeviceHelper::getWinSize().width() / 2;
+    const int half = qMax(0, m_viewSearch->x() - centre);
+    m_title->setGeometry(centre - half, m_title->y(), 2 * half, m_title->height());
+}
+
+void JXNavigationBar::drawSearchBar()
+{
+    setTabBarHidden(true);
+    m_searchText->clear();
+    m_isSearch = true;
+    m_viewSearch->show();
+    m_searchText->show();
+    m_rightNavi = 3;
+    drawButtonRightCancel();
+    m_title->hide();
+    m_buttonLeft->hide();
+    layoutBar();
+    JXFade::fade(m_viewSearch, 0.0, 1.0, kAnimationMs);
+    drawOverlayView();
+    barInUse() = this;
+    m_searchText->setFocus();
+}
+
+void JXNavigationBar::cancelSearchBar()
+{
+    m_searchText->clearFocus();
+    m_rightNavi = 0;
+    setTabBarHidden(false);
+    m_buttonLeft->setVisible(m_leftNavi != 4);
+    drawButtonRightCancelNormal(0);
+    removeOverlayView();
+    m_isSearch = false;
+    m_viewSearch->hide();
+    m_title->show();
+    m_buttonRight->setEnabled(true);
+    layoutBar();
+    if (barInUse() == this)
+        barInUse() = nullptr;
+}
+
+bool JXNavigationBar::textFieldShouldReturn(QLineEdit *textField)
+{
+    if (textField != m_searchText)
+        return true;
+    textField->clearFocus();
+    const QString keyword = textField->text().trimmed();
+    if (DeviceHelper::isDeviceIPad()) {
+        textField->clear();
+        updateTitleFrame();
+    } else {
+        cancelSearchBar();
+    }
+    if (barInUse() == this)
+        barInUse() = nullptr;
+    track(QStringLiteral("Search"), QStringLiteral("Search"), QString());
+    if (keyword.isEmpty())
+        return true;
+    QPointer<JXNavigationBar> self(this);
+    Clock::shared().singleShot(kSearchDelayMs, this, [self, keyword] {
+        if (!self)
+            return;
+        if (self->m_showSearch != 0) {
+            if (JXNavigationBarDelegate *d = self->delegate())
+                d->showSearchWithKeyWord(keyword);
+            return;
+        }
+        if (!searchScreenFactory())
+            return;
+        QWidget *visible = AppDelegate::shareInstance().currentVisibleController();
+        BaseNavigationController *nav = qobject_cast<BaseNavigationController *>(visible);
+        if (!nav)
+            nav = stackOf(visible);
+        if (!nav)
+            return;
+        if (QWidget *results = searchScreenFactory()(keyword))
+            nav->pushViewController(results, true);
+    });
+    JXDatabaseHelper::createNewSuggestSearchWithKey(keyword);
+    return true;
+}
+
+void JXNavigationBar::searchSuggestChange(const QVariant &keyword)
+{
+    if (barInUse() != this)
+        return;
+    const QString text = keyword.toString();
+    if (text.isEmpty())
+        return;
+    m_searchText->setText(text);
+    textFieldShouldReturn(m_searchText);
+}
+
+void JXNavigationBar::cancelSearch()
+{
+    if (barInUse() != this)
+        return;
+    if (DeviceHelper::isDeviceIPad())
+        m_searchText->clearFocus();
+    else
+        cancelSearchBar();
+    barInUse() = nullptr;
+}
+
+void JXNavigationBar::setGenreMenuFactory(GenreMenuFactory factory)
+{
+    genreMenuFactory() = std::move(factory);
+}
+
+void JXNavigationBar::drawMenuBar()
+{
+    m_isDrawMenuBar = true;
+    QWidget *list = genreMenuFactory() ? genreMenuFactory()(this, m_lastGenreId) : nullptr;
+    drawOverlayView();
+    m_lastTitle = m_title->text();
+    m_title->setText(JXLocalizedString(QStringLiteral("Genres")));
+    m_title->show();
+    drawButtonRightCancel();
+    m_viewCenter->hide();
+    if (!list)
+        return;
+    // The list drops down from under the bar over the whole screen, tab bar included.
+    QWidget *host = AppDelegate::shareInstance().tabbar();
+    if (!host)
+        host = m_lastController ? m_lastController.data() : parentWidget();
+    if (!host) {
+        list->deleteLater();
+        return;
+    }
+    list->setParent(host);
+    const int top = bottomIn(this, host);
+    // As tall as the list wants, at most down to the bottom; the dimmed screen
+    // shows (and closes the menu when tapped) below a short list.
+    const int available = qMax(0, host->height() - top);
+    const int wanted = list->sizeHint().height();
+    const int fullHeight = wanted > 0 ? qMin(wanted, available) : available;
+    list->setGeometry(0, top, width(), 0);
+    list->show();
+    list->raise();
+    m_categoryFilmView = list;
+    auto *drop = new QPropertyAnimation(list, "geometry", list);
+    drop->setDuration(kAnimationMs);
+    drop->setStartValue(QRect(0, top, width(), 0));
+    drop->setEndValue(QRect(0, top, width(), fullHeight));
+    drop->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void JXNavigationBar::drawMenuBarIpad()
+{
+    m_isDrawMenuBar = true;
+    QWidget *list = genreMenuFactory() ? genreMenuFactory()(this, m_lastGenreId) : nullptr;
+    m_lastTitle = m_title->text();
+    if (!list)
+        return;
+    m_categoryFilmView = list;
+    JXCustomPopoverView::sharedInstance().createPopViewWithView(list, kPadMenuSize,
+                                                                m_buttonLeft->geometry());
+}
+
+void JXNavigationBar::cancelMenuBar()
+{
+    // Runs on the next turn, after the caller's own handling of the choice.
+    QPointer<JXNavigationBar> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self || !self->m_isDrawMenuBar)
+                return;
+            JXNavigationBar *bar = self;
+            bar->m_isDrawMenuBar = false;
+            if (!DeviceHelper::isDeviceIPad())
+                bar->setTabBarHidden(false);
+            bar->drawButtonRightKind(bar->m_lastRightKind);
+            bar->m_title->setText(bar->m_lastTitle);
+            bar->removeOverlayView();
+            bar->m_viewCenter->setVisible(bar->m_centerNavi != 4);
+            QPointer<QWidget> list = bar->m_categoryFilmView;
+            bar->m_categoryFilmView = nullptr;
+            if (!list || DeviceHelper::isDeviceIPad())
+                return;
+            auto *fold = new QPropertyAnimation(list, "geometry", list);
+            fold->setDuration(kAnimationMs);
+            fold->setStartValue(list->geometry());
+            fold->setEndValue(QRect(list->x(), list->y(), list->width(), 0));
+            QObject::connect(fold, &QPropertyAnimation::finished, list, [list] {
+                if (list)
+                    list->deleteLater();
+            });
+            fold->start(QAbstractAnimation::DeleteWhenStopped);
+        },
+        Qt::QueuedConnection);
+}
+
+void JXNavigationBar::didSellectAtIndex(int index, const QString &genreId, const QString &name)
+{
+    Q_UNUSED(index)
+    m_lastGenreId = genreId;
+    cancelMenuBar();
+    track(QStringLiteral("click-choose-genre"), name, QString());
+    if (delegate())
+        delegate()->didSelectCategoryWithId(genreId, name);
+}
+
+void JXNavigationBar::drawButtonRightCancel()
+{
+    m_rightNavi = 3;
+    button(m_buttonRight, JXLocalizedString(QStringLiteral("Cancel")));
+    layoutBar();
+}
+
+void JXNavigationBar::drawButtonRightCancelNormal(int kind)
+{
+    resetLook(m_buttonRight);
+    if (kind == 0) {
+        m_rightNavi = 0;
+        m_buttonRight->setImageName(QStringLiteral("btn_search.png"));
+    } else if (kind == 2) {
+        m_rightNavi = 2;
+        m_buttonRight->setText(JXLocalizedString(QStringLiteral("Edit")));
+        m_buttonRight->setBackgroundImageName(QStringLiteral("nav-line-right.png"));
+    }
+    m_buttonRight->setTitleColor(JXColor::grayColor());
+    layoutBar();
+}
+
+void JXNavigationBar::drawButtonLeftCancel()
+{
+    m_leftNavi = 3;
+    m_buttonLeft->setText(JXLocalizedString(QStringLiteral("Cancel")));
+    m_buttonLeft->setImageName(QString());
+    restoreLeftButtonWidth(kCancelExtraWidth);
+    m_buttonLeft->show();
+    layoutBar();
+}
+
+void JXNavigationBar::drawButtonLeftCancelNormal()
+{
+    m_leftNavi = 4;
+    restoreLeftButtonWidth(0);
+    m_buttonLeft->setText(QString());
+    m_buttonLeft->hide();
+    layoutBar();
+}
+
+void JXNavigationBar::drawButtonRightDone()
+{
+    m_rightNavi = 4;
+    button(m_buttonRight, JXLocalizedString(QStringLiteral("Done")));
+    m_buttonRight->setTitleColor(JXColor::grayColor());
+    layoutBar();
+}
+
+void JXNavigationBar::button(JXBarButton *button, const QString &title)
+{
+    if (!button)
+        return;
+    button->setText(title);
+    button->setTitleColor(JXColor::grayColor());
+    button->setImageName(QString());
+}
+
+bool JXNavigationBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_searchText) {
+        if (event->type() == QEvent::FocusIn && m_isSearch)
+            barInUse() = this;
+        else if (event->type() == QEvent::KeyPress
+                 && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && m_isSearch) {
+            if (DeviceHelper::isDeviceIPad())
+                m_searchText->clearFocus();
+            else
+                cancelSearchBar();
+            return true;
+        }
+    }
+    return JXBaseView::eventFilter(watched, event);
+}

@@ -1,0 +1,115 @@
+#include "JXPopUpInfo.h"
+
+#include "JXBorder.h"
+#include "JXDimView.h"
+#include "JXFontFormat.h"
+#include "JXLayoutHelper.h"
+#include "JXWindowController.h"
+#include "app/AppDelegate.h"
+#include "device/DeviceHelper.h"
+#include "services/Clock.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+
+namespace {
+constexpr int kPaddingX = 18;
+constexpr int kPaddingY = 8;
+
+QWidget *applicationWindow()
+{
+    if (QWidget *window = AppDelegate::shareInstance().window())
+        return window;
+    return JXWindowController::getKeyWindows();
+}
+} // namespace
+
+JXPopUpInfo::JXPopUpInfo(QWidget *parent)
+    : JXBaseView(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("JXPopUpInfo { background: rgba(44, 52, 61, 242); }"));
+}
+
+void JXPopUpInfo::setupLayout()
+{
+    m_labelInfo = new QLabel(this);
+    m_labelInfo->setTextFormat(Qt::PlainText);
+    m_labelInfo->setWordWrap(true);
+    m_labelInfo->setAlignment(Qt::AlignCenter);
+    m_labelInfo->setFont(JXFontFormat::normalFontWithSize(DeviceHelper::isDeviceIPad() ? 15 : 14));
+    QPalette palette = m_labelInfo->palette();
+    palette.setColor(QPalette::WindowText, QColor(240, 242, 245));
+    m_labelInfo->setPalette(palette);
+}
+
+void JXPopUpInfo::popInfoViewWithTextOnView(const QString &text, QWidget *onView,
+                                            double distanceFromBottom)
+{
+    QPointer<QWidget> view(onView);
+    QMetaObject::invokeMethod(
+        qApp,
+        [text, view, distanceFromBottom] {
+            QWidget *container = DeviceHelper::isDeviceIPad() ? applicationWindow() : view.data();
+            show(text, container, distanceFromBottom);
+        },
+        Qt::QueuedConnection);
+}
+
+void JXPopUpInfo::popInfoViewWithText(const QString &text)
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [text] {
+            show(text, applicationWindow(),
+                 DeviceHelper::isDeviceIPad() ? kPadDistance : kPhoneDistance);
+        },
+        Qt::QueuedConnection);
+}
+
+void JXPopUpInfo::popInfoViewWithTextWithDistanceFromBottom(const QString &text,
+                                                            double distanceFromBottom,
+                                                            QWidget *fromView)
+{
+    popInfoViewWithTextOnView(text, fromView, distanceFromBottom);
+}
+
+void JXPopUpInfo::show(const QString &text, QWidget *container, double distance)
+{
+    if (!container)
+        return; // nowhere to show it
+    auto *toast = drawJXView<JXPopUpInfo>(container);
+    toast->present(text, container, distance);
+}
+
+void JXPopUpInfo::present(const QString &text, QWidget *container, double distance)
+{
+    m_labelInfo->setText(text);
+    // Ten points a character, but never so narrow that a word is cut, nor wider
+    // than the container: a long text wraps onto more lines instead.
+    const int natural = m_labelInfo->fontMetrics().horizontalAdvance(text) + 2 * kPaddingX;
+    const int widest = qMax(2 * kPaddingX + 20, container->width() - 2 * kSideMargin);
+    const int width = qMin(qMax(kWidthPerCharacter * int(text.size()), natural), widest);
+    const int textHeight = m_labelInfo->heightForWidth(width - 2 * kPaddingX);
+    const int height = qMax(kHeight, textHeight + 2 * kPaddingY);
+    setGeometry(0, 0, width, height);
+    m_labelInfo->setGeometry(kPaddingX, 0, width - 2 * kPaddingX, height);
+
+    JXLayoutHelper::centerHoriView(this, container, -distance);
+    JXBorder::bounceView(this, qMin<double>(kCornerRadius, height / 2.0));
+    raise();
+    QWidget::show();
+    JXFade::fade(this, 0.0, 1.0, kFadeMs);
+
+    QPointer<JXPopUpInfo> self(this);
+    Clock::shared().singleShot(kShowMs, this, [self] {
+        if (!self)
+            return;
+        JXFade::fade(self, 1.0, 0.0, kFadeMs, [self] {
+            if (self)
+                self->deleteLater();
+        });
+    });
+}

@@ -1,0 +1,358 @@
+#include "support/DemoService.h"
+
+#include "api/JXAPIEngineer.h"
+#include "services/DataRoot.h"
+#include "store/JXAPICache.h"
+#include "store/JXDatabaseHelper.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSemaphore>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+const QString kDiscover =
+    QStringLiteral("/content/discover?access_token={access_token}&lang={lang}&build={build_index}");
+const QString kPost = QStringLiteral("POST");
+const QJsonObject kCached{{"code", 0}, {"data", "cached"}};
+
+// What one delivery was: "null", "cached", "fresh", "refusal" or "error".
+QString kindOf(const QJsonValue &answer)
+{
+    if (answer.isNull())
+        return QStringLiteral("null");
+    const QJsonObject object = answer.toObject();
+    if (object.value(QLatin1String("data")) == QJsonValue("cached"))
+        return QStringLiteral("cached");
+    if (object.value(QLatin1String("code")).toInt(-1) != 0)
+        return QStringLiteral("refusal");
+    return object.value(QLatin1String("data")).isArray() ? QStringLiteral("fresh")
+                                                          : QStringLiteral("other");
+}
+
+int cacheRows()
+{
+    QSqlQuery query(JXDatabaseHelper::database());
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM AppCacheData")) || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
+QString storedKind()
+{
+    const auto stored = JXDatabaseHelper::getApiJsonDataFromCacheWithURL(kDiscover, {}, kPost);
+    return stored ? kindOf(*stored) : QStringLiteral("none");
+}
+
+} // namespace
+
+class TestStoreCache : public QObject
+{
+    Q_OBJECT
+
+    DemoService m_demo;
+    std::unique_ptr<QTemporaryDir> m_home;
+    QStringList m_deliveries;
+    bool m_offGuiThread = false;
+    bool m_faulted = false;
+
+    bool setFault(const QString &mode, int count = -1, double seconds = 0, int code = 0)
+    {
+        m_faulted = true;
+        return m_demo.setFault(QStringLiteral("/content/discover"), mode, count, seconds, 0, code);
+    }
+
+    // Runs the discover call through the cache; deliveries are collected as kinds.
+    void call(bool readCache, QObject *context, JXAPICache::Reader read = {})
+    {
+        JXAPICache::requestWithCache(
+            context, kDiscover, {}, readCache,
+            [](JXCompletion done, JXErrorBlock fail) {
+                JXAPIEngineer::sharedInstance().requestWithLink(kDiscover, kPost, {}, done, fail);
+            },
+            [this](const QJsonValue &answer) {
+                m_offGuiThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
+                m_deliveries << kindOf(answer);
+            },
+            [this](const ApiError &) {
+                m_offGuiThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
+                m_deliveries << QStringLiteral("error");
+            },
+            std::move(read));
+    }
+
+    // Waits for count deliveries, then a little longer to catch one too many.
+    bool waitDeliveries(int count)
+    {
+        const bool arrived = QTest::qWaitFor([&] { return m_deliveries.size() >= count; }, 10000);
+        QTest::qWait(60);
+        return arrived;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_demo.start());
+        JXAPIEngineer::sharedInstance().reloadSettings();
+    }
+
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        qputenv("VOD_HOME", QFile::encodeName(m_home->path()));
+        DataRoot::reload();
+        m_deliveries.clear();
+        m_offGuiThread = false;
+    }
+
+    void cleanup()
+    {
+        // Only the calls that set a fault need the service put back.
+        if (m_faulted)
+            QVERIFY(m_demo.reset());
+        m_faulted = false;
+    }
+
+    void deliveryOrder_data()
+    {
+        QTest::addColumn<bool>("cached");
+        QTest::addColumn<bool>("readCache");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("storedAfter");
+
+        // The stall holds the answer back so the cached one comes first.
+        QTest::newRow("cached, online") << true << true << "stall" << QStringList{"cached", "fresh"} << "fresh";
+        QTest::newRow("cached, offline") << true << true << "drop" << QStringList{"cached", "cached"} << "cached";
+        QTest::newRow("nothing cached, offline") << false << true << "drop" << QStringList{"null", "error"} << "none";
+        QTest::newRow("nothing cached, online") << false << true << "stall" << QStringList{"null", "fresh"} << "fresh";
+        QTest::newRow("write only, online") << true << false << "" << QStringList{"fresh"} << "fresh";
+        QTest::newRow("write only, offline") << true << false << "drop" << QStringList{"error"} << "cached";
+        QTest::newRow("error answer is not stored") << true << false << "refusal" << QStringList{"refusal"} << "cached";
+    }
+
+    void deliveryOrder()
+    {
+        QFETCH(bool, cached);
+        QFETCH(bool, readCache);
+        QFETCH(QString, fault);
+        QFETCH(QStringList, expected);
+        if (cached)
+            QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(kCached, {}, kDiscover, kPost));
+        if (fault == "stall")
+            QVERIFY(setFault("stall", 1, 0.15));
+        else if (fault == "drop")
+            QVERIFY(setFault("drop"));
+        else if (fault == "refusal")
+            QVERIFY(setFault("code", 1, 0, 3));
+
+        QObject context;
+        call(readCache, &context);
+        QVERIFY(waitDeliveries(expected.size()));
+        QCOMPARE(m_deliveries, expected);
+        QVERIFY(!m_offGuiThread);
+        JXAPICache::waitForPendingWrites();
+        QTEST(storedKind(), "storedAfter");
+    }
+
+    // The catalogue and banner calls read the cache; the banner call without it and the
+    // top lists only write it.
+    void engineCalls_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("templ");
+        QTest::addColumn<QVariantMap>("params");
+        QTest::addColumn<QStringList>("expected");
+
+        const QString t = QStringLiteral("?access_token={access_token}&lang={lang}&build={build_index}");
+        const QVariantMap banner{{"page", "discover"}, {"section", "header"}, {"type", "banner"}};
+        QTest::newRow("catalogue") << "discover" << "/content/discover" << "/content/discover" + t
+                                   << QVariantMap() << QStringList{"cached", "fresh"};
+        QTest::newRow("banner with cache") << "banner" << "/content/advertise" << "/content/advertise" + t
+                                           << banner << QStringList{"cached", "fresh"};
+        QTest::newRow("banner without cache") << "banner-nocache" << "/content/advertise"
+                                              << "/content/advertise" + t << banner << QStringList{"fresh"};
+        QTest::newRow("top list") << "top" << "/content/top_newest" << "/content/top_newest" + t
+                                  << QVariantMap{{"start", qint64(0)}, {"limit", qint64(12)}}
+                                  << QStringList{"fresh"};
+    }
+
+    void engineCalls()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, path);
+        QFETCH(QString, templ);
+        QFETCH(QVariantMap, params);
+        QFETCH(QStringList, expected);
+        QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(kCached, params, templ, kPost));
+        m_faulted = true;
+        QVERIFY(m_demo.setFault(path, "stall", 1, 0.15));
+
+        JXAPIEngineer &api = JXAPIEngineer::sharedInstance();
+        const JXCompletion done = [this](const QJsonValue &answer) {
+            m_offGuiThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
+            m_deliveries << kindOf(answer);
+        };
+        const JXErrorBlock fail = [this](const ApiError &) { m_deliveries << QStringLiteral("error"); };
+        if (call == "discover")
+            api.getAllListCategoryWithCompleteBlock(done, fail);
+        else if (call.startsWith("banner"))
+            api.getDiscoverHeaderWithPosition(0, 1, 1, call == "banner", done, fail);
+        else
+            api.getTopNewestWithGenreId(QString(), QString(), 0, 12, done, fail);
+        QVERIFY(waitDeliveries(expected.size()));
+        QCOMPARE(m_deliveries, expected);
+        QVERIFY(!m_offGuiThread);
+        JXAPICache::waitForPendingWrites();
+        const auto stored = JXDatabaseHelper::getApiJsonDataFromCacheWithURL(templ, params, kPost);
+        QCOMPARE(stored ? kindOf(*stored) : QString(), QStringLiteral("fresh"));
+    }
+
+    // A read that finishes after the fresh answer is dropped.
+    void staleReadNeverWins()
+    {
+        QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(kCached, {}, kDiscover, kPost));
+        QSemaphore release;
+        QObject context;
+        call(true, &context, [&release] {
+            release.acquire();
+            return JXDatabaseHelper::getApiJsonDataFromCacheWithURL(kDiscover, {}, kPost);
+        });
+        QVERIFY(waitDeliveries(1));
+        release.release();
+        QTest::qWait(150);
+        QCOMPARE(m_deliveries, QStringList{"fresh"});
+    }
+
+    // A failure that comes before the first read still delivers the reads in order.
+    void failureBeforeTheFirstRead()
+    {
+        QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(kCached, {}, kDiscover, kPost));
+        QVERIFY(setFault("drop"));
+        QSemaphore release;
+        std::atomic<int> reads{0};
+        QObject context;
+        call(true, &context, [&] {
+            if (reads++ == 0)
+                release.acquire();
+            return JXDatabaseHelper::getApiJsonDataFromCacheWithURL(kDiscover, {}, kPost);
+        });
+        QVERIFY(QTest::qWaitFor([&] { return m_demo.lastRequest("/content/discover").value("count").toInt() > 0; }));
+        QTest::qWait(100);
+        QVERIFY(m_deliveries.isEmpty());
+        release.release();
+        QVERIFY(waitDeliveries(2));
+        QCOMPARE(m_deliveries, (QStringList{"cached", "cached"}));
+    }
+
+    void deliveriesStopWithTheirContext()
+    {
+        QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(kCached, {}, kDiscover, kPost));
+        QVERIFY(setFault("drop"));
+        auto *context = new QObject;
+        QSemaphore release;
+        call(true, context, [&release] {
+            release.acquire();
+            return JXDatabaseHelper::getApiJsonDataFromCacheWithURL(kDiscover, {}, kPost);
+        });
+        delete context;
+        release.release();
+        QTest::qWait(300);
+        QVERIFY(m_deliveries.isEmpty());
+    }
+
+    // ---- the key and the content rule ----
+
+    void cacheKey_data()
+    {
+        QTest::addColumn<QVariantMap>("saved");
+        QTest::addColumn<QVariantMap>("looked");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("found");
+
+        const QVariantMap banner{{"page", "discover"}, {"section", "header"}, {"type", "banner"}};
+        QVariantMap withTime = banner;
+        withTime.insert("time", "20");
+        withTime.insert("hash", "abc");
+        QVariantMap otherSection = banner;
+        otherSection.insert("section", "footer");
+        QTest::newRow("same parameters") << banner << banner << "POST" << true;
+        QTest::newRow("time and hash left out") << withTime << banner << "POST" << true;
+        QTest::newRow("other parameters") << banner << otherSection << "POST" << false;
+        QTest::newRow("other method") << banner << banner << "GET" << false;
+        QTest::newRow("text is not a number") << QVariantMap{{"start", 0}} << QVariantMap{{"start", "0"}} << "POST" << false;
+        QTest::newRow("hostile value") << QVariantMap{{"q", "' OR 1=1 --"}} << QVariantMap{{"q", "%"}} << "POST" << false;
+    }
+
+    void cacheKey()
+    {
+        QFETCH(QVariantMap, saved);
+        QFETCH(QVariantMap, looked);
+        QFETCH(QString, method);
+        QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(kCached, saved, kDiscover, kPost));
+        const auto stored = JXDatabaseHelper::getApiJsonDataFromCacheWithURL(kDiscover, looked, method);
+        QTEST(stored.has_value(), "found");
+        if (stored)
+            QCOMPARE(*stored, QJsonValue(kCached));
+    }
+
+    void onlyCodeZeroIsStored_data()
+    {
+        QTest::addColumn<QJsonValue>("answer");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("code 0") << QJsonValue(QJsonObject{{"code", 0}, {"data", QJsonArray{1}}}) << true;
+        QTest::newRow("code \"0\"") << QJsonValue(QJsonObject{{"code", "0"}}) << true;
+        QTest::newRow("code 3") << QJsonValue(QJsonObject{{"code", 3}, {"message", "no"}}) << false;
+        QTest::newRow("no code") << QJsonValue(QJsonObject{{"status", true}}) << false;
+        QTest::newRow("code null") << QJsonValue(QJsonObject{{"code", QJsonValue::Null}}) << false;
+        QTest::newRow("not an object") << QJsonValue(QJsonArray{0}) << false;
+    }
+
+    void onlyCodeZeroIsStored()
+    {
+        QFETCH(QJsonValue, answer);
+        QFETCH(bool, stored);
+        QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(kCached, {}, kDiscover, kPost));
+        QCOMPARE(JXDatabaseHelper::saveApiCacheWithObject(answer, {}, kDiscover, kPost), stored);
+        JXAPICache::saveApiCacheInThreadWithObject(answer, {}, kDiscover, kPost);
+        JXAPICache::waitForPendingWrites();
+        QCOMPARE(*JXDatabaseHelper::getApiJsonDataFromCacheWithURL(kDiscover, {}, kPost),
+                 stored ? answer : QJsonValue(kCached));
+        QCOMPARE(cacheRows(), 1);
+    }
+
+    void concurrentWritesLeaveOneRow()
+    {
+        QSemaphore start;
+        auto writer = [&start](int tag) {
+            return QThread::create([&start, tag] {
+                start.acquire();
+                for (int i = 0; i < 50; ++i)
+                    QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(
+                        QJsonObject{{"code", 0}, {"data", tag * 100 + i}}, {{"page", "x"}}, kDiscover, kPost));
+            });
+        };
+        QThread *first = writer(1);
+        QThread *second = writer(2);
+        first->start();
+        second->start();
+        start.release(2);
+        QVERIFY(first->wait(20000));
+        QVERIFY(second->wait(20000));
+        delete first;
+        delete second;
+        QCOMPARE(cacheRows(), 1);
+        const int last = JXDatabaseHelper::getApiJsonDataFromCacheWithURL(kDiscover, {{"page", "x"}}, kPost)
+                             ->toObject().value("data").toInt();
+        QVERIFY(last == 149 || last == 249);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStoreCache)
+#include "tst_store_cache.moc"

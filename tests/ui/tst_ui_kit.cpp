@@ -1,0 +1,919 @@
+#include "UiTestUtil.h"
+#include "shell/ManualClock.h"
+
+#include "app/AppDelegate.h"
+#include "app/AppWindow.h"
+#include "app/BaseNavigationController.h"
+#include "app/JXTabarViewController.h"
+#include "device/DeviceProfile.h"
+#include "services/AlertPresenter.h"
+#include "services/DataRoot.h"
+#include "services/LocalizationSystem.h"
+#include "services/NotificationManager.h"
+#include "services/UserDefaults.h"
+#include "ui/DXLoadingView.h"
+#include "ui/JXAlertView.h"
+#include "ui/JXColor.h"
+#include "ui/JXCustomPopoverViewController.h"
+#include "ui/JXDimView.h"
+#include "ui/JXFontFormat.h"
+#include "ui/JXGetSizeItemHelper.h"
+#include "ui/JXPopUpInfo.h"
+#include "ui/JXQWActivityView.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QVariantAnimation>
+
+#include <functional>
+
+namespace {
+
+// Stands for the library screen, which marks its own page.
+class JXLibraryViewController : public KindScreen
+{
+    Q_OBJECT
+public:
+    using KindScreen::KindScreen;
+};
+
+QString tr_(const char *key)
+{
+    return JXLocalizedString(QString::fromUtf8(key));
+}
+
+// A stand-in genre list: a few rows, as tall as they are.
+QWidget *genreList(JXNavigationBar *, const QString &)
+{
+    auto *list = new QLabel(QStringLiteral("  Tất cả\n  Hành động\n  Hài hước\n  Kinh dị"));
+    list->setFont(JXFontFormat::normalFontWithSize(15));
+    list->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    list->setAutoFillBackground(true);
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Window, JXColor::backgroundColor());
+    palette.setColor(QPalette::WindowText, Qt::white);
+    list->setPalette(palette);
+    list->setMargin(10);
+    return list;
+}
+
+QImage renderOf(QWidget *widget)
+{
+    return widget->grab().toImage();
+}
+
+} // namespace
+
+class TestUiKit : public QObject
+{
+    Q_OBJECT
+
+private:
+    ManualClock m_clock;
+    QTemporaryDir m_home;
+
+    // A plain window of the device's size, shown and active.
+    std::unique_ptr<QWidget> makeWindow(QSize size,
+                                        DeviceProfile::Kind kind = DeviceProfile::Kind::Phone)
+    {
+        DeviceProfile::setKind(kind);
+        DeviceProfile::setWindowSize(size);
+        auto window = std::make_unique<QWidget>();
+        window->setAutoFillBackground(true);
+        QPalette palette = window->palette();
+        palette.setColor(QPalette::Window, JXColor::backgroundColor());
+        window->setPalette(palette);
+        window->resize(size);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        return window;
+    }
+
+    static KindScreen *addScreen(QWidget *host, KindScreen *screen)
+    {
+        screen->setParent(host);
+        screen->setGeometry(host->rect());
+        screen->show();
+        return screen;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("VOD_HOME", m_home.path().toUtf8());
+        DataRoot::reload();
+        UserDefaults::reload();
+        Clock::setShared(&m_clock);
+        JXColor::applyApplicationAppearance();
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+    }
+
+    void cleanupTestCase()
+    {
+        Clock::setShared(nullptr);
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+        DeviceProfile::setWindowSize({});
+    }
+
+    void cleanup()
+    {
+        JXCustomPopoverViewController::sharedInstance().removePopNavigationAndBackground();
+        JXCustomPopoverViewController::sharedInstance().setCountControllerQueue(0);
+        JXCustomPopoverView::sharedInstance().removePopNavigationAndBackground();
+        JXNavigationBar::setGenreMenuFactory({});
+        m_clock.advance(5000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+        DeviceProfile::setWindowSize({});
+    }
+
+    // ---- Navigation bar ----
+
+    void editModeSequence()
+    {
+        auto window = makeWindow({ 320, 480 });
+        KindScreen *screen
+            = addScreen(window.get(), new KindScreen(0, 2, 4, QStringLiteral("Thư viện")));
+        JXNavigationBar *bar = screen->navigationBar();
+        QVERIFY(bar->buttonLeft()->isVisible());
+        QCOMPARE(bar->buttonRight()->text(), tr_("Edit"));
+
+        for (int round = 0; round < 2; ++round) {
+            QTest::mouseClick(bar->buttonRight(), Qt::LeftButton);
+            QCOMPARE(bar->rightNavi(), 4);
+            QCOMPARE(bar->buttonRight()->text(), tr_("Done"));
+            QVERIFY(!bar->buttonLeft()->isVisible());
+            QVERIFY(bar->isEdit());
+            QCOMPARE(screen->calls.last(), QStringLiteral("didPressEdit"));
+
+            QTest::mouseClick(bar->buttonRight(), Qt::LeftButton);
+            QCOMPARE(bar->rightNavi(), 2);
+            QCOMPARE(bar->leftNavi(), 4);
+            QCOMPARE(bar->buttonRight()->text(), tr_("Edit"));
+            QVERIFY(!bar->buttonLeft()->isVisible());
+            QVERIFY(!bar->isEdit());
+            QCOMPARE(screen->calls.last(), QStringLiteral("didCancelEdit"));
+        }
+        QCOMPARE(screen->calls.size(), 4);
+        // Edit rounds leave the left button its size: a back button drawn later is whole.
+        bar->drawButtonLeftKind(0);
+        QCOMPARE(bar->buttonLeft()->geometry().x(), 0);
+        QCOMPARE(bar->buttonLeft()->width(), JXNavigationBar::kButtonSize);
+        QVERIFY(bar->buttonLeft()->isVisible());
+    }
+
+    void rightKinds_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<QString>("image");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("0 search") << 0 << true << "btn_search.png" << QString() << QStringList();
+        QTest::newRow("1 share") << 1 << true << "btn_share.png" << QString()
+                                 << QStringList { "didPressShare" };
+        QTest::newRow("5 send") << 5 << true << QString() << tr_("Send")
+                                << QStringList { "didPressSend" };
+        QTest::newRow("6 done sends")
+            << 6 << true << QString() << tr_("Done") << QStringList { "didPressSend" };
+        QTest::newRow("7 clear") << 7 << true << QString() << tr_("Clear")
+                                 << QStringList { "didPressRemoveAll" };
+        QTest::newRow("8 none") << 8 << false << QString() << QString() << QStringList();
+        QTest::newRow("unknown kind") << 42 << true << QString() << QString() << QStringList();
+    }
+
+    void rightKinds()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, visible);
+        QFETCH(QString, image);
+        QFETCH(QString, title);
+        QFETCH(QStringList, calls);
+        auto window = makeWindow({ 320, 480 });
+        // Another kind first: each kind draws its whole look.
+        KindScreen *screen = addScreen(window.get(), new KindScreen(1, 2, 4));
+        JXNavigationBar *bar = screen->navigationBar();
+        bar->drawButtonRightKind(kind);
+        QCOMPARE(bar->rightNavi(), kind);
+        QCOMPARE(bar->buttonRight()->isVisible(), visible);
+        QCOMPARE(bar->buttonRight()->imageName(), image);
+        QCOMPARE(bar->buttonRight()->text(), title);
+        if (visible)
+            QTest::mouseClick(bar->buttonRight(), Qt::LeftButton);
+        else
+            bar->pressRight();
+        QCOMPARE(screen->calls, calls);
+        QCOMPARE(bar->isSearch(), kind == 0); // the search field opened on the phone
+    }
+
+    void centreKindFrames_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("centreShown");
+        QTest::newRow("1") << 1 << 46 << 272 << true;
+        QTest::newRow("2") << 2 << 46 << 270 << true;
+        QTest::newRow("3") << 3 << 2 << 276 << true;
+        QTest::newRow("4 title instead") << 4 << -1 << -1 << false;
+    }
+
+    void centreKindFrames()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, x);
+        QFETCH(int, width);
+        QFETCH(bool, centreShown);
+        auto window = makeWindow({ 320, 480 });
+        auto *bar = JXNavigationBar::drawJXView<JXNavigationBar>(window.get());
+        bar->show();
+        bar->drawButtonLeftKind(0);
+        QCOMPARE(bar->buttonLeft()->geometry(), QRect(0, bar->buttonLeft()->y(), 44, 44));
+        bar->drawCenterViewWithKind(kind);
+        QCOMPARE(bar->height(), JXNavigationBar::kBarHeight);
+        QCOMPARE(bar->viewCenter()->isVisible(), centreShown);
+        if (!centreShown)
+            QVERIFY(bar->title()->isVisible());
+        if (centreShown) {
+            QCOMPARE(bar->viewCenter()->x(), x);
+            QCOMPARE(bar->viewCenter()->width(), width);
+        }
+    }
+
+    void tabletSearchBoxKeepsTheTitleClear()
+    {
+        auto window = makeWindow({ 1024, 768 }, DeviceProfile::Kind::Tablet);
+        auto *bar = JXNavigationBar::drawJXView<JXNavigationBar>(window.get());
+        bar->show();
+        bar->drawButtonLeftKind(2);
+        bar->drawButtonRightKind(0);
+        bar->drawCenterViewWithKind(4);
+        bar->title()->setText(QStringLiteral("Bảng xếp hạng"));
+        bar->updateSearchView();
+        QVERIFY(bar->isSearch() && bar->viewSearch()->isVisible());
+        QCOMPARE(bar->viewSearch()->x(), 764);
+        QCOMPARE(bar->viewSearch()->width(), 240);
+        QCOMPARE(bar->title()->geometry().center().x(), 511);
+        QCOMPARE(bar->title()->geometry().right() + 1, 764);
+        // A typed keyword goes out with the magnifier; the box stays.
+        bar->setShowSearch(1);
+        bar->searchText()->setText(QStringLiteral("  Bố Già "));
+        bar->pressRight();
+        QVERIFY(bar->searchText()->text().isEmpty());
+        QVERIFY(bar->viewSearch()->isVisible());
+    }
+
+    void backButton_data()
+    {
+        QTest::addColumn<bool>("flagAfterKind");
+        QTest::addColumn<int>("screensLeft");
+        QTest::newRow("drawing the kind clears the flag: one level") << false << 2;
+        QTest::newRow("flag set after the kind: to the root") << true << 1;
+    }
+
+    void backButton()
+    {
+        QFETCH(bool, flagAfterKind);
+        QFETCH(int, screensLeft);
+        auto window = makeWindow({ 320, 480 });
+        auto *nav = new BaseNavigationController(new QWidget, window.get());
+        nav->setGeometry(window->rect());
+        nav->show();
+        QVERIFY(nav->pushViewController(new QWidget, false));
+        m_clock.advance(BaseNavigationController::kPushGuardMs);
+        auto *screen = new KindScreen(0, 8, 4);
+        QVERIFY(nav->pushViewController(screen, false));
+        JXNavigationBar *bar = screen->navigationBar();
+        if (flagAfterKind) {
+            bar->drawButtonLeftKind(0);
+            bar->setIsWantToPopToRoot(true);
+        } else {
+            bar->setIsWantToPopToRoot(true);
+            bar->drawButtonLeftKind(0);
+        }
+        QTest::mouseClick(bar->buttonLeft(), Qt::LeftButton);
+        QCOMPARE(nav->viewControllers().size(), screensLeft);
+    }
+
+    void overlayTapCloses_data()
+    {
+        QTest::addColumn<QString>("open");
+        QTest::newRow("search field") << QStringLiteral("search");
+        QTest::newRow("genre menu") << QStringLiteral("menu");
+    }
+
+    void overlayTapCloses()
+    {
+        QFETCH(QString, open);
+        JXNavigationBar::setGenreMenuFactory(genreList);
+        auto window = makeWindow({ 320, 480 });
+        const bool search = open == QLatin1String("search");
+        KindScreen *screen
+            = addScreen(window.get(),
+                        search ? new KindScreen(1, 0, 4, QStringLiteral("Tìm kiếm"))
+                               : new KindScreen(2, 8, 2, QString(), { "Phổ biến", "Hot", "IMDb" }));
+        JXNavigationBar *bar = screen->navigationBar();
+        QTest::mouseClick(search ? bar->buttonRight() : bar->buttonLeft(), Qt::LeftButton);
+        QCOMPARE(bar->rightNavi(), 3);
+        QCOMPARE(search ? bar->isSearch() : bar->isDrawMenuBar(), true);
+        QPointer<QWidget> overlay = bar->overlayView();
+        QVERIFY(overlay);
+        // It dims the screen under the bar, not the bar itself.
+        QCOMPARE(overlay->geometry(),
+                 QRect(0, JXNavigationBar::kBarHeight, 320, 480 - JXNavigationBar::kBarHeight));
+
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(20, overlay->height() - 20));
+        QTRY_VERIFY(!bar->isSearch() && !bar->isDrawMenuBar());
+        QTRY_VERIFY(!overlay);
+        if (search) {
+            QCOMPARE(bar->rightNavi(), 0);
+            QCOMPARE(bar->buttonRight()->imageName(), QStringLiteral("btn_search.png"));
+            QVERIFY(bar->buttonLeft()->isVisible());
+            QVERIFY(!bar->viewSearch()->isVisible());
+        } else {
+            QCOMPARE(bar->rightNavi(), 8);
+            QVERIFY(!bar->buttonRight()->isVisible());
+            QVERIFY(bar->viewCenter()->isVisible());
+            QTRY_VERIFY(!bar->categoryFilmView());
+        }
+        QVERIFY(bar->title()->isVisible() || !search);
+    }
+
+    void searchNoticesReachOnlyTheBarInUse()
+    {
+        // Two screens side by side, each 320 wide.
+        auto window = makeWindow({ 640, 480 });
+        DeviceProfile::setWindowSize({ 320, 480 });
+        auto *first = new KindScreen(4, 0, 4, QStringLiteral("A"));
+        auto *second = new KindScreen(4, 0, 4, QStringLiteral("B"));
+        first->showSearch = second->showSearch = 1;
+        for (KindScreen *screen : { first, second }) {
+            screen->setParent(window.get());
+            screen->setGeometry(screen == first ? 0 : 320, 0, 320, 480);
+            screen->show();
+        }
+        // Redrawing the kinds does not subscribe again.
+        for (int i = 0; i < 3; ++i)
+            first->setCustomNavigationBarInViewController(first);
+
+        QTest::mouseClick(first->navigationBar()->buttonRight(), Qt::LeftButton);
+        QCOMPARE(JXNavigationBar::searchBarInUse(), first->navigationBar());
+        NotificationManager::postNotificationWhenSearchSuggestChangeWithObject(
+            QStringLiteral("Mắt Biếc"));
+        QVERIFY(!first->navigationBar()->isSearch()); // submitted: the field closed
+        QVERIFY(!JXNavigationBar::searchBarInUse());
+        m_clock.advance(JXNavigationBar::kSearchDelayMs);
+        QCOMPARE(first->calls, QStringList { "search:Mắt Biếc" });
+        QVERIFY(second->calls.isEmpty());
+        // With no field in use a notice changes nothing.
+        NotificationManager::postNotificationWhenSearchSuggestChangeWithObject(QStringLiteral("x"));
+        m_clock.advance(JXNavigationBar::kSearchDelayMs);
+        QCOMPARE(first->calls.size(), 1);
+
+        // Tapping beside the suggestions closes only the open field.
+        QTest::mouseClick(second->navigationBar()->buttonRight(), Qt::LeftButton);
+        QVERIFY(second->navigationBar()->isSearch());
+        const QString firstRight = first->navigationBar()->buttonRight()->imageName();
+        NotificationManager::postNotificationWhenCancelSearchWithObject({});
+        QVERIFY(!second->navigationBar()->isSearch());
+        QCOMPARE(first->navigationBar()->buttonRight()->imageName(), firstRight);
+        m_clock.advance(JXNavigationBar::kSearchDelayMs);
+        QVERIFY(second->calls.isEmpty());
+
+        // A blank keyword closes the field and searches nothing.
+        QTest::mouseClick(first->navigationBar()->buttonRight(), Qt::LeftButton);
+        first->navigationBar()->searchText()->setText(QStringLiteral(" \t "));
+        QTest::keyClick(first->navigationBar()->searchText(), Qt::Key_Return);
+        QVERIFY(!first->navigationBar()->isSearch());
+        m_clock.advance(JXNavigationBar::kSearchDelayMs);
+        QCOMPARE(first->calls.size(), 1);
+    }
+
+    void screenBaseMarksTheFirstPage_data()
+    {
+        QTest::addColumn<bool>("library");
+        QTest::newRow("any screen") << false;
+        QTest::newRow("the library marks its own") << true;
+    }
+
+    void screenBaseMarksTheFirstPage()
+    {
+        QFETCH(bool, library);
+        auto window = makeWindow({ 375, 667 });
+        const QStringList pages { "Gần đây", "Danh sách", "Ngoại tuyến" };
+        KindScreen *screen = addScreen(window.get(),
+                                       library ? new JXLibraryViewController(4, 2, 3, {}, pages)
+                                               : new KindScreen(2, 8, 2, {}, pages));
+        JXNavigationBar *bar = screen->navigationBar();
+        JXSegmentView *strip = screen->segmentView();
+        QCOMPARE(strip->parentWidget(), bar->viewCenter());
+        QCOMPARE(strip->listButtons().size(), 3);
+        QCOMPARE(strip->leftButton()->isSelected(), !library);
+        // After it appears the centre area reaches the window's right edge, the strip
+        // centred in it.
+        QCOMPARE(bar->viewCenter()->geometry().right() + 1, 375);
+        QVERIFY(qAbs(strip->geometry().center().x() - bar->viewCenter()->width() / 2) <= 1);
+        QCOMPARE(bar->geometry(), QRect(0, 0, 375, JXNavigationBar::kBarHeight));
+        window->resize(400, 667);
+        screen->resize(400, 667);
+        QCOMPARE(bar->width(), 400);
+    }
+
+    // ---- Popovers ----
+
+    void centredPopoverOpensPushesAndCloses()
+    {
+        auto window = makeWindow({ 768, 1024 }, DeviceProfile::Kind::Tablet);
+        auto &popover = JXCustomPopoverViewController::sharedInstance();
+        QPointer<KindScreen> root = new KindScreen(4, 1, 4, QStringLiteral("Mắt Biếc"));
+        popover.createPopViewControllerCenterWithViewController(root, { 600, 600 });
+        BaseNavigationController *box = popover.popNavigationController();
+        QVERIFY(box);
+        QCOMPARE(box->geometry(), QRect((768 - 600) / 2, (1024 - 600) / 2, 600, 600));
+        QCOMPARE(box->rootViewController(), root.data());
+        auto *background = qobject_cast<JXDimView *>(popover.backgroundView());
+        QVERIFY(background);
+        QCOMPARE(background->geometry(), window->rect());
+        QCOMPARE(background->color(), JXColor::backgroundColor());
+        QTRY_COMPARE(background->dimOpacity(), JXCustomPopoverViewController::kBackgroundOpacity);
+        QVERIFY(box->isVisible() && background->isVisible());
+
+        // A second request while it opens does nothing.
+        QVERIFY(popover.isCreating());
+        QPointer<QWidget> early = new QWidget;
+        popover.createPopViewControllerCenterWithViewController(early, { 400, 300 });
+        QCOMPARE(popover.popNavigationController(), box);
+        QCOMPARE(box->size(), QSize(600, 600));
+        m_clock.advance(JXCustomPopoverViewController::kCreateMs);
+        QVERIFY(!popover.isCreating());
+
+        // Pushing inside: the first of two quick pushes goes through.
+        int completions = 0;
+        QPointer<QWidget> second = new QWidget;
+        QPointer<QWidget> third = new QWidget;
+        auto reset = [&completions, &popover] {
+            ++completions;
+            popover.setCountControllerQueue(0);
+        };
+        popover.pushViewController(second, true, reset);
+        popover.pushViewController(third, true, reset);
+        QTRY_COMPARE(box->viewControllers().size(), 2);
+        QCOMPARE(box->topViewController(), second.data());
+        QCOMPARE(completions, 1);
+        QCOMPARE(popover.countControllerQueue(), 0);
+        QTRY_VERIFY(!third);
+        // Without a completion the push guard opens by itself.
+        m_clock.advance(BaseNavigationController::kPushGuardMs);
+        popover.pushViewController(new QWidget, true, {});
+        QTRY_COMPARE(box->viewControllers().size(), 3);
+        QCOMPARE(popover.countControllerQueue(), 0);
+
+        // Hidden while the player has the screen, back unchanged afterwards.
+        popover.hiddenViewAndBackground(true);
+        QVERIFY(!box->isVisible() && !background->isVisible());
+        popover.hiddenViewAndBackground(false);
+        QVERIFY(box->isVisible() && background->isVisible());
+
+        // A tap on the dimmed background closes it.
+        QTest::mouseClick(background, Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(!popover.popNavigationController());
+        QVERIFY(!popover.backgroundView());
+        QTRY_VERIFY(!root && !second);
+    }
+
+    void cardKeepsThePopoverOpen()
+    {
+        auto window = makeWindow({ 1024, 768 }, DeviceProfile::Kind::Tablet);
+        auto &popover = JXCustomPopoverViewController::sharedInstance();
+        popover.createPopViewControllerCenterWithViewController(new QWidget, { 600, 600 });
+        QPointer<QWidget> card = new QWidget;
+        popover.presentViewController(card, 1, true, {});
+        QVERIFY(popover.isPresent());
+        QVERIFY(popover.backgroundChildView());
+        QTRY_COMPARE(card->geometry(), QRect(50, 50, 500, 500));
+        QTest::mouseClick(popover.backgroundView(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(popover.popNavigationController());
+
+        popover.dismissViewController(card, true, {});
+        QVERIFY(!popover.isPresent());
+        QTRY_VERIFY(!card);
+        QTRY_VERIFY(!popover.backgroundChildView());
+        QTest::mouseClick(popover.backgroundView(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!popover.popNavigationController());
+    }
+
+    void arrowPopoverSitsUnderTheButton_data()
+    {
+        QTest::addColumn<QRect>("from");
+        QTest::newRow("the bar's left button") << QRect(0, 9, 80, 44);
+        QTest::newRow("anywhere else") << QRect(500, 600, 10, 10);
+    }
+
+    void arrowPopoverSitsUnderTheButton()
+    {
+        QFETCH(QRect, from);
+        auto window = makeWindow({ 768, 1024 }, DeviceProfile::Kind::Tablet);
+        auto &popover = JXCustomPopoverView::sharedInstance();
+        QPointer<QWidget> list = genreList(nullptr, {});
+        popover.createPopViewWithView(list, JXNavigationBar::kPadMenuSize, from);
+        QVERIFY(popover.popNavigationController());
+        QCOMPARE(popover.popNavigationController()->geometry(),
+                 QRect(QPoint(10, 70), JXNavigationBar::kPadMenuSize));
+        QCOMPARE(popover.arrow()->geometry(), QRect(30, 64, 15, 12));
+        QCOMPARE(list->window(), window.get());
+        QCOMPARE(list->size(), JXNavigationBar::kPadMenuSize);
+        QTest::mouseClick(popover.backgroundView(), Qt::LeftButton, {}, QPoint(700, 900));
+        QVERIFY(!popover.popNavigationController() && !popover.arrow()
+                && !popover.backgroundView());
+        QTRY_VERIFY(!list);
+    }
+
+    // ---- Toast ----
+
+    void toast_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("taller");
+        const int widest = 375 - 2 * JXPopUpInfo::kSideMargin;
+        QTest::newRow("20 characters: ten points each")
+            << QStringLiteral("Đã lưu vào danh sách") << 20 << 200 << false;
+        QTest::newRow("40 characters: as wide as the window allows")
+            << QStringLiteral("Bình luận phải có ít nhất ba ký tự nhé!!") << 40 << widest << false;
+        QTest::newRow("long: wraps onto more lines")
+            << QStringLiteral("Không thể kết nối tới máy chủ. Vui lòng kiểm tra kết nối mạng của "
+                              "bạn rồi thử lại sau ít phút nữa, xin cảm ơn bạn rất nhiều!")
+            << 124 << widest << true;
+    }
+
+    void toast()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, length);
+        QFETCH(int, width);
+        QFETCH(bool, taller);
+        QCOMPARE(text.size(), length);
+        auto window = makeWindow({ 375, 667 });
+        JXPopUpInfo::popInfoViewWithText(text);
+        QTRY_VERIFY(window->findChild<JXPopUpInfo *>());
+        auto *toast = window->findChild<JXPopUpInfo *>();
+        QCOMPARE(toast->width(), width);
+        QCOMPARE(toast->height() > JXPopUpInfo::kHeight, taller);
+        QVERIFY(toast->height() >= JXPopUpInfo::kHeight);
+        // Centred, its bottom 50 above the window's, all of the text inside it.
+        QCOMPARE(toast->geometry().center().x(), window->width() / 2);
+        QCOMPARE(toast->geometry().bottom() + 1, window->height() - JXPopUpInfo::kPhoneDistance);
+        QLabel *label = toast->labelInfo();
+        QCOMPARE(label->text(), text);
+        QVERIFY(label->wordWrap());
+        QVERIFY(label->heightForWidth(label->width()) <= label->height());
+
+        QPointer<JXPopUpInfo> alive(toast);
+        m_clock.advance(JXPopUpInfo::kShowMs - 1);
+        QVERIFY(alive);
+        m_clock.advance(1);
+        QTRY_VERIFY(!alive); // it fades and goes by itself
+    }
+
+    void toastOnTheTabletGoesToTheWindow()
+    {
+        auto window = makeWindow({ 768, 1024 }, DeviceProfile::Kind::Tablet);
+        auto *panel = new QWidget(window.get());
+        panel->setGeometry(100, 100, 300, 300);
+        panel->show();
+        JXPopUpInfo::popInfoViewWithTextOnView(QStringLiteral("Đã hủy nhận thông báo"), panel, 300);
+        QTRY_VERIFY(window->findChild<JXPopUpInfo *>());
+        QVERIFY(!panel->findChild<JXPopUpInfo *>());
+        auto *toast = window->findChild<JXPopUpInfo *>();
+        QCOMPARE(toast->parentWidget(), window.get());
+        QCOMPARE(toast->geometry().bottom() + 1, 1024 - 300);
+    }
+
+    // ---- Alert ----
+
+    void alert_data()
+    {
+        QTest::addColumn<QString>("cancel");
+        QTest::addColumn<QStringList>("others");
+        QTest::addColumn<QString>("press"); // a button's title, or "Escape"
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("cancel button") << "Hủy" << QStringList { "Đăng nhập" } << "Hủy"
+                                       << "cancel";
+        QTest::newRow("other button") << "Hủy" << QStringList { "Đăng nhập" } << "Đăng nhập"
+                                      << "dismiss 0";
+        QTest::newRow("second of two others")
+            << QString() << QStringList { "Đăng nhập", "Hủy" } << "Hủy"
+            << "dismiss 1";
+        QTest::newRow("escape cancels") << "Đóng" << QStringList { "Thử lại" } << "Escape"
+                                        << "cancel";
+        QTest::newRow("escape without a cancel button waits")
+            << QString() << QStringList { "Đồng ý" } << "Escape" << QString();
+        QTest::newRow("no button at all gets one") << QString() << QStringList() << "Đồng ý"
+                                                   << "cancel";
+    }
+
+    void alert()
+    {
+        QFETCH(QString, cancel);
+        QFETCH(QStringList, others);
+        QFETCH(QString, press);
+        QFETCH(QString, answer);
+        auto window = makeWindow({ 320, 480 });
+        QStringList answers;
+        QPointer<JXAlertView> alert = JXAlertView::showAlertViewWithTitle(
+            QStringLiteral("Đăng nhập"), QStringLiteral("<b>Bạn cần đăng nhập</b> để xem phim"),
+            cancel, others,
+            [&answers](int index) { answers.append(QStringLiteral("dismiss %1").arg(index)); },
+            [&answers] { answers.append(QStringLiteral("cancel")); }, window.get());
+        QVERIFY(alert);
+        QCOMPARE(alert->geometry(), window->rect());
+        QCOMPARE(alert->message(), QStringLiteral("<b>Bạn cần đăng nhập</b> để xem phim"));
+        if (press == QLatin1String("Escape")) {
+            QTest::keyClick(alert, Qt::Key_Escape);
+        } else {
+            QPushButton *button = nullptr;
+            for (QPushButton *candidate : alert->buttons()) {
+                if (candidate->text() == press)
+                    button = candidate;
+            }
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTest::mouseClick(button, Qt::LeftButton); // one answer per alert
+        }
+        QCOMPARE(answers, answer.isEmpty() ? QStringList() : QStringList { answer });
+        if (answer.isEmpty())
+            QVERIFY(alert && alert->isVisible());
+        else
+            QTRY_VERIFY(!alert);
+    }
+
+    void coreAlertsUseTheAlert()
+    {
+        auto window = makeWindow({ 320, 480 });
+        JXAlertView::installAsAlertPresenter();
+        int dismissed = -1;
+        AlertPresenter::show(
+            QStringLiteral("Thông báo"), QStringLiteral("Tên đăng nhập đã tồn tại"),
+            { QStringLiteral("Đồng ý") }, [&dismissed](int index) { dismissed = index; });
+        auto *alert = window->findChild<JXAlertView *>();
+        QVERIFY(alert);
+        QCOMPARE(alert->title(), QStringLiteral("Thông báo"));
+        QCOMPARE(alert->buttons().size(), 1);
+        QTest::mouseClick(alert->buttons().first(), Qt::LeftButton);
+        QCOMPARE(dismissed, 0);
+        AlertPresenter::setHandler({});
+    }
+
+    // ---- Sizes ----
+
+    void itemSizes_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("review");
+        QTest::addColumn<QSizeF>("poster");
+        QTest::addColumn<double>("topRow");
+        QTest::addColumn<QSizeF>("recent");
+        QTest::addColumn<double>("recentRow");
+        QTest::addColumn<QSizeF>("banner");
+        QTest::addColumn<double>("bannerHeader");
+        QTest::addColumn<QSizeF>("category");
+        QTest::newRow("phone 480")
+            << false << QSize(320, 480) << false << QSizeF(95, 180) << 210.0 << QSizeF(147, 128)
+            << 165.0 << QSizeF(203, 128) << 130.0 << QSizeF(200, 100);
+        QTest::newRow("phone 568")
+            << false << QSize(320, 568) << false << QSizeF(95, 180) << 210.0 << QSizeF(147, 128)
+            << 165.0 << QSizeF(203, 128) << 130.0 << QSizeF(200, 100);
+        QTest::newRow("phone 667")
+            << false << QSize(375, 667) << false << QSizeF(110, 208) << 244.0 << QSizeF(170, 155)
+            << 195.0 << QSizeF(237.890625, 150.309860) << 152.658447 << QSizeF(234.375, 117.1875);
+        QTest::newRow("phone 736") << false << QSize(414, 736) << false << QSizeF(119, 225) << 260.0
+                                   << QSizeF(187, 162) << 205.0 << QSizeF(262.631260, 165.859161)
+                                   << 168.450714 << QSizeF(258.750010, 129.375005);
+        QTest::newRow("another phone")
+            << false << QSize(360, 640) << false << QSizeF(145, 275) << 260.0 << QSizeF(242, 170)
+            << 205.0 << QSizeF(550, 240) << 168.450714 << QSizeF(300, 150);
+        QTest::newRow("tablet portrait")
+            << true << QSize(768, 1024) << false << QSizeF(145, 275) << 310.0 << QSizeF(242, 170)
+            << 215.0 << QSizeF(550, 240) << 240.0 << QSizeF(300, 150);
+        QTest::newRow("tablet landscape")
+            << true << QSize(1024, 768) << false << QSizeF(160, 303) << 335.0 << QSizeF(242, 170)
+            << 215.0 << QSizeF(550, 240) << 240.0 << QSizeF(300, 150);
+        QTest::newRow("review mode hides the recent row")
+            << false << QSize(375, 667) << true << QSizeF(110, 208) << 244.0 << QSizeF(170, 155)
+            << 0.0 << QSizeF(237.890625, 150.309860) << 152.658447 << QSizeF(234.375, 117.1875);
+    }
+
+    void itemSizes()
+    {
+        QFETCH(bool, tablet);
+        QFETCH(QSize, window);
+        QFETCH(bool, review);
+        QFETCH(QSizeF, poster);
+        QFETCH(double, topRow);
+        QFETCH(QSizeF, recent);
+        QFETCH(double, recentRow);
+        QFETCH(QSizeF, banner);
+        QFETCH(double, bannerHeader);
+        QFETCH(QSizeF, category);
+        DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
+        DeviceProfile::setWindowSize(window);
+        AppDelegate::shareInstance().setIsReview(review);
+        const JXGetSizeItemHelper &sizes = JXGetSizeItemHelper::sharedInstance();
+        QCOMPARE(sizes.getSizeTopCollectionView(), poster);
+        QCOMPARE(sizes.getSizeTableFeatureTop(), topRow);
+        QCOMPARE(sizes.getSizeRecentCollectionView(), recent);
+        QCOMPARE(sizes.getSizeTableFeatureRecent(), recentRow);
+        QCOMPARE(sizes.getSizeFeatureHeaderBanner(), banner);
+        QCOMPARE(sizes.getHeightFeatureHeaderBanner(), bannerHeader);
+        QCOMPARE(sizes.getSizeListCateFeature(), category);
+        AppDelegate::shareInstance().setIsReview(false);
+    }
+
+    // ---- Activity views ----
+
+    void ringSpinnerStartsOnceAndStopsStill()
+    {
+        auto window = makeWindow({ 320, 480 });
+        auto *ring = new DXLoadingView(window.get());
+        ring->setGeometry(10, 10, 30, 40);
+        ring->show();
+        auto running = [ring] {
+            int count = 0;
+            for (auto *animation : ring->findChildren<QVariantAnimation *>())
+                count += animation->state() == QAbstractAnimation::Running;
+            return count;
+        };
+        ring->startAnimation();
+        QPointer<QTimer> firstTimer = ring->timer();
+        ring->startAnimation();
+        QVERIFY(ring->timer() && ring->timer() != firstTimer);
+        QTRY_VERIFY(!firstTimer); // the first start-up is gone
+        QTRY_VERIFY(ring->isRotating());
+        QVERIFY(!ring->timer());
+        QCOMPARE(ring->anglePer(), 1.0);
+        QCOMPARE(running(), 1);
+
+        // The ring lies in the 30 x 30 square at the top of its 30 x 40 bounds.
+        QImage picture(ring->size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        ring->render(&picture);
+        auto inked = [&picture](int x0, int y0, int x1, int y1) {
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    if (qAlpha(picture.pixel(x, y)) > 0)
+                        return true;
+            return false;
+        };
+        QVERIFY(inked(0, 0, 29, 29));
+        QVERIFY(!inked(0, 31, 29, 39));
+        QVERIFY(!inked(10, 10, 20, 20)); // hollow
+
+        ring->stopAnimation();
+        QVERIFY(!ring->isAnimating());
+        QTRY_VERIFY(!ring->isRotating());
+        QCOMPARE(ring->alpha(), 1.0);
+        QCOMPARE(ring->anglePer(), 0.0);
+        QCOMPARE(running(), 0);
+    }
+
+    void dotSpinnerRemovesItselfWhenStopped()
+    {
+        auto window = makeWindow({ 320, 480 });
+        QPointer<JXQWActivityView> busy
+            = JXQWActivityView::drawJXView<JXQWActivityView>(window.get());
+        busy->startJXQWActivityViewAtPosition(4);
+        QCOMPARE(busy->activityIndicator()->y(), 4);
+        QVERIFY(busy->activityIndicator()->isAnimating());
+        QCOMPARE(busy->activityIndicator()->color(), JXColor::orangeColor());
+        busy->stopJXQWActivityView();
+        QVERIFY(!busy->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!busy);
+    }
+
+    // ---- Pictures ----
+
+    void screenshots()
+    {
+        JXNavigationBar::setGenreMenuFactory(genreList);
+        const QSize phone(375, 667);
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+        DeviceProfile::setWindowSize(phone);
+        const QStringList pages { tr_("Popular"), tr_("Hot"), tr_("Top IMDb") };
+
+        // One bar per kind, on contact sheets.
+        auto barShot = [&](int left, int right, int centre, const QString &title,
+                           const QStringList &strip, std::function<void(KindScreen *)> act = {}) {
+            auto host = makeWindow(QSize(phone.width(), JXNavigationBar::kBarHeight));
+            DeviceProfile::setWindowSize(phone);
+            auto *screen = addScreen(host.get(), new KindScreen(left, right, centre, title, strip));
+            if (act) {
+                act(screen);
+                QTest::qWait(JXNavigationBar::kAnimationMs + 60); // fades settle
+            }
+            return renderOf(host.get());
+        };
+        const QString title = QStringLiteral("Mắt Biếc");
+        QList<QPair<QString, QImage>> left, right, centre;
+        const char *leftNames[] = { "back, white", "back, orange", "genres", "cancel", "none" };
+        for (int kind = 0; kind <= 4; ++kind)
+            left.append({ QStringLiteral("left %1 (%2)").arg(kind).arg(leftNames[kind]),
+                          barShot(kind, 8, 4, title, {}) });
+        const char *rightNames[] = { "search", "share", "edit",  "cancel", "done (edit)",
+                                     "send",   "done",  "clear", "none" };
+        for (int kind = 0; kind <= 8; ++kind)
+            right.append({ QStringLiteral("right %1 (%2)").arg(kind).arg(rightNames[kind]),
+                           barShot(1, kind, 4, title, {}) });
+        right.append({ QStringLiteral("right 2 pressed (edit mode)"),
+                       barShot(4, 2, 3, {}, { tr_("Recent"), tr_("My List"), tr_("Offline") },
+                               [](KindScreen *s) { s->navigationBar()->pressRight(); }) });
+        right.append({ QStringLiteral("right 0 pressed (search open)"),
+                       barShot(4, 0, 4, title, {},
+                               [](KindScreen *s) { s->navigationBar()->pressRight(); }) });
+        const char *centreNames[]
+            = { "centre area as it is", "beside the left button", "beside the left button, inset",
+                "from the left edge", "title" };
+        for (int kind = 0; kind <= 4; ++kind)
+            centre.append(
+                { QStringLiteral("centre %1 (%2)").arg(kind).arg(centreNames[kind]),
+                  barShot(kind == 3 ? 4 : 2, 8, kind, kind == 4 ? title : QString(), pages) });
+        const QColor sheetColour(12, 15, 19);
+        QVERIFY(contactSheet(left, sheetColour).save(uiOutputDir() + "/ui-bar-left-kinds.png"));
+        QVERIFY(contactSheet(right, sheetColour).save(uiOutputDir() + "/ui-bar-right-kinds.png"));
+        QVERIFY(contactSheet(centre, sheetColour).save(uiOutputDir() + "/ui-bar-centre-kinds.png"));
+
+        // Whole screens in the tab frame.
+        auto shellShot = [&](KindScreen *screen, const QString &file,
+                             std::function<void(KindScreen *, QWidget *)> act) {
+            DeviceProfile::setWindowSize(phone);
+            screen->posters = true;
+            JXTabarViewController::setRootFactory(
+                [screen](int index) -> QWidget * { return index == 0 ? screen : nullptr; });
+            auto window = std::make_unique<AppWindow>();
+            window->setRootWidget(new JXTabarViewController);
+            window->show();
+            QApplication::setActiveWindow(window.get());
+            JXTabarViewController::setRootFactory({});
+            if (act) {
+                act(screen, window.get());
+                QTest::qWait(JXNavigationBar::kAnimationMs + 60);
+            }
+            QVERIFY(window->grab().save(uiOutputDir() + QLatin1Char('/') + file));
+        };
+        shellShot(new KindScreen(2, 8, 2, {}, pages), "ui-screen-strip-phone.png", {});
+        shellShot(new KindScreen(4, 0, 4, tr_("Search")), "ui-search-open-phone.png",
+                  [](KindScreen *s, QWidget *window) {
+                      // The application's delegate would hide the tab bar for the field.
+                      auto *root = qobject_cast<JXTabarViewController *>(
+                          static_cast<AppWindow *>(window)->rootWidget());
+                      root->setHiddenTabbarWithoutAnimation(true);
+                      s->navigationBar()->pressRight();
+                      s->navigationBar()->searchText()->setText(QStringLiteral("Mắt bi"));
+                  });
+        shellShot(new KindScreen(2, 8, 2, {}, pages), "ui-genre-menu-phone.png",
+                  [](KindScreen *s, QWidget *) { s->navigationBar()->pressLeft(); });
+        shellShot(new KindScreen(1, 6, 4, tr_("Search")), "ui-toast-phone.png",
+                  [](KindScreen *, QWidget *) {
+                      JXPopUpInfo::popInfoViewWithText(QStringLiteral("Đã gửi bình luận của bạn"));
+                  });
+        shellShot(new KindScreen(1, 8, 4, QStringLiteral("Mắt Biếc")), "ui-alert-phone.png",
+                  [](KindScreen *, QWidget *window) {
+                      JXAlertView::showAlertViewWithTitle(
+                          QStringLiteral("Đăng nhập"),
+                          QStringLiteral("Bạn cần đăng nhập để xem phim"), QString(),
+                          { QStringLiteral("Đăng nhập"), tr_("Cancel") }, {}, {}, window);
+                  });
+        m_clock.advance(5000); // the toast goes
+
+        // The tablet's popovers.
+        const QSize tablet(768, 1024);
+        DeviceProfile::setKind(DeviceProfile::Kind::Tablet);
+        DeviceProfile::setWindowSize(tablet);
+        auto window = std::make_unique<AppWindow>();
+        window->setRootWidget(new JXTabarViewController);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        auto *inside = new KindScreen(4, 1, 4, QStringLiteral("Mắt Biếc"));
+        inside->posters = true;
+        JXCustomPopoverViewController::sharedInstance()
+            .createPopViewControllerCenterWithViewController(inside, { 600, 600 });
+        QTest::qWait(JXCustomPopoverViewController::kBackgroundFadeMs
+                     + JXCustomPopoverViewController::kBoxFadeMs + 100);
+        QVERIFY(window->grab().save(uiOutputDir() + "/ui-popover-tablet.png"));
+        JXCustomPopoverViewController::sharedInstance().removePopNavigationAndBackground();
+        JXCustomPopoverView::sharedInstance().createPopViewWithView(
+            genreList(nullptr, {}), JXNavigationBar::kPadMenuSize, QRect(0, 9, 80, 44));
+        QTest::qWait(JXCustomPopoverView::kFadeMs + 100);
+        QVERIFY(window->grab().save(uiOutputDir() + "/ui-arrow-popover-tablet.png"));
+    }
+};
+
+QTEST_MAIN(TestUiKit)
+#include "tst_ui_kit.moc"

@@ -1,0 +1,481 @@
+#include "UiTestUtil.h"
+#include "shell/ManualClock.h"
+
+#include "device/DeviceProfile.h"
+#include "services/DataRoot.h"
+#include "services/LocalizationSystem.h"
+#include "services/UserDefaults.h"
+#include "ui/BaseCollectionController.h"
+#include "ui/BaseTableController.h"
+#include "ui/JXColor.h"
+#include "ui/JXFontFormat.h"
+
+#include <QAbstractItemModelTester>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStyleOptionViewItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+// A poster with its title under it.
+class PosterCell : public BaseCollectionViewCell
+{
+    Q_OBJECT
+public:
+    QString title;
+    QSizeF getSize() const override { return { 109, 190 }; }
+    void configCell(const QVariant &item) override { title = item.toString(); }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option) const override
+    {
+        const QRectF box = QRectF(option.rect).adjusted(4, 4, -4, -4);
+        const QRectF poster(box.left(), box.top(), box.width(), box.width() * 1.45);
+        const uint hash = qHash(title);
+        const QColor tint = QColor::fromHsv(int(hash % 360), 120, 120);
+        QLinearGradient shade(poster.topLeft(), poster.bottomRight());
+        shade.setColorAt(0, tint.lighter(120));
+        shade.setColorAt(1, tint.darker(220));
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(shade);
+        painter->drawRoundedRect(poster, 6, 6);
+        painter->setPen(QColor(230, 232, 235));
+        painter->setFont(JXFontFormat::normalFontWithSize(12));
+        painter->drawText(
+            QRectF(box.left(), poster.bottom() + 4, box.width(), 18),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            painter->fontMetrics().elidedText(title, Qt::ElideRight, int(box.width())));
+    }
+};
+
+// A full-width row, for items whose text starts with '#'.
+class WideCell : public BaseCollectionViewCell
+{
+    Q_OBJECT
+public:
+    QSizeF getSize() const override { return { 300, 40 }; }
+};
+
+class GridController : public BaseCollectionController
+{
+    Q_OBJECT
+public:
+    using BaseCollectionController::BaseCollectionController;
+    QList<JXIndexPath> selected;
+    int refreshes = 0;
+    int loadMores = 0;
+    std::function<void()> onLoadMore;
+
+    void registerNibWithCollection(BaseCollectionView *) override
+    {
+        registerCell(new PosterCell);
+        registerCell(new WideCell);
+    }
+    QString getCellIdentifierWithItem(const QVariant &item) const override
+    {
+        return item.toString().startsWith(QLatin1Char('#')) ? QStringLiteral("WideCell")
+                                                            : QStringLiteral("PosterCell");
+    }
+    void didSelectItemAtIndexPath(const JXIndexPath &path) override { selected.append(path); }
+    void refreshHeaderDidChange() override { ++refreshes; }
+    void loadMoreItems() override
+    {
+        ++loadMores;
+        if (onLoadMore)
+            onLoadMore();
+    }
+};
+
+class RowCell : public BaseTableViewCell
+{
+    Q_OBJECT
+public:
+    QStringList chosen;
+    double height() const override { return 60; }
+    void selectCell(const QVariant &item) override { chosen.append(item.toString()); }
+};
+
+class RowController : public BaseTableController
+{
+    Q_OBJECT
+public:
+    using BaseTableController::BaseTableController;
+    RowCell *cell = nullptr;
+    void registerNibWithTable(BaseCollectionView *) override
+    {
+        cell = new RowCell;
+        registerCell(cell);
+    }
+    QString getCellIdentifierWithItem(const QVariant &) const override
+    {
+        return QStringLiteral("RowCell");
+    }
+};
+
+BaseCollectionController::Items films(int count, const QString &prefix = QStringLiteral("Phim"))
+{
+    BaseCollectionController::Section section;
+    section.reserve(count);
+    for (int i = 0; i < count; ++i)
+        section.append(QStringLiteral("%1 %2").arg(prefix).arg(i + 1));
+    return { section };
+}
+
+QString tr_(const char *key)
+{
+    return JXLocalizedString(QString::fromUtf8(key));
+}
+
+void dragViewport(QWidget *viewport, QPoint from, QPoint to)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, from, viewport->mapToGlobal(from), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    for (int step = 1; step <= 5; ++step) {
+        const QPoint at = from + (to - from) * step / 5;
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, to, viewport->mapToGlobal(to), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &release);
+}
+
+} // namespace
+
+class TestUiLists : public QObject
+{
+    Q_OBJECT
+
+private:
+    ManualClock m_clock;
+    QTemporaryDir m_home;
+
+    struct Grid
+    {
+        std::unique_ptr<QWidget> window;
+        BaseCollectionView *view = nullptr;
+        GridController *controller = nullptr;
+    };
+
+    // A phone window holding a grid driven by a controller.
+    Grid makeGrid(bool refreshHeader, QSize size = { 375, 667 })
+    {
+        DeviceProfile::setWindowSize(size);
+        Grid grid;
+        grid.window = std::make_unique<QWidget>();
+        grid.window->resize(size);
+        grid.view = new BaseCollectionView(grid.window.get());
+        grid.view->setGeometry(grid.window->rect());
+        grid.controller = new GridController(grid.window.get());
+        grid.controller->initWithTargetCollection(grid.view, refreshHeader);
+        grid.window->show();
+        return grid;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("VOD_HOME", m_home.path().toUtf8());
+        DataRoot::reload();
+        UserDefaults::reload();
+        Clock::setShared(&m_clock);
+        JXColor::applyApplicationAppearance();
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+    }
+
+    void cleanupTestCase()
+    {
+        Clock::setShared(nullptr);
+        DeviceProfile::setWindowSize({});
+    }
+
+    void cleanup() { m_clock.advance(5000); }
+
+    void lookups_data()
+    {
+        QTest::addColumn<bool>("fresh");
+        QTest::addColumn<int>("section");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QVariant>("item");
+        QTest::addColumn<bool>("lastCell");
+        QTest::newRow("just made: (0, 0)") << true << 0 << 0 << QVariant() << false;
+        QTest::newRow("(0, 0)") << false << 0 << 0 << QVariant("a") << false;
+        QTest::newRow("(0, 1): the last of its section")
+            << false << 0 << 1 << QVariant("b") << true;
+        QTest::newRow("(0, 2)") << false << 0 << 2 << QVariant() << false;
+        QTest::newRow("(1, 0): an empty section") << false << 1 << 0 << QVariant() << false;
+        QTest::newRow("(5, 0)") << false << 5 << 0 << QVariant() << false;
+        QTest::newRow("(2, 0): after the empty one") << false << 2 << 0 << QVariant("c") << true;
+    }
+
+    void lookups()
+    {
+        QFETCH(bool, fresh);
+        QFETCH(int, section);
+        QFETCH(int, row);
+        QFETCH(QVariant, item);
+        QFETCH(bool, lastCell);
+        Grid grid = makeGrid(false);
+        GridController *controller = grid.controller;
+        if (!fresh) {
+            controller->updateCollectionViewWithListItem({ { "a", "b" }, {}, { "c" } });
+            QTRY_COMPARE(controller->rowCount(), 3);
+            QCOMPARE(controller->numberOfSections(), 3);
+            QCOMPARE(controller->numberOfItemsInSection(1), 0);
+        } else {
+            QCOMPARE(controller->numberOfSections(), 0);
+        }
+        QCOMPARE(controller->itemAtIndexPath({ section, row }), item);
+        const QModelIndex index = controller->indexForIndexPath({ section, row });
+        QCOMPARE(index.isValid(), item.isValid());
+        if (index.isValid()) {
+            QCOMPARE(index.data(BaseCollectionController::ItemRole), item);
+            auto *cell = qobject_cast<PosterCell *>(controller->configuredCellForIndex(index));
+            QVERIFY(cell);
+            QCOMPARE(cell->title, item.toString());
+            QCOMPARE(cell->order(), row);
+            QCOMPARE(cell->lastCell(), lastCell);
+            QCOMPARE(cell->cellIndexPath(), (JXIndexPath { section, row }));
+            QCOMPARE(grid.view->visualRect(index).size(), QSize(109, 190));
+        }
+    }
+
+    void updatesFromAnotherThreadKeepTheirOrder()
+    {
+        Grid grid = makeGrid(false);
+        QThread *worker = QThread::create([controller = grid.controller] {
+            controller->updateCollectionViewWithListItem(films(5, QStringLiteral("cũ")));
+            controller->updateCollectionViewWithListItem(films(2, QStringLiteral("mới")));
+        });
+        worker->start();
+        QVERIFY(worker->wait(5000));
+        delete worker;
+        QCOMPARE(grid.controller->rowCount(), 0); // applied on the GUI thread, later
+        QTRY_COMPARE(grid.controller->rowCount(), 2);
+        QTest::qWait(20);
+        QCOMPARE(grid.controller->itemAtIndexPath({ 0, 1 }), QVariant("mới 2"));
+    }
+
+    void choosingAnItem()
+    {
+        Grid grid = makeGrid(false);
+        grid.controller->updateCollectionViewWithListItem({ { "#Hành động" }, { "a", "b", "c" } });
+        QTRY_COMPARE(grid.controller->rowCount(), 4);
+        const QModelIndex b = grid.controller->indexForIndexPath({ 1, 1 });
+        QTest::mouseClick(grid.view->viewport(), Qt::LeftButton, {},
+                          grid.view->visualRect(b).center());
+        QCOMPARE(grid.controller->selected, QList<JXIndexPath> { JXIndexPath({ 1, 1 }) });
+        // The wide row of another cell class has that class's size.
+        QCOMPARE(grid.view->visualRect(grid.controller->index(0)).size(), QSize(300, 40));
+    }
+
+    void pullToRefresh_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<bool>("refreshes");
+        QTest::newRow("drag far enough") << QStringLiteral("drag 200") << true;
+        QTest::newRow("drag too short") << QStringLiteral("drag 80") << false;
+        QTest::newRow("wheel up at the top") << QStringLiteral("wheel 360") << true;
+        QTest::newRow("pulled in code") << QStringLiteral("pull 80") << true;
+    }
+
+    void pullToRefresh()
+    {
+        QFETCH(QString, gesture);
+        QFETCH(bool, refreshes);
+        Grid grid = makeGrid(true);
+        grid.controller->updateCollectionViewWithListItem(films(60));
+        QTRY_COMPARE(grid.controller->rowCount(), 60);
+        // The header comes two seconds after the controller.
+        m_clock.advance(BaseCollectionController::kRefreshHeaderDelayMs - 1);
+        QVERIFY(!grid.controller->refreshHeaderView());
+        m_clock.advance(1);
+        BaseRefreshTableHeaderView *header = grid.controller->refreshHeaderView();
+        QVERIFY(header);
+        QCOMPARE(header->state(), BaseRefreshTableHeaderView::Normal);
+        QCOMPARE(header->statusLabel()->text(), tr_("Pull down to refresh..."));
+
+        const QStringList parts = gesture.split(QLatin1Char(' '));
+        const int amount = parts.at(1).toInt();
+        if (parts.first() == QLatin1String("drag")) {
+            dragViewport(grid.view->viewport(), QPoint(150, 40), QPoint(150, 40 + amount));
+        } else if (parts.first() == QLatin1String("wheel")) {
+            QWheelEvent wheel(
+                QPointF(150, 100), grid.view->viewport()->mapToGlobal(QPointF(150, 100)), QPoint(),
+                QPoint(0, amount), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(grid.view->viewport(), &wheel);
+            QCOMPARE(header->state(), BaseRefreshTableHeaderView::Pulling);
+            QCOMPARE(header->statusLabel()->text(), tr_("Release to refresh..."));
+            QTRY_VERIFY(header->state() != BaseRefreshTableHeaderView::Pulling); // released
+        } else {
+            grid.view->pullTo(amount);
+            QCOMPARE(header->statusLabel()->text(), tr_("Release to refresh..."));
+            QCOMPARE(grid.view->contentInsetTop(), amount);
+            QCOMPARE(header->geometry().bottom() + 1, amount); // it shows in the gap
+            grid.view->releasePull();
+        }
+        QVERIFY(grid.controller->selected.isEmpty()); // a pull is not a tap
+        QCOMPARE(grid.controller->refreshes, refreshes ? 1 : 0);
+        if (!refreshes) {
+            QCOMPARE(header->state(), BaseRefreshTableHeaderView::Normal);
+            QTRY_COMPARE(grid.view->contentInsetTop(), 0);
+            return;
+        }
+        QCOMPARE(header->state(), BaseRefreshTableHeaderView::Loading);
+        QCOMPARE(header->statusLabel()->text(), tr_("Loading..."));
+        QVERIFY(grid.controller->isLoadingRefreshHeader());
+        QTRY_COMPARE(grid.view->contentInsetTop(), BaseRefreshTableHeaderView::kLoadingInset);
+        grid.view->pullTo(100); // pulling again while it loads starts nothing
+        grid.view->releasePull();
+        QCOMPARE(grid.controller->refreshes, 1);
+
+        // The spinner shows for one second, then the header tells when it was updated.
+        m_clock.advance(BaseCollectionController::kRefreshDoneMs - 1);
+        QCOMPARE(header->state(), BaseRefreshTableHeaderView::Loading);
+        m_clock.advance(1);
+        QCOMPARE(header->state(), BaseRefreshTableHeaderView::Normal);
+        QCOMPARE(header->statusLabel()->text(), tr_("Pull down to refresh..."));
+        const QString updated = header->lastUpdatedLabel()->text();
+        QVERIFY2(updated.startsWith(tr_("Last Updated: %1").arg(QString())), qPrintable(updated));
+        QCOMPARE(UserDefaults::value(BaseRefreshTableHeaderView::kLastRefreshKey).toString(),
+                 updated);
+        QVERIFY(!grid.controller->isLoadingRefreshHeader());
+        QTRY_COMPARE(grid.view->contentInsetTop(), 0);
+    }
+
+    void tenThousandItems()
+    {
+        Grid grid = makeGrid(false);
+        GridController *controller = grid.controller;
+        QAbstractItemModelTester tester(controller,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        BaseCollectionController::Items items = films(4000);
+        items.append(BaseCollectionController::Section());
+        items.append(films(6000, QStringLiteral("Tập")).first());
+        QElapsedTimer clock;
+        clock.start();
+        controller->updateCollectionViewWithListItem(items);
+        QTRY_COMPARE(controller->rowCount(), 10000);
+        QScrollBar *bar = grid.view->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0); // laid out
+        grid.view->scrollToBottom();
+        qInfo() << "10000 items shown and scrolled to the end in" << clock.elapsed() << "ms";
+        QVERIFY(clock.elapsed() < 3000);
+
+        auto bottomRow = [&grid] {
+            const QWidget *viewport = grid.view->viewport();
+            return grid.view->indexAt(QPoint(20, viewport->height() - 30));
+        };
+        QCOMPARE(bar->value(), bar->maximum());
+        QVERIFY(bottomRow().isValid());
+        QVERIFY(bottomRow().row() >= 9990);
+        QCOMPARE(controller->indexPathForRow(bottomRow().row()).section, 2);
+
+        // More rows at the end: the view keeps its place.
+        const int before = bar->value();
+        controller->insertCollectionViewWithListItem(films(500, QStringLiteral("Thêm")).first());
+        QTRY_COMPARE(controller->rowCount(), 10500);
+        QCOMPARE(bar->value(), before);
+        QCOMPARE(controller->itemAtIndexPath({ 2, 6499 }), QVariant("Thêm 500"));
+        grid.view->scrollToBottom();
+        QCOMPARE(controller->itemAtIndexPath(controller->indexPathForRow(bottomRow().row()))
+                     .toString()
+                     .left(4),
+                 QStringLiteral("Thêm"));
+
+        // Scrolling near the end asks for more once until the page arrives.
+        controller->setCanLoadMore(true);
+        controller->onLoadMore = [controller] {
+            controller->insertCollectionViewWithListItem(
+                films(30, QStringLiteral("Trang")).first());
+        };
+        bar->setValue(bar->maximum() - 10);
+        bar->setValue(bar->maximum());
+        QCOMPARE(controller->loadMores, 1);
+        QVERIFY(controller->isLoadingMore());
+        QTRY_COMPARE(controller->rowCount(), 10530);
+        QVERIFY(!controller->isLoadingMore());
+        controller->setCanLoadMore(false);
+
+        // A much shorter list while scrolled to the end.
+        controller->updateCollectionViewWithListItem(films(50));
+        QTRY_COMPARE(controller->rowCount(), 50);
+        QTRY_VERIFY(grid.view->indexAt(QPoint(20, 20)).isValid());
+        QVERIFY(bar->value() >= bar->minimum() && bar->value() <= bar->maximum());
+        grid.view->scrollToTop();
+        QCOMPARE(grid.view->indexAt(QPoint(20, 20)).row(), 0);
+    }
+
+    void tableRows()
+    {
+        DeviceProfile::setWindowSize({ 320, 480 });
+        QWidget window;
+        window.resize(320, 480);
+        auto *view = new BaseCollectionView(&window);
+        view->setGeometry(window.rect());
+        RowController controller;
+        controller.initWithItems({ "Cài đặt", "Giới thiệu" }, view);
+        window.show();
+        QCOMPARE(controller.rowCount(), 2);
+        QCOMPARE(view->visualRect(controller.index(1)).height(), 60);
+        QCOMPARE(view->visualRect(controller.index(1)).width(), view->viewport()->width());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(controller.index(1)).center());
+        QCOMPARE(controller.cell->chosen, QStringList { "Giới thiệu" });
+        QCOMPARE(controller.itemAtIndexPath({ 7, 0 }), QVariant("Cài đặt")); // one section
+
+        QSignalSpy inserted(&controller, &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(&controller, &QAbstractItemModel::modelReset);
+        QSignalSpy layout(&controller, &QAbstractItemModel::layoutChanged);
+        controller.insertTableViewWithListItem({});
+        QTest::qWait(20);
+        QCOMPARE(inserted.count() + reset.count() + layout.count(), 0);
+        controller.insertTableViewWithListItem({ "Đăng xuất" });
+        QTRY_COMPARE(controller.rowCount(), 3);
+        QCOMPARE(inserted.count(), 1);
+    }
+
+    void screenshot()
+    {
+        const QSize phone(375, 667);
+        DeviceProfile::setWindowSize(phone);
+        QWidget window;
+        window.resize(phone);
+        auto *screen = new KindScreen(4, 0, 4, tr_("Movies"), {}, &window);
+        screen->setGeometry(window.rect());
+        auto *view = new BaseCollectionView(screen);
+        view->setSpacing(4);
+        view->setGeometry(12, JXNavigationBar::kBarHeight, phone.width() - 12,
+                          phone.height() - JXNavigationBar::kBarHeight);
+        auto *controller = new GridController(screen);
+        controller->initWithTargetCollection(view, true);
+        const QStringList names { "Mắt Biếc",   "Hai Phượng",
+                                  "Bố Già",     "Tiệc Trăng Máu",
+                                  "Em Chưa 18", "Cua Lại Vợ Bầu",
+                                  "Lật Mặt",    "Gái Già Lắm Chiêu",
+                                  "Thắng Đời",  "Ròm",
+                                  "Song Lang",  "Cô Ba Sài Gòn" };
+        BaseCollectionController::Section section;
+        for (const QString &name : names)
+            section.append(name);
+        controller->updateCollectionViewWithListItem({ section });
+        window.show();
+        QTRY_COMPARE(controller->rowCount(), names.size());
+        m_clock.advance(BaseCollectionController::kRefreshHeaderDelayMs);
+        view->pullTo(90);
+        view->releasePull();
+        QTest::qWait(BaseRefreshTableHeaderView::kInsetMs + 100);
+        QVERIFY(window.grab().save(uiOutputDir() + "/ui-list-refresh-phone.png"));
+    }
+};
+
+QTEST_MAIN(TestUiLists)
+#include "tst_ui_lists.moc"
