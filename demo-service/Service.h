@@ -108,6 +108,7 @@ void addListRoutes(Service &service);
 void addCommentRoutes(Service &service);
 void addLinkRoutes(Service &service);
 void addVersionRoutes(Service &service);
+void addPushRoutes(Service &service);
 void addHostedRoutes(Service &service);
 void addMediaRoutes(Service &service);
 void addControlRoutes(Service &service);

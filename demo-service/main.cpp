@@ -62,6 +62,7 @@ int main(int argc, char **argv)
     addCommentRoutes(service);
     addLinkRoutes(service);
     addVersionRoutes(service);
+    addPushRoutes(service);
     addContentRoutes(service);
 
     std::cout << "PORT " << service.port() << std::endl;

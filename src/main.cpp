@@ -1,11 +1,69 @@
 #include "app/AppDelegate.h"
 #include "device/DeviceProfile.h"
+#include "services/PushInbox.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
+
+#include <optional>
+
+namespace {
+
+std::optional<QString> pushFileArgument(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--push") && i + 1 < argc)
+            return QString::fromLocal8Bit(argv[i + 1]);
+        if (arg.startsWith(QLatin1String("--push=")))
+            return arg.mid(7);
+    }
+    return std::nullopt;
+}
+
+// `vod --push FILE` hands the payload to the program running on this data root and
+// exits, without a window. With none running, the payload becomes the launch's.
+std::optional<int> deliverPush(int argc, char *argv[], const QString &file,
+                               QJsonObject *launchPayload)
+{
+    QCoreApplication core(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vod"));
+    QFile input(file);
+    if (!input.open(QIODevice::ReadOnly)) {
+        qCritical("--push: cannot read %s", qPrintable(file));
+        return 1;
+    }
+    const QByteArray bytes = input.read(PushInbox::kMaxPayloadBytes + 1);
+    QString why;
+    const std::optional<QJsonObject> payload = PushInbox::parsePayload(bytes, &why);
+    if (!payload) {
+        qCritical("--push: %s", qPrintable(why));
+        return 1;
+    }
+    switch (PushInbox::sendPayload(bytes)) {
+    case PushInbox::Delivery::Delivered:
+        return 0;
+    case PushInbox::Delivery::Refused:
+        qCritical("--push: the running program refused the payload");
+        return 1;
+    case PushInbox::Delivery::NoInstance:
+        break;
+    }
+    *launchPayload = *payload;
+    return std::nullopt;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    QJsonObject launchPayload;
+    if (const std::optional<QString> file = pushFileArgument(argc, argv)) {
+        if (const std::optional<int> status = deliverPush(argc, argv, *file, &launchPayload))
+            return *status;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vod"));
     QApplication::setApplicationVersion(QStringLiteral(VOD_SHORT_VERSION));
@@ -18,6 +76,10 @@ int main(int argc, char *argv[])
         { QStringLiteral("size"),
           QStringLiteral("Phone window size: 320x480, 320x568, 375x667 (default) or 414x736."),
           QStringLiteral("WxH") });
+    parser.addOption({ QStringLiteral("push"),
+                       QStringLiteral("Hand a push payload (a JSON object) to the running program, "
+                                      "or launch with it."),
+                       QStringLiteral("file") });
     parser.process(app);
 
     DeviceProfile::Kind kind;
@@ -39,6 +101,10 @@ int main(int argc, char *argv[])
     }
 
     AppDelegate delegate;
-    delegate.didFinishLaunchingWithOptions();
+    QVariantMap launchOptions;
+    if (!launchPayload.isEmpty())
+        launchOptions.insert(AppDelegate::kLaunchOptionsRemoteNotificationKey,
+                             launchPayload.toVariantMap());
+    delegate.didFinishLaunchingWithOptions(launchOptions);
     return app.exec();
 }

@@ -119,5 +119,109 @@
         <source>Close</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Dismiss</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Install</source>
+        <translation>Install</translation>
+    </message>
+    <message>
+        <source>New version</source>
+        <translation>New version</translation>
+    </message>
+    <message>
+        <source>Notice</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>See more</source>
+        <translation>See more</translation>
+    </message>
+    <message>
+        <source>My Recent</source>
+        <translation>My Recent</translation>
+    </message>
+    <message>
+        <source>No Film</source>
+        <translation>No Film</translation>
+    </message>
+    <message>
+        <source>Receive notification canceled</source>
+        <translation>Receive notification canceled</translation>
+    </message>
+    <message>
+        <source>Could not cancel the notification</source>
+        <translation>Could not cancel the notification</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>  Popular  </source>
+        <translation>  Popular  </translation>
+    </message>
+    <message>
+        <source> Hot </source>
+        <translation> Hot </translation>
+    </message>
+    <message>
+        <source>  Top IMDb  </source>
+        <translation>  Top IMDb  </translation>
+    </message>
+    <message>
+        <source>  Movie  </source>
+        <translation>  Movie  </translation>
+    </message>
+    <message>
+        <source>  TV Series  </source>
+        <translation>  TV Series  </translation>
+    </message>
+    <message>
+        <source>  TV Show  </source>
+        <translation>  TV Show  </translation>
+    </message>
+    <message>
+        <source> Genres </source>
+        <translation> Genres </translation>
+    </message>
+    <message>
+        <source>No internet access. Please check your network</source>
+        <translation>No internet access. Please check your network</translation>
+    </message>
+    <message>
+        <source>No result</source>
+        <translation>No result</translation>
+    </message>
+    <message>
+        <source>Could not load. Pull down to try again.</source>
+        <translation>Could not load. Pull down to try again.</translation>
+    </message>
+    <message>
+        <source>Could not load the catalogue. Check your connection and try again.</source>
+        <translation>Could not load the catalogue. Check your connection and try again.</translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <translation>Try again</translation>
+    </message>
+    <message>
+        <source>Fan page</source>
+        <translation>Fan page</translation>
+    </message>
+    <message>
+        <source>Request a film</source>
+        <translation>Request a film</translation>
+    </message>
+    <message>
+        <source>Can't find your film? Tell us.</source>
+        <translation>Can't find your film? Tell us.</translation>
+    </message>
 </context>
 </TS>

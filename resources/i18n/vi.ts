@@ -155,5 +155,109 @@
         <source>This film is not available.</source>
         <translation>Phim này hiện không có.</translation>
     </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Bỏ qua</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Cập nhật</translation>
+    </message>
+    <message>
+        <source>Install</source>
+        <translation>Cài đặt</translation>
+    </message>
+    <message>
+        <source>New version</source>
+        <translation>Phiên bản mới</translation>
+    </message>
+    <message>
+        <source>Notice</source>
+        <translation>Thông báo</translation>
+    </message>
+    <message>
+        <source>See more</source>
+        <translation>Xem thêm</translation>
+    </message>
+    <message>
+        <source>My Recent</source>
+        <translation>Xem gần đây</translation>
+    </message>
+    <message>
+        <source>No Film</source>
+        <translation>Không có phim</translation>
+    </message>
+    <message>
+        <source>Receive notification canceled</source>
+        <translation>Đã hủy nhận thông báo</translation>
+    </message>
+    <message>
+        <source>Could not cancel the notification</source>
+        <translation>Không thể hủy thông báo</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Tất cả</translation>
+    </message>
+    <message>
+        <source>  Popular  </source>
+        <translation>  Phổ biến  </translation>
+    </message>
+    <message>
+        <source> Hot </source>
+        <translation> Hot </translation>
+    </message>
+    <message>
+        <source>  Top IMDb  </source>
+        <translation>  Top IMDb  </translation>
+    </message>
+    <message>
+        <source>  Movie  </source>
+        <translation>  Phim lẻ  </translation>
+    </message>
+    <message>
+        <source>  TV Series  </source>
+        <translation>  Phim bộ  </translation>
+    </message>
+    <message>
+        <source>  TV Show  </source>
+        <translation>  TV Show  </translation>
+    </message>
+    <message>
+        <source> Genres </source>
+        <translation> Thể loại </translation>
+    </message>
+    <message>
+        <source>No internet access. Please check your network</source>
+        <translation>Không có kết nối mạng. Vui lòng kiểm tra mạng của bạn</translation>
+    </message>
+    <message>
+        <source>No result</source>
+        <translation>Không có kết quả</translation>
+    </message>
+    <message>
+        <source>Could not load. Pull down to try again.</source>
+        <translation>Không tải được. Kéo xuống để thử lại.</translation>
+    </message>
+    <message>
+        <source>Could not load the catalogue. Check your connection and try again.</source>
+        <translation>Không tải được danh mục. Hãy kiểm tra kết nối và thử lại.</translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <translation>Thử lại</translation>
+    </message>
+    <message>
+        <source>Fan page</source>
+        <translation>Trang người hâm mộ</translation>
+    </message>
+    <message>
+        <source>Request a film</source>
+        <translation>Yêu cầu phim</translation>
+    </message>
+    <message>
+        <source>Can't find your film? Tell us.</source>
+        <translation>Không tìm thấy phim bạn muốn? Hãy cho chúng tôi biết.</translation>
+    </message>
 </context>
 </TS>

@@ -32,14 +32,20 @@ public:
     virtual void initializeTheTracker();
     virtual void initCrashReporter(const QString &userName, const QString &userId);
 
-    // Hosted backend and push.
-    virtual void setUpParse() { }
+    // Hosted backend and push (ApplicationLayers_Push.cpp).
+    virtual void setUpParse();
     virtual void clearBadge() { }
     virtual void resetInstallationBadge() { }
-    virtual void registerAPN() { }
-    virtual void awakeFromPushNotification(const QVariantMap &payload) { Q_UNUSED(payload) }
+    // Yields the device token (on the next turn of the event loop) and writes the
+    // installation with it.
+    virtual void registerAPN();
+    // Opens what the launch payload names, by the rules of OpenURLHelper.
+    virtual void awakeFromPushNotification(const QVariantMap &payload);
+    // The launch payload is opened once, by awakeFromPushNotification.
     virtual void runFromNotification(const QVariantMap &launchOptions) { Q_UNUSED(launchOptions) }
-    virtual void parseTrackAppOpen(const QVariantMap &launchOptions) { Q_UNUSED(launchOptions) }
+    virtual void parseTrackAppOpen(const QVariantMap &launchOptions);
+    // A payload while running: opens what it names; a push the user opened is reported.
+    virtual void didReceiveRemoteNotification(const QVariantMap &payload, bool openedByUser);
 
     // Remote settings. The configuration row of this build, an empty object when
     // there is none or the read fails.

@@ -2,6 +2,7 @@
 
 #include "AppWindow.h"
 #include "BaseNavigationController.h"
+#include "ForeUpdateViewController.h"
 #include "JXTabarViewController.h"
 #include "LoadingViewController.h"
 #include "Logging.h"
@@ -18,6 +19,8 @@
 #include "model/DetailFilmObject.h"
 #include "services/LoginState.h"
 #include "services/NotificationManager.h"
+#include "services/PushInbox.h"
+#include "services/RemoteNotificationObject.h"
 #include "services/UserDefaults.h"
 #include "ui/JXAlertView.h"
 #include "ui/JXColor.h"
@@ -103,6 +106,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     }
 
     buildWindow();
+    startPushInbox();
     Clock::shared().singleShot(3000, this, [this] { didCheckupdate(); });
     m_layers->clearBadge();
     if (!m_userInfo.isEmpty()) {
@@ -145,6 +149,9 @@ void AppDelegate::buildWindow()
     m_loadingView = splash;
 
     JXAlertView::installAsAlertPresenter();
+    installPushOpeners();
+    if (!hasUpdatePresenter())
+        ForeUpdateViewController::installAsUpdatePresenter();
     JXFacebookHelper::setSharePresenter(
         [](const JXFacebookHelper::ShareContent &content, QObject *context) {
             JXShareSheet::present(content, qobject_cast<QWidget *>(context));
@@ -382,6 +389,11 @@ void AppDelegate::showUpdateView(const QJsonObject &client, bool force)
 void AppDelegate::setUpdatePresenter(UpdatePresenter presenter)
 {
     updatePresenter() = std::move(presenter);
+}
+
+bool AppDelegate::hasUpdatePresenter()
+{
+    return bool(updatePresenter());
 }
 
 void AppDelegate::checkUpdateVersonOnComplete(

@@ -13,7 +13,9 @@ class ApplicationLayers;
 class JXTabarViewController;
 class LoadingViewController;
 class PlayerLifecycle;
+class PushInbox;
 class QWidget;
+class RemoteNotificationObject;
 
 // The application's delegate: starts every service in a fixed order, builds the
 // window with the five-tab root and the splash, and reacts to the application's
@@ -110,6 +112,22 @@ public:
     void initCrashlytics();
     void registerAPN();
 
+    static bool hasUpdatePresenter();
+
+    // Push (AppDelegate_Notification.cpp). A payload while running: the window
+    // comes forward and what the payload names opens.
+    void didReceiveRemoteNotification(const QVariantMap &payload);
+    // The last payload received while running.
+    std::shared_ptr<const RemoteNotificationObject> pushNotificationObject() const
+    {
+        return m_pushNotificationObject;
+    }
+    // The local inbox `vod --push` delivers to; null when another instance serves it.
+    PushInbox *pushInbox() const { return m_pushInbox.get(); }
+    // A film's detail from a push or an in-app link: pushed through the push guard
+    // on the phone; on the tablet pushed inside the open popover, else in a new one.
+    static void openFilmDetail(const QString &filmId);
+
     // Turns the tablet between portrait and landscape when the root allows it.
     void rotateInterface();
     LoadingViewController *loadingView() const;
@@ -120,6 +138,8 @@ protected:
 private:
     void buildWindow();
     void followSystemLifecycle();
+    void startPushInbox();
+    static void installPushOpeners();
 
     std::unique_ptr<ApplicationLayers> m_layers;
     std::unique_ptr<AppWindow> m_window;
@@ -141,4 +161,6 @@ private:
     QString m_bgLoginImageURL;
     QString m_bgLoginImageURLIPAD;
     QString m_bgLoginImageURLIPAD_LAND;
+    std::unique_ptr<PushInbox> m_pushInbox;
+    std::shared_ptr<const RemoteNotificationObject> m_pushNotificationObject;
 };

@@ -1,31 +1,77 @@
 #include "LoadingViewController.h"
 
 #include "device/DeviceHelper.h"
+#include "services/Clock.h"
+#include "ui/JXActivityIndicatorView.h"
 #include "ui/JXColor.h"
-#include "ui/JXFontFormat.h"
+#include "ui/JXImage.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPropertyAnimation>
-#include <QRadialGradient>
-#include <QTimer>
 
 LoadingViewController::LoadingViewController(QWidget *parent)
     : BaseViewController(parent)
+    , m_indicatorView(new JXActivityIndicatorView(this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_indicatorView->resize(m_indicatorView->sizeHint());
+}
+
+QString LoadingViewController::backgroundImageName(const QSize &windowSize, bool pad)
+{
+    if (pad) {
+        return windowSize.width() > windowSize.height() ? QStringLiteral("splash-ipad-ngang.png")
+                                                        : QStringLiteral("splash-ipad-doc.png");
+    }
+    switch (qMax(windowSize.width(), windowSize.height())) {
+    case 480:
+        return QStringLiteral("splash-film-iphone4.png");
+    case 568:
+        return QStringLiteral("splash-film.png");
+    case 667:
+        return QStringLiteral("splash-iphone6.png");
+    case 736:
+        return QStringLiteral("splash-1242x2208.png");
+    default:
+        return {};
+    }
 }
 
 void LoadingViewController::setupView()
 {
-    if (m_spin)
-        return;
-    m_clock.start();
-    m_spin = new QTimer(this);
-    m_spin->setInterval(33);
-    connect(m_spin, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-    m_spin->start();
+    updateBackGroundImage();
+    placeIndicator();
+    m_indicatorView->startAnimating();
+}
+
+void LoadingViewController::updateBackGroundImage()
+{
+    m_backgroundImageName = backgroundImageName(size(), DeviceHelper::isDeviceIPad());
+    m_backGroundImage = m_backgroundImageName.isEmpty()
+        ? QPixmap()
+        : JXImage::named(m_backgroundImageName, size(), {}, devicePixelRatioF());
+    update();
+}
+
+void LoadingViewController::placeIndicator()
+{
+    m_indicatorView->move(width() / 2 - 10, height() * 2 / 3);
+}
+
+void LoadingViewController::viewDidAppear(bool animated)
+{
+    BaseViewController::viewDidAppear(animated);
+    placeIndicator();
+}
+
+void LoadingViewController::resizeEvent(QResizeEvent *event)
+{
+    BaseViewController::resizeEvent(event);
+    if (m_indicatorView->isAnimating()) {
+        updateBackGroundImage();
+        placeIndicator();
+    }
 }
 
 void LoadingViewController::hiddenView()
@@ -39,47 +85,20 @@ void LoadingViewController::hiddenView()
     fade->setDuration(kFadeMs);
     fade->setStartValue(1.0);
     fade->setEndValue(0.0);
-    connect(fade, &QPropertyAnimation::finished, this, [this] {
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    // The fade is only a picture; the splash goes on the clock's time.
+    Clock::shared().singleShot(kFadeMs, this, [this] {
+        m_indicatorView->stopAnimating();
         hide();
         deleteLater();
     });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void LoadingViewController::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QRadialGradient glow(QPointF(width() / 2.0, height() * 0.42), qMax(width(), height()) * 0.7);
-    glow.setColorAt(0, JXColor::backgroundColor().lighter(135));
-    glow.setColorAt(1, QColor(10, 13, 16));
-    painter.fillRect(rect(), glow);
-
-    const bool pad = DeviceHelper::isDeviceIPad();
-    const qreal mark = pad ? 96 : 72;
-    const QPointF centre(width() / 2.0, height() * 0.42);
-    QPainterPath play;
-    play.moveTo(centre + QPointF(-mark * 0.32, -mark * 0.4));
-    play.lineTo(centre + QPointF(mark * 0.45, 0));
-    play.lineTo(centre + QPointF(-mark * 0.32, mark * 0.4));
-    play.closeSubpath();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(JXColor::orangeColor());
-    painter.drawEllipse(centre, mark * 0.75, mark * 0.75);
-    painter.setBrush(Qt::white);
-    painter.drawPath(play);
-
-    painter.setPen(Qt::white);
-    painter.setFont(JXFontFormat::boldFontWithSize(pad ? 34 : 28));
-    painter.drawText(QRectF(0, centre.y() + mark * 0.95, width(), 44),
-                     Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("VOD"));
-
-    // The spinner, two thirds down the window.
-    const QPointF spinner(width() / 2.0, height() * 2.0 / 3.0 + 20);
-    const int angle = int((m_clock.isValid() ? m_clock.elapsed() : 0) * 360 / 900) % 360;
-    painter.setPen(QPen(QColor(255, 255, 255, 40), 3));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(spinner, 11, 11);
-    painter.setPen(QPen(JXColor::orangeColor(), 3, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(QRectF(spinner.x() - 11, spinner.y() - 11, 22, 22), -angle * 16, 100 * 16);
+    if (m_backGroundImage.isNull())
+        painter.fillRect(rect(), JXColor::backgroundColor());
+    else
+        painter.drawPixmap(rect(), m_backGroundImage);
 }

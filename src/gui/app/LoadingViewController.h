@@ -2,12 +2,12 @@
 
 #include "ui/BaseViewController.h"
 
-#include <QElapsedTimer>
-#include <QPointer>
+#include <QPixmap>
 
-class QTimer;
+class JXActivityIndicatorView;
 
-// The splash over the first screen while the launch checks run.
+// The splash over the first screen while the launch checks run: a picture made
+// for the window's size and a spinner two thirds down.
 class LoadingViewController : public BaseViewController
 {
     Q_OBJECT
@@ -16,17 +16,30 @@ public:
 
     explicit LoadingViewController(QWidget *parent = nullptr);
 
-    // Starts the spinner.
+    // The picture for a window of that size: one per phone size, portrait and
+    // landscape on the tablet; empty for any other size (the plain background).
+    static QString backgroundImageName(const QSize &windowSize, bool pad);
+
+    // Shows the picture and starts the spinner.
     void setupView();
     // Fades out over 0.5 s and removes itself; later calls change nothing.
     void hiddenView();
     bool isHiding() const { return m_hiding; }
 
+    QString backgroundImageName() const { return m_backgroundImageName; }
+    JXActivityIndicatorView *indicatorView() const { return m_indicatorView; }
+
 protected:
+    void viewDidAppear(bool animated) override;
+    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QTimer *m_spin = nullptr;
-    QElapsedTimer m_clock;
+    void updateBackGroundImage();
+    void placeIndicator();
+
+    JXActivityIndicatorView *m_indicatorView = nullptr;
+    QString m_backgroundImageName;
+    QPixmap m_backGroundImage;
     bool m_hiding = false;
 };

@@ -1,0 +1,45 @@
+#include "ApplicationLayers.h"
+
+#include "HostedInstallation.h"
+#include "OpenURLHelper.h"
+#include "PushDeviceToken.h"
+#include "RemoteNotificationObject.h"
+
+#include <QCoreApplication>
+
+void ApplicationLayers::setUpParse()
+{
+    HostedInstallation::currentInstallation().load();
+}
+
+void ApplicationLayers::registerAPN()
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            HostedInstallation::currentInstallation().registerDeviceToken(
+                PushDeviceToken::deviceToken());
+        },
+        Qt::QueuedConnection);
+}
+
+void ApplicationLayers::awakeFromPushNotification(const QVariantMap &payload)
+{
+    OpenURLHelper::handleRemoteNotificationWithParseObject(
+        RemoteNotificationObject::fromVariantMap(payload));
+}
+
+void ApplicationLayers::parseTrackAppOpen(const QVariantMap &launchOptions)
+{
+    // The launch options' push entry (AppDelegate::kLaunchOptionsRemoteNotificationKey).
+    HostedInstallation::currentInstallation().trackAppOpened(
+        QJsonObject::fromVariantMap(launchOptions.value(QStringLiteral("remoteNotification")).toMap()));
+}
+
+void ApplicationLayers::didReceiveRemoteNotification(const QVariantMap &payload, bool openedByUser)
+{
+    OpenURLHelper::handleRemoteNotificationWithParseObject(
+        RemoteNotificationObject::fromVariantMap(payload));
+    if (openedByUser)
+        HostedInstallation::currentInstallation().trackAppOpened(QJsonObject::fromVariantMap(payload));
+}

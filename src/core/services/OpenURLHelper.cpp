@@ -1,0 +1,116 @@
+#include "OpenURLHelper.h"
+
+#include "Logging.h"
+#include "RemoteNotificationObject.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QRegularExpression>
+
+namespace {
+
+OpenURLHelper::Opener &filmOpener()
+{
+    static OpenURLHelper::Opener opener;
+    return opener;
+}
+
+OpenURLHelper::Opener &categoryOpener()
+{
+    static OpenURLHelper::Opener opener;
+    return opener;
+}
+
+} // namespace
+
+void OpenURLHelper::setFilmOpener(Opener opener)
+{
+    filmOpener() = std::move(opener);
+}
+
+void OpenURLHelper::setCategoryOpener(Opener opener)
+{
+    categoryOpener() = std::move(opener);
+}
+
+bool OpenURLHelper::isPlainId(const QString &id)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_.-]{1,64}$"));
+    return plain.match(id).hasMatch();
+}
+
+OpenURLHelper::Target OpenURLHelper::targetOfAddress(const QString &address, QUrl *web,
+                                                     QString *id)
+{
+    const QString text = address.trimmed();
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid())
+        return Target::None;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        if (url.host().isEmpty())
+            return Target::None;
+        if (web)
+            *web = url;
+        return Target::Web;
+    }
+    const bool film = scheme == QLatin1String("movie");
+    if (!film && scheme != QLatin1String("category"))
+        return Target::None;
+    // The id is everything after "scheme://", as the service writes these links.
+    const qsizetype start = text.indexOf(QLatin1String("://"));
+    const QString inApp = start < 0 ? QString() : text.mid(start + 3);
+    if (!isPlainId(inApp))
+        return Target::None;
+    if (id)
+        *id = inApp;
+    return film ? Target::Film : Target::Category;
+}
+
+OpenURLHelper::Target OpenURLHelper::openAddress(const QString &address)
+{
+    QUrl web;
+    QString id;
+    const Target target = targetOfAddress(address, &web, &id);
+    switch (target) {
+    case Target::Web:
+        QDesktopServices::openUrl(web);
+        break;
+    case Target::Film:
+        openFilm(id);
+        break;
+    case Target::Category:
+        if (categoryOpener())
+            categoryOpener()(id);
+        else
+            qCInfo(lcServices) << "no screen opens category links yet";
+        break;
+    case Target::None:
+        qCInfo(lcServices) << "address not opened: not a web page or an in-app link";
+        break;
+    }
+    return target;
+}
+
+bool OpenURLHelper::openFilm(const QString &filmId)
+{
+    if (!isPlainId(filmId))
+        return false;
+    if (filmOpener())
+        filmOpener()(filmId);
+    return true;
+}
+
+void OpenURLHelper::handleRemoteNotificationWithParseObject(const RemoteNotificationObject &record)
+{
+    if (const std::optional<QString> url = record.getUrl()) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [address = *url] { openAddress(address); },
+            Qt::QueuedConnection);
+        return;
+    }
+    const std::optional<QStringList> films = record.getListFilmID();
+    // One film only: a push about several films opens none of them.
+    if (films && films->size() == 1)
+        openFilm(films->first());
+}

@@ -1,0 +1,203 @@
+#include "PushInbox.h"
+
+#include "DataRoot.h"
+#include "Logging.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMutex>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtEndian>
+
+#include <memory>
+
+#ifdef Q_OS_LINUX
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr int kHeaderBytes = 4;
+constexpr char kAccepted = '1';
+constexpr char kRefused = '0';
+
+// The socket folder is private to the user, but a check of the peer costs nothing.
+bool peerIsSameUser(const QLocalSocket &socket)
+{
+#ifdef Q_OS_LINUX
+    ucred credentials {};
+    socklen_t length = sizeof credentials;
+    if (getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials,
+                   &length)
+        != 0)
+        return false;
+    return credentials.uid == geteuid();
+#else
+    Q_UNUSED(socket)
+    return true;
+#endif
+}
+
+QByteArray frame(const QByteArray &payload)
+{
+    QByteArray bytes(kHeaderBytes, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(payload.size()), bytes.data());
+    return bytes + payload;
+}
+
+} // namespace
+
+PushInbox::PushInbox(QObject *parent)
+    : QObject(parent)
+    , m_server(new QLocalServer(this))
+{
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = m_server->nextPendingConnection())
+            accept(socket);
+    });
+}
+
+PushInbox::~PushInbox()
+{
+    m_server->close();
+}
+
+QString PushInbox::socketName()
+{
+    // Remembered per data root: the runtime folder lookup may warn on every call.
+    static QMutex mutex;
+    static QString cachedRoot;
+    static QString cachedName;
+    const QString root = DataRoot::path();
+    QMutexLocker lock(&mutex);
+    if (root == cachedRoot)
+        return cachedName;
+    QString canonical = QFileInfo(root).canonicalFilePath();
+    if (canonical.isEmpty())
+        canonical = root;
+    const QByteArray digest
+        = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    cachedRoot = root;
+    cachedName = folder + QStringLiteral("/vod-push-") + QString::fromLatin1(digest);
+    return cachedName;
+}
+
+std::optional<QJsonObject> PushInbox::parsePayload(const QByteArray &bytes, QString *why)
+{
+    auto refuse = [why](const char *reason) -> std::optional<QJsonObject> {
+        if (why)
+            *why = QString::fromLatin1(reason);
+        return std::nullopt;
+    };
+    if (bytes.size() > kMaxPayloadBytes)
+        return refuse("the payload is larger than 64 KiB");
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        return refuse("the payload is not JSON");
+    if (!document.isObject())
+        return refuse("the payload is not a JSON object");
+    return document.object();
+}
+
+PushInbox::Delivery PushInbox::sendPayload(const QByteArray &bytes, int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketName());
+    if (!socket.waitForConnected(timeoutMs))
+        return Delivery::NoInstance;
+    if (!peerIsSameUser(socket)) {
+        qCWarning(lcServices) << "push inbox: the socket belongs to another user";
+        return Delivery::Refused;
+    }
+    socket.write(frame(bytes));
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return Delivery::Refused;
+    while (socket.bytesAvailable() < 1) {
+        if (!socket.waitForReadyRead(timeoutMs))
+            return Delivery::Refused;
+    }
+    char answer = kRefused;
+    socket.getChar(&answer);
+    socket.disconnectFromServer();
+    return answer == kAccepted ? Delivery::Delivered : Delivery::Refused;
+}
+
+bool PushInbox::listen()
+{
+    if (m_server->isListening())
+        return true;
+    const QString name = socketName();
+    {
+        // A live instance answers on the name and keeps it; a dead one left a stale file.
+        QLocalSocket probe;
+        probe.connectToServer(name);
+        if (probe.waitForConnected(300)) {
+            probe.abort();
+            qCInfo(lcServices) << "push inbox: another instance serves this data root";
+            return false;
+        }
+    }
+    QLocalServer::removeServer(name);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(name)) {
+        qCWarning(lcServices) << "push inbox: cannot listen:" << m_server->errorString();
+        return false;
+    }
+    return true;
+}
+
+bool PushInbox::isListening() const
+{
+    return m_server->isListening();
+}
+
+void PushInbox::accept(QLocalSocket *socket)
+{
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (!peerIsSameUser(*socket)) {
+        qCWarning(lcServices) << "push inbox: refused a sender of another user";
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    QTimer::singleShot(kReadTimeoutMs, socket, [socket] { socket->abort(); });
+    auto buffer = std::make_shared<QByteArray>();
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
+        auto answer = [this, socket](bool accepted) {
+            disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+            socket->write(accepted ? &kAccepted : &kRefused, 1);
+            socket->disconnectFromServer();
+        };
+        // Never more than one frame's worth is kept.
+        buffer->append(socket->read(kHeaderBytes + kMaxPayloadBytes - buffer->size()));
+        if (buffer->size() < kHeaderBytes)
+            return;
+        const qint64 length = qFromBigEndian<quint32>(buffer->constData());
+        if (length > kMaxPayloadBytes) {
+            qCWarning(lcServices) << "push inbox: refused a payload larger than 64 KiB";
+            answer(false);
+            return;
+        }
+        if (buffer->size() < kHeaderBytes + length)
+            return;
+        QString why;
+        const std::optional<QJsonObject> payload
+            = parsePayload(buffer->mid(kHeaderBytes, length), &why);
+        answer(payload.has_value());
+        if (!payload) {
+            qCWarning(lcServices).noquote() << "push inbox: refused:" << why;
+            return;
+        }
+        Q_EMIT payloadReceived(*payload);
+    });
+}

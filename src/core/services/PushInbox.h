@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+
+#include <optional>
+
+class QLocalServer;
+class QLocalSocket;
+
+// The local push inbox: `vod --push FILE` hands a JSON payload to the running
+// program over a local socket. The socket is per user and per data root, and only
+// a process of the same user may deliver; a payload must be a JSON object of at
+// most kMaxPayloadBytes.
+//
+// On the wire: a 4-byte big-endian length, the payload, then one byte back:
+// '1' accepted, '0' refused.
+class PushInbox : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr qint64 kMaxPayloadBytes = 64 * 1024;
+    static constexpr int kReadTimeoutMs = 5000;
+
+    enum class Delivery { Delivered, NoInstance, Refused };
+
+    explicit PushInbox(QObject *parent = nullptr);
+    ~PushInbox() override;
+
+    // The socket's full path, in the user's runtime folder, named after the data root.
+    static QString socketName();
+    // The payload when the bytes are a JSON object within the size bound; why tells
+    // what is wrong otherwise.
+    static std::optional<QJsonObject> parsePayload(const QByteArray &bytes, QString *why = nullptr);
+    // Hands a payload to the program running on this data root (blocking; for the
+    // command line).
+    static Delivery sendPayload(const QByteArray &bytes, int timeoutMs = 3000);
+
+    // Starts serving, unless another instance already serves this data root.
+    bool listen();
+    bool isListening() const;
+
+Q_SIGNALS:
+    void payloadReceived(const QJsonObject &payload);
+
+private:
+    void accept(QLocalSocket *socket);
+
+    QLocalServer *m_server = nullptr;
+};

@@ -1,0 +1,40 @@
+#include "UpdateNotice.h"
+
+#include "UserDefaults.h"
+#include "model/JsonValue.h"
+
+const QString UpdateNotice::kFirstAlertShownKey = QStringLiteral("alert_beta_isshowing");
+
+namespace {
+const QString kAlert = QStringLiteral("[alert]");
+const QString kUpdate = QStringLiteral("[update]");
+const QString kFirstAlert = QStringLiteral("[first_alert]");
+} // namespace
+
+UpdateNotice UpdateNotice::decide(const QJsonObject &client, bool force)
+{
+    return decide(client, force, UserDefaults::boolValue(kFirstAlertShownKey));
+}
+
+UpdateNotice UpdateNotice::decide(const QJsonObject &client, bool force, bool firstAlertShown)
+{
+    UpdateNotice notice;
+    QString text = JsonValue::text(client, QStringLiteral("content"));
+    if (force) {
+        notice.m_kind = Kind::Forced;
+        text.remove(kAlert).remove(kUpdate).remove(kFirstAlert);
+    } else if (text.contains(kAlert)) {
+        notice.m_kind = Kind::Alert;
+        text.remove(kAlert);
+    } else if (text.contains(kUpdate)) {
+        notice.m_kind = Kind::Update;
+        text.remove(kUpdate);
+    } else if (!text.contains(kFirstAlert)) {
+        notice.m_kind = Kind::Update;
+    } else {
+        notice.m_kind = firstAlertShown ? Kind::FirstAlertSeen : Kind::FirstAlert;
+        text.remove(kFirstAlert);
+    }
+    notice.m_text = text.trimmed();
+    return notice;
+}

@@ -1,0 +1,63 @@
+#include "AppDelegate.h"
+
+#include "AppWindow.h"
+#include "detail/JXFilmDetailViewController.h"
+#include "device/DeviceHelper.h"
+#include "services/ApplicationLayers.h"
+#include "services/OpenURLHelper.h"
+#include "services/PushInbox.h"
+#include "services/RemoteNotificationObject.h"
+#include "ui/JXCustomPopoverViewController.h"
+
+void AppDelegate::startPushInbox()
+{
+    m_pushInbox = std::make_unique<PushInbox>();
+    connect(m_pushInbox.get(), &PushInbox::payloadReceived, this,
+            [this](const QJsonObject &payload) { didReceiveRemoteNotification(payload.toVariantMap()); });
+    if (!m_pushInbox->listen())
+        m_pushInbox.reset();
+}
+
+void AppDelegate::installPushOpeners()
+{
+    OpenURLHelper::setFilmOpener(&AppDelegate::openFilmDetail);
+}
+
+void AppDelegate::didReceiveRemoteNotification(const QVariantMap &payload)
+{
+    m_pushNotificationObject = std::make_shared<const RemoteNotificationObject>(
+        QJsonObject::fromVariantMap(payload));
+    // Handing over a push is the user opening it: the program comes to the front.
+    const bool openedByUser = m_state != LifecycleState::Active;
+    if (m_window) {
+        if (m_window->isMinimized())
+            m_window->showNormal();
+        m_window->raise();
+        m_window->activateWindow();
+    }
+    m_layers->didReceiveRemoteNotification(payload, openedByUser);
+}
+
+void AppDelegate::openFilmDetail(const QString &filmId)
+{
+    auto *detail = new JXFilmDetailViewController(filmId);
+    if (DeviceHelper::isDeviceIPad()) {
+        JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
+        if (popover.popNavigationController()) {
+            detail->setIsFirstViewController(false);
+            popover.pushViewController(detail, true, [] {
+                JXCustomPopoverViewController::sharedInstance().setCountControllerQueue(0);
+            });
+        } else {
+            detail->setIsFirstViewController(true);
+            popover.createPopViewControllerCenterWithViewController(detail, QSize(600, 600));
+        }
+        popover.setLastFilmId(filmId);
+        return;
+    }
+    QPointer<AppDelegate> self(&shareInstance());
+    self->pushViewController(detail, true, [self] {
+        if (self)
+            self->setCountCurrentPush(0);
+    });
+}

@@ -1,0 +1,453 @@
+#include "shell/ManualClock.h"
+#include "PushTestUtil.h"
+
+#include "api/JXAPIEngineer.h"
+#include "app/AppDelegate.h"
+#include "app/BaseNavigationController.h"
+#include "app/JXTabarViewController.h"
+#include "detail/JXFilmDetailViewController.h"
+#include "device/DeviceProfile.h"
+#include "services/HostedInstallation.h"
+#include "services/OpenURLHelper.h"
+#include "services/PushDeviceToken.h"
+#include "services/PushInbox.h"
+#include "services/RemoteNotificationObject.h"
+#include "ui/JXCustomPopoverViewController.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSysInfo>
+#include <QtEndian>
+
+namespace {
+
+class UrlSink : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+// Test JSON written with single quotes.
+QByteArray json(const char *text)
+{
+    return QByteArray(text).replace('\'', '"');
+}
+
+const char *const kSchemes[] = { "http", "https", "file", "javascript", "mailto", "ftp" };
+
+// What the screens of a navigation stack show, as "film:<id>" entries.
+QStringList filmsOn(BaseNavigationController *nav)
+{
+    QStringList films;
+    if (!nav)
+        return films;
+    for (QWidget *screen : nav->viewControllers()) {
+        if (auto *detail = qobject_cast<JXFilmDetailViewController *>(screen))
+            films.append(QStringLiteral("film:") + detail->filmId());
+    }
+    return films;
+}
+
+} // namespace
+
+class TestPush : public QObject
+{
+    Q_OBJECT
+
+private:
+    ManualClock m_clock;
+    DemoService m_demo;
+    std::unique_ptr<QTemporaryDir> m_home;
+    UrlSink m_sink;
+    QStringList m_opened; // what the openers were asked to open, in order
+
+    void launch(AppDelegate &delegate, bool hold, const QVariantMap &launchPayload = {})
+    {
+        useTestLayers(delegate, hold);
+        QVariantMap options;
+        if (!launchPayload.isEmpty())
+            options.insert(AppDelegate::kLaunchOptionsRemoteNotificationKey, launchPayload);
+        QVERIFY(delegate.didFinishLaunchingWithOptions(options));
+    }
+
+    // Everything the app opened: web pages, then film screens on the phone's
+    // stack and in the tablet's popover.
+    QStringList openedByApp(AppDelegate &delegate)
+    {
+        QStringList all;
+        for (const QUrl &url : std::as_const(m_sink.opened))
+            all.append(QStringLiteral("web:") + url.toString());
+        all += filmsOn(delegate.tabbar()->selectedNavigationController());
+        all += filmsOn(JXCustomPopoverViewController::sharedInstance().popNavigationController());
+        return all;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_demo.start());
+        JXAPIEngineer::sharedInstance().reloadSettings();
+        Clock::setShared(&m_clock);
+        for (const char *scheme : kSchemes)
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_sink, "open");
+    }
+
+    void cleanupTestCase()
+    {
+        for (const char *scheme : kSchemes)
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        Clock::setShared(nullptr);
+    }
+
+    void init()
+    {
+        m_home = freshDataRoot();
+        m_sink.opened.clear();
+        m_opened.clear();
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+        DeviceProfile::setWindowSize({});
+        QVERIFY(m_demo.reset());
+    }
+
+    void cleanup()
+    {
+        JXCustomPopoverViewController::sharedInstance().removePopNavigationAndBackground();
+        m_clock.advance(11000);
+    }
+
+    void payloadAccessors_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QVariant>("url");  // invalid: none
+        QTest::addColumn<QVariant>("films"); // invalid: none
+        const QVariant none;
+        QTest::newRow("url") << json("{'url':'https://a.example/x'}")
+                             << QVariant("https://a.example/x") << none;
+        QTest::newRow("uri without url") << json("{'uri':'movie://7'}")
+                                         << QVariant("movie://7") << none;
+        QTest::newRow("url before uri") << json("{'url':'u1','uri':'u2'}")
+                                        << QVariant("u1") << none;
+        QTest::newRow("null url reads uri") << json("{'url':null,'uri':'u2'}")
+                                            << QVariant("u2") << none;
+        QTest::newRow("object_ids, numbers and text")
+            << json("{'object_ids':[1001,'1002']}") << none
+            << QVariant(QStringList { "1001", "1002" });
+        QTest::newRow("object_ids before object")
+            << json("{'object_ids':[5],'object':{'filmId':6}}") << none
+            << QVariant(QStringList { "5" });
+        QTest::newRow("object filmId") << json("{'object':{'filmId':1006}}") << none
+                                       << QVariant(QStringList { "1006" });
+        QTest::newRow("object_ids not a list")
+            << json("{'object_ids':'1001','object':{'filmId':'9'}}") << none
+            << QVariant(QStringList { "9" });
+        QTest::newRow("filmID with capital ID") << json("{'object':{'filmID':'9'}}")
+                                                << none << none;
+        QTest::newRow("alert only") << json("{'aps':{'alert':'Hi'}}") << none << none;
+    }
+
+    void payloadAccessors()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(QVariant, url);
+        QFETCH(QVariant, films);
+        const RemoteNotificationObject record(QJsonDocument::fromJson(payload).object());
+        const std::optional<QString> gotUrl = record.getUrl();
+        QCOMPARE(gotUrl.has_value(), url.isValid());
+        if (gotUrl)
+            QCOMPARE(*gotUrl, url.toString());
+        const std::optional<QStringList> gotFilms = record.getListFilmID();
+        QCOMPARE(gotFilms.has_value(), films.isValid());
+        if (gotFilms)
+            QCOMPARE(*gotFilms, films.toStringList());
+    }
+
+    void whatAPushOpens_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QStringList>("opened");
+        QTest::newRow("one film") << json("{'object_ids':[1001]}")
+                                  << QStringList { "film:1001" };
+        QTest::newRow("film by object") << json("{'object':{'filmId':'1006'}}")
+                                        << QStringList { "film:1006" };
+        QTest::newRow("two films") << json("{'object_ids':[1001,1002]}") << QStringList {};
+        QTest::newRow("empty film list") << json("{'object_ids':[]}") << QStringList {};
+        QTest::newRow("neither film nor address") << json("{'aps':{'alert':'Hi'}}")
+                                                  << QStringList {};
+        QTest::newRow("web page") << json("{'url':'https://vod.example/promo?a=1'}")
+                                  << QStringList { "web:https://vod.example/promo?a=1" };
+        QTest::newRow("web page by uri") << json("{'uri':'http://vod.example/p'}")
+                                         << QStringList { "web:http://vod.example/p" };
+        QTest::newRow("address wins over films")
+            << json("{'url':'https://vod.example/','object_ids':[1001]}")
+            << QStringList { "web:https://vod.example/" };
+        QTest::newRow("in-app film link") << json("{'url':'movie://1009'}")
+                                          << QStringList { "film:1009" };
+        QTest::newRow("in-app category link") << json("{'url':'category://5'}")
+                                              << QStringList { "category:5" };
+        QTest::newRow("invalid address") << json("{'url':'http://exa mple.com/'}")
+                                         << QStringList {};
+        QTest::newRow("web address without host") << json("{'url':'https://'}")
+                                                  << QStringList {};
+        QTest::newRow("file address") << json("{'url':'file:///etc/passwd'}")
+                                      << QStringList {};
+        QTest::newRow("script address") << json("{'url':'javascript:alert(1)'}")
+                                        << QStringList {};
+        QTest::newRow("mail address") << json("{'uri':'mailto:a@b.example'}")
+                                      << QStringList {};
+        QTest::newRow("film link with a path") << json("{'url':'movie://../1001'}")
+                                               << QStringList {};
+        QTest::newRow("film id that is not an id")
+            << json("{'object_ids':['1001 OR 1=1']}") << QStringList {};
+    }
+
+    void whatAPushOpens()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(QStringList, opened);
+        OpenURLHelper::setFilmOpener([this](const QString &id) { m_opened.append("film:" + id); });
+        OpenURLHelper::setCategoryOpener(
+            [this](const QString &id) { m_opened.append("category:" + id); });
+        OpenURLHelper::handleRemoteNotificationWithParseObject(
+            RemoteNotificationObject(QJsonDocument::fromJson(payload).object()));
+        QCoreApplication::sendPostedEvents(); // addresses open on the next turn
+        for (const QUrl &url : std::as_const(m_sink.opened))
+            m_opened.append("web:" + url.toString());
+        OpenURLHelper::setFilmOpener({});
+        OpenURLHelper::setCategoryOpener({});
+        QCOMPARE(m_opened, opened);
+    }
+
+    void filmOpensPerProfile_data()
+    {
+        QTest::addColumn<bool>("pad");
+        QTest::addColumn<bool>("popoverOpen");
+        QTest::newRow("phone") << false << false;
+        QTest::newRow("tablet") << true << false;
+        QTest::newRow("tablet with a film in the popover") << true << true;
+    }
+
+    void filmOpensPerProfile()
+    {
+        QFETCH(bool, pad);
+        QFETCH(bool, popoverOpen);
+        DeviceProfile::setKind(pad ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
+        AppDelegate delegate;
+        launch(delegate, true);
+        m_clock.advance(11000);
+        JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
+        if (popoverOpen) {
+            AppDelegate::openFilmDetail(QStringLiteral("1002"));
+            m_clock.advance(JXCustomPopoverViewController::kCreateMs);
+            QVERIFY(popover.popNavigationController());
+        }
+
+        delegate.didReceiveRemoteNotification({ { "object_ids", QVariantList { 1001 } } });
+        QCoreApplication::sendPostedEvents();
+        m_clock.advance(1000);
+        QCOMPARE(delegate.pushNotificationObject()->getListFilmID().value(), QStringList { "1001" });
+
+        BaseNavigationController *phoneStack = delegate.tabbar()->selectedNavigationController();
+        if (!pad) {
+            QCOMPARE(filmsOn(phoneStack), QStringList { "film:1001" });
+            QCOMPARE(delegate.countCurrentPush(), 0); // the guard opened again
+            return;
+        }
+        QCOMPARE(filmsOn(phoneStack), QStringList {});
+        BaseNavigationController *box = popover.popNavigationController();
+        QVERIFY(box);
+        const QStringList expected = popoverOpen ? QStringList { "film:1002", "film:1001" }
+                                                 : QStringList { "film:1001" };
+        QTRY_COMPARE(filmsOn(box), expected);
+        auto *top = qobject_cast<JXFilmDetailViewController *>(box->topViewController());
+        QVERIFY(top);
+        // Only a popover's first screen goes without a back button.
+        QCOMPARE(top->isFirstViewController(), !popoverOpen);
+        QCOMPARE(popover.lastFilmId(), QStringLiteral("1001"));
+        QCOMPARE(popover.countControllerQueue(), 0);
+    }
+
+    void launchPayloadOpensOnce_data()
+    {
+        QTest::addColumn<bool>("pad");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QStringList>("opened");
+        QTest::newRow("phone, object_ids") << false << json("{'object_ids':['1001']}")
+                                           << QStringList { "film:1001" };
+        QTest::newRow("phone, object") << false << json("{'object':{'filmId':1006}}")
+                                       << QStringList { "film:1006" };
+        QTest::newRow("phone, two films") << false << json("{'object_ids':[1,2]}")
+                                          << QStringList {};
+        QTest::newRow("tablet, object_ids") << true << json("{'object_ids':[1001]}")
+                                            << QStringList { "film:1001" };
+        QTest::newRow("web page") << false << json("{'uri':'https://vod.example/news'}")
+                                  << QStringList { "web:https://vod.example/news" };
+    }
+
+    void launchPayloadOpensOnce()
+    {
+        QFETCH(bool, pad);
+        QFETCH(QByteArray, payload);
+        QFETCH(QStringList, opened);
+        DeviceProfile::setKind(pad ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
+        AppDelegate delegate;
+        launch(delegate, true, QJsonDocument::fromJson(payload).object().toVariantMap());
+        for (int ms = 0; ms < 12000; ms += 250) {
+            m_clock.advance(250);
+            QCoreApplication::sendPostedEvents();
+        }
+        QCOMPARE(openedByApp(delegate), opened);
+    }
+
+    void pushCommandReachesTheRunningProgram_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("opened");
+        QTest::newRow("one film") << json("{'aps':{'alert':'New'},'object_ids':['1007']}")
+                                  << 0 << QStringList { "film:1007" };
+        QTest::newRow("a list") << json("[{'object_ids':['1007']}]") << 1 << QStringList {};
+        QTest::newRow("not JSON") << QByteArray("object_ids=1007") << 1 << QStringList {};
+        QTest::newRow("too large")
+            << json("{'object_ids':['1007'],'pad':'") + QByteArray(70 * 1024, 'x')
+                   + json("'}")
+            << 1 << QStringList {};
+    }
+
+    void pushCommandReachesTheRunningProgram()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, opened);
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/vod");
+        QVERIFY2(QFile::exists(program), "build the vod target first");
+        AppDelegate delegate;
+        launch(delegate, true);
+        m_clock.advance(11000);
+        QVERIFY(delegate.pushInbox() && delegate.pushInbox()->isListening());
+
+        const QString payloadFile = m_home->filePath(QStringLiteral("payload.json"));
+        QFile out(payloadFile);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file);
+        out.close();
+        QProcess sender;
+        sender.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        sender.start(program, { QStringLiteral("--push"), payloadFile });
+        QVERIFY(sender.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(sender.state(), QProcess::NotRunning, 15000);
+        QCOMPARE(sender.exitCode(), exitCode);
+        QCoreApplication::sendPostedEvents();
+        m_clock.advance(1000);
+        QCOMPARE(openedByApp(delegate), opened);
+    }
+
+    void inboxTakesOnlyBoundedObjects_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<quint32>("declaredLength"); // 0: the payload's own
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("object") << json("{'object_ids':[1]}") << 0u << true;
+        QTest::newRow("array") << QByteArray("[1,2]") << 0u << false;
+        QTest::newRow("text") << json("'movie://1'") << 0u << false;
+        QTest::newRow("broken JSON") << json("{'object_ids':") << 0u << false;
+        QTest::newRow("declared 1 MiB") << QByteArray("{}") << quint32(1 << 20) << false;
+    }
+
+    void inboxTakesOnlyBoundedObjects()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(quint32, declaredLength);
+        QFETCH(bool, accepted);
+        PushInbox inbox;
+        QVERIFY(inbox.listen());
+        QSignalSpy received(&inbox, &PushInbox::payloadReceived);
+        QLocalSocket sender;
+        sender.connectToServer(PushInbox::socketName());
+        QVERIFY(sender.waitForConnected(1000));
+        QByteArray header(4, Qt::Uninitialized);
+        qToBigEndian<quint32>(declaredLength ? declaredLength : quint32(payload.size()),
+                              header.data());
+        sender.write(header + payload);
+        QTRY_VERIFY(sender.bytesAvailable() >= 1);
+        QCOMPARE(sender.read(1), QByteArray(accepted ? "1" : "0"));
+        QCOMPARE(received.size(), accepted ? 1 : 0);
+        // A second inbox on the same data root leaves the name to the first.
+        PushInbox second;
+        QVERIFY(!second.listen());
+    }
+
+    void installationOnTheHostedBackend()
+    {
+        // A channel list from an earlier version of the app.
+        QFile earlier(DataRoot::path() + QStringLiteral("/push_installation.json"));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write(json("{'channels':['app_version_0.9','news','os_version_11','app_build_88']}"));
+        earlier.close();
+        QStringList logged;
+        static QStringList *sink = nullptr;
+        sink = &logged;
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { sink->append(text); });
+
+        auto sends = [this] {
+            return demoControl(m_demo, "/__demo/installations")["results"].toArray().size()
+                ? m_demo.lastRequest("/parse/1/installations")["count"].toInt()
+                : 0;
+        };
+        auto settle = [this] {
+            QTRY_VERIFY(!m_demo.lastRequest("/content/getnotifyupdate").isEmpty());
+            QTRY_VERIFY(!m_demo.lastRequest("/parse/1/installations").isEmpty());
+            QTest::qWait(300);
+            QTRY_VERIFY(!HostedInstallation::currentInstallation().isSending());
+        };
+        {
+            AppDelegate delegate;
+            launch(delegate, false); // registers more than once during the launch
+            settle();
+            m_clock.advance(11000);
+        }
+        qInstallMessageHandler(previous);
+        QCOMPARE(sends(), 1); // unchanged fields are not sent again
+        QCOMPARE(demoControl(m_demo, "/__demo/installations")["app_opened"].toArray().size(), 1);
+
+        const QString token = QString::fromLatin1(PushDeviceToken::deviceToken().toHex());
+        QCOMPARE(token.size(), 2 * PushDeviceToken::kTokenBytes);
+        QCOMPARE(QFile::permissions(PushDeviceToken::filePath()) & 0x0077, QFileDevice::Permissions {});
+        const QJsonArray rows = demoControl(m_demo, "/__demo/installations")["results"].toArray();
+        QCOMPARE(rows.size(), 1);
+        const QJsonObject row = rows.first().toObject();
+        QCOMPARE(row["deviceToken"].toString(), token);
+        QCOMPARE(row["channels"].toArray(), QJsonArray { "news" });
+        const QList<QPair<QString, QString>> fields = {
+            { "user_name", "" },
+            { "app_version", VOD_SHORT_VERSION },
+            { "app_build", "89" },
+            { "os_version", QSysInfo::productVersion() },
+            { "device", "iPhone" },
+            { "device_name", QSysInfo::machineHostName() },
+            { "user_id", "" },
+        };
+        for (const auto &[key, value] : fields)
+            QCOMPARE(row[key].toArray(), QJsonArray { value });
+        for (const QString &line : std::as_const(logged))
+            QVERIFY2(!line.contains(token, Qt::CaseInsensitive), qPrintable(line));
+
+        // The next launch keeps the token and updates the same installation.
+        AppDelegate again;
+        launch(again, false);
+        settle();
+        QTRY_COMPARE(sends(), 2);
+        const QJsonArray after = demoControl(m_demo, "/__demo/installations")["results"].toArray();
+        QCOMPARE(after.size(), 1);
+        QCOMPARE(after.first()["deviceToken"].toString(), token);
+    }
+};
+
+QTEST_MAIN(TestPush)
+#include "tst_push.moc"
