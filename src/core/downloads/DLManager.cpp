@@ -1,14 +1,25 @@
 #include "DLManager.h"
 
 #include "Logging.h"
+#include "ZRDownloadOperation.h"
+#include "api/JXAPIEngineer.h"
 #include "model/LinkDownloadObject.h"
-#include "store/JXDatabaseHelper.h"
+#include "services/AlertPresenter.h"
 #include "services/DataRoot.h"
+#include "services/JXUserObject.h"
+#include "services/LocalizationSystem.h"
+#include "services/NotificationManager.h"
+#include "services/ToastPresenter.h"
+#include "model/JXEpisodeObject.h"
+#include "store/JXDatabaseHelper.h"
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonObject>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -26,6 +37,30 @@ QString videoExtensionOf(const QString &url)
             return suffix;
     }
     return QStringLiteral("mp4");
+}
+
+std::function<void()> &loginOpener()
+{
+    static std::function<void()> opener;
+    return opener;
+}
+
+QVariantMap notice(const QString &filmId, const QString &episodeId)
+{
+    return QVariantMap{{QStringLiteral("id_film"), filmId}, {QStringLiteral("epid"), episodeId}};
+}
+
+void refusalAlert()
+{
+    AlertPresenter::show(JXLocalizedString(QStringLiteral("Tevra")),
+                         JXLocalizedString(QStringLiteral("Tevra không hỗ trợ download phim này!")),
+                         {JXLocalizedString(QStringLiteral("Dismiss"))});
+}
+
+double storedFraction(const QString &episodeId)
+{
+    const std::shared_ptr<JXEpisodeObject> row = JXDatabaseHelper::getOneEpisodeFromEpID(episodeId);
+    return row ? row->lastDownload().value_or(QString()).toDouble() : 0.0;
 }
 
 } // namespace
@@ -81,4 +116,358 @@ bool DLManager::saveProgressOfLink(LinkDownloadObject &link, const QString &down
     return JXDatabaseHelper::updateOneEpisodeFromEpID(
         link.episodeId(), double(link.lastDownload()), QStringLiteral("0"), link.totalbyte(),
         path.isEmpty() ? std::nullopt : std::optional<QString>(path), downloadedState);
+}
+
+bool DLManager::isDownloadableLink(const QString &link)
+{
+    if (link.contains(QLatin1String("m3u8"), Qt::CaseInsensitive))
+        return false;
+    const QUrl url(link, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+void DLManager::setLoginOpener(std::function<void()> opener)
+{
+    loginOpener() = std::move(opener);
+}
+
+int DLManager::usedSlots() const
+{
+    int held = 0;
+    for (const LinkRequest &request : m_linkRequests)
+        held += request.heldSlot ? 1 : 0;
+    return int(m_operationsDictionay.size()) + held;
+}
+
+void DLManager::postPause(const QString &filmId, const QString &episodeId)
+{
+    NotificationManager::postNotificationWhenPauseDownloadFilmWithObject(notice(filmId, episodeId));
+}
+
+// A queued row that leaves the queue without starting reads idle again.
+void DLManager::releaseQueuedRow(const QString &episodeId)
+{
+    const std::shared_ptr<JXEpisodeObject> row = JXDatabaseHelper::getOneEpisodeFromEpID(episodeId);
+    if (row && row->isDownloading().value_or(QString()) == QLatin1String("2"))
+        JXDatabaseHelper::updateOneEpisodeStateIsDownloadFromEpID(episodeId, QStringLiteral("0"));
+}
+
+void DLManager::downloadWithFilmID(const QString &filmId, const QString &episodeId,
+                                   const QString &seasonId)
+{
+    if (!JXUserObject::sharedInstance().checkIsLogin()) {
+        AlertPresenter::show(JXLocalizedString(QStringLiteral("Login")),
+                             JXLocalizedString(QStringLiteral("You need login to download")),
+                             {JXLocalizedString(QStringLiteral("Login")),
+                              JXLocalizedString(QStringLiteral("Cancel"))},
+                             [](int button) {
+                                 if (button == 0 && loginOpener())
+                                     loginOpener()();
+                             });
+        return;
+    }
+    // Two writers must never append to one file.
+    if (m_operationsDictionay.contains(episodeId) || m_linkRequests.contains(episodeId)) {
+        qCInfo(lcDownloads).noquote() << "already downloading, ignored:" << episodeId;
+        return;
+    }
+    if (m_queuesDictionary.contains(episodeId)) {
+        const QueueEntry entry = m_queuesDictionary.take(episodeId);
+        m_listKeyOFQueues.removeAll(episodeId);
+        JXDatabaseHelper::updateOneEpisodeStateIsDownloadFromEpID(episodeId, QStringLiteral("0"));
+        AlertPresenter::show(JXLocalizedString(QStringLiteral("Tevra")),
+                             JXLocalizedString(QStringLiteral("Đang tải tập phim này!")),
+                             {JXLocalizedString(QStringLiteral("Dismiss"))});
+        postPause(entry.filmId, episodeId);
+        return;
+    }
+    if (!isSafeFileId(episodeId)) {
+        refusalAlert();
+        postPause(filmId, episodeId);
+        return;
+    }
+
+    const LinkRequest request{m_nextRequestId++, usedSlots() < kMaxRunning, filmId};
+    m_linkRequests.insert(episodeId, request);
+    const auto current = [this, episodeId, id = request.id] {
+        const auto it = m_linkRequests.constFind(episodeId);
+        if (it == m_linkRequests.cend() || it->id != id)
+            return false;
+        m_linkRequests.remove(episodeId);
+        return true;
+    };
+    getLinkFilmDownloadWithFilmId(
+        filmId, episodeId,
+        [this, current, filmId, episodeId, seasonId, held = request.heldSlot](
+            const QJsonObject &data) {
+            if (current())
+                onLinkData(filmId, episodeId, seasonId, data, held);
+        },
+        [this, current, filmId, episodeId, held = request.heldSlot](const QString &message) {
+            if (!current())
+                return;
+            if (message.isNull())
+                AlertPresenter::show(
+                    JXLocalizedString(QStringLiteral("Network error")),
+                    JXLocalizedString(
+                        QStringLiteral("Can not connect to server. Please check your network")),
+                    {JXLocalizedString(QStringLiteral("Dismiss"))});
+            else
+                AlertPresenter::show(JXLocalizedString(QStringLiteral("Tevra")), message,
+                                     {JXLocalizedString(QStringLiteral("Dismiss"))});
+            releaseQueuedRow(episodeId);
+            postPause(filmId, episodeId);
+            if (held)
+                advanceQueue();
+        });
+}
+
+void DLManager::getLinkFilmDownloadWithFilmId(
+    const QString &filmId, const QString &episodeId,
+    std::function<void(const QJsonObject &data)> complete,
+    std::function<void(const QString &serviceMessage)> error)
+{
+    JXAPIEngineer::sharedInstance().getFilmFromFilmId(
+        filmId, episodeId, JXAPIEngineer::LinkDownload,
+        [complete, error](const QJsonValue &answer) {
+            const QJsonObject object = answer.toObject();
+            const QJsonValue code = object.value(QStringLiteral("code"));
+            if (code.toVariant().toInt() == 0 && !code.isNull() && !code.isUndefined()) {
+                complete(object.value(QStringLiteral("data")).toObject());
+                return;
+            }
+            // A refusal reaches the caller with its text, so no button stays busy.
+            error(object.value(QStringLiteral("message")).toString(QStringLiteral("")));
+        },
+        [error](const ApiError &) { error(QString()); });
+}
+
+void DLManager::onLinkData(const QString &filmId, const QString &episodeId,
+                           const QString &seasonId, const QJsonObject &data, bool heldSlot)
+{
+    auto link = std::make_shared<LinkDownloadObject>(QJsonValue(data));
+    link->setFilmID(filmId);
+    link->setEpisodeId(episodeId);
+    link->setIdSeason(seasonId);
+    const QString url = link->getLink();
+    // A cloud host's link is its web page, not the video: saving it would give a
+    // "finished" file that cannot play.
+    const bool cloudPage = link->getType() == 0 && !link->listLinkGoogleDrive();
+    if (cloudPage || !isDownloadableLink(url) || getPathWithURL(url, episodeId).isEmpty()) {
+        qCInfo(lcDownloads).noquote() << "link refused for episode" << episodeId;
+        refusalAlert();
+        releaseQueuedRow(episodeId);
+        postPause(filmId, episodeId);
+        if (heldSlot)
+            advanceQueue();
+        return;
+    }
+    dlZRVideoWithLinkObject(link, heldSlot);
+}
+
+void DLManager::dlZRVideoWithLinkObject(const std::shared_ptr<LinkDownloadObject> &link,
+                                        bool heldSlot)
+{
+    ToastPresenter::show(JXLocalizedString(QStringLiteral("Add to downloads")));
+    if (!heldSlot && usedSlots() >= kMaxRunning) {
+        addFilmToQueue(*link);
+        return;
+    }
+    startTransfer(link);
+}
+
+void DLManager::addFilmToQueue(const LinkDownloadObject &link)
+{
+    const QString episodeId = link.episodeId();
+    std::shared_ptr<JXEpisodeObject> row = JXDatabaseHelper::getOneEpisodeFromEpID(episodeId);
+    if (!row) {
+        // The toast said "Add to downloads": the request must not be dropped.
+        std::optional<JXFilmObject> film = JXDatabaseHelper::getFilmFromFilmID(link.filmID());
+        if (!film) {
+            film = JXFilmObject{};
+            film->id_film = link.filmID();
+            JXDatabaseHelper::saveDetailFilm(*film);
+        }
+        EpisodeRow fresh;
+        fresh.id_episode = episodeId;
+        fresh.id_film = link.filmID();
+        fresh.id_season = link.idSeason();
+        fresh.isDownloaded = QStringLiteral("0");
+        fresh.isDownloading = QStringLiteral("0");
+        JXDatabaseHelper::saveOneEpisode(fresh, *film);
+    }
+    double fraction = link.lastDownload() > 0 ? double(link.lastDownload()) : 0.01;
+    if (const double stored = storedFraction(episodeId); stored > 0)
+        fraction = stored;
+    JXDatabaseHelper::updateOneEpisodeFromEpID(episodeId, fraction, QStringLiteral("2"),
+                                               std::nullopt, std::nullopt, QStringLiteral("0"));
+    const QueueEntry entry{link.filmID(), episodeId, link.idSeason()};
+    m_queuesDictionary.insert(episodeId, entry);
+    m_listKeyOFQueues.append(episodeId);
+    NotificationManager::postNotificationWhenStartDownloadFilmWithObject(
+        QVariantMap{{QStringLiteral("id_film"), entry.filmId},
+                    {QStringLiteral("epid"), entry.epid},
+                    {QStringLiteral("seasonID"), entry.seasonId}});
+}
+
+void DLManager::startTransfer(const std::shared_ptr<LinkDownloadObject> &link)
+{
+    const QString episodeId = link->episodeId();
+    const QString url = link->getLink();
+    const QString path = getPathWithURL(url, episodeId);
+    const std::weak_ptr<LinkDownloadObject> weakLink = link;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+
+    // The start notice carries the first report's fraction, so it goes out right
+    // after the progress block has stored it (and before any end notice).
+    auto startPending = std::make_shared<bool>(false);
+    auto progress = [this, weakLink, startPending](const QString &epId, float fraction) {
+        const auto record = weakLink.lock();
+        if (record)
+            record->setLastDownload(fraction);
+        if (record && std::exchange(*startPending, false))
+            NotificationManager::postNotificationWhenStartDownloadFilmWithObject(QVariantMap{
+                {QStringLiteral("id_film"), record->filmID()},
+                {QStringLiteral("progress"), QString::asprintf("%f", double(fraction))},
+                {QStringLiteral("epid"), epId}});
+        const std::shared_ptr<AppDLHandle> handle = m_downloadHandlersDictionary.value(epId);
+        if (handle && handle->progressBlock())
+            handle->progressBlock()(epId, fraction);
+    };
+    auto size = [weakLink, episodeId, path, startPending](double, double total) {
+        const auto record = weakLink.lock();
+        if (!record)
+            return;
+        record->setTotalbyte(total);
+        const double stored = storedFraction(episodeId);
+        JXDatabaseHelper::updateOneEpisodeFromEpID(episodeId, stored != 0 ? stored : 0.01,
+                                                   QStringLiteral("1"), total, path,
+                                                   QStringLiteral("0"));
+        *startPending = true;
+    };
+    auto completion = [this, episodeId](bool success) { onTransferEnd(episodeId, success); };
+
+    ZRDownloadOperation *operation = ZRDownloadOperation::downloadingOperationWithURL(
+        QUrl(url), episodeId, path, progress, size, completion);
+    operation->setTransferTimeout(m_transferTimeoutMs);
+    m_linkDownloadsDictionay.insert(episodeId, link);
+    m_operationsDictionay.insert(episodeId, operation);
+    qCInfo(lcDownloads).noquote()
+        << QString::asprintf("Number operation %d", int(m_operationsDictionay.size()));
+    operation->start();
+}
+
+void DLManager::onTransferEnd(const QString &episodeId, bool success)
+{
+    ZRDownloadOperation *operation = m_operationsDictionay.take(episodeId);
+    const std::shared_ptr<LinkDownloadObject> link = m_linkDownloadsDictionay.take(episodeId);
+    m_downloadHandlersDictionary.remove(episodeId);
+    if (operation)
+        operation->deleteLater();
+    if (link) {
+        if (!success) {
+            saveProgressOfLink(*link, QStringLiteral("0"));
+            postPause(link->filmID(), episodeId);
+        } else if (link->totalbyte() > 0) {
+            saveProgressOfLink(*link, QStringLiteral("1"));
+            NotificationManager::postNotificationWhenDownloadedFilmWithObject(
+                notice(link->filmID(), episodeId));
+            ToastPresenter::show(QStringLiteral("%1 %2").arg(
+                JXLocalizedString(QStringLiteral("Download success")), link->filmName()));
+        } else {
+            saveProgressOfLink(*link, QStringLiteral("0"));
+            ToastPresenter::show(
+                JXLocalizedString(QStringLiteral("Download Fail. Could not load data!")));
+            postPause(link->filmID(), episodeId);
+        }
+    }
+    advanceQueue();
+}
+
+void DLManager::advanceQueue()
+{
+    // A queued episode goes through the full entry again: login and a fresh link.
+    while (usedSlots() < kMaxRunning && !m_listKeyOFQueues.isEmpty()
+           && JXUserObject::sharedInstance().checkIsLogin()) {
+        const QString key = m_listKeyOFQueues.takeFirst();
+        const QueueEntry entry = m_queuesDictionary.take(key);
+        if (entry.filmId.isEmpty() || entry.epid.isEmpty())
+            continue;
+        downloadWithFilmID(entry.filmId, entry.epid, entry.seasonId);
+    }
+}
+
+void DLManager::pauseDownloadEpisodeWithID(const QString &episodeId)
+{
+    qCInfo(lcDownloads).noquote() << "---- Link: Pause -----";
+    ZRDownloadOperation *operation = m_operationsDictionay.value(episodeId);
+    const std::shared_ptr<LinkDownloadObject> link = m_linkDownloadsDictionay.value(episodeId);
+    bool freed = false;
+    if (operation && link) {
+        operation->cancel();
+        operation->deleteLater();
+        saveProgressOfLink(*link, QStringLiteral("0"));
+        m_operationsDictionay.remove(episodeId);
+        m_linkDownloadsDictionay.remove(episodeId);
+        qCInfo(lcDownloads).noquote() << "-- Link: Remove object did pause --";
+        postPause(link->filmID(), episodeId);
+        freed = true;
+    }
+    if (m_queuesDictionary.contains(episodeId)) {
+        const QueueEntry entry = m_queuesDictionary.take(episodeId);
+        m_listKeyOFQueues.removeAll(episodeId);
+        JXDatabaseHelper::updateOneEpisodeStateIsDownloadFromEpID(episodeId, QStringLiteral("0"));
+        postPause(entry.filmId, episodeId);
+    }
+    if (const auto request = m_linkRequests.constFind(episodeId);
+        request != m_linkRequests.cend()) {
+        // Its answer is dropped when it arrives.
+        freed = freed || request->heldSlot;
+        const QString filmId = request->filmId;
+        m_linkRequests.remove(episodeId);
+        postPause(filmId, episodeId);
+    }
+    removeHandlerWithEpID(episodeId);
+    if (freed)
+        advanceQueue();
+}
+
+void DLManager::attachListenerWithObject(AppDLHandle::ProgressBlock progressBlock,
+                                         AppDLHandle::CompletionBlock completionBlock,
+                                         const QString &episodeId)
+{
+    shareInstance().attachNewHandlerWithProgressBlock(std::move(progressBlock),
+                                                      std::move(completionBlock), episodeId);
+}
+
+void DLManager::attachNewHandlerWithProgressBlock(AppDLHandle::ProgressBlock progressBlock,
+                                                  AppDLHandle::CompletionBlock completionBlock,
+                                                  const QString &episodeId)
+{
+    if (episodeId.isEmpty())
+        return;
+    m_downloadHandlersDictionary.insert(
+        episodeId, AppDLHandle::downloadingHandlerWithEpID(episodeId, std::move(progressBlock),
+                                                           std::move(completionBlock)));
+}
+
+void DLManager::removeHandlerWithEpID(const QString &episodeId)
+{
+    m_downloadHandlersDictionary.remove(episodeId);
+}
+
+void DLManager::resetForTests()
+{
+    for (ZRDownloadOperation *operation : std::as_const(m_operationsDictionay)) {
+        operation->cancel();
+        operation->deleteLater();
+    }
+    m_operationsDictionay.clear();
+    m_linkDownloadsDictionay.clear();
+    m_downloadHandlersDictionary.clear();
+    m_queuesDictionary.clear();
+    m_listKeyOFQueues.clear();
+    m_linkRequests.clear();
 }

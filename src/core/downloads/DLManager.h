@@ -1,19 +1,36 @@
 #pragma once
 
-#include <QHash>
-#include <QString>
+#include "AppDLHandle.h"
 
+#include <QHash>
+#include <QJsonObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
 #include <memory>
 
 class LinkDownloadObject;
 class ZRDownloadOperation;
 
-// The download manager: one per process. For now it holds what the store and the
-// shell rely on: the file rule of downloaded episodes, the set of running
-// transfers, and the background save of their progress.
+// The download manager: one per process, on the main thread. Checks the login,
+// asks for the episode's link, refuses links it cannot download, runs at most two
+// transfers (link requests in flight included) and queues the rest first in,
+// first out; keeps each episode's state on its stored row and announces changes.
 class DLManager
 {
 public:
+    // A queued episode: the three arguments of the download call.
+    struct QueueEntry
+    {
+        QString filmId;
+        QString epid;
+        QString seasonId;
+    };
+
+    static constexpr int kMaxRunning = 2;
+
     static DLManager &shareInstance();
 
     // The local file of an episode downloaded from url: Documents/<episode id>.<ext>,
@@ -27,6 +44,14 @@ public:
                                    const QString &episodeId);
     // Whether an id from the service may name a file: [A-Za-z0-9_-]{1,64}.
     static bool isSafeFileId(const QString &id);
+    // Whether a link can be downloaded here: an http(s) address, not an HLS playlist.
+    static bool isDownloadableLink(const QString &link);
+
+    // The download entry: login gate, link request, then start or queue.
+    void downloadWithFilmID(const QString &filmId, const QString &episodeId,
+                            const QString &seasonId);
+    // Stops a running transfer or takes the episode out of the queue.
+    void pauseDownloadEpisodeWithID(const QString &episodeId);
 
     // Writes every running transfer's progress to its episode row as paused ("0");
     // the transfers keep running. Called when the application goes to the background.
@@ -35,21 +60,77 @@ public:
     // the file by the file rule, and the downloaded flag ("0" or "1").
     static bool saveProgressOfLink(LinkDownloadObject &link, const QString &downloadedState);
 
+    // One listener per episode, the latest; dropped when its transfer ends or pauses.
+    static void attachListenerWithObject(AppDLHandle::ProgressBlock progressBlock,
+                                         AppDLHandle::CompletionBlock completionBlock,
+                                         const QString &episodeId);
+    void attachNewHandlerWithProgressBlock(AppDLHandle::ProgressBlock progressBlock,
+                                           AppDLHandle::CompletionBlock completionBlock,
+                                           const QString &episodeId);
+    void removeHandlerWithEpID(const QString &episodeId);
+
+    // The link call for a download: data of a "code" 0 answer, else the error block
+    // (with the answer's message when the service refused).
+    static void getLinkFilmDownloadWithFilmId(
+        const QString &filmId, const QString &episodeId,
+        std::function<void(const QJsonObject &data)> complete,
+        std::function<void(const QString &serviceMessage)> error);
+
+    // Opens the login overlay when the login alert's "Login" is chosen (GUI seam).
+    static void setLoginOpener(std::function<void()> opener);
+    // A stall longer than this fails a transfer (tests shorten it).
+    void setTransferTimeout(int milliseconds) { m_transferTimeoutMs = milliseconds; }
+
     // Running transfers by episode id; not empty exactly while downloads run.
     const QHash<QString, ZRDownloadOperation *> &operationsDictionay() const
     {
         return m_operationsDictionay;
     }
-
     // The link record of each running transfer by episode id.
     const QHash<QString, std::shared_ptr<LinkDownloadObject>> &linkDownloadsDictionay() const
     {
         return m_linkDownloadsDictionay;
     }
+    const QStringList &listKeyOFQueues() const { return m_listKeyOFQueues; }
+    const QHash<QString, QueueEntry> &queuesDictionary() const { return m_queuesDictionary; }
+    const QHash<QString, std::shared_ptr<AppDLHandle>> &downloadHandlersDictionary() const
+    {
+        return m_downloadHandlersDictionary;
+    }
+    // Link requests in flight.
+    int linkRequestsInFlight() const { return int(m_linkRequests.size()); }
+
+    // Cancels everything and empties every collection, rows untouched (tests).
+    void resetForTests();
 
 private:
     DLManager() = default;
 
+    void onLinkData(const QString &filmId, const QString &episodeId, const QString &seasonId,
+                    const QJsonObject &data, bool heldSlot);
+    void dlZRVideoWithLinkObject(const std::shared_ptr<LinkDownloadObject> &link, bool heldSlot);
+    void addFilmToQueue(const LinkDownloadObject &link);
+    void startTransfer(const std::shared_ptr<LinkDownloadObject> &link);
+    void onTransferEnd(const QString &episodeId, bool success);
+    void releaseQueuedRow(const QString &episodeId);
+    void postPause(const QString &filmId, const QString &episodeId);
+    int usedSlots() const;
+    // Starts the first queued episode when a slot is free.
+    void advanceQueue();
+
+    QHash<QString, QueueEntry> m_queuesDictionary;
+    QStringList m_listKeyOFQueues;
     QHash<QString, ZRDownloadOperation *> m_operationsDictionay;
     QHash<QString, std::shared_ptr<LinkDownloadObject>> m_linkDownloadsDictionay;
+    QHash<QString, std::shared_ptr<AppDLHandle>> m_downloadHandlersDictionary;
+    struct LinkRequest
+    {
+        quint64 id = 0;
+        bool heldSlot = false; // counted against the running slots
+        QString filmId;
+    };
+    // Link requests in flight by episode id; an answer whose id is gone is dropped.
+    QHash<QString, LinkRequest> m_linkRequests;
+    quint64 m_nextRequestId = 1;
+    int m_transferTimeoutMs = 60000;
 };

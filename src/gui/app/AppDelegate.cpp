@@ -7,6 +7,7 @@
 #include "LoadingViewController.h"
 #include "Logging.h"
 #include "PlayerLifecycle.h"
+#include "browse/BrowseScreens.h"
 #include "device/DeviceHelper.h"
 #include "device/DeviceProfile.h"
 #include "model/JsonValue.h"
@@ -23,6 +24,7 @@
 #include "services/RemoteNotificationObject.h"
 #include "services/UserDefaults.h"
 #include "ui/JXAlertView.h"
+#include "ui/JXPopUpInfo.h"
 #include "ui/JXColor.h"
 #include "ui/JXShareSheet.h"
 
@@ -136,6 +138,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
 void AppDelegate::buildWindow()
 {
     JXColor::applyApplicationAppearance();
+    // A root factory set before launch (tests) is kept.
+    if (!JXTabarViewController::hasRootFactory())
+        BrowseScreens::install();
     m_window = std::make_unique<AppWindow>();
     m_tabbar = new JXTabarViewController;
     m_window->setRootWidget(m_tabbar);
@@ -149,6 +154,7 @@ void AppDelegate::buildWindow()
     m_loadingView = splash;
 
     JXAlertView::installAsAlertPresenter();
+    JXPopUpInfo::installAsToastPresenter();
     installPushOpeners();
     if (!hasUpdatePresenter())
         ForeUpdateViewController::installAsUpdatePresenter();

@@ -53,6 +53,11 @@ void JXTabarViewController::setRootFactory(RootFactory factory)
     rootFactory() = std::move(factory);
 }
 
+bool JXTabarViewController::hasRootFactory()
+{
+    return bool(rootFactory());
+}
+
 void JXTabarViewController::setTabForTabbar()
 {
     m_stack = new QStackedWidget(this);

@@ -24,6 +24,7 @@ public:
 
     // The screens later areas put at the tab roots. Set before the controller is made.
     static void setRootFactory(RootFactory factory);
+    static bool hasRootFactory();
 
     JXTabBarView *tabbarView() const { return m_tabbarView; }
     // Nothing sets it; the film detail's keyboard handling reads it.

@@ -8,10 +8,12 @@
 #include "app/AppDelegate.h"
 #include "device/DeviceHelper.h"
 #include "services/Clock.h"
+#include "services/ToastPresenter.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QThread>
 
 namespace {
 constexpr int kPaddingX = 18;
@@ -111,5 +113,15 @@ void JXPopUpInfo::present(const QString &text, QWidget *container, double distan
             if (self)
                 self->deleteLater();
         });
+    });
+}
+
+void JXPopUpInfo::installAsToastPresenter()
+{
+    ToastPresenter::setHandler([](const QString &text) {
+        if (QThread::currentThread() == qApp->thread())
+            popInfoViewWithText(text);
+        else
+            QMetaObject::invokeMethod(qApp, [text] { popInfoViewWithText(text); }, Qt::QueuedConnection);
     });
 }

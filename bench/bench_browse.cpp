@@ -1,0 +1,186 @@
+#include "support/DemoService.h"
+#include "support/TestUtil.h"
+
+#include "api/JXAPIEngineer.h"
+#include "browse/JXFeatureTableView.h"
+#include "browse/JXFeatureViewController.h"
+#include "browse/JXNewTopChartView.h"
+#include "device/DeviceProfile.h"
+#include "device/Reachability.h"
+#include "ui/BaseCollectionView.h"
+#include "ui/ImageLoader.h"
+#include "ui/JXColor.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPainter>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kFilms = 10000;
+
+bool spinUntil(const std::function<bool()> &cond, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!cond() && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return cond();
+}
+
+// Child mode: shows home and reports once it painted rows from the cache.
+int homeChild()
+{
+    JXAPIEngineer::sharedInstance().reloadSettings();
+    JXColor::applyApplicationAppearance();
+    DeviceProfile::setWindowSize({ 375, 667 });
+    QWidget window;
+    window.resize(375, 667);
+    auto *home = new JXFeatureViewController(&window);
+    home->setGeometry(window.rect());
+    window.show();
+    if (!spinUntil([&] { return home->tableView() && !home->tableView()->isShowingPlaceholder(); }, 10000))
+        return 1;
+    window.repaint();
+    printf("HOME_PAINTED\n");
+    fflush(stdout);
+    return 0;
+}
+
+// Wall time from starting a process to its home painted from a warm cache.
+void BM_ColdStartHomeFromCache(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--home") });
+        bool painted = false;
+        while (!painted && child.waitForReadyRead(10000))
+            painted = child.readAllStandardOutput().contains("HOME_PAINTED");
+        const double ms = clock.nsecsElapsed() / 1e6;
+        child.waitForFinished(5000);
+        if (!painted) {
+            state.SkipWithError("home did not paint");
+            return;
+        }
+        state.SetIterationTime(ms / 1000.0);
+    }
+}
+BENCHMARK(BM_ColdStartHomeFromCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// A page whose list is given, not fetched.
+class BenchGrid : public JXNewTopChartView
+{
+public:
+    int bannerPage() const override { return -1; }
+    void callAPIgetDataFrom(int, int, const QString &, PageDone) override { }
+};
+
+QJsonArray manyFilms(const QJsonArray &sample)
+{
+    QJsonArray films;
+    for (int i = 0; i < kFilms; ++i) {
+        QJsonObject film = sample.at(i % sample.size()).toObject();
+        film.insert(QStringLiteral("id"), 100000 + i);
+        films.append(film);
+    }
+    return films;
+}
+
+QJsonArray g_sample;
+
+void BM_Grid10kBuildAndPaint(benchmark::State &state)
+{
+    const QJsonArray films = manyFilms(g_sample);
+    QWidget window;
+    window.resize(375, 667);
+    window.show();
+    for (auto _ : state) {
+        auto *page = new BenchGrid;
+        page->setParent(&window);
+        page->setGeometry(window.rect());
+        page->show();
+        page->getDataFromArray(films);
+        BaseCollectionController::Items items { {}, page->listFilm() };
+        page->controller()->updateCollectionViewWithListItem(items);
+        QCoreApplication::processEvents();
+        page->collectionView()->viewport()->repaint();
+        state.PauseTiming();
+        delete page;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Grid10kBuildAndPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Grid10kScrollFrame(benchmark::State &state)
+{
+    const QJsonArray films = manyFilms(g_sample);
+    QWidget window;
+    window.resize(375, 667);
+    window.show();
+    auto *page = new BenchGrid;
+    page->setParent(&window);
+    page->setGeometry(window.rect());
+    page->show();
+    page->getDataFromArray(films);
+    page->controller()->updateCollectionViewWithListItem({ {}, page->listFilm() });
+    QCoreApplication::processEvents();
+    QScrollBar *bar = page->collectionView()->verticalScrollBar();
+    // Let the posters of the first screens arrive.
+    for (int i = 0; i < 20; ++i) {
+        bar->setValue(bar->value() + 60);
+        page->collectionView()->viewport()->repaint();
+        spinUntil([] { return false; }, 30);
+    }
+    for (auto _ : state) {
+        bar->setValue(bar->value() + 24 > bar->maximum() ? 0 : bar->value() + 24);
+        page->collectionView()->viewport()->repaint();
+    }
+    state.counters["image_cache_MiB"] = ImageLoader::sharedInstance().memoryUsed() / 1048576.0;
+    state.counters["image_cache_limit_MiB"] = ImageLoader::sharedInstance().memoryLimit() / 1048576.0;
+    delete page;
+}
+BENCHMARK(BM_Grid10kScrollFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], "--home") == 0)
+        return homeChild();
+
+    DemoService demo;
+    if (!demo.start())
+        return 1;
+    JXAPIEngineer::sharedInstance().reloadSettings();
+    JXColor::applyApplicationAppearance();
+    Reachability::setShared(std::make_unique<FakeReachability>());
+    {
+        // Warms the response cache the child reads.
+        JXFeatureTableView home;
+        home.initDelegateAndDataSource();
+        spinUntil([&] { return !home.isShowingPlaceholder() && home.isBannerResponse(); }, 10000);
+        spinUntil([] { return false; }, 500);
+    }
+    g_sample = signedAnswer(QStringLiteral("/content/top_vote"),
+                            { { QStringLiteral("start"), 0 }, { QStringLiteral("limit"), 30 } })
+                   .value(QLatin1String("data"))
+                   .toArray();
+    if (g_sample.isEmpty())
+        return 1;
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QFile>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+#include <QNetworkAccessManager>
+class QNetworkReply;
+
+// One resumable GET of a video file: asks for the bytes not yet on disk
+// (Range: bytes=N-) and appends them, reporting the fraction of the whole file,
+// the whole size once, and exactly one end (success or failure) unless cancelled.
+// Integrity: only a 206 that starts at N is appended; a 200 replaces the file; an
+// error answer's body never reaches the file.
+class ZRDownloadOperation : public QObject
+{
+    Q_OBJECT
+public:
+    using ProgressBlock = std::function<void(const QString &episodeId, float fraction)>;
+    using SizeBlock = std::function<void(double receivedBytes, double totalBytes)>;
+    using CompletionBlock = std::function<void(bool success)>;
+    using ProgressHandler = std::function<void(double fraction, double received, double total)>;
+
+    ZRDownloadOperation(const QString &urlString, QObject *parent = nullptr);
+    ~ZRDownloadOperation() override;
+
+    // A new operation, not started, writing to downloadPath.
+    static ZRDownloadOperation *downloadingOperationWithURL(const QUrl &url, const QString &epId,
+                                                            const QString &downloadPath,
+                                                            ProgressBlock progress, SizeBlock size,
+                                                            CompletionBlock completion);
+
+    // Sends the request from the file's current size.
+    void start();
+    // Stops the transfer; no handler runs afterwards. The bytes written stay.
+    void cancel();
+
+    void onDownloadProgressChangedWithFileSize(ProgressHandler handler);
+
+    const QString &urlString() const { return m_urlString; }
+    const QString &patchFile() const { return m_patchFile; }
+    void setPatchFile(const QString &path) { m_patchFile = path; }
+    bool isFileSizeUpdated() const { return m_isFileSizeUpdated; }
+    double expectedFileSize() const { return m_expectedFileSize; }
+    // Why the operation failed; empty otherwise.
+    const QString &errorString() const { return m_errorString; }
+    bool isFinished() const { return m_finished; }
+
+    // A stall longer than this ends the transfer as a failure (0: never).
+    void setTransferTimeout(int milliseconds) { m_transferTimeoutMs = milliseconds; }
+    // The network access manager to use (default: one per thread).
+    void setNetworkAccessManager(QNetworkAccessManager *manager) { m_network = manager; }
+
+    static constexpr qint64 kReadBufferSize = 1 << 20;
+
+private:
+    void sendRequest(qint64 from);
+    void onMetaData();
+    void onReadyRead();
+    void onFinished();
+    bool acceptAnswer();
+    void restartFromZero(const QString &why);
+    void fail(const QString &message);
+    void succeed();
+    void reportProgress();
+    void dropReply();
+
+    QString m_urlString;
+    QString m_patchFile;
+    bool m_isFileSizeUpdated = false;
+    double m_expectedFileSize = 0;
+    QString m_errorString;
+
+    std::function<void(bool)> m_completion;
+    std::function<void(double, double)> m_sizeHandler;
+    QList<ProgressHandler> m_progressHandlers;
+
+    QPointer<QNetworkAccessManager> m_network;
+    QNetworkReply *m_reply = nullptr;
+    QFile m_file;
+    qint64 m_startPosition = 0;   // N of the request
+    qint64 m_downloaded = 0;      // bytes of the whole file now on disk
+    qint64 m_contentLength = -1;  // the answer's length of the remaining part
+    bool m_answerChecked = false;
+    bool m_writing = false;       // the answer's body goes to the file
+    bool m_truncatePending = false; // a whole-file answer empties the file at its first byte
+    bool m_finished = false;
+    int m_restarts = 0;
+    int m_transferTimeoutMs = 60000;
+};

@@ -1,0 +1,120 @@
+#include "BrowseHelper.h"
+
+#include "JXCategoryDetailViewController.h"
+
+#include "app/AppDelegate.h"
+#include "app/BaseNavigationController.h"
+#include "detail/JXFilmDetailViewController.h"
+#include "device/DeviceProfile.h"
+#include "ui/JXCustomPopoverViewController.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+BrowseHelper::Link BrowseHelper::parseBannerLink(const QString &schema)
+{
+    static const QString movie = QStringLiteral("movie://");
+    static const QString category = QStringLiteral("category://");
+    const QString text = schema.trimmed();
+    if (text.startsWith(movie) && text.size() > movie.size())
+        return { LinkKind::Movie, text.mid(movie.size()) };
+    if (text.startsWith(category) && text.size() > category.size())
+        return { LinkKind::Category, text.mid(category.size()) };
+    return {};
+}
+
+QList<JXBannerObject> BrowseHelper::bannersFromAnswer(const QJsonValue &data)
+{
+    QList<JXBannerObject> banners;
+    const QJsonArray items = data.toArray();
+    for (const QJsonValue &item : items) {
+        JXBannerObject banner = JXBannerObject::bannerFromObject(item);
+        if (banner.image().isEmpty())
+            continue;
+        banners.append(banner);
+    }
+    return banners;
+}
+
+QString BrowseHelper::nameLine(const QString &en, const QString &vi, const QString &year,
+                               bool bothPresentAndEmpty)
+{
+    if (bothPresentAndEmpty)
+        return {};
+    const bool hasEn = !en.isEmpty(), hasVi = !vi.isEmpty(), hasYear = !year.isEmpty();
+    if (hasEn && hasVi)
+        return QStringLiteral("%1 - %2 (%3)").arg(en, vi, year);
+    if (hasVi && hasYear)
+        return QStringLiteral("%1 (%2)").arg(vi, year);
+    if (hasEn && hasYear)
+        return QStringLiteral("%1 (%2)").arg(en, year);
+    if (hasVi)
+        return vi;
+    if (hasEn)
+        return en;
+    return QStringLiteral("No name");
+}
+
+QString BrowseHelper::nameLine(const FilmObject &film)
+{
+    const QJsonObject &dict = film.objectDict();
+    const bool bothEmpty = dict.value(QLatin1String("name_en")).isString()
+        && dict.value(QLatin1String("name_vi")).isString() && film.getFilmNameEN().isEmpty()
+        && film.getFilmNameVI().isEmpty();
+    return nameLine(film.getFilmNameEN(), film.getFilmNameVI(), film.getYear(), bothEmpty);
+}
+
+int BrowseHelper::codeOf(const QJsonValue &answer)
+{
+    const QJsonValue code = answer.toObject().value(QLatin1String("code"));
+    if (code.isDouble())
+        return code.toInt();
+    if (code.isString()) {
+        bool ok = false;
+        const int value = code.toString().toInt(&ok);
+        return ok ? value : -1;
+    }
+    return -1;
+}
+
+void BrowseHelper::pushScreen(QWidget *screen)
+{
+    AppDelegate &app = AppDelegate::shareInstance();
+    app.pushViewController(screen, true, [] { AppDelegate::shareInstance().setCountCurrentPush(0); });
+}
+
+void BrowseHelper::openFilm(const QString &filmId)
+{
+    if (filmId.isEmpty())
+        return;
+    auto *detail = new JXFilmDetailViewController(filmId);
+    if (DeviceProfile::isPad()) {
+        JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
+        if (popover.popNavigationController()) {
+            detail->setIsFirstViewController(false);
+            popover.pushViewController(detail, true, [] {
+                JXCustomPopoverViewController::sharedInstance().setCountControllerQueue(0);
+            });
+        } else {
+            detail->setIsFirstViewController(true);
+            popover.createPopViewControllerCenterWithViewController(detail, QSize(600, 600));
+        }
+        popover.setLastFilmId(filmId);
+        return;
+    }
+    pushScreen(detail);
+}
+
+void BrowseHelper::openCategory(const QString &categoryId, const QString &name,
+                                bool asPopoverOnPad)
+{
+    auto *screen = new JXCategoryDetailViewController;
+    screen->setCategoryId(categoryId);
+    screen->setCategoryName(name);
+    if (asPopoverOnPad && DeviceProfile::isPad()) {
+        JXCustomPopoverViewController::sharedInstance()
+            .createPopViewControllerCenterWithViewController(screen, QSize(600, 600));
+        return;
+    }
+    pushScreen(screen);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "model/CollectionObject.h"
+#include "model/FilmObject.h"
+#include "model/JXBannerObject.h"
+
+#include <QJsonValue>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+#include <memory>
+
+using FilmPtr = std::shared_ptr<FilmObject>;
+Q_DECLARE_METATYPE(FilmPtr)
+Q_DECLARE_METATYPE(JXBannerObject)
+Q_DECLARE_METATYPE(QList<JXBannerObject>)
+
+// What the catalogue screens share: where a banner leads, the name line of a
+// film, and opening a film or a collection from any list.
+class BrowseHelper
+{
+public:
+    enum class LinkKind { None, Movie, Category };
+    struct Link
+    {
+        LinkKind kind = LinkKind::None;
+        QString id;
+    };
+    // "movie://<id>" and "category://<id>" count only at the start of the schema.
+    static Link parseBannerLink(const QString &schema);
+
+    // The banners of an advertise answer's "data"; banners without an image are
+    // skipped, absent fields are empty texts.
+    static QList<JXBannerObject> bannersFromAnswer(const QJsonValue &data);
+
+    // "EN - VI (year)", "VI (year)", ...; "No name" without names; empty for a
+    // catalogue film whose names are both present and empty.
+    static QString nameLine(const QString &en, const QString &vi, const QString &year,
+                            bool bothPresentAndEmpty);
+    static QString nameLine(const FilmObject &film);
+
+    // The answer's "code" as an integer; absent or unreadable is -1.
+    static int codeOf(const QJsonValue &answer);
+
+    // Opens a film's detail: pushed on the phone, in the centred popover on the tablet.
+    static void openFilm(const QString &filmId);
+    // Opens a collection page. asPopoverOnPad: the carousels open it in a popover.
+    static void openCategory(const QString &categoryId, const QString &name,
+                             bool asPopoverOnPad = false);
+    // Pushes a screen on the visible stack through the application's push guard.
+    static void pushScreen(QWidget *screen);
+};

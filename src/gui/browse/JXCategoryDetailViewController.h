@@ -1,0 +1,29 @@
+#pragma once
+
+#include "JXSearchViewController.h"
+
+// The collection screen: one collection page, titled with the collection's name
+// (empty when opened from a banner).
+class JXCategoryDetailViewController : public JXSearchViewController
+{
+    Q_OBJECT
+public:
+    using JXSearchViewController::JXSearchViewController;
+
+    QString categoryId() const { return m_categoryId; }
+    void setCategoryId(const QString &categoryId) { m_categoryId = categoryId; }
+    QString categoryName() const { return m_categoryName; }
+    void setCategoryName(const QString &name) { m_categoryName = name; }
+
+    void setCustomNavigationBarInViewController(QWidget *controller) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    QList<JXNewTopChartView *> createViewControllers() override;
+    QString barTitle() const override { return m_categoryName; }
+
+private:
+    QString m_categoryId;
+    QString m_categoryName;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "store/JXCategoryObject.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class JXNavigationBar;
+class QListWidget;
+class QListWidgetItem;
+
+// The genre menu: "All" and the service's genres, fetched once and then read
+// from the store. A choice goes to the bar (didSellectAtIndex).
+class JXCategoryFilmView : public QWidget
+{
+    Q_OBJECT
+public:
+    static inline const QString kSavedKey = QStringLiteral("JX_KEY_DEFAULT_IS_SAVE_CATEGORY");
+
+    explicit JXCategoryFilmView(JXNavigationBar *bar, QWidget *parent = nullptr);
+
+    // Fills the list: from the store when the genres were kept, else from the service.
+    void setDataForCategory();
+    void setGenredSelected(const QString &genreId);
+    QString genredSelected() const { return m_genredSelected; }
+    const QList<JXCategoryObject> &listCategory() const { return m_listCategory; }
+    QListWidget *tableView() const { return m_tableView; }
+    // Chooses a row (0 is "All").
+    void selectRow(int row);
+
+    // The genre's name in the in-app language.
+    static QString nameOf(const JXCategoryObject &category);
+    // A bar's title after a language change: the chosen genre's name, else the key's text.
+    static QString titleForBar(const JXNavigationBar *bar, const QString &key);
+    // Installs the menu as the bars' genre menu.
+    static void install();
+
+private:
+    void setListCategoryName();
+    void reloadRows();
+
+    QPointer<JXNavigationBar> m_bar;
+    QListWidget *m_tableView = nullptr;
+    QList<JXCategoryObject> m_listCategory;
+    QString m_genredSelected;
+};

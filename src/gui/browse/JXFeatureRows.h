@@ -1,0 +1,144 @@
+#pragma once
+
+#include "BrowseHelper.h"
+
+#include "model/JXMyRecentObject.h"
+#include "ui/BaseCollectionController.h"
+
+#include <QWidget>
+
+class BaseCollectionView;
+class JXICarouseView;
+class QLabel;
+class QPushButton;
+
+using RecentPtr = std::shared_ptr<JXMyRecentObject>;
+Q_DECLARE_METATYPE(RecentPtr)
+
+// A recently watched film: its picture, the watched part and its title.
+class JXMyRecentCollectionViewCell : public BaseCollectionViewCell
+{
+    Q_OBJECT
+public:
+    using BaseCollectionViewCell::BaseCollectionViewCell;
+    QSizeF getSize() const override;
+    void configCell(const QVariant &item) override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option) const override;
+
+    // Watched fraction, clamped to 0..1; a zero duration counts as one second.
+    static double watchedFraction(const JXMyRecentObject &recent);
+    static QString titleOf(const JXMyRecentObject &recent);
+    // The picture's address: a web address, or the app's own screenshot
+    // (Documents/<film id>.jpg); anything else gives nothing.
+    static QString thumbAddress(const JXMyRecentObject &recent);
+
+private:
+    RecentPtr m_recent;
+};
+
+// A category banner of a style-2 collection (its "cover").
+class JXFeatureCategoryBannerCellCollectionViewCell : public BaseCollectionViewCell
+{
+    Q_OBJECT
+public:
+    using BaseCollectionViewCell::BaseCollectionViewCell;
+    QSizeF getSize() const override;
+    void configCell(const QVariant &item) override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option) const override;
+
+private:
+    QString m_cover;
+    QString m_name;
+};
+
+// The data source of one horizontal strip of a home row.
+class JXFeatureStripController : public BaseCollectionController
+{
+    Q_OBJECT
+public:
+    enum class Kind { Films, Recents, CategoryBanners };
+    JXFeatureStripController(Kind kind, QObject *parent);
+    void registerNibWithCollection(BaseCollectionView *collectionView) override;
+    QString getCellIdentifierWithItem(const QVariant &item) const override;
+    void didSelectItemAtIndexPath(const JXIndexPath &indexPath) override;
+
+private:
+    Kind m_kind;
+};
+
+// One collection's films as a horizontal strip with its title and "See more".
+class JXFeatureTopFilmTableViewCell : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit JXFeatureTopFilmTableViewCell(
+        JXFeatureStripController::Kind kind = JXFeatureStripController::Kind::Films,
+        QWidget *parent = nullptr);
+
+    // Films (or content dictionaries of a style-2 collection), the collection id and name.
+    void dataForCell(const QList<QVariant> &items, const QString &cateId, const QString &cateName);
+    QLabel *labelTitle() const { return m_labelTitle; }
+    QPushButton *buttonSeeAll() const { return m_buttonSeeAll; }
+    BaseCollectionView *collectionView() const { return m_collectionView; }
+    JXFeatureStripController *controller() const { return m_controller; }
+    QString idCategory() const { return m_idCategory; }
+    QString nameCategory() const { return m_nameCategory; }
+
+protected:
+    virtual void pressSeeAll();
+    void resizeEvent(QResizeEvent *event) override;
+
+    QLabel *m_labelTitle = nullptr;
+    QPushButton *m_buttonSeeAll = nullptr;
+    BaseCollectionView *m_collectionView = nullptr;
+    JXFeatureStripController *m_controller = nullptr;
+    QString m_idCategory;
+    QString m_nameCategory;
+};
+
+// The user's recently watched films (at most 10); "See more" opens the library.
+class JXMyRecentTableViewCell : public JXFeatureTopFilmTableViewCell
+{
+    Q_OBJECT
+public:
+    explicit JXMyRecentTableViewCell(QWidget *parent = nullptr);
+    // Reads the stored recents again.
+    void dataForCell();
+
+protected:
+    void pressSeeAll() override;
+};
+
+// The banner row: a still strip for one or two banners, else a carousel.
+class JXFeatureTopHeaderView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit JXFeatureTopHeaderView(QWidget *parent = nullptr);
+    void dataForCell(const QList<JXBannerObject> &banners);
+    JXICarouseView *carouselView() const { return m_carouselView; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    JXICarouseView *m_carouselView = nullptr;
+};
+
+// The last row: the fan page and the request-a-film button.
+class JXFeatureInfoTableViewCell : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit JXFeatureInfoTableViewCell(QWidget *parent = nullptr);
+    QPushButton *btnShare() const { return m_btnShare; }
+    QPushButton *btnFeedBack() const { return m_btnFeedBack; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QPushButton *m_btnShare = nullptr;
+    QPushButton *m_btnFeedBack = nullptr;
+    QLabel *m_note = nullptr;
+};

@@ -1,0 +1,102 @@
+#include "JXFeatureViewController.h"
+
+#include "JXFeatureTableView.h"
+
+#include "services/Clock.h"
+#include "services/JXUserObject.h"
+#include "services/LocalizationSystem.h"
+#include "services/NotificationCenter.h"
+#include "services/NotificationManager.h"
+#include "device/DeviceProfile.h"
+#include "ui/JXColor.h"
+
+JXFeatureViewController::JXFeatureViewController(QWidget *parent)
+    : JXBaseViewController(parent)
+{
+}
+
+JXFeatureViewController::~JXFeatureViewController()
+{
+    NotificationManager::removeObserver(this);
+}
+
+void JXFeatureViewController::viewDidLoad()
+{
+    JXBaseViewController::viewDidLoad();
+    setScreenName(QStringLiteral("Feature"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, JXColor::backgroundColor());
+    setPalette(palette);
+    m_tableView = new JXFeatureTableView(this);
+    m_tableView->lower();
+    m_tableView->setGeometry(0, JXNavigationBar::kBarHeight, width(),
+                             qMax(0, height() - JXNavigationBar::kBarHeight));
+    m_tableView->show();
+    m_tableView->initDelegateAndDataSource();
+    registerNotification();
+}
+
+void JXFeatureViewController::resizeEvent(QResizeEvent *event)
+{
+    JXBaseViewController::resizeEvent(event);
+    if (m_tableView)
+        m_tableView->setGeometry(0, JXNavigationBar::kBarHeight, width(),
+                                 qMax(0, height() - JXNavigationBar::kBarHeight));
+}
+
+void JXFeatureViewController::registerNotification()
+{
+    auto recent = [this](const QVariant &) { getRecentData(); };
+    NotificationCenter::defaultCenter().addObserver(this, JXNotification::FinishFilm, recent);
+    NotificationManager::registerNotificationWhenUserDidLoginOnServer(this, recent);
+    NotificationManager::registerNotificationWhenUserDidLogoutOnServer(this, recent);
+    NotificationCenter::defaultCenter().addObserver(this, JXNotification::DeleteRecent,
+                                                    [this](const QVariant &) {
+                                                        if (m_tableView)
+                                                            m_tableView->reloadData();
+                                                    });
+    NotificationManager::registerWhenDidChangeLanguageOnServer(this, [this](const QVariant &) {
+        if (navigationBar())
+            navigationBar()->title()->setText(JXLocalizedString(QStringLiteral("Feature")));
+        if (m_tableView)
+            m_tableView->reloadData();
+    });
+}
+
+void JXFeatureViewController::getRecentData()
+{
+    QPointer<JXFeatureViewController> self(this);
+    Clock::shared().singleShot(kRecentDelayMs, this, [self] {
+        if (!self || !self->m_tableView)
+            return;
+        if (JXUserObject::sharedInstance().checkIsLogin())
+            self->m_tableView->getListRecent();
+        else
+            self->m_tableView->reloadData();
+    });
+}
+
+void JXFeatureViewController::setCustomNavigationBarInViewController(QWidget *controller)
+{
+    JXBaseViewController::setCustomNavigationBarInViewController(controller);
+    JXNavigationBar *bar = navigationBar();
+    bar->setDelegate(this);
+    bar->title()->setText(JXLocalizedString(QStringLiteral("Feature")));
+    bar->drawCenterViewWithKind(4);
+    bar->drawButtonLeftKind(4);
+    bar->drawButtonRightKind(0);
+    if (DeviceProfile::isPad())
+        bar->buttonRight()->hide();
+    bar->buttonLeft()->setBackgroundImageName(QString());
+    bar->updateSearchView();
+}
+
+void JXFeatureViewController::viewDidAppear(bool animated)
+{
+    JXBaseViewController::viewDidAppear(animated);
+    if (navigationBar()) {
+        navigationBar()->title()->show();
+        navigationBar()->updateSearchView();
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ui/JXBaseViewController.h"
+#include "ui/JXNavigationBar.h"
+
+class JXFeatureTableView;
+
+// The home tab: banners, recents, curated collections and the information row.
+class JXFeatureViewController : public JXBaseViewController, public JXNavigationBarDelegate
+{
+    Q_OBJECT
+public:
+    static constexpr int kRecentDelayMs = 1000;
+
+    explicit JXFeatureViewController(QWidget *parent = nullptr);
+    ~JXFeatureViewController() override;
+
+    JXFeatureTableView *tableView() const { return m_tableView; }
+    void setCustomNavigationBarInViewController(QWidget *controller) override;
+    QStringList setListTitle() override { return {}; }
+
+protected:
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void registerNotification();
+    void getRecentData();
+
+    JXFeatureTableView *m_tableView = nullptr;
+};

@@ -1,0 +1,331 @@
+#include "JXICarouseView.h"
+
+#include "BrowseHelper.h"
+
+#include "device/DeviceProfile.h"
+#include "services/Clock.h"
+#include "services/GaiTrackManager.h"
+#include "services/JXFacebookHelper.h"
+#include "ui/ImageLoader.h"
+#include "ui/JXColor.h"
+#include "ui/JXGetSizeItemHelper.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+#include <QtMath>
+
+JXICarouseView::JXICarouseView(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setCursor(Qt::PointingHandCursor);
+}
+
+JXICarouseView::~JXICarouseView() = default;
+
+void JXICarouseView::setUpiCarouseViewWithObject(const QList<JXBannerObject> &banners)
+{
+    m_listItems = banners;
+    if (m_animation)
+        m_animation->stop();
+    m_offset = 0;
+    invalidateTimerTouch();
+    if (isCarousel())
+        setUpTimerCarousel();
+    else
+        invalidateTimerCarousel();
+    update();
+}
+
+double JXICarouseView::itemWidth() const
+{
+    if (DeviceProfile::isPad())
+        return JXGetSizeItemHelper::sharedInstance().getSizeFeatureHeaderBanner().width();
+    return qMax(40.0, width() - 40.0);
+}
+
+double JXICarouseView::stripItemWidth() const
+{
+    return JXGetSizeItemHelper::sharedInstance().getSizeFeatureHeaderBanner().width();
+}
+
+double JXICarouseView::spacing() const
+{
+    return isCarousel() ? 6.0 : 5.0;
+}
+
+double JXICarouseView::stripLeft() const
+{
+    // A strip narrower than the view is centred.
+    const double content = m_listItems.size() * (stripItemWidth() + spacing()) - spacing();
+    return content < width() ? (width() - content) / 2 : 5.0;
+}
+
+double JXICarouseView::maxStripOffset() const
+{
+    const double content = m_listItems.size() * (stripItemWidth() + spacing()) + 5;
+    return qMax(0.0, content - width());
+}
+
+int JXICarouseView::currentItemIndex() const
+{
+    const int count = int(m_listItems.size());
+    if (count == 0 || !isCarousel())
+        return 0;
+    const int index = int(std::lround(m_offset)) % count;
+    return index < 0 ? index + count : index;
+}
+
+void JXICarouseView::setOffset(double offset)
+{
+    m_offset = offset;
+    update();
+}
+
+void JXICarouseView::scrollToItemIndex(int index, bool animated)
+{
+    if (!isCarousel())
+        return;
+    // The target is the nearest copy of the index, so the last item moves on to the first.
+    const double target = index;
+    if (m_animation)
+        m_animation->stop();
+    if (!animated) {
+        const int count = int(m_listItems.size());
+        setOffset(std::fmod(std::fmod(target, count) + count, count));
+        return;
+    }
+    auto *animation = new QVariantAnimation(this);
+    animation->setStartValue(m_offset);
+    animation->setEndValue(target);
+    animation->setDuration(kScrollAnimationMs);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { setOffset(value.toDouble()); });
+    connect(animation, &QVariantAnimation::finished, this, [this] {
+        const int count = int(m_listItems.size());
+        if (count)
+            setOffset(std::fmod(std::fmod(std::round(m_offset), count) + count, count));
+    });
+    m_animation = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void JXICarouseView::autoScrollCarousel()
+{
+    if (!isCarousel())
+        return;
+    scrollToItemIndex(int(std::lround(m_offset)) + 1, true);
+}
+
+void JXICarouseView::setUpTimerCarousel()
+{
+    invalidateTimerCarousel();
+    if (!isCarousel() || !isVisible())
+        return;
+    m_timerArmed = true;
+    scheduleTick(++m_timerGeneration);
+}
+
+void JXICarouseView::scheduleTick(int generation)
+{
+    // A repeating timer as a chain of single shots on the shared clock.
+    Clock::shared().singleShot(kAutoScrollMs, this, [this, generation] {
+        if (m_timerGeneration != generation || !m_timerArmed)
+            return;
+        autoScrollCarousel();
+        scheduleTick(generation);
+    });
+}
+
+void JXICarouseView::invalidateTimerCarousel()
+{
+    m_timerArmed = false;
+    ++m_timerGeneration;
+}
+
+void JXICarouseView::setUpTimerTouch()
+{
+    invalidateTimerTouch();
+    setUpTimerCarousel();
+}
+
+void JXICarouseView::invalidateTimerTouch()
+{
+    ++m_touchGeneration;
+}
+
+void JXICarouseView::carouselWillBeginDragging()
+{
+    invalidateTimerCarousel();
+    invalidateTimerTouch();
+}
+
+void JXICarouseView::carouselDidEndDragging()
+{
+    if (!isCarousel())
+        return;
+    const int generation = ++m_touchGeneration;
+    QPointer<JXICarouseView> self(this);
+    Clock::shared().singleShot(kResumeAfterTouchMs, this, [self, generation] {
+        if (self && self->m_touchGeneration == generation)
+            self->setUpTimerTouch();
+    });
+}
+
+void JXICarouseView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (isCarousel() && !m_timerArmed)
+        setUpTimerCarousel();
+}
+
+void JXICarouseView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    invalidateTimerCarousel();
+    invalidateTimerTouch();
+}
+
+int JXICarouseView::itemIndexAt(const QPointF &point) const
+{
+    const int count = int(m_listItems.size());
+    if (count == 0)
+        return -1;
+    if (!isCarousel()) {
+        const double x = point.x() + m_offset - stripLeft();
+        const int index = int(std::floor(x / (stripItemWidth() + spacing())));
+        return index >= 0 && index < count ? index : -1;
+    }
+    const double w = itemWidth();
+    const double left = (width() - w) / 2;
+    const double position = (point.x() - left) / (w + spacing()) + m_offset;
+    const int index = int(std::floor(position)) % count;
+    return index < 0 ? index + count : index;
+}
+
+void JXICarouseView::didSelectItemAtIndex(int index)
+{
+    if (index < 0 || index >= m_listItems.size())
+        return;
+    GaiTrackManager::sharedTracker().trackEventWithView(
+        QStringLiteral("Feature-View"), QStringLiteral("click"), QStringLiteral("Banner item"));
+    JXFacebookHelper::sharedInstance().trackEventClickBanner(isCarousel() ? QString()
+                                                                         : QStringLiteral("Banner"));
+    const BrowseHelper::Link link = BrowseHelper::parseBannerLink(m_listItems.at(index).schema());
+    if (link.kind == BrowseHelper::LinkKind::Movie)
+        BrowseHelper::openFilm(link.id);
+    else if (link.kind == BrowseHelper::LinkKind::Category)
+        BrowseHelper::openCategory(link.id, QString(), m_categoryPopover && isCarousel());
+}
+
+void JXICarouseView::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = true;
+    m_dragging = false;
+    m_pressPos = event->position();
+    m_pressOffset = m_offset;
+    if (m_animation)
+        m_animation->stop();
+}
+
+void JXICarouseView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressed)
+        return;
+    const double dx = event->position().x() - m_pressPos.x();
+    if (!m_dragging && qAbs(dx) > 6) {
+        m_dragging = true;
+        carouselWillBeginDragging();
+    }
+    if (!m_dragging)
+        return;
+    if (isCarousel())
+        setOffset(m_pressOffset - dx / (itemWidth() + spacing()));
+    else
+        setOffset(qBound(0.0, m_pressOffset - dx, maxStripOffset()));
+}
+
+void JXICarouseView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_pressed)
+        return;
+    m_pressed = false;
+    if (!m_dragging) {
+        didSelectItemAtIndex(itemIndexAt(event->position()));
+        return;
+    }
+    m_dragging = false;
+    if (isCarousel())
+        scrollToItemIndex(int(std::lround(m_offset)), true);
+    carouselDidEndDragging();
+}
+
+void JXICarouseView::drawBanner(QPainter &painter, const QRectF &rect, const JXBannerObject &banner)
+{
+    QPainterPath clip;
+    clip.addRoundedRect(rect, 6, 6);
+    painter.save();
+    painter.setClipPath(clip);
+    painter.drawImage(rect.topLeft(), ImageLoader::placeholder(rect.size().toSize()));
+    ImageLoader &loader = ImageLoader::sharedInstance();
+    const QImage image = loader.cachedImage(banner.image());
+    if (image.isNull()) {
+        QPointer<JXICarouseView> self(this);
+        loader.load(banner.image(), this, [self](const QImage &) {
+            if (self)
+                self->update();
+        });
+    } else {
+        const QSizeF scaled = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatioByExpanding);
+        painter.drawImage(QRectF(rect.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled),
+                          image);
+    }
+    painter.restore();
+}
+
+void JXICarouseView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.fillRect(rect(), JXColor::backgroundColor());
+    const int count = int(m_listItems.size());
+    if (count == 0)
+        return;
+    const double h = height() - 1;
+    if (!isCarousel()) {
+        const double w = stripItemWidth();
+        for (int i = 0; i < count; ++i) {
+            const QRectF r(stripLeft() + i * (w + spacing()) - m_offset, 0, w, h);
+            drawBanner(painter, r, m_listItems.at(i));
+        }
+        return;
+    }
+    const double w = itemWidth();
+    const double left = (width() - w) / 2;
+    const int first = int(std::floor(m_offset)) - 2;
+    for (int i = first; i <= first + 4; ++i) {
+        const double x = left + (i - m_offset) * (w + spacing());
+        if (x > width() || x + w < 0)
+            continue;
+        const int index = ((i % count) + count) % count;
+        const QRectF r(x, 0, w, h - 14);
+        drawBanner(painter, r, m_listItems.at(index));
+        // Items beside the current one are dimmed.
+        const double distance = qMin(1.0, qAbs(i - m_offset));
+        if (distance > 0.01)
+            painter.fillRect(r, QColor(0, 0, 0, int(120 * distance)));
+    }
+    // Page dots.
+    const int current = currentItemIndex();
+    const double dot = 6, gap = 6;
+    double x = (width() - (count * dot + (count - 1) * gap)) / 2;
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < count; ++i, x += dot + gap) {
+        painter.setBrush(i == current ? JXColor::orangeColor() : QColor(255, 255, 255, 70));
+        painter.drawEllipse(QRectF(x, h - 9, dot, dot));
+    }
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "model/JXBannerObject.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QVariantAnimation;
+
+// The banner strip and carousel. With one or two banners it is a still strip of
+// banner-sized items; with three or more a carousel that wraps around, advances
+// every 4 s and resumes 2 s after a drag. Timers run only while it is shown.
+// A tap opens the banner's film or collection.
+class JXICarouseView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kAutoScrollMs = 4000;
+    static constexpr int kResumeAfterTouchMs = 2000;
+    static constexpr int kScrollAnimationMs = 400;
+    static constexpr int kCarouselFrom = 3;
+
+    explicit JXICarouseView(QWidget *parent = nullptr);
+    ~JXICarouseView() override;
+
+    // Replaces the banners and restarts the 4 s period.
+    void setUpiCarouseViewWithObject(const QList<JXBannerObject> &banners);
+    const QList<JXBannerObject> &listItems() const { return m_listItems; }
+    bool isCarousel() const { return m_listItems.size() >= kCarouselFrom; }
+    // The pager's own: banners open in a popover on the tablet (home's strip pushes).
+    void setOpensCategoryInPopover(bool popover) { m_categoryPopover = popover; }
+
+    int currentItemIndex() const;
+    void autoScrollCarousel();
+    void scrollToItemIndex(int index, bool animated);
+    bool isTimerRunning() const { return m_timerGeneration > 0 && m_timerArmed; }
+    // Item width: the view's width minus 40 on the phone, the banner width on the tablet.
+    double itemWidth() const;
+
+    void setUpTimerCarousel();
+    void invalidateTimerCarousel();
+    void setUpTimerTouch();
+    void invalidateTimerTouch();
+    // The carousel's drag callbacks.
+    void carouselWillBeginDragging();
+    void carouselDidEndDragging();
+    // Opens the banner at an index (selection).
+    void didSelectItemAtIndex(int index);
+
+    // Where a point of the view falls: the banner index, or -1.
+    int itemIndexAt(const QPointF &point) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void scheduleTick(int generation);
+    double stripItemWidth() const;
+    double spacing() const;
+    double maxStripOffset() const;
+    double stripLeft() const;
+    void setOffset(double offset);
+    void drawBanner(QPainter &painter, const QRectF &rect, const JXBannerObject &banner);
+
+    QList<JXBannerObject> m_listItems;
+    // Carousel: position in items (fractional while moving); strip: pixels.
+    double m_offset = 0;
+    QPointer<QVariantAnimation> m_animation;
+    int m_timerGeneration = 0;
+    int m_touchGeneration = 0;
+    bool m_timerArmed = false;
+    bool m_pressed = false;
+    bool m_dragging = false;
+    QPointF m_pressPos;
+    double m_pressOffset = 0;
+    bool m_categoryPopover = true;
+};

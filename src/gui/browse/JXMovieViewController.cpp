@@ -1,0 +1,52 @@
+#include "JXMovieViewController.h"
+
+#include "JXCategoryFilmView.h"
+#include "JXTopChartPages.h"
+
+#include "app/AppDelegate.h"
+#include "services/LocalizationSystem.h"
+#include "ui/JXSegmentView.h"
+
+void JXMovieViewController::viewDidLoad()
+{
+    JXTopChartViewController::viewDidLoad();
+    setScreenName(QStringLiteral("Movie"));
+}
+
+QList<JXNewTopChartView *> JXMovieViewController::createViewControllers()
+{
+    QList<JXNewTopChartView *> pages { new JXMovieMovieView, new JXMovieMyTVView };
+    if (!AppDelegate::shareInstance().isReview())
+        pages.append(new JXTVMovieShowView);
+    return pages;
+}
+
+QStringList JXMovieViewController::setListTitle()
+{
+    QStringList titles { JXLocalizedString(QStringLiteral("  Movie  ")),
+                         JXLocalizedString(QStringLiteral("  TV Series  ")) };
+    if (!AppDelegate::shareInstance().isReview())
+        titles.append(JXLocalizedString(QStringLiteral("  TV Show  ")));
+    return titles;
+}
+
+void JXMovieViewController::setCustomNavigationBarInViewController(QWidget *controller)
+{
+    JXTopChartViewController::setCustomNavigationBarInViewController(controller);
+    JXNavigationBar *bar = navigationBar();
+    bar->drawButtonLeftKind(2);
+    bar->drawButtonRightKind(8);
+    bar->drawCenterViewWithKind(1);
+    bar->title()->hide();
+    bar->buttonLeft()->setBackgroundImageName(QString());
+}
+
+void JXMovieViewController::notificationChangeLanguage()
+{
+    if (segmentView())
+        segmentView()->changeTitleLanguageWithListName(setListTitle());
+    if (JXNavigationBar *bar = navigationBar()) {
+        bar->title()->setText(JXCategoryFilmView::titleForBar(bar, QStringLiteral("Movies")));
+        bar->buttonLeft()->setText(JXLocalizedString(QStringLiteral(" Genres ")));
+    }
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "JXTopChartViewController.h"
+
+// The Movies tab: newest movies, TV series and TV shows (two pages in review mode).
+class JXMovieViewController : public JXTopChartViewController
+{
+    Q_OBJECT
+public:
+    using JXTopChartViewController::JXTopChartViewController;
+    QStringList setListTitle() override;
+    void setCustomNavigationBarInViewController(QWidget *controller) override;
+    void notificationChangeLanguage() override;
+
+protected:
+    void viewDidLoad() override;
+    QList<JXNewTopChartView *> createViewControllers() override;
+};

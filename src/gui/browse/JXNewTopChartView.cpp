@@ -1,0 +1,393 @@
+#include "JXNewTopChartView.h"
+
+#include "JXFilmCollectionViewCell.h"
+#include "JXICarouseView.h"
+#include "JXTopChartViewController.h"
+
+#include "api/JXAPIEngineer.h"
+#include "device/DeviceHelper.h"
+#include "device/DeviceProfile.h"
+#include "services/GaiTrackManager.h"
+#include "services/JXFacebookHelper.h"
+#include "services/LocalizationSystem.h"
+#include "ui/BaseCollectionView.h"
+#include "ui/JXColor.h"
+#include "ui/JXGetSizeItemHelper.h"
+#include "ui/LoadingView.h"
+
+#include <QJsonObject>
+#include <QScrollBar>
+#include <QSet>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+// Marks the banner row's item.
+const QString kBannerItem = QStringLiteral("\x01banner");
+} // namespace
+
+// ---- controller ----
+
+JXNewTopChartController::JXNewTopChartController(JXNewTopChartView *page)
+    : BaseCollectionController(page)
+    , m_page(page)
+{
+}
+
+void JXNewTopChartController::registerNibWithCollection(BaseCollectionView *)
+{
+    registerCell(new JXFilmCollectionViewCell);
+    registerCell(new NoFilmCell);
+    registerCell(new JXNewTopBannerCell);
+}
+
+QString JXNewTopChartController::getCellIdentifierWithItem(const QVariant &item) const
+{
+    if (item.canConvert<FilmPtr>() && item.value<FilmPtr>())
+        return QStringLiteral("JXFilmCollectionViewCell");
+    if (item.toString() == kBannerItem)
+        return QStringLiteral("JXNewTopBannerCell");
+    return QStringLiteral("NoFilmCell");
+}
+
+QSizeF JXNewTopChartController::sizeForItemAtIndexPath(const JXIndexPath &indexPath) const
+{
+    const QVariant item = itemAtIndexPath(indexPath);
+    if (item.toString() == kBannerItem) {
+        const int width = m_page->collectionView()->viewport()->width()
+            - 2 * m_page->collectionView()->spacing() - 1;
+        return { double(qMax(10, width)),
+                 JXGetSizeItemHelper::sharedInstance().getHeightFeatureHeaderBanner() };
+    }
+    if (getCellIdentifierWithItem(item) == QLatin1String("NoFilmCell")) {
+        const int width = m_page->collectionView()->viewport()->width()
+            - 2 * m_page->collectionView()->spacing() - 1;
+        return { double(qMax(10, width)), 80 };
+    }
+    return JXFilmCollectionViewCell::cellSize();
+}
+
+void JXNewTopChartController::didSelectItemAtIndexPath(const JXIndexPath &indexPath)
+{
+    if (indexPath.section != 1)
+        return;
+    QPointer<JXNewTopChartView> page(m_page);
+    const int row = indexPath.row;
+    // Deferred, so the press finishes before a screen opens.
+    QTimer::singleShot(0, m_page, [page, row] {
+        if (page)
+            page->didSelectItemAtRow(row);
+    });
+}
+
+void JXNewTopChartController::refreshHeaderDidChange()
+{
+    m_page->refershCollectionView();
+}
+
+// ---- page ----
+
+JXNewTopChartView::JXNewTopChartView(QWidget *parent)
+    : BaseViewController(parent)
+{
+}
+
+JXNewTopChartView::~JXNewTopChartView() = default;
+
+int JXNewTopChartView::pageSize()
+{
+    return DeviceProfile::isPad() ? 30 : 15;
+}
+
+void JXNewTopChartView::viewDidLoad()
+{
+    GAITracker();
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, JXColor::backgroundColor());
+    setPalette(palette);
+
+    m_collectionView = new BaseCollectionView(this);
+    m_collectionView->setSpacing(3);
+    m_collectionView->setNearEndDistance(10);
+    m_collectionView->show();
+    m_controller = new JXNewTopChartController(this);
+    m_controller->initWithTargetCollection(m_collectionView, true);
+    connect(m_collectionView, &BaseCollectionView::nearEnd, this,
+            &JXNewTopChartView::scrollViewDidScroll);
+    connect(m_collectionView->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { placeCarousel(); });
+
+    m_carousel = new JXICarouseView(m_collectionView->viewport());
+    m_carousel->hide();
+
+    m_spinner = new LoadingView(this);
+    m_spinner->hide();
+
+    updateFrameForCollectionView();
+    setDataForCollectionView();
+}
+
+void JXNewTopChartView::viewWillAppear(bool)
+{
+    updateFrameForCollectionView();
+}
+
+void JXNewTopChartView::resizeEvent(QResizeEvent *event)
+{
+    BaseViewController::resizeEvent(event);
+    updateFrameForCollectionView();
+}
+
+void JXNewTopChartView::updateFrameForCollectionView()
+{
+    if (!m_collectionView)
+        return;
+    // The columns are centred: the room a whole column does not fit in goes to the left edge.
+    const QSizeF cell = JXFilmCollectionViewCell::cellSize();
+    const int stride = int(cell.width()) + 2 * m_collectionView->spacing();
+    const int available = width() - 8;
+    const int columns = qMax(1, available / stride);
+    const int left = qMax(0, (available - columns * stride) / 2);
+    m_collectionView->setGeometry(left, 0, width() - left, height());
+    m_spinner->setGeometry((width() - 60) / 2, qMin(height() / 3, 160), 60, 60);
+    m_collectionView->doItemsLayout();
+    placeCarousel();
+}
+
+void JXNewTopChartView::GAITracker()
+{
+    setScreenName(QStringLiteral("TopChart-Hot"));
+    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("TopChart-Hot"),
+                                                        QStringLiteral("View"),
+                                                        QStringLiteral("Film item"));
+    JXFacebookHelper::sharedInstance().trackEventShowInforWithView(QStringLiteral("TopChart-Hot"));
+}
+
+JXNewTopChartView::PageAnswer JXNewTopChartView::readListAnswer(const QJsonValue &answer, int limit,
+                                                                bool code3IsEmpty)
+{
+    PageAnswer result;
+    const int code = BrowseHelper::codeOf(answer);
+    if (code == 0) {
+        result.kind = PageAnswer::Kind::Films;
+        result.films = answer.toObject().value(QLatin1String("data")).toArray();
+        result.more = result.films.size() >= limit;
+    } else if (code == 3 && code3IsEmpty) {
+        result.kind = PageAnswer::Kind::NoResult;
+    } else {
+        result.kind = PageAnswer::Kind::Unchanged;
+        result.message = answer.toObject().value(QLatin1String("message")).toString();
+    }
+    return result;
+}
+
+void JXNewTopChartView::callAPIgetDataFrom(int start, int limit, const QString &genreId,
+                                           PageDone done)
+{
+    JXAPIEngineer::sharedInstance().getTopVoteWithGenreId(
+        genreId, QString(), start, limit,
+        [done, limit](const QJsonValue &answer) { done(readListAnswer(answer, limit, false)); },
+        [done](const ApiError &error) {
+            PageAnswer failed;
+            failed.kind = PageAnswer::Kind::Failed;
+            failed.message = error.message;
+            done(failed);
+        });
+}
+
+void JXNewTopChartView::setDataForCollectionView()
+{
+    ++m_generation;
+    m_endloadmore = false;
+    m_isLoading = false;
+    m_isFirstLoading = true;
+    if (m_listFilm.isEmpty() && m_spinner) {
+        m_spinner->show();
+        m_spinner->raise();
+        m_spinner->startAnimation(true);
+    }
+    callAPIGetBanner(m_generation);
+    loadPage(0, true);
+}
+
+void JXNewTopChartView::refershCollectionView()
+{
+    if (!DeviceHelper::detectInternet()) {
+        m_controller->doneLoadingTableViewData();
+        return;
+    }
+    m_refreshing = true;
+    setDataForCollectionView();
+}
+
+void JXNewTopChartView::callAPIGetBanner(int generation)
+{
+    if (bannerPage() < 0)
+        return;
+    QPointer<JXNewTopChartView> self(this);
+    JXAPIEngineer::sharedInstance().getDiscoverHeaderWithPosition(
+        0, bannerPage(), 1, false,
+        [self, generation](const QJsonValue &answer) {
+            if (!self || generation != self->m_generation || BrowseHelper::codeOf(answer) != 0)
+                return;
+            const QList<JXBannerObject> banners = BrowseHelper::bannersFromAnswer(
+                answer.toObject().value(QLatin1String("data")));
+            if (banners.isEmpty())
+                return;
+            // Replaced, never appended: a refresh shows each banner once.
+            self->m_listBanner = banners;
+            self->m_carousel->setUpiCarouseViewWithObject(banners);
+            self->reloadGrid();
+        },
+        [](const ApiError &) {});
+}
+
+void JXNewTopChartView::loadPage(int start, bool first)
+{
+    const int generation = m_generation;
+    const int limit = pageSize();
+    QPointer<JXNewTopChartView> self(this);
+    callAPIgetDataFrom(start, limit, m_genreId, [self, generation, first](const PageAnswer &answer) {
+        if (!self || generation != self->m_generation)
+            return; // an answer for an earlier genre, keyword or refresh
+        JXNewTopChartView *page = self.data();
+        if (first) {
+            page->m_isFirstLoading = false;
+            page->m_spinner->startAnimation(false);
+            page->m_spinner->hide();
+            if (page->m_refreshing) {
+                page->m_refreshing = false;
+                page->m_controller->doneLoadingTableViewData();
+            }
+        }
+        page->m_isLoading = false;
+        switch (answer.kind) {
+        case PageAnswer::Kind::Films:
+            if (first)
+                page->m_listFilm.clear();
+            page->getDataFromArray(answer.films);
+            if (page->m_listFilm.isEmpty())
+                page->ErrorCode3();
+            page->m_endloadmore = !answer.more;
+            break;
+        case PageAnswer::Kind::NoResult:
+            if (first)
+                page->m_listFilm.clear();
+            page->ErrorCode3();
+            page->m_endloadmore = true;
+            break;
+        case PageAnswer::Kind::Clear:
+            page->m_listFilm.clear();
+            page->m_endloadmore = true;
+            break;
+        case PageAnswer::Kind::Unchanged:
+        case PageAnswer::Kind::Failed:
+            // A failed later page keeps the list and ends paging; a failed first
+            // load on an empty list says what went wrong.
+            page->m_endloadmore = true;
+            if (first && page->m_listFilm.isEmpty()) {
+                QString text = answer.kind == PageAnswer::Kind::Failed
+                    ? JXLocalizedString(QStringLiteral("Could not load. Pull down to try again."))
+                    : answer.message;
+                if (text.isEmpty())
+                    text = kNoResult;
+                page->m_listFilm.append(text);
+            }
+            break;
+        }
+        page->reloadGrid();
+        if (first)
+            page->m_collectionView->verticalScrollBar()->setValue(0);
+    });
+}
+
+void JXNewTopChartView::getDataFromArray(const QJsonArray &films)
+{
+    if (films.isEmpty())
+        return;
+    if (m_listFilm.size() == 1 && !m_listFilm.first().value<FilmPtr>())
+        m_listFilm.clear();
+    QSet<QString> ids;
+    for (const QVariant &item : std::as_const(m_listFilm))
+        if (const FilmPtr film = item.value<FilmPtr>())
+            ids.insert(film->getFilmID().value_or(QString()));
+    for (const QJsonValue &value : films) {
+        auto film = std::make_shared<FilmObject>(value);
+        const QString id = film->getFilmID().value_or(QString());
+        if (ids.contains(id))
+            continue;
+        ids.insert(id);
+        m_listFilm.append(QVariant::fromValue(film));
+    }
+}
+
+void JXNewTopChartView::ErrorCode3()
+{
+    if (m_listFilm.isEmpty())
+        m_listFilm.append(kNoResult);
+}
+
+void JXNewTopChartView::setStatusText(const QString &text)
+{
+    m_statusText = text;
+}
+
+void JXNewTopChartView::reloadGrid()
+{
+    BaseCollectionController::Items items;
+    BaseCollectionController::Section banner;
+    if (!m_listBanner.isEmpty())
+        banner.append(kBannerItem);
+    items.append(banner);
+    items.append(m_listFilm);
+    m_controller->updateCollectionViewWithListItem(items);
+    QTimer::singleShot(0, this, [self = QPointer<JXNewTopChartView>(this)] {
+        if (self)
+            self->placeCarousel();
+    });
+}
+
+void JXNewTopChartView::placeCarousel()
+{
+    if (!m_carousel)
+        return;
+    if (m_listBanner.isEmpty() || m_controller->rowCount() == 0) {
+        m_carousel->hide();
+        return;
+    }
+    const QRect rect = m_collectionView->visualRect(m_controller->index(0));
+    if (!rect.isValid()) {
+        m_carousel->hide();
+        return;
+    }
+    m_carousel->setGeometry(rect);
+    m_carousel->show();
+}
+
+void JXNewTopChartView::scrollViewDidScroll()
+{
+    if (auto *owner = qobject_cast<JXTopChartViewController *>(ownerViewController()))
+        owner->handleScroll();
+    if (m_endloadmore || m_isLoading || m_isFirstLoading)
+        return;
+    int films = 0;
+    for (const QVariant &item : std::as_const(m_listFilm))
+        if (item.value<FilmPtr>())
+            ++films;
+    if (films == 0)
+        return;
+    m_isLoading = true;
+    loadPage(films, false);
+}
+
+void JXNewTopChartView::didSelectItemAtRow(int row)
+{
+    if (row < 0 || row >= m_listFilm.size())
+        return;
+    const FilmPtr film = m_listFilm.at(row).value<FilmPtr>();
+    if (!film)
+        return;
+    BrowseHelper::openFilm(film->getFilmID().value_or(QString()));
+}

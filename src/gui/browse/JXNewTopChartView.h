@@ -1,0 +1,142 @@
+#pragma once
+
+#include "BrowseHelper.h"
+
+#include "ui/BaseCollectionController.h"
+#include "ui/BaseViewController.h"
+
+#include <QJsonArray>
+#include <QPointer>
+
+#include <functional>
+
+class BaseCollectionView;
+class JXICarouseView;
+class JXNewTopChartView;
+class LoadingView;
+
+// The banner row of a grid: an empty item the page's carousel lies over.
+class JXNewTopBannerCell : public BaseCollectionViewCell
+{
+    Q_OBJECT
+public:
+    using BaseCollectionViewCell::BaseCollectionViewCell;
+};
+
+// The grid's data source: section 0 the banner row (when there are banners),
+// section 1 the films or the one empty-result item.
+class JXNewTopChartController : public BaseCollectionController
+{
+    Q_OBJECT
+public:
+    explicit JXNewTopChartController(JXNewTopChartView *page);
+    void registerNibWithCollection(BaseCollectionView *collectionView) override;
+    QString getCellIdentifierWithItem(const QVariant &item) const override;
+    QSizeF sizeForItemAtIndexPath(const JXIndexPath &indexPath) const override;
+    void didSelectItemAtIndexPath(const JXIndexPath &indexPath) override;
+    void refreshHeaderDidChange() override;
+
+private:
+    JXNewTopChartView *m_page;
+};
+
+// A page of film posters filled page by page from the service, with an optional
+// banner carousel above, pull-to-refresh, loading more near the end and an empty
+// state. The base is the "Hot" chart; subclasses replace the data call, the
+// banner page and the analytics names.
+class JXNewTopChartView : public BaseViewController
+{
+    Q_OBJECT
+public:
+    static inline const QString kNoResult = QStringLiteral("No Result");
+
+    // What one page request brought.
+    struct PageAnswer
+    {
+        enum class Kind {
+            Films, // merge "films"
+            Unchanged, // a refusal: the list stays
+            NoResult, // show the empty state when the list is empty
+            Clear, // empty the list
+            Failed, // transport failure
+        };
+        Kind kind = Kind::Unchanged;
+        QJsonArray films;
+        bool more = false;
+        QString message;
+    };
+    using PageDone = std::function<void(const PageAnswer &answer)>;
+
+    explicit JXNewTopChartView(QWidget *parent = nullptr);
+    ~JXNewTopChartView() override;
+
+    // 15 films a page, 30 on the tablet.
+    static int pageSize();
+
+    QString genreId() const { return m_genreId; }
+    void setGenreId(const QString &genreId) { m_genreId = genreId; }
+    int indexNumber() const { return m_indexNumber; }
+    void setIndexNumber(int index) { m_indexNumber = index; }
+
+    const QList<QVariant> &listFilm() const { return m_listFilm; }
+    const QList<JXBannerObject> &listBanner() const { return m_listBanner; }
+    bool endloadmore() const { return m_endloadmore; }
+    bool isLoading() const { return m_isLoading; }
+    bool isFirstLoading() const { return m_isFirstLoading; }
+    int generation() const { return m_generation; }
+    BaseCollectionView *collectionView() const { return m_collectionView; }
+    JXNewTopChartController *controller() const { return m_controller; }
+    JXICarouseView *carousel() const { return m_carousel; }
+    QString statusText() const { return m_statusText; }
+
+    // First load from the start (also after a genre or keyword change): resets
+    // paging, drops answers of earlier loads.
+    void setDataForCollectionView();
+    // Pull to refresh.
+    void refershCollectionView();
+    // Load more near the end.
+    void scrollViewDidScroll();
+    void didSelectItemAtRow(int row);
+    void updateFrameForCollectionView();
+
+    // Hooks.
+    virtual void GAITracker();
+    virtual void callAPIgetDataFrom(int start, int limit, const QString &genreId, PageDone done);
+    // The banner request's page index; -1 for a page without banners.
+    virtual int bannerPage() const { return 2; }
+    // Adds the answer's films that are not in the list yet.
+    void getDataFromArray(const QJsonArray &films);
+    void ErrorCode3();
+
+    // Helper for the chart and newest calls: "code" 0 merges "data"; code 3 is the
+    // empty state when asked; "more" when the page came back full.
+    static PageAnswer readListAnswer(const QJsonValue &answer, int limit, bool code3IsEmpty);
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void setStatusText(const QString &text);
+    virtual bool needsConnectionForLoad() const { return false; }
+
+private:
+    void callAPIGetBanner(int generation);
+    void loadPage(int start, bool first);
+    void reloadGrid();
+    void placeCarousel();
+
+    BaseCollectionView *m_collectionView = nullptr;
+    JXNewTopChartController *m_controller = nullptr;
+    JXICarouseView *m_carousel = nullptr;
+    LoadingView *m_spinner = nullptr;
+    QList<QVariant> m_listFilm;
+    QList<JXBannerObject> m_listBanner;
+    QString m_genreId;
+    QString m_statusText;
+    int m_indexNumber = 0;
+    int m_generation = 0;
+    bool m_endloadmore = false;
+    bool m_isLoading = false;
+    bool m_isFirstLoading = false;
+    bool m_refreshing = false;
+};

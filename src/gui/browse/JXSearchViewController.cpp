@@ -1,0 +1,116 @@
+#include "JXSearchViewController.h"
+
+#include "JXCategoryDetailViewController.h"
+#include "JXTopChartPages.h"
+
+#include "device/DeviceProfile.h"
+
+JXSearchViewController::JXSearchViewController(QWidget *parent)
+    : JXTopChartViewController(parent)
+{
+}
+
+QString JXSearchViewController::capitalizedTitle(const QString &keyword)
+{
+    QStringList words = keyword.split(QLatin1Char(' '));
+    for (QString &word : words)
+        if (!word.isEmpty())
+            word = word.left(1).toUpper() + word.mid(1).toLower();
+    return words.join(QLatin1Char(' '));
+}
+
+QString JXSearchViewController::barTitle() const
+{
+    return capitalizedTitle(m_keyword);
+}
+
+void JXSearchViewController::viewDidLoad()
+{
+    JXTopChartViewController::viewDidLoad();
+    setScreenName(QStringLiteral("Search-View"));
+}
+
+QList<JXNewTopChartView *> JXSearchViewController::createViewControllers()
+{
+    m_searchView = new JXSearchResultView;
+    m_searchView->setKeyword(m_keyword);
+    return { m_searchView };
+}
+
+void JXSearchViewController::setCustomNavigationBarInViewController(QWidget *controller)
+{
+    JXBaseViewController::setCustomNavigationBarInViewController(controller);
+    JXNavigationBar *bar = navigationBar();
+    bar->setDelegate(this);
+    bar->drawButtonLeftKind(1);
+    bar->drawCenterViewWithKind(4);
+    bar->drawButtonRightKind(inherits("JXCategoryDetailViewController") ? 8 : 0);
+    bar->updateSearchView();
+    if (DeviceProfile::isPad())
+        bar->buttonRight()->hide();
+    bar->title()->setText(barTitle());
+    bar->title()->show();
+}
+
+void JXSearchViewController::viewDidAppear(bool animated)
+{
+    JXTopChartViewController::viewDidAppear(animated);
+    if (JXNavigationBar *bar = navigationBar()) {
+        bar->title()->setText(barTitle());
+        bar->title()->show();
+        bar->title()->raise();
+        // A search typed here goes to this screen.
+        bar->setShowSearch(inherits("JXCategoryDetailViewController") ? 0 : 1);
+    }
+}
+
+void JXSearchViewController::viewDidDisappear(bool animated)
+{
+    JXTopChartViewController::viewDidDisappear(animated);
+    if (navigationBar())
+        navigationBar()->setShowSearch(0);
+}
+
+void JXSearchViewController::showSearchWithKeyWord(const QString &keyword)
+{
+    m_keyword = keyword;
+    if (navigationBar())
+        navigationBar()->title()->setText(barTitle());
+    if (m_searchView) {
+        m_searchView->setKeyword(keyword);
+        if (m_searchView->isViewLoaded())
+            m_searchView->setDataForCollectionView();
+    }
+}
+
+// ---- collection screen ----
+
+void JXCategoryDetailViewController::viewDidLoad()
+{
+    JXSearchViewController::viewDidLoad();
+    setScreenName(QStringLiteral("Category-View"));
+}
+
+QList<JXNewTopChartView *> JXCategoryDetailViewController::createViewControllers()
+{
+    auto *page = new JXCategoryDetailView;
+    page->setCategoryId(m_categoryId);
+    page->setCategoryName(m_categoryName);
+    m_searchView = page;
+    return { page };
+}
+
+void JXCategoryDetailViewController::setCustomNavigationBarInViewController(QWidget *controller)
+{
+    JXSearchViewController::setCustomNavigationBarInViewController(controller);
+    JXNavigationBar *bar = navigationBar();
+    bar->drawButtonRightKind(8);
+    bar->hiddenSearchBar(true);
+}
+
+void JXCategoryDetailViewController::viewDidAppear(bool animated)
+{
+    JXSearchViewController::viewDidAppear(animated);
+    if (navigationBar())
+        navigationBar()->hiddenSearchBar(true);
+}

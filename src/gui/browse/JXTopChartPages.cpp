@@ -1,0 +1,159 @@
+#include "JXTopChartPages.h"
+
+#include "api/JXAPIEngineer.h"
+#include "device/DeviceHelper.h"
+#include "services/GaiTrackManager.h"
+#include "services/JXFacebookHelper.h"
+#include "services/LocalizationSystem.h"
+#include "ui/JXAlertView.h"
+
+#include <QJsonObject>
+
+namespace {
+
+void track(BaseViewController *page, const QString &name, const QString &label,
+           const QString &facebook)
+{
+    page->setScreenName(name);
+    GaiTrackManager::sharedTracker().trackEventWithView(name, QStringLiteral("View"), label);
+    JXFacebookHelper::sharedInstance().trackEventShowInforWithView(facebook);
+}
+
+JXErrorBlock failedTo(const JXNewTopChartView::PageDone &done)
+{
+    return [done](const ApiError &error) {
+        JXNewTopChartView::PageAnswer failed;
+        failed.kind = JXNewTopChartView::PageAnswer::Kind::Failed;
+        failed.message = error.message;
+        done(failed);
+    };
+}
+
+} // namespace
+
+void JXDownTopChartView::GAITracker()
+{
+    track(this, QStringLiteral("TopChart-Down"), QStringLiteral("Film item"),
+          QStringLiteral("TopChart-Down"));
+}
+
+void JXDownTopChartView::callAPIgetDataFrom(int start, int limit, const QString &genreId,
+                                            PageDone done)
+{
+    JXAPIEngineer::sharedInstance().getTopDownWithGenreId(
+        genreId, QString(), start, limit,
+        [done, limit](const QJsonValue &answer) { done(readListAnswer(answer, limit, false)); },
+        failedTo(done));
+}
+
+void JXIMDbTopChartView::GAITracker()
+{
+    track(this, QStringLiteral("TopChart-IMDb"), QStringLiteral("Film item"),
+          QStringLiteral("TopChart-IMDb"));
+}
+
+void JXIMDbTopChartView::callAPIgetDataFrom(int start, int limit, const QString &genreId,
+                                            PageDone done)
+{
+    JXAPIEngineer::sharedInstance().getTopIMDbWithGenreId(
+        genreId, QString(), start, limit,
+        [done, limit](const QJsonValue &answer) { done(readListAnswer(answer, limit, false)); },
+        failedTo(done));
+}
+
+void JXNewestPage::callAPIgetDataFrom(int start, int limit, const QString &genreId, PageDone done)
+{
+    JXAPIEngineer::sharedInstance().getTopNewestWithGenreId(
+        genreId, filmType(), start, limit,
+        [done, limit](const QJsonValue &answer) { done(readListAnswer(answer, limit, true)); },
+        failedTo(done));
+}
+
+void JXMovieMovieView::GAITracker()
+{
+    track(this, QStringLiteral("TV Series-Movies-View"), QStringLiteral("Film item"),
+          QStringLiteral("TV Series-Movies-View"));
+}
+
+void JXMovieMyTVView::GAITracker()
+{
+    track(this, QStringLiteral("TV Series-Movies-View"), QStringLiteral("Film item"),
+          QStringLiteral("Movies-Movies-View"));
+}
+
+void JXTVMovieShowView::GAITracker()
+{
+    track(this, QStringLiteral("TV Show-Movies-View"), QStringLiteral("Film item"),
+          QStringLiteral("Movies-TVShow-View"));
+}
+
+void JXSearchResultView::GAITracker()
+{
+    track(this, QStringLiteral("Search-View"), QStringLiteral("Film item"), QStringLiteral("Search"));
+}
+
+void JXSearchResultView::callAPIgetDataFrom(int start, int limit, const QString &genreId,
+                                            PageDone done)
+{
+    if (!DeviceHelper::detectInternet()) {
+        JXAlertView::showAlertViewWithTitle(
+            JXLocalizedString(QStringLiteral("Error")),
+            JXLocalizedString(QStringLiteral("No internet access. Please check your network")),
+            JXLocalizedString(QStringLiteral("Dismiss")), {}, {}, {});
+        JXNewTopChartView::PageAnswer failed;
+        failed.kind = PageAnswer::Kind::Failed;
+        done(failed);
+        return;
+    }
+    JXAPIEngineer::sharedInstance().searchFilmWithKeyword(
+        m_keyword, genreId, QString(), start, limit,
+        [done, limit](const QJsonValue &answer) {
+            PageAnswer result;
+            if (BrowseHelper::codeOf(answer) != 0) {
+                result.kind = PageAnswer::Kind::Clear;
+            } else {
+                const QJsonValue items = answer.toObject().value(QLatin1String("items"));
+                result.kind = PageAnswer::Kind::Films;
+                result.films = items.toArray();
+                result.more = items.isArray() && result.films.size() == limit;
+            }
+            done(result);
+        },
+        failedTo(done));
+}
+
+void JXCategoryDetailView::GAITracker()
+{
+    track(this, QStringLiteral("Category-View"), m_categoryName, QStringLiteral("Category-View"));
+}
+
+JXNewTopChartView::PageAnswer JXCategoryDetailView::readCategoryAnswer(const QJsonValue &answer,
+                                                                       int limit)
+{
+    PageAnswer result;
+    result.kind = PageAnswer::Kind::Films;
+    if (BrowseHelper::codeOf(answer) != 0) {
+        result.kind = PageAnswer::Kind::Unchanged;
+        result.message = answer.toObject().value(QLatin1String("message")).toString();
+        return result;
+    }
+    const QJsonObject data = answer.toObject().value(QLatin1String("data")).toObject();
+    const QString type = data.value(QLatin1String("type")).toString();
+    const QJsonArray contents = data.value(QLatin1String("contents")).toArray();
+    if (type == QLatin1String("unit")) {
+        result.films = contents;
+    } else if (type == QLatin1String("list") && !contents.isEmpty()) {
+        // Only the first sub-collection's films are shown.
+        result.films = contents.first().toObject().value(QLatin1String("contents")).toArray();
+    }
+    result.more = result.films.size() >= limit;
+    return result;
+}
+
+void JXCategoryDetailView::callAPIgetDataFrom(int start, int limit, const QString &, PageDone done)
+{
+    JXAPIEngineer::sharedInstance().getDetailCategoryWithCategoryId(
+        m_categoryId, start, limit,
+        [done, limit](const QJsonValue &answer) { done(readCategoryAnswer(answer, limit)); },
+        failedTo(done));
+}

@@ -1,0 +1,303 @@
+#include "JXTopChartViewController.h"
+
+#include "JXCategoryFilmView.h"
+#include "JXNewTopChartView.h"
+#include "JXTopChartPages.h"
+
+#include "device/DeviceProfile.h"
+#include "services/LocalizationSystem.h"
+#include "services/NotificationManager.h"
+#include "ui/BaseCollectionView.h"
+#include "ui/JXColor.h"
+#include "ui/JXSegmentView.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QVariantAnimation>
+
+JXTopChartViewController::JXTopChartViewController(QWidget *parent)
+    : JXBaseViewController(parent)
+{
+}
+
+JXTopChartViewController::~JXTopChartViewController()
+{
+    NotificationManager::removeObserver(this);
+}
+
+void JXTopChartViewController::viewDidLoad()
+{
+    JXBaseViewController::viewDidLoad();
+    setScreenName(QStringLiteral("Top Chart"));
+    createPageViewController();
+    NotificationManager::registerWhenDidChangeLanguageOnServer(
+        this, [this](const QVariant &) { notificationChangeLanguage(); });
+}
+
+QList<JXNewTopChartView *> JXTopChartViewController::createViewControllers()
+{
+    return { new JXDownTopChartView, new JXNewTopChartView, new JXIMDbTopChartView };
+}
+
+void JXTopChartViewController::createPageViewController()
+{
+    m_pageHost = new QWidget(this);
+    m_pageHost->setAutoFillBackground(true);
+    QPalette palette = m_pageHost->palette();
+    palette.setColor(QPalette::Window, JXColor::backgroundColor());
+    m_pageHost->setPalette(palette);
+    m_viewControllers = createViewControllers();
+    int index = 0;
+    for (JXNewTopChartView *page : std::as_const(m_viewControllers)) {
+        page->setParent(m_pageHost);
+        page->setOwnerViewController(this);
+        page->setIndexNumber(index++);
+        page->hide();
+    }
+    m_pageHost->lower();
+    m_pageHost->show();
+    layoutPages();
+    showPage(0, 0, false);
+}
+
+QRect JXTopChartViewController::pageFrame() const
+{
+    const int top = JXNavigationBar::kBarHeight;
+    return { 0, top, width(), qMax(0, height() - top) };
+}
+
+void JXTopChartViewController::layoutPages()
+{
+    if (!m_pageHost)
+        return;
+    m_pageHost->setGeometry(pageFrame());
+    for (JXNewTopChartView *page : std::as_const(m_viewControllers)) {
+        page->resize(m_pageHost->size());
+        if (page->isVisible() && !m_animation)
+            page->move(0, 0);
+    }
+}
+
+void JXTopChartViewController::resizeEvent(QResizeEvent *event)
+{
+    JXBaseViewController::resizeEvent(event);
+    layoutPages();
+}
+
+void JXTopChartViewController::showPage(int index, int direction, bool animated)
+{
+    if (index < 0 || index >= m_viewControllers.size())
+        return;
+    JXNewTopChartView *next = m_viewControllers.at(index);
+    JXNewTopChartView *previous
+        = m_shownIndex >= 0 && m_shownIndex < m_viewControllers.size() && m_shownIndex != index
+        ? m_viewControllers.at(m_shownIndex)
+        : nullptr;
+    m_shownIndex = index;
+    if (m_animation)
+        m_animation->stop();
+    next->resize(m_pageHost->size());
+    if (!next->isViewLoaded()) {
+        next->loadViewIfNeeded();
+        if (next->collectionView())
+            next->collectionView()->viewport()->installEventFilter(this);
+    }
+    if (!previous || !animated || direction == 0) {
+        if (previous)
+            previous->hide();
+        next->move(0, 0);
+        next->show();
+        return;
+    }
+    const int w = m_pageHost->width();
+    next->move(direction * w, 0);
+    next->show();
+    next->raise();
+    QPointer<JXNewTopChartView> in(next), out(previous);
+    auto *animation = new QVariantAnimation(this);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setDuration(kPageAnimationMs);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(animation, &QVariantAnimation::valueChanged, this, [in, out, w, direction](const QVariant &v) {
+        const int dx = int(v.toDouble() * w);
+        if (in)
+            in->move(direction * w - direction * dx, 0);
+        if (out)
+            out->move(-direction * dx, 0);
+    });
+    connect(animation, &QVariantAnimation::finished, this, [in, out] {
+        if (out)
+            out->hide();
+        if (in)
+            in->move(0, 0);
+    });
+    m_animation = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+JXNewTopChartView *JXTopChartViewController::getCurrentViewController() const
+{
+    return m_shownIndex >= 0 && m_shownIndex < m_viewControllers.size()
+        ? m_viewControllers.at(m_shownIndex)
+        : nullptr;
+}
+
+int JXTopChartViewController::getIndexOfViewController(JXNewTopChartView *page) const
+{
+    const int index = int(m_viewControllers.indexOf(page));
+    return index < 0 ? 0 : index;
+}
+
+JXNewTopChartView *JXTopChartViewController::viewControllerBefore(JXNewTopChartView *page) const
+{
+    if (m_viewControllers.isEmpty())
+        return nullptr;
+    const int index = getIndexOfViewController(page);
+    return index <= 0 ? m_viewControllers.last() : m_viewControllers.at(index - 1);
+}
+
+JXNewTopChartView *JXTopChartViewController::viewControllerAfter(JXNewTopChartView *page) const
+{
+    if (m_viewControllers.isEmpty())
+        return nullptr;
+    const int index = getIndexOfViewController(page);
+    return index + 1 >= m_viewControllers.size() ? m_viewControllers.first()
+                                                  : m_viewControllers.at(index + 1);
+}
+
+void JXTopChartViewController::swipe(int direction)
+{
+    if (!isSwipeEnabled() || direction == 0)
+        return;
+    JXNewTopChartView *current = getCurrentViewController();
+    JXNewTopChartView *target
+        = direction > 0 ? viewControllerAfter(current) : viewControllerBefore(current);
+    const int index = getIndexOfViewController(target);
+    m_currentIndex = index;
+    showPage(index, direction > 0 ? 1 : -1, true);
+    if (segmentView())
+        segmentView()->setSelectedButtonIndex(index);
+}
+
+void JXTopChartViewController::didSelectSegmentViewButtonAtIndex(int index)
+{
+    if (index == m_currentIndex)
+        return;
+    const int old = m_currentIndex;
+    m_currentIndex = index;
+    if (index >= m_viewControllers.size())
+        return;
+    if (JXSegmentView *strip = segmentView()) {
+        // Taps during the page animation are ignored.
+        strip->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        QPointer<JXSegmentView> guard(strip);
+        QTimer::singleShot(kSegmentPauseMs, this, [guard] {
+            if (guard)
+                guard->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        });
+    }
+    showPage(index, index < old ? -1 : 1, true);
+}
+
+QStringList JXTopChartViewController::setListTitle()
+{
+    return { JXLocalizedString(QStringLiteral("  Popular  ")),
+             JXLocalizedString(QStringLiteral(" Hot ")),
+             JXLocalizedString(QStringLiteral("  Top IMDb  ")) };
+}
+
+QString JXTopChartViewController::setNameForTitle()
+{
+    m_nameTitle = QString();
+    return m_nameTitle;
+}
+
+void JXTopChartViewController::setCustomNavigationBarInViewController(QWidget *controller)
+{
+    JXBaseViewController::setCustomNavigationBarInViewController(controller);
+    JXNavigationBar *bar = navigationBar();
+    bar->setDelegate(this);
+    bar->title()->hide();
+    bar->viewCenter()->show();
+    bar->drawButtonLeftKind(2);
+    bar->drawButtonRightKind(8);
+    bar->drawCenterViewWithKind(2);
+    if (DeviceProfile::isPad())
+        bar->buttonRight()->hide();
+    bar->buttonLeft()->setBackgroundImageName(QString());
+    bar->updateSearchView();
+    bar->hiddenSearchBar(!DeviceProfile::isPad() || width() <= height());
+}
+
+void JXTopChartViewController::viewWillAppear(bool animated)
+{
+    JXBaseViewController::viewWillAppear(animated);
+    layoutPages();
+}
+
+void JXTopChartViewController::viewDidAppear(bool animated)
+{
+    JXBaseViewController::viewDidAppear(animated);
+    if (navigationBar())
+        navigationBar()->setShowSearch(0);
+}
+
+void JXTopChartViewController::didSelectCategoryWithId(const QString &genreId, const QString &name)
+{
+    const bool all = name == QLatin1String("All");
+    QPointer<JXTopChartViewController> self(this);
+    QTimer::singleShot(0, this, [self, all, name] {
+        if (!self || !self->navigationBar())
+            return;
+        JXNavigationBar *bar = self->navigationBar();
+        // The genre button names the chosen genre on both devices: the phone's
+        // title place is taken by the segment strip.
+        JXBarButton *button = bar->buttonLeft();
+        button->setText(all ? JXLocalizedString(QStringLiteral("Genres"))
+                            : QFontMetrics(button->font()).elidedText(name, Qt::ElideRight,
+                                                                      qMax(40, button->width() - 6)));
+    });
+    for (JXNewTopChartView *page : std::as_const(m_viewControllers)) {
+        page->setGenreId(genreId.isNull() ? QStringLiteral("") : genreId);
+        if (page->isViewLoaded())
+            page->setDataForCollectionView();
+    }
+}
+
+void JXTopChartViewController::notificationChangeLanguage()
+{
+    const QStringList titles = setListTitle();
+    if (segmentView())
+        segmentView()->changeTitleLanguageWithListName(titles);
+    if (JXNavigationBar *bar = navigationBar()) {
+        bar->title()->setText(JXCategoryFilmView::titleForBar(bar, QString()));
+        bar->buttonLeft()->setText(JXLocalizedString(QStringLiteral("Genres")));
+    }
+}
+
+void JXTopChartViewController::handleScroll()
+{
+    if (navigationBar())
+        navigationBar()->handleDidScroll();
+}
+
+bool JXTopChartViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    // A horizontal drag over a page turns to the next or previous one.
+    if (qobject_cast<QWidget *>(watched) && watched->parent()
+        && qobject_cast<BaseCollectionView *>(watched->parent())) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_pressPos = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            m_tracking = true;
+        } else if (event->type() == QEvent::MouseButtonRelease && m_tracking) {
+            m_tracking = false;
+            const QPoint delta = static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - m_pressPos;
+            if (qAbs(delta.x()) > kSwipeDistance && qAbs(delta.x()) > 2 * qAbs(delta.y()))
+                swipe(delta.x() < 0 ? 1 : -1);
+        }
+        return false;
+    }
+    return JXBaseViewController::eventFilter(watched, event);
+}

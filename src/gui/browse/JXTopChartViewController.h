@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ui/JXBaseViewController.h"
+#include "ui/JXNavigationBar.h"
+
+#include <QList>
+#include <QPointer>
+
+class JXNewTopChartView;
+class QVariantAnimation;
+
+// The Top Chart tab and the base of every screen that shows grid pages side by
+// side: pages in a ring, kept in step with the segment strip; the genre menu
+// reloads every page with the chosen genre.
+class JXTopChartViewController : public JXBaseViewController, public JXNavigationBarDelegate
+{
+    Q_OBJECT
+public:
+    static constexpr int kSegmentPauseMs = 200;
+    static constexpr int kPageAnimationMs = 260;
+    static constexpr int kSwipeDistance = 60;
+
+    explicit JXTopChartViewController(QWidget *parent = nullptr);
+    ~JXTopChartViewController() override;
+
+    const QList<JXNewTopChartView *> &viewControllers() const { return m_viewControllers; }
+    int currentIndex() const { return m_currentIndex; }
+    JXNewTopChartView *getCurrentViewController() const;
+    int getIndexOfViewController(JXNewTopChartView *page) const;
+    // The ring: the page before the first is the last, after the last the first.
+    JXNewTopChartView *viewControllerBefore(JXNewTopChartView *page) const;
+    JXNewTopChartView *viewControllerAfter(JXNewTopChartView *page) const;
+    // A completed swipe to the next (+1) or previous (-1) page.
+    void swipe(int direction);
+
+    QStringList setListTitle() override;
+    virtual QString setNameForTitle();
+    void setCustomNavigationBarInViewController(QWidget *controller) override;
+    void didSelectSegmentViewButtonAtIndex(int index) override;
+    void didSelectCategoryWithId(const QString &genreId, const QString &name) override;
+    virtual void notificationChangeLanguage();
+    void handleScroll();
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // The pages; the top chart's are Popular, Hot and Top IMDb.
+    virtual QList<JXNewTopChartView *> createViewControllers();
+    // Whether the pages can be swiped (one page: no).
+    virtual bool isSwipeEnabled() const { return m_viewControllers.size() > 1; }
+    void showPage(int index, int direction, bool animated);
+    void layoutPages();
+    QRect pageFrame() const;
+
+private:
+    void createPageViewController();
+
+    QWidget *m_pageHost = nullptr;
+    QList<JXNewTopChartView *> m_viewControllers;
+    int m_currentIndex = 0;
+    int m_shownIndex = -1;
+    QString m_nameTitle;
+    QPointer<QVariantAnimation> m_animation;
+    QPoint m_pressPos;
+    bool m_tracking = false;
+};

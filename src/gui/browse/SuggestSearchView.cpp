@@ -1,0 +1,195 @@
+#include "SuggestSearchView.h"
+
+#include "device/DeviceProfile.h"
+#include "services/NotificationManager.h"
+#include "store/JXDatabaseHelper.h"
+#include "ui/JXFontFormat.h"
+#include "ui/JXNavigationBar.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+QPointer<SuggestSearchView> &current()
+{
+    static QPointer<SuggestSearchView> view;
+    return view;
+}
+
+JXNavigationBar *barOf(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget())
+        if (auto *bar = qobject_cast<JXNavigationBar *>(w))
+            return bar;
+    return nullptr;
+}
+} // namespace
+
+SuggestSearchView::SuggestSearchView(QWidget *parent)
+    : QWidget(parent)
+{
+    m_list = new QListWidget(this);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setFont(JXFontFormat::normalFontWithSize(15));
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setStyleSheet(QStringLiteral(
+        "QListWidget { background: transparent; color: white; outline: none; }"
+        "QListWidget::item { background: rgba(0,0,0,150); padding-left: 44px;"
+        " border-bottom: 1px solid rgba(255,255,255,18); }"
+        "QListWidget::item:hover { background: rgba(40,44,50,230); }"));
+    connect(m_list, &QListWidget::itemClicked, this, [](QListWidgetItem *item) {
+        NotificationManager::postNotificationWhenSearchSuggestChangeWithObject(item->text());
+    });
+}
+
+SuggestSearchView *SuggestSearchView::showOnView(QWidget *host)
+{
+    auto *view = new SuggestSearchView(host);
+    view->setGeometry(0, kTop, host->width(), qMax(0, host->height() - kTop));
+    view->loadSuggestWithKey(QString());
+    view->show();
+    view->raise();
+    return view;
+}
+
+QStringList SuggestSearchView::suggestionsFor(const QString &text)
+{
+    QStringList words;
+    const QList<SuggestSearchRow> rows = JXDatabaseHelper::getNewestSuggestSearch(kKeep);
+    for (const SuggestSearchRow &row : rows)
+        if (text.isEmpty() || row.keywork.startsWith(text, Qt::CaseInsensitive))
+            words << row.keywork;
+    return words;
+}
+
+void SuggestSearchView::loadSuggestWithKey(const QString &text)
+{
+    m_keywords = suggestionsFor(text.trimmed());
+    m_list->clear();
+    for (const QString &word : std::as_const(m_keywords)) {
+        auto *item = new QListWidgetItem(word, m_list);
+        item->setSizeHint(QSize(0, kRowHeight));
+    }
+    resizeEvent(nullptr);
+    update();
+}
+
+void SuggestSearchView::setListGeometry(int x, int width)
+{
+    m_listX = x;
+    m_listWidth = width;
+    resizeEvent(nullptr);
+}
+
+void SuggestSearchView::resizeEvent(QResizeEvent *)
+{
+    const int w = m_listWidth > 0 ? m_listWidth : width();
+    m_list->setGeometry(m_listX, 0, w, qMin(height(), int(m_keywords.size()) * kRowHeight));
+}
+
+void SuggestSearchView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    // A magnifier-like clock mark before each keyword says "from your history".
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(255, 255, 255, 110), 1.5));
+    for (int i = 0; i < m_keywords.size(); ++i) {
+        const QPointF c(m_listX + 22, i * kRowHeight + kRowHeight / 2.0);
+        painter.drawEllipse(c, 7, 7);
+        painter.drawLine(c, c + QPointF(0, -4));
+        painter.drawLine(c, c + QPointF(3, 2));
+    }
+}
+
+void SuggestSearchView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_list->geometry().contains(event->position().toPoint()))
+        NotificationManager::postNotificationWhenCancelSearchWithObject(QVariant());
+}
+
+// ---- the field ----
+
+void JXSearchField::install()
+{
+    static JXSearchField *instance = nullptr;
+    if (instance || !qApp)
+        return;
+    instance = new JXSearchField(qApp);
+    qApp->installEventFilter(instance);
+}
+
+QString JXSearchField::capitalize(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    return text.left(1).toUpper() + text.mid(1).toLower();
+}
+
+SuggestSearchView *JXSearchField::currentSuggestView()
+{
+    return current();
+}
+
+bool JXSearchField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (auto *field = qobject_cast<QLineEdit *>(watched)) {
+            JXNavigationBar *bar = barOf(field);
+            if (bar && bar->searchText() == field) {
+                attach(field);
+                showSuggestions(field);
+            }
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        if (auto *field = qobject_cast<QLineEdit *>(watched)) {
+            JXNavigationBar *bar = barOf(field);
+            if (bar && bar->searchText() == field)
+                hideSuggestions();
+        }
+    }
+    return false;
+}
+
+void JXSearchField::attach(QLineEdit *field)
+{
+    if (field->property("vodSuggestAttached").toBool())
+        return;
+    field->setProperty("vodSuggestAttached", true);
+    connect(field, &QLineEdit::textEdited, field, [field](const QString &text) {
+        const QString capital = capitalize(text);
+        if (capital != text) {
+            const int cursor = field->cursorPosition();
+            field->setText(capital);
+            field->setCursorPosition(cursor);
+        }
+        // The list follows the text as it now reads.
+        if (current())
+            current()->loadSuggestWithKey(field->text());
+    });
+}
+
+void JXSearchField::showSuggestions(QLineEdit *field)
+{
+    hideSuggestions();
+    QWidget *host = field->window();
+    JXNavigationBar *bar = barOf(field);
+    SuggestSearchView *view = SuggestSearchView::showOnView(host);
+    view->loadSuggestWithKey(field->text());
+    if (DeviceProfile::isPad() && bar) {
+        const QPoint box = bar->viewSearch()->mapTo(host, QPoint(0, 0));
+        view->setListGeometry(box.x(), bar->viewSearch()->width());
+    }
+    current() = view;
+}
+
+void JXSearchField::hideSuggestions()
+{
+    if (current())
+        current()->deleteLater();
+    current() = nullptr;
+}

@@ -1,0 +1,739 @@
+#include "shell/ManualClock.h"
+#include "support/DemoService.h"
+#include "support/TestUtil.h"
+
+#include "api/JXAPIEngineer.h"
+#include "app/BaseNavigationController.h"
+#include "app/JXTabarViewController.h"
+#include "browse/BrowseHelper.h"
+#include "browse/BrowseScreens.h"
+#include "browse/JXCategoryDetailViewController.h"
+#include "browse/JXCategoryFilmView.h"
+#include "browse/JXFeatureRows.h"
+#include "browse/JXFeatureTableView.h"
+#include "browse/JXFeatureViewController.h"
+#include "browse/JXFilmCollectionViewCell.h"
+#include "browse/JXICarouseView.h"
+#include "browse/JXMovieViewController.h"
+#include "browse/JXSearchViewController.h"
+#include "browse/JXTopChartPages.h"
+#include "browse/JXTopChartViewController.h"
+#include "browse/SuggestSearchView.h"
+#include "device/DeviceProfile.h"
+#include "device/Reachability.h"
+#include "services/Clock.h"
+#include "services/DataRoot.h"
+#include "services/LocalizationSystem.h"
+#include "services/UserDefaults.h"
+#include "store/JXDatabaseHelper.h"
+#include "ui/BaseCollectionView.h"
+#include "ui/ImageLoader.h"
+#include "ui/JXColor.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <functional>
+
+namespace {
+
+QJsonObject form(DemoService &demo, const QString &path)
+{
+    return demo.lastRequest(path).value(QLatin1String("form")).toObject();
+}
+
+int requestCount(DemoService &demo, const QString &path)
+{
+    return demo.lastRequest(path).value(QLatin1String("count")).toInt();
+}
+
+QStringList filmIds(const QList<QVariant> &items)
+{
+    QStringList ids;
+    for (const QVariant &item : items)
+        if (const FilmPtr film = item.value<FilmPtr>())
+            ids << film->getFilmID().value_or(QString());
+    return ids;
+}
+
+using PageMaker = std::function<JXNewTopChartView *()>;
+
+} // namespace
+Q_DECLARE_METATYPE(PageMaker)
+
+class TestBrowse : public QObject
+{
+    Q_OBJECT
+
+private:
+    DemoService m_demo;
+
+    std::unique_ptr<QWidget> makeWindow(QSize size, bool tablet)
+    {
+        DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
+        DeviceProfile::setWindowSize(size);
+        auto window = std::make_unique<QWidget>();
+        window->resize(size);
+        window->show();
+        return window;
+    }
+
+    template<typename Page> Page *showPage(QWidget *window, Page *page)
+    {
+        page->setParent(window);
+        page->setGeometry(window->rect());
+        page->show();
+        return page;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_demo.start());
+        JXAPIEngineer::sharedInstance().reloadSettings();
+        JXColor::applyApplicationAppearance();
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("en"));
+        Reachability::setShared(std::make_unique<FakeReachability>());
+    }
+
+    void cleanupTestCase()
+    {
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+        DeviceProfile::setWindowSize({});
+        Clock::setShared(nullptr);
+    }
+
+    void init() { m_demo.reset(); }
+
+    // ---- banners ----
+
+    void bannerLinks_data()
+    {
+        QTest::addColumn<QString>("schema");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("film") << "movie://1003" << int(BrowseHelper::LinkKind::Movie) << "1003";
+        QTest::newRow("collection") << "category://7" << int(BrowseHelper::LinkKind::Category) << "7";
+        QTest::newRow("web address") << "https://example.org/x" << int(BrowseHelper::LinkKind::None) << "";
+        QTest::newRow("prefix inside") << "https://a.b/?movie://1" << int(BrowseHelper::LinkKind::None) << "";
+        QTest::newRow("no id") << "movie://" << int(BrowseHelper::LinkKind::None) << "";
+        QTest::newRow("empty") << "" << int(BrowseHelper::LinkKind::None) << "";
+    }
+
+    void bannerLinks()
+    {
+        QFETCH(QString, schema);
+        QFETCH(int, kind);
+        QFETCH(QString, id);
+        const BrowseHelper::Link link = BrowseHelper::parseBannerLink(schema);
+        QCOMPARE(int(link.kind), kind);
+        QCOMPARE(link.id, id);
+    }
+
+    void carouselTimer_data()
+    {
+        QTest::addColumn<int>("banners");
+        QTest::addColumn<QList<int>>("indexEvery4s");
+        QTest::newRow("two: still strip") << 2 << QList<int> { 0, 0, 0 };
+        QTest::newRow("three: advances and wraps") << 3 << QList<int> { 1, 2, 0 };
+        QTest::newRow("four") << 4 << QList<int> { 1, 2, 3 };
+    }
+
+    void carouselTimer()
+    {
+        QFETCH(int, banners);
+        QFETCH(QList<int>, indexEvery4s);
+        ManualClock clock;
+        Clock::setShared(&clock);
+        auto window = makeWindow({ 375, 300 }, false);
+        JXICarouseView carousel(window.get());
+        carousel.setGeometry(0, 0, 375, 200);
+        carousel.show();
+        QList<JXBannerObject> list;
+        for (int i = 0; i < banners; ++i) {
+            JXBannerObject banner;
+            banner.setImage(QStringLiteral("http://127.0.0.1:1/none%1.png").arg(i));
+            list << banner;
+        }
+        carousel.setUpiCarouseViewWithObject(list);
+        QCOMPARE(carousel.isTimerRunning(), banners >= 3);
+        for (int expected : indexEvery4s) {
+            clock.advance(3999);
+            clock.advance(1);
+            QTRY_COMPARE(carousel.currentItemIndex(), expected);
+        }
+        // A drag stops it; it comes back 2 s after the drag ends.
+        carousel.carouselWillBeginDragging();
+        QVERIFY(!carousel.isTimerRunning());
+        carousel.carouselDidEndDragging();
+        clock.advance(JXICarouseView::kResumeAfterTouchMs);
+        QCOMPARE(carousel.isTimerRunning(), banners >= 3);
+        // Off screen the timer stops.
+        carousel.hide();
+        QVERIFY(!carousel.isTimerRunning());
+        Clock::setShared(nullptr);
+    }
+
+    // ---- poster cell ----
+
+    void nameLine_data()
+    {
+        QTest::addColumn<QString>("en");
+        QTest::addColumn<QString>("vi");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<bool>("bothEmpty");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("all") << "Angel" << "Thiên thần" << "2015" << false << "Angel - Thiên thần (2015)";
+        QTest::newRow("no year") << "Angel" << "Thiên thần" << "" << false << "Angel - Thiên thần ()";
+        QTest::newRow("vi and year") << "" << "Thiên thần" << "2015" << false << "Thiên thần (2015)";
+        QTest::newRow("en and year") << "Angel" << "" << "2015" << false << "Angel (2015)";
+        QTest::newRow("vi alone") << "" << "Thiên thần" << "" << false << "Thiên thần";
+        QTest::newRow("nothing") << "" << "" << "" << false << "No name";
+        QTest::newRow("present, empty") << "" << "" << "2015" << true << "";
+    }
+
+    void nameLine()
+    {
+        QFETCH(QString, en);
+        QFETCH(QString, vi);
+        QFETCH(QString, year);
+        QFETCH(bool, bothEmpty);
+        QFETCH(QString, line);
+        QCOMPARE(BrowseHelper::nameLine(en, vi, year, bothEmpty), line);
+    }
+
+    void reusedCellShowsPlaceholder()
+    {
+        auto window = makeWindow({ 375, 667 }, false);
+        const QJsonObject list = signedAnswer(QStringLiteral("/content/top_vote"),
+                                             { { QStringLiteral("start"), 0 }, { QStringLiteral("limit"), 1 } });
+        const QString poster = FilmObject(list.value(QLatin1String("data")).toArray().first()).getPoster();
+        QVERIFY(!poster.isEmpty());
+        bool loaded = false;
+        ImageLoader::sharedInstance().load(poster, window.get(), [&](const QImage &image) { loaded = !image.isNull(); });
+        QTRY_VERIFY(loaded);
+        auto withPoster = std::make_shared<FilmObject>(QJsonObject {
+            { QStringLiteral("id"), 1001 },
+            { QStringLiteral("poster"), QJsonObject { { QStringLiteral("320"), poster } } } });
+        withPoster->setDidCache(true);
+        auto without = std::make_shared<FilmObject>(QJsonObject { { QStringLiteral("id"), 1002 } });
+        JXFilmCollectionViewCell cell;
+        QStyleOptionViewItem option;
+        option.rect = QRect(QPoint(0, 0), cell.getSize().toSize());
+        auto render = [&](const FilmPtr &film) {
+            cell.configCell(QVariant::fromValue(film));
+            QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            cell.paint(&painter, option);
+            return image;
+        };
+        const QImage first = render(withPoster);
+        const QImage second = render(without);
+        const QPoint centre = JXFilmCollectionViewCell::posterRect(option.rect).center().toPoint();
+        const QImage placeholder = ImageLoader::placeholder(
+            JXFilmCollectionViewCell::posterRect(option.rect).size().toSize());
+        QVERIFY(first.pixel(centre + QPoint(10, 20)) != second.pixel(centre + QPoint(10, 20)));
+        const QPoint inPlaceholder = centre + QPoint(10, 20) - JXFilmCollectionViewCell::posterRect(option.rect).topLeft().toPoint();
+        QCOMPARE(second.pixel(centre + QPoint(10, 20)), placeholder.pixel(inPlaceholder));
+    }
+
+    void imageCacheStaysBounded()
+    {
+        ImageLoader &loader = ImageLoader::sharedInstance();
+        const qint64 old = loader.memoryLimit();
+        loader.setMemoryLimit(2 * 1024 * 1024);
+        int done = 0;
+        const QJsonObject list = signedAnswer(QStringLiteral("/content/top_vote"),
+                                              { { QStringLiteral("start"), 0 }, { QStringLiteral("limit"), 15 } });
+        const QJsonArray films = list.value(QLatin1String("data")).toArray();
+        for (const QJsonValue &film : films)
+            loader.load(FilmObject(film).getPoster(), this, [&](const QImage &) { ++done; });
+        QTRY_COMPARE_WITH_TIMEOUT(done, int(films.size()), 10000);
+        QVERIFY(loader.memoryUsed() <= 2 * 1024 * 1024);
+        loader.setMemoryLimit(old);
+    }
+
+    void recentCell_data()
+    {
+        QTest::addColumn<QString>("thumb");
+        QTest::addColumn<QString>("filmId");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<double>("fraction");
+        const QString docs = DataRoot::documentsPath();
+        QTest::newRow("web") << "http://h/p.jpg" << "12" << true << "100" << "50" << 0.5;
+        QTest::newRow("own screenshot") << docs + "/12.jpg" << "12" << true << "0" << "0" << 0.0;
+        QTest::newRow("other film's file") << docs + "/13.jpg" << "12" << false << "10" << "20" << 1.0;
+        QTest::newRow("outside documents") << "/etc/passwd" << "12" << false << "10" << "-5" << 0.0;
+        QTest::newRow("escaping id") << docs + "/../12.jpg" << "../12" << false << "x" << "1" << 1.0;
+    }
+
+    void recentCell()
+    {
+        QFETCH(QString, thumb);
+        QFETCH(QString, filmId);
+        QFETCH(bool, accepted);
+        QFETCH(QString, duration);
+        QFETCH(QString, position);
+        QFETCH(double, fraction);
+        JXMyRecentObject recent;
+        recent.setThumb(thumb);
+        recent.setId_film(filmId);
+        recent.setDuration(duration);
+        recent.setLastDuration(position);
+        QCOMPARE(!JXMyRecentCollectionViewCell::thumbAddress(recent).isEmpty(), accepted);
+        QCOMPARE(JXMyRecentCollectionViewCell::watchedFraction(recent), fraction);
+    }
+
+    // ---- grid pages ----
+
+    void pagesAskTheirList_data()
+    {
+        QTest::addColumn<PageMaker>("make");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("bannerPage");
+        QTest::newRow("popular") << PageMaker([] { return new JXDownTopChartView; })
+                                 << "/content/top_download" << "" << "top_new";
+        QTest::newRow("hot") << PageMaker([] { return new JXNewTopChartView; })
+                             << "/content/top_vote" << "" << "top_new";
+        QTest::newRow("top imdb") << PageMaker([] { return new JXIMDbTopChartView; })
+                                  << "/content/top_imdb" << "" << "top_new";
+        QTest::newRow("movies") << PageMaker([] { return new JXMovieMovieView; })
+                                << "/content/top_newest" << "movie" << "movie";
+        QTest::newRow("series") << PageMaker([] { return new JXMovieMyTVView; })
+                                << "/content/top_newest" << "series" << "movie";
+        QTest::newRow("tv shows") << PageMaker([] { return new JXTVMovieShowView; })
+                                  << "/content/top_newest" << "tvshow" << "movie";
+    }
+
+    void pagesAskTheirList()
+    {
+        QFETCH(PageMaker, make);
+        QFETCH(QString, path);
+        QFETCH(QString, type);
+        QFETCH(QString, bannerPage);
+        auto window = makeWindow({ 375, 600 }, false);
+        JXNewTopChartView *page = showPage(window.get(), make());
+        QTRY_VERIFY(!page->isFirstLoading());
+        const QJsonObject sent = form(m_demo, path);
+        QCOMPARE(sent.value(QLatin1String("type")).toString(), type);
+        QCOMPARE(sent.value(QLatin1String("start")).toString(), QStringLiteral("0"));
+        QCOMPARE(sent.value(QLatin1String("limit")).toString(), QStringLiteral("15"));
+        QTRY_COMPARE(form(m_demo, QStringLiteral("/content/advertise")).value(QLatin1String("page")).toString(),
+                     bannerPage);
+        QVERIFY(!filmIds(page->listFilm()).isEmpty());
+        QTRY_VERIFY(!page->listBanner().isEmpty());
+        // A refresh replaces the banners; it never adds them twice.
+        const int banners = int(page->listBanner().size());
+        page->refershCollectionView();
+        QTRY_VERIFY(!page->isFirstLoading());
+        QTest::qWait(100);
+        QCOMPARE(int(page->listBanner().size()), banners);
+    }
+
+    void staleAnswerIsDropped()
+    {
+        auto window = makeWindow({ 375, 600 }, false);
+        auto *page = new JXSearchResultView;
+        page->setKeyword(QStringLiteral("a"));
+        showPage(window.get(), page);
+        QTRY_VERIFY(!page->isFirstLoading());
+        // The next search stalls; a newer one overtakes it.
+        QVERIFY(m_demo.setFault(QStringLiteral("/search"), QStringLiteral("stall"), 1, 1.0));
+        page->setKeyword(QStringLiteral("the"));
+        page->setDataForCollectionView();
+        QTest::qWait(50);
+        page->setKeyword(QStringLiteral("love"));
+        page->setDataForCollectionView();
+        const QJsonObject expected = signedAnswer(QStringLiteral("/search"),
+                                                  { { QStringLiteral("keyword"), QStringLiteral("love") },
+                                                    { QStringLiteral("start"), 0 },
+                                                    { QStringLiteral("limit"), 15 } });
+        QStringList ids;
+        for (const QJsonValue &film : expected.value(QLatin1String("items")).toArray())
+            ids << JXAPIEngineer::textForm(film.toObject().value(QLatin1String("id")).toVariant());
+        QTRY_VERIFY(!page->isFirstLoading());
+        QTest::qWait(1300); // the stalled answer arrives, and is dropped
+        QCOMPARE(filmIds(page->listFilm()), ids);
+    }
+
+    void loadMoreAfterNewKeyword()
+    {
+        auto window = makeWindow({ 375, 600 }, false);
+        auto *page = new JXSearchResultView;
+        page->setKeyword(QStringLiteral("zzzz-no-such-film"));
+        showPage(window.get(), page);
+        QTRY_VERIFY(!page->isFirstLoading());
+        QVERIFY(page->endloadmore()); // nothing came back: no more pages
+        page->setKeyword(QStringLiteral("e"));
+        page->setDataForCollectionView();
+        QVERIFY(!page->endloadmore());
+        QTRY_VERIFY(!page->isFirstLoading());
+        QCOMPARE(filmIds(page->listFilm()).size(), 15);
+        page->scrollViewDidScroll();
+        QTRY_COMPARE(form(m_demo, QStringLiteral("/search")).value(QLatin1String("start")).toString(),
+                     QStringLiteral("15"));
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(filmIds(page->listFilm()).size() > 15);
+    }
+
+    void collectionAnswers_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("films");
+        QTest::addColumn<bool>("more");
+        QTest::newRow("unit, full page") << R"({"code":0,"data":{"type":"unit","contents":[{"id":1},{"id":2}]}})" << 2 << true;
+        QTest::newRow("unit, short page") << R"({"code":0,"data":{"type":"unit","contents":[{"id":1}]}})" << 1 << false;
+        QTest::newRow("list, first group") << R"({"code":0,"data":{"type":"list","contents":[{"contents":[{"id":1},{"id":2}]},{"contents":[{"id":3}]}]}})" << 2 << true;
+        QTest::newRow("list, empty") << R"({"code":0,"data":{"type":"list","contents":[]}})" << 0 << false;
+        QTest::newRow("other type") << R"({"code":0,"data":{"type":"x"}})" << 0 << false;
+    }
+
+    void collectionAnswers()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, films);
+        QFETCH(bool, more);
+        const auto read = JXCategoryDetailView::readCategoryAnswer(
+            QJsonDocument::fromJson(answer.toUtf8()).object(), 2);
+        QCOMPARE(int(read.films.size()), films);
+        QCOMPARE(read.more, more);
+    }
+
+    // ---- pager ----
+
+    void pagerRing()
+    {
+        auto window = makeWindow({ 375, 667 }, false);
+        auto *pager = new JXTopChartViewController;
+        showPage(window.get(), pager);
+        QCOMPARE(pager->viewControllers().size(), 3);
+        auto *first = pager->viewControllers().first();
+        auto *last = pager->viewControllers().last();
+        QCOMPARE(pager->viewControllerBefore(first), last);
+        QCOMPARE(pager->viewControllerAfter(last), first);
+        pager->swipe(-1);
+        QCOMPARE(pager->currentIndex(), 2);
+        QCOMPARE(pager->segmentView()->selectedIndex(), 2);
+        pager->didSelectSegmentViewButtonAtIndex(1);
+        QCOMPARE(pager->getCurrentViewController(), pager->viewControllers().at(1));
+        // A genre reloads every page with it.
+        pager->didSelectCategoryWithId(QStringLiteral("3"), QStringLiteral("Drama"));
+        for (JXNewTopChartView *page : pager->viewControllers())
+            QCOMPARE(page->genreId(), QStringLiteral("3"));
+        QTRY_COMPARE(form(m_demo, QStringLiteral("/content/top_vote")).value(QLatin1String("genre_id")).toString(),
+                     QStringLiteral("3"));
+    }
+
+    void secondSearchReplacesResults()
+    {
+        auto window = makeWindow({ 375, 667 }, false);
+        auto *screen = new JXSearchViewController;
+        screen->setKeyword(QStringLiteral("storm"));
+        showPage(window.get(), screen);
+        QTRY_VERIFY(screen->searchView() && !screen->searchView()->isFirstLoading());
+        QCOMPARE(screen->navigationBar()->title()->text(), QStringLiteral("Storm"));
+        QCOMPARE(screen->navigationBar()->showSearch(), 1);
+        screen->showSearchWithKeyWord(QStringLiteral("silent river"));
+        QCOMPARE(screen->navigationBar()->title()->text(), QStringLiteral("Silent River"));
+        QTRY_COMPARE(form(m_demo, QStringLiteral("/search")).value(QLatin1String("keyword")).toString(),
+                     QStringLiteral("silent river"));
+        QTRY_VERIFY(!screen->searchView()->isFirstLoading());
+        QCOMPARE(screen->viewControllers().size(), 1);
+    }
+
+    // ---- genre menu ----
+
+    void genreMenuFetchesOnce()
+    {
+        UserDefaults::remove(JXCategoryFilmView::kSavedKey);
+        JXDatabaseHelper::deleteAllCategoryFilm();
+        // A refusal leaves the genres unstored.
+        QVERIFY(m_demo.setFault(QStringLiteral("/content/genres"), QStringLiteral("code"), 1, 0, 0, 5));
+        {
+            JXCategoryFilmView menu(nullptr);
+            menu.setDataForCategory();
+            QTRY_COMPARE(requestCount(m_demo, QStringLiteral("/content/genres")), 1);
+            QTest::qWait(100);
+            QVERIFY(!UserDefaults::boolValue(JXCategoryFilmView::kSavedKey));
+            QCOMPARE(menu.tableView()->count(), 1); // "All" only
+        }
+        {
+            JXCategoryFilmView menu(nullptr);
+            menu.setDataForCategory();
+            QTRY_VERIFY(menu.tableView()->count() > 1);
+            QCOMPARE(requestCount(m_demo, QStringLiteral("/content/genres")), 2);
+            QVERIFY(UserDefaults::boolValue(JXCategoryFilmView::kSavedKey));
+        }
+        JXCategoryFilmView menu(nullptr);
+        menu.setDataForCategory();
+        QVERIFY(menu.tableView()->count() > 1);
+        QTest::qWait(100);
+        QCOMPARE(requestCount(m_demo, QStringLiteral("/content/genres")), 2);
+    }
+
+    // ---- search ----
+
+    void searchKeepsFiveNewest()
+    {
+        const QStringList words { "Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot" };
+        for (const QString &word : words) {
+            QVERIFY(JXDatabaseHelper::createNewSuggestSearchWithKey(word));
+            QTest::qWait(5);
+        }
+        QCOMPARE(SuggestSearchView::suggestionsFor(QString()),
+                 QStringList({ "Foxtrot", "Echo", "Delta", "Charlie", "Bravo" }));
+        QCOMPARE(SuggestSearchView::suggestionsFor(QStringLiteral("ec")), QStringList { "Echo" });
+    }
+
+    void searchKeywordsAreLiteral_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::newRow("percent") << "50% off";
+        QTest::newRow("underscore") << "a_b";
+        QTest::newRow("quote") << "it's";
+        QTest::newRow("statement") << "x'); DROP TABLE x; --";
+    }
+
+    void searchKeywordsAreLiteral()
+    {
+        QFETCH(QString, keyword);
+        QVERIFY(JXDatabaseHelper::createNewSuggestSearchWithKey(keyword));
+        QCOMPARE(SuggestSearchView::suggestionsFor(keyword), QStringList { keyword });
+        const QStringList prefixed = SuggestSearchView::suggestionsFor(keyword.left(2));
+        QVERIFY(prefixed.contains(keyword));
+        for (const QString &word : prefixed)
+            QVERIFY(word.startsWith(keyword.left(2), Qt::CaseInsensitive));
+    }
+
+    void capitalizesAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("lower") << "angel" << "Angel";
+        QTest::newRow("mixed") << "aNGEL " << "Angel ";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void capitalizesAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QCOMPARE(JXSearchField::capitalize(typed), shown);
+    }
+
+    // ---- home ----
+
+    void homeRows_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<bool>("ads");
+        QTest::addColumn<int>("films");
+        QTest::addColumn<bool>("last");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("extra");
+        using K = JXFeatureTableView::RowKind;
+        QTest::newRow("style 2") << "2" << false << 3 << false << int(K::CategoryBanner) << 0.0;
+        QTest::newRow("style 2, last") << "2" << false << 3 << true << int(K::CategoryBanner) << 10.0;
+        QTest::newRow("style 1 ads, last") << "1" << true << 3 << true << int(K::Empty) << 0.0;
+        QTest::newRow("style 1 films") << "1" << false << 3 << false << int(K::TopFilm) << 0.0;
+        QTest::newRow("style 1 films, last") << "1" << false << 3 << true << int(K::TopFilm) << 10.0;
+        QTest::newRow("style 1 no films") << "1" << false << 0 << false << int(K::Empty) << 0.0;
+        QTest::newRow("style 3 ads, last") << "3" << true << 3 << true << int(K::Empty) << 10.0;
+    }
+
+    void homeRows()
+    {
+        QFETCH(QString, style);
+        QFETCH(bool, ads);
+        QFETCH(int, films);
+        QFETCH(bool, last);
+        QFETCH(int, kind);
+        QFETCH(double, extra);
+        QJsonArray list;
+        for (int i = 0; i < films; ++i)
+            list.append(QJsonObject { { QStringLiteral("id"), 1000 + i } });
+        const QJsonValue contents = style == QLatin1String("2")
+            ? QJsonValue(list)
+            : QJsonValue(QJsonArray { QJsonObject { { QStringLiteral("contents"), list } } });
+        CollectionObject collection(QJsonObject { { QStringLiteral("style"), style },
+                                                  { QStringLiteral("ads"), ads ? 1 : 0 },
+                                                  { QStringLiteral("contents"), contents } });
+        CollectionObject plain = collection;
+        const auto spec = JXFeatureTableView::rowFor(collection, last);
+        const auto base = JXFeatureTableView::rowFor(plain, false);
+        QCOMPARE(int(spec.kind), kind);
+        QCOMPARE(spec.height - base.height, extra);
+    }
+
+    void homeFailureOffersRetry()
+    {
+        auto window = makeWindow({ 375, 667 }, false);
+        QVERIFY(m_demo.setFault(QStringLiteral("/content/discover"), QStringLiteral("http500")));
+        QVERIFY(m_demo.setFault(QStringLiteral("/content/advertise"), QStringLiteral("http500")));
+        JXFeatureTableView home(window.get());
+        home.initDelegateAndDataSource();
+        QTRY_VERIFY(home.isShowingError());
+        m_demo.reset();
+        auto *retry = home.findChild<QPushButton *>(QStringLiteral("retryButton"));
+        QVERIFY(retry);
+        retry->click();
+        QTRY_VERIFY(!home.isShowingError() && !home.isShowingPlaceholder());
+    }
+
+    void homeAnswersFromCacheThenNetwork()
+    {
+        auto window = makeWindow({ 375, 667 }, false);
+        const QJsonObject banners = signedAnswer(
+            QStringLiteral("/content/advertise"),
+            { { QStringLiteral("section"), QStringLiteral("header") },
+              { QStringLiteral("page"), QStringLiteral("discover") },
+              { QStringLiteral("type"), QStringLiteral("banner") } });
+        const int expectedBanners = int(BrowseHelper::bannersFromAnswer(banners.value(QLatin1String("data"))).size());
+        QVERIFY(expectedBanners > 0);
+        {
+            // The first home fills the cache.
+            JXFeatureTableView home(window.get());
+            QVERIFY(home.isShowingPlaceholder());
+            home.initDelegateAndDataSource();
+            QTRY_VERIFY(!home.isShowingPlaceholder() && home.isBannerResponse() && home.isTopResponse());
+            QTRY_COMPARE(requestCount(m_demo, QStringLiteral("/content/discover")), 1);
+            QTest::qWait(300);
+        }
+        JXFeatureTableView home(window.get());
+        home.initDelegateAndDataSource();
+        // Cached answers and then fresh ones: at least two reloads, banners never doubled.
+        QTRY_VERIFY_WITH_TIMEOUT(home.reloadCount() >= 2, 10000);
+        QTRY_COMPARE(requestCount(m_demo, QStringLiteral("/content/discover")), 2);
+        QTest::qWait(200);
+        QCOMPARE(int(home.listBanner().size()), expectedBanners);
+        QVERIFY(!home.listTopFilms().isEmpty());
+        QVERIFY(!home.isShowingError());
+        // Pulling at the top asks for the collections again.
+        home.resize(375, 600);
+        home.show();
+        for (int i = 0; i < 3; ++i) {
+            QWheelEvent wheel(QPointF(100, 100), home.viewport()->mapToGlobal(QPointF(100, 100)),
+                              QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(home.viewport(), &wheel);
+        }
+        QVERIFY(home.isRefreshing());
+        QTRY_COMPARE(requestCount(m_demo, QStringLiteral("/content/discover")), 3);
+        QTRY_VERIFY(!home.isRefreshing());
+    }
+
+    // ---- pictures ----
+
+    void screenshots_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::newRow("phone") << false;
+        QTest::newRow("tablet") << true;
+    }
+
+    void screenshots()
+    {
+        QFETCH(bool, tablet);
+        const QSize size = tablet ? QSize(768, 1024) : QSize(375, 667);
+        DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
+        DeviceProfile::setWindowSize(size);
+        BrowseScreens::install();
+        JXTabarViewController root;
+        root.resize(size);
+        root.show();
+        const QString folder = QStringLiteral(VOD_TEST_OUTPUT_DIR) + QStringLiteral("/browse");
+        QDir().mkpath(folder);
+        const QString device = tablet ? QStringLiteral("tablet") : QStringLiteral("phone");
+        auto settle = [] { QTest::qWait(700); };
+        auto save = [&](const QString &name) {
+            const QString file = QStringLiteral("%1/%2-%3.png").arg(folder, name, device);
+            QVERIFY(root.grab().save(file));
+        };
+
+        root.setTabSelected(0);
+        auto *home = qobject_cast<JXFeatureViewController *>(root.navigationControllerAt(0)->topViewController());
+        QVERIFY(home);
+        QTRY_VERIFY_WITH_TIMEOUT(home->tableView() && !home->tableView()->isShowingPlaceholder(), 10000);
+        settle();
+        save(QStringLiteral("home"));
+
+        root.setTabSelected(1);
+        auto *charts = qobject_cast<JXTopChartViewController *>(root.navigationControllerAt(1)->topViewController());
+        QVERIFY(charts);
+        QTRY_VERIFY(charts->getCurrentViewController() && !charts->getCurrentViewController()->isFirstLoading());
+        settle();
+        save(QStringLiteral("topchart"));
+        charts->navigationBar()->drawMenuBar();
+        QTRY_VERIFY(charts->navigationBar()->categoryFilmView());
+        auto *menu = qobject_cast<JXCategoryFilmView *>(charts->navigationBar()->categoryFilmView());
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->tableView()->count() > 1);
+        settle();
+        save(QStringLiteral("genres"));
+        menu->selectRow(2);
+        QTRY_VERIFY(!charts->navigationBar()->isDrawMenuBar());
+        QTRY_COMPARE(charts->getCurrentViewController()->genreId(), menu->listCategory().at(1).id_category.value());
+
+        root.setTabSelected(2);
+        auto *movies = qobject_cast<JXMovieViewController *>(root.navigationControllerAt(2)->topViewController());
+        QVERIFY(movies);
+        QTRY_VERIFY(movies->getCurrentViewController() && !movies->getCurrentViewController()->isFirstLoading());
+        settle();
+        save(QStringLiteral("movies"));
+
+        root.setTabSelected(0);
+        for (const QString &word : { QStringLiteral("Love"), QStringLiteral("Storm"), QStringLiteral("The silent") })
+            JXDatabaseHelper::createNewSuggestSearchWithKey(word);
+        QApplication::setActiveWindow(&root);
+        JXNavigationBar *homeBar = home->navigationBar();
+        if (tablet)
+            homeBar->searchText()->setFocus();
+        else
+            homeBar->drawSearchBar();
+        QTRY_VERIFY(JXSearchField::currentSuggestView());
+        QTest::keyClicks(homeBar->searchText(), QStringLiteral("s"));
+        QTRY_COMPARE(JXSearchField::currentSuggestView()->keywords(), QStringList { "Storm" });
+        QCOMPARE(homeBar->searchText()->text(), QStringLiteral("S"));
+        settle();
+        save(QStringLiteral("suggestions"));
+        if (tablet)
+            homeBar->cancelSearch();
+        else
+            homeBar->cancelSearchBar();
+        QTRY_VERIFY(!JXSearchField::currentSuggestView());
+        auto *search = new JXSearchViewController;
+        search->setKeyword(QStringLiteral("the"));
+        root.navigationControllerAt(0)->pushViewController(search, false);
+        QTRY_VERIFY(search->getCurrentViewController() && !search->getCurrentViewController()->isFirstLoading());
+        settle();
+        save(QStringLiteral("search"));
+
+        QTest::qWait(1000); // the stack takes one push a second
+        auto *collection = new JXCategoryDetailViewController;
+        collection->setCategoryId(QStringLiteral("1"));
+        collection->setCategoryName(QStringLiteral("Editor's picks"));
+        root.navigationControllerAt(0)->pushViewController(collection, false);
+        QTRY_VERIFY(collection->getCurrentViewController()
+                    && !collection->getCurrentViewController()->isFirstLoading());
+        settle();
+        save(QStringLiteral("collection"));
+    }
+};
+
+QTEST_MAIN(TestBrowse)
+#include "tst_browse.moc"

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QString>
+
+// Helpers shared by the download tests and benchmarks.
+namespace downloadtest {
+
+inline QByteArray sha256Of(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result().toHex();
+}
+
+inline QByteArray headOf(const QString &path, qint64 bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(bytes);
+}
+
+// Writes `bytes` bytes whose every MiB differs (a pattern, quick to make).
+inline bool writePatternFile(const QString &path, qint64 bytes, quint32 seed = 7)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    QRandomGenerator random(seed);
+    random.fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
+    for (qint64 index = 0, written = 0; written < bytes; ++index) {
+        memcpy(block.data(), &index, sizeof index);
+        const qint64 n = std::min<qint64>(block.size(), bytes - written);
+        if (file.write(block.constData(), n) != n)
+            return false;
+        written += n;
+    }
+    return true;
+}
+
+inline bool writePrefix(const QString &from, const QString &to, qint64 bytes,
+                        const QByteArray &extra = {})
+{
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    out.write(headOf(from, bytes));
+    out.write(extra);
+    return true;
+}
+
+} // namespace downloadtest

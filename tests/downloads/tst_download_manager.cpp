@@ -1,0 +1,409 @@
+// The download manager against the demo service: login gate, link refusal, the
+// two slots and the queue, pause, listeners, rows and notices.
+#include "support/DemoService.h"
+#include "support/TestUtil.h"
+#include "downloads/DLManager.h"
+#include "downloads/DownloadTestUtil.h"
+#include "downloads/ZRDownloadOperation.h"
+#include "model/JXEpisodeObject.h"
+#include "model/LinkDownloadObject.h"
+#include "services/AlertPresenter.h"
+#include "services/JXUserObject.h"
+#include "services/NotificationManager.h"
+#include "services/ToastPresenter.h"
+#include "store/JXDatabaseHelper.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+
+using namespace downloadtest;
+
+namespace {
+
+const QString kFilm = QStringLiteral("1006");
+// Episodes of film 1006 whose download link is the MP4 file (order 3 is the cloud page).
+const QString kA = QStringLiteral("10060101");
+const QString kB = QStringLiteral("10060104");
+const QString kC = QStringLiteral("10060105");
+const QString kCloud = QStringLiteral("10060103");
+
+DLManager &manager() { return DLManager::shareInstance(); }
+
+struct Notice
+{
+    QString name;
+    QVariantMap object;
+};
+
+QString field(const QString &episodeId, const JXEpisodeObject::Field &(JXEpisodeObject::*get)() const)
+{
+    const auto row = JXDatabaseHelper::getOneEpisodeFromEpID(episodeId);
+    return row ? (row.get()->*get)().value_or(QString()) : QStringLiteral("<no row>");
+}
+
+} // namespace
+
+class TestDownloadManager : public QObject
+{
+    Q_OBJECT
+
+private:
+    DemoService m_demo;
+    QObject m_observer;
+    QList<Notice> m_notices;
+    QStringList m_alerts;
+    QStringList m_toasts;
+    int m_loginOpened = 0;
+    int m_maxRunning = 0;
+    QTimer m_sampler;
+    QString m_source;
+
+    void logIn(bool in)
+    {
+        if (in)
+            JXUserObject::sharedInstance().setUserIsLoginWithDict(
+                QJsonObject{{"access_token", "tok-demo-101"}, {"userId", "101"}, {"username", "demo"}});
+        else
+            JXUserObject::sharedInstance().logoutUser();
+    }
+
+    static void makeRow(const QString &episodeId)
+    {
+        JXFilmObject film;
+        film.id_film = kFilm;
+        QVERIFY(JXDatabaseHelper::saveDetailFilm(film));
+        EpisodeRow row;
+        row.id_episode = episodeId;
+        row.id_film = kFilm;
+        row.isDownloading = QStringLiteral("0");
+        row.isDownloaded = QStringLiteral("0");
+        QVERIFY(JXDatabaseHelper::saveOneEpisode(row, film));
+    }
+
+    QStringList noticesFor(const QString &episodeId) const
+    {
+        QStringList names;
+        for (const Notice &notice : m_notices)
+            if (notice.object.value("epid").toString() == episodeId)
+                names << notice.name
+                        + (notice.object.contains("progress") ? QStringLiteral("+progress") : QString());
+        return names;
+    }
+
+    bool idle() const
+    {
+        return manager().operationsDictionay().isEmpty() && manager().linkRequestsInFlight() == 0
+            && manager().listKeyOFQueues().isEmpty();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_demo.start());
+        m_source = DemoService::mediaPath() + QStringLiteral("/sample.mp4");
+        const auto record = [this](const QString &name) {
+            return [this, name](const QVariant &object) { m_notices << Notice{name, object.toMap()}; };
+        };
+        NotificationManager::registerNotificationWhenStartDownloadFilmWithObserver(&m_observer, record(JXNotification::StartDownloadFilm));
+        NotificationManager::registerNotificationWhenDownloadedFilmWithObserver(&m_observer, record(JXNotification::DownloadedFilm));
+        NotificationManager::registerNotificationWhenPauseDownloadFilmWithObserver(&m_observer, record(JXNotification::PauseDownloadFilm));
+        AlertPresenter::setHandler([this](const QString &title, const QString &message,
+                                          const QStringList &, AlertPresenter::Dismissed dismissed) {
+            m_alerts << title + QStringLiteral(" / ") + message;
+            if (dismissed && title == QLatin1String("Login"))
+                dismissed(0);
+        });
+        ToastPresenter::setHandler([this](const QString &text) { m_toasts << text; });
+        DLManager::setLoginOpener([this] { ++m_loginOpened; });
+        connect(&m_sampler, &QTimer::timeout, this, [this] {
+            m_maxRunning = std::max(m_maxRunning, int(manager().operationsDictionay().size()));
+        });
+        m_sampler.start(1);
+    }
+
+    void init()
+    {
+        QVERIFY(m_demo.reset());
+        manager().resetForTests();
+        manager().setTransferTimeout(10000);
+        for (const QString &id : {kA, kB, kC, kCloud}) {
+            JXDatabaseHelper::deleteEpisodeWithEpisodeId(id);
+            QFile::remove(DLManager::getPathWithURL(QStringLiteral("http://x/sample.mp4"), id));
+        }
+        m_notices.clear();
+        m_alerts.clear();
+        m_toasts.clear();
+        m_loginOpened = 0;
+        m_maxRunning = 0;
+        logIn(true);
+    }
+
+    void cleanup()
+    {
+        manager().resetForTests();
+        QTest::qWait(50);
+    }
+
+    void linkRefusal_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("downloadable");
+        QTest::newRow("mp4") << "http://h.example/v/a.mp4" << true;
+        QTest::newRow("https with query") << "https://h.example/a.mp4?x=1" << true;
+        QTest::newRow("playlist with query") << "http://h.example/a.m3u8?x" << false;
+        QTest::newRow("playlist in capitals") << "HTTP://h.example/A.M3U8" << false;
+        QTest::newRow("no http") << "/media/sample.mp4" << false;
+        QTest::newRow("other scheme") << "ftp://h.example/a.mp4" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void linkRefusal()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, downloadable);
+        QCOMPARE(DLManager::isDownloadableLink(link), downloadable);
+    }
+
+    void refusedLinkPostsPauseAndWritesNothing()
+    {
+        makeRow(kCloud);
+        manager().downloadWithFilmID(kFilm, kCloud, "1");
+        QVERIFY(waitFor([&] { return !noticesFor(kCloud).isEmpty(); }));
+        QCOMPARE(noticesFor(kCloud), QStringList{JXNotification::PauseDownloadFilm});
+        QCOMPARE(m_alerts, QStringList{"Tevra / Tevra không hỗ trợ download phim này!"});
+        QVERIFY(idle());
+        QCOMPARE(field(kCloud, &JXEpisodeObject::isDownloading), QStringLiteral("0"));
+    }
+
+    void loginGate()
+    {
+        logIn(false);
+        manager().downloadWithFilmID(kFilm, kA, "1");
+        QCOMPARE(m_alerts, QStringList{"Login / You need login to download"});
+        QCOMPARE(m_loginOpened, 1);
+        QTest::qWait(100);
+        QVERIFY(m_demo.lastRequest("/content/download").isEmpty());
+        QVERIFY(idle());
+    }
+
+    void failedLinkRequestsPostPause_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("network") << "http500" << "Network error / Can not connect to server. Please check your network";
+        QTest::newRow("service refusal") << "code" << "";
+    }
+    void failedLinkRequestsPostPause()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, alert);
+        QVERIFY(m_demo.setFault("/content/download", fault, 1));
+        manager().downloadWithFilmID(kFilm, kA, "1");
+        QVERIFY(waitFor([&] { return !noticesFor(kA).isEmpty(); }));
+        QCOMPARE(noticesFor(kA), QStringList{JXNotification::PauseDownloadFilm});
+        QCOMPARE(m_alerts.size(), 1);
+        if (!alert.isEmpty())
+            QCOMPARE(m_alerts.first(), alert);
+        QVERIFY(idle());
+    }
+
+    // Rows and notices of a transfer's ends (transitions of an episode's row).
+    void transitions_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("downloading");
+        QTest::addColumn<QString>("downloaded");
+        QTest::addColumn<QStringList>("notices");
+        const QString start = JXNotification::StartDownloadFilm + QStringLiteral("+progress");
+        QTest::newRow("success") << "success" << "0" << "1"
+                                 << QStringList{start, JXNotification::DownloadedFilm};
+        QTest::newRow("failure before data") << "fail" << "0" << "0"
+                                             << QStringList{JXNotification::PauseDownloadFilm};
+        QTest::newRow("failure mid-body") << "stalltimeout" << "0" << "0"
+                                          << QStringList{start, JXNotification::PauseDownloadFilm};
+        QTest::newRow("pause while running") << "pause" << "0" << "0"
+                                             << QStringList{start, JXNotification::PauseDownloadFilm};
+    }
+    void transitions()
+    {
+        QFETCH(QString, event);
+        QFETCH(QString, downloading);
+        QFETCH(QString, downloaded);
+        QFETCH(QStringList, notices);
+        makeRow(kA);
+        QList<float> first;
+        QList<float> second;
+        DLManager::attachListenerWithObject([&](const QString &, float f) { first << f; }, {}, kA);
+        DLManager::attachListenerWithObject([&](const QString &, float f) { second << f; }, {}, kA);
+        if (event == QLatin1String("fail"))
+            QVERIFY(m_demo.setFault("/media/sample.mp4", "http404", 1));
+        if (event == QLatin1String("stalltimeout") || event == QLatin1String("pause"))
+            QVERIFY(m_demo.setFault("/media/sample.mp4", "stall", 1, 3.0, 300000));
+        if (event == QLatin1String("stalltimeout"))
+            manager().setTransferTimeout(700);
+
+        manager().downloadWithFilmID(kFilm, kA, "1");
+        QCOMPARE(m_toasts.value(0), QString()); // the toast follows the link answer
+        if (event == QLatin1String("pause")) {
+            QVERIFY(waitFor([&] { return !second.isEmpty() && noticesFor(kA).size() == 1; }));
+            QCOMPARE(field(kA, &JXEpisodeObject::isDownloading), QStringLiteral("1"));
+            QCOMPARE(field(kA, &JXEpisodeObject::lastDownload).toDouble(), 0.01);
+            manager().pauseDownloadEpisodeWithID(kA);
+        }
+        QVERIFY(waitFor([&] { return idle() && noticesFor(kA).size() == notices.size(); }, 10000));
+        QTest::qWait(100);
+        QCOMPARE(noticesFor(kA), notices);
+        QCOMPARE(field(kA, &JXEpisodeObject::isDownloading), downloading);
+        QCOMPARE(field(kA, &JXEpisodeObject::isDownloaded), downloaded);
+        QVERIFY(first.isEmpty()); // replaced by the second listener
+        QVERIFY(!manager().downloadHandlersDictionary().contains(kA));
+        QCOMPARE(m_toasts.value(0), QStringLiteral("Add to downloads"));
+        const QString path = DLManager::getPathWithURL(QStringLiteral("http://x/sample.mp4"), kA);
+        if (downloaded == QLatin1String("1")) {
+            QCOMPARE(sha256Of(path), sha256Of(m_source));
+            QCOMPARE(field(kA, &JXEpisodeObject::lastDownload).toDouble(), 1.0);
+            QCOMPARE(field(kA, &JXEpisodeObject::totalByte).toDouble(), double(QFileInfo(m_source).size()));
+            QCOMPARE(field(kA, &JXEpisodeObject::path), path);
+            QCOMPARE(m_toasts.value(1), QStringLiteral("Download success "));
+            QCOMPARE(second.last(), 1.0f);
+        } else if (!second.isEmpty()) {
+            const double stored = field(kA, &JXEpisodeObject::lastDownload).toDouble();
+            QVERIFY(stored > 0 && stored < 1);
+            QCOMPARE(float(stored), second.last());
+            const qint64 size = QFileInfo(path).size();
+            QCOMPARE(headOf(path, size), headOf(m_source, size));
+        }
+    }
+
+    // Three requests: two run, one waits (its row created and marked "2"); each way a
+    // slot frees starts the waiting one; never three transfers.
+    void queueAdvances_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("success") << "success";
+        QTest::newRow("failure") << "failure";
+        QTest::newRow("pause") << "pause";
+    }
+    void queueAdvances()
+    {
+        QFETCH(QString, how);
+        makeRow(kA);
+        makeRow(kB); // kC has no row: queuing creates it
+        const double seconds = how == QLatin1String("success") ? 0.8 : 3.0;
+        QVERIFY(m_demo.setFault("/media/sample.mp4", "stall", 2, seconds, 100000));
+        if (how == QLatin1String("failure"))
+            manager().setTransferTimeout(600);
+        // All three link requests overlap.
+        manager().downloadWithFilmID(kFilm, kA, "1");
+        manager().downloadWithFilmID(kFilm, kB, "1");
+        manager().downloadWithFilmID(kFilm, kC, "1");
+        QCOMPARE(manager().linkRequestsInFlight(), 3);
+        QVERIFY(waitFor([&] { return manager().linkRequestsInFlight() == 0; }));
+        QCOMPARE(manager().operationsDictionay().size(), 2);
+        QCOMPARE(manager().listKeyOFQueues(), QStringList{kC});
+        QCOMPARE(field(kC, &JXEpisodeObject::isDownloading), QStringLiteral("2"));
+        QCOMPARE(noticesFor(kC), QStringList{JXNotification::StartDownloadFilm});
+
+        QElapsedTimer clock;
+        clock.start();
+        if (how == QLatin1String("pause")) {
+            QVERIFY(waitFor([&] { return noticesFor(kA).size() == 1; }));
+            manager().pauseDownloadEpisodeWithID(kA);
+            QVERIFY(waitFor([&] { return manager().operationsDictionay().contains(kC); }));
+            QVERIFY(manager().operationsDictionay().contains(kB)); // B still stalled
+        } else {
+            QVERIFY(waitFor([&] { return manager().operationsDictionay().contains(kC)
+                                         || field(kC, &JXEpisodeObject::isDownloaded) == "1"; }, 10000));
+            if (how == QLatin1String("failure"))
+                QVERIFY(clock.elapsed() < 2500); // before the stall would have ended
+        }
+        manager().setTransferTimeout(10000);
+        QVERIFY(waitFor([&] { return field(kC, &JXEpisodeObject::isDownloaded) == "1"; }, 10000));
+        QCOMPARE(sha256Of(DLManager::getPathWithURL("http://x/sample.mp4", kC)), sha256Of(m_source));
+        QVERIFY(m_maxRunning <= 2);
+    }
+
+    // A second request never gives a second writer; for a queued episode it un-queues.
+    void duplicateRequests_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("link request in flight") << "inflight";
+        QTest::newRow("running") << "running";
+        QTest::newRow("queued") << "queued";
+    }
+    void duplicateRequests()
+    {
+        QFETCH(QString, when);
+        makeRow(kA);
+        makeRow(kB);
+        makeRow(kC);
+        QVERIFY(m_demo.setFault("/media/sample.mp4", "stall", 3, 2.0, 100000));
+        manager().downloadWithFilmID(kFilm, kA, "1");
+        if (when == QLatin1String("queued")) {
+            manager().downloadWithFilmID(kFilm, kB, "1");
+            manager().downloadWithFilmID(kFilm, kC, "1");
+            QVERIFY(waitFor([&] { return manager().listKeyOFQueues() == QStringList{kC}; }));
+            manager().downloadWithFilmID(kFilm, kC, "1");
+            QVERIFY(manager().listKeyOFQueues().isEmpty());
+            QCOMPARE(field(kC, &JXEpisodeObject::isDownloading), QStringLiteral("0"));
+            QCOMPARE(noticesFor(kC), (QStringList{JXNotification::StartDownloadFilm, JXNotification::PauseDownloadFilm}));
+            return;
+        }
+        if (when == QLatin1String("running"))
+            QVERIFY(waitFor([&] { return manager().operationsDictionay().contains(kA); }));
+        manager().downloadWithFilmID(kFilm, kA, "1");
+        QCOMPARE(manager().linkRequestsInFlight() + manager().operationsDictionay().size(), 1);
+        QVERIFY(waitFor([&] { return idle(); }, 10000));
+        QCOMPARE(m_demo.lastRequest("/content/download").value("count").toInt(), 1);
+        QCOMPARE(sha256Of(DLManager::getPathWithURL("http://x/sample.mp4", kA)), sha256Of(m_source));
+    }
+
+    void pauseQueuedWritesIdleAndPosts()
+    {
+        makeRow(kA);
+        makeRow(kB);
+        makeRow(kC);
+        QVERIFY(m_demo.setFault("/media/sample.mp4", "stall", 2, 2.0, 100000));
+        for (const QString &id : {kA, kB, kC})
+            manager().downloadWithFilmID(kFilm, id, "1");
+        QVERIFY(waitFor([&] { return manager().listKeyOFQueues() == QStringList{kC}; }));
+        manager().pauseDownloadEpisodeWithID(kC);
+        QVERIFY(manager().listKeyOFQueues().isEmpty());
+        QCOMPARE(field(kC, &JXEpisodeObject::isDownloading), QStringLiteral("0"));
+        QCOMPARE(m_notices.last().name, JXNotification::PauseDownloadFilm);
+        QCOMPARE(m_notices.last().object.value("id_film").toString(), kFilm);
+    }
+
+    void pauseDuringLinkRequestDropsTheAnswer()
+    {
+        makeRow(kA);
+        manager().downloadWithFilmID(kFilm, kA, "1");
+        manager().pauseDownloadEpisodeWithID(kA);
+        QVERIFY(idle());
+        QTest::qWait(400); // the link answer arrives and is dropped
+        QVERIFY(idle());
+        QCOMPARE(noticesFor(kA), QStringList{JXNotification::PauseDownloadFilm});
+        QCOMPARE(m_notices.last().object.value("id_film").toString(), kFilm);
+        QVERIFY(!QFileInfo::exists(DLManager::getPathWithURL("http://x/sample.mp4", kA)));
+    }
+
+    void forceSaveAndLaunchReset()
+    {
+        makeRow(kA);
+        QVERIFY(m_demo.setFault("/media/sample.mp4", "stall", 1, 2.0, 300000));
+        manager().downloadWithFilmID(kFilm, kA, "1");
+        QVERIFY(waitFor([&] { return field(kA, &JXEpisodeObject::isDownloading) == "1"; }));
+        QTest::qWait(50);
+        manager().forceSaveDownload();
+        QCOMPARE(field(kA, &JXEpisodeObject::isDownloading), QStringLiteral("0"));
+        QVERIFY(manager().operationsDictionay().contains(kA)); // keeps running
+        JXDatabaseHelper::updateOneEpisodeStateIsDownloadFromEpID(kA, "1");
+        QVERIFY(JXDatabaseHelper::updateDownloadStateEpisode());
+        QCOMPARE(field(kA, &JXEpisodeObject::isDownloading), QStringLiteral("0"));
+        QVERIFY(waitFor([&] { return field(kA, &JXEpisodeObject::isDownloaded) == "1"; }, 10000));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDownloadManager)
+#include "tst_download_manager.moc"

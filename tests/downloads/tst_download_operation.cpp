@@ -1,0 +1,424 @@
+// The resumable download operation against the demo service's media (with its
+// fault switches), a second independent server (nginx) and a tiny raw server for
+// answers neither gives (no length, a partial answer from the wrong offset).
+#include "support/DemoService.h"
+#include "downloads/DownloadTestUtil.h"
+#include "downloads/NginxServer.h"
+#include "downloads/ZRDownloadOperation.h"
+#include "store/JXDatabaseHelper.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace downloadtest;
+
+namespace {
+
+struct Run
+{
+    int ends = 0;
+    bool success = false;
+    int sizeCalls = 0;
+    double sizeReceived = 0;
+    double sizeTotal = 0;
+    QList<float> fractions;
+    QList<double> received;
+    QList<double> totals;
+    QString error;
+};
+
+ZRDownloadOperation *makeOperation(const QString &url, const QString &path, Run &run,
+                                   int transferTimeoutMs = 0)
+{
+    auto *operation = ZRDownloadOperation::downloadingOperationWithURL(
+        QUrl(url), QStringLiteral("42"), path,
+        [&run](const QString &, float fraction) { run.fractions << fraction; },
+        [&run](double received, double total) {
+            ++run.sizeCalls;
+            run.sizeReceived = received;
+            run.sizeTotal = total;
+        },
+        [&run](bool success) {
+            ++run.ends;
+            run.success = success;
+        });
+    operation->onDownloadProgressChangedWithFileSize([&run](double, double received, double total) {
+        run.received << received;
+        run.totals << total;
+    });
+    if (transferTimeoutMs > 0)
+        operation->setTransferTimeout(transferTimeoutMs);
+    return operation;
+}
+
+// Runs one operation to its end; checks that exactly one end came.
+bool runToEnd(const QString &url, const QString &path, Run &run, int transferTimeoutMs = 0)
+{
+    std::unique_ptr<ZRDownloadOperation> operation(makeOperation(url, path, run, transferTimeoutMs));
+    operation->start();
+    if (!QTest::qWaitFor([&] { return run.ends > 0; }, 30000))
+        return false;
+    run.error = operation->errorString();
+    QTest::qWait(150); // a second end would show here
+    return run.ends == 1;
+}
+
+// Serves one file over raw HTTP with answers the other servers never give.
+class RawServer : public QTcpServer
+{
+public:
+    RawServer(const QByteArray &body, const QString &mode) : m_body(body), m_mode(mode)
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_request += socket->readAll();
+                    if (!m_request.contains("\r\n\r\n"))
+                        return;
+                    m_ranges << rangeOf(m_request);
+                    m_request.clear();
+                    answer(socket);
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QStringList ranges() const { return m_ranges; }
+
+private:
+    static QString rangeOf(const QByteArray &request)
+    {
+        for (const QByteArray &line : request.split('\n'))
+            if (line.toLower().startsWith("range:"))
+                return QString::fromLatin1(line.mid(6).trimmed());
+        return {};
+    }
+    void answer(QTcpSocket *socket)
+    {
+        QByteArray head;
+        if (m_mode == QLatin1String("nolength")) {
+            head = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+        } else { // "wrongstart": always the whole file as a partial answer
+            head = "HTTP/1.1 206 Partial Content\r\nContent-Length: "
+                + QByteArray::number(m_body.size()) + "\r\nContent-Range: bytes 0-"
+                + QByteArray::number(m_body.size() - 1) + '/' + QByteArray::number(m_body.size())
+                + "\r\n\r\n";
+        }
+        socket->write(head + m_body);
+        if (m_mode == QLatin1String("nolength"))
+            socket->disconnectFromHost();
+    }
+
+    QByteArray m_body;
+    QString m_mode;
+    QByteArray m_request;
+    QStringList m_ranges;
+};
+
+} // namespace
+
+class TestDownloadOperation : public QObject
+{
+    Q_OBJECT
+
+private:
+    DemoService m_demo;
+    NginxServer m_nginx;
+    QTemporaryDir m_work;
+    QString m_source;
+    bool m_hasNginx = false;
+
+    QString target(const QString &name) const { return m_work.filePath(name); }
+
+    void prepare(const QString &path, const QString &prefix)
+    {
+        const qint64 total = QFileInfo(m_source).size();
+        QFile::remove(path);
+        if (prefix == QLatin1String("part"))
+            QVERIFY(writePrefix(m_source, path, total * 2 / 5));
+        else if (prefix == QLatin1String("full"))
+            QVERIFY(writePrefix(m_source, path, total));
+        else if (prefix == QLatin1String("longer"))
+            QVERIFY(writePrefix(m_source, path, total, QByteArray(1000, 'x')));
+    }
+
+    // The progress numbers of a successful run describe the whole file.
+    void checkReports(const Run &run, qint64 startBytes)
+    {
+        const double total = double(QFileInfo(m_source).size());
+        QCOMPARE(run.sizeCalls, 1);
+        QCOMPARE(run.sizeTotal, total);
+        QVERIFY(!run.fractions.isEmpty());
+        QCOMPARE(run.fractions.last(), 1.0f);
+        QVERIFY(run.received.first() >= double(startBytes));
+        QCOMPARE(run.sizeReceived, run.received.first());
+        for (int i = 0; i < run.fractions.size(); ++i)
+            QCOMPARE(run.fractions[i], float(run.received[i] / run.totals[i]));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_demo.start());
+        QVERIFY(m_work.isValid());
+        m_source = DemoService::mediaPath() + QStringLiteral("/sample.mp4");
+        QVERIFY(QFileInfo(m_source).size() > 500000);
+        m_hasNginx = m_nginx.start(DemoService::mediaPath());
+        if (!m_hasNginx)
+            qWarning("nginx is not installed (scripts/setup): second-server cases skipped");
+    }
+
+    void init() { QVERIFY(m_demo.reset()); }
+
+    // Every server behaviour leaves either the exact file or an exact prefix of it,
+    // ends exactly once, and a later clean run completes the file.
+    void serverModes_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<qint64>("afterBytes");
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<bool>("succeeds");
+
+        QTest::newRow("first download") << "" << qint64(0) << 0.0 << 0 << "none" << true;
+        QTest::newRow("resume") << "" << qint64(0) << 0.0 << 0 << "part" << true;
+        QTest::newRow("already complete (416)") << "" << qint64(0) << 0.0 << 0 << "full" << true;
+        QTest::newRow("longer than the file (416)") << "" << qint64(0) << 0.0 << 0 << "longer" << true;
+        QTest::newRow("ranges ignored") << "norange" << qint64(0) << 0.0 << 0 << "part" << true;
+        QTest::newRow("404 with a body") << "http404" << qint64(0) << 0.0 << 0 << "part" << false;
+        QTest::newRow("500 with a body") << "http500" << qint64(0) << 0.0 << 0 << "part" << false;
+        QTest::newRow("connection cut") << "drop" << qint64(0) << 0.0 << 0 << "part" << false;
+        QTest::newRow("stall past the timeout") << "stall" << qint64(300000) << 3.0 << 800 << "none" << false;
+        QTest::newRow("short stall") << "stall" << qint64(200000) << 0.3 << 5000 << "part" << true;
+    }
+    void serverModes()
+    {
+        QFETCH(QString, fault);
+        QFETCH(qint64, afterBytes);
+        QFETCH(double, seconds);
+        QFETCH(int, timeoutMs);
+        QFETCH(QString, prefix);
+        QFETCH(bool, succeeds);
+
+        const QString path = target(QStringLiteral("modes.mp4"));
+        prepare(path, prefix);
+        const qint64 before = QFileInfo(path).size();
+        const QByteArray beforeBytes = headOf(path, before);
+        if (!fault.isEmpty())
+            QVERIFY(m_demo.setFault("/media/sample.mp4", fault, 1, seconds, afterBytes));
+
+        Run run;
+        QVERIFY(runToEnd(m_demo.url("/media/sample.mp4").toString(), path, run, timeoutMs));
+        QCOMPARE(run.success, succeeds);
+        if (succeeds) {
+            QCOMPARE(sha256Of(path), sha256Of(m_source));
+            checkReports(run, prefix == QLatin1String("part") && fault.isEmpty() ? before : 0);
+        } else {
+            QVERIFY(!run.error.isEmpty());
+            const qint64 after = QFileInfo(path).size();
+            QCOMPARE(headOf(path, after), headOf(m_source, after)); // an exact prefix
+            if (fault != QLatin1String("stall")) // nothing lost, nothing of an error body
+                QCOMPARE(headOf(path, after + 1), beforeBytes);
+            Run again;
+            QVERIFY(runToEnd(m_demo.url("/media/sample.mp4").toString(), path, again));
+            QVERIFY(again.success);
+            QCOMPARE(sha256Of(path), sha256Of(m_source));
+        }
+    }
+
+    void secondServer_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("first download") << "none";
+        QTest::newRow("resume") << "part";
+        QTest::newRow("already complete") << "full";
+        QTest::newRow("longer than the file") << "longer";
+    }
+    void secondServer()
+    {
+        if (!m_hasNginx)
+            QSKIP("nginx missing");
+        QFETCH(QString, prefix);
+        const QString path = target(QStringLiteral("nginx.mp4"));
+        prepare(path, prefix);
+        Run run;
+        QVERIFY(runToEnd(m_nginx.url(QStringLiteral("sample.mp4")), path, run));
+        QVERIFY2(run.success, qPrintable(run.error));
+        QCOMPARE(sha256Of(path), sha256Of(m_source));
+        checkReports(run, prefix == QLatin1String("part") ? QFileInfo(m_source).size() * 2 / 5 : 0);
+    }
+
+    // The worked numbers: 40 % on disk; the first report counts from there.
+    void resumeCountsFromTheFilesSize()
+    {
+        const QString path = target(QStringLiteral("worked.mp4"));
+        prepare(path, QStringLiteral("part"));
+        const qint64 onDisk = QFileInfo(path).size();
+        const double total = double(QFileInfo(m_source).size());
+        Run run;
+        QVERIFY(runToEnd(m_demo.url("/media/sample.mp4").toString(), path, run));
+        QCOMPARE(m_demo.lastRequest("/media/sample.mp4")
+                     .value("headers").toObject().value("Range").toString(),
+                 QStringLiteral("bytes=%1-").arg(onDisk));
+        QVERIFY(run.received.first() > double(onDisk));
+        QCOMPARE(run.fractions.first(), float(run.received.first() / total));
+        QCOMPARE(run.totals.first(), total);
+    }
+
+    void rawAnswers_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QStringList>("ranges");
+        QTest::newRow("no length") << "nolength" << "none" << QStringList{"bytes=0-"};
+        QTest::newRow("partial answer from 0 to a resume")
+            << "wrongstart" << "part"
+            << QStringList{QStringLiteral("bytes=%1-").arg(QFileInfo(DemoService::mediaPath() + "/sample.mp4").size() * 2 / 5), "bytes=0-"};
+    }
+    void rawAnswers()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, prefix);
+        QFETCH(QStringList, ranges);
+        QFile source(m_source);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        RawServer server(source.readAll(), mode);
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        const QString path = target(QStringLiteral("raw.mp4"));
+        prepare(path, prefix);
+        Run run;
+        QVERIFY(runToEnd(QStringLiteral("http://127.0.0.1:%1/f.mp4").arg(server.serverPort()), path, run));
+        QVERIFY2(run.success, qPrintable(run.error));
+        QCOMPARE(sha256Of(path), sha256Of(m_source));
+        QCOMPARE(server.ranges(), ranges);
+        // The size comes from the bytes on disk when none was announced.
+        QCOMPARE(run.sizeCalls, 1);
+        QCOMPARE(run.sizeTotal, double(QFileInfo(m_source).size()));
+    }
+
+    void failedWriteEndsOnceWithAMessage()
+    {
+        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full");
+        Run run;
+        QVERIFY(runToEnd(m_demo.url("/media/sample.mp4").toString(), QStringLiteral("/dev/full"), run));
+        QVERIFY(!run.success);
+        QVERIFY2(run.error.startsWith(QLatin1String("could not write")), qPrintable(run.error));
+        QCOMPARE(run.sizeCalls, 0);
+    }
+
+    void cancelReportsNothingMore()
+    {
+        const QString path = target(QStringLiteral("cancel.mp4"));
+        QFile::remove(path);
+        QVERIFY(m_demo.setFault("/media/sample.mp4", "stall", 1, 2.0, 200000));
+        Run run;
+        std::unique_ptr<ZRDownloadOperation> operation(makeOperation(m_demo.url("/media/sample.mp4").toString(), path, run));
+        operation->start();
+        QVERIFY(QTest::qWaitFor([&] { return !run.fractions.isEmpty(); }, 5000));
+        operation->cancel();
+        const int reports = int(run.fractions.size());
+        QTest::qWait(300);
+        QCOMPARE(run.ends, 0);
+        QCOMPARE(int(run.fractions.size()), reports);
+        const qint64 size = QFileInfo(path).size();
+        QCOMPARE(headOf(path, size), headOf(m_source, size));
+    }
+
+    // A child process downloading a large file is killed at five random points and
+    // started again each time; the final file is byte-identical.
+    void killAndResume()
+    {
+        if (!m_hasNginx)
+            QSKIP("nginx missing");
+        const qint64 megabytes = qEnvironmentVariableIntValue("VOD_DL_KILL_MB") > 0
+            ? qEnvironmentVariableIntValue("VOD_DL_KILL_MB") : 200;
+        const qint64 total = megabytes << 20;
+        QTemporaryDir served;
+        QVERIFY(served.isValid());
+        const QString big = served.filePath(QStringLiteral("big.bin"));
+        QVERIFY(writePatternFile(big, total));
+        NginxServer nginx;
+        QVERIFY(nginx.start(served.path()));
+        const QString path = target(QStringLiteral("big.part"));
+        QFile::remove(path);
+
+        QList<qint64> points;
+        for (int i = 0; i < 5; ++i)
+            points << qint64(total * (0.05 + 0.85 * QRandomGenerator::global()->generateDouble()));
+        std::sort(points.begin(), points.end());
+
+        QElapsedTimer clock;
+        clock.start();
+        int kills = 0;
+        for (int round = 0; round <= points.size(); ++round) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("VOD_DL_CHILD_URL"), nginx.url(QStringLiteral("big.bin")));
+            env.insert(QStringLiteral("VOD_DL_CHILD_PATH"), path);
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(QCoreApplication::applicationFilePath(), {});
+            QVERIFY(child.waitForStarted(5000));
+            if (round < points.size()) {
+                const qint64 point = points[round];
+                QVERIFY(QTest::qWaitFor([&] {
+                    return child.state() == QProcess::NotRunning || QFileInfo(path).size() >= point;
+                }, 60000));
+                if (child.state() != QProcess::NotRunning) {
+                    child.kill(); // SIGKILL
+                    ++kills;
+                }
+                child.waitForFinished(5000);
+            } else {
+                QVERIFY(child.waitForFinished(120000));
+                QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+                QCOMPARE(child.exitCode(), 0);
+            }
+            const qint64 size = QFileInfo(path).size();
+            QVERIFY(size <= total);
+        }
+        qInfo("kill and resume: %d kills, %lld MB, %lld ms", kills, megabytes, clock.elapsed());
+        QVERIFY(kills >= 3);
+        QCOMPARE(sha256Of(path), sha256Of(big));
+    }
+};
+
+// The child of killAndResume: the launch reset, then one operation to its end.
+static int runChild()
+{
+    JXDatabaseHelper::updateDownloadStateEpisode();
+    int code = 2;
+    auto *operation = ZRDownloadOperation::downloadingOperationWithURL(
+        QUrl(qEnvironmentVariable("VOD_DL_CHILD_URL")), QStringLiteral("1"),
+        qEnvironmentVariable("VOD_DL_CHILD_PATH"), {}, {}, [&code](bool success) {
+            code = success ? 0 : 1;
+            QCoreApplication::exit(code);
+        });
+    operation->start();
+    if (code == 2)
+        QCoreApplication::exec();
+    delete operation;
+    return code;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("VOD_DL_CHILD_URL"))
+        return runChild();
+    TestDownloadOperation test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_download_operation.moc"
