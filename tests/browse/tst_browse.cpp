@@ -595,6 +595,24 @@ private Q_SLOTS:
         QTRY_VERIFY(!home.isShowingError() && !home.isShowingPlaceholder());
     }
 
+    void networkChangeAsksClientInitAgainAndReloads()
+    {
+        auto window = makeWindow({ 375, 667 }, false);
+        QVERIFY(m_demo.setFault(QStringLiteral("/content/discover"), QStringLiteral("http500")));
+        QVERIFY(m_demo.setFault(QStringLiteral("/content/advertise"), QStringLiteral("http500")));
+        JXFeatureTableView home(window.get());
+        home.initDelegateAndDataSource();
+        QTRY_VERIFY(home.isShowingError());
+        m_demo.reset();
+
+        auto &network = static_cast<FakeReachability &>(Reachability::shared());
+        network.setStatus(Reachability::NotReachable);
+        QTRY_COMPARE(m_demo.lastRequest(QStringLiteral("/client/init")).value("count").toInt(), 1);
+        network.setStatus(Reachability::ReachableViaWiFi);
+        QTRY_COMPARE(m_demo.lastRequest(QStringLiteral("/client/init")).value("count").toInt(), 2);
+        QTRY_VERIFY(!home.isShowingError() && !home.isShowingPlaceholder());
+    }
+
     void homeAnswersFromCacheThenNetwork()
     {
         auto window = makeWindow({ 375, 667 }, false);

@@ -99,9 +99,11 @@ JXFeatureTableView::JXFeatureTableView(QWidget *parent)
     m_layout->setContentsMargins(0, 0, 0, 60);
     m_layout->setSpacing(0);
     setWidget(m_content);
-    // The service is asked again when the network comes back after a failure.
+    // Every reported change of the network asks the service's client initialisation
+    // again; the catalogue is asked again when the network comes back after a failure.
     connect(&Reachability::shared(), &Reachability::statusChanged, this,
             [this](Reachability::Status status) {
+                AppDelegate::checkUpdate();
                 if (status != Reachability::NotReachable && (m_topFailed || m_listTopFilms.isEmpty()))
                     setdataForTableView();
             });
