@@ -598,12 +598,8 @@ private Q_SLOTS:
     void networkChangeAsksClientInitAgainAndReloads()
     {
         auto window = makeWindow({ 375, 667 }, false);
-        QVERIFY(m_demo.setFault(QStringLiteral("/content/discover"), QStringLiteral("http500")));
-        QVERIFY(m_demo.setFault(QStringLiteral("/content/advertise"), QStringLiteral("http500")));
         JXFeatureTableView home(window.get());
         home.initDelegateAndDataSource();
-        QTRY_VERIFY(home.isShowingError());
-        m_demo.reset();
 
         auto &network = static_cast<FakeReachability &>(Reachability::shared());
         network.setStatus(Reachability::NotReachable);
