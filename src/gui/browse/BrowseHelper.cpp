@@ -4,7 +4,6 @@
 
 #include "app/AppDelegate.h"
 #include "app/BaseNavigationController.h"
-#include "detail/JXFilmDetailViewController.h"
 #include "device/DeviceProfile.h"
 #include "ui/JXCustomPopoverViewController.h"
 
@@ -85,24 +84,10 @@ void BrowseHelper::pushScreen(QWidget *screen)
 
 void BrowseHelper::openFilm(const QString &filmId)
 {
-    if (filmId.isEmpty())
-        return;
-    auto *detail = new JXFilmDetailViewController(filmId);
-    if (DeviceProfile::isPad()) {
-        JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
-        if (popover.popNavigationController()) {
-            detail->setIsFirstViewController(false);
-            popover.pushViewController(detail, true, [] {
-                JXCustomPopoverViewController::sharedInstance().setCountControllerQueue(0);
-            });
-        } else {
-            detail->setIsFirstViewController(true);
-            popover.createPopViewControllerCenterWithViewController(detail, QSize(600, 600));
-        }
-        popover.setLastFilmId(filmId);
-        return;
-    }
-    pushScreen(detail);
+    // One opener for every place a film opens from: pushed on the phone, in the
+    // centred popover (or inside an open one) on the tablet.
+    if (!filmId.isEmpty())
+        AppDelegate::openFilmDetail(filmId);
 }
 
 void BrowseHelper::openCategory(const QString &categoryId, const QString &name,
