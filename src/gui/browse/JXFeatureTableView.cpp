@@ -62,20 +62,20 @@ JXFeatureTableView::RowSpec JXFeatureTableView::rowFor(CollectionObject &collect
     const JXGetSizeItemHelper &sizes = JXGetSizeItemHelper::sharedInstance();
     const int style = collection.getCollectionStype().toInt();
     const bool ads = collection.getAds();
-    RowSpec spec { RowKind::TopFilm, sizes.getSizeTableFeatureTop() };
+    RowSpec shape { RowKind::TopFilm, sizes.getSizeTableFeatureTop() };
     if (style == 2) {
-        spec = { RowKind::CategoryBanner, sizes.getHeightListCateFeature() };
+        shape = { RowKind::CategoryBanner, sizes.getHeightListCateFeature() };
     } else if (ads) {
-        spec = { RowKind::Empty, style == 1 ? sizes.getHeightFeatureHeaderBanner()
+        shape = { RowKind::Empty, style == 1 ? sizes.getHeightFeatureHeaderBanner()
                                             : sizes.getHeightListCateFeature() };
     } else {
         const auto films = collection.getListFilmOfCollection();
         if (!films || films->isEmpty())
-            spec.kind = RowKind::Empty;
+            shape.kind = RowKind::Empty;
     }
     if (last && !(style == 1 && ads))
-        spec.height += 10;
-    return spec;
+        shape.height += 10;
+    return shape;
 }
 
 JXFeatureTableView::JXFeatureTableView(QWidget *parent)
@@ -366,24 +366,24 @@ void JXFeatureTableView::rebuildRows()
     } else {
         for (int i = 0; i < m_listTopFilms.size(); ++i) {
             CollectionObject &collection = *m_listTopFilms[i];
-            const RowSpec spec = rowFor(collection, i == m_listTopFilms.size() - 1);
+            const RowSpec shape = rowFor(collection, i == m_listTopFilms.size() - 1);
             // Ads are never shown, so their rows take no room.
-            if (spec.kind == RowKind::Empty)
+            if (shape.kind == RowKind::Empty)
                 continue;
             const auto films = collection.getListFilmOfCollection();
-            if (spec.kind == RowKind::CategoryBanner) {
+            if (shape.kind == RowKind::CategoryBanner) {
                 auto *row = new JXFeatureTopFilmTableViewCell(
                     JXFeatureStripController::Kind::CategoryBanners, m_content);
                 row->dataForCell(itemsOf(films), QString(), collection.getCollectionName());
                 row->buttonSeeAll()->hide();
-                add(row, spec.height);
+                add(row, shape.height);
                 continue;
             }
             auto *row = new JXFeatureTopFilmTableViewCell(JXFeatureStripController::Kind::Films, m_content);
             const QString name = collection.getCollectionName();
             row->dataForCell(itemsOf(films), collection.getColletionID(), name);
             row->buttonSeeAll()->setHidden(name.isEmpty());
-            add(row, spec.height);
+            add(row, shape.height);
         }
     }
     add(new JXFeatureInfoTableViewCell(m_content), DeviceProfile::isPad() ? 150 : 140);
