@@ -574,10 +574,10 @@ private Q_SLOTS:
                                                   { QStringLiteral("ads"), ads ? 1 : 0 },
                                                   { QStringLiteral("contents"), contents } });
         CollectionObject plain = collection;
-        const auto spec = JXFeatureTableView::rowFor(collection, last);
+        const auto shape = JXFeatureTableView::rowFor(collection, last);
         const auto base = JXFeatureTableView::rowFor(plain, false);
-        QCOMPARE(int(spec.kind), kind);
-        QCOMPARE(spec.height - base.height, extra);
+        QCOMPARE(int(shape.kind), kind);
+        QCOMPARE(shape.height - base.height, extra);
     }
 
     void homeFailureOffersRetry()
