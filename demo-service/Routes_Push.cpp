@@ -67,32 +67,6 @@ private:
     json m_opens = json::array();
 };
 
-// The client description both version calls answer; tests may announce another.
-class AnnouncedClient
-{
-public:
-    explicit AnnouncedClient(json standard)
-        : m_standard(std::move(standard))
-        , m_client(m_standard)
-    {
-    }
-    json get()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_client;
-    }
-    void set(json client)
-    {
-        std::lock_guard lock(m_mutex);
-        m_client = client.is_object() ? std::move(client) : m_standard;
-    }
-
-private:
-    std::mutex m_mutex;
-    json m_standard;
-    json m_client;
-};
-
 bool pushRequestHasHostedKeys(const httplib::Request &req, const Config &config)
 {
     return !config.applicationId.empty()
@@ -102,23 +76,10 @@ bool pushRequestHasHostedKeys(const httplib::Request &req, const Config &config)
 
 } // namespace
 
-// Registered after the version routes: it takes over "/client/init" and
-// "/content/getnotifyupdate" so a test can announce another version.
 void addPushRoutes(Service &service)
 {
     auto installations = std::make_shared<PushInstallations>();
-    // The demo's own client, the same as the version routes answer: no update.
-    auto announced = std::make_shared<AnnouncedClient>(json {
-        { "version", "1.0" },
-        { "build", 89 },
-        { "force", false },
-        { "content", "[update]A new version is available." },
-        { "link", service.catalogue().address("/web/app") },
-    });
-    service.addResetHook([installations, announced] {
-        installations->clear();
-        announced->set(nullptr);
-    });
+    service.addResetHook([installations] { installations->clear(); });
 
     // Creates or updates the installation with that "deviceToken".
     service.post(R"(/parse(?:/1)?/installations)",
@@ -155,28 +116,9 @@ void addPushRoutes(Service &service)
                      Service::sendJson(res, json::object());
                  });
 
-    service.addSignedRoute("/content/getnotifyupdate", [announced](const ApiRequest &) {
-        return protocol::ok(announced->get());
-    });
-    service.addSignedRoute("/client/init", [announced](const ApiRequest &) {
-        return protocol::ok({ { "client", announced->get() } });
-    });
-
     // Test control: GET the installations and application opens.
     service.controlGet("/__demo/installations",
                        [installations](const httplib::Request &, httplib::Response &res) {
                            Service::sendJson(res, installations->snapshot());
                        });
-    // Test control: POST {"client": {...}} announces that client description until
-    // reset; {"client": null} restores the demo's own.
-    service.controlPost("/__demo/client",
-                        [announced](const httplib::Request &req, httplib::Response &res) {
-                            const json body = json::parse(req.body, nullptr, false);
-                            if (!body.is_object() || !body.contains("client"))
-                                return Service::sendJson(
-                                    res, { { "error", "expected {\"client\": object or null}" } },
-                                    400);
-                            announced->set(body["client"]);
-                            Service::sendJson(res, { { "ok", true } });
-                        });
 }
