@@ -2,6 +2,8 @@
 #include "store/JXAPICache.h"
 #include "store/JXDatabaseHelper.h"
 
+#include "BenchFixtures.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -18,26 +20,6 @@ const QString kDiscover =
     QStringLiteral("/content/discover?access_token={access_token}&lang={lang}&build={build_index}");
 constexpr int kEpisodes = 10000;
 
-// About 512 KB of JSON shaped like a home answer.
-QJsonObject homeAnswer()
-{
-    QJsonArray collections;
-    for (int c = 0; c < 103; ++c) {
-        QJsonArray films;
-        for (int f = 0; f < 30; ++f) {
-            films.append(QJsonObject{{"id", QString::number(c * 100 + f)},
-                                     {"name_en", QStringLiteral("Film number %1").arg(f)},
-                                     {"name_vi", QStringLiteral("Phim số %1").arg(f)},
-                                     {"year", 2015},
-                                     {"poster", QJsonObject{{"320", "http://127.0.0.1/p.png"}}},
-                                     {"type", "movie"},
-                                     {"episode_count", 12}});
-        }
-        collections.append(QJsonObject{{"id", QString::number(c)}, {"name", "Collection"},
-                                       {"style", 1}, {"contents", films}});
-    }
-    return QJsonObject{{"code", 0}, {"message", ""}, {"data", collections}};
-}
 
 // A fresh data root per benchmark.
 struct Home
