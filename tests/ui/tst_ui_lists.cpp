@@ -1,3 +1,4 @@
+#include "support/WidgetTestSetup.h"
 #include "UiTestUtil.h"
 #include "shell/ManualClock.h"
 
@@ -183,12 +184,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("VOD_HOME", m_home.path().toUtf8());
-        DataRoot::reload();
-        UserDefaults::reload();
-        Clock::setShared(&m_clock);
-        JXColor::applyApplicationAppearance();
-        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+        prepareWidgetTest(m_home.path(), &m_clock);
     }
 
     void cleanupTestCase()

@@ -16,22 +16,13 @@ namespace {
 
 const QString &episodeColumnList()
 {
-    static const QString list = [] {
-        QStringList names;
-        for (const EpisodeColumn &column : kEpisodeColumns)
-            names << QLatin1String(column.name);
-        return names.join(QLatin1String(", "));
-    }();
+    static const QString list = columnList(kEpisodeColumns);
     return list;
 }
 
 EpisodeRow readEpisode(const QSqlQuery &query)
 {
-    EpisodeRow row;
-    int index = 0;
-    for (const EpisodeColumn &column : kEpisodeColumns)
-        row.*column.field = text(query, index++);
-    return row;
+    return readRow<EpisodeRow>(query, kEpisodeColumns);
 }
 
 QList<EpisodeRow> readEpisodes(QSqlQuery &query)

@@ -12,22 +12,13 @@ namespace {
 
 const QString &recentColumnList()
 {
-    static const QString list = [] {
-        QStringList names;
-        for (const RecentColumn &column : kRecentColumns)
-            names << QLatin1String(column.name);
-        return names.join(QLatin1String(", "));
-    }();
+    static const QString list = columnList(kRecentColumns);
     return list;
 }
 
 RecentRow readRecent(const QSqlQuery &query)
 {
-    RecentRow row;
-    int index = 0;
-    for (const RecentColumn &column : kRecentColumns)
-        row.*column.field = text(query, index++);
-    return row;
+    return readRow<RecentRow>(query, kRecentColumns);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
 
 namespace StoreSql {
@@ -32,6 +33,27 @@ StoreText text(const QSqlQuery &query, int column);
 double leadingDouble(const StoreText &text);
 // "%f", six decimals, whatever the locale.
 QString fixed(double number);
+
+// "a, b, c" of a column table's names, in table order.
+template<typename Columns>
+QString columnList(const Columns &columns)
+{
+    QStringList names;
+    for (const auto &column : columns)
+        names << QLatin1String(column.name);
+    return names.join(QLatin1String(", "));
+}
+
+// A row read from a query that selected columnList(columns), in the same order.
+template<typename Row, typename Columns>
+Row readRow(const QSqlQuery &query, const Columns &columns)
+{
+    Row row;
+    int index = 0;
+    for (const auto &column : columns)
+        row.*column.field = text(query, index++);
+    return row;
+}
 
 // A write transaction that takes the write lock at once (BEGIN IMMEDIATE), so a
 // writer waits for another instead of failing half-way; rolled back unless committed.
