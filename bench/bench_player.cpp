@@ -1,3 +1,4 @@
+#include "player/SpinLoop.h"
 #include "support/DemoService.h"
 
 #include "player/QtMoviePlayer.h"
@@ -49,21 +50,10 @@ double processCpuSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-// Runs the event loop until cond holds (true) or timeoutMs passes (false).
-bool spinUntil(const std::function<bool()> &cond, int timeoutMs)
+// Polls every millisecond so the measured times are not rounded up by the poll.
+bool spinFast(const std::function<bool()> &cond, int timeoutMs)
 {
-    QEventLoop loop;
-    QTimer poll;
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (cond() || clock.elapsed() > timeoutMs)
-            loop.quit();
-    });
-    poll.start(1);
-    if (!cond())
-        loop.exec();
-    return cond();
+    return spinUntil(cond, timeoutMs, 1);
 }
 
 // Milliseconds from handing the player a content and play() to its first frame
@@ -75,7 +65,7 @@ double firstFrameMs(QtMoviePlayer &player, const QUrl &url)
     clock.start();
     player.setContentURL(url);
     player.play();
-    if (!spinUntil([&] { return player.isReadyForDisplay(); }, 10000))
+    if (!spinFast([&] { return player.isReadyForDisplay(); }, 10000))
         return -1;
     return clock.nsecsElapsed() / 1e6;
 }
@@ -201,7 +191,7 @@ void BM_PlayerMemory(benchmark::State &state)
         const double before = rssMiB();
         auto player = std::make_unique<QtMoviePlayer>();
         firstFrameMs(*player, url);
-        spinUntil([&] { return player->currentPlaybackTime() >= 1.0; }, 5000);
+        spinFast([&] { return player->currentPlaybackTime() >= 1.0; }, 5000);
         total += rssMiB() - before;
         player.reset();
     }
@@ -238,7 +228,7 @@ const QList<QVideoFrame> &frames720p()
                              frames << detached(frame);
                      });
     player.setContentURL(g_demo->url(QString::fromLatin1(kMp4_720)));
-    spinUntil([] { return frames.size() >= 25; }, 10000);
+    spinFast([] { return frames.size() >= 25; }, 10000);
     return frames;
 }
 
@@ -271,7 +261,7 @@ void BM_SurfacePaint720p(benchmark::State &state)
     surface.resize(int(state.range(0)), int(state.range(1)));
     surface.setVideoSink(&sink);
     surface.show();
-    spinUntil([&] { return counter.paints > 0; }, 5000);
+    spinFast([&] { return counter.paints > 0; }, 5000);
     const int paintsBefore = counter.paints;
     double cpu = 0;
     int i = 0;
@@ -331,7 +321,7 @@ int firstFrameChild(const QString &url)
     clock.start();
     QtMoviePlayer player;
     player.setContentURL(QUrl(url));
-    if (!spinUntil([&] { return player.isReadyForDisplay(); }, 15000))
+    if (!spinFast([&] { return player.isReadyForDisplay(); }, 15000))
         return 1;
     printf("FIRST_FRAME_MS %.3f\n", clock.nsecsElapsed() / 1e6);
     fflush(stdout);
@@ -356,7 +346,7 @@ int main(int argc, char **argv)
         const double before = rssMiB();
         QtMoviePlayer player;
         firstFrameMs(player, demo.url(QString::fromLatin1(kMp4)));
-        spinUntil([&] { return player.currentPlaybackTime() >= 1.0; }, 5000);
+        spinFast([&] { return player.currentPlaybackTime() >= 1.0; }, 5000);
         g_firstPlayerRssMiB = rssMiB() - before;
     }
 

@@ -1,5 +1,6 @@
 // What every call of the client sends, checked against the demo service's record
 // of the request, and the calls' own rules (guards, refusals, follow-ups).
+#include "support/UrlSink.h"
 #include "CallRecorder.h"
 
 #include "shell/ManualClock.h"
@@ -34,16 +35,6 @@ QJsonObject parsed(const QString &text)
 } // namespace
 
 Q_DECLARE_METATYPE(Query)
-
-// Receives the addresses the client hands to the system's URL opener.
-class UrlSink : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 class TestApiCalls : public QObject
 {

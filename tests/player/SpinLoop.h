@@ -9,7 +9,7 @@
 // Runs a real event loop until cond holds or timeoutMs passes; true when it held.
 // QTest::qWaitFor's poll-and-sleep loop starves the media backend, which then
 // takes three times as long to load and may freeze mid-play.
-inline bool spinUntil(const std::function<bool()> &cond, int timeoutMs = 5000)
+inline bool spinUntil(const std::function<bool()> &cond, int timeoutMs = 5000, int pollMs = 5)
 {
     if (cond())
         return true;
@@ -21,7 +21,7 @@ inline bool spinUntil(const std::function<bool()> &cond, int timeoutMs = 5000)
         if (cond() || clock.elapsed() > timeoutMs)
             loop.quit();
     });
-    poll.start(5);
+    poll.start(pollMs);
     loop.exec();
     return cond();
 }

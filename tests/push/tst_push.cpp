@@ -1,3 +1,4 @@
+#include "support/UrlSink.h"
 #include "shell/ManualClock.h"
 #include "PushTestUtil.h"
 
@@ -23,15 +24,6 @@
 #include <QtEndian>
 
 namespace {
-
-class UrlSink : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 // Test JSON written with single quotes.
 QByteArray json(const char *text)

@@ -1,3 +1,4 @@
+#include "support/UrlSink.h"
 #include "PushTestUtil.h"
 #include "shell/ManualClock.h"
 
@@ -21,15 +22,6 @@
 #include <QTextEdit>
 
 namespace {
-
-class UrlSink : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 const char *const kSchemes[] = { "http", "https", "javascript" };
 
