@@ -1,5 +1,5 @@
 #include "api/JXAPIEngineer.h"
-#include "services/AppConfig.h"
+#include "base/AppConfig.h"
 
 #include "BenchFixtures.h"
 

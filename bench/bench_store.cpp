@@ -1,5 +1,5 @@
-#include "services/DataRoot.h"
-#include "store/JXAPICache.h"
+#include "api/JXAPICache.h"
+#include "base/DataRoot.h"
 #include "store/JXDatabaseHelper.h"
 
 #include "BenchFixtures.h"

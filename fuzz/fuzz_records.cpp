@@ -2,18 +2,18 @@
 // record builders and every getter, and (as texts and numbers) through the text
 // helpers. Besides the sanitizers, a few properties are checked and abort on failure.
 #include "api/JXAPIEngineer.h"
+#include "api/JXCommentObject.h"
+#include "base/DataRoot.h"
+#include "base/HTMLString.h"
+#include "base/JXDateFormater.h"
 #include "device/DeviceProfile.h"
 #include "model/BannerHeaderObject.h"
 #include "model/CollectionObject.h"
 #include "model/DetailFilmObject.h"
 #include "model/FilmObject.h"
 #include "model/JXBannerObject.h"
-#include "model/JXCommentObject.h"
+#include "model/JXGetPath.h"
 #include "model/JXMyRecentObject.h"
-#include "services/DataRoot.h"
-#include "services/HTMLString.h"
-#include "services/JXDateFormater.h"
-#include "services/JXGetPath.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/AppDelegate.h"
 #include "device/DeviceProfile.h"
-#include "services/PushInbox.h"
+#include "push/PushInbox.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "api/JXAPIEngineer.h"
-#include "services/AlertPresenter.h"
+#include "base/AlertPresenter.h"
 
 #include <QJsonObject>
 #include <QStringList>

@@ -4,9 +4,9 @@
 
 #include "support/DemoService.h"
 
+#include "account/CommentCoolDown.h"
+#include "account/JXUserObject.h"
 #include "device/DeviceHelper.h"
-#include "services/CommentCoolDown.h"
-#include "services/JXUserObject.h"
 
 #include <QJsonArray>
 #include <QNetworkAccessManager>

@@ -1,16 +1,16 @@
 // What every call of the client sends, checked against the demo service's record
 // of the request, and the calls' own rules (guards, refusals, follow-ups).
-#include "support/UrlSink.h"
 #include "CallRecorder.h"
+#include "support/UrlSink.h"
 
 #include "shell/ManualClock.h"
 #include "support/DemoService.h"
 
-#include "services/AccessTokenStore.h"
-#include "services/AppConfig.h"
-#include "services/CommentCoolDown.h"
-#include "services/JXUserObject.h"
-#include "services/UserDefaults.h"
+#include "account/AccessTokenStore.h"
+#include "account/CommentCoolDown.h"
+#include "account/JXUserObject.h"
+#include "base/AppConfig.h"
+#include "base/UserDefaults.h"
 
 #include <QDesktopServices>
 #include <QJsonArray>

@@ -3,11 +3,11 @@
 
 #include "support/DemoService.h"
 
-#include "services/AccessTokenStore.h"
-#include "services/DataRoot.h"
-#include "services/JXUserObject.h"
-#include "services/NotificationManager.h"
-#include "services/UserDefaults.h"
+#include "account/AccessTokenStore.h"
+#include "account/JXUserObject.h"
+#include "base/DataRoot.h"
+#include "base/NotificationManager.h"
+#include "base/UserDefaults.h"
 
 #include <QFile>
 #include <QTest>

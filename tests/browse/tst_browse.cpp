@@ -5,6 +5,10 @@
 #include "api/JXAPIEngineer.h"
 #include "app/BaseNavigationController.h"
 #include "app/JXTabarViewController.h"
+#include "base/Clock.h"
+#include "base/DataRoot.h"
+#include "base/LocalizationSystem.h"
+#include "base/UserDefaults.h"
 #include "browse/BrowseHelper.h"
 #include "browse/BrowseScreens.h"
 #include "browse/JXCategoryDetailViewController.h"
@@ -21,10 +25,6 @@
 #include "browse/SuggestSearchView.h"
 #include "device/DeviceProfile.h"
 #include "device/Reachability.h"
-#include "services/Clock.h"
-#include "services/DataRoot.h"
-#include "services/LocalizationSystem.h"
-#include "services/UserDefaults.h"
 #include "store/JXDatabaseHelper.h"
 #include "ui/BaseCollectionView.h"
 #include "ui/ImageLoader.h"
@@ -33,12 +33,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QJsonArray>
-#include <QJsonObject>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
 #include <QTest>

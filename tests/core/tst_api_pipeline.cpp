@@ -1,11 +1,11 @@
 #include "support/DemoService.h"
 
+#include "account/AccessTokenStore.h"
 #include "api/JXAPIEngineer.h"
 #include "api/RequestLog.h"
-#include "services/AccessTokenStore.h"
-#include "services/AppConfig.h"
-#include "services/LocalizationSystem.h"
-#include "services/UserDefaults.h"
+#include "base/AppConfig.h"
+#include "base/LocalizationSystem.h"
+#include "base/UserDefaults.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

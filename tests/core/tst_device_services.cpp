@@ -1,11 +1,11 @@
+#include "base/AppConfig.h"
+#include "base/DataRoot.h"
+#include "base/LocalizationSystem.h"
+#include "base/NotificationManager.h"
+#include "base/UserDefaults.h"
 #include "device/DeviceProfile.h"
 #include "device/JX_Kelpid.h"
 #include "device/Reachability.h"
-#include "services/AppConfig.h"
-#include "services/DataRoot.h"
-#include "services/LocalizationSystem.h"
-#include "services/NotificationManager.h"
-#include "services/UserDefaults.h"
 
 #include <QTemporaryDir>
 #include <QTest>

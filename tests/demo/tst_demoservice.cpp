@@ -3,8 +3,8 @@
 #include "support/DemoService.h"
 #include "support/TestUtil.h"
 
-#include "services/AppConfig.h"
-#include "services/DataRoot.h"
+#include "base/AppConfig.h"
+#include "base/DataRoot.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,17 +1,18 @@
 // The download manager against the demo service: login gate, link refusal, the
 // two slots and the queue, pause, listeners, rows and notices.
-#include "support/DemoService.h"
-#include "support/TestUtil.h"
+#include "account/JXUserObject.h"
+#include "base/AlertPresenter.h"
+#include "base/DownloadPath.h"
+#include "base/NotificationManager.h"
+#include "base/ToastPresenter.h"
 #include "downloads/DLManager.h"
 #include "downloads/DownloadTestUtil.h"
 #include "downloads/ZRDownloadOperation.h"
 #include "model/JXEpisodeObject.h"
 #include "model/LinkDownloadObject.h"
-#include "services/AlertPresenter.h"
-#include "services/JXUserObject.h"
-#include "services/NotificationManager.h"
-#include "services/ToastPresenter.h"
 #include "store/JXDatabaseHelper.h"
+#include "support/DemoService.h"
+#include "support/TestUtil.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -130,7 +131,7 @@ private Q_SLOTS:
         manager().setTransferTimeout(10000);
         for (const QString &id : {kA, kB, kC, kCloud}) {
             JXDatabaseHelper::deleteEpisodeWithEpisodeId(id);
-            QFile::remove(DLManager::getPathWithURL(QStringLiteral("http://x/sample.mp4"), id));
+            QFile::remove(DownloadPath::getPathWithURL(QStringLiteral("http://x/sample.mp4"), id));
         }
         m_notices.clear();
         m_alerts.clear();
@@ -259,7 +260,7 @@ private Q_SLOTS:
         QVERIFY(first.isEmpty()); // replaced by the second listener
         QVERIFY(!manager().downloadHandlersDictionary().contains(kA));
         QCOMPARE(m_toasts.value(0), QStringLiteral("Add to downloads"));
-        const QString path = DLManager::getPathWithURL(QStringLiteral("http://x/sample.mp4"), kA);
+        const QString path = DownloadPath::getPathWithURL(QStringLiteral("http://x/sample.mp4"), kA);
         if (downloaded == QLatin1String("1")) {
             QCOMPARE(sha256Of(path), sha256Of(m_source));
             QCOMPARE(field(kA, &JXEpisodeObject::lastDownload).toDouble(), 1.0);
@@ -320,7 +321,7 @@ private Q_SLOTS:
         }
         manager().setTransferTimeout(10000);
         QVERIFY(waitFor([&] { return field(kC, &JXEpisodeObject::isDownloaded) == "1"; }, 10000));
-        QCOMPARE(sha256Of(DLManager::getPathWithURL("http://x/sample.mp4", kC)), sha256Of(m_source));
+        QCOMPARE(sha256Of(DownloadPath::getPathWithURL("http://x/sample.mp4", kC)), sha256Of(m_source));
         QVERIFY(m_maxRunning <= 2);
     }
 
@@ -356,7 +357,7 @@ private Q_SLOTS:
         QCOMPARE(manager().linkRequestsInFlight() + manager().operationsDictionay().size(), 1);
         QVERIFY(waitFor([&] { return idle(); }, 10000));
         QCOMPARE(m_demo.lastRequest("/content/download").value("count").toInt(), 1);
-        QCOMPARE(sha256Of(DLManager::getPathWithURL("http://x/sample.mp4", kA)), sha256Of(m_source));
+        QCOMPARE(sha256Of(DownloadPath::getPathWithURL("http://x/sample.mp4", kA)), sha256Of(m_source));
     }
 
     void pauseQueuedWritesIdleAndPosts()
@@ -385,7 +386,7 @@ private Q_SLOTS:
         QVERIFY(idle());
         QCOMPARE(noticesFor(kA), QStringList{JXNotification::PauseDownloadFilm});
         QCOMPARE(m_notices.last().object.value("id_film").toString(), kFilm);
-        QVERIFY(!QFileInfo::exists(DLManager::getPathWithURL("http://x/sample.mp4", kA)));
+        QVERIFY(!QFileInfo::exists(DownloadPath::getPathWithURL("http://x/sample.mp4", kA)));
     }
 
     void forceSaveAndLaunchReset()

@@ -1,11 +1,11 @@
 #include "support/DemoService.h"
 #include "support/TestUtil.h"
 
+#include "account/AccessTokenStore.h"
 #include "api/JXAPIEngineer.h"
+#include "api/JXCommentObject.h"
+#include "base/NotificationManager.h"
 #include "model/CollectionObject.h"
-#include "model/JXCommentObject.h"
-#include "services/AccessTokenStore.h"
-#include "services/NotificationManager.h"
 
 #include <QJsonArray>
 #include <QTest>

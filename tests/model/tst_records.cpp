@@ -3,13 +3,13 @@
 #include "support/TestUtil.h"
 
 #include "api/JXAPIEngineer.h"
+#include "api/JXCommentObject.h"
 #include "device/DeviceProfile.h"
 #include "model/BannerHeaderObject.h"
 #include "model/CollectionObject.h"
 #include "model/DetailFilmObject.h"
 #include "model/FilmObject.h"
 #include "model/JXBannerObject.h"
-#include "model/JXCommentObject.h"
 #include "model/JXMyRecentObject.h"
 
 #include <QJsonArray>

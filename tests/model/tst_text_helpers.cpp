@@ -1,9 +1,9 @@
+#include "base/DataRoot.h"
+#include "base/HTMLString.h"
+#include "base/JXDateFormater.h"
+#include "base/UserDefaults.h"
 #include "device/DeviceProfile.h"
-#include "services/DataRoot.h"
-#include "services/HTMLString.h"
-#include "services/JXDateFormater.h"
-#include "services/JXGetPath.h"
-#include "services/UserDefaults.h"
+#include "model/JXGetPath.h"
 
 #include <QDir>
 #include <QJsonDocument>

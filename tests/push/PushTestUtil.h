@@ -3,9 +3,9 @@
 #include "support/DemoService.h"
 
 #include "app/AppDelegate.h"
-#include "services/ApplicationLayers.h"
-#include "services/DataRoot.h"
-#include "services/UserDefaults.h"
+#include "application/ApplicationLayers.h"
+#include "base/DataRoot.h"
+#include "base/UserDefaults.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>

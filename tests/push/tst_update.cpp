@@ -1,6 +1,6 @@
-#include "support/UrlSink.h"
 #include "PushTestUtil.h"
 #include "shell/ManualClock.h"
+#include "support/UrlSink.h"
 
 #include "api/JXAPIEngineer.h"
 #include "app/AppDelegate.h"
@@ -9,10 +9,10 @@
 #include "app/JXShowLoginViewHelper.h"
 #include "app/JXTabarViewController.h"
 #include "app/LoadingViewController.h"
+#include "application/UpdateNotice.h"
+#include "base/LocalizationSystem.h"
 #include "detail/JXFilmDetailViewController.h"
 #include "device/DeviceProfile.h"
-#include "services/LocalizationSystem.h"
-#include "services/UpdateNotice.h"
 #include "ui/JXImage.h"
 
 #include <QDesktopServices>

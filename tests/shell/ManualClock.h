@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/Clock.h"
+#include "base/Clock.h"
 
 #include <QPointer>
 

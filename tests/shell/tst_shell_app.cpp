@@ -10,12 +10,12 @@
 #include "app/JXTabarViewController.h"
 #include "app/LoadingViewController.h"
 #include "app/PlayerLifecycle.h"
+#include "application/ApplicationLayers.h"
+#include "base/DataRoot.h"
+#include "base/LocalizationSystem.h"
+#include "base/NotificationManager.h"
+#include "base/UserDefaults.h"
 #include "device/DeviceProfile.h"
-#include "services/ApplicationLayers.h"
-#include "services/DataRoot.h"
-#include "services/LocalizationSystem.h"
-#include "services/NotificationManager.h"
-#include "services/UserDefaults.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,16 +2,16 @@
 #include "support/DemoService.h"
 #include "support/TestUtil.h"
 
+#include "account/CommentCoolDown.h"
+#include "analytics/GaiTrackManager.h"
+#include "analytics/JXFacebookHelper.h"
 #include "api/JXAPIEngineer.h"
+#include "application/ApplicationLayers.h"
+#include "application/CrashReporter.h"
+#include "base/AppConfig.h"
+#include "base/DataRoot.h"
+#include "base/UserDefaults.h"
 #include "device/DeviceHelper.h"
-#include "services/AppConfig.h"
-#include "services/ApplicationLayers.h"
-#include "services/CommentCoolDown.h"
-#include "services/CrashReporter.h"
-#include "services/DataRoot.h"
-#include "services/GaiTrackManager.h"
-#include "services/JXFacebookHelper.h"
-#include "services/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>

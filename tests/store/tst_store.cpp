@@ -1,5 +1,5 @@
-#include "downloads/DLManager.h"
-#include "services/DataRoot.h"
+#include "base/DataRoot.h"
+#include "base/DownloadPath.h"
 #include "store/JXDatabaseHelper.h"
 #include "store/JXUserVideoManager.h"
 
@@ -287,7 +287,7 @@ private Q_SLOTS:
         QFETCH(qint64, fileBytes);
         QFETCH(bool, listed);
 
-        const QString path = DLManager::getPathWithURL(QStringLiteral("http://h/v.mp4"), QStringLiteral("e1"));
+        const QString path = DownloadPath::getPathWithURL(QStringLiteral("http://h/v.mp4"), QStringLiteral("e1"));
         EpisodeRow row = episode(QStringLiteral("e1"));
         row.isDownloaded = isDownloaded;
         row.totalByte = opt(totalByte);
@@ -496,7 +496,7 @@ private Q_SLOTS:
         QFETCH(QString, log);
         if (!log.isNull())
             QVERIFY2(logged(log), qPrintable(log));
-        if (DLManager::isSafeFileId(id))
+        if (DownloadPath::isSafeFileId(id))
             QVERIFY(!QFile::exists(file));
         else
             QVERIFY(QFile::exists(file));
@@ -531,7 +531,7 @@ private Q_SLOTS:
         QFETCH(QString, url);
         QFETCH(QString, id);
         QFETCH(QString, file);
-        const QString path = DLManager::getPathWithURL(url, id);
+        const QString path = DownloadPath::getPathWithURL(url, id);
         if (file.isNull()) {
             QVERIFY(path.isEmpty());
             QVERIFY(logged(QStringLiteral("unsafe episode id")));
@@ -539,7 +539,7 @@ private Q_SLOTS:
         }
         QCOMPARE(path, documents() + QLatin1Char('/') + file);
         // A stored path gives back the same path, and nothing was created.
-        QCOMPARE(DLManager::getPathWithURL(path, id), path);
+        QCOMPARE(DownloadPath::getPathWithURL(path, id), path);
         QVERIFY(!QFile::exists(path));
     }
 

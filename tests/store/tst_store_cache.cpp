@@ -1,8 +1,8 @@
 #include "support/DemoService.h"
 
+#include "api/JXAPICache.h"
 #include "api/JXAPIEngineer.h"
-#include "services/DataRoot.h"
-#include "store/JXAPICache.h"
+#include "base/DataRoot.h"
 #include "store/JXDatabaseHelper.h"
 
 #include <QFile>

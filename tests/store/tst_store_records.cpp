@@ -1,9 +1,9 @@
+#include "base/DataRoot.h"
 #include "downloads/DLManager.h"
 #include "model/DetailFilmObject.h"
 #include "model/JXEpisodeObject.h"
 #include "model/JXMyRecentObject.h"
 #include "model/LinkDownloadObject.h"
-#include "services/DataRoot.h"
 #include "store/JXDatabaseHelper.h"
 
 #include <QFile>
@@ -118,7 +118,7 @@ private Q_SLOTS:
 
         const QJsonArray answer{QJsonObject{{"id", "e1"}, {"name", "Tập 1"}, {"order", 1}},
                                 QJsonObject{{"id", "e2"}, {"order", "2"}}, 5};
-        const RecordList<JXEpisodeObject> list = *JXEpisodeObject::createListDataFromListDict(answer);
+        const RecordList<JXEpisodeObject> list = *JXDatabaseHelper::createEpisodeListFromListDict(answer);
         QCOMPARE(list.size(), 3);
         QCOMPARE(list[0]->lastDuration(), StoreText("300"));
         QCOMPARE(list[0]->isDownloaded(), StoreText("1"));
@@ -132,7 +132,7 @@ private Q_SLOTS:
         QVERIFY(!list[1]->lastDuration());
         QVERIFY(list[2]->objectDict().isEmpty());
         QCOMPARE(list[2]->getOrder(), 0);
-        QVERIFY(!JXEpisodeObject::createListDataFromListDict(QJsonObject()));
+        QVERIFY(!JXDatabaseHelper::createEpisodeListFromListDict(QJsonObject()));
     }
 
     void episodeName_data()
@@ -348,7 +348,7 @@ private Q_SLOTS:
 
         auto film = std::make_shared<DetailFilmObject>(detailAnswer(shape, flat));
         int completions = 0;
-        film->createListFilmWithCompleteBlock([&] { ++completions; });
+        JXDatabaseHelper::createListFilmWithCompleteBlock(*film, [&] { ++completions; });
         QCOMPARE(completions, 1);
         QTEST(seasonSizes(*film), "sizes");
         QCOMPARE(film->currentSeason(), opt(currentSeason));
@@ -366,15 +366,15 @@ private Q_SLOTS:
     void seasonsAppendOnASecondCall()
     {
         auto film = std::make_shared<DetailFilmObject>(detailAnswer({1, 2}));
-        film->createListFilmWithCompleteBlock({});
-        film->createListFilmWithCompleteBlock({});
+        JXDatabaseHelper::createListFilmWithCompleteBlock(*film, {});
+        JXDatabaseHelper::createListFilmWithCompleteBlock(*film, {});
         QCOMPARE(seasonSizes(*film), (QList<int>{1, 2, 1, 2}));
     }
 
     void readersStayInsideTheSeasons()
     {
         auto film = std::make_shared<DetailFilmObject>(detailAnswer({2, 3}));
-        film->createListFilmWithCompleteBlock({});
+        JXDatabaseHelper::createListFilmWithCompleteBlock(*film, {});
         QVERIFY(film->episodeAt(1, 2));
         QVERIFY(!film->episodeAt(1, 3));
         QVERIFY(!film->episodeAt(2, 0));
@@ -414,7 +414,7 @@ private Q_SLOTS:
         storeDownloaded(QStringLiteral("b"), QStringLiteral("0"), QStringLiteral("Tập 2"), true);
         storeDownloaded(QStringLiteral("c"), QStringLiteral("2"), QStringLiteral("Tập 1"), true);
         storeDownloaded(QStringLiteral("d"), QStringLiteral("1"), QStringLiteral("Tập 1"), false);
-        const auto seasons = DetailFilmObject::createListFilmDownloadedWithFilmID(QStringLiteral("f1"));
+        const auto seasons = JXDatabaseHelper::createListFilmDownloadedWithFilmID(QStringLiteral("f1"));
         QVERIFY(seasons);
         QCOMPARE(seasons->size(), 3);
         QCOMPARE(seasons->at(0).size(), 2);
@@ -426,15 +426,15 @@ private Q_SLOTS:
 
     void downloadedSeasonsEdges()
     {
-        QVERIFY(!DetailFilmObject::createListFilmDownloadedWithFilmID(QStringLiteral("f1")));
+        QVERIFY(!JXDatabaseHelper::createListFilmDownloadedWithFilmID(QStringLiteral("f1")));
         storeDownloaded(QStringLiteral("d"), QStringLiteral("1"), QStringLiteral("Tập 1"), false);
         // Still downloading: one empty season.
-        auto seasons = DetailFilmObject::createListFilmDownloadedWithFilmID(QStringLiteral("f1"));
+        auto seasons = JXDatabaseHelper::createListFilmDownloadedWithFilmID(QStringLiteral("f1"));
         QCOMPARE(seasons->size(), 1);
         QVERIFY(seasons->first().isEmpty());
         // A damaged season index is left out instead of laying out a million seasons.
         storeDownloaded(QStringLiteral("z"), QStringLiteral("1000000"), QStringLiteral("Tập 1"), true);
-        seasons = DetailFilmObject::createListFilmDownloadedWithFilmID(QStringLiteral("f1"));
+        seasons = JXDatabaseHelper::createListFilmDownloadedWithFilmID(QStringLiteral("f1"));
         QCOMPARE(seasons->size(), 1);
     }
 
@@ -443,7 +443,7 @@ private Q_SLOTS:
     void saveWithTheFilmDetail()
     {
         auto film = std::make_shared<DetailFilmObject>(detailAnswer({2, 3}));
-        film->createListFilmWithCompleteBlock({});
+        JXDatabaseHelper::createListFilmWithCompleteBlock(*film, {});
         film->setCurrentSeason(QStringLiteral("1"));
         const std::shared_ptr<JXEpisodeObject> episode = film->episodeAt(1, 0);
         episode->setLastDuration(QStringLiteral("77"));
@@ -463,11 +463,11 @@ private Q_SLOTS:
         QCOMPARE(row->season(), StoreText("1"));
         QCOMPARE(row->id_season(), StoreText("1"));
         QVERIFY(!row->lastDownload());  // the detail save does not write progress
-        QCOMPARE(row->film()->id_film, StoreText("f1"));
+        QCOMPARE(JXDatabaseHelper::filmOfEpisode(*row)->id_film, StoreText("f1"));
 
         // The next answer brings the stored state along.
         auto again = std::make_shared<DetailFilmObject>(detailAnswer({2, 3}));
-        again->createListFilmWithCompleteBlock({});
+        JXDatabaseHelper::createListFilmWithCompleteBlock(*again, {});
         QCOMPARE(again->episodeAt(1, 0)->lastDuration(), StoreText("77"));
     }
 

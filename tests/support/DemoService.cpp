@@ -1,9 +1,9 @@
 #include "DemoService.h"
 
+#include "base/AppConfig.h"
+#include "base/DataRoot.h"
+#include "base/UserDefaults.h"
 #include "device/JX_Kelpid.h"
-#include "services/AppConfig.h"
-#include "services/DataRoot.h"
-#include "services/UserDefaults.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

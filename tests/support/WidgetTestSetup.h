@@ -1,9 +1,9 @@
 #pragma once
 
-#include "services/Clock.h"
-#include "services/DataRoot.h"
-#include "services/LocalizationSystem.h"
-#include "services/UserDefaults.h"
+#include "base/Clock.h"
+#include "base/DataRoot.h"
+#include "base/LocalizationSystem.h"
+#include "base/UserDefaults.h"
 #include "ui/JXColor.h"
 
 #include <QString>

@@ -1,14 +1,14 @@
 #include "UiTestUtil.h"
 #include "support/DemoService.h"
 
+#include "analytics/JXFacebookHelper.h"
 #include "api/JXAPIEngineer.h"
 #include "app/AppWindow.h"
 #include "app/JXTabarViewController.h"
+#include "base/AppConfig.h"
+#include "base/LocalizationSystem.h"
 #include "detail/JXFilmDetailViewController.h"
 #include "device/DeviceProfile.h"
-#include "services/AppConfig.h"
-#include "services/JXFacebookHelper.h"
-#include "services/LocalizationSystem.h"
 #include "ui/JXColor.h"
 #include "ui/JXCustomPopoverViewController.h"
 

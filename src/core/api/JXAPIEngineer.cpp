@@ -1,13 +1,13 @@
 #include "JXAPIEngineer.h"
 
-#include "Logging.h"
 #include "RequestLog.h"
+#include "account/AccessTokenStore.h"
+#include "base/AppConfig.h"
+#include "base/Logging.h"
 #include "device/DeviceProfile.h"
 #include "device/JXGetIp.h"
+#include "model/JXGetPath.h"
 #include "model/JsonValue.h"
-#include "services/AccessTokenStore.h"
-#include "services/AppConfig.h"
-#include "services/LocalizationSystem.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -92,11 +92,7 @@ QString JXAPIEngineer::baseURL() const
 
 QString JXAPIEngineer::getLangFromDefault()
 {
-    const QString language = LocalizationSystem::sharedLocalSystem().getLanguage();
-    if (language.isEmpty() || language == QLatin1String("Vietnamese")
-        || language == QLatin1String("vi"))
-        return QStringLiteral("vi");
-    return QStringLiteral("en");
+    return JXGetPath::getLangFromDefault();
 }
 
 QString JXAPIEngineer::replaceTokenString(const QString &templ)

@@ -1,7 +1,7 @@
 // What the call families share: path templates, optional entries, the cache seam.
 #include "JXAPIEngineer.h"
 
-#include "store/JXAPICache.h"
+#include "JXAPICache.h"
 
 #include <limits>
 

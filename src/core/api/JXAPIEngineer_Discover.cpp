@@ -1,6 +1,6 @@
 #include "JXAPIEngineer.h"
 
-#include "Logging.h"
+#include "base/Logging.h"
 
 #include <array>
 

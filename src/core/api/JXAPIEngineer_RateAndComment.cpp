@@ -1,9 +1,9 @@
 #include "JXAPIEngineer.h"
 
-#include "services/AlertPresenter.h"
-#include "services/CommentCoolDown.h"
-#include "services/JXUserObject.h"
-#include "services/LocalizationSystem.h"
+#include "account/CommentCoolDown.h"
+#include "account/JXUserObject.h"
+#include "base/AlertPresenter.h"
+#include "base/LocalizationSystem.h"
 
 namespace {
 // True when the cool-down is on: the alert is shown and nothing may be sent.

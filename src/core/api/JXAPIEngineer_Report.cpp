@@ -1,6 +1,6 @@
 #include "JXAPIEngineer.h"
 
-#include "services/JXUserObject.h"
+#include "account/JXUserObject.h"
 
 namespace {
 // A missing value reads "(null)", as the service's report parser expects.

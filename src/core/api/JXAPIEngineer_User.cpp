@@ -1,6 +1,6 @@
 #include "JXAPIEngineer.h"
 
-#include "services/AlertPresenter.h"
+#include "base/AlertPresenter.h"
 
 #include <QJsonObject>
 

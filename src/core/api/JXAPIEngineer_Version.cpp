@@ -1,10 +1,10 @@
 #include "JXAPIEngineer.h"
 
-#include "Logging.h"
-#include "services/AlertPresenter.h"
-#include "services/AppConfig.h"
-#include "services/JXUserObject.h"
-#include "services/LocalizationSystem.h"
+#include "account/JXUserObject.h"
+#include "base/AlertPresenter.h"
+#include "base/AppConfig.h"
+#include "base/LocalizationSystem.h"
+#include "base/Logging.h"
 #include "model/JsonValue.h"
 
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
 #include "RequestLog.h"
 
 #include "JXAPIEngineer.h"
-#include "Logging.h"
+#include "base/Logging.h"
 
 #include <QUrlQuery>
 

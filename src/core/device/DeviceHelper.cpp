@@ -1,9 +1,9 @@
 #include "DeviceHelper.h"
 
 #include "DeviceProfile.h"
-#include "Logging.h"
 #include "Reachability.h"
-#include "services/DataRoot.h"
+#include "base/DataRoot.h"
+#include "base/Logging.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "JX_Kelpid.h"
 
-#include "Logging.h"
-#include "services/DataRoot.h"
+#include "base/DataRoot.h"
+#include "base/Logging.h"
 
 #include <QFile>
 #include <QMutex>

@@ -1,6 +1,6 @@
 #include "Reachability.h"
 
-#include "Logging.h"
+#include "base/Logging.h"
 
 #include <QCoreApplication>
 #include <QMutex>

@@ -1,16 +1,16 @@
 #include "DLManager.h"
 
-#include "Logging.h"
 #include "ZRDownloadOperation.h"
+#include "account/JXUserObject.h"
 #include "api/JXAPIEngineer.h"
-#include "model/LinkDownloadObject.h"
-#include "services/AlertPresenter.h"
-#include "services/DataRoot.h"
-#include "services/JXUserObject.h"
-#include "services/LocalizationSystem.h"
-#include "services/NotificationManager.h"
-#include "services/ToastPresenter.h"
+#include "base/AlertPresenter.h"
+#include "base/DownloadPath.h"
+#include "base/LocalizationSystem.h"
+#include "base/Logging.h"
+#include "base/NotificationManager.h"
+#include "base/ToastPresenter.h"
 #include "model/JXEpisodeObject.h"
+#include "model/LinkDownloadObject.h"
 #include "store/JXDatabaseHelper.h"
 
 #include <algorithm>
@@ -23,21 +23,6 @@
 #include <QUrl>
 
 namespace {
-
-const char *const kVideoExtensions[] = {"mp4", "m4v", "mov", "mkv", "webm", "ts"};
-
-QString videoExtensionOf(const QString &url)
-{
-    const QUrl address(url);
-    if (!address.isValid())
-        return QStringLiteral("mp4");
-    const QString suffix = QFileInfo(address.path()).suffix().toLower();
-    for (const char *allowed : kVideoExtensions) {
-        if (suffix == QLatin1String(allowed))
-            return suffix;
-    }
-    return QStringLiteral("mp4");
-}
 
 std::function<void()> &loginOpener()
 {
@@ -71,37 +56,6 @@ DLManager &DLManager::shareInstance()
     return instance;
 }
 
-bool DLManager::isSafeFileId(const QString &id)
-{
-    if (id.isEmpty() || id.size() > 64)
-        return false;
-    return std::all_of(id.cbegin(), id.cend(), [](QChar c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
-            || c == u'_' || c == u'-';
-    });
-}
-
-QString DLManager::getPathWithURL(const QString &url, const QString &episodeId)
-{
-    return getPathInFolder(DataRoot::documentsPath(), url, episodeId);
-}
-
-QString DLManager::getPathInFolder(const QString &documents, const QString &url,
-                                   const QString &episodeId)
-{
-    if (!isSafeFileId(episodeId)) {
-        qCWarning(lcDownloads).noquote() << "ERROR: refused an unsafe episode id as a file name:"
-                                         << episodeId.left(80);
-        return {};
-    }
-    const QString folder = QDir::cleanPath(documents);
-    const QString path = QDir::cleanPath(
-        folder + QLatin1Char('/') + episodeId + QLatin1Char('.') + videoExtensionOf(url));
-    if (!path.startsWith(folder + QLatin1Char('/')))
-        return {};
-    return path;
-}
-
 void DLManager::forceSaveDownload()
 {
     for (auto it = m_operationsDictionay.cbegin(); it != m_operationsDictionay.cend(); ++it) {
@@ -112,7 +66,7 @@ void DLManager::forceSaveDownload()
 
 bool DLManager::saveProgressOfLink(LinkDownloadObject &link, const QString &downloadedState)
 {
-    const QString path = getPathWithURL(link.getLink(), link.episodeId());
+    const QString path = DownloadPath::getPathWithURL(link.getLink(), link.episodeId());
     return JXDatabaseHelper::updateOneEpisodeFromEpID(
         link.episodeId(), double(link.lastDownload()), QStringLiteral("0"), link.totalbyte(),
         path.isEmpty() ? std::nullopt : std::optional<QString>(path), downloadedState);
@@ -183,7 +137,7 @@ void DLManager::downloadWithFilmID(const QString &filmId, const QString &episode
         postPause(entry.filmId, episodeId);
         return;
     }
-    if (!isSafeFileId(episodeId)) {
+    if (!DownloadPath::isSafeFileId(episodeId)) {
         refusalAlert();
         postPause(filmId, episodeId);
         return;
@@ -255,7 +209,7 @@ void DLManager::onLinkData(const QString &filmId, const QString &episodeId,
     // A cloud host's link is its web page, not the video: saving it would give a
     // "finished" file that cannot play.
     const bool cloudPage = link->getType() == 0 && !link->listLinkGoogleDrive();
-    if (cloudPage || !isDownloadableLink(url) || getPathWithURL(url, episodeId).isEmpty()) {
+    if (cloudPage || !isDownloadableLink(url) || DownloadPath::getPathWithURL(url, episodeId).isEmpty()) {
         qCInfo(lcDownloads).noquote() << "link refused for episode" << episodeId;
         refusalAlert();
         releaseQueuedRow(episodeId);
@@ -316,7 +270,7 @@ void DLManager::startTransfer(const std::shared_ptr<LinkDownloadObject> &link)
 {
     const QString episodeId = link->episodeId();
     const QString url = link->getLink();
-    const QString path = getPathWithURL(url, episodeId);
+    const QString path = DownloadPath::getPathWithURL(url, episodeId);
     const std::weak_ptr<LinkDownloadObject> weakLink = link;
     QDir().mkpath(QFileInfo(path).absolutePath());
 

@@ -1,6 +1,6 @@
 #include "ZRDownloadOperation.h"
 
-#include "Logging.h"
+#include "base/Logging.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

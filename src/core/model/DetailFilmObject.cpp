@@ -1,6 +1,6 @@
 #include "DetailFilmObject.h"
 
-#include "services/JXGetPath.h"
+#include "JXGetPath.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "BaseObjectData.h"
+#include "JXEpisodeObject.h"
 
 #include <functional>
 
-class JXEpisodeObject;
+class JXMyRecentObject;
 
 // One film as the detail screen, the player, the download list and the library use
 // it. Two shapes: the detail answer ({"data": film object}) and a flat object made
@@ -95,13 +96,16 @@ public:
     {
         m_currentEpisoderObject = episode;
     }
-    // Appends the seasons of the detail answer to listFilm and takes the resume point
-    // from the film's stored recent row, else the first episode of the last season.
-    // complete runs once, before this returns.
-    void createListFilmWithCompleteBlock(const std::function<void()> &complete);
-    // The film's downloaded episodes as seasons 0..n (empty seasons included), each in
-    // natural order of name ("ep 2" before "ep 10"); nothing when the store has none.
-    static std::optional<QList<Season>> createListFilmDownloadedWithFilmID(const QString &filmId);
+    // Appends the seasons of the detail answer to listFilm (each episode the stored copy
+    // where stored knows it) and takes the resume point from the film's recent record,
+    // else the first episode of the last season. The store's
+    // JXDatabaseHelper::createListFilmWithCompleteBlock feeds it.
+    void createListFilmWithRecent(const std::shared_ptr<JXMyRecentObject> &recent,
+                                  const JXEpisodeObject::StoredEpisode &stored);
+    // The downloaded episodes among a film's stored rows as seasons 0..n (empty seasons
+    // included), each in natural order of name ("ep 2" before "ep 10"); nothing without
+    // rows.
+    static std::optional<QList<Season>> seasonsOfDownloadedRows(const QList<EpisodeRow> &rows);
     // Bounds-checked readers: nothing outside listFilm.
     std::optional<Season> seasonAt(int index) const;
     // The season of currentSeason (absent: the first).

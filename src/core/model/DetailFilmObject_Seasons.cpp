@@ -3,8 +3,7 @@
 
 #include "JXEpisodeObject.h"
 #include "JXMyRecentObject.h"
-#include "Logging.h"
-#include "store/JXDatabaseHelper.h"
+#include "base/Logging.h"
 
 #include <algorithm>
 
@@ -54,11 +53,11 @@ bool DetailFilmObject::naturalLess(const QString &a, const QString &b)
     return a.size() - i < b.size() - j;
 }
 
-void DetailFilmObject::createListFilmWithCompleteBlock(const std::function<void()> &complete)
+void DetailFilmObject::createListFilmWithRecent(const std::shared_ptr<JXMyRecentObject> &recent,
+                                                const JXEpisodeObject::StoredEpisode &stored)
 {
     if (!m_listFilm)
         m_listFilm = QList<Season>();
-    const std::shared_ptr<JXMyRecentObject> recent = JXDatabaseHelper::getMyRecentWithRecentId(getID());
     m_currentSeason = recent ? recent->id_season() : std::nullopt;
     m_duration = recent ? recent->duration() : std::nullopt;
     m_lastDuration = recent ? recent->lastDuration() : std::nullopt;
@@ -74,7 +73,7 @@ void DetailFilmObject::createListFilmWithCompleteBlock(const std::function<void(
             Season season;
             const QJsonValue contents = seasons.at(i).toObject().value(QLatin1String("contents"));
             if (contents.isArray() && !contents.toArray().isEmpty())
-                season = JXEpisodeObject::createListDataFromListDict(contents).value_or(Season());
+                season = JXEpisodeObject::createListDataFromListDict(contents, stored).value_or(Season());
             if (!recent && i == last && !season.isEmpty()) {
                 m_currentSeason = QString::number(i);
                 m_currentEpisoderObject = season.first();
@@ -87,14 +86,11 @@ void DetailFilmObject::createListFilmWithCompleteBlock(const std::function<void(
             m_listFilm->append(season);
         }
     }
-    if (complete)
-        complete();
 }
 
 std::optional<QList<DetailFilmObject::Season>>
-DetailFilmObject::createListFilmDownloadedWithFilmID(const QString &filmId)
+DetailFilmObject::seasonsOfDownloadedRows(const QList<EpisodeRow> &rows)
 {
-    const QList<EpisodeRow> rows = JXDatabaseHelper::getAllEpisodeRowsFromFilmId(filmId);
     if (rows.isEmpty())
         return std::nullopt;
     RecordList<JXEpisodeObject> downloaded;

@@ -1,9 +1,9 @@
 #include "JXEpisodeObject.h"
 
-#include "store/JXDatabaseHelper.h"
+#include "JsonValue.h"
 
 std::optional<RecordList<JXEpisodeObject>>
-JXEpisodeObject::createListDataFromListDict(const QJsonValue &list)
+JXEpisodeObject::createListDataFromListDict(const QJsonValue &list, const StoredEpisode &stored)
 {
     if (!list.isArray())
         return std::nullopt;
@@ -17,8 +17,9 @@ JXEpisodeObject::createListDataFromListDict(const QJsonValue &list)
         }
         const QJsonObject object = element.toObject();
         std::shared_ptr<JXEpisodeObject> record;
-        if (const std::optional<QString> id = JsonValue::optionalText(object, QStringLiteral("id")))
-            record = JXDatabaseHelper::getOneEpisodeFromEpID(*id);
+        if (const std::optional<QString> id = JsonValue::optionalText(object, QStringLiteral("id"));
+            id && stored)
+            record = stored(*id);
         if (record)
             record->setObjectDict(object);
         else
@@ -95,11 +96,4 @@ QString JXEpisodeObject::getID() const
 int JXEpisodeObject::getOrder() const
 {
     return integer(QStringLiteral("order"));
-}
-
-std::optional<JXFilmObject> JXEpisodeObject::film() const
-{
-    if (!m_filmId)
-        return std::nullopt;
-    return JXDatabaseHelper::getFilmFromFilmID(*m_filmId);
 }

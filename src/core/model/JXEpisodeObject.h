@@ -1,8 +1,9 @@
 #pragma once
 
 #include "BaseObjectData.h"
-#include "store/JXFilmObject.h"
-#include "store/StoreRows.h"
+#include "StoreRows.h"
+
+#include <functional>
 
 class DetailFilmObject;
 
@@ -16,9 +17,12 @@ public:
     using BaseObjectData::BaseObjectData;
     using Field = std::optional<QString>;
 
-    // One record per element; an element the store knows is its stored copy with the
+    // The stored copy of an episode by id, or null (the store supplies it).
+    using StoredEpisode = std::function<std::shared_ptr<JXEpisodeObject>(const QString &episodeId)>;
+    // One record per element; an element that stored knows is its stored copy with the
     // element as its object. Nothing for anything but an array.
-    static std::optional<RecordList<JXEpisodeObject>> createListDataFromListDict(const QJsonValue &list);
+    static std::optional<RecordList<JXEpisodeObject>>
+    createListDataFromListDict(const QJsonValue &list, const StoredEpisode &stored = {});
 
     // The record of a stored row (every field but lastProgress and the list flags).
     static std::shared_ptr<JXEpisodeObject> fromRow(const EpisodeRow &row);
@@ -79,10 +83,10 @@ public:
     const Field &id_season() const { return m_id_season; }
     void setId_season(const Field &value) { m_id_season = value; }
 
-    // The id of the stored film row of a stored episode, and that row read now.
+    // The id of the stored film row of a stored episode (JXDatabaseHelper::filmOfEpisode
+    // reads that row).
     const Field &filmId() const { return m_filmId; }
     void setFilmId(const Field &value) { m_filmId = value; }
-    std::optional<JXFilmObject> film() const;
 
     // The film record that built the episode; it owns its episodes, so this does not
     // keep it alive.

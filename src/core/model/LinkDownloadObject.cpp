@@ -1,6 +1,6 @@
 #include "LinkDownloadObject.h"
 
-#include "downloads/DLManager.h"
+#include "base/DownloadPath.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ std::optional<QString> LinkDownloadObject::getLink1080() const { return streamOf
 QString LinkDownloadObject::getLink()
 {
     if (m_downloaded && m_linkSource)
-        return DLManager::getPathWithURL(*m_linkSource, m_episodeId);
+        return DownloadPath::getPathWithURL(*m_linkSource, m_episodeId);
     if (getType() == 0 && m_listLinkGoogleDrive) {
         for (const char *code : {"22", "18", "137"}) {
             if (const std::optional<QString> stream = streamOf(code))

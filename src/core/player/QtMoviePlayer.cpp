@@ -1,6 +1,6 @@
 #include "QtMoviePlayer.h"
 
-#include "Logging.h"
+#include "base/Logging.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>

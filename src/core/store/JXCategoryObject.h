@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StoreRows.h"
+#include "model/StoreRows.h"
 
 // A genre of the cached genre list.
 struct JXCategoryObject

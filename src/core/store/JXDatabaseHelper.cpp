@@ -1,9 +1,9 @@
 // The store's connection per thread, its schema and the statement helpers.
 #include "JXDatabaseHelper.h"
 
-#include "Logging.h"
 #include "StoreSql.h"
-#include "services/DataRoot.h"
+#include "base/DataRoot.h"
+#include "base/Logging.h"
 
 #include <QAtomicInteger>
 #include <QSqlError>

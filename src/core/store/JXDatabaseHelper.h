@@ -3,12 +3,15 @@
 #include "JXCategoryObject.h"
 #include "JXFilmObject.h"
 #include "JXMyFavoriteObject.h"
-#include "StoreRows.h"
+#include "model/StoreRows.h"
 
 #include <QJsonValue>
 #include <QList>
 #include <QSqlDatabase>
 #include <QVariantMap>
+
+#include <functional>
+#include <optional>
 
 #include "model/BaseObjectData.h"
 
@@ -48,6 +51,18 @@ public:
     static std::shared_ptr<JXEpisodeObject> getOneEpisodeFromEpsode(const EpisodeRow &row);
     // The download lists' records (see getAllDownloadingRows).
     static RecordList<JXEpisodeObject> getAllDownloading();
+    // The episodes of an answer's list, each element the stored copy where there is one
+    // (JXEpisodeObject::createListDataFromListDict over getOneEpisodeFromEpID).
+    static std::optional<RecordList<JXEpisodeObject>> createEpisodeListFromListDict(const QJsonValue &list);
+    // The stored row of the episode's film, read now.
+    static std::optional<JXFilmObject> filmOfEpisode(const JXEpisodeObject &episode);
+    // Fills the film's seasons with the stored episodes and its stored resume point
+    // (DetailFilmObject::createListFilmWithRecent); complete runs once, before this returns.
+    static void createListFilmWithCompleteBlock(DetailFilmObject &film, const std::function<void()> &complete);
+    // The film's downloaded episodes as seasons (DetailFilmObject::seasonsOfDownloadedRows
+    // over its stored rows); nothing when the store has none.
+    static std::optional<QList<RecordList<JXEpisodeObject>>>
+    createListFilmDownloadedWithFilmID(const QString &filmId);
 
     // ---- Films and episodes, as rows ----
     // Writes the episode under the film's stored row; nothing when the film has no row.

@@ -1,11 +1,11 @@
 // The rows of the response cache (AppCacheData).
 #include "JXDatabaseHelper.h"
 
-#include "Logging.h"
 #include "StoreSql.h"
+#include "base/Logging.h"
 
-#include <QJsonArray>
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 

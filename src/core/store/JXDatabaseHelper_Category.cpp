@@ -1,8 +1,8 @@
 // The cached genre list.
 #include "JXDatabaseHelper.h"
 
-#include "Logging.h"
 #include "StoreSql.h"
+#include "base/Logging.h"
 
 using namespace StoreSql;
 

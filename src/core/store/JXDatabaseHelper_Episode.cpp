@@ -1,12 +1,12 @@
 // Films, episodes and their download state; the launch reset and the logout wipe.
 #include "JXDatabaseHelper.h"
 
-#include "Logging.h"
 #include "StoreSql.h"
+#include "base/DataRoot.h"
+#include "base/DownloadPath.h"
+#include "base/Logging.h"
 #include "device/DeviceHelper.h"
-#include "downloads/DLManager.h"
 #include "model/JsonValue.h"
-#include "services/DataRoot.h"
 
 #include <QStringList>
 
@@ -94,7 +94,7 @@ QString downloadedFileOf(const EpisodeRow &row, const QString &documents)
 {
     if (!row.path || !row.id_episode)
         return {};
-    return DLManager::getPathInFolder(documents, *row.path, *row.id_episode);
+    return DownloadPath::getPathInFolder(documents, *row.path, *row.id_episode);
 }
 
 } // namespace

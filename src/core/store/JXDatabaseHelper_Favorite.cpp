@@ -1,8 +1,8 @@
 // The user's list of films.
 #include "JXDatabaseHelper.h"
 
-#include "Logging.h"
 #include "StoreSql.h"
+#include "base/Logging.h"
 
 using namespace StoreSql;
 

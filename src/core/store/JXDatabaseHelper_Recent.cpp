@@ -1,8 +1,8 @@
 // Recently watched films, one row per film.
 #include "JXDatabaseHelper.h"
 
-#include "Logging.h"
 #include "StoreSql.h"
+#include "base/Logging.h"
 
 #include <QStringList>
 

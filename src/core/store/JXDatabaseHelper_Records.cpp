@@ -66,6 +66,32 @@ RecordList<JXEpisodeObject> JXDatabaseHelper::getAllDownloading()
     return records;
 }
 
+std::optional<RecordList<JXEpisodeObject>> JXDatabaseHelper::createEpisodeListFromListDict(const QJsonValue &list)
+{
+    return JXEpisodeObject::createListDataFromListDict(list, &getOneEpisodeFromEpID);
+}
+
+std::optional<JXFilmObject> JXDatabaseHelper::filmOfEpisode(const JXEpisodeObject &episode)
+{
+    if (!episode.filmId())
+        return std::nullopt;
+    return getFilmFromFilmID(*episode.filmId());
+}
+
+void JXDatabaseHelper::createListFilmWithCompleteBlock(DetailFilmObject &film,
+                                                       const std::function<void()> &complete)
+{
+    film.createListFilmWithRecent(getMyRecentWithRecentId(film.getID()), &getOneEpisodeFromEpID);
+    if (complete)
+        complete();
+}
+
+std::optional<QList<RecordList<JXEpisodeObject>>>
+JXDatabaseHelper::createListFilmDownloadedWithFilmID(const QString &filmId)
+{
+    return DetailFilmObject::seasonsOfDownloadedRows(getAllEpisodeRowsFromFilmId(filmId));
+}
+
 RecentRow JXDatabaseHelper::recentRowOf(const JXMyRecentObject &recent)
 {
     RecentRow row;

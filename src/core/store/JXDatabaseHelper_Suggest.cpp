@@ -1,8 +1,8 @@
 // The search history.
 #include "JXDatabaseHelper.h"
 
-#include "Logging.h"
 #include "StoreSql.h"
+#include "base/Logging.h"
 
 using namespace StoreSql;
 

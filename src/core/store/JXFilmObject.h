@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StoreRows.h"
+#include "model/StoreRows.h"
 
 // A film as stored on the device: the summary an episode row hangs under.
 struct JXFilmObject

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StoreRows.h"
+#include "model/StoreRows.h"
 
 #include <QJsonObject>
 

@@ -1,9 +1,9 @@
 #include "JXUserVideoManager.h"
 
 #include "JXDatabaseHelper.h"
-#include "Logging.h"
-#include "downloads/DLManager.h"
-#include "services/DataRoot.h"
+#include "base/DataRoot.h"
+#include "base/DownloadPath.h"
+#include "base/Logging.h"
 
 #include <QFileInfo>
 
@@ -21,7 +21,7 @@ RecordList<JXMyRecentObject> JXUserVideoManager::getAllMyRecent()
         if (!filmId)
             continue;
         // The film id names a file: only a safe one is looked up.
-        if (!DLManager::isSafeFileId(*filmId)) {
+        if (!DownloadPath::isSafeFileId(*filmId)) {
             qCWarning(lcStore).noquote() << "ERROR: refused an unsafe film id as a file name:"
                                          << filmId->left(80);
             continue;

@@ -1,12 +1,12 @@
 #include "AppDelegate.h"
 
 #include "AppWindow.h"
+#include "application/ApplicationLayers.h"
+#include "application/OpenURLHelper.h"
 #include "detail/JXFilmDetailViewController.h"
 #include "device/DeviceHelper.h"
-#include "services/ApplicationLayers.h"
-#include "services/OpenURLHelper.h"
-#include "services/PushInbox.h"
-#include "services/RemoteNotificationObject.h"
+#include "push/PushInbox.h"
+#include "push/RemoteNotificationObject.h"
 #include "ui/JXCustomPopoverViewController.h"
 
 void AppDelegate::startPushInbox()

@@ -1,6 +1,6 @@
 #include "BaseNavigationController.h"
 
-#include "services/Clock.h"
+#include "base/Clock.h"
 
 #include <QEasingCurve>
 #include <QParallelAnimationGroup>

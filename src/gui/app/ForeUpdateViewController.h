@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/UpdateNotice.h"
+#include "application/UpdateNotice.h"
 #include "ui/BaseViewController.h"
 
 #include <QJsonObject>

@@ -2,10 +2,10 @@
 
 #include "JXTabBarView.h"
 #include "PlaceholderTabViewController.h"
+#include "account/LoginState.h"
+#include "base/LocalizationSystem.h"
+#include "base/NotificationManager.h"
 #include "device/DeviceHelper.h"
-#include "services/LocalizationSystem.h"
-#include "services/LoginState.h"
-#include "services/NotificationManager.h"
 #include "ui/JXColor.h"
 #include "ui/JXFontFormat.h"
 #include "ui/JXImage.h"

@@ -2,9 +2,9 @@
 
 #include "BaseNavigationController.h"
 #include "JXTabarViewController.h"
+#include "account/LoginState.h"
+#include "base/LocalizationSystem.h"
 #include "device/DeviceHelper.h"
-#include "services/LocalizationSystem.h"
-#include "services/LoginState.h"
 #include "ui/JXColor.h"
 #include "ui/JXFontFormat.h"
 #include "ui/JXImage.h"

@@ -5,9 +5,9 @@
 #include "JXShowLoginViewHelper.h"
 #include "JXTabBarView.h"
 #include "PlaceholderTabViewController.h"
+#include "base/NotificationManager.h"
+#include "base/UserDefaults.h"
 #include "device/DeviceHelper.h"
-#include "services/NotificationManager.h"
-#include "services/UserDefaults.h"
 
 #include <QResizeEvent>
 #include <QStackedWidget>

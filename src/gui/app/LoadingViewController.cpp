@@ -1,7 +1,7 @@
 #include "LoadingViewController.h"
 
+#include "base/Clock.h"
 #include "device/DeviceHelper.h"
-#include "services/Clock.h"
 #include "ui/JXActivityIndicatorView.h"
 #include "ui/JXColor.h"
 #include "ui/JXImage.h"

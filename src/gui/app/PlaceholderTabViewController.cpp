@@ -1,9 +1,9 @@
 #include "PlaceholderTabViewController.h"
 
 #include "JXTabBarView.h"
+#include "base/LocalizationSystem.h"
+#include "base/NotificationManager.h"
 #include "device/DeviceHelper.h"
-#include "services/LocalizationSystem.h"
-#include "services/NotificationManager.h"
 #include "ui/JXColor.h"
 #include "ui/JXFontFormat.h"
 

@@ -3,8 +3,8 @@
 #include "BrowseHelper.h"
 
 #include "api/JXAPIEngineer.h"
-#include "services/LocalizationSystem.h"
-#include "services/UserDefaults.h"
+#include "base/LocalizationSystem.h"
+#include "base/UserDefaults.h"
 #include "store/JXDatabaseHelper.h"
 #include "ui/JXColor.h"
 #include "ui/JXCustomPopoverViewController.h"

@@ -3,13 +3,13 @@
 #include "BrowseHelper.h"
 #include "JXFeatureRows.h"
 
+#include "account/JXUserObject.h"
 #include "api/JXAPIEngineer.h"
 #include "app/AppDelegate.h"
 #include "app/JXTabarViewController.h"
+#include "base/LocalizationSystem.h"
 #include "device/DeviceProfile.h"
 #include "device/Reachability.h"
-#include "services/JXUserObject.h"
-#include "services/LocalizationSystem.h"
 #include "store/JXDatabaseHelper.h"
 #include "store/JXUserVideoManager.h"
 #include "ui/JXActivityIndicatorView.h"
@@ -21,11 +21,11 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 

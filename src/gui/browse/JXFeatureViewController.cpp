@@ -2,11 +2,11 @@
 
 #include "JXFeatureTableView.h"
 
-#include "services/Clock.h"
-#include "services/JXUserObject.h"
-#include "services/LocalizationSystem.h"
-#include "services/NotificationCenter.h"
-#include "services/NotificationManager.h"
+#include "account/JXUserObject.h"
+#include "base/Clock.h"
+#include "base/LocalizationSystem.h"
+#include "base/NotificationCenter.h"
+#include "base/NotificationManager.h"
 #include "device/DeviceProfile.h"
 #include "ui/JXColor.h"
 

@@ -1,10 +1,10 @@
 #include "JXFilmCollectionViewCell.h"
 
 #include "api/JXAPIEngineer.h"
+#include "base/LocalizationSystem.h"
+#include "base/NotificationManager.h"
 #include "device/DeviceHelper.h"
 #include "device/DeviceProfile.h"
-#include "services/LocalizationSystem.h"
-#include "services/NotificationManager.h"
 #include "ui/ImageLoader.h"
 #include "ui/JXColor.h"
 #include "ui/JXFontFormat.h"

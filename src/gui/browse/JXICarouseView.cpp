@@ -2,10 +2,10 @@
 
 #include "BrowseHelper.h"
 
+#include "analytics/GaiTrackManager.h"
+#include "analytics/JXFacebookHelper.h"
+#include "base/Clock.h"
 #include "device/DeviceProfile.h"
-#include "services/Clock.h"
-#include "services/GaiTrackManager.h"
-#include "services/JXFacebookHelper.h"
 #include "ui/ImageLoader.h"
 #include "ui/JXColor.h"
 #include "ui/JXGetSizeItemHelper.h"

@@ -4,7 +4,7 @@
 #include "JXTopChartPages.h"
 
 #include "app/AppDelegate.h"
-#include "services/LocalizationSystem.h"
+#include "base/LocalizationSystem.h"
 #include "ui/JXSegmentView.h"
 
 void JXMovieViewController::viewDidLoad()

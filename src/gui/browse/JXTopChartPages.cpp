@@ -1,10 +1,10 @@
 #include "JXTopChartPages.h"
 
+#include "analytics/GaiTrackManager.h"
+#include "analytics/JXFacebookHelper.h"
 #include "api/JXAPIEngineer.h"
+#include "base/LocalizationSystem.h"
 #include "device/DeviceHelper.h"
-#include "services/GaiTrackManager.h"
-#include "services/JXFacebookHelper.h"
-#include "services/LocalizationSystem.h"
 #include "ui/JXAlertView.h"
 
 #include <QJsonObject>

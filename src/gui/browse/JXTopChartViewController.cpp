@@ -4,9 +4,9 @@
 #include "JXNewTopChartView.h"
 #include "JXTopChartPages.h"
 
+#include "base/LocalizationSystem.h"
+#include "base/NotificationManager.h"
 #include "device/DeviceProfile.h"
-#include "services/LocalizationSystem.h"
-#include "services/NotificationManager.h"
 #include "ui/BaseCollectionView.h"
 #include "ui/JXColor.h"
 #include "ui/JXSegmentView.h"

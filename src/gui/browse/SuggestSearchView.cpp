@@ -1,7 +1,7 @@
 #include "SuggestSearchView.h"
 
+#include "base/NotificationManager.h"
 #include "device/DeviceProfile.h"
-#include "services/NotificationManager.h"
 #include "store/JXDatabaseHelper.h"
 #include "ui/JXFontFormat.h"
 #include "ui/JXNavigationBar.h"

@@ -1,7 +1,7 @@
 #include "BaseCollectionController.h"
 
 #include "BaseViewController.h"
-#include "services/Clock.h"
+#include "base/Clock.h"
 
 #include <QDateTime>
 #include <QMutexLocker>

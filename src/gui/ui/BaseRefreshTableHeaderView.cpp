@@ -3,8 +3,8 @@
 #include "JXActivityIndicatorView.h"
 #include "JXFontFormat.h"
 #include "JXImage.h"
-#include "services/LocalizationSystem.h"
-#include "services/UserDefaults.h"
+#include "base/LocalizationSystem.h"
+#include "base/UserDefaults.h"
 
 #include <QLabel>
 #include <QLocale>

@@ -1,8 +1,8 @@
 #include "BaseViewController.h"
 
 #include "JXColor.h"
+#include "analytics/GaiTrackManager.h"
 #include "app/BaseNavigationController.h"
-#include "services/GaiTrackManager.h"
 
 #include <QShowEvent>
 

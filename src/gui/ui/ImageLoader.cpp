@@ -1,6 +1,6 @@
 #include "ImageLoader.h"
 
-#include "services/DataRoot.h"
+#include "base/DataRoot.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -6,9 +6,9 @@
 #include "JXFontFormat.h"
 #include "JXLayoutHelper.h"
 #include "JXWindowController.h"
+#include "base/AlertPresenter.h"
+#include "base/LocalizationSystem.h"
 #include "device/DeviceHelper.h"
-#include "services/AlertPresenter.h"
-#include "services/LocalizationSystem.h"
 
 #include <QApplication>
 #include <QBoxLayout>

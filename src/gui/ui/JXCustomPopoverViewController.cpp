@@ -7,8 +7,8 @@
 #include "JXLayoutHelper.h"
 #include "JXWindowController.h"
 #include "app/BaseNavigationController.h"
+#include "base/Clock.h"
 #include "device/DeviceHelper.h"
-#include "services/Clock.h"
 
 #include <QLabel>
 #include <QPropertyAnimation>

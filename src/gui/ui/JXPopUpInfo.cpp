@@ -6,9 +6,9 @@
 #include "JXLayoutHelper.h"
 #include "JXWindowController.h"
 #include "app/AppDelegate.h"
+#include "base/Clock.h"
+#include "base/ToastPresenter.h"
 #include "device/DeviceHelper.h"
-#include "services/Clock.h"
-#include "services/ToastPresenter.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,10 +3,10 @@
 #include "JXColor.h"
 #include "JXFontFormat.h"
 #include "JXImage.h"
+#include "analytics/GaiTrackManager.h"
+#include "analytics/JXFacebookHelper.h"
 #include "app/AppDelegate.h"
 #include "device/DeviceHelper.h"
-#include "services/GaiTrackManager.h"
-#include "services/JXFacebookHelper.h"
 
 #include <QLabel>
 #include <QPainter>

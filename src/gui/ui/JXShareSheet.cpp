@@ -3,7 +3,7 @@
 #include "JXColor.h"
 #include "JXFontFormat.h"
 #include "api/JXAPIEngineer.h"
-#include "services/LocalizationSystem.h"
+#include "base/LocalizationSystem.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/JXFacebookHelper.h"
+#include "analytics/JXFacebookHelper.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "PushInbox.h"
 
-#include "DataRoot.h"
-#include "Logging.h"
+#include "base/DataRoot.h"
+#include "base/Logging.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "ApplicationLayers.h"
 
-#include "HostedInstallation.h"
 #include "OpenURLHelper.h"
-#include "PushDeviceToken.h"
-#include "RemoteNotificationObject.h"
+#include "push/HostedInstallation.h"
+#include "push/PushDeviceToken.h"
+#include "push/RemoteNotificationObject.h"
 
 #include <QCoreApplication>
 

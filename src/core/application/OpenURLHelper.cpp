@@ -1,7 +1,7 @@
 #include "OpenURLHelper.h"
 
-#include "Logging.h"
-#include "RemoteNotificationObject.h"
+#include "base/Logging.h"
+#include "push/RemoteNotificationObject.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,10 +1,9 @@
 #include "JXUserObject.h"
 
 #include "AccessTokenStore.h"
-#include "GaiTrackManager.h"
-#include "Logging.h"
-#include "NotificationManager.h"
-#include "UserDefaults.h"
+#include "base/Logging.h"
+#include "base/NotificationManager.h"
+#include "base/UserDefaults.h"
 #include "model/JsonValue.h"
 
 #include <QJsonDocument>
@@ -120,9 +119,6 @@ void JXUserObject::logoutSequence()
     if (wipe)
         wipe();
     NotificationManager::postNotificationWhenUserDidLogoutWithObject({});
-    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("User"),
-                                                        QStringLiteral("Logout"),
-                                                        QStringLiteral("Login"));
     if (userName.isNull())
         UserDefaults::remove(kUserAfterLogout);
     else

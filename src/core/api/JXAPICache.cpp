@@ -1,7 +1,7 @@
 #include "JXAPICache.h"
 
-#include "JXDatabaseHelper.h"
-#include "Logging.h"
+#include "base/Logging.h"
+#include "store/JXDatabaseHelper.h"
 
 #include <QCoreApplication>
 #include <QMutex>

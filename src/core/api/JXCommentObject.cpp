@@ -1,7 +1,7 @@
 #include "JXCommentObject.h"
 
-#include "api/JXAPIEngineer.h"
-#include "services/NotificationManager.h"
+#include "JXAPIEngineer.h"
+#include "base/NotificationManager.h"
 
 #include <QPointer>
 

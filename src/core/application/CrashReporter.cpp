@@ -1,7 +1,7 @@
 #include "CrashReporter.h"
 
-#include "Logging.h"
-#include "services/DataRoot.h"
+#include "base/DataRoot.h"
+#include "base/Logging.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

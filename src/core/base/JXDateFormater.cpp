@@ -1,6 +1,6 @@
 #include "JXDateFormater.h"
 
-#include "services/LocalizationSystem.h"
+#include "LocalizationSystem.h"
 
 #include <QDateTime>
 #include <QTimeZone>

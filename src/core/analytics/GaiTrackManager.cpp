@@ -1,10 +1,10 @@
 #include "GaiTrackManager.h"
 
-#include "Clock.h"
-#include "Logging.h"
 #include "api/JXAPIEngineer.h"
+#include "base/AppConfig.h"
+#include "base/Clock.h"
+#include "base/Logging.h"
 #include "device/DeviceProfile.h"
-#include "services/AppConfig.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 #include "JXFacebookHelper.h"
 
 #include "GaiTrackManager.h"
-#include "Logging.h"
-#include "services/AppConfig.h"
+#include "base/AppConfig.h"
+#include "base/Logging.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "HostedInstallation.h"
 
-#include "AppConfig.h"
-#include "DataRoot.h"
-#include "Logging.h"
-#include "LoginState.h"
+#include "account/LoginState.h"
 #include "api/JXAPIEngineer.h"
+#include "base/AppConfig.h"
+#include "base/DataRoot.h"
+#include "base/Logging.h"
 #include "device/DeviceProfile.h"
 
 #include <QDateTime>

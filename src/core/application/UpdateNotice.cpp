@@ -1,6 +1,6 @@
 #include "UpdateNotice.h"
 
-#include "UserDefaults.h"
+#include "base/UserDefaults.h"
 #include "model/JsonValue.h"
 
 const QString UpdateNotice::kFirstAlertShownKey = QStringLiteral("alert_beta_isshowing");

@@ -1,9 +1,9 @@
 #include "JXGetPath.h"
 
-#include "api/JXAPIEngineer.h"
+#include "FilmObject.h"
+#include "base/DataRoot.h"
+#include "base/LocalizationSystem.h"
 #include "device/DeviceProfile.h"
-#include "model/FilmObject.h"
-#include "services/DataRoot.h"
 
 #include <QDir>
 
@@ -93,7 +93,11 @@ QString JXGetPath::valueToTime(int seconds)
 
 QString JXGetPath::getLangFromDefault()
 {
-    return JXAPIEngineer::getLangFromDefault();
+    const QString language = LocalizationSystem::sharedLocalSystem().getLanguage();
+    if (language.isEmpty() || language == QLatin1String("Vietnamese")
+        || language == QLatin1String("vi"))
+        return QStringLiteral("vi");
+    return QStringLiteral("en");
 }
 
 QString JXGetPath::getLinkImageFromArray(const QJsonValue &images)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/ApiTypes.h"
+#include "ApiTypes.h"
 
 #include <QJsonValue>
 #include <QObject>

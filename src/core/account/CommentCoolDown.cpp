@@ -1,6 +1,6 @@
 #include "CommentCoolDown.h"
 
-#include "Clock.h"
+#include "base/Clock.h"
 
 CommentCoolDown &CommentCoolDown::sharedInstance()
 {

@@ -1,21 +1,30 @@
 #include "ApplicationLayers.h"
 
 #include "CrashReporter.h"
-#include "GaiTrackManager.h"
-#include "JXFacebookHelper.h"
-#include "Logging.h"
+#include "account/JXUserObject.h"
+#include "analytics/GaiTrackManager.h"
+#include "analytics/JXFacebookHelper.h"
 #include "api/JXAPIEngineer.h"
+#include "base/AppConfig.h"
+#include "base/Logging.h"
+#include "base/NotificationManager.h"
 #include "downloads/DLManager.h"
 #include "store/JXDatabaseHelper.h"
 #include "store/JXUserVideoManager.h"
-#include "services/AppConfig.h"
-#include "services/JXUserObject.h"
-
-
 
 void ApplicationLayers::initializeTheTracker()
 {
-    GaiTrackManager::sharedTracker().initializeTheTracker();
+    GaiTrackManager &tracker = GaiTrackManager::sharedTracker();
+    tracker.initializeTheTracker();
+    // The account layer sits below analytics, so the logout event is tracked here.
+    static bool listening = false;
+    if (!listening) {
+        listening = true;
+        NotificationManager::registerNotificationWhenUserDidLogoutOnServer(&tracker, [](const QVariant &) {
+            GaiTrackManager::sharedTracker().trackEventWithView(
+                QStringLiteral("User"), QStringLiteral("Logout"), QStringLiteral("Login"));
+        });
+    }
 }
 
 void ApplicationLayers::initCrashReporter(const QString &userName, const QString &userId)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BaseObjectData.h"
+#include "model/BaseObjectData.h"
 
-#include "api/ApiTypes.h"
+#include "ApiTypes.h"
 
 #include <QObject>
 #include <QVariant>

@@ -1,0 +1,60 @@
+#include "DownloadPath.h"
+
+#include "DataRoot.h"
+#include "Logging.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+const char *const kVideoExtensions[] = {"mp4", "m4v", "mov", "mkv", "webm", "ts"};
+
+QString videoExtensionOf(const QString &url)
+{
+    const QUrl address(url);
+    if (!address.isValid())
+        return QStringLiteral("mp4");
+    const QString suffix = QFileInfo(address.path()).suffix().toLower();
+    for (const char *allowed : kVideoExtensions) {
+        if (suffix == QLatin1String(allowed))
+            return suffix;
+    }
+    return QStringLiteral("mp4");
+}
+
+} // namespace
+
+bool DownloadPath::isSafeFileId(const QString &id)
+{
+    if (id.isEmpty() || id.size() > 64)
+        return false;
+    return std::all_of(id.cbegin(), id.cend(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+            || c == u'_' || c == u'-';
+    });
+}
+
+QString DownloadPath::getPathWithURL(const QString &url, const QString &episodeId)
+{
+    return getPathInFolder(DataRoot::documentsPath(), url, episodeId);
+}
+
+QString DownloadPath::getPathInFolder(const QString &documents, const QString &url,
+                                   const QString &episodeId)
+{
+    if (!isSafeFileId(episodeId)) {
+        qCWarning(lcDownloads).noquote() << "ERROR: refused an unsafe episode id as a file name:"
+                                         << episodeId.left(80);
+        return {};
+    }
+    const QString folder = QDir::cleanPath(documents);
+    const QString path = QDir::cleanPath(
+        folder + QLatin1Char('/') + episodeId + QLatin1Char('.') + videoExtensionOf(url));
+    if (!path.startsWith(folder + QLatin1Char('/')))
+        return {};
+    return path;
+}
