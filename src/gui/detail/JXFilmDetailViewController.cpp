@@ -291,7 +291,7 @@ void JXFilmDetailViewController::applyRecent(const JXMyRecentObject &recent)
             }
         }
     }
-    m_header->setDataForHeader(m_film);
+    m_header->refreshWatchState();
     if (m_film->getType() != 0 && !m_film->isReview())
         m_table->setSelectSeason(JsonValue::textIntegerValue(m_film->currentSeason().value_or(QStringLiteral("0"))));
 }

@@ -180,6 +180,22 @@ void JXHeaderFilmDetailView::setDataForHeader(const std::shared_ptr<DetailFilmOb
     layoutHeader();
 }
 
+void JXHeaderFilmDetailView::refreshWatchState()
+{
+    if (!m_film)
+        return;
+    const std::shared_ptr<JXEpisodeObject> episode = m_film->currentEpisoderObject();
+    const QString episodeId = episode ? episode->getID() : QString();
+    if (episodeId != m_currentEpisodeID) {
+        m_currentEpisodeID = episodeId;
+        configDownloadState();
+        addProgressViewWithDownloadLinkData();
+    }
+    if (!m_isReview)
+        setWatchFraction(DetailTexts::ringFraction(m_film->lastDuration().value_or(QString()),
+                                                   m_film->duration().value_or(QString())));
+}
+
 void JXHeaderFilmDetailView::configImdb()
 {
     const DetailTexts::ImdbLine line = DetailTexts::imdbLine(*m_film);

@@ -46,6 +46,8 @@ public:
     void setDetailViewController(QWidget *controller) { m_detailViewController = controller; }
 
     void setDataForHeader(const std::shared_ptr<DetailFilmObject> &film);
+    // The film's resume point changed: the current episode and the ring follow it.
+    void refreshWatchState();
     // The chosen episode: label, ring, and the download display follow it.
     void updateHeaderWithEpisoderID(const QString &episodeId, int number, int total, double progress);
     // The watched ring: a fraction sets it, nothing clears its track only.
