@@ -693,6 +693,7 @@ private Q_SLOTS:
         table->handleDescriptionLink(JXDescriptionText::kReadMoreScheme + QStringLiteral(":toggle"));
         QCOMPARE(table->description().state(), JXDescriptionText::FullWithLess);
         QTRY_VERIFY(table->descriptionLabel()->height() > shortHeight);
+        table->verticalScrollBar()->setValue(table->descriptionLabel()->y() - 120);
         QVERIFY(window->grab().save(uiOutputDir() + "/ui-detail-readmore-phone.png"));
         table->handleDescriptionLink(JXDescriptionText::kReadMoreScheme + QStringLiteral(":toggle"));
         QCOMPARE(table->description().state(), JXDescriptionText::ShortWithMore);

@@ -63,8 +63,9 @@ JXDescriptionTableView::JXDescriptionTableView(QWidget *parent)
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     viewport()->setAutoFillBackground(false);
     m_content = new QWidget;
-    m_content->setAutoFillBackground(false);
     setWidget(m_content);
+    // setWidget turns the fill on; the cover must show through.
+    m_content->setAutoFillBackground(false);
 
     m_readMoreHeader = new QPushButton(m_content);
     m_readMoreHeader->setCheckable(true);
@@ -289,6 +290,7 @@ void JXDescriptionTableView::buildSeasonStrip()
     strip->resize(x + 5, kSeasonStripHeight);
     const int keep = m_seasonScroll->horizontalScrollBar()->value();
     m_seasonScroll->setWidget(strip);
+    strip->setAutoFillBackground(false);
     m_seasonScroll->horizontalScrollBar()->setValue(keep);
     if (QPushButton *selected = m_seasonButtons.value(m_selectedSeason))
         m_seasonScroll->ensureWidgetVisible(selected, 10, 0);

@@ -90,6 +90,7 @@ void JXFilmDetailViewController::viewDidLoad()
     m_cover->setAlignment(Qt::AlignCenter);
     m_cover->setStyleSheet(QStringLiteral("background: black;"));
     m_cover->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_cover->show(); // made while the screen shows, so shown by hand
 
     m_header = JXBaseView::drawJXView<JXHeaderFilmDetailView>();
     m_header->setDelegate(this);
