@@ -509,5 +509,6 @@ void JXDescriptionTableView::relayout()
         m_comments->setGeometry(0, y, width, h);
         y += h;
     }
-    m_content->resize(width, y + 24);
+    // The phone's tab bar lies over the bottom of the screen.
+    m_content->resize(width, y + (DeviceHelper::isDeviceIPad() ? 24 : 74));
 }

@@ -90,7 +90,7 @@ void JXFilmDetailViewController::viewDidLoad()
     m_cover->setAlignment(Qt::AlignCenter);
     m_cover->setStyleSheet(QStringLiteral("background: black;"));
     m_cover->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_cover->show(); // made while the screen shows, so shown by hand
+    m_cover->hide(); // until the film is in
 
     m_header = JXBaseView::drawJXView<JXHeaderFilmDetailView>();
     m_header->setDelegate(this);
@@ -266,6 +266,7 @@ void JXFilmDetailViewController::setDataForDetailWithDetailFilmObject(const std:
     if (m_activity)
         m_activity->hide();
     m_table->show();
+    m_cover->show();
     m_header->setDataForHeader(film);
     m_table->setDataForTable(film);
     m_table->setSuggestionList(film->getListSuggestion().value_or(QJsonArray()),
