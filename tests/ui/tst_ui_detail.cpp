@@ -123,8 +123,8 @@ private:
 
     static void logIn()
     {
-        JXUserObject::sharedInstance().setUserIsLoginWithDict(
-            QJsonObject { { "access_token", "tok-demo-101" }, { "userId", "101" }, { "username", "demo" } });
+        JXUserObject::sharedInstance().setUserIsLoginWithDict(QJsonObject {
+            { "access_token", "tok-demo-101" }, { "userId", "101" }, { "username", "demo" } });
     }
 
     static void logOut() { JXUserObject::sharedInstance().logoutUser(); }
@@ -144,7 +144,8 @@ private Q_SLOTS:
         Reachability::setShared(std::move(network));
         JXFacebookHelper::setSharePresenter([this](const JXFacebookHelper::ShareContent &content,
                                                    QObject *) { m_shared.append(content); });
-        PlayerOpener::setEpisodeOpener([this](const std::shared_ptr<DetailFilmObject> &film, QWidget *) {
+        PlayerOpener::setEpisodeOpener([this](const std::shared_ptr<DetailFilmObject> &film,
+                                              QWidget *) {
             m_played.append(QStringLiteral("episode:") + film->currentEpisoderObject()->getID());
         });
         PlayerOpener::setLinkOpener([this](const std::shared_ptr<LinkDownloadObject> &link,
@@ -195,12 +196,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("decision");
         QTest::newRow("review mode plays the trailer, even logged out")
             << true << false << false << false << true << int(PlayDecision::Trailer);
-        QTest::newRow("logged out") << false << false << false << true << true << int(PlayDecision::AskLogin);
-        QTest::newRow("Wi-Fi only, off Wi-Fi") << false << false << true << false << true << int(PlayDecision::WifiOnly);
+        QTest::newRow("logged out")
+            << false << false << false << true << true << int(PlayDecision::AskLogin);
+        QTest::newRow("Wi-Fi only, off Wi-Fi")
+            << false << false << true << false << true << int(PlayDecision::WifiOnly);
         QTest::newRow("downloaded: no login, no Wi-Fi needed")
             << false << true << false << false << true << int(PlayDecision::PlayDownloaded);
-        QTest::newRow("logged in on Wi-Fi") << false << false << true << true << true << int(PlayDecision::Play);
-        QTest::newRow("setting off, cellular") << false << false << true << false << false << int(PlayDecision::Play);
+        QTest::newRow("logged in on Wi-Fi")
+            << false << false << true << true << true << int(PlayDecision::Play);
+        QTest::newRow("setting off, cellular")
+            << false << false << true << false << false << int(PlayDecision::Play);
     }
 
     void playDecision()
@@ -211,7 +216,8 @@ private Q_SLOTS:
         QFETCH(bool, wifi);
         QFETCH(bool, wifiOnly);
         QFETCH(int, decision);
-        QCOMPARE(int(DetailTexts::decidePlay(review, downloaded, loggedIn, wifi, wifiOnly)), decision);
+        QCOMPARE(int(DetailTexts::decidePlay(review, downloaded, loggedIn, wifi, wifiOnly)),
+                 decision);
     }
 
     // Choosing an episode passes the same gate as Play; a chosen episode becomes the
@@ -233,7 +239,8 @@ private Q_SLOTS:
         QFETCH(QString, alertTitle);
         if (loggedIn)
             logIn();
-        m_network->setStatus(wifi ? Reachability::ReachableViaWiFi : Reachability::ReachableViaWWAN);
+        m_network->setStatus(wifi ? Reachability::ReachableViaWiFi
+                                  : Reachability::ReachableViaWWAN);
         auto window = makeWindow({ 375, 667 });
         JXFilmDetailViewController *detail = openFilm(window.get(), QStringLiteral("1006"));
         QTRY_VERIFY_WITH_TIMEOUT(detail->detailFilm() != nullptr, 10000);
@@ -258,7 +265,8 @@ private Q_SLOTS:
         }
         QCOMPARE(detail->headerView()->currentEpisodeID(), chosenId);
         QVERIFY(m_played.isEmpty()); // shown chosen first
-        QTRY_COMPARE_WITH_TIMEOUT(m_played, QStringList { QStringLiteral("episode:") + chosenId }, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_played, QStringList { QStringLiteral("episode:") + chosenId },
+                                  5000);
         QCOMPARE(detail->detailFilm()->currentEpisoderObject()->getID(), chosenId);
     }
 
@@ -273,8 +281,9 @@ private Q_SLOTS:
         closeAlerts(window.get());
         logIn();
         detail->handlePlay();
-        QCOMPARE(m_played, QStringList { QStringLiteral("episode:")
-                                         + detail->detailFilm()->currentEpisoderObject()->getID() });
+        QCOMPARE(m_played,
+                 QStringList { QStringLiteral("episode:")
+                               + detail->detailFilm()->currentEpisoderObject()->getID() });
     }
 
     // ---- loading ----
@@ -299,7 +308,8 @@ private Q_SLOTS:
             QVERIFY(m_demo.setFault(QStringLiteral("/content/detail"), QStringLiteral("drop"), 1));
             JXFilmDetailViewController *detail = openFilm(window.get(), QStringLiteral("1002"));
             QTRY_VERIFY(detail->retryButton()->isVisible());
-            QCOMPARE(detail->messageLabel()->text(), tr_("The service did not answer. Please try again."));
+            QCOMPARE(detail->messageLabel()->text(),
+                     tr_("The service did not answer. Please try again."));
             QVERIFY(window->grab().save(uiOutputDir() + "/ui-detail-failed-phone.png"));
             QTest::mouseClick(detail->retryButton(), Qt::LeftButton);
             QVERIFY(!detail->retryButton()->isVisible());
@@ -310,11 +320,14 @@ private Q_SLOTS:
         {
             // Offline: nothing is asked; the screen loads by itself when the network returns.
             m_network->setStatus(Reachability::NotReachable);
-            const int before = m_demo.lastRequest(QStringLiteral("/content/detail")).value("count").toInt();
+            const int before
+                = m_demo.lastRequest(QStringLiteral("/content/detail")).value("count").toInt();
             JXFilmDetailViewController *detail = openFilm(window.get(), QStringLiteral("1003"));
-            QCOMPARE(detail->messageLabel()->text(), tr_("No internet access. Please check your network"));
+            QCOMPARE(detail->messageLabel()->text(),
+                     tr_("No internet access. Please check your network"));
             QVERIFY(detail->retryButton()->isVisible());
-            QCOMPARE(m_demo.lastRequest(QStringLiteral("/content/detail")).value("count").toInt(), before);
+            QCOMPARE(m_demo.lastRequest(QStringLiteral("/content/detail")).value("count").toInt(),
+                     before);
             m_network->setStatus(Reachability::ReachableViaWiFi);
             QTRY_VERIFY(detail->detailFilm() != nullptr);
             QCOMPARE(detail->detailFilm()->getID(), QStringLiteral("1003"));
@@ -355,10 +368,12 @@ private Q_SLOTS:
         QCOMPARE(bar->rightNavi(), 1);
         QTest::mouseClick(bar->buttonRight(), Qt::LeftButton);
         QCOMPARE(m_shared.size(), 1);
-        QCOMPARE(m_shared.first().url.toString(), AppConfig::value(QStringLiteral("service/public_web")).toString());
+        QCOMPARE(m_shared.first().url.toString(),
+                 AppConfig::value(QStringLiteral("service/public_web")).toString());
         QCOMPARE(m_shared.first().title, vi + QStringLiteral(" - ") + en);
-        QCOMPARE(m_shared.first().imageLink.toString(),
-                 film.value(QLatin1String("poster")).toObject().value(QLatin1String("320")).toString());
+        QCOMPARE(
+            m_shared.first().imageLink.toString(),
+            film.value(QLatin1String("poster")).toObject().value(QLatin1String("320")).toString());
         // Scrolling fades the bar in over the cover.
         QCOMPARE(detail->barAlpha(), 0.0);
         detail->descriptionTableView()->verticalScrollBar()->setValue(40);
@@ -376,13 +391,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("icon");
         QTest::addColumn<bool>("hidden");
         const QString ep = tr_("Episode");
-        QTest::newRow("film with a rate") << "7.84" << "120" << 0 << "7.8/10 (1200)" << true << false;
+        QTest::newRow("film with a rate") << "7.84"
+                                          << "120" << 0 << "7.8/10 (1200)" << true << false;
         QTest::newRow("series with a rate")
-            << "8" << "45" << 1 << QStringLiteral("8.0/10 (1200) - 45/%1").arg(ep) << true << false;
+            << "8"
+            << "45" << 1 << QStringLiteral("8.0/10 (1200) - 45/%1").arg(ep) << true << false;
         QTest::newRow("series without a rate")
-            << "0" << "45" << 1 << QStringLiteral("%1: 45/%2").arg(tr_("Duration"), ep) << false << false;
-        QTest::newRow("series without rate or runtime") << "" << "" << 1 << "" << false << true;
-        QTest::newRow("film without a rate") << "0" << "120" << 0 << "" << false << false;
+            << "0"
+            << "45" << 1 << QStringLiteral("%1: 45/%2").arg(tr_("Duration"), ep) << false << false;
+        QTest::newRow("series without rate or runtime") << ""
+                                                        << "" << 1 << "" << false << true;
+        QTest::newRow("film without a rate") << "0"
+                                             << "120" << 0 << "" << false << false;
     }
 
     void imdbLine()
@@ -393,7 +413,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, icon);
         QFETCH(bool, hidden);
-        const DetailTexts::ImdbLine line = DetailTexts::imdbLine(rate, QStringLiteral("1200"), runtime, kind);
+        const DetailTexts::ImdbLine line
+            = DetailTexts::imdbLine(rate, QStringLiteral("1200"), runtime, kind);
         QCOMPARE(line.text, text);
         QCOMPARE(line.showIcon, icon);
         QCOMPARE(line.hidden, hidden);
@@ -406,11 +427,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("vi");
         QTest::addColumn<QString>("year");
         QTest::addColumn<QString>("line");
-        QTest::newRow("both") << "Up" << "Vút bay" << "2009" << "Up - Vút bay (2009)";
-        QTest::newRow("no Vietnamese name") << "Up" << "" << "2009" << "Up (2009)";
-        QTest::newRow("empty English name") << "" << "Vút bay" << "2009" << "Vút bay (2009)";
-        QTest::newRow("no year") << "Up" << "Vút bay" << "" << "Up - Vút bay";
-        QTest::newRow("nothing") << "" << "" << "" << "";
+        QTest::newRow("both") << "Up"
+                              << "Vút bay"
+                              << "2009"
+                              << "Up - Vút bay (2009)";
+        QTest::newRow("no Vietnamese name") << "Up"
+                                            << ""
+                                            << "2009"
+                                            << "Up (2009)";
+        QTest::newRow("empty English name") << ""
+                                            << "Vút bay"
+                                            << "2009"
+                                            << "Vút bay (2009)";
+        QTest::newRow("no year") << "Up"
+                                 << "Vút bay"
+                                 << ""
+                                 << "Up - Vút bay";
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << ""
+                                 << "";
     }
 
     void nameLine()
@@ -447,10 +483,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("last");
         QTest::addColumn<QString>("duration");
         QTest::addColumn<double>("fraction"); // -1: left untouched
-        QTest::newRow("half") << "600" << "1200" << 0.5;
-        QTest::newRow("past the end is clamped") << "1500" << "1200" << 1.0;
-        QTest::newRow("no duration") << "600" << "0" << -1.0;
-        QTest::newRow("absent") << "" << "" << -1.0;
+        QTest::newRow("half") << "600"
+                              << "1200" << 0.5;
+        QTest::newRow("past the end is clamped") << "1500"
+                                                 << "1200" << 1.0;
+        QTest::newRow("no duration") << "600"
+                                     << "0" << -1.0;
+        QTest::newRow("absent") << ""
+                                << "" << -1.0;
     }
 
     void ring()
@@ -500,18 +540,27 @@ private Q_SLOTS:
         QTRY_VERIFY(bookmark->isEnabled());
         QVERIFY(bookmark->isChecked());
         const QList<JXMyFavoriteObject> stored = JXDatabaseHelper::getAllMyFavorite();
-        auto it = std::find_if(stored.begin(), stored.end(),
-                               [](const JXMyFavoriteObject &f) { return f.id_film == QStringLiteral("1001"); });
+        auto it = std::find_if(stored.begin(), stored.end(), [](const JXMyFavoriteObject &f) {
+            return f.id_film == QStringLiteral("1001");
+        });
         QVERIFY(it != stored.end());
-        QCOMPARE(it->thumb.value_or(QString()), detail->detailFilm()->getPoster()); // the poster, not the cover
-        const QJsonObject sent = QJsonDocument::fromJson(m_demo.lastRequest(QStringLiteral("/content/user_setting"))
-                                                             .value("form").toObject().value("favourite")
-                                                             .toString().toUtf8()).object();
+        QCOMPARE(it->thumb.value_or(QString()),
+                 detail->detailFilm()->getPoster()); // the poster, not the cover
+        const QJsonObject sent
+            = QJsonDocument::fromJson(m_demo.lastRequest(QStringLiteral("/content/user_setting"))
+                                          .value("form")
+                                          .toObject()
+                                          .value("favourite")
+                                          .toString()
+                                          .toUtf8())
+                  .object();
         QCOMPARE(sent.value("id").toString(), QStringLiteral("1001"));
-        QCOMPARE(sent.value("ext").toObject().value("id_episode").toString(), QStringLiteral("1001"));
+        QCOMPARE(sent.value("ext").toObject().value("id_episode").toString(),
+                 QStringLiteral("1001"));
 
         // The service refuses the removal: button and store stay, its message shows.
-        QVERIFY(m_demo.setFault(QStringLiteral("/content/user_setting"), QStringLiteral("code"), 1, 0, 0, 3));
+        QVERIFY(m_demo.setFault(QStringLiteral("/content/user_setting"), QStringLiteral("code"), 1,
+                                0, 0, 3));
         QTest::mouseClick(bookmark, Qt::LeftButton);
         QVERIFY(!bookmark->isChecked());
         QTRY_VERIFY(bookmark->isEnabled());
@@ -528,8 +577,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("loggedIn");
         QTest::addColumn<bool>("online");
         QTest::addColumn<QString>("alert"); // the alert's message, or empty
-        QTest::newRow("logged out") << false << true << tr_("You need login to receive notifications");
-        QTest::newRow("offline") << true << false << tr_("Can not connect to server. Please check your network");
+        QTest::newRow("logged out")
+            << false << true << tr_("You need login to receive notifications");
+        QTest::newRow("offline") << true << false
+                                 << tr_("Can not connect to server. Please check your network");
         QTest::newRow("register, then remove") << true << true << QString();
     }
 
@@ -571,10 +622,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("duration");
         QTest::addColumn<QString>("recent");
         QTest::addColumn<QString>("watched"); // empty: nothing shown
-        QTest::newRow("the recent episode") << "600" << "1800" << "e1" << "10/30";
-        QTest::newRow("another episode is the recent one") << "600" << "1800" << "e2" << "";
-        QTest::newRow("no position") << "0" << "1800" << "e1" << "";
-        QTest::newRow("duration 1") << "600" << "1" << "e1" << "";
+        QTest::newRow("the recent episode") << "600"
+                                            << "1800"
+                                            << "e1"
+                                            << "10/30";
+        QTest::newRow("another episode is the recent one") << "600"
+                                                           << "1800"
+                                                           << "e2"
+                                                           << "";
+        QTest::newRow("no position") << "0"
+                                     << "1800"
+                                     << "e1"
+                                     << "";
+        QTest::newRow("duration 1") << "600"
+                                    << "1"
+                                    << "e1"
+                                    << "";
     }
 
     void episodeRow()
@@ -583,7 +646,8 @@ private Q_SLOTS:
         QFETCH(QString, duration);
         QFETCH(QString, recent);
         QFETCH(QString, watched);
-        auto episode = std::make_shared<JXEpisodeObject>(QJsonObject { { "id", "e1" }, { "name", "Tập 1" } });
+        auto episode = std::make_shared<JXEpisodeObject>(
+            QJsonObject { { "id", "e1" }, { "name", "Tập 1" } });
         episode->setLastDuration(last);
         episode->setDuration(duration);
         JXDetailEpisodeCell cell;
@@ -598,7 +662,8 @@ private Q_SLOTS:
 
     void episodeRowDownloadState()
     {
-        auto episode = std::make_shared<JXEpisodeObject>(QJsonObject { { "id", "e7" }, { "name", "Tập 7" } });
+        auto episode = std::make_shared<JXEpisodeObject>(
+            QJsonObject { { "id", "e7" }, { "name", "Tập 7" } });
         episode->setIsDownloading(QStringLiteral("2"));
         episode->setSelected(QStringLiteral("1"));
         JXDetailEpisodeCell cell;
@@ -611,13 +676,15 @@ private Q_SLOTS:
         NotificationManager::postNotificationWhenDownloadingFilmWithObject(
             QVariantMap { { "epid", "e8" }, { "progress", 0.4 } });
         QVERIFY(!cell.daProgressView()->isVisibleTo(&cell));
-        NotificationManager::postNotificationWhenPauseDownloadFilmWithObject(QVariantMap { { "epid", "e8" } });
+        NotificationManager::postNotificationWhenPauseDownloadFilmWithObject(
+            QVariantMap { { "epid", "e8" } });
         QVERIFY(cell.buttonDown()->isChecked());
         NotificationManager::postNotificationWhenDownloadingFilmWithObject(
             QVariantMap { { "epid", "e7" }, { "progress", 0.4 } });
         QVERIFY(cell.daProgressView()->isVisibleTo(&cell));
         QCOMPARE(cell.daProgressView()->value(), 0.4);
-        NotificationManager::postNotificationWhenPauseDownloadFilmWithObject(QVariantMap { { "epid", "e7" } });
+        NotificationManager::postNotificationWhenPauseDownloadFilmWithObject(
+            QVariantMap { { "epid", "e7" } });
         QVERIFY(!cell.buttonDown()->isChecked());
         QVERIFY(!cell.daProgressView()->isVisibleTo(&cell));
     }
@@ -644,26 +711,31 @@ private Q_SLOTS:
         bool cut = false;
         const QString text = JXDescriptionText::shortTextOf(full, limit, &cut);
         QCOMPARE(cut, shortened);
-        QCOMPARE(text, shortened ? full.left(limit) + QStringLiteral("... ") + tr_("read more") : full);
+        QCOMPARE(text,
+                 shortened ? full.left(limit) + QStringLiteral("... ") + tr_("read more") : full);
     }
 
     void shortTextKeepsCombiningSequences()
     {
         // "ệ" written as e + circumflex + dot below straddles the limit.
-        const QString full = QString(168, QLatin1Char('a')) + QStringLiteral("e\u0302\u0323") + QString(10, 'b');
+        const QString full
+            = QString(168, QLatin1Char('a')) + QStringLiteral("e\u0302\u0323") + QString(10, 'b');
         const QString text = JXDescriptionText::shortTextOf(full, 170, nullptr);
         QVERIFY(text.startsWith(QString(168, QLatin1Char('a')) + QStringLiteral("...")));
-        const QString whole = JXDescriptionText::shortTextOf(QString(167, 'a') + QStringLiteral("e\u0302\u0323") + "bbbb", 170, nullptr);
+        const QString whole = JXDescriptionText::shortTextOf(
+            QString(167, 'a') + QStringLiteral("e\u0302\u0323") + "bbbb", 170, nullptr);
         QVERIFY(whole.startsWith(QString(167, 'a') + QStringLiteral("e\u0302\u0323...")));
     }
 
     void descriptionText()
     {
         JXDescriptionText text;
-        text.setFilm(QStringLiteral("<p>Tom &amp; Jerry<br />run <b>fast</b></p><script>alert(1)</script>"),
-                     QJsonObject { { "actors", QJsonArray { "A", "B" } }, { "writer", QJsonArray {} },
-                                   { "year", 2015 } },
-                     {});
+        text.setFilm(
+            QStringLiteral("<p>Tom &amp; Jerry<br />run <b>fast</b></p><script>alert(1)</script>"),
+            QJsonObject { { "actors", QJsonArray { "A", "B" } },
+                          { "writer", QJsonArray {} },
+                          { "year", 2015 } },
+            {});
         // Line breaks go, tags go, entities are read.
         QVERIFY(text.fullText().startsWith(QStringLiteral("Tom & Jerryrun fast")));
         QVERIFY(!text.fullText().contains(QLatin1Char('<')));
@@ -672,17 +744,20 @@ private Q_SLOTS:
         QVERIFY(!text.information().contains(tr_("Writer")));
         QCOMPARE(text.labels(), (QStringList { tr_("Actor"), tr_("Year") }));
         // The text is escaped before it is styled; labels are white.
-        const QString html = JXDescriptionText::styledHtml(QStringLiteral("1 < 2 & <b>x</b>\n\n") + tr_("Information")
-                                                               + QStringLiteral("\n\n") + tr_("Actor") + ":  A\n",
-                                                           { tr_("Actor") }, {});
+        const QString html = JXDescriptionText::styledHtml(
+            QStringLiteral("1 < 2 & <b>x</b>\n\n") + tr_("Information") + QStringLiteral("\n\n")
+                + tr_("Actor") + ":  A\n",
+            { tr_("Actor") }, {});
         QVERIFY(html.contains(QStringLiteral("1 &lt; 2 &amp; &lt;b&gt;x&lt;/b&gt;")));
-        QVERIFY(html.contains(QStringLiteral("color:#ffffff;font-size:12px;\">") + tr_("Actor") + "</span>"));
+        QVERIFY(html.contains(QStringLiteral("color:#ffffff;font-size:12px;\">") + tr_("Actor")
+                              + "</span>"));
     }
 
     void readMoreTogglesBothWays()
     {
         auto window = makeWindow({ 320, 480 });
-        JXFilmDetailViewController *detail = openFilm(window.get(), QStringLiteral("1001")); // a single film
+        JXFilmDetailViewController *detail
+            = openFilm(window.get(), QStringLiteral("1001")); // a single film
         QTRY_VERIFY_WITH_TIMEOUT(detail->detailFilm() != nullptr, 10000);
         JXDescriptionTableView *table = detail->descriptionTableView();
         QCOMPARE(table->description().state(), JXDescriptionText::ShortWithMore);
@@ -690,12 +765,14 @@ private Q_SLOTS:
         const int shortHeight = table->descriptionLabel()->height();
         table->handleDescriptionLink(QStringLiteral("https://example.com/")); // not ours: ignored
         QCOMPARE(table->description().state(), JXDescriptionText::ShortWithMore);
-        table->handleDescriptionLink(JXDescriptionText::kReadMoreScheme + QStringLiteral(":toggle"));
+        table->handleDescriptionLink(JXDescriptionText::kReadMoreScheme
+                                     + QStringLiteral(":toggle"));
         QCOMPARE(table->description().state(), JXDescriptionText::FullWithLess);
         QTRY_VERIFY(table->descriptionLabel()->height() > shortHeight);
         table->verticalScrollBar()->setValue(table->descriptionLabel()->y() - 120);
         QVERIFY(window->grab().save(uiOutputDir() + "/ui-detail-readmore-phone.png"));
-        table->handleDescriptionLink(JXDescriptionText::kReadMoreScheme + QStringLiteral(":toggle"));
+        table->handleDescriptionLink(JXDescriptionText::kReadMoreScheme
+                                     + QStringLiteral(":toggle"));
         QCOMPARE(table->description().state(), JXDescriptionText::ShortWithMore);
 
         // A film with seasons folds its text under "Detail".
@@ -736,10 +813,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("formats");
         QTest::addColumn<QString>("chosen");
-        QTest::newRow("22 first") << "137,18,22" << "22";
-        QTest::newRow("18 without 22") << "18,137" << "18";
-        QTest::newRow("137 alone") << "137" << "137";
-        QTest::newRow("none of them") << "5" << "";
+        QTest::newRow("22 first") << "137,18,22"
+                                  << "22";
+        QTest::newRow("18 without 22") << "18,137"
+                                       << "18";
+        QTest::newRow("137 alone") << "137"
+                                   << "137";
+        QTest::newRow("none of them") << "5"
+                                      << "";
     }
 
     void streamFormatChoice()
@@ -748,12 +829,16 @@ private Q_SLOTS:
         QFETCH(QString, chosen);
         QStringList items;
         for (const QString &code : formats.split(','))
-            items.append(code + QStringLiteral("|https://cdn.example/v?itag=") + code + QStringLiteral("\\u0026x=1"));
+            items.append(code + QStringLiteral("|https://cdn.example/v?itag=") + code
+                         + QStringLiteral("\\u0026x=1"));
         const QString page = QStringLiteral("<script>x = [\"fmt_stream_map\",\"") + items.join(',')
             + QStringLiteral("\"],[\"fmt_list\",\"\"]</script>");
         LinkDownloadObject link(QJsonObject { { "type", "drive.google" } });
         link.setListLinkGoogleDrive(CloudPageParser::streamMapOfPage(page));
-        QCOMPARE(link.getLink(), chosen.isEmpty() ? QString() : QStringLiteral("https://cdn.example/v?itag=") + chosen + "&x=1");
+        QCOMPARE(link.getLink(),
+                 chosen.isEmpty()
+                     ? QString()
+                     : QStringLiteral("https://cdn.example/v?itag=") + chosen + "&x=1");
     }
 
     void endingsWithoutAStream_data()
@@ -764,11 +849,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("title");
-        QTest::newRow("refused") << "1006" << 0 << "/content/download" << "code" << 3 << "Thông báo";
-        QTest::newRow("no download item") << "1006" << 0 << "/content/download" << "code" << 0 << tr_("Tevra");
-        QTest::newRow("transport error") << "1006" << 0 << "/content/download" << "drop" << 0 << tr_("Network error");
-        QTest::newRow("cloud page fails") << "1006" << 2 << "/cloud/video" << "http500" << 0 << tr_("Error");
-        QTest::newRow("cloud page without a stream") << "1006" << 2 << "/cloud/video" << "notjson" << 0 << tr_("Tevra");
+        QTest::newRow("refused") << "1006" << 0 << "/content/download"
+                                 << "code" << 3 << "Thông báo";
+        QTest::newRow("no download item") << "1006" << 0 << "/content/download"
+                                          << "code" << 0 << tr_("Tevra");
+        QTest::newRow("transport error") << "1006" << 0 << "/content/download"
+                                         << "drop" << 0 << tr_("Network error");
+        QTest::newRow("cloud page fails") << "1006" << 2 << "/cloud/video"
+                                          << "http500" << 0 << tr_("Error");
+        QTest::newRow("cloud page without a stream") << "1006" << 2 << "/cloud/video"
+                                                     << "notjson" << 0 << tr_("Tevra");
     }
 
     void endingsWithoutAStream()
@@ -798,7 +888,8 @@ private Q_SLOTS:
         QTest::mouseClick(table->episodeCell(row)->buttonPlay(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(m_played.size(), 1, 10000);
         QVERIFY(m_played.first().startsWith(QStringLiteral("link:http")));
-        QVERIFY(!m_played.first().contains(QStringLiteral("/cloud/video"))); // never the page itself
+        QVERIFY(
+            !m_played.first().contains(QStringLiteral("/cloud/video"))); // never the page itself
         QVERIFY(m_lastLink->filmName().contains(detail->detailFilm()->getFilmNameEN()));
         QCOMPARE(m_lastLink->filmID(), film);
     }
@@ -807,15 +898,19 @@ private Q_SLOTS:
     {
         logIn();
         // The first attempt's answer is held back; the second attempt answers first.
-        QVERIFY(m_demo.setFault(QStringLiteral("/content/download"), QStringLiteral("stall"), 1, 1.5));
+        QVERIFY(
+            m_demo.setFault(QStringLiteral("/content/download"), QStringLiteral("stall"), 1, 1.5));
         EpisodeLinkResolver resolver;
         QStringList outcomes;
         resolver.resolve(QStringLiteral("1006"), QStringLiteral("10060101"),
-                         [&](const EpisodeLinkResolver::Outcome &o) { outcomes.append("first:" + o.link->episodeId()); });
+                         [&](const EpisodeLinkResolver::Outcome &o) {
+                             outcomes.append("first:" + o.link->episodeId());
+                         });
         QTest::qWait(100);
         resolver.resolve(QStringLiteral("1006"), QStringLiteral("10060104"),
                          [&](const EpisodeLinkResolver::Outcome &o) {
-                             outcomes.append("second:" + (o.ok() ? o.link->episodeId() : o.alertTitle));
+                             outcomes.append("second:"
+                                             + (o.ok() ? o.link->episodeId() : o.alertTitle));
                          });
         QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 1, 10000);
         QTest::qWait(2500); // the held answer arrives and is dropped
@@ -861,6 +956,17 @@ private Q_SLOTS:
             detail->descriptionTableView()->verticalScrollBar()->setValue(260);
             QTest::qWait(50);
             QVERIFY(window->grab().save(uiOutputDir() + "/ui-detail-series-episodes-phone.png"));
+            // The screen follows a change of language.
+            LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("en"));
+            NotificationManager::postWhenDidChangeLanguageWithObject({});
+            QCOMPARE(detail->descriptionTableView()->seasonButtons().first()->text(),
+                     QStringLiteral("Season 1"));
+            QVERIFY(detail->headerView()->labelCommentCount()->text().endsWith(
+                QStringLiteral("comments")));
+            QTest::qWait(50);
+            QVERIFY(window->grab().save(uiOutputDir() + "/ui-detail-series-episodes-phone-en.png"));
+            LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+            NotificationManager::postWhenDidChangeLanguageWithObject({});
         }
         DeviceProfile::setKind(DeviceProfile::Kind::Tablet);
         DeviceProfile::setWindowSize({ 768, 1024 });

@@ -1,6 +1,6 @@
-#include "support/WidgetTestSetup.h"
 #include "UiTestUtil.h"
 #include "shell/ManualClock.h"
+#include "support/WidgetTestSetup.h"
 
 #include "app/AppDelegate.h"
 #include "app/AppWindow.h"
@@ -13,8 +13,8 @@
 #include "services/NotificationManager.h"
 #include "services/UserDefaults.h"
 #include "ui/DXLoadingView.h"
-#include "ui/JXAttributeStringHelper.h"
 #include "ui/JXAlertView.h"
+#include "ui/JXAttributeStringHelper.h"
 #include "ui/JXColor.h"
 #include "ui/JXCustomPopoverViewController.h"
 #include "ui/JXDimView.h"
@@ -105,10 +105,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        prepareWidgetTest(m_home.path(), &m_clock);
-    }
+    void initTestCase() { prepareWidgetTest(m_home.path(), &m_clock); }
 
     void cleanupTestCase()
     {
@@ -928,13 +925,15 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(int, lines);
         // Whatever font is asked for, the normal text font measures.
-        const int height = JXAttributeStringHelper::heightOfString(text, QFont(QStringLiteral("Serif"), 40), width);
+        const int height = JXAttributeStringHelper::heightOfString(
+            text, QFont(QStringLiteral("Serif"), 40), width);
         if (lines == 0) {
             QCOMPARE(height, 0);
             return;
         }
         const QFontMetricsF metrics(JXFontFormat::textNormalFont());
-        QVERIFY2(height >= std::floor(metrics.lineSpacing() * lines) - 1, qPrintable(QString::number(height)));
+        QVERIFY2(height >= std::floor(metrics.lineSpacing() * lines) - 1,
+                 qPrintable(QString::number(height)));
         if (lines == 1)
             QCOMPARE(height, int(std::ceil(metrics.height())));
         if (lines < 10)

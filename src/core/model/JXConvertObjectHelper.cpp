@@ -13,7 +13,8 @@ QVariantMap JXConvertObjectHelper::convertMyRecentObjectToDictionary(const JXMyR
     return dict;
 }
 
-QVariantMap JXConvertObjectHelper::convertMyFavoriteObjectToDictionary(const JXMyFavoriteObject &favorite)
+QVariantMap
+JXConvertObjectHelper::convertMyFavoriteObjectToDictionary(const JXMyFavoriteObject &favorite)
 {
     QVariantMap dict;
     const auto put = [&dict](const char *key, const StoreText &value) {

@@ -23,9 +23,10 @@ ImdbLine imdbLine(const QString &imdbRate, const QString &votes, const QString &
     const QString episode = JXLocalizedString(QStringLiteral("Episode"));
     if (rate > 0) {
         line.showIcon = true;
-        line.text = kind == 1 ? QStringLiteral("%1/10 (%2) - %3/%4")
-                                    .arg(QString::number(rate, 'f', 1), votes, runtime, episode)
-                              : QStringLiteral("%1/10 (%2)").arg(QString::number(rate, 'f', 1), votes);
+        line.text = kind == 1
+            ? QStringLiteral("%1/10 (%2) - %3/%4")
+                  .arg(QString::number(rate, 'f', 1), votes, runtime, episode)
+            : QStringLiteral("%1/10 (%2)").arg(QString::number(rate, 'f', 1), votes);
         return line;
     }
     if (kind == 1 && !runtime.isEmpty()) {
@@ -75,14 +76,15 @@ std::optional<double> ringFraction(const QString &lastDuration, const QString &d
     const qint64 length = JsonValue::textIntegerValue(duration);
     if (length < 1)
         return std::nullopt;
-    const double fraction = double(float(JsonValue::textIntegerValue(lastDuration)) / float(length));
+    const double fraction
+        = double(float(JsonValue::textIntegerValue(lastDuration)) / float(length));
     return std::clamp(fraction, 0.0, 1.0);
 }
 
 QString watchedText(int lastDuration, int duration)
 {
     return QStringLiteral("%1/%2").arg(JXGetPath::valueToTime(lastDuration),
-                                      JXGetPath::valueToTime(duration));
+                                       JXGetPath::valueToTime(duration));
 }
 
 PlayDecision decidePlay(bool reviewMode, bool downloaded, bool loggedIn, bool onWifi,
@@ -147,8 +149,8 @@ void JXDescriptionText::rebuild()
             return;
         const QString title = JXLocalizedString(QString::fromLatin1(label));
         m_labels.append(title);
-        m_information += title + QStringLiteral(":  ") + names.join(QStringLiteral(", "))
-            + QLatin1Char('\n');
+        m_information
+            += title + QStringLiteral(":  ") + names.join(QStringLiteral(", ")) + QLatin1Char('\n');
     };
     listLine("actors", "Actor");
     listLine("director", "Director");
@@ -157,8 +159,8 @@ void JXDescriptionText::rebuild()
     const bool vietnamese = JXGetPath::getLangFromDefault() == QLatin1String("vi");
     for (const QJsonValue &genre : std::as_const(m_genres)) {
         const QJsonObject object = genre.toObject();
-        const QString name = JsonValue::textForm(
-            object.value(QLatin1String(vietnamese ? "name_vi" : "name")));
+        const QString name
+            = JsonValue::textForm(object.value(QLatin1String(vietnamese ? "name_vi" : "name")));
         if (!name.isEmpty())
             genreNames.append(name);
     }
@@ -168,8 +170,9 @@ void JXDescriptionText::rebuild()
         m_information += title + QStringLiteral(":  ") + genreNames.join(QStringLiteral(", "))
             + QLatin1Char('\n');
     }
-    for (const auto &[key, label] : { std::pair { "year", "Year" }, std::pair { "country", "Country" },
-                                      std::pair { "language", "Language" } }) {
+    for (const auto &[key, label] :
+         { std::pair { "year", "Year" }, std::pair { "country", "Country" },
+           std::pair { "language", "Language" } }) {
         const QString value = JsonValue::textForm(m_info.value(QLatin1String(key))).trimmed();
         if (value.isEmpty())
             continue;
@@ -250,7 +253,8 @@ QString JXDescriptionText::styledHtml(const QString &text, const QStringList &la
     };
     const QString close[] = { QString(), QStringLiteral("</span>"), QStringLiteral("</span>"),
                               QStringLiteral("</a>") };
-    QString html = QStringLiteral("<div style=\"color:%1;\">").arg(JXColor::textNameCommend().name());
+    QString html
+        = QStringLiteral("<div style=\"color:%1;\">").arg(JXColor::textNameCommend().name());
     qsizetype i = 0;
     while (i < text.size()) {
         const char kind = style[size_t(i)];

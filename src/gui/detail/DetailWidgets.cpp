@@ -4,6 +4,7 @@
 #include "ui/JXFontFormat.h"
 #include "ui/JXImage.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -162,8 +163,8 @@ void drawDetailIcon(QPainter &painter, DetailIconButton::Icon icon, const QRectF
         QPainterPath bell;
         const double w = b.width() * 0.8;
         bell.moveTo(c.x() - w / 2, b.bottom() - b.height() * 0.2);
-        bell.cubicTo(c.x() - w / 2 + 4, b.bottom() - b.height() * 0.4, c.x() - w / 2,
-                     b.top(), c.x(), b.top());
+        bell.cubicTo(c.x() - w / 2 + 4, b.bottom() - b.height() * 0.4, c.x() - w / 2, b.top(),
+                     c.x(), b.top());
         bell.cubicTo(c.x() + w / 2, b.top(), c.x() + w / 2 - 4, b.bottom() - b.height() * 0.4,
                      c.x() + w / 2, b.bottom() - b.height() * 0.2);
         bell.closeSubpath();
@@ -234,9 +235,21 @@ void DetailIconButton::paintEvent(QPaintEvent *)
         return;
     painter.setPen(isChecked() ? JXColor::orangeColor() : JXColor::grayColor());
     painter.setFont(font());
-    painter.drawText(QRect(0, int(iconBox.bottom()) + 2, width(), height() - int(iconBox.bottom()) - 2),
-                     Qt::AlignHCenter | Qt::AlignTop,
-                     fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    painter.drawText(
+        QRect(0, int(iconBox.bottom()) + 2, width(), height() - int(iconBox.bottom()) - 2),
+        Qt::AlignHCenter | Qt::AlignTop, fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+}
+
+QLabel *makeDetailLabel(QWidget *parent, const QFont &font, const QColor &color, bool wrap)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(wrap);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
 }
 
 // ---- stars ----

@@ -64,6 +64,10 @@ private:
 void drawDetailIcon(QPainter &painter, DetailIconButton::Icon icon, const QRectF &box,
                     const QColor &color, bool filled);
 
+class QLabel;
+// A plain-text label in the font and colour.
+QLabel *makeDetailLabel(QWidget *parent, const QFont &font, const QColor &color, bool wrap);
+
 // Five stars by picture name (full, half or outline).
 class StarRowView : public QWidget
 {

@@ -11,8 +11,8 @@
 #include "services/LocalizationSystem.h"
 #include "store/JXDatabaseHelper.h"
 
-#include <QJsonArray>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
 
@@ -88,9 +88,10 @@ void EpisodeLinkResolver::resolve(const QString &filmId, const QString &episodeI
                     if (!self || attempt != self->m_attempt)
                         return;
                     if (!error.isEmpty()) {
-                        self->finish(attempt, { nullptr, JXLocalizedString(QStringLiteral("Error")),
-                                                JXLocalizedString(QStringLiteral("Can not play video")),
-                                                JXLocalizedString(QStringLiteral("Dismiss")) });
+                        self->finish(attempt,
+                                     { nullptr, JXLocalizedString(QStringLiteral("Error")),
+                                       JXLocalizedString(QStringLiteral("Can not play video")),
+                                       JXLocalizedString(QStringLiteral("Dismiss")) });
                         return;
                     }
                     link->setListLinkGoogleDrive(streams);
@@ -105,15 +106,16 @@ void EpisodeLinkResolver::resolve(const QString &filmId, const QString &episodeI
                 return;
             self->finish(attempt,
                          { nullptr, JXLocalizedString(QStringLiteral("Network error")),
-                           JXLocalizedString(
-                               QStringLiteral("Can not connect to server. Please check your network")),
+                           JXLocalizedString(QStringLiteral(
+                               "Can not connect to server. Please check your network")),
                            JXLocalizedString(QStringLiteral("Dismiss")) });
         });
 }
 
 std::shared_ptr<LinkDownloadObject> EpisodeLinkResolver::localLink(const QString &episodeId)
 {
-    const std::shared_ptr<JXEpisodeObject> stored = JXDatabaseHelper::getOneEpisodeFromEpID(episodeId);
+    const std::shared_ptr<JXEpisodeObject> stored
+        = JXDatabaseHelper::getOneEpisodeFromEpID(episodeId);
     if (!stored || !JsonValue::textReadsTrue(text(stored->isDownloaded())) || !stored->path())
         return nullptr;
     QJsonObject dict { { QStringLiteral("type"), QString() } };
@@ -137,14 +139,18 @@ std::shared_ptr<LinkDownloadObject> EpisodeLinkResolver::localLink(const QString
 void EpisodeLinkResolver::completeLink(LinkDownloadObject &link, const DetailFilmObject &film,
                                        const JXEpisodeObject *episode)
 {
-    const std::shared_ptr<JXEpisodeObject> stored = JXDatabaseHelper::getOneEpisodeFromEpID(link.episodeId());
-    const std::optional<JXFilmObject> storedFilm = JXDatabaseHelper::getFilmFromFilmID(film.getID());
+    const std::shared_ptr<JXEpisodeObject> stored
+        = JXDatabaseHelper::getOneEpisodeFromEpID(link.episodeId());
+    const std::optional<JXFilmObject> storedFilm
+        = JXDatabaseHelper::getFilmFromFilmID(film.getID());
     // Rows exist only for what was played or downloaded before; the record stands in.
     const auto pick = [](const StoreText &stored, const QString &fallback) {
         return stored && !stored->isEmpty() ? *stored : fallback;
     };
-    const QString english = pick(storedFilm ? storedFilm->name_en : StoreText(), film.getFilmNameEN());
-    const QString vietnamese = pick(storedFilm ? storedFilm->name_vi : StoreText(), film.getFilmNameVI());
+    const QString english
+        = pick(storedFilm ? storedFilm->name_en : StoreText(), film.getFilmNameEN());
+    const QString vietnamese
+        = pick(storedFilm ? storedFilm->name_vi : StoreText(), film.getFilmNameVI());
     const QString year = pick(storedFilm ? storedFilm->year : StoreText(), film.getYear());
     QString episodeName = episode ? episode->getName() : QString();
     QString season = episode ? text(episode->id_season()) : QString();
@@ -162,7 +168,9 @@ void EpisodeLinkResolver::completeLink(LinkDownloadObject &link, const DetailFil
     link.setFilmID(film.getID());
     QString name = DetailTexts::nameLine(english, vietnamese, year);
     if (film.isSeason())
-        name += QStringLiteral(": S%1, %2").arg(JsonValue::textIntegerValue(season) + 1).arg(episodeName);
+        name += QStringLiteral(": S%1, %2")
+                    .arg(JsonValue::textIntegerValue(season) + 1)
+                    .arg(episodeName);
     else if (!episodeName.isEmpty())
         name += QStringLiteral(": ") + episodeName;
     link.setFilmName(name);

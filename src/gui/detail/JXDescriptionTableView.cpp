@@ -49,7 +49,8 @@ int sectionHeight(QWidget *widget, int width)
 {
     if (!widget)
         return 0;
-    return widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
+    return widget->hasHeightForWidth() ? widget->heightForWidth(width)
+                                       : widget->sizeHint().height();
 }
 
 } // namespace
@@ -71,9 +72,11 @@ JXDescriptionTableView::JXDescriptionTableView(QWidget *parent)
     m_readMoreHeader->setCheckable(true);
     m_readMoreHeader->setCursor(Qt::PointingHandCursor);
     m_readMoreHeader->setFont(JXFontFormat::boldFontWithSize(13));
-    m_readMoreHeader->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; background: transparent; border: none; text-align: left; padding-left: 10px; }"
-        "QPushButton:checked { color: %1; }").arg(JXColor::orangeColor().name()));
+    m_readMoreHeader->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: transparent; border: none; "
+                       "text-align: left; padding-left: 10px; }"
+                       "QPushButton:checked { color: %1; }")
+            .arg(JXColor::orangeColor().name()));
     connect(m_readMoreHeader, &QPushButton::clicked, this, [this] { pressReadMore(); });
     m_readMoreHeader->hide();
 
@@ -82,7 +85,8 @@ JXDescriptionTableView::JXDescriptionTableView(QWidget *parent)
     m_descriptionLabel->setWordWrap(true);
     m_descriptionLabel->setFont(JXFontFormat::descriptionFont());
     m_descriptionLabel->setOpenExternalLinks(false);
-    m_descriptionLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_descriptionLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse
+                                                | Qt::LinksAccessibleByKeyboard);
     m_descriptionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     connect(m_descriptionLabel, &QLabel::linkActivated, this,
             [this](const QString &link) { handleDescriptionLink(link); });
@@ -97,7 +101,8 @@ JXDescriptionTableView::JXDescriptionTableView(QWidget *parent)
     m_seasonScroll->viewport()->setAutoFillBackground(false);
     m_seasonStrip->hide();
 
-    m_suggestions = new JXFeatureTopFilmTableViewCell(JXFeatureStripController::Kind::Films, m_content);
+    m_suggestions
+        = new JXFeatureTopFilmTableViewCell(JXFeatureStripController::Kind::Films, m_content);
     m_suggestions->buttonSeeAll()->hide();
     m_suggestions->hide();
 
@@ -145,7 +150,8 @@ void JXDescriptionTableView::setDataForTable(const std::shared_ptr<DetailFilmObj
     m_readMoreHeader->setChecked(false);
     m_listEpisode.clear();
     if (film->getType() != 0 && !film->isReview())
-        createListFilmWithSeasonID(JsonValue::textIntegerValue(film->currentSeason().value_or(QStringLiteral("0"))));
+        createListFilmWithSeasonID(
+            JsonValue::textIntegerValue(film->currentSeason().value_or(QStringLiteral("0"))));
     else
         rebuildEpisodeRows();
     buildSeasonStrip();
@@ -160,8 +166,9 @@ void JXDescriptionTableView::setDataForTable(const std::shared_ptr<DetailFilmObj
 
 QWidget *JXDescriptionTableView::makeSection(int which)
 {
-    const DetailSectionProvider::Factory factory = DetailSectionProvider::factory(
-        which == 0 ? DetailSectionProvider::Section::Rating : DetailSectionProvider::Section::Comments);
+    const DetailSectionProvider::Factory factory
+        = DetailSectionProvider::factory(which == 0 ? DetailSectionProvider::Section::Rating
+                                                    : DetailSectionProvider::Section::Comments);
     if (!factory)
         return nullptr;
     QWidget *section = factory(this, m_content);
@@ -204,7 +211,8 @@ void JXDescriptionTableView::createListFilmWithSeasonID(int index)
     m_film->setCurrentSeason(QString::number(m_selectedSeason));
     m_listEpisode = m_film->listFilm()->at(m_selectedSeason);
     m_currentRecentEpisodeId.clear();
-    if (const std::shared_ptr<JXMyRecentObject> recent = JXDatabaseHelper::getMyRecentWithRecentId(m_film->getID())) {
+    if (const std::shared_ptr<JXMyRecentObject> recent
+        = JXDatabaseHelper::getMyRecentWithRecentId(m_film->getID())) {
         m_currentRecentEpisodeId = text(recent->id_episode());
         for (const std::shared_ptr<JXEpisodeObject> &episode : std::as_const(m_listEpisode)) {
             if (episode->getID() == m_currentRecentEpisodeId) {
@@ -229,7 +237,8 @@ void JXDescriptionTableView::rebuildEpisodeRows()
         if (row >= m_rows.size()) {
             auto *cell = new JXDetailEpisodeCell(m_content);
             connect(cell, &JXDetailEpisodeCell::chosen, this, [this](int r) { chooseRow(r); });
-            connect(cell, &JXDetailEpisodeCell::playPressed, this, [this](int r) { playVideoOnCell(r); });
+            connect(cell, &JXDetailEpisodeCell::playPressed, this,
+                    [this](int r) { playVideoOnCell(r); });
             cell->show();
             m_rows.append(cell);
         }
@@ -257,7 +266,8 @@ void JXDescriptionTableView::buildSeasonStrip()
 {
     qDeleteAll(m_seasonButtons);
     m_seasonButtons.clear();
-    const bool show = m_film && m_film->isSeason() && m_film->listFilm() && !m_film->listFilm()->isEmpty();
+    const bool show
+        = m_film && m_film->isSeason() && m_film->listFilm() && !m_film->listFilm()->isEmpty();
     m_seasonStrip->setVisible(show);
     if (!show)
         return;
@@ -267,22 +277,26 @@ void JXDescriptionTableView::buildSeasonStrip()
     int x = 5;
     for (int i = 0; i < m_film->listFilm()->size(); ++i) {
         auto *button = new QPushButton(
-            QStringLiteral("%1 %2").arg(JXLocalizedString(QStringLiteral("Season"))).arg(i + 1), strip);
+            QStringLiteral("%1 %2").arg(JXLocalizedString(QStringLiteral("Season"))).arg(i + 1),
+            strip);
         button->setCheckable(true);
         button->setChecked(i == m_selectedSeason);
         button->setCursor(Qt::PointingHandCursor);
         button->setFont(JXFontFormat::descriptionFont());
-        button->setStyleSheet(QStringLiteral(
-            "QPushButton { color: white; background: transparent; border: none; border-bottom: 2px solid transparent; }"
-            "QPushButton:checked { color: %1; border-bottom: 2px solid %1; }").arg(JXColor::orangeColor().name()));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { color: white; background: transparent; border: none; "
+                           "border-bottom: 2px solid transparent; }"
+                           "QPushButton:checked { color: %1; border-bottom: 2px solid %1; }")
+                .arg(JXColor::orangeColor().name()));
         const int width = std::max(buttonWidth, button->sizeHint().width() + 8);
         button->setGeometry(x, 5, width, 30);
         connect(button, &QPushButton::clicked, this, [this, i] {
             createListFilmWithSeasonID(i);
             for (int b = 0; b < m_seasonButtons.size(); ++b)
                 m_seasonButtons.at(b)->setChecked(b == m_selectedSeason);
-            GaiTrackManager::sharedTracker().trackEventWithView(
-                QStringLiteral("Detail-View"), QStringLiteral("Choose Season"), m_film->getFilmNameEN());
+            GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Detail-View"),
+                                                                QStringLiteral("Choose Season"),
+                                                                m_film->getFilmNameEN());
         });
         m_seasonButtons.append(button);
         x += width + 15;
@@ -302,15 +316,17 @@ void JXDescriptionTableView::refreshDescription()
 {
     const bool seasonFilm = !isOneShot() && !isReviewMode();
     m_readMoreHeader->setVisible(seasonFilm && m_film);
-    m_readMoreHeader->setText(QStringLiteral("%1 %2").arg(JXLocalizedString(QStringLiteral("Detail")),
-                                                          m_moreState ? QStringLiteral("-") : QStringLiteral("+")));
+    m_readMoreHeader->setText(
+        QStringLiteral("%1 %2").arg(JXLocalizedString(QStringLiteral("Detail")),
+                                    m_moreState ? QStringLiteral("-") : QStringLiteral("+")));
     m_readMoreHeader->setChecked(m_moreState != 0);
     QString html;
     if (!m_film)
         html.clear();
     else if (seasonFilm)
-        html = m_moreState ? JXDescriptionText::styledHtml(m_description.fullText(), m_description.labels(), {})
-                           : QString();
+        html = m_moreState
+            ? JXDescriptionText::styledHtml(m_description.fullText(), m_description.labels(), {})
+            : QString();
     else
         html = m_description.html();
     m_descriptionLabel->setText(html);
@@ -385,7 +401,8 @@ void JXDescriptionTableView::endPlayAttempt(int row, const QString &title, const
     if (JXDetailEpisodeCell *cell = episodeCell(row))
         cell->buttonPlay()->setEnabled(true);
     if (!title.isEmpty())
-        JXAlertView::showAlertViewWithTitle(title, message, QString(), { button }, {}, {}, window());
+        JXAlertView::showAlertViewWithTitle(title, message, QString(), { button }, {}, {},
+                                            window());
 }
 
 void JXDescriptionTableView::playVideoOnCell(int row)
@@ -399,10 +416,12 @@ void JXDescriptionTableView::playVideoOnCell(int row)
         cell->buttonPlay()->setEnabled(false);
     m_playingRow = row;
     m_resolver->cancel();
-    const std::shared_ptr<LinkDownloadObject> local = EpisodeLinkResolver::localLink(episode->getID());
-    const DetailTexts::PlayDecision decision = DetailTexts::decidePlay(
-        false, local != nullptr, LoginState::shared().checkIsLogin(), JXNetworkHelper::conectingWifi(),
-        UserDefaults::boolValue(QStringLiteral("is_play_with_wifi_new")));
+    const std::shared_ptr<LinkDownloadObject> local
+        = EpisodeLinkResolver::localLink(episode->getID());
+    const DetailTexts::PlayDecision decision
+        = DetailTexts::decidePlay(false, local != nullptr, LoginState::shared().checkIsLogin(),
+                                  JXNetworkHelper::conectingWifi(),
+                                  UserDefaults::boolValue(QStringLiteral("is_play_with_wifi_new")));
     const std::shared_ptr<DetailFilmObject> film = m_film;
     switch (decision) {
     case DetailTexts::PlayDecision::Trailer:
@@ -413,19 +432,22 @@ void JXDescriptionTableView::playVideoOnCell(int row)
         endPlayAttempt(row);
         return;
     case DetailTexts::PlayDecision::AskLogin:
-        DetailLoginGate::ask(JXLocalizedString(QStringLiteral("You need login to play")), m_controller);
+        DetailLoginGate::ask(JXLocalizedString(QStringLiteral("You need login to play")),
+                             m_controller);
         endPlayAttempt(row);
         return;
     case DetailTexts::PlayDecision::WifiOnly:
-        endPlayAttempt(row, JXLocalizedString(QStringLiteral("You are not using wifi")),
-                       JXLocalizedString(QStringLiteral("Go to 'More->Setting' to config your setting")),
-                       JXLocalizedString(QStringLiteral("Dismiss")));
+        endPlayAttempt(
+            row, JXLocalizedString(QStringLiteral("You are not using wifi")),
+            JXLocalizedString(QStringLiteral("Go to 'More->Setting' to config your setting")),
+            JXLocalizedString(QStringLiteral("Dismiss")));
         return;
     case DetailTexts::PlayDecision::Play:
         break;
     }
     const QString english = film->getFilmNameEN();
-    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Detail-View"), QStringLiteral("Play"), english);
+    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Detail-View"),
+                                                        QStringLiteral("Play"), english);
     JXFacebookHelper::sharedInstance().trackEventPlayWithFilm(english, 1);
     QPointer<JXDescriptionTableView> self(this);
     m_resolver->resolve(film->getID(), episode->getID(),
@@ -439,7 +461,8 @@ void JXDescriptionTableView::playVideoOnCell(int row)
                             }
                             EpisodeLinkResolver::completeLink(*outcome.link, *film, episode.get());
                             PlayerOpener::openLink(outcome.link, film,
-                                                   self->m_controller ? self->m_controller.data() : self.data());
+                                                   self->m_controller ? self->m_controller.data()
+                                                                      : self.data());
                             self->endPlayAttempt(row);
                         });
 }

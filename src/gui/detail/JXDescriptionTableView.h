@@ -22,7 +22,8 @@ class JXDescriptionTableViewDelegate
 public:
     virtual ~JXDescriptionTableViewDelegate() = default;
     virtual void didSelectEpisodeFilm(int row, int total,
-                                      const std::shared_ptr<JXEpisodeObject> &episode, double progress)
+                                      const std::shared_ptr<JXEpisodeObject> &episode,
+                                      double progress)
     {
         Q_UNUSED(row)
         Q_UNUSED(total)
@@ -44,7 +45,10 @@ public:
     ~JXDescriptionTableView() override;
 
     void initTableViewWithHeaderView(QWidget *header, QWidget *controller);
-    void setDescriptionTableViewDelegate(JXDescriptionTableViewDelegate *delegate) { m_delegate = delegate; }
+    void setDescriptionTableViewDelegate(JXDescriptionTableViewDelegate *delegate)
+    {
+        m_delegate = delegate;
+    }
 
     void setDataForTable(const std::shared_ptr<DetailFilmObject> &film);
     void setSuggestionList(const QJsonArray &films, const QString &title);

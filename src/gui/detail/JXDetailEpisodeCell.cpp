@@ -39,7 +39,8 @@ JXDetailEpisodeCell::JXDetailEpisodeCell(QWidget *parent)
     m_buttonPlay->setCursor(Qt::PointingHandCursor);
     m_buttonPlay->setAccessibleName(QStringLiteral("Play"));
     m_buttonPlay->setStyleSheet(QStringLiteral(
-        "QPushButton { border: 1px solid rgba(255,255,255,150); border-radius: 15px; background: transparent; }"
+        "QPushButton { border: 1px solid rgba(255,255,255,150); border-radius: 15px; background: "
+        "transparent; }"
         "QPushButton:pressed, QPushButton:disabled { background: rgba(216,63,22,120); }"));
     connect(m_buttonPlay, &QPushButton::clicked, this, [this] { Q_EMIT playPressed(m_row); });
     m_labelName = new QLabel(this);
@@ -66,27 +67,29 @@ JXDetailEpisodeCell::JXDetailEpisodeCell(QWidget *parent)
     m_ring = new ProgressRingView(this);
     m_ring->hide();
 
-    NotificationManager::registerNotificationWhenPauseDownloadFilmWithObserver(this, [this](const QVariant &object) {
-        if (!isForShown(object))
-            return;
-        m_ring->hide();
-        m_buttonDown->setChecked(false);
-    });
+    NotificationManager::registerNotificationWhenPauseDownloadFilmWithObserver(
+        this, [this](const QVariant &object) {
+            if (!isForShown(object))
+                return;
+            m_ring->hide();
+            m_buttonDown->setChecked(false);
+        });
     NotificationManager::registerNotificationUpdateProgressWhenDownloadingFilmWithObserver(
         this, [this](const QVariant &object) {
             const QVariant progress = object.toMap().value(QStringLiteral("progress"));
             if (isForShown(object) && progress.isValid())
                 onProgress(m_episode->getID(), progress.toDouble());
         });
-    NotificationManager::registerNotificationWhenDownloadedFilmWithObserver(this, [this](const QVariant &object) {
-        if (!isForShown(object))
-            return;
-        m_episode->setIsDownloaded(QStringLiteral("1"));
-        m_ring->hide();
-        m_buttonDown->setChecked(false);
-        m_buttonDown->hide();
-        m_downloadedMark->show();
-    });
+    NotificationManager::registerNotificationWhenDownloadedFilmWithObserver(
+        this, [this](const QVariant &object) {
+            if (!isForShown(object))
+                return;
+            m_episode->setIsDownloaded(QStringLiteral("1"));
+            m_ring->hide();
+            m_buttonDown->setChecked(false);
+            m_buttonDown->hide();
+            m_downloadedMark->show();
+        });
 }
 
 bool JXDetailEpisodeCell::isForShown(const QVariant &object) const
@@ -164,7 +167,8 @@ void JXDetailEpisodeCell::pressDown()
     if (!m_episode)
         return;
     if (!LoginState::shared().checkIsLogin()) {
-        DetailLoginGate::ask(JXLocalizedString(QStringLiteral("You need login to download")), window());
+        DetailLoginGate::ask(JXLocalizedString(QStringLiteral("You need login to download")),
+                             window());
         return;
     }
     const std::shared_ptr<DetailFilmObject> film = m_episode->detailFilmObject();
@@ -172,9 +176,10 @@ void JXDetailEpisodeCell::pressDown()
         DLManager::shareInstance().pauseDownloadEpisodeWithID(m_episode->getID());
         m_buttonDown->setChecked(false);
     } else if (film) {
-        GaiTrackManager::sharedTracker().trackEventWithView(film->getFilmNameVI(), QStringLiteral("Click"),
-                                                            QStringLiteral("Download"));
-        JXFacebookHelper::sharedInstance().trackEventShowInforWithView(QStringLiteral("Download Film"));
+        GaiTrackManager::sharedTracker().trackEventWithView(
+            film->getFilmNameVI(), QStringLiteral("Click"), QStringLiteral("Download"));
+        JXFacebookHelper::sharedInstance().trackEventShowInforWithView(
+            QStringLiteral("Download Film"));
         JXDatabaseHelper::saveOneEpisode(*m_episode, *film);
         DLManager::shareInstance().downloadWithFilmID(film->getID(), m_episode->getID(),
                                                       text(m_episode->id_season()));
@@ -211,7 +216,8 @@ void JXDetailEpisodeCell::paintEvent(QPaintEvent *)
     if (m_watchedShown) {
         const int track = std::max(0, width() - 52 - 44 - 8);
         painter.fillRect(QRect(52, height() - 4, track, 2), QColor(255, 255, 255, 40));
-        painter.fillRect(QRect(52, height() - 4, int(track * m_progressEachFilm), 2), JXColor::orangeColor());
+        painter.fillRect(QRect(52, height() - 4, int(track * m_progressEachFilm), 2),
+                         JXColor::orangeColor());
     }
 }
 

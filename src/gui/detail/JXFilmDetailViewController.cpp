@@ -2,6 +2,7 @@
 
 #include "DetailLoginGate.h"
 #include "DetailTexts.h"
+#include "DetailWidgets.h"
 #include "EpisodeLinkResolver.h"
 #include "PlayerOpener.h"
 #include "api/JXAPIEngineer.h"
@@ -41,18 +42,6 @@
 namespace {
 
 constexpr int kMargin = 16;
-
-QLabel *makeLabel(QWidget *parent, const QFont &font, const QColor &color)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 // A trailer on a video site opens in the browser; anything else is a media address.
 bool isVideoSiteLink(const QUrl &url)
@@ -100,22 +89,25 @@ void JXFilmDetailViewController::viewDidLoad()
     m_table->setDescriptionTableViewDelegate(this);
     m_table->hide();
 
-    m_message = makeLabel(this, JXFontFormat::normalFontWithSize(14), QColor(196, 201, 207));
+    m_message
+        = makeDetailLabel(this, JXFontFormat::normalFontWithSize(14), QColor(196, 201, 207), true);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->hide();
     m_retry = new QPushButton(JXLocalizedString(QStringLiteral("Retry")), this);
     m_retry->setCursor(Qt::PointingHandCursor);
     m_retry->setFixedSize(120, 36);
-    m_retry->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                          " border-radius: 18px; font-weight: bold; }")
-                               .arg(JXColor::orangeColor().name()));
+    m_retry->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                       " border-radius: 18px; font-weight: bold; }")
+            .arg(JXColor::orangeColor().name()));
     m_retry->hide();
     connect(m_retry, &QPushButton::clicked, this, [this] { callAPIgetDataWithFilmId(m_filmId); });
     // Back online: a screen that could not load tries again by itself.
-    connect(&Reachability::shared(), &Reachability::statusChanged, this, [this](Reachability::Status status) {
-        if (status != Reachability::NotReachable && m_failed && !m_film)
-            callAPIgetDataWithFilmId(m_filmId);
-    });
+    connect(&Reachability::shared(), &Reachability::statusChanged, this,
+            [this](Reachability::Status status) {
+                if (status != Reachability::NotReachable && m_failed && !m_film)
+                    callAPIgetDataWithFilmId(m_filmId);
+            });
 
     JXBaseViewController::viewDidLoad();
     registerNotification();
@@ -124,23 +116,27 @@ void JXFilmDetailViewController::viewDidLoad()
 
 void JXFilmDetailViewController::registerNotification()
 {
-    NotificationManager::registerNotificationWhenFeatureDidLoadWithObserver(this, [this](const QVariant &object) {
-        const QVariantMap notice = object.toMap();
-        if (!m_film || notice.value(QStringLiteral("id_film")).toString() != m_filmId)
-            return;
-        if (const std::shared_ptr<JXMyRecentObject> recent = JXDatabaseHelper::getMyRecentWithRecentId(m_filmId))
-            applyRecent(*recent);
-        m_table->setSelectSeason(notice.value(QStringLiteral("season")).toInt());
-        m_table->reloadData();
-    });
-    NotificationManager::registerNotificationWhenUserDidLoginOnServer(this, [this](const QVariant &) {
-        if (!DeviceHelper::isDeviceIPad())
-            navigationBar()->setIsWantToPopToRoot(true);
-    });
-    NotificationManager::registerNotificationWhenUserDidLogoutOnServer(this, [this](const QVariant &) {
-        if (BaseNavigationController *stack = navigationController())
-            stack->popToRootViewControllerAnimated(true);
-    });
+    NotificationManager::registerNotificationWhenFeatureDidLoadWithObserver(
+        this, [this](const QVariant &object) {
+            const QVariantMap notice = object.toMap();
+            if (!m_film || notice.value(QStringLiteral("id_film")).toString() != m_filmId)
+                return;
+            if (const std::shared_ptr<JXMyRecentObject> recent
+                = JXDatabaseHelper::getMyRecentWithRecentId(m_filmId))
+                applyRecent(*recent);
+            m_table->setSelectSeason(notice.value(QStringLiteral("season")).toInt());
+            m_table->reloadData();
+        });
+    NotificationManager::registerNotificationWhenUserDidLoginOnServer(
+        this, [this](const QVariant &) {
+            if (!DeviceHelper::isDeviceIPad())
+                navigationBar()->setIsWantToPopToRoot(true);
+        });
+    NotificationManager::registerNotificationWhenUserDidLogoutOnServer(
+        this, [this](const QVariant &) {
+            if (BaseNavigationController *stack = navigationController())
+                stack->popToRootViewControllerAnimated(true);
+        });
     NotificationManager::registerWhenDidChangeLanguageOnServer(this, [this](const QVariant &) {
         m_retry->setText(JXLocalizedString(QStringLiteral("Retry")));
         m_table->changeLanguage();
@@ -174,7 +170,8 @@ void JXFilmDetailViewController::callAPIgetDataWithFilmId(const QString &filmId)
     if (filmId.isEmpty())
         return;
     if (!JXNetworkHelper::detectInternet()) {
-        showFailure(JXLocalizedString(QStringLiteral("No internet access. Please check your network")));
+        showFailure(
+            JXLocalizedString(QStringLiteral("No internet access. Please check your network")));
         return;
     }
     m_loading = true;
@@ -209,17 +206,22 @@ void JXFilmDetailViewController::callAPIgetDataWithFilmId(const QString &filmId)
                 LoginState::shared().getIdOfUser(), self->m_filmId,
                 [self](const QJsonValue &recentAnswer) {
                     const QJsonObject recentObject = recentAnswer.toObject();
-                    if (!self || JsonValue::integerValue(recentObject.value(QLatin1String("code"))) != 0)
+                    if (!self
+                        || JsonValue::integerValue(recentObject.value(QLatin1String("code"))) != 0)
                         return;
-                    const QJsonValue ext = recentObject.value(QLatin1String("data")).toObject().value(QLatin1String("ext"));
+                    const QJsonValue ext = recentObject.value(QLatin1String("data"))
+                                               .toObject()
+                                               .value(QLatin1String("ext"));
                     if (!ext.isObject())
                         return;
-                    const std::shared_ptr<JXMyRecentObject> recent = JXMyRecentObject::myRecentObjectFromObject(ext);
+                    const std::shared_ptr<JXMyRecentObject> recent
+                        = JXMyRecentObject::myRecentObjectFromObject(ext);
                     if (!recent || recent->id_film().value_or(QString()) != self->m_filmId)
                         return;
                     JXDatabaseHelper::addOneMyRecentWithEpObject(*recent);
                     // The store keeps the newer of the two; show what it kept.
-                    if (const auto stored = JXDatabaseHelper::getMyRecentWithRecentId(self->m_filmId))
+                    if (const auto stored
+                        = JXDatabaseHelper::getMyRecentWithRecentId(self->m_filmId))
                         self->applyRecent(*stored);
                 },
                 [](const ApiError &) {});
@@ -231,7 +233,8 @@ void JXFilmDetailViewController::callAPIgetDataWithFilmId(const QString &filmId)
             self->m_loading = false;
             if (self->m_activity)
                 self->m_activity->stopJXQWActivityView();
-            self->showFailure(JXLocalizedString(QStringLiteral("The service did not answer. Please try again.")));
+            self->showFailure(
+                JXLocalizedString(QStringLiteral("The service did not answer. Please try again.")));
         });
 }
 
@@ -255,7 +258,8 @@ void JXFilmDetailViewController::setDataForDetailWithDetailFilmObject(const Deta
     setDataForDetailWithDetailFilmObject(record);
 }
 
-void JXFilmDetailViewController::setDataForDetailWithDetailFilmObject(const std::shared_ptr<DetailFilmObject> &film)
+void JXFilmDetailViewController::setDataForDetailWithDetailFilmObject(
+    const std::shared_ptr<DetailFilmObject> &film)
 {
     if (!film)
         return;
@@ -295,7 +299,8 @@ void JXFilmDetailViewController::applyRecent(const JXMyRecentObject &recent)
     }
     m_header->refreshWatchState();
     if (m_film->getType() != 0 && !m_film->isReview())
-        m_table->setSelectSeason(JsonValue::textIntegerValue(m_film->currentSeason().value_or(QStringLiteral("0"))));
+        m_table->setSelectSeason(
+            JsonValue::textIntegerValue(m_film->currentSeason().value_or(QStringLiteral("0"))));
 }
 
 void JXFilmDetailViewController::setImageForHeader()
@@ -326,12 +331,14 @@ void JXFilmDetailViewController::headerViewHandlePlay(JXHeaderFilmDetailView *, 
     handlePlay();
 }
 
-void JXFilmDetailViewController::playDecided(const std::shared_ptr<JXEpisodeObject> &episode, bool fromHeader)
+void JXFilmDetailViewController::playDecided(const std::shared_ptr<JXEpisodeObject> &episode,
+                                             bool fromHeader)
 {
     const bool downloaded = episode && EpisodeLinkResolver::localLink(episode->getID()) != nullptr;
     const DetailTexts::PlayDecision decision = DetailTexts::decidePlay(
         fromHeader && m_film->isReview(), downloaded, LoginState::shared().checkIsLogin(),
-        JXNetworkHelper::conectingWifi(), UserDefaults::boolValue(QStringLiteral("is_play_with_wifi_new")));
+        JXNetworkHelper::conectingWifi(),
+        UserDefaults::boolValue(QStringLiteral("is_play_with_wifi_new")));
     switch (decision) {
     case DetailTexts::PlayDecision::Trailer:
         playRv();
@@ -342,8 +349,8 @@ void JXFilmDetailViewController::playDecided(const std::shared_ptr<JXEpisodeObje
     case DetailTexts::PlayDecision::WifiOnly:
         JXAlertView::showAlertViewWithTitle(
             JXLocalizedString(QStringLiteral("You are not using wifi")),
-            JXLocalizedString(QStringLiteral("Go to 'More->Setting' to config your setting")), QString(),
-            { JXLocalizedString(QStringLiteral("Dismiss")) }, {}, {}, window());
+            JXLocalizedString(QStringLiteral("Go to 'More->Setting' to config your setting")),
+            QString(), { JXLocalizedString(QStringLiteral("Dismiss")) }, {}, {}, window());
         return;
     case DetailTexts::PlayDecision::PlayDownloaded:
     case DetailTexts::PlayDecision::Play:
@@ -351,18 +358,21 @@ void JXFilmDetailViewController::playDecided(const std::shared_ptr<JXEpisodeObje
     }
     if (!episode) {
         JXPopUpInfo::popInfoViewWithTextOnView(
-            JXLocalizedString(QStringLiteral("Can not play video. Please try again later")), window(), 50);
+            JXLocalizedString(QStringLiteral("Can not play video. Please try again later")),
+            window(), 50);
         return;
     }
     const QString english = m_film->getFilmNameEN();
-    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Detail-View"), QStringLiteral("Play"), english);
+    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Detail-View"),
+                                                        QStringLiteral("Play"), english);
     JXFacebookHelper::sharedInstance().trackEventPlayWithFilm(english, 1);
     if (fromHeader) {
         PlayerOpener::openEpisode(m_film, this);
         return;
     }
     // The chosen episode becomes the current one and shows so before it plays.
-    if (const std::shared_ptr<JXEpisodeObject> stored = JXDatabaseHelper::getOneEpisodeFromEpID(episode->getID())) {
+    if (const std::shared_ptr<JXEpisodeObject> stored
+        = JXDatabaseHelper::getOneEpisodeFromEpID(episode->getID())) {
         episode->setLastProgress(stored->lastProgress());
         episode->setLastDownload(stored->lastDownload());
         if (stored->lastDuration())
@@ -380,9 +390,8 @@ void JXFilmDetailViewController::playDecided(const std::shared_ptr<JXEpisodeObje
     });
 }
 
-void JXFilmDetailViewController::didSelectEpisodeFilm(int row, int total,
-                                                      const std::shared_ptr<JXEpisodeObject> &episode,
-                                                      double progress)
+void JXFilmDetailViewController::didSelectEpisodeFilm(
+    int row, int total, const std::shared_ptr<JXEpisodeObject> &episode, double progress)
 {
     if (!m_film || !episode)
         return;
@@ -397,16 +406,18 @@ void JXFilmDetailViewController::playRv()
         return;
     const QString link = m_film->getLinkTrailer();
     const QUrl url(link);
-    if (link.isEmpty() || !url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
-        JXPopUpInfo::popInfoViewWithTextOnView(JXLocalizedString(QStringLiteral("This film has no trailer")),
-                                               window(), 50);
+    if (link.isEmpty() || !url.isValid()
+        || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+        JXPopUpInfo::popInfoViewWithTextOnView(
+            JXLocalizedString(QStringLiteral("This film has no trailer")), window(), 50);
         return;
     }
     if (isVideoSiteLink(url)) {
         QDesktopServices::openUrl(url);
         return;
     }
-    PlayerOpener::openTrailer(url, DetailTexts::nameLine(m_film->getFilmNameEN(), m_film->getFilmNameVI(), {}), this);
+    PlayerOpener::openTrailer(
+        url, DetailTexts::nameLine(m_film->getFilmNameEN(), m_film->getFilmNameVI(), {}), this);
 }
 
 void JXFilmDetailViewController::didPressShare()
@@ -421,8 +432,8 @@ void JXFilmDetailViewController::didPressShare()
     QString title = vi;
     if (!en.isEmpty())
         title = vi.size() > 1 ? QStringLiteral("%1 - %2").arg(vi, en) : en;
-    JXFacebookHelper::shareFacebookWithURL(AppConfig::value(QStringLiteral("service/public_web")).toString(),
-                                           title, poster, this);
+    JXFacebookHelper::shareFacebookWithURL(
+        AppConfig::value(QStringLiteral("service/public_web")).toString(), title, poster, this);
 }
 
 // ---- scrolling and layout ----
@@ -435,7 +446,8 @@ void JXFilmDetailViewController::descriptionTableViewDidScrollOffset(int offset)
     JXNavigationBar *bar = navigationBar();
     if (!bar)
         return;
-    const double distance = std::max(1, m_header ? m_header->coverHeight() - JXNavigationBar::kBarHeight : 1);
+    const double distance
+        = std::max(1, m_header ? m_header->coverHeight() - JXNavigationBar::kBarHeight : 1);
     const double ratio = double(m_offset) / distance;
     m_barAlpha = std::clamp(ratio, 0.0, 1.0);
     QColor background = JXColor::backgroundColor();
@@ -461,8 +473,8 @@ void JXFilmDetailViewController::layoutContent()
     m_cover->setGeometry(0, -m_offset, width(), cover);
     if (!m_coverPicture.isNull()) {
         const qreal dpr = devicePixelRatioF();
-        QPixmap scaled = m_coverPicture.scaled(QSize(width(), cover) * dpr, Qt::KeepAspectRatioByExpanding,
-                                               Qt::SmoothTransformation);
+        QPixmap scaled = m_coverPicture.scaled(
+            QSize(width(), cover) * dpr, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         scaled.setDevicePixelRatio(dpr);
         m_cover->setPixmap(scaled);
     }
@@ -472,9 +484,11 @@ void JXFilmDetailViewController::layoutContent()
     if (navigationBar())
         navigationBar()->raise();
     if (m_activity)
-        m_activity->move((width() - m_activity->width()) / 2, (height() - m_activity->height()) / 2);
+        m_activity->move((width() - m_activity->width()) / 2,
+                         (height() - m_activity->height()) / 2);
     const int messageWidth = std::max(0, width() - 4 * kMargin);
-    m_message->setGeometry(2 * kMargin, height() / 2 - 40, messageWidth, m_message->heightForWidth(messageWidth));
+    m_message->setGeometry(2 * kMargin, height() / 2 - 40, messageWidth,
+                           m_message->heightForWidth(messageWidth));
     m_retry->move((width() - m_retry->width()) / 2, m_message->geometry().bottom() + 16);
 }
 

@@ -34,17 +34,6 @@ namespace {
 constexpr int kSide = 12;
 constexpr int kActionHeight = 46;
 
-QLabel *makeLabel(QWidget *parent, const QFont &font, const QColor &color)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 bool answerAccepted(const QJsonValue &answer)
 {
     const QJsonValue code = answer.toObject().value(QLatin1String("code"));
@@ -64,20 +53,26 @@ JXHeaderFilmDetailView::~JXHeaderFilmDetailView() = default;
 void JXHeaderFilmDetailView::setupLayout()
 {
     const bool pad = DeviceHelper::isDeviceIPad();
-    m_labelNameFilm = makeLabel(this, JXFontFormat::boldFontWithSize(pad ? 20 : 16), Qt::white);
+    m_labelNameFilm
+        = makeDetailLabel(this, JXFontFormat::boldFontWithSize(pad ? 20 : 16), Qt::white, false);
     m_labelNameFilm->setWordWrap(true);
-    m_labelIMDb = makeLabel(this, JXFontFormat::boldFontWithSize(10), Qt::black);
+    m_labelIMDb = makeDetailLabel(this, JXFontFormat::boldFontWithSize(10), Qt::black, false);
     m_labelIMDb->setText(QStringLiteral("IMDb"));
     m_labelIMDb->setAlignment(Qt::AlignCenter);
-    m_labelIMDb->setStyleSheet(QStringLiteral("background: rgb(245,197,24); border-radius: 3px; color: black;"));
-    m_labelIMDbRate = makeLabel(this, JXFontFormat::normalFontWithSize(pad ? 14 : 12), QColor(220, 222, 225));
-    m_labelBadges = makeLabel(this, JXFontFormat::boldFontWithSize(10), Qt::white);
-    m_labelBadges->setStyleSheet(QStringLiteral("border: 1px solid rgba(255,255,255,150); border-radius: 3px; padding: 0 4px;"));
+    m_labelIMDb->setStyleSheet(
+        QStringLiteral("background: rgb(245,197,24); border-radius: 3px; color: black;"));
+    m_labelIMDbRate = makeDetailLabel(this, JXFontFormat::normalFontWithSize(pad ? 14 : 12),
+                                      QColor(220, 222, 225), false);
+    m_labelBadges = makeDetailLabel(this, JXFontFormat::boldFontWithSize(10), Qt::white, false);
+    m_labelBadges->setStyleSheet(QStringLiteral(
+        "border: 1px solid rgba(255,255,255,150); border-radius: 3px; padding: 0 4px;"));
     m_labelBadges->hide();
     m_stars = new StarRowView(this);
-    m_labelVote = makeLabel(this, JXFontFormat::normalFontWithSize(12), JXColor::grayColor());
-    m_labelCommentCount = makeLabel(this, JXFontFormat::normalFontWithSize(12), JXColor::grayColor());
-    m_labelEpisode = makeLabel(this, JXFontFormat::boldFontWithSize(12), Qt::white);
+    m_labelVote
+        = makeDetailLabel(this, JXFontFormat::normalFontWithSize(12), JXColor::grayColor(), false);
+    m_labelCommentCount
+        = makeDetailLabel(this, JXFontFormat::normalFontWithSize(12), JXColor::grayColor(), false);
+    m_labelEpisode = makeDetailLabel(this, JXFontFormat::boldFontWithSize(12), Qt::white, false);
     m_labelEpisode->setAlignment(Qt::AlignCenter);
     m_buttonPlay = new WatchRingButton(this);
     connect(m_buttonPlay, &QAbstractButton::clicked, this, [this] { pressPlay(); });
@@ -103,9 +98,10 @@ void JXHeaderFilmDetailView::setupLayout()
     m_progressDownloadView = new QProgressBar(this);
     m_progressDownloadView->setTextVisible(false);
     m_progressDownloadView->setRange(0, 1000);
-    m_progressDownloadView->setStyleSheet(QStringLiteral(
-        "QProgressBar { background: rgba(255,255,255,40); border: none; }"
-        "QProgressBar::chunk { background: %1; }").arg(JXColor::orangeColor().name()));
+    m_progressDownloadView->setStyleSheet(
+        QStringLiteral("QProgressBar { background: rgba(255,255,255,40); border: none; }"
+                       "QProgressBar::chunk { background: %1; }")
+            .arg(JXColor::orangeColor().name()));
     m_progressDownloadView->hide();
     m_buttonBookmark = new DetailIconButton(DetailIconButton::Bookmark, this);
     m_buttonBookmark->setCheckable(true);
@@ -167,7 +163,8 @@ void JXHeaderFilmDetailView::setDataForHeader(const std::shared_ptr<DetailFilmOb
     configSubTitle();
     configBookmark();
     configRate();
-    m_labelCommentCount->setText(JXLocalizedString(QStringLiteral("%1 comments")).arg(film->getTotalComment()));
+    m_labelCommentCount->setText(
+        JXLocalizedString(QStringLiteral("%1 comments")).arg(film->getTotalComment()));
     m_btnRegisterNotifi->setChecked(film->checkRegisterNotification());
     if (!m_isReview)
         setWatchFraction(DetailTexts::ringFraction(film->lastDuration().value_or(QString()),
@@ -208,8 +205,8 @@ void JXHeaderFilmDetailView::configImdb()
 
 void JXHeaderFilmDetailView::configFilmName()
 {
-    m_labelNameFilm->setText(DetailTexts::nameLine(m_film->getFilmNameEN(), m_film->getFilmNameVI(),
-                                                   m_film->getYear()));
+    m_labelNameFilm->setText(
+        DetailTexts::nameLine(m_film->getFilmNameEN(), m_film->getFilmNameVI(), m_film->getYear()));
 }
 
 void JXHeaderFilmDetailView::configSubTitle()
@@ -218,9 +215,8 @@ void JXHeaderFilmDetailView::configSubTitle()
     const QString quality = m_film->getQuality();
     if (!quality.isEmpty())
         badges.append(quality.toUpper());
-    const QString subtitle = DetailTexts::subtitleBadge(m_film->getVietNameSubTitle(),
-                                                        m_film->getEnglishSubTitle(),
-                                                        m_film->getVoiceOver());
+    const QString subtitle = DetailTexts::subtitleBadge(
+        m_film->getVietNameSubTitle(), m_film->getEnglishSubTitle(), m_film->getVoiceOver());
     if (!subtitle.isEmpty())
         badges.append(subtitle);
     m_labelBadges->setText(badges.join(QStringLiteral(" · ")));
@@ -252,15 +248,18 @@ void JXHeaderFilmDetailView::configRate()
     const QString mark = m_film->getmark();
     m_stars->setImageNames(DetailTexts::starImageNames(mark.isEmpty() ? 0 : mark.toDouble()));
     const QString total = m_film->getTotalRate();
-    m_labelVote->setText(total.isEmpty() ? QString()
-                                         : QStringLiteral("(%1)").arg(JsonValue::textIntegerValue(total)));
+    m_labelVote->setText(total.isEmpty()
+                             ? QString()
+                             : QStringLiteral("(%1)").arg(JsonValue::textIntegerValue(total)));
 }
 
 void JXHeaderFilmDetailView::configDownloadState()
 {
-    const std::shared_ptr<JXEpisodeObject> stored
-        = m_currentEpisodeID.isEmpty() ? nullptr : JXDatabaseHelper::getOneEpisodeFromEpID(m_currentEpisodeID);
-    const bool downloaded = stored && JsonValue::textReadsTrue(stored->isDownloaded().value_or(QString()));
+    const std::shared_ptr<JXEpisodeObject> stored = m_currentEpisodeID.isEmpty()
+        ? nullptr
+        : JXDatabaseHelper::getOneEpisodeFromEpID(m_currentEpisodeID);
+    const bool downloaded
+        = stored && JsonValue::textReadsTrue(stored->isDownloaded().value_or(QString()));
     const QString state = stored ? stored->isDownloading().value_or(QString()) : QString();
     const bool active = !downloaded && (state == QLatin1String("1") || state == QLatin1String("2"));
     const bool show = !m_isReview && !m_currentEpisodeID.isEmpty();
@@ -342,7 +341,8 @@ void JXHeaderFilmDetailView::updateHeaderWithEpisoderID(const QString &episodeId
 {
     m_episodeNumber = number;
     m_episodeTotal = total;
-    m_labelEpisode->setText(JXLocalizedString(QStringLiteral("Episode %1/%2")).arg(number).arg(total));
+    m_labelEpisode->setText(
+        JXLocalizedString(QStringLiteral("Episode %1/%2")).arg(number).arg(total));
     if (episodeId != m_currentEpisodeID) {
         m_currentEpisodeID = episodeId;
         // The download display and the progress listener follow the episode shown.
@@ -371,10 +371,12 @@ void JXHeaderFilmDetailView::languageChangeHandle()
         return;
     configImdb();
     configSubTitle();
-    m_labelCommentCount->setText(JXLocalizedString(QStringLiteral("%1 comments")).arg(m_film->getTotalComment()));
+    m_labelCommentCount->setText(
+        JXLocalizedString(QStringLiteral("%1 comments")).arg(m_film->getTotalComment()));
     if (m_episodeTotal > 0)
-        m_labelEpisode->setText(
-            JXLocalizedString(QStringLiteral("Episode %1/%2")).arg(m_episodeNumber).arg(m_episodeTotal));
+        m_labelEpisode->setText(JXLocalizedString(QStringLiteral("Episode %1/%2"))
+                                    .arg(m_episodeNumber)
+                                    .arg(m_episodeTotal));
     layoutHeader();
 }
 
@@ -394,16 +396,18 @@ void JXHeaderFilmDetailView::pressShare()
 
 void JXHeaderFilmDetailView::showToast(const QString &key)
 {
-    JXPopUpInfo::popInfoViewWithTextOnView(JXLocalizedString(key),
-                                           m_detailViewController ? m_detailViewController->window() : window(),
-                                           DeviceHelper::isDeviceIPad() ? DeviceHelper::getWinSize().height() / 2.0 : 50);
+    JXPopUpInfo::popInfoViewWithTextOnView(
+        JXLocalizedString(key),
+        m_detailViewController ? m_detailViewController->window() : window(),
+        DeviceHelper::isDeviceIPad() ? DeviceHelper::getWinSize().height() / 2.0 : 50);
 }
 
 void JXHeaderFilmDetailView::showServiceRefusal(const QJsonValue &answer)
 {
     QString message = JsonValue::text(answer.toObject(), QStringLiteral("message"));
     if (message.isEmpty())
-        message = JXLocalizedString(QStringLiteral("Can not connect to server. Please check your network"));
+        message = JXLocalizedString(
+            QStringLiteral("Can not connect to server. Please check your network"));
     JXAlertView::showAlertViewWithTitle(QStringLiteral("Thông báo"), message, QString(),
                                         { QStringLiteral("Đồng ý") }, {}, {}, window());
 }
@@ -427,11 +431,12 @@ void JXHeaderFilmDetailView::pressDownload()
     std::shared_ptr<JXEpisodeObject> episode = m_film->currentEpisoderObject();
     if (episode && episode->getID() == m_currentEpisodeID)
         JXDatabaseHelper::saveOneEpisode(*episode, *m_film);
-    DLManager::shareInstance().downloadWithFilmID(m_film->getID(), m_currentEpisodeID,
-                                                  m_film->currentSeason().value_or(QStringLiteral("0")));
+    DLManager::shareInstance().downloadWithFilmID(
+        m_film->getID(), m_currentEpisodeID, m_film->currentSeason().value_or(QStringLiteral("0")));
     addProgressViewWithDownloadLinkData();
     const QString name = m_film->getFilmNameEN();
-    GaiTrackManager::sharedTracker().trackEventWithView(name, QStringLiteral("Click"), QStringLiteral("Download"));
+    GaiTrackManager::sharedTracker().trackEventWithView(name, QStringLiteral("Click"),
+                                                        QStringLiteral("Download"));
     JXFacebookHelper::sharedInstance().trackEventShowInforWithView(QStringLiteral("Download Film"));
 }
 
@@ -495,14 +500,16 @@ void JXHeaderFilmDetailView::clickRegisterpush()
     if (!m_film)
         return;
     if (!LoginState::shared().checkIsLogin()) {
-        DetailLoginGate::ask(JXLocalizedString(QStringLiteral("You need login to receive notifications")),
-                             m_detailViewController);
+        DetailLoginGate::ask(
+            JXLocalizedString(QStringLiteral("You need login to receive notifications")),
+            m_detailViewController);
         return;
     }
     if (!DeviceHelper::detectInternet()) {
         JXAlertView::showAlertViewWithTitle(
             JXLocalizedString(QStringLiteral("Error")),
-            JXLocalizedString(QStringLiteral("Can not connect to server. Please check your network")),
+            JXLocalizedString(
+                QStringLiteral("Can not connect to server. Please check your network")),
             QString(), { QStringLiteral("OK") }, {}, {}, window());
         return;
     }
@@ -519,8 +526,9 @@ void JXHeaderFilmDetailView::clickRegisterpush()
             return;
         }
         self->m_btnRegisterNotifi->setChecked(!wasSelected);
-        self->showToast(wasSelected ? QStringLiteral("Receive notification canceled")
-                                    : QStringLiteral("Receive notification when new episode or HD"));
+        self->showToast(wasSelected
+                            ? QStringLiteral("Receive notification canceled")
+                            : QStringLiteral("Receive notification when new episode or HD"));
     };
     const auto failed = [self, wasSelected](const ApiError &) {
         if (!self)
@@ -585,12 +593,13 @@ int JXHeaderFilmDetailView::layoutInfo(int width, bool apply)
         if (m_imdbIcon)
             x += 38;
         const int rateWidth = m_imdbHidden ? 0 : m_labelIMDbRate->sizeHint().width();
-        const int badgeWidth = m_labelBadges->isVisibleTo(this) ? m_labelBadges->sizeHint().width() : 0;
+        const int badgeWidth
+            = m_labelBadges->isVisibleTo(this) ? m_labelBadges->sizeHint().width() : 0;
         const int available = std::max(0, width - kSide - x - (badgeWidth ? badgeWidth + 8 : 0));
         if (apply) {
             m_labelIMDbRate->setGeometry(x, y, std::min(rateWidth, available), line);
-            m_labelBadges->setGeometry(x + std::min(rateWidth, available) + (rateWidth ? 8 : 0), y + 1,
-                                       badgeWidth, line - 2);
+            m_labelBadges->setGeometry(x + std::min(rateWidth, available) + (rateWidth ? 8 : 0),
+                                       y + 1, badgeWidth, line - 2);
         }
         y += line + 4;
     }
@@ -605,8 +614,9 @@ int JXHeaderFilmDetailView::layoutInfo(int width, bool apply)
     y += line + 8;
     if (apply) {
         const QList<QWidget *> actions { m_buttonDownload->isVisibleTo(this) ? m_buttonDownload
-                                         : m_imageDownloaded->isVisibleTo(this) ? m_imageDownloaded
-                                                                               : nullptr,
+                                             : m_imageDownloaded->isVisibleTo(this)
+                                             ? m_imageDownloaded
+                                             : nullptr,
                                          m_buttonBookmark, m_btnRegisterNotifi, m_buttonShare };
         int count = 0;
         for (QWidget *action : actions)

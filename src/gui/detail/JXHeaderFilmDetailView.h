@@ -49,7 +49,8 @@ public:
     // The film's resume point changed: the current episode and the ring follow it.
     void refreshWatchState();
     // The chosen episode: label, ring, and the download display follow it.
-    void updateHeaderWithEpisoderID(const QString &episodeId, int number, int total, double progress);
+    void updateHeaderWithEpisoderID(const QString &episodeId, int number, int total,
+                                    double progress);
     // The watched ring: a fraction sets it, nothing clears its track only.
     void setWatchFraction(std::optional<double> fraction);
     void languageChangeHandle();

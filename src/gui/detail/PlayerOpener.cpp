@@ -61,16 +61,17 @@ public:
         m_title = new QLabel(this);
         m_title->setTextFormat(Qt::PlainText);
         m_title->setFont(JXFontFormat::boldFontWithSize(14));
-        m_title->setStyleSheet(QStringLiteral("color: white; background: rgba(0,0,0,120); padding: 6px;"));
+        m_title->setStyleSheet(
+            QStringLiteral("color: white; background: rgba(0,0,0,120); padding: 6px;"));
         m_status = new QLabel(JXLocalizedString(QStringLiteral("Loading...")), this);
         m_status->setAlignment(Qt::AlignCenter);
         m_status->setStyleSheet(QStringLiteral("color: white;"));
         m_close = new QPushButton(QStringLiteral("✕"), this);
         m_close->setFixedSize(40, 40);
         m_close->setCursor(Qt::PointingHandCursor);
-        m_close->setStyleSheet(QStringLiteral(
-            "QPushButton { color: white; background: rgba(0,0,0,140); border: none;"
-            " border-radius: 20px; font-size: 18px; }"));
+        m_close->setStyleSheet(
+            QStringLiteral("QPushButton { color: white; background: rgba(0,0,0,140); border: none;"
+                           " border-radius: 20px; font-size: 18px; }"));
         connect(m_close, &QPushButton::clicked, this, &QWidget::close);
         connect(m_player, &MoviePlayer::playbackDidFinish, this,
                 [this](MoviePlayer::FinishReason reason, const MoviePlayerError &error) {
@@ -118,8 +119,8 @@ protected:
     }
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (event->key() == Qt::Key_Escape || (event->key() == Qt::Key_Left
-                                               && event->modifiers().testFlag(Qt::AltModifier))) {
+        if (event->key() == Qt::Key_Escape
+            || (event->key() == Qt::Key_Left && event->modifiers().testFlag(Qt::AltModifier))) {
             close();
             return;
         }
@@ -186,13 +187,15 @@ void standInEpisode(const std::shared_ptr<DetailFilmObject> &film, QWidget *from
     const std::shared_ptr<JXEpisodeObject> episode = film ? film->currentEpisoderObject() : nullptr;
     if (!window || !episode)
         return;
-    if (const std::shared_ptr<LinkDownloadObject> local = EpisodeLinkResolver::localLink(episode->getID())) {
+    if (const std::shared_ptr<LinkDownloadObject> local
+        = EpisodeLinkResolver::localLink(episode->getID())) {
         EpisodeLinkResolver::completeLink(*local, *film, episode.get());
         PlayerOpener::openLink(local, film, from);
         return;
     }
     auto *view = new StandInPlayerView(window);
-    view->setTitle(DetailTexts::nameLine(film->getFilmNameEN(), film->getFilmNameVI(), film->getYear()));
+    view->setTitle(
+        DetailTexts::nameLine(film->getFilmNameEN(), film->getFilmNameVI(), film->getYear()));
     auto *resolver = new EpisodeLinkResolver(view);
     QPointer<StandInPlayerView> guard(view);
     resolver->resolve(film->getID(), episode->getID(),
@@ -251,7 +254,8 @@ void PlayerOpener::openLink(const std::shared_ptr<LinkDownloadObject> &link,
                             const std::shared_ptr<DetailFilmObject> &film, QWidget *from)
 {
     if (!link || !isPlayableAddress(link->getLink())) {
-        qCWarning(lcPlayer).noquote() << "player refused an address that is not http(s) or a download";
+        qCWarning(lcPlayer).noquote()
+            << "player refused an address that is not http(s) or a download";
         refuse(from);
         return;
     }

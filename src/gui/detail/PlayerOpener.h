@@ -17,13 +17,13 @@ class QWidget;
 class PlayerOpener
 {
 public:
-    using EpisodeOpener = std::function<void(const std::shared_ptr<DetailFilmObject> &film,
-                                             QWidget *from)>;
-    using LinkOpener = std::function<void(const std::shared_ptr<LinkDownloadObject> &link,
-                                          const std::shared_ptr<DetailFilmObject> &film,
-                                          QWidget *from)>;
-    using TrailerOpener = std::function<void(const QUrl &trailer, const QString &title,
-                                             QWidget *from)>;
+    using EpisodeOpener
+        = std::function<void(const std::shared_ptr<DetailFilmObject> &film, QWidget *from)>;
+    using LinkOpener
+        = std::function<void(const std::shared_ptr<LinkDownloadObject> &link,
+                             const std::shared_ptr<DetailFilmObject> &film, QWidget *from)>;
+    using TrailerOpener
+        = std::function<void(const QUrl &trailer, const QString &title, QWidget *from)>;
 
     // The film's currentEpisoderObject, from its download when it has one.
     static void openEpisode(const std::shared_ptr<DetailFilmObject> &film, QWidget *from);
