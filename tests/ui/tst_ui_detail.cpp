@@ -935,6 +935,37 @@ private Q_SLOTS:
         QCOMPARE(PlayerOpener::isPlayableAddress(address), playable);
     }
 
+    // Until the player screen takes over, the movie player shows full-window.
+    void standInPlayer()
+    {
+        PlayerOpener::setLinkOpener({});
+        auto window = makeWindow({ 375, 667 });
+        auto link = std::make_shared<LinkDownloadObject>(
+            QJsonObject { { "download",
+                            QJsonArray { QJsonObject {
+                                { "url", m_demo.url("/media/sample.mp4").toString() } } } } });
+        link->setFilmName(QStringLiteral("Sample"));
+        PlayerOpener::openLink(link, nullptr, window.get());
+        QPointer<QWidget> player
+            = window->findChild<QWidget *>(QStringLiteral("StandInPlayerView"));
+        QVERIFY(player);
+        QCOMPARE(player->geometry(), window->rect());
+        QTest::keyClick(player, Qt::Key_Escape);
+        QTRY_VERIFY(!player);
+        // An address that is not the network's or our own download never reaches it.
+        auto local = std::make_shared<LinkDownloadObject>(QJsonObject {
+            { "download", QJsonArray { QJsonObject { { "url", "file:///etc/hosts" } } } } });
+        PlayerOpener::openLink(local, nullptr, window.get());
+        QVERIFY(!window->findChild<QWidget *>(QStringLiteral("StandInPlayerView")));
+        QTRY_VERIFY(shownAlert(window.get()));
+        closeAlerts(window.get());
+        PlayerOpener::setLinkOpener([this](const std::shared_ptr<LinkDownloadObject> &played,
+                                           const std::shared_ptr<DetailFilmObject> &, QWidget *) {
+            m_lastLink = played;
+            m_played.append(QStringLiteral("link:") + played->getLink());
+        });
+    }
+
     // ---- pictures ----
 
     void screenshots()
