@@ -380,6 +380,47 @@ private Q_SLOTS:
         QVERIFY(detail->barAlpha() > 0);
     }
 
+    void shareTitle_data()
+    {
+        QTest::addColumn<QString>("vi");
+        QTest::addColumn<QString>("en");
+        QTest::addColumn<bool>("poster");
+        QTest::addColumn<QString>("title"); // empty: nothing is shared
+        QTest::newRow("both names") << "Mắt Biếc"
+                                    << "Dreamy Eyes" << true << "Mắt Biếc - Dreamy Eyes";
+        QTest::newRow("one-letter Vietnamese name") << "M"
+                                                    << "Dreamy Eyes" << true << "Dreamy Eyes";
+        QTest::newRow("no English name") << "Mắt Biếc"
+                                         << "" << true << "Mắt Biếc";
+        QTest::newRow("no poster") << "Mắt Biếc"
+                                   << "Dreamy Eyes" << false << "";
+    }
+
+    void shareTitle()
+    {
+        QFETCH(QString, vi);
+        QFETCH(QString, en);
+        QFETCH(bool, poster);
+        QFETCH(QString, title);
+        auto window = makeWindow({ 375, 667 });
+        JXFilmDetailViewController *detail = openFilm(window.get(), QStringLiteral("1001"));
+        QTRY_VERIFY_WITH_TIMEOUT(detail->detailFilm() != nullptr, 10000);
+        QJsonObject data { { "id", "77" }, { "name_vi", vi }, { "name", en } };
+        if (poster)
+            data.insert("poster",
+                        QJsonObject { { "320", m_demo.origin() + "/media/posters/poster1.png" } });
+        detail->setDataForDetailWithDetailFilmObject(
+            DetailFilmObject(QJsonObject { { "code", 0 }, { "data", data } }));
+        QCOMPARE(detail->navigationBar()->buttonRight()->isVisible(), poster);
+        detail->didPressShare();
+        if (title.isEmpty()) {
+            QVERIFY(m_shared.isEmpty());
+            return;
+        }
+        QCOMPARE(m_shared.size(), 1);
+        QCOMPARE(m_shared.first().title, title);
+    }
+
     // ---- header texts ----
 
     void imdbLine_data()
