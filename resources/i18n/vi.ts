@@ -259,5 +259,157 @@
         <source>Can't find your film? Tell us.</source>
         <translation>Không tìm thấy phim bạn muốn? Hãy cho chúng tôi biết.</translation>
     </message>
+    <message>
+        <source>Episode</source>
+        <translation>Tập</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Thời lượng</translation>
+    </message>
+    <message>
+        <source>Vietsub</source>
+        <translation>Phụ đề Việt</translation>
+    </message>
+    <message>
+        <source>Voice-over</source>
+        <translation>Thuyết minh</translation>
+    </message>
+    <message>
+        <source>Engsub</source>
+        <translation>Phụ đề Anh</translation>
+    </message>
+    <message>
+        <source>Actor</source>
+        <translation>Diễn viên</translation>
+    </message>
+    <message>
+        <source>Director</source>
+        <translation>Đạo diễn</translation>
+    </message>
+    <message>
+        <source>Writer</source>
+        <translation>Biên kịch</translation>
+    </message>
+    <message>
+        <source>Genre</source>
+        <translation>Thể loại</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Năm</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>Quốc gia</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Thông tin</translation>
+    </message>
+    <message>
+        <source>read more</source>
+        <translation>xem thêm</translation>
+    </message>
+    <message>
+        <source>Less</source>
+        <translation>Thu gọn</translation>
+    </message>
+    <message>
+        <source>Detail</source>
+        <translation>Chi tiết</translation>
+    </message>
+    <message>
+        <source>Season</source>
+        <translation>Phần</translation>
+    </message>
+    <message>
+        <source>Suggestion</source>
+        <translation>Gợi ý</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Tải về</translation>
+    </message>
+    <message>
+        <source>Downloaded</source>
+        <translation>Đã tải</translation>
+    </message>
+    <message>
+        <source>Notify me</source>
+        <translation>Báo tập mới</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Chia sẻ</translation>
+    </message>
+    <message>
+        <source>Trailer</source>
+        <translation>Trailer</translation>
+    </message>
+    <message>
+        <source>%1 comments</source>
+        <translation>%1 bình luận</translation>
+    </message>
+    <message>
+        <source>Episode %1/%2</source>
+        <translation>Tập %1/%2</translation>
+    </message>
+    <message>
+        <source>Add to favorite</source>
+        <translation>Đã thêm vào danh sách</translation>
+    </message>
+    <message>
+        <source>Remove from favorite</source>
+        <translation>Đã bỏ khỏi danh sách</translation>
+    </message>
+    <message>
+        <source>Receive notification when new episode or HD</source>
+        <translation>Bạn sẽ nhận thông báo khi có tập mới hoặc bản HD</translation>
+    </message>
+    <message>
+        <source>You need login to favorite</source>
+        <translation>Bạn cần đăng nhập để lưu phim</translation>
+    </message>
+    <message>
+        <source>You need login to receive notifications</source>
+        <translation>Bạn cần đăng nhập để nhận thông báo</translation>
+    </message>
+    <message>
+        <source>You need login to play</source>
+        <translation>Bạn cần đăng nhập để xem phim</translation>
+    </message>
+    <message>
+        <source>You need login to download</source>
+        <translation>Bạn cần đăng nhập để tải phim</translation>
+    </message>
+    <message>
+        <source>Can not connect to server. Please check your network</source>
+        <translation>Không kết nối được máy chủ. Vui lòng kiểm tra mạng</translation>
+    </message>
+    <message>
+        <source>Network error</source>
+        <translation>Lỗi mạng</translation>
+    </message>
+    <message>
+        <source>Can not play video</source>
+        <translation>Không phát được phim</translation>
+    </message>
+    <message>
+        <source>Can not play video. Please try again later</source>
+        <translation>Không phát được phim. Vui lòng thử lại sau</translation>
+    </message>
+    <message>
+        <source>You are not using wifi</source>
+        <translation>Bạn không dùng Wi-Fi</translation>
+    </message>
+    <message>
+        <source>Go to 'More-&gt;Setting' to config your setting</source>
+        <translation>Vào 'Thêm-&gt;Cài đặt' để đổi cài đặt</translation>
+    </message>
+    <message>
+        <source>This film has no trailer</source>
+        <translation>Phim này chưa có trailer</translation>
+    </message>
 </context>
 </TS>

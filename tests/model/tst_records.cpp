@@ -10,7 +10,10 @@
 #include "model/DetailFilmObject.h"
 #include "model/FilmObject.h"
 #include "model/JXBannerObject.h"
+#include "api/JXCommentObject.h"
+#include "model/JXConvertObjectHelper.h"
 #include "model/JXMyRecentObject.h"
+#include "store/JXMyFavoriteObject.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -693,6 +696,69 @@ private Q_SLOTS:
         QVERIFY(!refused.hasDetailShape());
         QCOMPARE(refused.getID(), QString());
         QCOMPARE(JsonValue::textForm(refused.getObjectMessage()), QStringLiteral("Film not found"));
+    }
+
+    // The list-sync dictionaries: set fields only, the film id of a favourite as "id_episode".
+    void convertMyRecentObjectToDictionary_data()
+    {
+        QTest::addColumn<QJsonObject>("recent");
+        QTest::newRow("every field") << QJsonObject {
+            { "id_episode", "e1" },   { "id_film", "f1" },    { "id_season", "0" },
+            { "thumb", "t.jpg" },     { "duration", "1800" }, { "lastDuration", "600" },
+            { "name_vi", "Vi" },      { "name_en", "En" },    { "name_season", "S1" },
+            { "name_episode", "E1" }, { "isNew", "1" },       { "timeSave", "99" },
+            { "year", "2009" }
+        };
+        QTest::newRow("some fields")
+            << QJsonObject { { "id_film", "f1" }, { "lastDuration", "0" } };
+        QTest::newRow("none") << QJsonObject {};
+    }
+
+    void convertMyRecentObjectToDictionary()
+    {
+        QFETCH(QJsonObject, recent);
+        const auto record = JXMyRecentObject::myRecentObjectFromObject(recent);
+        record->setIsSelect(QStringLiteral("1")); // never sent
+        QCOMPARE(QJsonObject::fromVariantMap(
+                     JXConvertObjectHelper::convertMyRecentObjectToDictionary(*record)),
+                 recent);
+    }
+
+    void convertMyFavoriteObjectToDictionary_data()
+    {
+        QTest::addColumn<QStringList>(
+            "fields"); // id_film, name_en, name_vi, thumb, year ("-" unset)
+        QTest::addColumn<QJsonObject>("dict");
+        QTest::newRow("every field") << QStringList { "7", "Up", "Vút bay", "p.png", "2009" }
+                                     << QJsonObject { { "id_episode", "7" },
+                                                      { "name_en", "Up" },
+                                                      { "name_vi", "Vút bay" },
+                                                      { "thumb", "p.png" } };
+        QTest::newRow("unset names") << QStringList { "7", "-", "-", "p.png", "-" }
+                                     << QJsonObject { { "id_episode", "7" }, { "thumb", "p.png" } };
+        QTest::newRow("empty texts stay")
+            << QStringList { "7", "", "", "", "" }
+            << QJsonObject {
+                   { "id_episode", "7" }, { "name_en", "" }, { "name_vi", "" }, { "thumb", "" }
+               };
+    }
+
+    void convertMyFavoriteObjectToDictionary()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(QJsonObject, dict);
+        const auto field = [&fields](int i) {
+            return fields.at(i) == QLatin1String("-") ? StoreText() : StoreText(fields.at(i));
+        };
+        JXMyFavoriteObject favorite;
+        favorite.id_film = field(0);
+        favorite.name_en = field(1);
+        favorite.name_vi = field(2);
+        favorite.thumb = field(3);
+        favorite.year = field(4);
+        QCOMPARE(QJsonObject::fromVariantMap(
+                     JXConvertObjectHelper::convertMyFavoriteObjectToDictionary(favorite)),
+                 dict);
     }
 };
 

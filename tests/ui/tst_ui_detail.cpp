@@ -7,15 +7,42 @@
 #include "app/JXTabarViewController.h"
 #include "base/AppConfig.h"
 #include "base/LocalizationSystem.h"
+#include "detail/DetailLoginGate.h"
+#include "detail/DetailTexts.h"
+#include "detail/DetailWidgets.h"
+#include "detail/EpisodeLinkResolver.h"
+#include "detail/JXDescriptionTableView.h"
+#include "detail/JXDetailEpisodeCell.h"
 #include "detail/JXFilmDetailViewController.h"
+#include "detail/JXHeaderFilmDetailView.h"
+#include "detail/PlayerOpener.h"
 #include "device/DeviceProfile.h"
+#include "account/JXUserObject.h"
+#include "analytics/JXFacebookHelper.h"
+#include "base/AppConfig.h"
+#include "base/DataRoot.h"
+#include "base/LocalizationSystem.h"
+#include "base/NotificationManager.h"
+#include "base/UserDefaults.h"
+#include "device/Reachability.h"
+#include "model/DetailFilmObject.h"
+#include "model/JXEpisodeObject.h"
+#include "model/LinkDownloadObject.h"
+#include "player/CloudPageParser.h"
+#include "store/JXDatabaseHelper.h"
+#include "ui/JXAlertView.h"
 #include "ui/JXColor.h"
 #include "ui/JXCustomPopoverViewController.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+
+using DetailTexts::PlayDecision;
 
 namespace {
 
@@ -41,6 +68,26 @@ QString tr_(const char *key)
     return JXLocalizedString(QString::fromUtf8(key));
 }
 
+// The alert on show in the window (the newest), or null.
+JXAlertView *shownAlert(QWidget *window)
+{
+    const QList<JXAlertView *> alerts = window->findChildren<JXAlertView *>();
+    for (auto it = alerts.crbegin(); it != alerts.crend(); ++it) {
+        if ((*it)->isVisible())
+            return *it;
+    }
+    return nullptr;
+}
+
+void closeAlerts(QWidget *window)
+{
+    while (JXAlertView *shown = shownAlert(window)) {
+        QPointer<JXAlertView> alert(shown);
+        alert->pressButtonAtIndex(alert->cancelButton() ? -1 : int(alert->buttons().size()) - 1);
+        QTest::qWaitFor([alert] { return !alert; }, 3000);
+    }
+}
+
 } // namespace
 
 class TestUiDetail : public QObject
@@ -49,7 +96,12 @@ class TestUiDetail : public QObject
 
 private:
     DemoService m_demo;
+    FakeReachability *m_network = nullptr;
     QList<JXFacebookHelper::ShareContent> m_shared;
+    // What reached the player hand-off.
+    QStringList m_played; // "episode:<id>", "link:<address>", "trailer:<address>"
+    std::shared_ptr<LinkDownloadObject> m_lastLink;
+    int m_loginAsked = 0;
 
     std::unique_ptr<QWidget> makeWindow(QSize size, bool tablet = false)
     {
@@ -72,20 +124,52 @@ private:
         return detail;
     }
 
+    static void logIn()
+    {
+        JXUserObject::sharedInstance().setUserIsLoginWithDict(QJsonObject {
+            { "access_token", "tok-demo-101" }, { "userId", "101" }, { "username", "demo" } });
+    }
+
+    static void logOut() { JXUserObject::sharedInstance().logoutUser(); }
+
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_demo.start());
+        DataRoot::reload();
+        UserDefaults::reload();
+        QVERIFY(JXDatabaseHelper::setupStore());
         JXAPIEngineer::sharedInstance().reloadSettings();
         JXColor::applyApplicationAppearance();
         LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+        auto network = std::make_unique<FakeReachability>(Reachability::ReachableViaWiFi);
+        m_network = network.get();
+        Reachability::setShared(std::move(network));
         JXFacebookHelper::setSharePresenter([this](const JXFacebookHelper::ShareContent &content,
                                                    QObject *) { m_shared.append(content); });
+        PlayerOpener::setEpisodeOpener([this](const std::shared_ptr<DetailFilmObject> &film,
+                                              QWidget *) {
+            m_played.append(QStringLiteral("episode:") + film->currentEpisoderObject()->getID());
+        });
+        PlayerOpener::setLinkOpener([this](const std::shared_ptr<LinkDownloadObject> &link,
+                                           const std::shared_ptr<DetailFilmObject> &, QWidget *) {
+            m_lastLink = link;
+            m_played.append(QStringLiteral("link:") + link->getLink());
+        });
+        PlayerOpener::setTrailerOpener([this](const QUrl &trailer, const QString &, QWidget *) {
+            m_played.append(QStringLiteral("trailer:") + trailer.toString());
+        });
+        DetailLoginGate::setLoginOpener([this](QWidget *) { ++m_loginAsked; });
     }
 
     void cleanupTestCase()
     {
         JXFacebookHelper::setSharePresenter({});
+        PlayerOpener::setEpisodeOpener({});
+        PlayerOpener::setLinkOpener({});
+        PlayerOpener::setTrailerOpener({});
+        DetailLoginGate::setLoginOpener({});
+        Reachability::setShared(nullptr);
         DeviceProfile::setKind(DeviceProfile::Kind::Phone);
         DeviceProfile::setWindowSize({});
     }
@@ -93,9 +177,168 @@ private Q_SLOTS:
     void init()
     {
         m_shared.clear();
+        m_played.clear();
+        m_lastLink.reset();
+        m_loginAsked = 0;
         m_demo.reset();
+        m_network->setStatus(Reachability::ReachableViaWiFi);
+        UserDefaults::setValue(QStringLiteral("is_play_with_wifi_new"), true);
+        logOut();
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
     }
 
+    // ---- what Play does ----
+
+    void playDecision_data()
+    {
+        QTest::addColumn<bool>("review");
+        QTest::addColumn<bool>("downloaded");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<bool>("wifi");
+        QTest::addColumn<bool>("wifiOnly");
+        QTest::addColumn<int>("decision");
+        QTest::newRow("review mode plays the trailer, even logged out")
+            << true << false << false << false << true << int(PlayDecision::Trailer);
+        QTest::newRow("logged out")
+            << false << false << false << true << true << int(PlayDecision::AskLogin);
+        QTest::newRow("Wi-Fi only, off Wi-Fi")
+            << false << false << true << false << true << int(PlayDecision::WifiOnly);
+        QTest::newRow("downloaded: no login, no Wi-Fi needed")
+            << false << true << false << false << true << int(PlayDecision::PlayDownloaded);
+        QTest::newRow("logged in on Wi-Fi")
+            << false << false << true << true << true << int(PlayDecision::Play);
+        QTest::newRow("setting off, cellular")
+            << false << false << true << false << false << int(PlayDecision::Play);
+    }
+
+    void playDecision()
+    {
+        QFETCH(bool, review);
+        QFETCH(bool, downloaded);
+        QFETCH(bool, loggedIn);
+        QFETCH(bool, wifi);
+        QFETCH(bool, wifiOnly);
+        QFETCH(int, decision);
+        QCOMPARE(int(DetailTexts::decidePlay(review, downloaded, loggedIn, wifi, wifiOnly)),
+                 decision);
+    }
+
+    // Choosing an episode passes the same gate as Play; a chosen episode becomes the
+    // current one and plays after the short delay.
+    void choosingAnEpisodeIsGated_data()
+    {
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<bool>("wifi");
+        QTest::addColumn<QString>("alertTitle"); // empty: it plays
+        QTest::newRow("logged out") << false << true << tr_("Login");
+        QTest::newRow("Wi-Fi only, cellular") << true << false << tr_("You are not using wifi");
+        QTest::newRow("logged in on Wi-Fi") << true << true << QString();
+    }
+
+    void choosingAnEpisodeIsGated()
+    {
+        QFETCH(bool, loggedIn);
+        QFETCH(bool, wifi);
+        QFETCH(QString, alertTitle);
+        if (loggedIn)
+            logIn();
+        m_network->setStatus(wifi ? Reachability::ReachableViaWiFi
+                                  : Reachability::ReachableViaWWAN);
+        auto window = makeWindow({ 375, 667 });
+        JXFilmDetailViewController *detail = openFilm(window.get(), QStringLiteral("1006"));
+        QTRY_VERIFY_WITH_TIMEOUT(detail->detailFilm() != nullptr, 10000);
+        JXDescriptionTableView *table = detail->descriptionTableView();
+        QVERIFY(table->listEpisode().size() > 3);
+        JXDetailEpisodeCell *cell = table->episodeCell(2);
+        QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(cell->width() / 2, cell->height() / 2));
+        const QString chosenId = table->listEpisode().at(2)->getID();
+        if (!alertTitle.isEmpty()) {
+            QTRY_VERIFY(shownAlert(window.get()));
+            QCOMPARE(shownAlert(window.get())->title(), alertTitle);
+            if (!loggedIn) {
+                QPointer<JXAlertView> login(shownAlert(window.get()));
+                login->pressButtonAtIndex(0);
+                QCOMPARE(m_loginAsked, 1);
+                QTRY_VERIFY(!login);
+            }
+            QTest::qWait(detail->kChosenEpisodeDelayMs + 200);
+            QVERIFY(m_played.isEmpty());
+            closeAlerts(window.get());
+            return;
+        }
+        QCOMPARE(detail->headerView()->currentEpisodeID(), chosenId);
+        QVERIFY(m_played.isEmpty()); // shown chosen first
+        QTRY_COMPARE_WITH_TIMEOUT(m_played, QStringList { QStringLiteral("episode:") + chosenId },
+                                  5000);
+        QCOMPARE(detail->detailFilm()->currentEpisoderObject()->getID(), chosenId);
+    }
+
+    void headerPlay()
+    {
+        auto window = makeWindow({ 375, 667 });
+        JXFilmDetailViewController *detail = openFilm(window.get(), QStringLiteral("1001"));
+        QTRY_VERIFY_WITH_TIMEOUT(detail->detailFilm() != nullptr, 10000);
+        QTest::mouseClick(detail->headerView()->buttonPlay(), Qt::LeftButton);
+        QTRY_VERIFY(shownAlert(window.get()));
+        QCOMPARE(shownAlert(window.get())->message(), tr_("You need login to play"));
+        closeAlerts(window.get());
+        logIn();
+        detail->handlePlay();
+        QCOMPARE(m_played,
+                 QStringList { QStringLiteral("episode:")
+                               + detail->detailFilm()->currentEpisoderObject()->getID() });
+    }
+
+    // ---- loading ----
+
+    void loadOutcomes()
+    {
+        auto window = makeWindow({ 375, 667 });
+        {
+            // A refusal: a message and Retry, never a spinner that waits.
+            JXFilmDetailViewController *detail = openFilm(window.get(), QStringLiteral("999999"));
+            QTRY_VERIFY(!detail->isLoading());
+            QVERIFY(!detail->detailFilm());
+            QCOMPARE(detail->messageLabel()->text(), tr_("This film is not available."));
+            QVERIFY(detail->retryButton()->isVisible());
+            QVERIFY(!detail->navigationBar()->buttonRight()->isVisible());
+            detail->didPressShare();
+            QVERIFY(m_shared.isEmpty());
+            delete detail;
+        }
+        {
+            // A transport error, then Retry.
+            QVERIFY(m_demo.setFault(QStringLiteral("/content/detail"), QStringLiteral("drop"), 1));
+            JXFilmDetailViewController *detail = openFilm(window.get(), QStringLiteral("1002"));
+            QTRY_VERIFY(detail->retryButton()->isVisible());
+            QCOMPARE(detail->messageLabel()->text(),
+                     tr_("The service did not answer. Please try again."));
+            QVERIFY(window->grab().save(uiOutputDir() + "/ui-detail-failed-phone.png"));
+            QTest::mouseClick(detail->retryButton(), Qt::LeftButton);
+            QVERIFY(!detail->retryButton()->isVisible());
+            QTRY_VERIFY(detail->detailFilm() != nullptr);
+            QVERIFY(!detail->messageLabel()->isVisible());
+            delete detail;
+        }
+        {
+            // Offline: nothing is asked; the screen loads by itself when the network returns.
+            m_network->setStatus(Reachability::NotReachable);
+            const int before
+                = m_demo.lastRequest(QStringLiteral("/content/detail")).value("count").toInt();
+            JXFilmDetailViewController *detail = openFilm(window.get(), QStringLiteral("1003"));
+            QCOMPARE(detail->messageLabel()->text(),
+                     tr_("No internet access. Please check your network"));
+            QVERIFY(detail->retryButton()->isVisible());
+            QCOMPARE(m_demo.lastRequest(QStringLiteral("/content/detail")).value("count").toInt(),
+                     before);
+            m_network->setStatus(Reachability::ReachableViaWiFi);
+            QTRY_VERIFY(detail->detailFilm() != nullptr);
+            QCOMPARE(detail->detailFilm()->getID(), QStringLiteral("1003"));
+            QVERIFY(!detail->retryButton()->isVisible());
+        }
+    }
+
+    // The screen shows the service's film and shares it (kept from the first screen).
     void showsTheFilmAndSharesIt_data()
     {
         QTest::addColumn<bool>("tablet");
@@ -119,23 +362,13 @@ private Q_SLOTS:
         auto window = makeWindow(tablet ? QSize(600, 600) : QSize(375, 667), tablet);
         JXFilmDetailViewController *detail = openFilm(window.get(), QStringLiteral("1003"), first);
         QVERIFY(detail->isLoading());
-        QVERIFY(!detail->navigationBar()->buttonRight()->isVisible()); // nothing to share yet
-        QTRY_VERIFY(detail->detailFilm().has_value());
-        QCOMPARE(m_demo.lastRequest(QStringLiteral("/content/detail"))
-                     .value(QLatin1String("form"))
-                     .toObject()
-                     .value(QLatin1String("movie_id"))
-                     .toString(),
-                 QStringLiteral("1003"));
-        QCOMPARE(detail->nameLabel()->text(), vi);
-        QCOMPARE(detail->englishNameLabel()->text(), en);
-        QVERIFY(!detail->descriptionLabel()->text().contains(QLatin1Char('<'))); // plain text
+        QTRY_VERIFY(detail->detailFilm() != nullptr);
+        QCOMPARE(detail->headerView()->labelNameFilm()->text(),
+                 QStringLiteral("%1 - %2 (%3)").arg(en, vi).arg(film.value("year").toInt()));
         QTRY_VERIFY(detail->hasPosterPicture());
-
         JXNavigationBar *bar = detail->navigationBar();
         QCOMPARE(bar->leftNavi(), leftKind);
         QCOMPARE(bar->rightNavi(), 1);
-        QCOMPARE(bar->title()->text(), vi);
         QTest::mouseClick(bar->buttonRight(), Qt::LeftButton);
         QCOMPARE(m_shared.size(), 1);
         QCOMPARE(m_shared.first().url.toString(),
@@ -144,6 +377,10 @@ private Q_SLOTS:
         QCOMPARE(
             m_shared.first().imageLink.toString(),
             film.value(QLatin1String("poster")).toObject().value(QLatin1String("320")).toString());
+        // Scrolling fades the bar in over the cover.
+        QCOMPARE(detail->barAlpha(), 0.0);
+        detail->descriptionTableView()->verticalScrollBar()->setValue(40);
+        QVERIFY(detail->barAlpha() > 0);
     }
 
     void shareTitle_data()
@@ -170,7 +407,7 @@ private Q_SLOTS:
         QFETCH(QString, title);
         auto window = makeWindow({ 375, 667 });
         JXFilmDetailViewController *detail = openFilm(window.get(), QStringLiteral("1001"));
-        QTRY_VERIFY(detail->detailFilm().has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(detail->detailFilm() != nullptr, 10000);
         QJsonObject data { { "id", "77" }, { "name_vi", vi }, { "name", en } };
         if (poster)
             data.insert("poster",
@@ -187,42 +424,624 @@ private Q_SLOTS:
         QCOMPARE(m_shared.first().title, title);
     }
 
-    void unknownFilm()
+    // ---- header texts ----
+
+    void imdbLine_data()
     {
-        auto window = makeWindow({ 375, 667 });
-        JXFilmDetailViewController *detail = openFilm(window.get(), QStringLiteral("999999"));
-        QTRY_VERIFY(!detail->isLoading());
-        QVERIFY(!detail->detailFilm());
-        QCOMPARE(detail->messageLabel()->text(), tr_("This film is not available."));
-        QVERIFY(detail->messageLabel()->isVisible());
-        QVERIFY(!detail->navigationBar()->buttonRight()->isVisible());
-        detail->didPressShare();
-        QVERIFY(m_shared.isEmpty());
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("runtime");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("icon");
+        QTest::addColumn<bool>("hidden");
+        const QString ep = tr_("Episode");
+        QTest::newRow("film with a rate") << "7.84"
+                                          << "120" << 0 << "7.8/10 (1200)" << true << false;
+        QTest::newRow("series with a rate")
+            << "8"
+            << "45" << 1 << QStringLiteral("8.0/10 (1200) - 45/%1").arg(ep) << true << false;
+        QTest::newRow("series without a rate")
+            << "0"
+            << "45" << 1 << QStringLiteral("%1: 45/%2").arg(tr_("Duration"), ep) << false << false;
+        QTest::newRow("series without rate or runtime") << ""
+                                                        << "" << 1 << "" << false << true;
+        QTest::newRow("film without a rate") << "0"
+                                             << "120" << 0 << "" << false << false;
     }
 
-    void retriesAfterAFailure()
+    void imdbLine()
     {
-        QVERIFY(m_demo.setFault(QStringLiteral("/content/detail"), QStringLiteral("drop"), 1));
+        QFETCH(QString, rate);
+        QFETCH(QString, runtime);
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QFETCH(bool, icon);
+        QFETCH(bool, hidden);
+        const DetailTexts::ImdbLine line
+            = DetailTexts::imdbLine(rate, QStringLiteral("1200"), runtime, kind);
+        QCOMPARE(line.text, text);
+        QCOMPARE(line.showIcon, icon);
+        QCOMPARE(line.hidden, hidden);
+        QCOMPARE(line.moveRateBlock, !icon && text.isEmpty());
+    }
+
+    void nameLine_data()
+    {
+        QTest::addColumn<QString>("en");
+        QTest::addColumn<QString>("vi");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("both") << "Up"
+                              << "Vút bay"
+                              << "2009"
+                              << "Up - Vút bay (2009)";
+        QTest::newRow("no Vietnamese name") << "Up"
+                                            << ""
+                                            << "2009"
+                                            << "Up (2009)";
+        QTest::newRow("empty English name") << ""
+                                            << "Vút bay"
+                                            << "2009"
+                                            << "Vút bay (2009)";
+        QTest::newRow("no year") << "Up"
+                                 << "Vút bay"
+                                 << ""
+                                 << "Up - Vút bay";
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << ""
+                                 << "";
+    }
+
+    void nameLine()
+    {
+        QFETCH(QString, en);
+        QFETCH(QString, vi);
+        QFETCH(QString, year);
+        QFETCH(QString, line);
+        QCOMPARE(DetailTexts::nameLine(en, vi, year), line);
+    }
+
+    void stars_data()
+    {
+        QTest::addColumn<double>("mark");
+        QTest::addColumn<QString>("stars"); // f full, h half, l outline
+        QTest::newRow("3.5") << 3.5 << "fffhl";
+        QTest::newRow("3") << 3.0 << "fffll";
+        QTest::newRow("0.2") << 0.2 << "hllll";
+        QTest::newRow("5") << 5.0 << "fffff";
+    }
+
+    void stars()
+    {
+        QFETCH(double, mark);
+        QFETCH(QString, stars);
+        QString got;
+        for (const QString &name : DetailTexts::starImageNames(mark))
+            got += name.contains("full") ? 'f' : name.contains("haft") ? 'h' : 'l';
+        QCOMPARE(got, stars);
+    }
+
+    void ring_data()
+    {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<double>("fraction"); // -1: left untouched
+        QTest::newRow("half") << "600"
+                              << "1200" << 0.5;
+        QTest::newRow("past the end is clamped") << "1500"
+                                                 << "1200" << 1.0;
+        QTest::newRow("no duration") << "600"
+                                     << "0" << -1.0;
+        QTest::newRow("absent") << ""
+                                << "" << -1.0;
+    }
+
+    void ring()
+    {
+        QFETCH(QString, last);
+        QFETCH(QString, duration);
+        QFETCH(double, fraction);
+        const std::optional<double> ring = DetailTexts::ringFraction(last, duration);
+        QCOMPARE(ring.has_value(), fraction >= 0);
+        if (ring)
+            QCOMPARE(*ring, fraction);
+
+        JXHeaderFilmDetailView *header = JXBaseView::drawJXView<JXHeaderFilmDetailView>();
+        header->buttonPlay()->setProgress(0.3);
+        header->setWatchFraction(ring);
+        QCOMPARE(header->buttonPlay()->trackShown(), fraction > 0);
+        QCOMPARE(header->buttonPlay()->progress(), fraction > 0 ? fraction : 0.3);
+        delete header;
+    }
+
+    // The stored watch position of the service refreshes the ring and the episode.
+    void recentRefreshesTheRing()
+    {
+        logIn();
+        auto window = makeWindow({ 375, 667 });
+        JXFilmDetailViewController *detail = openFilm(window.get(), QStringLiteral("1001"));
+        // demo has watched 1001: its recent row arrives after the film.
+        QTRY_VERIFY_WITH_TIMEOUT(detail->headerView()->buttonPlay()->trackShown(), 10000);
+        QVERIFY(JXDatabaseHelper::getMyRecentWithRecentId(QStringLiteral("1001")));
+        const double progress = detail->headerView()->buttonPlay()->progress();
+        QVERIFY(progress > 0 && progress <= 1);
+    }
+
+    // ---- favourite and notice ----
+
+    void favouriteAndItsRefusal()
+    {
+        logIn();
+        JXDatabaseHelper::deleteMyFavoriteWithId(QStringLiteral("1001"));
+        auto window = makeWindow({ 375, 667 });
+        JXFilmDetailViewController *detail = openFilm(window.get(), QStringLiteral("1001"));
+        QTRY_VERIFY_WITH_TIMEOUT(detail->detailFilm() != nullptr, 10000);
+        DetailIconButton *bookmark = detail->headerView()->buttonBookmark();
+        QVERIFY(!bookmark->isChecked());
+        QTest::mouseClick(bookmark, Qt::LeftButton);
+        QVERIFY(bookmark->isChecked()); // at once
+        QTRY_VERIFY(bookmark->isEnabled());
+        QVERIFY(bookmark->isChecked());
+        const QList<JXMyFavoriteObject> stored = JXDatabaseHelper::getAllMyFavorite();
+        auto it = std::find_if(stored.begin(), stored.end(), [](const JXMyFavoriteObject &f) {
+            return f.id_film == QStringLiteral("1001");
+        });
+        QVERIFY(it != stored.end());
+        QCOMPARE(it->thumb.value_or(QString()),
+                 detail->detailFilm()->getPoster()); // the poster, not the cover
+        const QJsonObject sent
+            = QJsonDocument::fromJson(m_demo.lastRequest(QStringLiteral("/content/user_setting"))
+                                          .value("form")
+                                          .toObject()
+                                          .value("favourite")
+                                          .toString()
+                                          .toUtf8())
+                  .object();
+        QCOMPARE(sent.value("id").toString(), QStringLiteral("1001"));
+        QCOMPARE(sent.value("ext").toObject().value("id_episode").toString(),
+                 QStringLiteral("1001"));
+
+        // The service refuses the removal: button and store stay, its message shows.
+        QVERIFY(m_demo.setFault(QStringLiteral("/content/user_setting"), QStringLiteral("code"), 1,
+                                0, 0, 3));
+        QTest::mouseClick(bookmark, Qt::LeftButton);
+        QVERIFY(!bookmark->isChecked());
+        QTRY_VERIFY(bookmark->isEnabled());
+        QVERIFY(bookmark->isChecked());
+        QVERIFY(JXDatabaseHelper::checkFilmIsBookmark(QStringLiteral("1001")));
+        QTRY_VERIFY(shownAlert(window.get()));
+        QCOMPARE(shownAlert(window.get())->title(), QStringLiteral("Thông báo"));
+        QCOMPARE(shownAlert(window.get())->message(), QStringLiteral("forced"));
+        closeAlerts(window.get());
+    }
+
+    void noticeButton_data()
+    {
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<QString>("alert"); // the alert's message, or empty
+        QTest::newRow("logged out")
+            << false << true << tr_("You need login to receive notifications");
+        QTest::newRow("offline") << true << false
+                                 << tr_("Can not connect to server. Please check your network");
+        QTest::newRow("register, then remove") << true << true << QString();
+    }
+
+    void noticeButton()
+    {
+        QFETCH(bool, loggedIn);
+        QFETCH(bool, online);
+        QFETCH(QString, alert);
+        if (loggedIn)
+            logIn();
         auto window = makeWindow({ 375, 667 });
         JXFilmDetailViewController *detail = openFilm(window.get(), QStringLiteral("1002"));
-        QTRY_VERIFY(detail->retryButton()->isVisible());
-        QVERIFY(detail->messageLabel()->isVisible());
-        QVERIFY(!detail->detailFilm());
-        QVERIFY(window->grab().save(uiOutputDir() + "/ui-detail-failed-phone.png"));
-        QTest::mouseClick(detail->retryButton(), Qt::LeftButton);
-        QVERIFY(!detail->retryButton()->isVisible());
-        QTRY_VERIFY(detail->detailFilm().has_value());
-        QVERIFY(!detail->messageLabel()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(detail->detailFilm() != nullptr, 10000);
+        DetailIconButton *notice = detail->headerView()->btnRegisterNotifi();
+        QVERIFY(!notice->isChecked());
+        if (!online)
+            m_network->setStatus(Reachability::NotReachable);
+        QTest::mouseClick(notice, Qt::LeftButton);
+        if (!alert.isEmpty()) {
+            QTRY_VERIFY(shownAlert(window.get()));
+            QCOMPARE(shownAlert(window.get())->message(), alert);
+            QVERIFY(!notice->isChecked());
+            closeAlerts(window.get());
+            return;
+        }
+        QTRY_VERIFY(notice->isChecked());
+        QTRY_VERIFY(notice->isEnabled());
+        QVERIFY(!m_demo.lastRequest(QStringLiteral("/notification/add_user_film")).isEmpty());
+        QTest::mouseClick(notice, Qt::LeftButton);
+        QTRY_VERIFY(!notice->isChecked());
+        QVERIFY(!m_demo.lastRequest(QStringLiteral("/notification/delete_user_film")).isEmpty());
     }
+
+    // ---- episode row ----
+
+    void episodeRow_data()
+    {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<QString>("recent");
+        QTest::addColumn<QString>("watched"); // empty: nothing shown
+        QTest::newRow("the recent episode") << "600"
+                                            << "1800"
+                                            << "e1"
+                                            << "10/30";
+        QTest::newRow("another episode is the recent one") << "600"
+                                                           << "1800"
+                                                           << "e2"
+                                                           << "";
+        QTest::newRow("no position") << "0"
+                                     << "1800"
+                                     << "e1"
+                                     << "";
+        QTest::newRow("duration 1") << "600"
+                                    << "1"
+                                    << "e1"
+                                    << "";
+    }
+
+    void episodeRow()
+    {
+        QFETCH(QString, last);
+        QFETCH(QString, duration);
+        QFETCH(QString, recent);
+        QFETCH(QString, watched);
+        auto episode = std::make_shared<JXEpisodeObject>(
+            QJsonObject { { "id", "e1" }, { "name", "Tập 1" } });
+        episode->setLastDuration(last);
+        episode->setDuration(duration);
+        JXDetailEpisodeCell cell;
+        cell.resize(320, JXDetailEpisodeCell::kHeight);
+        cell.setDataForCell(episode, recent);
+        QCOMPARE(cell.labelNameOfFilm()->text(), QStringLiteral("Tập 1"));
+        QCOMPARE(cell.isWatchedBarShown(), !watched.isEmpty());
+        QCOMPARE(cell.labelDownLoad()->isVisibleTo(&cell), !watched.isEmpty());
+        if (!watched.isEmpty())
+            QCOMPARE(cell.labelDownLoad()->text(), watched);
+    }
+
+    void episodeRowDownloadState()
+    {
+        auto episode = std::make_shared<JXEpisodeObject>(
+            QJsonObject { { "id", "e7" }, { "name", "Tập 7" } });
+        episode->setIsDownloading(QStringLiteral("2"));
+        episode->setSelected(QStringLiteral("1"));
+        JXDetailEpisodeCell cell;
+        cell.resize(320, JXDetailEpisodeCell::kHeight);
+        cell.setDataForCell(episode, QString());
+        QVERIFY(cell.buttonDown()->isChecked()); // queued
+        QVERIFY(!cell.daProgressView()->isVisibleTo(&cell));
+        QVERIFY(cell.isRibbonShown());
+        // Notices for another episode change nothing; its own follow by its id.
+        NotificationManager::postNotificationWhenDownloadingFilmWithObject(
+            QVariantMap { { "epid", "e8" }, { "progress", 0.4 } });
+        QVERIFY(!cell.daProgressView()->isVisibleTo(&cell));
+        NotificationManager::postNotificationWhenPauseDownloadFilmWithObject(
+            QVariantMap { { "epid", "e8" } });
+        QVERIFY(cell.buttonDown()->isChecked());
+        NotificationManager::postNotificationWhenDownloadingFilmWithObject(
+            QVariantMap { { "epid", "e7" }, { "progress", 0.4 } });
+        QVERIFY(cell.daProgressView()->isVisibleTo(&cell));
+        QCOMPARE(cell.daProgressView()->value(), 0.4);
+        NotificationManager::postNotificationWhenPauseDownloadFilmWithObject(
+            QVariantMap { { "epid", "e7" } });
+        QVERIFY(!cell.buttonDown()->isChecked());
+        QVERIFY(!cell.daProgressView()->isVisibleTo(&cell));
+    }
+
+    // ---- description ----
+
+    void shortText_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("shortened");
+        QTest::newRow("phone 170") << 170 << 170 << false;
+        QTest::newRow("phone 171") << 171 << 170 << true;
+        QTest::newRow("tablet 200") << 200 << 200 << false;
+        QTest::newRow("tablet 201") << 201 << 200 << true;
+    }
+
+    void shortText()
+    {
+        QFETCH(int, length);
+        QFETCH(int, limit);
+        QFETCH(bool, shortened);
+        const QString full(length, QLatin1Char('a'));
+        bool cut = false;
+        const QString text = JXDescriptionText::shortTextOf(full, limit, &cut);
+        QCOMPARE(cut, shortened);
+        QCOMPARE(text,
+                 shortened ? full.left(limit) + QStringLiteral("... ") + tr_("read more") : full);
+    }
+
+    void shortTextKeepsCombiningSequences()
+    {
+        // "ệ" written as e + circumflex + dot below straddles the limit.
+        const QString full
+            = QString(168, QLatin1Char('a')) + QStringLiteral("e\u0302\u0323") + QString(10, 'b');
+        const QString text = JXDescriptionText::shortTextOf(full, 170, nullptr);
+        QVERIFY(text.startsWith(QString(168, QLatin1Char('a')) + QStringLiteral("...")));
+        const QString whole = JXDescriptionText::shortTextOf(
+            QString(167, 'a') + QStringLiteral("e\u0302\u0323") + "bbbb", 170, nullptr);
+        QVERIFY(whole.startsWith(QString(167, 'a') + QStringLiteral("e\u0302\u0323...")));
+    }
+
+    void descriptionText()
+    {
+        JXDescriptionText text;
+        text.setFilm(
+            QStringLiteral("<p>Tom &amp; Jerry<br />run <b>fast</b></p><script>alert(1)</script>"),
+            QJsonObject { { "actors", QJsonArray { "A", "B" } },
+                          { "writer", QJsonArray {} },
+                          { "year", 2015 } },
+            {});
+        // Line breaks go, tags go, entities are read.
+        QVERIFY(text.fullText().startsWith(QStringLiteral("Tom & Jerryrun fast")));
+        QVERIFY(!text.fullText().contains(QLatin1Char('<')));
+        QVERIFY(text.information().contains(tr_("Actor") + QStringLiteral(":  A, B\n")));
+        QVERIFY(text.information().contains(tr_("Year") + QStringLiteral(":  2015\n")));
+        QVERIFY(!text.information().contains(tr_("Writer")));
+        QCOMPARE(text.labels(), (QStringList { tr_("Actor"), tr_("Year") }));
+        // The text is escaped before it is styled; labels are white.
+        const QString html = JXDescriptionText::styledHtml(
+            QStringLiteral("1 < 2 & <b>x</b>\n\n") + tr_("Information") + QStringLiteral("\n\n")
+                + tr_("Actor") + ":  A\n",
+            { tr_("Actor") }, {});
+        QVERIFY(html.contains(QStringLiteral("1 &lt; 2 &amp; &lt;b&gt;x&lt;/b&gt;")));
+        QVERIFY(html.contains(QStringLiteral("color:#ffffff;font-size:12px;\">") + tr_("Actor")
+                              + "</span>"));
+    }
+
+    void readMoreTogglesBothWays()
+    {
+        auto window = makeWindow({ 320, 480 });
+        JXFilmDetailViewController *detail
+            = openFilm(window.get(), QStringLiteral("1001")); // a single film
+        QTRY_VERIFY_WITH_TIMEOUT(detail->detailFilm() != nullptr, 10000);
+        JXDescriptionTableView *table = detail->descriptionTableView();
+        QCOMPARE(table->description().state(), JXDescriptionText::ShortWithMore);
+        QVERIFY(table->descriptionLabel()->text().contains(JXDescriptionText::kReadMoreScheme));
+        const int shortHeight = table->descriptionLabel()->height();
+        table->handleDescriptionLink(QStringLiteral("https://example.com/")); // not ours: ignored
+        QCOMPARE(table->description().state(), JXDescriptionText::ShortWithMore);
+        table->handleDescriptionLink(JXDescriptionText::kReadMoreScheme
+                                     + QStringLiteral(":toggle"));
+        QCOMPARE(table->description().state(), JXDescriptionText::FullWithLess);
+        QTRY_VERIFY(table->descriptionLabel()->height() > shortHeight);
+        table->verticalScrollBar()->setValue(table->descriptionLabel()->y() - 120);
+        QVERIFY(window->grab().save(uiOutputDir() + "/ui-detail-readmore-phone.png"));
+        table->handleDescriptionLink(JXDescriptionText::kReadMoreScheme
+                                     + QStringLiteral(":toggle"));
+        QCOMPARE(table->description().state(), JXDescriptionText::ShortWithMore);
+
+        // A film with seasons folds its text under "Detail".
+        JXFilmDetailViewController *series = openFilm(window.get(), QStringLiteral("1006"));
+        QTRY_VERIFY_WITH_TIMEOUT(series->detailFilm() != nullptr, 10000);
+        JXDescriptionTableView *seriesTable = series->descriptionTableView();
+        QVERIFY(seriesTable->readMoreHeader()->isVisible());
+        QVERIFY(!seriesTable->descriptionLabel()->isVisible());
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(seriesTable->readMoreHeader(), Qt::LeftButton);
+            QVERIFY(seriesTable->descriptionLabel()->isVisible());
+            QTest::mouseClick(seriesTable->readMoreHeader(), Qt::LeftButton);
+        }
+        QVERIFY(!seriesTable->descriptionLabel()->isVisible());
+        QVERIFY(!seriesTable->readMoreHeader()->isChecked());
+    }
+
+    void seasonIndexIsClamped()
+    {
+        auto window = makeWindow({ 375, 667 });
+        JXFilmDetailViewController *detail = openFilm(window.get(), QStringLiteral("1006"));
+        QTRY_VERIFY_WITH_TIMEOUT(detail->detailFilm() != nullptr, 10000);
+        JXDescriptionTableView *table = detail->descriptionTableView();
+        const int seasons = int(detail->detailFilm()->listFilm()->size());
+        QVERIFY(seasons > 1);
+        QCOMPARE(table->seasonButtons().size(), seasons);
+        table->setSelectSeason(seasons + 3);
+        QCOMPARE(table->selectedSeason(), seasons - 1);
+        QCOMPARE(*detail->detailFilm()->currentSeason(), QString::number(seasons - 1));
+        QTest::mouseClick(table->seasonButtons().first(), Qt::LeftButton);
+        QCOMPARE(table->selectedSeason(), 0);
+        QCOMPARE(table->listEpisode().size(), detail->detailFilm()->listFilm()->at(0).size());
+    }
+
+    // ---- playing from the table ----
+
+    void streamFormatChoice_data()
+    {
+        QTest::addColumn<QString>("formats");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("22 first") << "137,18,22"
+                                  << "22";
+        QTest::newRow("18 without 22") << "18,137"
+                                       << "18";
+        QTest::newRow("137 alone") << "137"
+                                   << "137";
+        QTest::newRow("none of them") << "5"
+                                      << "";
+    }
+
+    void streamFormatChoice()
+    {
+        QFETCH(QString, formats);
+        QFETCH(QString, chosen);
+        QStringList items;
+        for (const QString &code : formats.split(','))
+            items.append(code + QStringLiteral("|https://cdn.example/v?itag=") + code
+                         + QStringLiteral("\\u0026x=1"));
+        const QString page = QStringLiteral("<script>x = [\"fmt_stream_map\",\"") + items.join(',')
+            + QStringLiteral("\"],[\"fmt_list\",\"\"]</script>");
+        LinkDownloadObject link(QJsonObject { { "type", "drive.google" } });
+        link.setListLinkGoogleDrive(CloudPageParser::streamMapOfPage(page));
+        QCOMPARE(link.getLink(),
+                 chosen.isEmpty()
+                     ? QString()
+                     : QStringLiteral("https://cdn.example/v?itag=") + chosen + "&x=1");
+    }
+
+    void endingsWithoutAStream_data()
+    {
+        QTest::addColumn<QString>("film");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("refused") << "1006" << 0 << "/content/download"
+                                 << "code" << 3 << "Thông báo";
+        QTest::newRow("no download item") << "1006" << 0 << "/content/download"
+                                          << "code" << 0 << tr_("Tevra");
+        QTest::newRow("transport error") << "1006" << 0 << "/content/download"
+                                         << "drop" << 0 << tr_("Network error");
+        QTest::newRow("cloud page fails") << "1006" << 2 << "/cloud/video"
+                                          << "http500" << 0 << tr_("Error");
+        QTest::newRow("cloud page without a stream") << "1006" << 2 << "/cloud/video"
+                                                     << "notjson" << 0 << tr_("Tevra");
+    }
+
+    void endingsWithoutAStream()
+    {
+        QFETCH(QString, film);
+        QFETCH(int, row);
+        QFETCH(QString, path);
+        QFETCH(QString, mode);
+        QFETCH(int, code);
+        QFETCH(QString, title);
+        logIn();
+        auto window = makeWindow({ 375, 667 });
+        JXFilmDetailViewController *detail = openFilm(window.get(), film);
+        QTRY_VERIFY_WITH_TIMEOUT(detail->detailFilm() != nullptr, 10000);
+        JXDescriptionTableView *table = detail->descriptionTableView();
+        table->setSelectSeason(0);
+        QVERIFY(m_demo.setFault(path, mode, 1, 0, 0, code));
+        JXDetailEpisodeCell *cell = table->episodeCell(row);
+        QTest::mouseClick(cell->buttonPlay(), Qt::LeftButton);
+        QVERIFY(!cell->buttonPlay()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(shownAlert(window.get()), 10000);
+        QCOMPARE(shownAlert(window.get())->title(), title);
+        QVERIFY(table->episodeCell(row)->buttonPlay()->isEnabled());
+        QVERIFY(m_played.isEmpty());
+        closeAlerts(window.get());
+        // Without the fault the same row plays a web address, named from the record.
+        QTest::mouseClick(table->episodeCell(row)->buttonPlay(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_played.size(), 1, 10000);
+        QVERIFY(m_played.first().startsWith(QStringLiteral("link:http")));
+        QVERIFY(
+            !m_played.first().contains(QStringLiteral("/cloud/video"))); // never the page itself
+        QVERIFY(m_lastLink->filmName().contains(detail->detailFilm()->getFilmNameEN()));
+        QCOMPARE(m_lastLink->filmID(), film);
+    }
+
+    void staleAnswerIsIgnored()
+    {
+        logIn();
+        // The first attempt's answer is held back; the second attempt answers first.
+        QVERIFY(
+            m_demo.setFault(QStringLiteral("/content/download"), QStringLiteral("stall"), 1, 1.5));
+        EpisodeLinkResolver resolver;
+        QStringList outcomes;
+        resolver.resolve(QStringLiteral("1006"), QStringLiteral("10060101"),
+                         [&](const EpisodeLinkResolver::Outcome &o) {
+                             outcomes.append("first:" + o.link->episodeId());
+                         });
+        QTest::qWait(100);
+        resolver.resolve(QStringLiteral("1006"), QStringLiteral("10060104"),
+                         [&](const EpisodeLinkResolver::Outcome &o) {
+                             outcomes.append("second:"
+                                             + (o.ok() ? o.link->episodeId() : o.alertTitle));
+                         });
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 1, 10000);
+        QTest::qWait(2500); // the held answer arrives and is dropped
+        QCOMPARE(outcomes, QStringList { QStringLiteral("second:10060104") });
+    }
+
+    void playerAddressGuard_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("playable");
+        QTest::newRow("https") << "https://cdn.example/a.mp4" << true;
+        QTest::newRow("http") << "http://127.0.0.1:1/a.mp4" << true;
+        QTest::newRow("file scheme outside") << "file:///etc/passwd" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void playerAddressGuard()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, playable);
+        QCOMPARE(PlayerOpener::isPlayableAddress(address), playable);
+    }
+
+    // Until the player screen takes over, the movie player shows full-window.
+    void standInPlayer()
+    {
+        PlayerOpener::setLinkOpener({});
+        auto window = makeWindow({ 375, 667 });
+        auto link = std::make_shared<LinkDownloadObject>(
+            QJsonObject { { "download",
+                            QJsonArray { QJsonObject {
+                                { "url", m_demo.url("/media/sample.mp4").toString() } } } } });
+        link->setFilmName(QStringLiteral("Sample"));
+        PlayerOpener::openLink(link, nullptr, window.get());
+        QPointer<QWidget> player
+            = window->findChild<QWidget *>(QStringLiteral("StandInPlayerView"));
+        QVERIFY(player);
+        QCOMPARE(player->geometry(), window->rect());
+        QTest::keyClick(player, Qt::Key_Escape);
+        QTRY_VERIFY(!player);
+        // An address that is not the network's or our own download never reaches it.
+        auto local = std::make_shared<LinkDownloadObject>(QJsonObject {
+            { "download", QJsonArray { QJsonObject { { "url", "file:///etc/hosts" } } } } });
+        PlayerOpener::openLink(local, nullptr, window.get());
+        QVERIFY(!window->findChild<QWidget *>(QStringLiteral("StandInPlayerView")));
+        QTRY_VERIFY(shownAlert(window.get()));
+        closeAlerts(window.get());
+        PlayerOpener::setLinkOpener([this](const std::shared_ptr<LinkDownloadObject> &played,
+                                           const std::shared_ptr<DetailFilmObject> &, QWidget *) {
+            m_lastLink = played;
+            m_played.append(QStringLiteral("link:") + played->getLink());
+        });
+    }
+
+    // ---- pictures ----
 
     void screenshots()
     {
+        logIn();
         {
             auto window = makeWindow({ 375, 667 });
             JXFilmDetailViewController *detail = openFilm(window.get(), QStringLiteral("1004"));
-            QTRY_VERIFY(detail->hasPosterPicture());
+            QTRY_VERIFY_WITH_TIMEOUT(detail->hasPosterPicture(), 10000);
+            QTest::qWait(100);
+            QVERIFY(window->grab().save(uiOutputDir() + "/ui-detail-movie-phone.png"));
+        }
+        {
+            auto window = makeWindow({ 375, 667 });
+            JXFilmDetailViewController *detail = openFilm(window.get(), QStringLiteral("1006"));
+            QTRY_VERIFY_WITH_TIMEOUT(detail->hasPosterPicture(), 10000);
+            QTest::qWait(100);
+            QVERIFY(window->grab().save(uiOutputDir() + "/ui-detail-series-phone.png"));
+            detail->descriptionTableView()->verticalScrollBar()->setValue(260);
             QTest::qWait(50);
-            QVERIFY(window->grab().save(uiOutputDir() + "/ui-detail-phone.png"));
+            QVERIFY(window->grab().save(uiOutputDir() + "/ui-detail-series-episodes-phone.png"));
+            // The screen follows a change of language.
+            LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("en"));
+            NotificationManager::postWhenDidChangeLanguageWithObject({});
+            QCOMPARE(detail->descriptionTableView()->seasonButtons().first()->text(),
+                     QStringLiteral("Season 1"));
+            QVERIFY(detail->headerView()->labelCommentCount()->text().endsWith(
+                QStringLiteral("comments")));
+            QTest::qWait(50);
+            QVERIFY(window->grab().save(uiOutputDir() + "/ui-detail-series-episodes-phone-en.png"));
+            LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+            NotificationManager::postWhenDidChangeLanguageWithObject({});
         }
         DeviceProfile::setKind(DeviceProfile::Kind::Tablet);
         DeviceProfile::setWindowSize({ 768, 1024 });
@@ -230,12 +1049,12 @@ private Q_SLOTS:
         window.setRootWidget(new JXTabarViewController);
         window.show();
         QApplication::setActiveWindow(&window);
-        auto *detail = new JXFilmDetailViewController(QStringLiteral("1005"));
+        auto *detail = new JXFilmDetailViewController(QStringLiteral("1006"));
         detail->setIsFirstViewController(true);
         auto &popover = JXCustomPopoverViewController::sharedInstance();
         popover.createPopViewControllerCenterWithViewController(detail, { 600, 600 });
         popover.setLastFilmId(detail->filmId());
-        QTRY_VERIFY(detail->hasPosterPicture());
+        QTRY_VERIFY_WITH_TIMEOUT(detail->hasPosterPicture(), 10000);
         QTest::qWait(900); // the popover's fade
         QVERIFY(window.grab().save(uiOutputDir() + "/ui-detail-popover-tablet.png"));
         popover.removePopNavigationAndBackground();

@@ -14,6 +14,7 @@
 #include "device/DeviceProfile.h"
 #include "ui/DXLoadingView.h"
 #include "ui/JXAlertView.h"
+#include "ui/JXAttributeStringHelper.h"
 #include "ui/JXColor.h"
 #include "ui/JXCustomPopoverViewController.h"
 #include "ui/JXDimView.h"
@@ -104,10 +105,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        prepareWidgetTest(m_home.path(), &m_clock);
-    }
+    void initTestCase() { prepareWidgetTest(m_home.path(), &m_clock); }
 
     void cleanupTestCase()
     {
@@ -908,6 +906,38 @@ private Q_SLOTS:
             genreList(nullptr, {}), JXNavigationBar::kPadMenuSize, QRect(0, 9, 80, 44));
         QTest::qWait(JXCustomPopoverView::kFadeMs + 100);
         QVERIFY(window->grab().save(uiOutputDir() + "/ui-arrow-popover-tablet.png"));
+    }
+
+    void heightOfString_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("lines"); // 0: height 0
+        QTest::newRow("null text") << QString() << 200 << 0;
+        QTest::newRow("one short line") << QStringLiteral("Tập 1") << 200 << 1;
+        QTest::newRow("two paragraphs") << QStringLiteral("a\nb") << 200 << 2;
+        QTest::newRow("wrapped") << QStringLiteral("word ").repeated(40) << 100 << 10;
+    }
+
+    void heightOfString()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(int, lines);
+        // Whatever font is asked for, the normal text font measures.
+        const int height = JXAttributeStringHelper::heightOfString(
+            text, QFont(QStringLiteral("Serif"), 40), width);
+        if (lines == 0) {
+            QCOMPARE(height, 0);
+            return;
+        }
+        const QFontMetricsF metrics(JXFontFormat::textNormalFont());
+        QVERIFY2(height >= std::floor(metrics.lineSpacing() * lines) - 1,
+                 qPrintable(QString::number(height)));
+        if (lines == 1)
+            QCOMPARE(height, int(std::ceil(metrics.height())));
+        if (lines < 10)
+            QVERIFY(height < metrics.lineSpacing() * (lines + 1));
     }
 };
 

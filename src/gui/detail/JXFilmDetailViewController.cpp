@@ -1,85 +1,59 @@
 #include "JXFilmDetailViewController.h"
 
+#include "DetailLoginGate.h"
+#include "DetailTexts.h"
+#include "DetailWidgets.h"
+#include "EpisodeLinkResolver.h"
+#include "PlayerOpener.h"
 #include "account/LoginState.h"
+#include "analytics/GaiTrackManager.h"
 #include "analytics/JXFacebookHelper.h"
 #include "api/JXAPIEngineer.h"
+#include "app/BaseNavigationController.h"
 #include "base/AppConfig.h"
 #include "base/HTMLString.h"
 #include "base/LocalizationSystem.h"
+#include "base/NotificationManager.h"
+#include "base/UserDefaults.h"
 #include "device/DeviceHelper.h"
+#include "device/Reachability.h"
+#include "model/DetailFilmObject.h"
+#include "model/JXEpisodeObject.h"
+#include "model/JXMyRecentObject.h"
+#include "model/JsonValue.h"
+#include "store/JXDatabaseHelper.h"
+#include "ui/ImageLoader.h"
+#include "ui/JXAlertView.h"
 #include "ui/JXBorder.h"
 #include "ui/JXColor.h"
+#include "ui/JXCustomPopoverViewController.h"
 #include "ui/JXFontFormat.h"
-#include "ui/JXImage.h"
+#include "ui/JXPopUpInfo.h"
 #include "ui/JXQWActivityView.h"
 
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QTimer>
 
 namespace {
 
 constexpr int kMargin = 16;
 
-QSize posterSize()
+// A trailer on a video site opens in the browser; anything else is a media address.
+bool isVideoSiteLink(const QUrl &url)
 {
-    return DeviceHelper::isDeviceIPad() ? QSize(180, 270) : QSize(120, 180);
-}
-
-bool isWebAddress(const QUrl &url)
-{
-    return url.isValid()
-        && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
-}
-
-QLabel *makeLabel(QWidget *parent, const QFont &font, const QColor &color)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-// A rounded poster cropped to fill its box.
-QPixmap roundedPoster(const QPixmap &picture, const QSize &box, qreal dpr)
-{
-    QPixmap out(box * dpr);
-    out.setDevicePixelRatio(dpr);
-    out.fill(Qt::transparent);
-    QPainter painter(&out);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(box)), 8, 8);
-    painter.setClipPath(clip);
-    if (picture.isNull()) {
-        QLinearGradient shade(0, 0, 0, box.height());
-        shade.setColorAt(0, QColor(48, 57, 66));
-        shade.setColorAt(1, QColor(32, 39, 46));
-        painter.fillRect(QRect(QPoint(0, 0), box), shade);
-        const int icon = box.width() / 3;
-        painter.drawPixmap((box.width() - icon) / 2, (box.height() - icon) / 2,
-                           JXImage::named(QStringLiteral("tabbar_movies.png"), QSize(icon, icon),
-                                          QColor(255, 255, 255, 60)));
-    } else {
-        const QPixmap scaled
-            = picture.scaled(box * dpr, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        const QPointF offset((scaled.width() / dpr - box.width()) / 2,
-                             (scaled.height() / dpr - box.height()) / 2);
-        QPixmap source = scaled;
-        source.setDevicePixelRatio(dpr);
-        painter.drawPixmap(-offset, source);
+    const QString host = url.host().toLower();
+    for (const char *site : { "youtube.com", "youtu.be", "youtube-nocookie.com" }) {
+        const QString name = QLatin1String(site);
+        if (host == name || host.endsWith(QLatin1Char('.') + name))
+            return true;
     }
-    return out;
+    return false;
 }
 
 } // namespace
@@ -89,34 +63,35 @@ JXFilmDetailViewController::JXFilmDetailViewController(const QString &filmId, QW
     , m_filmId(filmId)
 {
     setScreenName(QStringLiteral("Film Detail"));
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+JXFilmDetailViewController::~JXFilmDetailViewController() = default;
+
+int JXFilmDetailViewController::coverHeight() const
+{
+    const int image = DeviceHelper::isDeviceIPad() ? 140 : width() * 160 / 320;
+    return image + 64;
 }
 
 void JXFilmDetailViewController::viewDidLoad()
 {
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(false);
-    // The screen's own background (with its glow) shows through the scrolled content.
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_content = new QWidget;
-    m_scroll->setWidget(m_content);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_content->setAutoFillBackground(false);
+    m_cover = new QLabel(this);
+    m_cover->setAlignment(Qt::AlignCenter);
+    m_cover->setStyleSheet(QStringLiteral("background: black;"));
+    m_cover->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_cover->hide(); // until the film is in
 
-    const bool pad = DeviceHelper::isDeviceIPad();
-    m_poster = new QLabel(m_content);
-    m_poster->setFixedSize(posterSize());
-    m_nameVi = makeLabel(m_content, JXFontFormat::boldFontWithSize(pad ? 24 : 19), Qt::white);
-    m_nameEn = makeLabel(m_content, JXFontFormat::normalFontWithSize(pad ? 16 : 14),
-                         QColor(176, 181, 187));
-    m_facts = makeLabel(m_content, JXFontFormat::normalFontWithSize(13), JXColor::grayColor());
-    m_description = makeLabel(m_content, JXFontFormat::normalFontWithSize(pad ? 15 : 14),
-                              QColor(214, 217, 221));
-    m_content->hide();
-    m_scroll->show(); // made while the screen shows, so shown by hand
+    m_header = JXBaseView::drawJXView<JXHeaderFilmDetailView>();
+    m_header->setDelegate(this);
+    m_header->setDetailViewController(this);
+    m_table = new JXDescriptionTableView(this);
+    m_table->initTableViewWithHeaderView(m_header, this);
+    m_table->setDescriptionTableViewDelegate(this);
+    m_table->hide();
 
-    m_message = makeLabel(this, JXFontFormat::normalFontWithSize(14), QColor(196, 201, 207));
+    m_message
+        = makeDetailLabel(this, JXFontFormat::normalFontWithSize(14), QColor(196, 201, 207), true);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->hide();
     m_retry = new QPushButton(JXLocalizedString(QStringLiteral("Retry")), this);
@@ -128,9 +103,46 @@ void JXFilmDetailViewController::viewDidLoad()
             .arg(JXColor::orangeColor().name()));
     m_retry->hide();
     connect(m_retry, &QPushButton::clicked, this, [this] { callAPIgetDataWithFilmId(m_filmId); });
+    // Back online: a screen that could not load tries again by itself.
+    connect(&Reachability::shared(), &Reachability::statusChanged, this,
+            [this](Reachability::Status status) {
+                if (status != Reachability::NotReachable && m_failed && !m_film)
+                    callAPIgetDataWithFilmId(m_filmId);
+            });
 
     JXBaseViewController::viewDidLoad();
+    registerNotification();
     callAPIgetDataWithFilmId(m_filmId);
+}
+
+void JXFilmDetailViewController::registerNotification()
+{
+    NotificationManager::registerNotificationWhenFeatureDidLoadWithObserver(
+        this, [this](const QVariant &object) {
+            const QVariantMap notice = object.toMap();
+            if (!m_film || notice.value(QStringLiteral("id_film")).toString() != m_filmId)
+                return;
+            if (const std::shared_ptr<JXMyRecentObject> recent
+                = JXDatabaseHelper::getMyRecentWithRecentId(m_filmId))
+                applyRecent(*recent);
+            m_table->setSelectSeason(notice.value(QStringLiteral("season")).toInt());
+            m_table->reloadData();
+        });
+    NotificationManager::registerNotificationWhenUserDidLoginOnServer(
+        this, [this](const QVariant &) {
+            if (!DeviceHelper::isDeviceIPad())
+                navigationBar()->setIsWantToPopToRoot(true);
+        });
+    NotificationManager::registerNotificationWhenUserDidLogoutOnServer(
+        this, [this](const QVariant &) {
+            if (BaseNavigationController *stack = navigationController())
+                stack->popToRootViewControllerAnimated(true);
+        });
+    NotificationManager::registerWhenDidChangeLanguageOnServer(this, [this](const QVariant &) {
+        m_retry->setText(JXLocalizedString(QStringLiteral("Retry")));
+        m_table->changeLanguage();
+        m_header->languageChangeHandle();
+    });
 }
 
 void JXFilmDetailViewController::setCustomNavigationBarInViewController(QWidget *controller)
@@ -145,105 +157,268 @@ void JXFilmDetailViewController::setCustomNavigationBarInViewController(QWidget 
     bar->drawCenterViewWithKind(4);
     bar->setDelegate(this);
     if (m_film) {
-        const QString vi = m_film->getFilmNameVI();
-        bar->title()->setText(vi.isEmpty() ? m_film->getFilmNameEN() : vi);
+        const QString en = m_film->getFilmNameEN();
+        bar->title()->setText(en.isEmpty() ? m_film->getFilmNameVI() : en);
     }
+    descriptionTableViewDidScrollOffset(m_offset);
 }
 
 void JXFilmDetailViewController::callAPIgetDataWithFilmId(const QString &filmId)
 {
-    m_loading = true;
     m_message->hide();
     m_retry->hide();
-    if (!m_activity) {
-        m_activity = JXQWActivityView::drawJXView<JXQWActivityView>(this);
-        m_activity->move((width() - m_activity->width()) / 2,
-                         (height() - m_activity->height()) / 2);
+    m_failed = false;
+    if (filmId.isEmpty())
+        return;
+    if (!JXNetworkHelper::detectInternet()) {
+        showFailure(
+            JXLocalizedString(QStringLiteral("No internet access. Please check your network")));
+        return;
     }
+    m_loading = true;
+    if (!m_activity)
+        m_activity = JXQWActivityView::drawJXView<JXQWActivityView>(this);
+    m_activity->show();
+    m_activity->raise();
     m_activity->startJXQWActivityView();
+    layoutContent();
 
+    const quint64 generation = ++m_loadGeneration;
     QPointer<JXFilmDetailViewController> self(this);
     JXAPIEngineer::sharedInstance().getFilmDetailWithFilmId(
         filmId, LoginState::shared().getIdOfUser(),
-        [self](const QJsonValue &answer) {
-            if (!self)
+        [self, generation](const QJsonValue &answer) {
+            if (!self || generation != self->m_loadGeneration)
                 return;
             self->m_loading = false;
             if (self->m_activity)
                 self->m_activity->stopJXQWActivityView();
             const QJsonObject object = answer.toObject();
             const QJsonValue code = object.value(QLatin1String("code"));
-            if (JsonValue::integerValue(code) != 0 || !JsonValue::isPresent(code)
+            if (!JsonValue::isPresent(code) || JsonValue::integerValue(code) != 0
                 || !object.value(QLatin1String("data")).isObject()) {
                 self->showFailure(JXLocalizedString(QStringLiteral("This film is not available.")));
                 return;
             }
             self->setDataForDetailWithDetailFilmObject(DetailFilmObject(answer));
-        },
-        [self](const ApiError &) {
-            if (!self)
+            if (!LoginState::shared().checkIsLogin())
                 return;
+            JXAPIEngineer::sharedInstance().getRecentWithUserId(
+                LoginState::shared().getIdOfUser(), self->m_filmId,
+                [self](const QJsonValue &recentAnswer) {
+                    const QJsonObject recentObject = recentAnswer.toObject();
+                    if (!self
+                        || JsonValue::integerValue(recentObject.value(QLatin1String("code"))) != 0)
+                        return;
+                    const QJsonValue ext = recentObject.value(QLatin1String("data"))
+                                               .toObject()
+                                               .value(QLatin1String("ext"));
+                    if (!ext.isObject())
+                        return;
+                    const std::shared_ptr<JXMyRecentObject> recent
+                        = JXMyRecentObject::myRecentObjectFromObject(ext);
+                    if (!recent || recent->id_film().value_or(QString()) != self->m_filmId)
+                        return;
+                    JXDatabaseHelper::addOneMyRecentWithEpObject(*recent);
+                    // The store keeps the newer of the two; show what it kept.
+                    if (const auto stored
+                        = JXDatabaseHelper::getMyRecentWithRecentId(self->m_filmId))
+                        self->applyRecent(*stored);
+                },
+                [](const ApiError &) {});
+        },
+        [self, generation](const ApiError &error) {
+            if (!self || generation != self->m_loadGeneration)
+                return;
+            qWarning().noquote() << "error:" << error.toString();
             self->m_loading = false;
             if (self->m_activity)
                 self->m_activity->stopJXQWActivityView();
             self->showFailure(
                 JXLocalizedString(QStringLiteral("The service did not answer. Please try again.")));
-            self->m_retry->show();
-            self->layoutContent();
         });
 }
 
 void JXFilmDetailViewController::showFailure(const QString &message)
 {
+    m_failed = true;
+    if (m_activity)
+        m_activity->hide();
     m_message->setText(message);
     m_message->show();
+    m_retry->show();
+    m_message->raise();
+    m_retry->raise();
     layoutContent();
 }
 
 void JXFilmDetailViewController::setDataForDetailWithDetailFilmObject(const DetailFilmObject &film)
 {
-    m_film = film;
-    const QString vi = film.getFilmNameVI();
-    const QString en = film.getFilmNameEN();
-    m_nameVi->setText(vi.isEmpty() ? en : vi);
-    m_nameEn->setText(vi.isEmpty() ? QString() : en);
-    m_nameEn->setVisible(!m_nameEn->text().isEmpty());
-    QStringList facts;
-    for (const QString &fact : { film.getYear(), film.getRuntime(), film.getQuality() }) {
-        if (!fact.isEmpty())
-            facts.append(fact);
-    }
-    if (!film.getImdbRate().isEmpty())
-        facts.append(QStringLiteral("IMDb %1").arg(film.getImdbRate()));
-    m_facts->setText(facts.join(QStringLiteral("  ·  ")));
-    m_description->setText(
-        HTMLString::stringByConvertingHTMLToPlainTextWithOutBr(film.getDescription()).trimmed());
-    m_poster->setPixmap(roundedPoster({}, posterSize(), devicePixelRatioF()));
-    m_content->show();
-    setCustomNavigationBarInViewController(this);
-    layoutContent();
-    setImageForHeader(film.getPoster());
+    auto record = std::make_shared<DetailFilmObject>(film);
+    JXDatabaseHelper::createListFilmWithCompleteBlock(*record, {});
+    setDataForDetailWithDetailFilmObject(record);
 }
 
-void JXFilmDetailViewController::setImageForHeader(const QString &address)
+void JXFilmDetailViewController::setDataForDetailWithDetailFilmObject(
+    const std::shared_ptr<DetailFilmObject> &film)
 {
-    const QUrl url(address);
-    if (!isWebAddress(url))
+    if (!film)
         return;
-    QNetworkReply *reply
-        = JXAPIEngineer::sharedInstance().networkAccessManager()->get(QNetworkRequest(url));
+    m_film = film;
+    m_failed = false;
+    m_message->hide();
+    m_retry->hide();
+    if (m_activity)
+        m_activity->hide();
+    m_table->show();
+    m_cover->show();
+    m_header->setDataForHeader(film);
+    m_table->setDataForTable(film);
+    m_table->setSuggestionList(film->getListSuggestion().value_or(QJsonArray()),
+                               JXLocalizedString(QStringLiteral("Suggestion")));
+    setCustomNavigationBarInViewController(this);
+    setImageForHeader();
+    layoutContent();
+}
+
+void JXFilmDetailViewController::applyRecent(const JXMyRecentObject &recent)
+{
+    if (!m_film)
+        return;
+    m_film->setDuration(recent.duration());
+    m_film->setLastDuration(recent.lastDuration());
+    const QString episodeId = recent.id_episode().value_or(QString());
+    if (m_film->listFilm()) {
+        for (int s = 0; s < m_film->listFilm()->size(); ++s) {
+            for (const std::shared_ptr<JXEpisodeObject> &episode : m_film->listFilm()->at(s)) {
+                if (!episodeId.isEmpty() && episode->getID() == episodeId) {
+                    m_film->setCurrentEpisoderObject(episode);
+                    m_film->setCurrentSeason(QString::number(s));
+                }
+            }
+        }
+    }
+    m_header->refreshWatchState();
+    if (m_film->getType() != 0 && !m_film->isReview())
+        m_table->setSelectSeason(
+            JsonValue::textIntegerValue(m_film->currentSeason().value_or(QStringLiteral("0"))));
+}
+
+void JXFilmDetailViewController::setImageForHeader()
+{
+    const QString address = m_film ? m_film->getCoverFilm() : QString();
+    if (address.isEmpty())
+        return;
     QPointer<JXFilmDetailViewController> self(this);
-    connect(reply, &QNetworkReply::finished, this, [self, reply] {
-        reply->deleteLater();
-        if (!self || reply->error() != QNetworkReply::NoError)
+    ImageLoader::sharedInstance().load(address, this, [self](const QImage &image) {
+        if (!self || image.isNull())
             return;
-        QPixmap picture;
-        if (!picture.loadFromData(reply->readAll()))
-            return;
-        self->m_posterPicture = picture;
-        self->m_poster->setPixmap(roundedPoster(picture, posterSize(), self->devicePixelRatioF()));
-        self->update();
+        self->m_coverPicture = QPixmap::fromImage(image);
+        self->layoutContent();
     });
+}
+
+// ---- play ----
+
+void JXFilmDetailViewController::handlePlay()
+{
+    if (!m_film)
+        return;
+    playDecided(m_film->currentEpisoderObject(), true);
+}
+
+void JXFilmDetailViewController::headerViewHandlePlay(JXHeaderFilmDetailView *, bool)
+{
+    handlePlay();
+}
+
+void JXFilmDetailViewController::playDecided(const std::shared_ptr<JXEpisodeObject> &episode,
+                                             bool fromHeader)
+{
+    const bool downloaded = episode && EpisodeLinkResolver::localLink(episode->getID()) != nullptr;
+    const DetailTexts::PlayDecision decision = DetailTexts::decidePlay(
+        fromHeader && m_film->isReview(), downloaded, LoginState::shared().checkIsLogin(),
+        JXNetworkHelper::conectingWifi(),
+        UserDefaults::boolValue(QStringLiteral("is_play_with_wifi_new")));
+    switch (decision) {
+    case DetailTexts::PlayDecision::Trailer:
+        playRv();
+        return;
+    case DetailTexts::PlayDecision::AskLogin:
+        DetailLoginGate::ask(JXLocalizedString(QStringLiteral("You need login to play")), this);
+        return;
+    case DetailTexts::PlayDecision::WifiOnly:
+        JXAlertView::showAlertViewWithTitle(
+            JXLocalizedString(QStringLiteral("You are not using wifi")),
+            JXLocalizedString(QStringLiteral("Go to 'More->Setting' to config your setting")),
+            QString(), { JXLocalizedString(QStringLiteral("Dismiss")) }, {}, {}, window());
+        return;
+    case DetailTexts::PlayDecision::PlayDownloaded:
+    case DetailTexts::PlayDecision::Play:
+        break;
+    }
+    if (!episode) {
+        JXPopUpInfo::popInfoViewWithTextOnView(
+            JXLocalizedString(QStringLiteral("Can not play video. Please try again later")),
+            window(), 50);
+        return;
+    }
+    const QString english = m_film->getFilmNameEN();
+    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Detail-View"),
+                                                        QStringLiteral("Play"), english);
+    JXFacebookHelper::sharedInstance().trackEventPlayWithFilm(english, 1);
+    if (fromHeader) {
+        PlayerOpener::openEpisode(m_film, this);
+        return;
+    }
+    // The chosen episode becomes the current one and shows so before it plays.
+    if (const std::shared_ptr<JXEpisodeObject> stored
+        = JXDatabaseHelper::getOneEpisodeFromEpID(episode->getID())) {
+        episode->setLastProgress(stored->lastProgress());
+        episode->setLastDownload(stored->lastDownload());
+        if (stored->lastDuration())
+            episode->setLastDuration(stored->lastDuration());
+    }
+    m_film->setCurrentEpisoderObject(episode);
+    episode->setSelected(QStringLiteral("1"));
+    QPointer<JXFilmDetailViewController> self(this);
+    const std::shared_ptr<DetailFilmObject> film = m_film;
+    QTimer::singleShot(kChosenEpisodeDelayMs, this, [self, film, episode] {
+        if (!self || film->currentEpisoderObject() != episode)
+            return;
+        self->m_table->reloadData();
+        PlayerOpener::openEpisode(film, self);
+    });
+}
+
+void JXFilmDetailViewController::didSelectEpisodeFilm(
+    int row, int total, const std::shared_ptr<JXEpisodeObject> &episode, double progress)
+{
+    if (!m_film || !episode)
+        return;
+    qInfo().noquote() << QStringLiteral("NumEP: %1").arg(row);
+    m_header->updateHeaderWithEpisoderID(episode->getID(), row + 1, total, progress);
+    playDecided(episode, false);
+}
+
+void JXFilmDetailViewController::playRv()
+{
+    if (!m_film)
+        return;
+    const QString link = m_film->getLinkTrailer();
+    const QUrl url(link);
+    if (link.isEmpty() || !url.isValid()
+        || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+        JXPopUpInfo::popInfoViewWithTextOnView(
+            JXLocalizedString(QStringLiteral("This film has no trailer")), window(), 50);
+        return;
+    }
+    if (isVideoSiteLink(url)) {
+        QDesktopServices::openUrl(url);
+        return;
+    }
+    PlayerOpener::openTrailer(
+        url, DetailTexts::nameLine(m_film->getFilmNameEN(), m_film->getFilmNameVI(), {}), this);
 }
 
 void JXFilmDetailViewController::didPressShare()
@@ -262,6 +437,29 @@ void JXFilmDetailViewController::didPressShare()
         AppConfig::value(QStringLiteral("service/public_web")).toString(), title, poster, this);
 }
 
+// ---- scrolling and layout ----
+
+void JXFilmDetailViewController::descriptionTableViewDidScrollOffset(int offset)
+{
+    m_offset = std::max(0, offset);
+    if (m_cover)
+        m_cover->move(0, -m_offset);
+    JXNavigationBar *bar = navigationBar();
+    if (!bar)
+        return;
+    const double distance
+        = std::max(1, m_header ? m_header->coverHeight() - JXNavigationBar::kBarHeight : 1);
+    const double ratio = double(m_offset) / distance;
+    m_barAlpha = std::clamp(ratio, 0.0, 1.0);
+    QColor background = JXColor::backgroundColor();
+    background.setAlphaF(float(m_barAlpha));
+    QPalette palette = bar->backgroundNavigation()->palette();
+    palette.setColor(QPalette::Window, background);
+    bar->backgroundNavigation()->setPalette(palette);
+    bar->line()->setVisible(ratio > 1);
+    bar->title()->setVisible(ratio >= 0.7);
+}
+
 void JXFilmDetailViewController::resizeEvent(QResizeEvent *event)
 {
     JXBaseViewController::resizeEvent(event);
@@ -270,54 +468,62 @@ void JXFilmDetailViewController::resizeEvent(QResizeEvent *event)
 
 void JXFilmDetailViewController::layoutContent()
 {
-    if (!m_scroll)
+    if (!m_table)
         return;
-    const int top = JXNavigationBar::kBarHeight;
-    m_scroll->setGeometry(0, top, width(), qMax(0, height() - top));
+    const int cover = coverHeight();
+    m_cover->setGeometry(0, -m_offset, width(), cover);
+    if (!m_coverPicture.isNull()) {
+        const qreal dpr = devicePixelRatioF();
+        QPixmap scaled = m_coverPicture.scaled(
+            QSize(width(), cover) * dpr, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(dpr);
+        m_cover->setPixmap(scaled);
+    }
+    m_header->setCoverHeight(cover - 10);
+    m_table->setGeometry(rect());
+    m_cover->lower();
+    if (navigationBar())
+        navigationBar()->raise();
     if (m_activity)
         m_activity->move((width() - m_activity->width()) / 2,
                          (height() - m_activity->height()) / 2);
-    const int messageWidth = qMax(0, width() - 4 * kMargin);
+    const int messageWidth = std::max(0, width() - 4 * kMargin);
     m_message->setGeometry(2 * kMargin, height() / 2 - 40, messageWidth,
                            m_message->heightForWidth(messageWidth));
     m_retry->move((width() - m_retry->width()) / 2, m_message->geometry().bottom() + 16);
-
-    const int contentWidth = m_scroll->viewport()->width();
-    const QSize poster = posterSize();
-    m_poster->move(kMargin, kMargin);
-    const int columnX = kMargin + poster.width() + kMargin;
-    const int columnWidth = qMax(0, contentWidth - columnX - kMargin);
-    int y = kMargin + 4;
-    for (QLabel *label : { m_nameVi, m_nameEn, m_facts }) {
-        if (!label->isVisibleTo(m_content) || label->text().isEmpty()) {
-            continue;
-        }
-        const int h = label->heightForWidth(columnWidth);
-        label->setGeometry(columnX, y, columnWidth, h);
-        y += h + 8;
-    }
-    const int descriptionTop = qMax(kMargin + poster.height(), y) + 20;
-    const int descriptionWidth = qMax(0, contentWidth - 2 * kMargin);
-    const int descriptionHeight = m_description->heightForWidth(descriptionWidth);
-    m_description->setGeometry(kMargin, descriptionTop, descriptionWidth, descriptionHeight);
-    m_content->resize(contentWidth, descriptionTop + descriptionHeight + 3 * kMargin);
 }
 
 void JXFilmDetailViewController::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), JXColor::backgroundColor());
-    if (!m_film)
+}
+
+void JXFilmDetailViewController::goBack()
+{
+    if (DeviceHelper::isDeviceIPad() && m_isFirstViewController) {
+        JXCustomPopoverViewController::sharedInstance().popView();
         return;
-    // A soft glow behind the header, taken from the poster's colours when it came.
-    QColor glow(60, 72, 84);
-    if (!m_posterPicture.isNull()) {
-        const QImage tiny = m_posterPicture.toImage().scaled(1, 1, Qt::IgnoreAspectRatio,
-                                                             Qt::SmoothTransformation);
-        glow = QColor(tiny.pixel(0, 0)).darker(160);
     }
-    QLinearGradient shade(0, JXNavigationBar::kBarHeight, 0, JXNavigationBar::kBarHeight + 320);
-    shade.setColorAt(0, glow);
-    shade.setColorAt(1, JXColor::backgroundColor());
-    painter.fillRect(QRect(0, JXNavigationBar::kBarHeight, width(), 320), shade);
+    if (BaseNavigationController *stack = navigationController())
+        stack->popViewControllerAnimated(true);
+}
+
+void JXFilmDetailViewController::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape
+        || (event->key() == Qt::Key_Left && event->modifiers().testFlag(Qt::AltModifier))) {
+        goBack();
+        return;
+    }
+    JXBaseViewController::keyPressEvent(event);
+}
+
+void JXFilmDetailViewController::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::BackButton) {
+        goBack();
+        return;
+    }
+    JXBaseViewController::mouseReleaseEvent(event);
 }

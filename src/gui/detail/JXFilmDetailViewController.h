@@ -1,25 +1,34 @@
 #pragma once
 
-#include "model/DetailFilmObject.h"
+#include "JXDescriptionTableView.h"
+#include "JXHeaderFilmDetailView.h"
 #include "ui/JXBaseViewController.h"
 #include "ui/JXNavigationBar.h"
 
+#include <QPixmap>
 #include <QPointer>
 
-#include <optional>
+#include <memory>
 
+class DetailFilmObject;
+class JXMyRecentObject;
 class JXQWActivityView;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 
-// A film's detail screen: it fetches the film when it loads and shows its poster,
-// names, facts and description; the bar's share button shares it.
-class JXFilmDetailViewController : public JXBaseViewController, public JXNavigationBarDelegate
+// A film's detail screen: the cover behind a scrolling table whose header shows the
+// film and its actions; Play, choosing an episode and a row's play button reach the
+// player. Loading shows a spinner; a failure or being offline shows a message with
+// Retry (and loads again by itself when the network comes back).
+class JXFilmDetailViewController : public JXBaseViewController,
+                                   public JXNavigationBarDelegate,
+                                   public JXHeaderFilmDetailDelegate,
+                                   public JXDescriptionTableViewDelegate
 {
     Q_OBJECT
 public:
     explicit JXFilmDetailViewController(const QString &filmId, QWidget *parent = nullptr);
+    ~JXFilmDetailViewController() override;
 
     QString filmId() const { return m_filmId; }
     // On the tablet: the screen opens a new popover (no back button) rather than
@@ -28,51 +37,71 @@ public:
     void setIsFirstViewController(bool first) { m_isFirstViewController = first; }
 
     // The loaded film, once its answer came.
-    const std::optional<DetailFilmObject> &detailFilm() const { return m_film; }
+    std::shared_ptr<DetailFilmObject> detailFilm() const { return m_film; }
     bool isLoading() const { return m_loading; }
 
-    // Shows a film's answer.
+    // Shows a film's answer ({"code", "data"}), building its seasons first.
     void setDataForDetailWithDetailFilmObject(const DetailFilmObject &film);
-    bool hasPosterPicture() const { return !m_posterPicture.isNull(); }
+    void setDataForDetailWithDetailFilmObject(const std::shared_ptr<DetailFilmObject> &film);
+    bool hasPosterPicture() const { return !m_coverPicture.isNull(); }
 
-    // Shares the film (when it has a poster).
+    // Play from the header (also the trailer in review mode).
+    void handlePlay();
+    void playRv();
+
     void didPressShare() override;
-
     void setCustomNavigationBarInViewController(QWidget *controller) override;
 
-    // Views, for the layout and its tests.
-    QLabel *posterView() const { return m_poster; }
-    QLabel *nameLabel() const { return m_nameVi; }
-    QLabel *englishNameLabel() const { return m_nameEn; }
-    QLabel *factsLabel() const { return m_facts; }
-    QLabel *descriptionLabel() const { return m_description; }
+    // Header and table.
+    void headerViewHandlePlay(JXHeaderFilmDetailView *header, bool play) override;
+    void didHeaderPressTrailer() override { playRv(); }
+    void didHeaderPressShare() override { didPressShare(); }
+    void didSelectEpisodeFilm(int row, int total, const std::shared_ptr<JXEpisodeObject> &episode,
+                              double progress) override;
+    void descriptionTableViewDidScrollOffset(int offset) override;
+
+    JXHeaderFilmDetailView *headerView() const { return m_header; }
+    JXDescriptionTableView *descriptionTableView() const { return m_table; }
+    QLabel *imageHeaderView() const { return m_cover; }
     QLabel *messageLabel() const { return m_message; }
     QPushButton *retryButton() const { return m_retry; }
+    // The navigation bar's background opacity, 0..1, as the scroll left it.
+    double barAlpha() const { return m_barAlpha; }
+    int coverHeight() const;
+
+    // Delay before a chosen episode plays (the row shows it chosen first).
+    static constexpr int kChosenEpisodeDelayMs = 1000;
 
 protected:
     void viewDidLoad() override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void callAPIgetDataWithFilmId(const QString &filmId);
-    void setImageForHeader(const QString &address);
+    void registerNotification();
+    void setImageForHeader();
     void showFailure(const QString &message);
+    void applyRecent(const JXMyRecentObject &recent);
     void layoutContent();
+    void goBack();
+    void playDecided(const std::shared_ptr<JXEpisodeObject> &episode, bool fromHeader);
 
     QString m_filmId;
     bool m_isFirstViewController = false;
     bool m_loading = false;
-    std::optional<DetailFilmObject> m_film;
-    QScrollArea *m_scroll = nullptr;
-    QWidget *m_content = nullptr;
-    QLabel *m_poster = nullptr;
-    QLabel *m_nameVi = nullptr;
-    QLabel *m_nameEn = nullptr;
-    QLabel *m_facts = nullptr;
-    QLabel *m_description = nullptr;
+    bool m_failed = false;
+    std::shared_ptr<DetailFilmObject> m_film;
+    JXHeaderFilmDetailView *m_header = nullptr;
+    JXDescriptionTableView *m_table = nullptr;
+    QLabel *m_cover = nullptr;
     QLabel *m_message = nullptr;
     QPushButton *m_retry = nullptr;
     QPointer<JXQWActivityView> m_activity;
-    QPixmap m_posterPicture;
+    QPixmap m_coverPicture;
+    double m_barAlpha = 0;
+    int m_offset = 0;
+    quint64 m_loadGeneration = 0;
 };

@@ -1,0 +1,177 @@
+#include "EpisodeLinkResolver.h"
+
+#include "DetailTexts.h"
+#include "api/JXAPIEngineer.h"
+#include "downloads/DLManager.h"
+#include "model/DetailFilmObject.h"
+#include "model/JXEpisodeObject.h"
+#include "model/JsonValue.h"
+#include "model/LinkDownloadObject.h"
+#include "player/CloudPageParser.h"
+#include "base/LocalizationSystem.h"
+#include "store/JXDatabaseHelper.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+
+namespace {
+
+QString text(const std::optional<QString> &value)
+{
+    return value.value_or(QString());
+}
+
+} // namespace
+
+EpisodeLinkResolver::Outcome EpisodeLinkResolver::noStream()
+{
+    return { nullptr, JXLocalizedString(QStringLiteral("Tevra")),
+             JXLocalizedString(QStringLiteral("Can not play video. Please try again later")),
+             QStringLiteral("OK") };
+}
+
+void EpisodeLinkResolver::finish(quint64 attempt, const Outcome &outcome)
+{
+    if (attempt != m_attempt)
+        return;
+    m_busy = false;
+    const Done done = std::move(m_done);
+    m_done = nullptr;
+    if (done)
+        done(outcome);
+}
+
+void EpisodeLinkResolver::resolve(const QString &filmId, const QString &episodeId, Done done)
+{
+    const quint64 attempt = ++m_attempt;
+    m_busy = true;
+    m_done = std::move(done);
+    QPointer<EpisodeLinkResolver> self(this);
+    JXAPIEngineer::sharedInstance().getFilmFromFilmId(
+        filmId, episodeId, JXAPIEngineer::LinkView,
+        [self, attempt, episodeId](const QJsonValue &answer) {
+            if (!self || attempt != self->m_attempt)
+                return;
+            const QJsonObject object = answer.toObject();
+            const QJsonValue code = object.value(QLatin1String("code"));
+            if (!JsonValue::isPresent(code) || JsonValue::integerValue(code) != 0) {
+                const QString message = JsonValue::text(object, QStringLiteral("message"));
+                self->finish(attempt,
+                             { nullptr, QStringLiteral("Thông báo"),
+                               message.isEmpty() ? noStream().alertMessage : message,
+                               QStringLiteral("Đồng ý") });
+                return;
+            }
+            const QJsonObject data = object.value(QLatin1String("data")).toObject();
+            auto link = std::make_shared<LinkDownloadObject>(QJsonValue(data));
+            link->setEpisodeId(episodeId);
+            if (link->getType() != 0) {
+                if (link->getLink().isEmpty())
+                    self->finish(attempt, noStream());
+                else
+                    self->finish(attempt, { link, {}, {}, {} });
+                return;
+            }
+            const QJsonArray download = data.value(QLatin1String("download")).toArray();
+            const QString page = download.isEmpty()
+                ? QString()
+                : JsonValue::text(download.first().toObject(), QStringLiteral("url"));
+            if (page.isEmpty()) {
+                self->finish(attempt, noStream());
+                return;
+            }
+            CloudPageParser::fetchStreamMap(
+                QUrl(page), self,
+                [self, attempt, link](const QMap<QString, QString> &streams, const QString &error) {
+                    if (!self || attempt != self->m_attempt)
+                        return;
+                    if (!error.isEmpty()) {
+                        self->finish(attempt,
+                                     { nullptr, JXLocalizedString(QStringLiteral("Error")),
+                                       JXLocalizedString(QStringLiteral("Can not play video")),
+                                       JXLocalizedString(QStringLiteral("Dismiss")) });
+                        return;
+                    }
+                    link->setListLinkGoogleDrive(streams);
+                    if (link->getLink().isEmpty())
+                        self->finish(attempt, noStream());
+                    else
+                        self->finish(attempt, { link, {}, {}, {} });
+                });
+        },
+        [self, attempt](const ApiError &) {
+            if (!self)
+                return;
+            self->finish(attempt,
+                         { nullptr, JXLocalizedString(QStringLiteral("Network error")),
+                           JXLocalizedString(QStringLiteral(
+                               "Can not connect to server. Please check your network")),
+                           JXLocalizedString(QStringLiteral("Dismiss")) });
+        });
+}
+
+std::shared_ptr<LinkDownloadObject> EpisodeLinkResolver::localLink(const QString &episodeId)
+{
+    const std::shared_ptr<JXEpisodeObject> stored
+        = JXDatabaseHelper::getOneEpisodeFromEpID(episodeId);
+    if (!stored || !JsonValue::textReadsTrue(text(stored->isDownloaded())) || !stored->path())
+        return nullptr;
+    QJsonObject dict { { QStringLiteral("type"), QString() } };
+    if (stored->subtitle_en())
+        dict.insert(QStringLiteral("english_subtitle"), *stored->subtitle_en());
+    if (stored->subtitle_vi())
+        dict.insert(QStringLiteral("vietnamese_subtitle"), *stored->subtitle_vi());
+    auto link = std::make_shared<LinkDownloadObject>(QJsonValue(dict));
+    link->setLinkSource(*stored->path());
+    link->setDownloaded(true);
+    link->setFilmID(text(stored->filmId()));
+    link->setLastDuration(JsonValue::textIntegerValue(text(stored->lastDuration())));
+    link->setIdSeason(stored->id_season().value_or(QStringLiteral("0")));
+    link->setEpisodeId(text(stored->episodeId()));
+    const QString path = link->getLink();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return nullptr;
+    return link;
+}
+
+void EpisodeLinkResolver::completeLink(LinkDownloadObject &link, const DetailFilmObject &film,
+                                       const JXEpisodeObject *episode)
+{
+    const std::shared_ptr<JXEpisodeObject> stored
+        = JXDatabaseHelper::getOneEpisodeFromEpID(link.episodeId());
+    const std::optional<JXFilmObject> storedFilm
+        = JXDatabaseHelper::getFilmFromFilmID(film.getID());
+    // Rows exist only for what was played or downloaded before; the record stands in.
+    const auto pick = [](const StoreText &stored, const QString &fallback) {
+        return stored && !stored->isEmpty() ? *stored : fallback;
+    };
+    const QString english
+        = pick(storedFilm ? storedFilm->name_en : StoreText(), film.getFilmNameEN());
+    const QString vietnamese
+        = pick(storedFilm ? storedFilm->name_vi : StoreText(), film.getFilmNameVI());
+    const QString year = pick(storedFilm ? storedFilm->year : StoreText(), film.getYear());
+    QString episodeName = episode ? episode->getName() : QString();
+    QString season = episode ? text(episode->id_season()) : QString();
+    if (stored) {
+        episodeName = pick(stored->name_vi(), episodeName);
+        season = pick(stored->id_season(), season);
+        link.setLastDuration(JsonValue::textIntegerValue(text(stored->lastDuration())));
+        link.setEpisodeId(pick(stored->episodeId(), link.episodeId()));
+    } else if (episode) {
+        link.setLastDuration(JsonValue::textIntegerValue(text(episode->lastDuration())));
+    }
+    if (season.isEmpty())
+        season = film.currentSeason().value_or(QStringLiteral("0"));
+    link.setIdSeason(season);
+    link.setFilmID(film.getID());
+    QString name = DetailTexts::nameLine(english, vietnamese, year);
+    if (film.isSeason())
+        name += QStringLiteral(": S%1, %2")
+                    .arg(JsonValue::textIntegerValue(season) + 1)
+                    .arg(episodeName);
+    else if (!episodeName.isEmpty())
+        name += QStringLiteral(": ") + episodeName;
+    link.setFilmName(name);
+}

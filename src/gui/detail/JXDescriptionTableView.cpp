@@ -1,0 +1,537 @@
+#include "JXDescriptionTableView.h"
+
+#include "DetailLoginGate.h"
+#include "DetailSectionProvider.h"
+#include "EpisodeLinkResolver.h"
+#include "JXDetailEpisodeCell.h"
+#include "PlayerOpener.h"
+#include "browse/BrowseHelper.h"
+#include "browse/JXFeatureRows.h"
+#include "device/DeviceHelper.h"
+#include "device/Reachability.h"
+#include "model/DetailFilmObject.h"
+#include "model/FilmObject.h"
+#include "model/JXEpisodeObject.h"
+#include "model/JXMyRecentObject.h"
+#include "model/JsonValue.h"
+#include "model/LinkDownloadObject.h"
+#include "analytics/GaiTrackManager.h"
+#include "analytics/JXFacebookHelper.h"
+#include "base/LocalizationSystem.h"
+#include "account/LoginState.h"
+#include "base/UserDefaults.h"
+#include "store/JXDatabaseHelper.h"
+#include "ui/JXAlertView.h"
+#include "ui/JXColor.h"
+#include "ui/JXFontFormat.h"
+#include "ui/JXGetSizeItemHelper.h"
+
+#include <QEvent>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+constexpr int kSide = 10;
+constexpr int kDetailHeaderHeight = 30;
+constexpr int kSeasonStripHeight = 40;
+
+QString text(const std::optional<QString> &value)
+{
+    return value.value_or(QString());
+}
+
+int sectionHeight(QWidget *widget, int width)
+{
+    if (!widget)
+        return 0;
+    return widget->hasHeightForWidth() ? widget->heightForWidth(width)
+                                       : widget->sizeHint().height();
+}
+
+} // namespace
+
+JXDescriptionTableView::JXDescriptionTableView(QWidget *parent)
+    : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(false);
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    viewport()->setAutoFillBackground(false);
+    m_content = new QWidget;
+    setWidget(m_content);
+    // setWidget turns the fill on; the cover must show through.
+    m_content->setAutoFillBackground(false);
+
+    m_readMoreHeader = new QPushButton(m_content);
+    m_readMoreHeader->setCheckable(true);
+    m_readMoreHeader->setCursor(Qt::PointingHandCursor);
+    m_readMoreHeader->setFont(JXFontFormat::boldFontWithSize(13));
+    m_readMoreHeader->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: transparent; border: none; "
+                       "text-align: left; padding-left: 10px; }"
+                       "QPushButton:checked { color: %1; }")
+            .arg(JXColor::orangeColor().name()));
+    connect(m_readMoreHeader, &QPushButton::clicked, this, [this] { pressReadMore(); });
+    m_readMoreHeader->hide();
+
+    m_descriptionLabel = new QLabel(m_content);
+    m_descriptionLabel->setTextFormat(Qt::RichText);
+    m_descriptionLabel->setWordWrap(true);
+    m_descriptionLabel->setFont(JXFontFormat::descriptionFont());
+    m_descriptionLabel->setOpenExternalLinks(false);
+    m_descriptionLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse
+                                                | Qt::LinksAccessibleByKeyboard);
+    m_descriptionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    connect(m_descriptionLabel, &QLabel::linkActivated, this,
+            [this](const QString &link) { handleDescriptionLink(link); });
+    m_descriptionLabel->hide();
+
+    m_seasonStrip = new QWidget(m_content);
+    m_seasonScroll = new QScrollArea(m_seasonStrip);
+    m_seasonScroll->setFrameShape(QFrame::NoFrame);
+    m_seasonScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_seasonScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_seasonScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_seasonScroll->viewport()->setAutoFillBackground(false);
+    m_seasonStrip->hide();
+
+    m_suggestions
+        = new JXFeatureTopFilmTableViewCell(JXFeatureStripController::Kind::Films, m_content);
+    m_suggestions->buttonSeeAll()->hide();
+    m_suggestions->hide();
+
+    m_resolver = new EpisodeLinkResolver(this);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_delegate)
+            m_delegate->descriptionTableViewDidScrollOffset(value);
+    });
+}
+
+JXDescriptionTableView::~JXDescriptionTableView() = default;
+
+void JXDescriptionTableView::initTableViewWithHeaderView(QWidget *header, QWidget *controller)
+{
+    m_controller = controller;
+    m_header = header;
+    if (header) {
+        header->setParent(m_content);
+        header->installEventFilter(this);
+        header->show();
+    }
+    relayout();
+}
+
+bool JXDescriptionTableView::isOneShot() const
+{
+    return !m_film || !m_film->isSeason();
+}
+
+bool JXDescriptionTableView::isReviewMode() const
+{
+    return m_film && m_film->isReview();
+}
+
+void JXDescriptionTableView::setDataForTable(const std::shared_ptr<DetailFilmObject> &film)
+{
+    if (!film)
+        return;
+    m_film = film;
+    QJsonObject info = film->objectDict().value(QLatin1String("data")).toObject();
+    for (const char *key : { "description", "id", "season", "type" })
+        info.remove(QLatin1String(key));
+    m_description.setFilm(film->getDescription(), info, film->getGenre().value_or(QJsonArray()));
+    m_moreState = 0;
+    m_readMoreHeader->setChecked(false);
+    m_listEpisode.clear();
+    if (film->getType() != 0 && !film->isReview())
+        createListFilmWithSeasonID(
+            JsonValue::textIntegerValue(film->currentSeason().value_or(QStringLiteral("0"))));
+    else
+        rebuildEpisodeRows();
+    buildSeasonStrip();
+    refreshDescription();
+    if (!m_rating)
+        m_rating = makeSection(0);
+    if (!m_comments)
+        m_comments = makeSection(1);
+    Q_EMIT filmChanged(film);
+    relayout();
+}
+
+QWidget *JXDescriptionTableView::makeSection(int which)
+{
+    const DetailSectionProvider::Factory factory
+        = DetailSectionProvider::factory(which == 0 ? DetailSectionProvider::Section::Rating
+                                                    : DetailSectionProvider::Section::Comments);
+    if (!factory)
+        return nullptr;
+    QWidget *section = factory(this, m_content);
+    if (section) {
+        section->setParent(m_content);
+        section->installEventFilter(this);
+        section->show();
+    }
+    return section;
+}
+
+void JXDescriptionTableView::setSuggestionList(const QJsonArray &films, const QString &title)
+{
+    QList<QVariant> items;
+    if (const auto list = FilmObject::createListDataFromListDict(films)) {
+        for (const std::shared_ptr<FilmObject> &film : *list)
+            items.append(QVariant::fromValue(FilmPtr(film)));
+    }
+    m_suggestions->setVisible(!items.isEmpty());
+    m_suggestions->dataForCell(items, QString(), title);
+    relayout();
+}
+
+void JXDescriptionTableView::setSelectSeason(int index)
+{
+    if (isOneShot() && (!m_film || m_film->getType() == 0))
+        return;
+    createListFilmWithSeasonID(index);
+    buildSeasonStrip();
+    relayout();
+}
+
+void JXDescriptionTableView::createListFilmWithSeasonID(int index)
+{
+    if (!m_film || !m_film->listFilm() || m_film->listFilm()->isEmpty())
+        return;
+    const int count = int(m_film->listFilm()->size());
+    // The stored season index must name a season of this film.
+    m_selectedSeason = std::clamp(index, 0, count - 1);
+    m_film->setCurrentSeason(QString::number(m_selectedSeason));
+    m_listEpisode = m_film->listFilm()->at(m_selectedSeason);
+    m_currentRecentEpisodeId.clear();
+    if (const std::shared_ptr<JXMyRecentObject> recent
+        = JXDatabaseHelper::getMyRecentWithRecentId(m_film->getID())) {
+        m_currentRecentEpisodeId = text(recent->id_episode());
+        for (const std::shared_ptr<JXEpisodeObject> &episode : std::as_const(m_listEpisode)) {
+            if (episode->getID() == m_currentRecentEpisodeId) {
+                episode->setSelected(QStringLiteral("1"));
+                episode->setDuration(recent->duration());
+                episode->setLastDuration(recent->lastDuration());
+            } else {
+                episode->setDuration(QStringLiteral("1"));
+                episode->setLastDuration(QStringLiteral("0"));
+                episode->setSelected(QStringLiteral("0"));
+            }
+        }
+    }
+    rebuildEpisodeRows();
+}
+
+void JXDescriptionTableView::rebuildEpisodeRows()
+{
+    while (m_rows.size() > m_listEpisode.size())
+        delete m_rows.takeLast();
+    for (int row = 0; row < m_listEpisode.size(); ++row) {
+        if (row >= m_rows.size()) {
+            auto *cell = new JXDetailEpisodeCell(m_content);
+            connect(cell, &JXDetailEpisodeCell::chosen, this, [this](int r) { chooseRow(r); });
+            connect(cell, &JXDetailEpisodeCell::playPressed, this,
+                    [this](int r) { playVideoOnCell(r); });
+            cell->show();
+            m_rows.append(cell);
+        }
+        JXDetailEpisodeCell *cell = m_rows.at(row);
+        cell->setRow(row);
+        cell->setDataForCell(m_listEpisode.at(row), m_currentRecentEpisodeId);
+        cell->buttonPlay()->setEnabled(row != m_playingRow);
+    }
+    relayout();
+}
+
+void JXDescriptionTableView::reloadData()
+{
+    rebuildEpisodeRows();
+    buildSeasonStrip();
+    refreshDescription();
+}
+
+JXDetailEpisodeCell *JXDescriptionTableView::episodeCell(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row) : nullptr;
+}
+
+void JXDescriptionTableView::buildSeasonStrip()
+{
+    qDeleteAll(m_seasonButtons);
+    m_seasonButtons.clear();
+    const bool show
+        = m_film && m_film->isSeason() && m_film->listFilm() && !m_film->listFilm()->isEmpty();
+    m_seasonStrip->setVisible(show);
+    if (!show)
+        return;
+    auto *strip = new QWidget;
+    strip->setAutoFillBackground(false);
+    const int buttonWidth = DeviceHelper::isDeviceIPad() ? 90 : 72;
+    int x = 5;
+    for (int i = 0; i < m_film->listFilm()->size(); ++i) {
+        auto *button = new QPushButton(
+            QStringLiteral("%1 %2").arg(JXLocalizedString(QStringLiteral("Season"))).arg(i + 1),
+            strip);
+        button->setCheckable(true);
+        button->setChecked(i == m_selectedSeason);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFont(JXFontFormat::descriptionFont());
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { color: white; background: transparent; border: none; "
+                           "border-bottom: 2px solid transparent; }"
+                           "QPushButton:checked { color: %1; border-bottom: 2px solid %1; }")
+                .arg(JXColor::orangeColor().name()));
+        const int width = std::max(buttonWidth, button->sizeHint().width() + 8);
+        button->setGeometry(x, 5, width, 30);
+        connect(button, &QPushButton::clicked, this, [this, i] {
+            createListFilmWithSeasonID(i);
+            for (int b = 0; b < m_seasonButtons.size(); ++b)
+                m_seasonButtons.at(b)->setChecked(b == m_selectedSeason);
+            GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Detail-View"),
+                                                                QStringLiteral("Choose Season"),
+                                                                m_film->getFilmNameEN());
+        });
+        m_seasonButtons.append(button);
+        x += width + 15;
+    }
+    strip->resize(x + 5, kSeasonStripHeight);
+    const int keep = m_seasonScroll->horizontalScrollBar()->value();
+    m_seasonScroll->setWidget(strip);
+    strip->setAutoFillBackground(false);
+    m_seasonScroll->horizontalScrollBar()->setValue(keep);
+    if (QPushButton *selected = m_seasonButtons.value(m_selectedSeason))
+        m_seasonScroll->ensureWidgetVisible(selected, 10, 0);
+}
+
+// ---- description ----
+
+void JXDescriptionTableView::refreshDescription()
+{
+    const bool seasonFilm = !isOneShot() && !isReviewMode();
+    m_readMoreHeader->setVisible(seasonFilm && m_film);
+    m_readMoreHeader->setText(
+        QStringLiteral("%1 %2").arg(JXLocalizedString(QStringLiteral("Detail")),
+                                    m_moreState ? QStringLiteral("-") : QStringLiteral("+")));
+    m_readMoreHeader->setChecked(m_moreState != 0);
+    QString html;
+    if (!m_film)
+        html.clear();
+    else if (seasonFilm)
+        html = m_moreState
+            ? JXDescriptionText::styledHtml(m_description.fullText(), m_description.labels(), {})
+            : QString();
+    else
+        html = m_description.html();
+    m_descriptionLabel->setText(html);
+    m_descriptionLabel->setVisible(!html.isEmpty());
+    relayout();
+}
+
+void JXDescriptionTableView::showFullDescriptionText()
+{
+    m_description.setState(JXDescriptionText::FullWithLess);
+    refreshDescription();
+}
+
+void JXDescriptionTableView::showShortDescriptionText()
+{
+    m_description.setState(JXDescriptionText::ShortWithMore);
+    refreshDescription();
+}
+
+void JXDescriptionTableView::handleDescriptionLink(const QString &link)
+{
+    // Only our own footer link; any other address in the text is not followed.
+    if (QUrl(link).scheme() != JXDescriptionText::kReadMoreScheme)
+        return;
+    if (m_description.state() == JXDescriptionText::ShortWithMore)
+        showFullDescriptionText();
+    else if (m_description.state() == JXDescriptionText::FullWithLess)
+        showShortDescriptionText();
+}
+
+void JXDescriptionTableView::pressReadMore()
+{
+    m_moreState = m_moreState ? 0 : 1;
+    refreshDescription();
+}
+
+void JXDescriptionTableView::changeLanguage()
+{
+    m_description.rebuild();
+    buildSeasonStrip();
+    refreshDescription();
+    m_suggestions->dataForCell({}, QString(), JXLocalizedString(QStringLiteral("Suggestion")));
+    m_suggestions->labelTitle()->setText(JXLocalizedString(QStringLiteral("Suggestion")));
+    Q_EMIT languageChanged();
+    relayout();
+}
+
+// ---- episodes ----
+
+void JXDescriptionTableView::chooseRow(int row)
+{
+    if (row < 0 || row >= m_listEpisode.size())
+        return;
+    const std::shared_ptr<JXEpisodeObject> episode = m_listEpisode.at(row);
+    const double duration = text(episode->duration()).toDouble();
+    const double position = episode->lastProgress() ? text(episode->lastProgress()).toDouble()
+                                                    : text(episode->lastDuration()).toDouble();
+    const double progress = duration > 1 ? std::clamp(position / duration, 0.0, 1.0) : 0;
+    if (!m_delegate)
+        return;
+    for (const std::shared_ptr<JXEpisodeObject> &other : std::as_const(m_listEpisode))
+        other->setSelected(QStringLiteral("0"));
+    episode->setId_season(QString::number(m_selectedSeason));
+    m_delegate->didSelectEpisodeFilm(row, int(m_listEpisode.size()), episode, progress);
+}
+
+void JXDescriptionTableView::endPlayAttempt(int row, const QString &title, const QString &message,
+                                            const QString &button)
+{
+    if (row == m_playingRow)
+        m_playingRow = -1;
+    if (JXDetailEpisodeCell *cell = episodeCell(row))
+        cell->buttonPlay()->setEnabled(true);
+    if (!title.isEmpty())
+        JXAlertView::showAlertViewWithTitle(title, message, QString(), { button }, {}, {},
+                                            window());
+}
+
+void JXDescriptionTableView::playVideoOnCell(int row)
+{
+    if (!m_film || row < 0 || row >= m_listEpisode.size())
+        return;
+    if (m_playingRow >= 0 && m_playingRow != row)
+        endPlayAttempt(m_playingRow); // its answer is stale from now on
+    const std::shared_ptr<JXEpisodeObject> episode = m_listEpisode.at(row);
+    if (JXDetailEpisodeCell *cell = episodeCell(row))
+        cell->buttonPlay()->setEnabled(false);
+    m_playingRow = row;
+    m_resolver->cancel();
+    const std::shared_ptr<LinkDownloadObject> local
+        = EpisodeLinkResolver::localLink(episode->getID());
+    const DetailTexts::PlayDecision decision
+        = DetailTexts::decidePlay(false, local != nullptr, LoginState::shared().checkIsLogin(),
+                                  JXNetworkHelper::conectingWifi(),
+                                  UserDefaults::boolValue(QStringLiteral("is_play_with_wifi_new")));
+    const std::shared_ptr<DetailFilmObject> film = m_film;
+    switch (decision) {
+    case DetailTexts::PlayDecision::Trailer:
+        break;
+    case DetailTexts::PlayDecision::PlayDownloaded:
+        EpisodeLinkResolver::completeLink(*local, *film, episode.get());
+        PlayerOpener::openLink(local, film, m_controller ? m_controller.data() : this);
+        endPlayAttempt(row);
+        return;
+    case DetailTexts::PlayDecision::AskLogin:
+        DetailLoginGate::ask(JXLocalizedString(QStringLiteral("You need login to play")),
+                             m_controller);
+        endPlayAttempt(row);
+        return;
+    case DetailTexts::PlayDecision::WifiOnly:
+        endPlayAttempt(
+            row, JXLocalizedString(QStringLiteral("You are not using wifi")),
+            JXLocalizedString(QStringLiteral("Go to 'More->Setting' to config your setting")),
+            JXLocalizedString(QStringLiteral("Dismiss")));
+        return;
+    case DetailTexts::PlayDecision::Play:
+        break;
+    }
+    const QString english = film->getFilmNameEN();
+    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Detail-View"),
+                                                        QStringLiteral("Play"), english);
+    JXFacebookHelper::sharedInstance().trackEventPlayWithFilm(english, 1);
+    QPointer<JXDescriptionTableView> self(this);
+    m_resolver->resolve(film->getID(), episode->getID(),
+                        [self, row, film, episode](const EpisodeLinkResolver::Outcome &outcome) {
+                            if (!self)
+                                return;
+                            if (!outcome.ok()) {
+                                self->endPlayAttempt(row, outcome.alertTitle, outcome.alertMessage,
+                                                     outcome.alertButton);
+                                return;
+                            }
+                            EpisodeLinkResolver::completeLink(*outcome.link, *film, episode.get());
+                            PlayerOpener::openLink(outcome.link, film,
+                                                   self->m_controller ? self->m_controller.data()
+                                                                      : self.data());
+                            self->endPlayAttempt(row);
+                        });
+}
+
+// ---- layout ----
+
+bool JXDescriptionTableView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest && !m_relayoutQueued) {
+        m_relayoutQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_relayoutQueued = false;
+            relayout();
+        });
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void JXDescriptionTableView::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void JXDescriptionTableView::relayout()
+{
+    if (!m_content)
+        return;
+    const int width = viewport()->width();
+    int y = 0;
+    if (m_header) {
+        const int h = m_header->heightForWidth(width);
+        m_header->setGeometry(0, 0, width, h);
+        y = h;
+    }
+    if (m_readMoreHeader->isVisibleTo(m_content)) {
+        m_readMoreHeader->setGeometry(0, y, width, kDetailHeaderHeight);
+        y += kDetailHeaderHeight;
+    }
+    if (m_descriptionLabel->isVisibleTo(m_content)) {
+        const int inner = std::max(0, width - 2 * kSide);
+        const int h = m_descriptionLabel->heightForWidth(inner);
+        m_descriptionLabel->setGeometry(kSide, y + 6, inner, h);
+        y += h + 16;
+    }
+    if (m_rating) {
+        const int h = sectionHeight(m_rating, width);
+        m_rating->setGeometry(0, y, width, h);
+        y += h;
+    }
+    if (m_seasonStrip->isVisibleTo(m_content)) {
+        m_seasonStrip->setGeometry(0, y, width, kSeasonStripHeight);
+        m_seasonScroll->setGeometry(0, 0, width, kSeasonStripHeight);
+        y += kSeasonStripHeight;
+    }
+    for (JXDetailEpisodeCell *cell : std::as_const(m_rows)) {
+        cell->setGeometry(0, y, width, JXDetailEpisodeCell::kHeight);
+        y += JXDetailEpisodeCell::kHeight;
+    }
+    if (m_suggestions->isVisibleTo(m_content)) {
+        const int h = int(JXGetSizeItemHelper::sharedInstance().getSizeTableFeatureTop());
+        m_suggestions->setGeometry(0, y + 8, width, h);
+        y += h + 8;
+    }
+    if (m_comments) {
+        const int h = sectionHeight(m_comments, width);
+        m_comments->setGeometry(0, y, width, h);
+        y += h;
+    }
+    // The phone's tab bar lies over the bottom of the screen.
+    m_content->resize(width, y + (DeviceHelper::isDeviceIPad() ? 24 : 74));
+}

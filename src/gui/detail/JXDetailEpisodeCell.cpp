@@ -1,0 +1,229 @@
+#include "JXDetailEpisodeCell.h"
+
+#include "DetailLoginGate.h"
+#include "DetailTexts.h"
+#include "DetailWidgets.h"
+#include "downloads/DLManager.h"
+#include "model/DetailFilmObject.h"
+#include "model/JXEpisodeObject.h"
+#include "model/JsonValue.h"
+#include "analytics/GaiTrackManager.h"
+#include "analytics/JXFacebookHelper.h"
+#include "base/LocalizationSystem.h"
+#include "account/LoginState.h"
+#include "base/NotificationManager.h"
+#include "store/JXDatabaseHelper.h"
+#include "ui/JXColor.h"
+#include "ui/JXFontFormat.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+QString text(const std::optional<QString> &value)
+{
+    return value.value_or(QString());
+}
+
+} // namespace
+
+JXDetailEpisodeCell::JXDetailEpisodeCell(QWidget *parent)
+    : QWidget(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    m_buttonPlay = new QPushButton(this);
+    m_buttonPlay->setFixedSize(30, 30);
+    m_buttonPlay->setCursor(Qt::PointingHandCursor);
+    m_buttonPlay->setAccessibleName(QStringLiteral("Play"));
+    m_buttonPlay->setStyleSheet(QStringLiteral(
+        "QPushButton { border: 1px solid rgba(255,255,255,150); border-radius: 15px; background: "
+        "transparent; }"
+        "QPushButton:pressed, QPushButton:disabled { background: rgba(216,63,22,120); }"));
+    connect(m_buttonPlay, &QPushButton::clicked, this, [this] { Q_EMIT playPressed(m_row); });
+    m_labelName = new QLabel(this);
+    m_labelName->setTextFormat(Qt::PlainText);
+    m_labelName->setFont(JXFontFormat::normalFontWithSize(14));
+    m_labelName->setStyleSheet(QStringLiteral("color: white;"));
+    m_labelName->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_labelWatched = new QLabel(this);
+    m_labelWatched->setFont(JXFontFormat::normalFontWithSize(11));
+    m_labelWatched->setStyleSheet(QStringLiteral("color: rgb(146,146,148);"));
+    m_labelWatched->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_labelWatched->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_labelWatched->hide();
+    m_buttonDown = new DetailIconButton(DetailIconButton::Download, this);
+    m_buttonDown->setCheckable(true);
+    m_buttonDown->setAccessibleName(QStringLiteral("Download"));
+    connect(m_buttonDown, &QAbstractButton::clicked, this, [this] {
+        m_buttonDown->setChecked(!m_buttonDown->isChecked());
+        pressDown();
+    });
+    m_downloadedMark = new DetailIconButton(DetailIconButton::Downloaded, this);
+    m_downloadedMark->setEnabled(false);
+    m_downloadedMark->hide();
+    m_ring = new ProgressRingView(this);
+    m_ring->hide();
+
+    NotificationManager::registerNotificationWhenPauseDownloadFilmWithObserver(
+        this, [this](const QVariant &object) {
+            if (!isForShown(object))
+                return;
+            m_ring->hide();
+            m_buttonDown->setChecked(false);
+        });
+    NotificationManager::registerNotificationUpdateProgressWhenDownloadingFilmWithObserver(
+        this, [this](const QVariant &object) {
+            const QVariant progress = object.toMap().value(QStringLiteral("progress"));
+            if (isForShown(object) && progress.isValid())
+                onProgress(m_episode->getID(), progress.toDouble());
+        });
+    NotificationManager::registerNotificationWhenDownloadedFilmWithObserver(
+        this, [this](const QVariant &object) {
+            if (!isForShown(object))
+                return;
+            m_episode->setIsDownloaded(QStringLiteral("1"));
+            m_ring->hide();
+            m_buttonDown->setChecked(false);
+            m_buttonDown->hide();
+            m_downloadedMark->show();
+        });
+}
+
+bool JXDetailEpisodeCell::isForShown(const QVariant &object) const
+{
+    const QString epid = object.toMap().value(QStringLiteral("epid")).toString();
+    return m_episode && !epid.isEmpty() && epid == m_episode->getID();
+}
+
+bool JXDetailEpisodeCell::isDownloadedMarkShown() const
+{
+    return m_downloadedMark->isVisibleTo(this);
+}
+
+void JXDetailEpisodeCell::setDataForCell(const std::shared_ptr<JXEpisodeObject> &episode,
+                                         const QString &recentEpisodeId)
+{
+    if (!episode)
+        return;
+    m_episode = episode;
+    m_buttonDown->setChecked(false);
+    m_ring->hide();
+    m_labelName->setText(episode->getName());
+    const QString duration = text(episode->duration());
+    const QString last = text(episode->lastDuration());
+    m_watchedShown = false;
+    m_labelWatched->hide();
+    if (duration == QLatin1String("1") || last == QLatin1String("0") || last.isEmpty()) {
+        m_progressEachFilm = 0;
+    } else {
+        const int l = JsonValue::textIntegerValue(last);
+        const int d = JsonValue::textIntegerValue(duration);
+        const float fraction = d >= 1 ? float(l) / float(d) : 0.f;
+        if (d >= 1 && fraction > 0) {
+            m_progressEachFilm = std::clamp(double(fraction), 0.0, 1.0);
+            // The watched part shows on the film's last watched episode only.
+            if (!recentEpisodeId.isEmpty() && recentEpisodeId == episode->getID()) {
+                m_watchedShown = true;
+                m_labelWatched->setText(DetailTexts::watchedText(l, d));
+                m_labelWatched->show();
+            }
+        }
+    }
+    m_ribbon = JsonValue::textReadsTrue(text(episode->selected()));
+    const bool downloaded = JsonValue::textReadsTrue(text(episode->isDownloaded()));
+    m_buttonDown->setVisible(!downloaded);
+    m_downloadedMark->setVisible(downloaded);
+    if (text(episode->isDownloading()) == QLatin1String("2"))
+        m_buttonDown->setChecked(true);
+    attachListener();
+    update();
+}
+
+void JXDetailEpisodeCell::attachListener()
+{
+    QPointer<JXDetailEpisodeCell> self(this);
+    DLManager::attachListenerWithObject(
+        [self](const QString &episodeId, float fraction) {
+            if (self)
+                self->onProgress(episodeId, double(fraction));
+        },
+        {}, m_episode->getID());
+}
+
+void JXDetailEpisodeCell::onProgress(const QString &episodeId, double fraction)
+{
+    if (!m_episode || episodeId != m_episode->getID())
+        return;
+    m_buttonDown->setChecked(true);
+    m_ring->show();
+    m_ring->setValue(fraction);
+}
+
+void JXDetailEpisodeCell::pressDown()
+{
+    if (!m_episode)
+        return;
+    if (!LoginState::shared().checkIsLogin()) {
+        DetailLoginGate::ask(JXLocalizedString(QStringLiteral("You need login to download")),
+                             window());
+        return;
+    }
+    const std::shared_ptr<DetailFilmObject> film = m_episode->detailFilmObject();
+    if (m_buttonDown->isChecked()) {
+        DLManager::shareInstance().pauseDownloadEpisodeWithID(m_episode->getID());
+        m_buttonDown->setChecked(false);
+    } else if (film) {
+        GaiTrackManager::sharedTracker().trackEventWithView(
+            film->getFilmNameVI(), QStringLiteral("Click"), QStringLiteral("Download"));
+        JXFacebookHelper::sharedInstance().trackEventShowInforWithView(
+            QStringLiteral("Download Film"));
+        JXDatabaseHelper::saveOneEpisode(*m_episode, *film);
+        DLManager::shareInstance().downloadWithFilmID(film->getID(), m_episode->getID(),
+                                                      text(m_episode->id_season()));
+        m_buttonDown->setChecked(true);
+    }
+    if (!m_buttonDown->isChecked())
+        m_ring->hide();
+}
+
+void JXDetailEpisodeCell::resizeEvent(QResizeEvent *)
+{
+    const int h = height();
+    m_buttonPlay->move(12, (h - 30) / 2);
+    m_buttonDown->setGeometry(width() - 44, 0, 40, h);
+    m_downloadedMark->setGeometry(width() - 44, 0, 40, h);
+    m_ring->setGeometry(width() - 44 + 5, (h - 30) / 2, 30, 30);
+    const int watchedWidth = 60;
+    m_labelWatched->setGeometry(width() - 44 - watchedWidth - 4, 0, watchedWidth, h - 4);
+    const int nameX = 52;
+    m_labelName->setGeometry(nameX, 0, std::max(0, width() - nameX - 44 - watchedWidth - 8), h);
+}
+
+void JXDetailEpisodeCell::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), JXColor::backgroundColor());
+    painter.fillRect(QRect(52, height() - 1, width() - 52, 1), QColor(255, 255, 255, 18));
+    if (m_ribbon)
+        painter.fillRect(QRect(0, 4, 4, height() - 8), JXColor::orangeColor());
+    // The play glyph inside the round button.
+    const QRectF play = QRectF(m_buttonPlay->geometry()).adjusted(9, 8, -7, -8);
+    drawDetailIcon(painter, DetailIconButton::Play, play, Qt::white, true);
+    if (m_watchedShown) {
+        const int track = std::max(0, width() - 52 - 44 - 8);
+        painter.fillRect(QRect(52, height() - 4, track, 2), QColor(255, 255, 255, 40));
+        painter.fillRect(QRect(52, height() - 4, int(track * m_progressEachFilm), 2),
+                         JXColor::orangeColor());
+    }
+}
+
+void JXDetailEpisodeCell::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT chosen(m_row);
+    QWidget::mouseReleaseEvent(event);
+}

@@ -1,0 +1,653 @@
+#include "JXHeaderFilmDetailView.h"
+
+#include "DetailLoginGate.h"
+#include "DetailTexts.h"
+#include "DetailWidgets.h"
+#include "api/JXAPIEngineer.h"
+#include "device/DeviceHelper.h"
+#include "downloads/DLManager.h"
+#include "model/DetailFilmObject.h"
+#include "model/JXConvertObjectHelper.h"
+#include "model/JXEpisodeObject.h"
+#include "model/JsonValue.h"
+#include "analytics/GaiTrackManager.h"
+#include "analytics/JXFacebookHelper.h"
+#include "base/LocalizationSystem.h"
+#include "account/LoginState.h"
+#include "base/NotificationManager.h"
+#include "store/JXDatabaseHelper.h"
+#include "store/JXMyFavoriteObject.h"
+#include "ui/DXLoadingView.h"
+#include "ui/JXAlertView.h"
+#include "ui/JXColor.h"
+#include "ui/JXFontFormat.h"
+#include "ui/JXPopUpInfo.h"
+
+#include <QJsonObject>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProgressBar>
+
+namespace {
+
+constexpr int kSide = 12;
+constexpr int kActionHeight = 46;
+
+bool answerAccepted(const QJsonValue &answer)
+{
+    const QJsonValue code = answer.toObject().value(QLatin1String("code"));
+    return JsonValue::isPresent(code) && JsonValue::integerValue(code) == 0;
+}
+
+} // namespace
+
+JXHeaderFilmDetailView::JXHeaderFilmDetailView(QWidget *parent)
+    : JXBaseView(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+JXHeaderFilmDetailView::~JXHeaderFilmDetailView() = default;
+
+void JXHeaderFilmDetailView::setupLayout()
+{
+    const bool pad = DeviceHelper::isDeviceIPad();
+    m_labelNameFilm
+        = makeDetailLabel(this, JXFontFormat::boldFontWithSize(pad ? 20 : 16), Qt::white, false);
+    m_labelNameFilm->setWordWrap(true);
+    m_labelIMDb = makeDetailLabel(this, JXFontFormat::boldFontWithSize(10), Qt::black, false);
+    m_labelIMDb->setText(QStringLiteral("IMDb"));
+    m_labelIMDb->setAlignment(Qt::AlignCenter);
+    m_labelIMDb->setStyleSheet(
+        QStringLiteral("background: rgb(245,197,24); border-radius: 3px; color: black;"));
+    m_labelIMDbRate = makeDetailLabel(this, JXFontFormat::normalFontWithSize(pad ? 14 : 12),
+                                      QColor(220, 222, 225), false);
+    m_labelBadges = makeDetailLabel(this, JXFontFormat::boldFontWithSize(10), Qt::white, false);
+    m_labelBadges->setStyleSheet(QStringLiteral(
+        "border: 1px solid rgba(255,255,255,150); border-radius: 3px; padding: 0 4px;"));
+    m_labelBadges->hide();
+    m_stars = new StarRowView(this);
+    m_labelVote
+        = makeDetailLabel(this, JXFontFormat::normalFontWithSize(12), JXColor::grayColor(), false);
+    m_labelCommentCount
+        = makeDetailLabel(this, JXFontFormat::normalFontWithSize(12), JXColor::grayColor(), false);
+    m_labelEpisode = makeDetailLabel(this, JXFontFormat::boldFontWithSize(12), Qt::white, false);
+    m_labelEpisode->setAlignment(Qt::AlignCenter);
+    m_buttonPlay = new WatchRingButton(this);
+    connect(m_buttonPlay, &QAbstractButton::clicked, this, [this] { pressPlay(); });
+    m_btnTrailer = new DetailIconButton(DetailIconButton::Trailer, this);
+    m_btnTrailer->hide();
+    connect(m_btnTrailer, &QAbstractButton::clicked, this, [this] {
+        if (m_delegate)
+            m_delegate->didHeaderPressTrailer();
+    });
+    m_buttonDownload = new DetailIconButton(DetailIconButton::Download, this);
+    m_buttonDownload->setCheckable(true);
+    connect(m_buttonDownload, &QAbstractButton::clicked, this, [this] {
+        // The press decides; the click's own toggle is undone first.
+        m_buttonDownload->setChecked(!m_buttonDownload->isChecked());
+        pressDownload();
+    });
+    m_imageDownloaded = new DetailIconButton(DetailIconButton::Downloaded, this);
+    m_imageDownloaded->setEnabled(false);
+    m_imageDownloaded->hide();
+    m_downloadAnimationView = new DXLoadingView(this);
+    m_downloadAnimationView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_downloadAnimationView->hide();
+    m_progressDownloadView = new QProgressBar(this);
+    m_progressDownloadView->setTextVisible(false);
+    m_progressDownloadView->setRange(0, 1000);
+    m_progressDownloadView->setStyleSheet(
+        QStringLiteral("QProgressBar { background: rgba(255,255,255,40); border: none; }"
+                       "QProgressBar::chunk { background: %1; }")
+            .arg(JXColor::orangeColor().name()));
+    m_progressDownloadView->hide();
+    m_buttonBookmark = new DetailIconButton(DetailIconButton::Bookmark, this);
+    m_buttonBookmark->setCheckable(true);
+    connect(m_buttonBookmark, &QAbstractButton::clicked, this, [this] {
+        m_buttonBookmark->setChecked(!m_buttonBookmark->isChecked());
+        pressBookmark();
+    });
+    m_btnRegisterNotifi = new DetailIconButton(DetailIconButton::Notice, this);
+    m_btnRegisterNotifi->setCheckable(true);
+    connect(m_btnRegisterNotifi, &QAbstractButton::clicked, this, [this] {
+        m_btnRegisterNotifi->setChecked(!m_btnRegisterNotifi->isChecked());
+        clickRegisterpush();
+    });
+    m_buttonShare = new DetailIconButton(DetailIconButton::Share, this);
+    connect(m_buttonShare, &QAbstractButton::clicked, this, [this] { pressShare(); });
+    retranslate();
+
+    NotificationManager::registerNotificationWhenStartDownloadFilmWithObserver(
+        this, [this](const QVariant &object) { onDownloadNotice(object, 0); });
+    NotificationManager::registerNotificationUpdateProgressWhenDownloadingFilmWithObserver(
+        this, [this](const QVariant &object) { onDownloadNotice(object, 1); });
+    NotificationManager::registerNotificationWhenDownloadedFilmWithObserver(
+        this, [this](const QVariant &object) { onDownloadNotice(object, 2); });
+    NotificationManager::registerNotificationWhenPauseDownloadFilmWithObserver(
+        this, [this](const QVariant &object) { onDownloadNotice(object, 3); });
+    setEnabled(false); // until the film is in
+}
+
+void JXHeaderFilmDetailView::retranslate()
+{
+    m_buttonDownload->setText(JXLocalizedString(QStringLiteral("Download")));
+    m_imageDownloaded->setText(JXLocalizedString(QStringLiteral("Downloaded")));
+    m_buttonBookmark->setText(JXLocalizedString(QStringLiteral("My List")));
+    m_btnRegisterNotifi->setText(JXLocalizedString(QStringLiteral("Notify me")));
+    m_buttonShare->setText(JXLocalizedString(QStringLiteral("Share")));
+    m_btnTrailer->setText(JXLocalizedString(QStringLiteral("Trailer")));
+}
+
+void JXHeaderFilmDetailView::setCoverHeight(int height)
+{
+    m_coverHeight = height;
+    updateGeometry();
+    layoutHeader();
+}
+
+void JXHeaderFilmDetailView::setDataForHeader(const std::shared_ptr<DetailFilmObject> &film)
+{
+    if (!film)
+        return;
+    m_film = film;
+    const std::shared_ptr<JXEpisodeObject> episode = film->currentEpisoderObject();
+    m_currentEpisodeID = episode ? episode->getID() : QString();
+    m_isReview = film->isReview();
+    m_buttonPlay->setVisible(!m_isReview);
+    m_btnTrailer->setVisible(m_isReview);
+    m_buttonDownload->setVisible(!m_isReview && episode);
+    configImdb();
+    configFilmName();
+    configSubTitle();
+    configBookmark();
+    configRate();
+    m_labelCommentCount->setText(
+        JXLocalizedString(QStringLiteral("%1 comments")).arg(film->getTotalComment()));
+    m_btnRegisterNotifi->setChecked(film->checkRegisterNotification());
+    if (!m_isReview)
+        setWatchFraction(DetailTexts::ringFraction(film->lastDuration().value_or(QString()),
+                                                   film->duration().value_or(QString())));
+    m_labelEpisode->clear();
+    configDownloadState();
+    addProgressViewWithDownloadLinkData();
+    setEnabled(true);
+    updateGeometry();
+    layoutHeader();
+}
+
+void JXHeaderFilmDetailView::refreshWatchState()
+{
+    if (!m_film)
+        return;
+    const std::shared_ptr<JXEpisodeObject> episode = m_film->currentEpisoderObject();
+    const QString episodeId = episode ? episode->getID() : QString();
+    if (episodeId != m_currentEpisodeID) {
+        m_currentEpisodeID = episodeId;
+        configDownloadState();
+        addProgressViewWithDownloadLinkData();
+    }
+    if (!m_isReview)
+        setWatchFraction(DetailTexts::ringFraction(m_film->lastDuration().value_or(QString()),
+                                                   m_film->duration().value_or(QString())));
+}
+
+void JXHeaderFilmDetailView::configImdb()
+{
+    const DetailTexts::ImdbLine line = DetailTexts::imdbLine(*m_film);
+    m_labelIMDbRate->setText(line.text);
+    m_imdbIcon = line.showIcon;
+    m_imdbHidden = line.hidden || line.text.isEmpty();
+    m_labelIMDb->setVisible(m_imdbIcon);
+    m_labelIMDbRate->setVisible(!m_imdbHidden);
+}
+
+void JXHeaderFilmDetailView::configFilmName()
+{
+    m_labelNameFilm->setText(
+        DetailTexts::nameLine(m_film->getFilmNameEN(), m_film->getFilmNameVI(), m_film->getYear()));
+}
+
+void JXHeaderFilmDetailView::configSubTitle()
+{
+    QStringList badges;
+    const QString quality = m_film->getQuality();
+    if (!quality.isEmpty())
+        badges.append(quality.toUpper());
+    const QString subtitle = DetailTexts::subtitleBadge(
+        m_film->getVietNameSubTitle(), m_film->getEnglishSubTitle(), m_film->getVoiceOver());
+    if (!subtitle.isEmpty())
+        badges.append(subtitle);
+    m_labelBadges->setText(badges.join(QStringLiteral(" · ")));
+    m_labelBadges->setVisible(!badges.isEmpty());
+}
+
+void JXHeaderFilmDetailView::configBookmark()
+{
+    // The service's word is taken as the truth; the local list follows it.
+    JXMyFavoriteObject favorite;
+    favorite.id_film = m_film->getID();
+    favorite.name_en = m_film->getFilmNameEN();
+    favorite.name_vi = m_film->getFilmNameVI();
+    favorite.thumb = m_film->getPoster();
+    favorite.year = m_film->getYear();
+    if (m_film->isFavourited()) {
+        JXDatabaseHelper::addOneMyFavoriteWithFilmObject(favorite);
+        m_buttonBookmark->setChecked(true);
+    } else if (LoginState::shared().checkIsLogin()) {
+        m_buttonBookmark->setChecked(false);
+        JXDatabaseHelper::deleteMyFavoriteWithId(m_film->getID());
+    } else {
+        m_buttonBookmark->setChecked(JXDatabaseHelper::checkFilmIsBookmark(m_film->getID()));
+    }
+}
+
+void JXHeaderFilmDetailView::configRate()
+{
+    const QString mark = m_film->getmark();
+    m_stars->setImageNames(DetailTexts::starImageNames(mark.isEmpty() ? 0 : mark.toDouble()));
+    const QString total = m_film->getTotalRate();
+    m_labelVote->setText(total.isEmpty()
+                             ? QString()
+                             : QStringLiteral("(%1)").arg(JsonValue::textIntegerValue(total)));
+}
+
+void JXHeaderFilmDetailView::configDownloadState()
+{
+    const std::shared_ptr<JXEpisodeObject> stored = m_currentEpisodeID.isEmpty()
+        ? nullptr
+        : JXDatabaseHelper::getOneEpisodeFromEpID(m_currentEpisodeID);
+    const bool downloaded
+        = stored && JsonValue::textReadsTrue(stored->isDownloaded().value_or(QString()));
+    const QString state = stored ? stored->isDownloading().value_or(QString()) : QString();
+    const bool active = !downloaded && (state == QLatin1String("1") || state == QLatin1String("2"));
+    const bool show = !m_isReview && !m_currentEpisodeID.isEmpty();
+    m_buttonDownload->setVisible(show && !downloaded);
+    m_imageDownloaded->setVisible(show && downloaded);
+    m_buttonDownload->setChecked(active);
+    m_downloadAnimationView->setVisible(show && active);
+    if (active)
+        m_downloadAnimationView->startAnimation();
+    else
+        m_downloadAnimationView->stopAnimation();
+    const double fraction = stored ? stored->lastDownload().value_or(QString()).toDouble() : 0;
+    m_progressDownloadView->setValue(int(std::clamp(fraction, 0.0, 1.0) * 1000));
+    m_progressDownloadView->setVisible(show && !downloaded && fraction > 0);
+    layoutHeader();
+}
+
+void JXHeaderFilmDetailView::addProgressViewWithDownloadLinkData()
+{
+    if (m_currentEpisodeID.isEmpty())
+        return;
+    QPointer<JXHeaderFilmDetailView> self(this);
+    DLManager::attachListenerWithObject(
+        [self](const QString &episodeId, float fraction) {
+            if (self)
+                self->updateProgress(episodeId, double(fraction));
+        },
+        {}, m_currentEpisodeID);
+}
+
+void JXHeaderFilmDetailView::updateProgress(const QString &episodeId, double fraction)
+{
+    if (episodeId != m_currentEpisodeID || m_isReview)
+        return;
+    m_progressDownloadView->setValue(int(std::clamp(fraction, 0.0, 1.0) * 1000));
+    m_progressDownloadView->show();
+    if (m_downloadAnimationView->isHidden()) {
+        m_downloadAnimationView->show();
+        m_downloadAnimationView->startAnimation();
+        m_buttonDownload->setChecked(true);
+    }
+}
+
+bool JXHeaderFilmDetailView::noticeIsForCurrent(const QVariant &object) const
+{
+    const QVariantMap notice = object.toMap();
+    const QString epid = notice.value(QStringLiteral("epid")).toString();
+    return !epid.isEmpty() && epid == m_currentEpisodeID;
+}
+
+void JXHeaderFilmDetailView::onDownloadNotice(const QVariant &object, int kind)
+{
+    if (!m_film || !noticeIsForCurrent(object))
+        return;
+    switch (kind) {
+    case 0: // started
+        if (m_isReview)
+            return;
+        m_downloadAnimationView->show();
+        m_downloadAnimationView->startAnimation();
+        m_buttonDownload->setChecked(true);
+        return;
+    case 1: { // progress
+        const QVariant progress = object.toMap().value(QStringLiteral("progress"));
+        if (progress.isValid())
+            updateProgress(m_currentEpisodeID, progress.toDouble());
+        return;
+    }
+    default: // finished (2) or paused / refused (3)
+        m_downloadAnimationView->stopAnimation();
+        m_buttonDownload->setChecked(false);
+        configDownloadState();
+        return;
+    }
+}
+
+void JXHeaderFilmDetailView::updateHeaderWithEpisoderID(const QString &episodeId, int number,
+                                                        int total, double progress)
+{
+    m_episodeNumber = number;
+    m_episodeTotal = total;
+    m_labelEpisode->setText(
+        JXLocalizedString(QStringLiteral("Episode %1/%2")).arg(number).arg(total));
+    if (episodeId != m_currentEpisodeID) {
+        m_currentEpisodeID = episodeId;
+        // The download display and the progress listener follow the episode shown.
+        configDownloadState();
+        addProgressViewWithDownloadLinkData();
+    }
+    if (progress > 0)
+        setWatchFraction(std::clamp(progress, 0.0, 1.0));
+    else
+        setWatchFraction(std::nullopt);
+    layoutHeader();
+}
+
+void JXHeaderFilmDetailView::setWatchFraction(std::optional<double> fraction)
+{
+    if (fraction && *fraction > 0)
+        m_buttonPlay->setProgress(*fraction);
+    else
+        m_buttonPlay->clearTrack();
+}
+
+void JXHeaderFilmDetailView::languageChangeHandle()
+{
+    retranslate();
+    if (!m_film)
+        return;
+    configImdb();
+    configSubTitle();
+    m_labelCommentCount->setText(
+        JXLocalizedString(QStringLiteral("%1 comments")).arg(m_film->getTotalComment()));
+    if (m_episodeTotal > 0)
+        m_labelEpisode->setText(JXLocalizedString(QStringLiteral("Episode %1/%2"))
+                                    .arg(m_episodeNumber)
+                                    .arg(m_episodeTotal));
+    layoutHeader();
+}
+
+// ---- actions ----
+
+void JXHeaderFilmDetailView::pressPlay()
+{
+    if (m_delegate)
+        m_delegate->headerViewHandlePlay(this, true);
+}
+
+void JXHeaderFilmDetailView::pressShare()
+{
+    if (m_delegate)
+        m_delegate->didHeaderPressShare();
+}
+
+void JXHeaderFilmDetailView::showToast(const QString &key)
+{
+    JXPopUpInfo::popInfoViewWithTextOnView(
+        JXLocalizedString(key),
+        m_detailViewController ? m_detailViewController->window() : window(),
+        DeviceHelper::isDeviceIPad() ? DeviceHelper::getWinSize().height() / 2.0 : 50);
+}
+
+void JXHeaderFilmDetailView::showServiceRefusal(const QJsonValue &answer)
+{
+    QString message = JsonValue::text(answer.toObject(), QStringLiteral("message"));
+    if (message.isEmpty())
+        message = JXLocalizedString(
+            QStringLiteral("Can not connect to server. Please check your network"));
+    JXAlertView::showAlertViewWithTitle(QStringLiteral("Thông báo"), message, QString(),
+                                        { QStringLiteral("Đồng ý") }, {}, {}, window());
+}
+
+void JXHeaderFilmDetailView::pressDownload()
+{
+    if (!m_film || m_currentEpisodeID.isEmpty())
+        return;
+    if (!LoginState::shared().checkIsLogin()) {
+        DetailLoginGate::ask(JXLocalizedString(QStringLiteral("You need login to download")),
+                             m_detailViewController);
+        return;
+    }
+    const bool start = !m_buttonDownload->isChecked();
+    m_buttonDownload->setChecked(start);
+    if (!start) {
+        DLManager::shareInstance().pauseDownloadEpisodeWithID(m_currentEpisodeID);
+        m_downloadAnimationView->stopAnimation();
+        return;
+    }
+    std::shared_ptr<JXEpisodeObject> episode = m_film->currentEpisoderObject();
+    if (episode && episode->getID() == m_currentEpisodeID)
+        JXDatabaseHelper::saveOneEpisode(*episode, *m_film);
+    DLManager::shareInstance().downloadWithFilmID(
+        m_film->getID(), m_currentEpisodeID, m_film->currentSeason().value_or(QStringLiteral("0")));
+    addProgressViewWithDownloadLinkData();
+    const QString name = m_film->getFilmNameEN();
+    GaiTrackManager::sharedTracker().trackEventWithView(name, QStringLiteral("Click"),
+                                                        QStringLiteral("Download"));
+    JXFacebookHelper::sharedInstance().trackEventShowInforWithView(QStringLiteral("Download Film"));
+}
+
+void JXHeaderFilmDetailView::pressBookmark()
+{
+    if (!m_film)
+        return;
+    if (!LoginState::shared().checkIsLogin()) {
+        DetailLoginGate::ask(JXLocalizedString(QStringLiteral("You need login to favorite")),
+                             m_detailViewController);
+        return;
+    }
+    if (++m_numOfBookmark > 3)
+        return; // a flood guard for the life of the screen
+    const QString english = m_film->getFilmNameEN();
+    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Detail-View"),
+                                                        QStringLiteral("Favorite"), english);
+    JXFacebookHelper::sharedInstance().trackEventFavoriteWithFilm(english);
+    const bool wasSelected = m_buttonBookmark->isChecked();
+    m_buttonBookmark->setChecked(!wasSelected);
+    m_buttonBookmark->setEnabled(false);
+    JXMyFavoriteObject favorite;
+    favorite.id_film = m_film->getID();
+    favorite.name_en = english;
+    favorite.name_vi = m_film->getFilmNameVI();
+    favorite.thumb = m_film->getPoster();
+    favorite.year = m_film->getYear();
+    QPointer<JXHeaderFilmDetailView> self(this);
+    JXAPIEngineer::sharedInstance().postBookmarkWithUserId(
+        LoginState::shared().getIdOfUser(), *favorite.id_film,
+        JXConvertObjectHelper::convertMyFavoriteObjectToDictionary(favorite),
+        [self, favorite, wasSelected](const QJsonValue &answer) {
+            if (!self)
+                return;
+            self->m_buttonBookmark->setEnabled(true);
+            if (!answerAccepted(answer)) {
+                self->m_buttonBookmark->setChecked(wasSelected);
+                self->showServiceRefusal(answer);
+                return;
+            }
+            if (!wasSelected) {
+                self->showToast(QStringLiteral("Add to favorite"));
+                JXDatabaseHelper::addOneMyFavoriteWithFilmObject(favorite);
+            } else {
+                self->showToast(QStringLiteral("Remove from favorite"));
+                JXDatabaseHelper::deleteMyFavoriteWithId(*favorite.id_film);
+            }
+            NotificationCenter::defaultCenter().post(JXNotification::LibraryChange);
+        },
+        [self, wasSelected](const ApiError &) {
+            if (!self)
+                return;
+            self->m_buttonBookmark->setEnabled(true);
+            self->m_buttonBookmark->setChecked(wasSelected);
+            self->showToast(QStringLiteral("Can not connect to server. Please check your network"));
+        });
+}
+
+void JXHeaderFilmDetailView::clickRegisterpush()
+{
+    if (!m_film)
+        return;
+    if (!LoginState::shared().checkIsLogin()) {
+        DetailLoginGate::ask(
+            JXLocalizedString(QStringLiteral("You need login to receive notifications")),
+            m_detailViewController);
+        return;
+    }
+    if (!DeviceHelper::detectInternet()) {
+        JXAlertView::showAlertViewWithTitle(
+            JXLocalizedString(QStringLiteral("Error")),
+            JXLocalizedString(
+                QStringLiteral("Can not connect to server. Please check your network")),
+            QString(), { QStringLiteral("OK") }, {}, {}, window());
+        return;
+    }
+    const bool wasSelected = m_btnRegisterNotifi->isChecked();
+    m_btnRegisterNotifi->setEnabled(false);
+    QPointer<JXHeaderFilmDetailView> self(this);
+    const auto done = [self, wasSelected](const QJsonValue &answer) {
+        if (!self)
+            return;
+        self->m_btnRegisterNotifi->setEnabled(true);
+        if (!answerAccepted(answer)) {
+            self->m_btnRegisterNotifi->setChecked(wasSelected);
+            self->showServiceRefusal(answer);
+            return;
+        }
+        self->m_btnRegisterNotifi->setChecked(!wasSelected);
+        self->showToast(wasSelected
+                            ? QStringLiteral("Receive notification canceled")
+                            : QStringLiteral("Receive notification when new episode or HD"));
+    };
+    const auto failed = [self, wasSelected](const ApiError &) {
+        if (!self)
+            return;
+        self->m_btnRegisterNotifi->setEnabled(true);
+        self->m_btnRegisterNotifi->setChecked(wasSelected);
+        self->showToast(QStringLiteral("Can not connect to server. Please check your network"));
+    };
+    if (wasSelected)
+        JXAPIEngineer::sharedInstance().removePushWithFilmID(m_film->getID(), done, failed);
+    else
+        JXAPIEngineer::sharedInstance().registerPushWithFilmID(m_film->getID(), done, failed);
+}
+
+// ---- layout ----
+
+int JXHeaderFilmDetailView::heightForWidth(int width) const
+{
+    return const_cast<JXHeaderFilmDetailView *>(this)->layoutInfo(width, false);
+}
+
+void JXHeaderFilmDetailView::resizeEvent(QResizeEvent *event)
+{
+    JXBaseView::resizeEvent(event);
+    layoutHeader();
+}
+
+void JXHeaderFilmDetailView::layoutHeader()
+{
+    if (!m_labelNameFilm)
+        return;
+    layoutInfo(width(), true);
+}
+
+int JXHeaderFilmDetailView::layoutInfo(int width, bool apply)
+{
+    if (!m_labelNameFilm)
+        return m_coverHeight;
+    const int inner = std::max(0, width - 2 * kSide);
+    // The Play button sits over the cover, below the navigation bar.
+    const int barBottom = 62;
+    const int ring = DeviceHelper::isDeviceIPad() ? 72 : 60;
+    const int playY = barBottom + std::max(0, (m_coverHeight - barBottom - ring - 18) / 2);
+    if (apply) {
+        m_buttonPlay->setGeometry((width - ring) / 2, playY, ring, ring);
+        const QSize trailer = m_btnTrailer->sizeHint();
+        m_btnTrailer->setGeometry((width - 64) / 2, playY + (ring - trailer.height()) / 2, 64,
+                                  trailer.height());
+        m_labelEpisode->setGeometry(kSide, playY + ring + 2, inner, 16);
+    }
+    int y = m_coverHeight + 8;
+    const int nameHeight = m_labelNameFilm->heightForWidth(inner);
+    if (apply)
+        m_labelNameFilm->setGeometry(kSide, y, inner, nameHeight);
+    y += nameHeight + 6;
+    const int line = 18;
+    if (!m_imdbHidden || m_labelBadges->isVisibleTo(this)) {
+        int x = kSide;
+        if (apply && m_imdbIcon) {
+            m_labelIMDb->setGeometry(x, y + 2, 32, 14);
+        }
+        if (m_imdbIcon)
+            x += 38;
+        const int rateWidth = m_imdbHidden ? 0 : m_labelIMDbRate->sizeHint().width();
+        const int badgeWidth
+            = m_labelBadges->isVisibleTo(this) ? m_labelBadges->sizeHint().width() : 0;
+        const int available = std::max(0, width - kSide - x - (badgeWidth ? badgeWidth + 8 : 0));
+        if (apply) {
+            m_labelIMDbRate->setGeometry(x, y, std::min(rateWidth, available), line);
+            m_labelBadges->setGeometry(x + std::min(rateWidth, available) + (rateWidth ? 8 : 0),
+                                       y + 1, badgeWidth, line - 2);
+        }
+        y += line + 4;
+    }
+    if (apply) {
+        m_stars->setGeometry(kSide, y + 2, m_stars->sizeHint().width(), 14);
+        const int voteX = kSide + m_stars->sizeHint().width() + 6;
+        const int voteWidth = m_labelVote->sizeHint().width();
+        m_labelVote->setGeometry(voteX, y, voteWidth, line);
+        const int commentX = voteX + voteWidth + 12;
+        m_labelCommentCount->setGeometry(commentX, y, std::max(0, width - kSide - commentX), line);
+    }
+    y += line + 8;
+    if (apply) {
+        const QList<QWidget *> actions { m_buttonDownload->isVisibleTo(this) ? m_buttonDownload
+                                             : m_imageDownloaded->isVisibleTo(this)
+                                             ? m_imageDownloaded
+                                             : nullptr,
+                                         m_buttonBookmark, m_btnRegisterNotifi, m_buttonShare };
+        int count = 0;
+        for (QWidget *action : actions)
+            count += action ? 1 : 0;
+        const int slot = count ? inner / count : inner;
+        int x = kSide;
+        for (QWidget *action : actions) {
+            if (!action)
+                continue;
+            action->setGeometry(x, y, slot, kActionHeight);
+            if (action == m_buttonDownload || action == m_imageDownloaded) {
+                m_downloadAnimationView->setGeometry(x + (slot - 30) / 2, y - 2, 30, 30);
+            }
+            x += slot;
+        }
+        m_progressDownloadView->setGeometry(kSide, y + kActionHeight + 2, inner, 3);
+    }
+    y += kActionHeight + 10;
+    return y;
+}
+
+void JXHeaderFilmDetailView::paintEvent(QPaintEvent *)
+{
+    // The cover fades into the screen's colour under the texts.
+    QPainter painter(this);
+    const int fadeTop = std::max(0, m_coverHeight - 70);
+    QLinearGradient shade(0, fadeTop, 0, m_coverHeight + 10);
+    QColor clear = JXColor::backgroundColor();
+    clear.setAlpha(0);
+    shade.setColorAt(0, clear);
+    shade.setColorAt(1, JXColor::backgroundColor());
+    painter.fillRect(QRect(0, fadeTop, width(), m_coverHeight + 10 - fadeTop), shade);
+    painter.fillRect(QRect(0, m_coverHeight + 10, width(), height()), JXColor::backgroundColor());
+}

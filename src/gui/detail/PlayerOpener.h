@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class DetailFilmObject;
+class LinkDownloadObject;
+class QWidget;
+
+// The one hand-off from the film screens to the player. Two requests: play the
+// film's current episode (the player resolves its link), or play an episode whose
+// stream is already resolved. Until the player screen takes these over, a stand-in
+// resolves the episode itself and shows the movie player full-window.
+class PlayerOpener
+{
+public:
+    using EpisodeOpener
+        = std::function<void(const std::shared_ptr<DetailFilmObject> &film, QWidget *from)>;
+    using LinkOpener
+        = std::function<void(const std::shared_ptr<LinkDownloadObject> &link,
+                             const std::shared_ptr<DetailFilmObject> &film, QWidget *from)>;
+    using TrailerOpener
+        = std::function<void(const QUrl &trailer, const QString &title, QWidget *from)>;
+
+    // The film's currentEpisoderObject, from its download when it has one.
+    static void openEpisode(const std::shared_ptr<DetailFilmObject> &film, QWidget *from);
+    // A resolved link; refused (with an alert) unless its address is http or https or
+    // a file inside the documents folder.
+    static void openLink(const std::shared_ptr<LinkDownloadObject> &link,
+                         const std::shared_ptr<DetailFilmObject> &film, QWidget *from);
+    // A direct trailer address in the player.
+    static void openTrailer(const QUrl &trailer, const QString &title, QWidget *from);
+
+    // Whether the player may be given this address.
+    static bool isPlayableAddress(const QString &address);
+
+    // Replace the stand-ins (the player screen); empty restores them.
+    static void setEpisodeOpener(EpisodeOpener opener);
+    static void setLinkOpener(LinkOpener opener);
+    static void setTrailerOpener(TrailerOpener opener);
+};
