@@ -4,6 +4,7 @@
 #include "ZRDownloadOperation.h"
 #include "api/JXAPIEngineer.h"
 #include "model/LinkDownloadObject.h"
+#include "model/SafeId.h"
 #include "services/AlertPresenter.h"
 #include "services/DataRoot.h"
 #include "services/JXUserObject.h"
@@ -73,12 +74,7 @@ DLManager &DLManager::shareInstance()
 
 bool DLManager::isSafeFileId(const QString &id)
 {
-    if (id.isEmpty() || id.size() > 64)
-        return false;
-    return std::all_of(id.cbegin(), id.cend(), [](QChar c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
-            || c == u'_' || c == u'-';
-    });
+    return SafeId::isValid(id);
 }
 
 QString DLManager::getPathWithURL(const QString &url, const QString &episodeId)

@@ -42,7 +42,7 @@ public:
     // The same rule in a given documents folder (listings look the folder up once).
     static QString getPathInFolder(const QString &documents, const QString &url,
                                    const QString &episodeId);
-    // Whether an id from the service may name a file: [A-Za-z0-9_-]{1,64}.
+    // Whether an id from the service may name a file (SafeId's rule).
     static bool isSafeFileId(const QString &id);
     // Whether a link can be downloaded here: an http(s) address, not an HLS playlist.
     static bool isDownloadableLink(const QString &link);

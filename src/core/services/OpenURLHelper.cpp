@@ -2,10 +2,10 @@
 
 #include "Logging.h"
 #include "RemoteNotificationObject.h"
+#include "model/SafeId.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QRegularExpression>
 
 namespace {
 
@@ -35,8 +35,7 @@ void OpenURLHelper::setCategoryOpener(Opener opener)
 
 bool OpenURLHelper::isPlainId(const QString &id)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_.-]{1,64}$"));
-    return plain.match(id).hasMatch();
+    return SafeId::isValid(id);
 }
 
 OpenURLHelper::Target OpenURLHelper::targetOfAddress(const QString &address, QUrl *web,
