@@ -232,7 +232,8 @@ private:
             const size_t stop = m_buffer.find("\r\n", start);
             const std::string_view header(m_buffer.data() + start, stop - start);
             const size_t colon = header.find(':');
-            if (colon != std::string_view::npos && equalsIgnoringCase(header.substr(0, colon), "range")) {
+            if (colon != std::string_view::npos
+                && equalsIgnoringCase(header.substr(0, colon), "range")) {
                 std::string value(header.substr(colon + 1));
                 value.erase(0, value.find_first_not_of(" \t"));
                 value.erase(value.find_last_not_of(" \t") + 1);
@@ -267,6 +268,15 @@ HttpServer::HttpServer()
     set_write_timeout(m_limits.write);
 }
 
+int HttpServer::bindLoopback(int port)
+{
+    const int bound
+        = port == 0 ? bind_to_any_port("127.0.0.1") : (bind_to_port("127.0.0.1", port) ? port : -1);
+    if (bound > 0)
+        ::listen(svr_sock_, SOMAXCONN);
+    return bound > 0 ? bound : -1;
+}
+
 void HttpServer::closeAfterAnswer()
 {
     t_closeAfterAnswer = true;
@@ -277,8 +287,7 @@ bool HttpServer::process_and_close_socket(socket_t sock)
     bool ok = true;
     {
         Connection connection(sock, m_limits);
-        for (size_t served = 0; served < m_limits.requestsPerConnection && is_running();
-             ++served) {
+        for (size_t served = 0; served < m_limits.requestsPerConnection && is_running(); ++served) {
             if (!connection.readHead(served == 0 ? m_limits.firstRequest : m_limits.keepAlive))
                 break;
             t_closeAfterAnswer = false;

@@ -30,6 +30,11 @@ public:
 
     const Limits &limits() const { return m_limits; }
 
+    // Binds 127.0.0.1:port (0 picks a free one) with a backlog for bursts of
+    // connections (httplib listens with 5: the rest wait for SYN retries of 1 s and
+    // more). The port, or -1.
+    int bindLoopback(int port);
+
     // Called from a handler: the connection closes after this answer (its request
     // body was left unread).
     static void closeAfterAnswer();

@@ -170,10 +170,7 @@ Service::Service(Config config, std::string mediaDir)
 
 bool Service::bind(int port)
 {
-    if (port == 0)
-        m_port = m_http.bind_to_any_port("127.0.0.1");
-    else
-        m_port = m_http.bind_to_port("127.0.0.1", port) ? port : -1;
+    m_port = m_http.bindLoopback(port);
     if (m_port <= 0)
         return false;
     m_catalogue = std::make_unique<Catalogue>("http://127.0.0.1:" + std::to_string(m_port));
@@ -208,12 +205,12 @@ void Service::get(const std::string &pattern, PlainHandler handler)
 
 void Service::post(const std::string &pattern, PlainHandler handler)
 {
-    addPost(pattern,
-            [this, handler = std::move(handler)](const httplib::Request &req,
-                                                 httplib::Response &res) {
-                recordPlain(req);
-                handler(req, res);
-            });
+    addPost(
+        pattern,
+        [this, handler = std::move(handler)](const httplib::Request &req, httplib::Response &res) {
+            recordPlain(req);
+            handler(req, res);
+        });
 }
 
 void Service::addPost(const std::string &pattern, PlainHandler handler)

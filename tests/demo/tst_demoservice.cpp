@@ -721,6 +721,7 @@ private Q_SLOTS:
             QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.left(40).constData());
             best = std::min(best, elapsed);
         }
+        qInfo("best of five: %lld ms", best);
         QVERIFY2(best < 100, qPrintable(QStringLiteral("best of five: %1 ms").arg(best)));
     }
 

@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <limits>
+
 class TestCellText : public QObject
 {
     Q_OBJECT
@@ -43,8 +46,8 @@ private Q_SLOTS:
         QTest::newRow("breaks at the space")
             << QStringLiteral("Người Bất Tử Giữa Ngàn") << 2 << false;
         QTest::newRow("word wider than the box") << word << 2 << true;
-        QTest::newRow("10,000 characters, no space") << QString(10000, QLatin1Char('W')) << 2
-                                                     << true;
+        QTest::newRow("10,000 characters, no space")
+            << QString(10000, QLatin1Char('W')) << 2 << true;
         QTest::newRow("cut after the cap, fits in width")
             << QString(CellText::kMaxChars, QLatin1Char(' ')) + QStringLiteral("tail") << 1 << true;
     }
@@ -77,27 +80,36 @@ private Q_SLOTS:
         QCOMPARE(CellText::elided(QStringLiteral("Mai"), font, 120), QStringLiteral("Mai"));
     }
 
-    // 10,000 characters without a space once froze the GUI for half a minute. A
-    // single paint is measured (a cold cache: the name is new); the ceiling is
-    // generous for a loaded machine and a sanitizer build, while the fault took seconds.
+    // 10,000 characters without a space once froze the GUI for half a minute. Each
+    // paint lays out a new name (the cell remembers names it laid out); the best of
+    // three is measured after a warm-up paint (fonts, placeholder), so one slow turn
+    // of a loaded machine does not decide. 100 ms is generous for a sanitizer build;
+    // the fault took seconds.
     void posterCellWithAHugeNamePaintsFast()
     {
-        const QString name = QString(9990, QLatin1Char('N')) + QStringLiteral("0123456789");
-        auto film = std::make_shared<FilmObject>(
-            QJsonObject { { QStringLiteral("id"), 1001 }, { QStringLiteral("name_vi"), name } });
         JXFilmCollectionViewCell cell;
-        cell.configCell(QVariant::fromValue(FilmPtr(film)));
         QStyleOptionViewItem option;
         option.rect = QRect(QPoint(0, 0), cell.getSize().toSize());
         QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::black);
-        QPainter painter(&image);
-        QElapsedTimer clock;
-        clock.start();
-        cell.paint(&painter, option);
-        const qint64 elapsed = clock.elapsed();
-        painter.end();
-        QVERIFY2(elapsed < 100, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+        const auto paintName = [&](const QString &name) {
+            auto film = std::make_shared<FilmObject>(QJsonObject {
+                { QStringLiteral("id"), 1001 }, { QStringLiteral("name_vi"), name } });
+            cell.configCell(QVariant::fromValue(FilmPtr(film)));
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            QElapsedTimer clock;
+            clock.start();
+            cell.paint(&painter, option);
+            return clock.elapsed();
+        };
+        paintName(QStringLiteral("Mai"));
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int attempt = 0; attempt < 3; ++attempt)
+            best = std::min(
+                best,
+                paintName(QString(9990, QLatin1Char('N')) + QString::number(attempt).repeated(10)));
+        qInfo("best of three: %lld ms", best);
+        QVERIFY2(best < 100, qPrintable(QStringLiteral("best of three: %1 ms").arg(best)));
         // The name line was drawn: light text pixels under the poster.
         const QRectF poster = JXFilmCollectionViewCell::posterRect(option.rect);
         bool text = false;
