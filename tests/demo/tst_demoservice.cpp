@@ -153,7 +153,8 @@ private:
     Answer postHosted(const QString &path, const QByteArray &json)
     {
         QNetworkRequest request(m_demo.url(path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/json"));
         request.setRawHeader("X-Parse-Application-Id", AppConfig::hostedApplicationId().toUtf8());
         request.setRawHeader("X-Parse-REST-API-Key", AppConfig::hostedRestKey().toUtf8());
         return wait(m_network->post(request, json));

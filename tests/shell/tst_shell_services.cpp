@@ -410,13 +410,12 @@ private Q_SLOTS:
         QCOMPARE(modeOf(home), 0700);
         for (const QString &folder : { DataRoot::documentsPath(), caches })
             QCOMPARE(modeOf(folder), 0700);
-        for (const QString &file :
-             { DataRoot::defaultsFile(), DataRoot::storeFile(),
-               DataRoot::storeFile() + QStringLiteral("-wal"),
-               DataRoot::storeFile() + QStringLiteral("-shm"), download.fileName(),
-               old.fileName() })
-            QVERIFY2(modeOf(file) == 0600, qPrintable(file + QStringLiteral(" ")
-                                                      + QString::number(modeOf(file), 8)));
+        for (const QString &file : { DataRoot::defaultsFile(), DataRoot::storeFile(),
+                                     DataRoot::storeFile() + QStringLiteral("-wal"),
+                                     DataRoot::storeFile() + QStringLiteral("-shm"),
+                                     download.fileName(), old.fileName() })
+            QVERIFY2(modeOf(file) == 0600,
+                     qPrintable(file + QLatin1Char(' ') + QString::number(modeOf(file), 8)));
 
         ::umask(previous);
         qputenv("VOD_HOME", m_demo.homePath().toUtf8());
