@@ -1,6 +1,8 @@
 #include "Protocol.h"
 
 #include <openssl/evp.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cctype>
@@ -20,15 +22,62 @@ int hexValue(char c)
     return -1;
 }
 
-std::string lowered(std::string_view text)
+void appendUtf8(std::string &out, UChar32 c)
 {
-    std::string out(text);
-    for (char &c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
+    char bytes[U8_MAX_LENGTH];
+    int32_t length = 0;
+    UBool error = false;
+    U8_APPEND(bytes, length, U8_MAX_LENGTH, c, error);
+    if (!error)
+        out.append(bytes, static_cast<size_t>(length));
 }
 
 } // namespace
+
+std::string lowered(std::string_view text)
+{
+    // Per code point with Unicode's simple mapping, and the one unconditional
+    // special case (U+0130 becomes "i" + U+0307): what the client's lowering does.
+    // Ill-formed bytes become U+FFFD, as the client would decode them.
+    std::string out;
+    out.reserve(text.size());
+    const auto *bytes = reinterpret_cast<const uint8_t *>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 c;
+        U8_NEXT_OR_FFFD(bytes, i, length, c);
+        if (c == 0x130) {
+            out += 'i';
+            appendUtf8(out, 0x307);
+        } else {
+            appendUtf8(out, u_tolower(c));
+        }
+    }
+    return out;
+}
+
+bool isNestedDeeper(std::string_view text, size_t limit)
+{
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
 
 std::string percentDecode(std::string_view text, bool plusIsSpace)
 {

@@ -26,9 +26,20 @@ std::string_view queryOf(std::string_view target);
 std::string valueOf(const Pairs &pairs, std::string_view key, std::string fallback = {});
 bool contains(const Pairs &pairs, std::string_view key);
 
+// The largest request body any route takes, and the deepest nesting of a JSON
+// body or form value (writing deeper values back would overflow the stack).
+inline constexpr size_t kMaxBodyBytes = 1024 * 1024;
+inline constexpr size_t kMaxNesting = 64;
+// Whether brackets outside JSON strings nest deeper than limit.
+bool isNestedDeeper(std::string_view text, size_t limit = kMaxNesting);
+
+// UTF-8 lower-cased as the client lowers keys (Unicode, per code point).
+std::string lowered(std::string_view text);
+
 std::string md5Hex(std::string_view bytes);
-// md5(pass phrase + the values of every field but "hash", ordered by the
-// lower-cased key bytewise, ties by the key as sent).
+// md5(pass phrase + the values of every field but "hash", ordered by the lowered
+// key's UTF-8 bytes, ties by the key as sent): exactly the client's order, which
+// tests hold both sides to with one fixed vector of non-ASCII keys.
 std::string signature(const std::string &passPhrase, const Pairs &form);
 // "<client id>-ios-<version>-<build digits>", version non-empty without '-'.
 bool isValidClientHeader(std::string_view header, std::string_view clientId);

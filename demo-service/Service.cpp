@@ -1,5 +1,6 @@
 #include "Service.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -24,6 +25,81 @@ json pairsObject(const protocol::Pairs &pairs)
     for (const auto &[key, value] : pairs)
         object[key] = value;
     return object;
+}
+
+// The envelope's refusal, for requests turned away before any route sees them.
+void refuse(httplib::Response &res, int status, const std::string &message)
+{
+    Service::sendJson(res, protocol::answer(status, message), status);
+}
+
+bool isFormBody(const httplib::Request &req)
+{
+    return req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0;
+}
+
+// A JSON body, or a form value holding JSON, nested deeper than the limit.
+bool isNestedTooDeep(const httplib::Request &req)
+{
+    if (!isFormBody(req))
+        return protocol::isNestedDeeper(req.body);
+    const protocol::Pairs form = protocol::parseUrlEncoded(req.body);
+    return std::any_of(form.begin(), form.end(),
+                       [](const auto &pair) { return protocol::isNestedDeeper(pair.second); });
+}
+
+// Reads the body into req (form fields into its params too). False after the
+// refusal was written: too large, unreadable or nested too deep.
+bool readBody(const httplib::Request &req, httplib::Response &res,
+              const httplib::ContentReader &reader)
+{
+    auto &request = const_cast<httplib::Request &>(req);
+    request.body.clear();
+    bool tooLarge = false;
+    const auto receive = [&](const char *data, size_t size) {
+        if (request.body.size() + size > protocol::kMaxBodyBytes) {
+            tooLarge = true;
+            return false;
+        }
+        request.body.append(data, size);
+        return true;
+    };
+    bool read;
+    if (req.is_multipart_form_data()) {
+        auto part = request.files.end();
+        read = reader(
+            [&](const httplib::MultipartFormData &file) {
+                part = request.files.emplace(file.name, file);
+                return true;
+            },
+            [&](const char *data, size_t size) {
+                if (part == request.files.end() || !receive(data, size))
+                    return false;
+                part->second.content.append(data, size);
+                return true;
+            });
+        request.body.clear();
+    } else {
+        read = reader(receive);
+    }
+    if (!read) {
+        // httplib skips a declared length over the limit and says 413; a body cut
+        // off here leaves the connection unable to carry another request.
+        tooLarge = tooLarge || res.status == 413;
+        HttpServer::closeAfterAnswer();
+        if (tooLarge)
+            refuse(res, 413, "The request is too large");
+        else
+            refuse(res, 400, "The request body could not be read");
+        return false;
+    }
+    if (isNestedTooDeep(req)) {
+        refuse(res, 400, "The request is nested too deeply");
+        return false;
+    }
+    if (isFormBody(req))
+        httplib::detail::parse_query_text(req.body, request.params);
+    return true;
 }
 
 // httplib adds the peer's address as pseudo headers; they were not sent.
@@ -79,12 +155,13 @@ Service::Service(Config config, std::string mediaDir)
     : m_config(std::move(config))
     , m_mediaDir(std::move(mediaDir))
 {
-    // Enough workers that stalled requests and idle keep-alive connections of
-    // several clients never starve the others.
-    m_http.new_task_queue = [] { return new httplib::ThreadPool(32); };
-    m_http.set_keep_alive_max_count(1000);
     m_http.set_tcp_nodelay(true); // head and body go out in separate writes
-    m_http.set_write_timeout(60, 0);
+    // Bodies of methods no route takes are refused by httplib itself (413).
+    m_http.set_payload_max_length(protocol::kMaxBodyBytes);
+    m_http.set_error_handler([](const httplib::Request &, httplib::Response &res) {
+        if (res.status == 413 && res.body.empty())
+            refuse(res, 413, "The request is too large");
+    });
     // One line per request; never the query, body or header values (secrets travel there).
     m_http.set_logger([](const httplib::Request &req, const httplib::Response &res) {
         std::fprintf(stderr, "%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
@@ -93,10 +170,7 @@ Service::Service(Config config, std::string mediaDir)
 
 bool Service::bind(int port)
 {
-    if (port == 0)
-        m_port = m_http.bind_to_any_port("127.0.0.1");
-    else
-        m_port = m_http.bind_to_port("127.0.0.1", port) ? port : -1;
+    m_port = m_http.bindLoopback(port);
     if (m_port <= 0)
         return false;
     m_catalogue = std::make_unique<Catalogue>("http://127.0.0.1:" + std::to_string(m_port));
@@ -108,7 +182,7 @@ void Service::listen()
 {
     // Every other POST is a call of the signed API; registered last so the
     // unsigned routes above win.
-    m_http.Post(".*", [this](const httplib::Request &req, httplib::Response &res) {
+    addPost(".*", [this](const httplib::Request &req, httplib::Response &res) {
         handleSigned(req, res);
     });
     m_http.listen_after_bind();
@@ -131,12 +205,24 @@ void Service::get(const std::string &pattern, PlainHandler handler)
 
 void Service::post(const std::string &pattern, PlainHandler handler)
 {
-    m_http.Post(
+    addPost(
         pattern,
         [this, handler = std::move(handler)](const httplib::Request &req, httplib::Response &res) {
             recordPlain(req);
             handler(req, res);
         });
+}
+
+void Service::addPost(const std::string &pattern, PlainHandler handler)
+{
+    // A reading handler runs before httplib reads the body, so every POST gets
+    // the same limit and answer (httplib alone caps forms at 8 KiB with an empty 413).
+    m_http.Post(pattern,
+                [handler = std::move(handler)](const httplib::Request &req, httplib::Response &res,
+                                               const httplib::ContentReader &reader) {
+                    if (readBody(req, res, reader))
+                        handler(req, res);
+                });
 }
 
 void Service::controlGet(const std::string &pattern, PlainHandler handler)
@@ -146,7 +232,7 @@ void Service::controlGet(const std::string &pattern, PlainHandler handler)
 
 void Service::controlPost(const std::string &pattern, PlainHandler handler)
 {
-    m_http.Post(pattern, std::move(handler));
+    addPost(pattern, std::move(handler));
 }
 
 void Service::addResetHook(std::function<void()> hook)
@@ -245,7 +331,7 @@ void Service::record(const httplib::Request &req, const protocol::Pairs &form,
 void Service::recordPlain(const httplib::Request &req)
 {
     protocol::Pairs form;
-    if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
+    if (isFormBody(req))
         form = protocol::parseUrlEncoded(req.body);
     const bool hashOk = protocol::contains(form, "hash")
         && protocol::valueOf(form, "hash") == protocol::signature(m_config.passPhrase, form);

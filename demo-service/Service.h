@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "Faults.h"
+#include "HttpServer.h"
 #include "Protocol.h"
 #include "State.h"
 
@@ -85,6 +86,8 @@ public:
 
 private:
     void handleSigned(const httplib::Request &req, httplib::Response &res);
+    // POST routes read their body here: within the size limit, nesting checked.
+    void addPost(const std::string &pattern, PlainHandler handler);
     void record(const httplib::Request &req, const protocol::Pairs &form,
                 const protocol::Pairs &query, bool hashOk, bool clientHeaderOk);
     void recordPlain(const httplib::Request &req);
@@ -92,7 +95,7 @@ private:
     Config m_config;
     std::string m_mediaDir;
     int m_port = 0;
-    httplib::Server m_http;
+    HttpServer m_http;
     std::unique_ptr<Catalogue> m_catalogue;
     std::unique_ptr<demo::State> m_state;
     std::map<std::string, SignedHandler> m_signed;

@@ -3,6 +3,7 @@
 #include "support/DemoService.h"
 #include "support/TestUtil.h"
 
+#include "api/JXAPIEngineer.h"
 #include "base/AppConfig.h"
 #include "base/DataRoot.h"
 
@@ -20,6 +21,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <limits>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -144,6 +148,16 @@ private:
         for (const auto &[name, value] : headers)
             request.setRawHeader(name, value);
         return wait(m_network->get(request));
+    }
+
+    Answer postHosted(const QString &path, const QByteArray &json)
+    {
+        QNetworkRequest request(m_demo.url(path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/json"));
+        request.setRawHeader("X-Parse-Application-Id", AppConfig::hostedApplicationId().toUtf8());
+        request.setRawHeader("X-Parse-REST-API-Key", AppConfig::hostedRestKey().toUtf8());
+        return wait(m_network->post(request, json));
     }
 
     // The first lines of the answer to a request line sent as is (no client-side path cleaning).
@@ -559,6 +573,157 @@ private Q_SLOTS:
                   { { QByteArray("Range"), "bytes=" + QByteArray::number(size) + "-" } });
         QCOMPARE(answer.status, 416);
         QCOMPARE(answer.headers.value("content-range"), "bytes */" + QByteArray::number(size));
+    }
+
+    // Invalid ranges are ignored (the whole file); only a range past the end is 416.
+    void mediaInvalidRangesAreIgnored_data()
+    {
+        QTest::addColumn<QByteArray>("range");
+        QTest::newRow("backwards") << QByteArray("bytes=5-2");
+        QTest::newRow("not a number") << QByteArray("bytes=abc");
+        QTest::newRow("other unit") << QByteArray("items=0-5");
+        QTest::newRow("overflowing number") << QByteArray("bytes=99999999999999999999999-");
+        QTest::newRow("no dash") << QByteArray("bytes=5");
+        QTest::newRow("empty") << QByteArray("bytes=");
+    }
+
+    void mediaInvalidRangesAreIgnored()
+    {
+        QFETCH(QByteArray, range);
+        const QByteArray whole = fileBytes(QStringLiteral("subs/sample.vi.srt"));
+        const Answer answer
+            = get(QStringLiteral("/media/subs/sample.vi.srt"), { { QByteArray("Range"), range } });
+        QCOMPARE(answer.status, 200);
+        QVERIFY(!answer.headers.contains("content-range"));
+        QVERIFY(answer.body == whole);
+        // The connection still carries requests: a good range right after.
+        const Answer next = get(QStringLiteral("/media/subs/sample.vi.srt"),
+                                { { QByteArray("Range"), QByteArray("bytes=0-3") } });
+        QCOMPARE(next.status, 206);
+        QVERIFY(next.body == whole.left(4));
+    }
+
+    // Deeply nested bodies were stored, then overflowed the stack when written back.
+    void nestingIsLimited_data()
+    {
+        QTest::addColumn<int>("depth"); // of the whole body
+        QTest::addColumn<int>("httpStatus");
+        QTest::newRow("64 deep") << 64 << 201;
+        QTest::newRow("65 deep") << 65 << 400;
+        QTest::newRow("100,000 deep") << 100000 << 400;
+    }
+
+    void nestingIsLimited()
+    {
+        QFETCH(int, depth);
+        QFETCH(int, httpStatus);
+        const int inner = depth - 1; // the object holding the token is one level
+        const QByteArray body = "{\"deviceToken\":\"deep\",\"deep\":" + QByteArray(inner, '[')
+            + QByteArray(inner, ']') + '}';
+        const Answer answer = postHosted(QStringLiteral("/parse/1/installations"), body);
+        QCOMPARE(answer.status, httpStatus);
+        if (httpStatus == 400) {
+            QCOMPARE(answer.object().value(QStringLiteral("code")).toInt(), 400);
+            QVERIFY(!answer.object().value(QStringLiteral("message")).toString().isEmpty());
+        }
+        // The service still answers, stored rows included.
+        const Answer rows = get(QStringLiteral("/__demo/installations"));
+        QCOMPARE(rows.status, 200);
+        QCOMPARE(rows.object().value(QStringLiteral("results")).toArray().size(),
+                 httpStatus == 201 ? 1 : 0);
+    }
+
+    // One limit (1 MiB) for every route, refused with the envelope; forms over 8 KiB
+    // reach the signature check like any other.
+    void bodyLimit_data()
+    {
+        QTest::addColumn<bool>("json");
+        QTest::addColumn<int>("bytes"); // size of the padding field
+        QTest::addColumn<int>("httpStatus");
+        QTest::newRow("form of 9 KiB, Vietnamese") << false << 9 * 1024 << 200;
+        QTest::newRow("form just under 1 MiB") << false << 1000 * 1000 << 200;
+        QTest::newRow("form over 1 MiB") << false << 1024 * 1024 << 413;
+        QTest::newRow("JSON just under 1 MiB") << true << 1000 * 1000 << 201;
+        QTest::newRow("JSON over 1 MiB") << true << 1024 * 1024 << 413;
+        QTest::newRow("JSON of 20 MiB") << true << 20 * 1024 * 1024 << 413;
+    }
+
+    void bodyLimit()
+    {
+        QFETCH(bool, json);
+        QFETCH(int, bytes);
+        QFETCH(int, httpStatus);
+        Answer answer;
+        if (json) {
+            answer = postHosted(QStringLiteral("/parse/1/installations"),
+                                "{\"deviceToken\":\"big\",\"pad\":\"" + QByteArray(bytes, 'x')
+                                    + "\"}");
+        } else {
+            // "ữ" is three bytes, nine encoded: the encoded field is about `bytes` long.
+            QString pad = QString(bytes / 9, QChar(0x1EEF));
+            answer = callSigned(QStringLiteral("/content/discover"),
+                                { { QStringLiteral("note"), pad } });
+        }
+        QCOMPARE(answer.status, httpStatus);
+        const QJsonObject body = answer.object();
+        if (httpStatus == 413) {
+            QCOMPARE(body.value(QStringLiteral("code")).toInt(), 413);
+            QVERIFY(!body.value(QStringLiteral("message")).toString().isEmpty());
+        } else if (!json) {
+            QCOMPARE(body.value(QStringLiteral("code")).toInt(-1), 0);
+        }
+    }
+
+    // Keys sort by their Unicode lower case as the client sorts them: one fixed vector
+    // ("_x" < "a" < "z" < "é" < "ü" by UTF-8 bytes) holds the client, the test's own
+    // signer and the service to the same order.
+    void signatureOrderOfNonAsciiKeys()
+    {
+        const Form form { { QStringLiteral("Ü"), QStringLiteral("1") },
+                          { QStringLiteral("é"), QStringLiteral("2") },
+                          { QStringLiteral("Z"), QStringLiteral("3") },
+                          { QStringLiteral("a"), QStringLiteral("4") },
+                          { QStringLiteral("_x"), QStringLiteral("5") } };
+        const QString expected = QString::fromLatin1(
+            QCryptographicHash::hash((AppConfig::passPhrase() + QStringLiteral("54321")).toUtf8(),
+                                     QCryptographicHash::Md5)
+                .toHex());
+        JXParams params;
+        for (const auto &[key, value] : form)
+            params.insert(key, value);
+        QCOMPARE(JXAPIEngineer::getHashStringFromDict(params), expected);
+        QCOMPARE(signatureOf(form, AppConfig::passPhrase()), expected);
+
+        const Answer answer = wait(sendSigned(QStringLiteral("/content/discover"), form));
+        QCOMPARE(answer.object().value(QStringLiteral("code")).toInt(-1), 0);
+        QVERIFY(m_demo.lastRequest(QStringLiteral("/content/discover"))
+                    .value(QStringLiteral("hash_ok"))
+                    .toBool());
+    }
+
+    // 200 connections that send nothing hold no worker a new request needs. The best
+    // of five fresh connections must answer within 100 ms (the best, so one slow turn
+    // of a loaded machine does not decide; starved, every one of them waited seconds).
+    void idleConnectionsDoNotStarveTheService()
+    {
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 200; ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(m_demo.port()));
+            QVERIFY(socket->waitForConnected(5000));
+            idle.push_back(std::move(socket));
+        }
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            QElapsedTimer clock;
+            clock.start();
+            const QByteArray answer = rawGet("/media/subs/sample.vi.srt");
+            const qint64 elapsed = clock.elapsed();
+            QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.left(40).constData());
+            best = std::min(best, elapsed);
+        }
+        qInfo("best of five: %lld ms", best);
+        QVERIFY2(best < 100, qPrintable(QStringLiteral("best of five: %1 ms").arg(best)));
     }
 
     void mediaFaults_data()

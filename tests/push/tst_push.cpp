@@ -196,6 +196,15 @@ private Q_SLOTS:
                                                << QStringList {};
         QTest::newRow("film id that is not an id")
             << json("{'object_ids':['1001 OR 1=1']}") << QStringList {};
+        // Dots are never part of an id: ".." would leave its folder or request.
+        QTest::newRow("film link to the parent") << json("{'url':'movie://..'}") << QStringList {};
+        QTest::newRow("category link to the parent")
+            << json("{'url':'category://..'}") << QStringList {};
+        QTest::newRow("film link with a dot") << json("{'url':'movie://1001.5'}")
+                                              << QStringList {};
+        QTest::newRow("film id of the parent") << json("{'object_ids':['..']}") << QStringList {};
+        QTest::newRow("film by object of the parent")
+            << json("{'object':{'filmId':'..'}}") << QStringList {};
     }
 
     void whatAPushOpens()

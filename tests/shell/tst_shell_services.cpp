@@ -12,6 +12,15 @@
 #include "base/DataRoot.h"
 #include "base/UserDefaults.h"
 #include "device/DeviceHelper.h"
+#include "account/CommentCoolDown.h"
+#include "analytics/GaiTrackManager.h"
+#include "analytics/JXFacebookHelper.h"
+#include "application/ApplicationLayers.h"
+#include "application/CrashReporter.h"
+#include "base/AppConfig.h"
+#include "base/DataRoot.h"
+#include "base/UserDefaults.h"
+#include "store/JXDatabaseHelper.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +31,7 @@
 #include <QUrlQuery>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -372,6 +382,53 @@ private Q_SLOTS:
         QCOMPARE(DeviceHelper::fileSizeForPath(path), quint64(1234));
         QVERIFY(DeviceHelper::deleteFile(path));
         QVERIFY(!QFile::exists(path));
+    }
+
+    // Other local users read nothing: e-mail, phone and ids sit in the defaults and store.
+    void dataRootIsOwnerOnlyUnderAnOpenUmask()
+    {
+        const auto modeOf = [](const QString &path) {
+            struct stat info {};
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777)
+                                                                          : -1;
+        };
+        QTemporaryDir parent;
+        const QString home = parent.path() + QStringLiteral("/home");
+        // What an earlier run under an open umask left behind.
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/Documents")));
+        QFile old(home + QStringLiteral("/Documents/old.mp4"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.close();
+        QVERIFY(::chmod(QFile::encodeName(old.fileName()).constData(), 0644) == 0);
+        QVERIFY(::chmod(QFile::encodeName(home).constData(), 0755) == 0);
+
+        const mode_t previous = ::umask(022);
+        qputenv("VOD_HOME", home.toUtf8());
+        DataRoot::reload();
+        UserDefaults::reload();
+        UserDefaults::setValue(QStringLiteral("email"), QStringLiteral("an@example.vn"));
+        UserDefaults::synchronize();
+        QVERIFY(JXDatabaseHelper::setupStore()); // WAL: -wal and -shm exist while open
+        QFile download(DeviceHelper::pathFile() + QStringLiteral("/part.mp4"));
+        QVERIFY(download.open(QIODevice::WriteOnly));
+        download.write("x");
+        download.close();
+        const QString caches = DataRoot::cachesPath();
+
+        QCOMPARE(modeOf(home), 0700);
+        for (const QString &folder : { DataRoot::documentsPath(), caches })
+            QCOMPARE(modeOf(folder), 0700);
+        for (const QString &file : { DataRoot::defaultsFile(), DataRoot::storeFile(),
+                                     DataRoot::storeFile() + QStringLiteral("-wal"),
+                                     DataRoot::storeFile() + QStringLiteral("-shm"),
+                                     download.fileName(), old.fileName() })
+            QVERIFY2(modeOf(file) == 0600,
+                     qPrintable(file + QLatin1Char(' ') + QString::number(modeOf(file), 8)));
+
+        ::umask(previous);
+        qputenv("VOD_HOME", m_demo.homePath().toUtf8());
+        DataRoot::reload();
+        UserDefaults::reload();
     }
 
     void versionCheckAnswers_data()

@@ -1,11 +1,12 @@
 #include "OpenURLHelper.h"
 
+#include "push/RemoteNotificationObject.h"
 #include "base/Logging.h"
+#include "base/SafeId.h"
 #include "push/RemoteNotificationObject.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QRegularExpression>
 
 namespace {
 
@@ -35,8 +36,7 @@ void OpenURLHelper::setCategoryOpener(Opener opener)
 
 bool OpenURLHelper::isPlainId(const QString &id)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_.-]{1,64}$"));
-    return plain.match(id).hasMatch();
+    return SafeId::isValid(id);
 }
 
 OpenURLHelper::Target OpenURLHelper::targetOfAddress(const QString &address, QUrl *web,

@@ -32,6 +32,6 @@ public:
     // Opens a film's detail screen; false for an id that is not a plain id.
     static bool openFilm(const QString &filmId);
 
-    // Ids from outside: letters, digits, '_', '-' and '.', at most 64.
+    // Ids from outside, by SafeId's rule (no dots).
     static bool isPlainId(const QString &id);
 };

@@ -1,13 +1,46 @@
 #include "DataRoot.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QMutex>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace {
 QMutex g_mutex;
 QString g_root;
+
+// Clears group and other bits (a folder or file an earlier run left open).
+void ownerOnly(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) == 0 && !S_ISLNK(info.st_mode) && (info.st_mode & 077))
+        ::chmod(native.constData(), info.st_mode & 0700);
 }
+
+// The root holds the user's e-mail, phone, ids and store: owner only, whatever
+// umask the program was started with. Every file created from here on is 0600 and
+// every folder 0700; what an earlier run created is tightened.
+void keepPrivate(const QString &root)
+{
+    ::umask(077);
+    QDir().mkpath(root);
+    ownerOnly(root);
+    for (const char *name : { "defaults.ini", "vod.sqlite", "vod.sqlite-wal", "vod.sqlite-shm",
+                              "vod.sqlite-journal", "Documents", "Caches" })
+        ownerOnly(root + QLatin1Char('/') + QLatin1String(name));
+    for (const char *folder : { "Documents", "Caches" }) {
+        QDirIterator it(root + QLatin1Char('/') + QLatin1String(folder),
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            ownerOnly(it.next());
+    }
+}
+} // namespace
 
 QString DataRoot::path()
 {
@@ -18,8 +51,8 @@ QString DataRoot::path()
             root = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         if (root.isEmpty())
             root = QDir::homePath() + QStringLiteral("/.vod");
-        QDir().mkpath(root);
         g_root = QDir(root).absolutePath();
+        keepPrivate(g_root);
     }
     return g_root;
 }

@@ -3,7 +3,8 @@
 #include <QString>
 
 // Everything the user owns lives under one folder: VOD_HOME when set, else the
-// platform's application-data folder.
+// platform's application-data folder. Owner only: the root and its folders 0700,
+// its files 0600 (the process umask becomes 077 when the root is first found).
 class DataRoot
 {
 public:

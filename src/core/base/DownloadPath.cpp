@@ -2,12 +2,11 @@
 
 #include "DataRoot.h"
 #include "Logging.h"
+#include "SafeId.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
-
-#include <algorithm>
 
 namespace {
 
@@ -30,12 +29,7 @@ QString videoExtensionOf(const QString &url)
 
 bool DownloadPath::isSafeFileId(const QString &id)
 {
-    if (id.isEmpty() || id.size() > 64)
-        return false;
-    return std::all_of(id.cbegin(), id.cend(), [](QChar c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
-            || c == u'_' || c == u'-';
-    });
+    return SafeId::isValid(id);
 }
 
 QString DownloadPath::getPathWithURL(const QString &url, const QString &episodeId)

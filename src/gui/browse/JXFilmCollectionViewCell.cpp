@@ -5,6 +5,9 @@
 #include "base/NotificationManager.h"
 #include "device/DeviceHelper.h"
 #include "device/DeviceProfile.h"
+#include "base/LocalizationSystem.h"
+#include "base/NotificationManager.h"
+#include "ui/CellText.h"
 #include "ui/ImageLoader.h"
 #include "ui/JXColor.h"
 #include "ui/JXFontFormat.h"
@@ -83,28 +86,14 @@ QPixmap roundedPoster(const QString &address, const QImage &image, const QSize &
 QString wrappedName(const QString &name, const QFont &font, const QSizeF &box)
 {
     static QCache<QString, QString> made(4000);
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(name).arg(box.width()).arg(box.height()).arg(font.pixelSize());
+    const QString key = QStringLiteral("%1|%2|%3|%4")
+                            .arg(CellText::capped(name))
+                            .arg(box.width())
+                            .arg(box.height())
+                            .arg(font.pixelSize());
     if (QString *found = made.object(key))
         return *found;
-    const QFontMetricsF metrics(font);
-    const int lines = qMax(1, int(box.height() / metrics.lineSpacing()));
-    QStringList shown;
-    QString rest = name;
-    for (int i = 0; i < lines && !rest.isEmpty(); ++i) {
-        if (i == lines - 1 || metrics.horizontalAdvance(rest) <= box.width()) {
-            shown << metrics.elidedText(rest, Qt::ElideRight, box.width());
-            break;
-        }
-        int cut = rest.size();
-        while (cut > 1 && metrics.horizontalAdvance(rest.left(cut)) > box.width())
-            --cut;
-        const int space = rest.left(cut).lastIndexOf(QLatin1Char(' '));
-        if (space > 0)
-            cut = space;
-        shown << rest.left(cut);
-        rest = rest.mid(cut).trimmed();
-    }
-    const QString text = shown.join(QLatin1Char('\n'));
+    const QString text = CellText::wrapped(name, font, box);
     made.insert(key, new QString(text));
     return text;
 }
@@ -296,7 +285,7 @@ void NoFilmCell::paint(QPainter *painter, const QStyleOptionViewItem &option) co
     painter->setFont(JXFontFormat::normalFontWithSize(DeviceProfile::isPad() ? 16 : 14));
     const QString text = m_text.isEmpty() || m_text == QLatin1String("No Result")
         ? JXLocalizedString(QStringLiteral("No Film"))
-        : m_text;
+        : CellText::capped(m_text);
     painter->drawText(QRectF(option.rect).adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextWordWrap,
                       text);
 }
