@@ -259,5 +259,9 @@
         <source>Can't find your film? Tell us.</source>
         <translation>Không tìm thấy phim bạn muốn? Hãy cho chúng tôi biết.</translation>
     </message>
+    <message>
+        <source>The previous account's data could not be cleared from this device. It will be cleared at the next launch.</source>
+        <translation>Không xoá được dữ liệu của tài khoản trước trên máy này. Dữ liệu sẽ được xoá ở lần mở ứng dụng sau.</translation>
+    </message>
 </context>
 </TS>

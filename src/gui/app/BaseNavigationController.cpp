@@ -1,5 +1,7 @@
 #include "BaseNavigationController.h"
 
+#include "BackNavigation.h"
+
 #include "services/Clock.h"
 
 #include <QEasingCurve>
@@ -9,6 +11,7 @@
 BaseNavigationController::BaseNavigationController(QWidget *rootViewController, QWidget *parent)
     : QWidget(parent)
 {
+    BackNavigation::ensureInstalled();
     if (rootViewController) {
         rootViewController->setParent(this);
         rootViewController->setGeometry(rect());
