@@ -41,11 +41,19 @@ std::optional<int> deliverPush(int argc, char *argv[], const QString &file,
         qCritical("--push: %s", qPrintable(why));
         return 1;
     }
-    switch (PushInbox::sendPayload(bytes)) {
+    QString note;
+    switch (PushInbox::sendPayload(bytes, 3000, &note)) {
     case PushInbox::Delivery::Delivered:
+        if (note.isEmpty())
+            qInfo("--push: delivered");
+        else
+            qInfo("--push: delivered, but %s", qPrintable(note));
         return 0;
     case PushInbox::Delivery::Refused:
-        qCritical("--push: the running program refused the payload");
+        if (note.isEmpty())
+            qCritical("--push: the running program refused the payload");
+        else
+            qCritical("--push: the running program refused the payload: %s", qPrintable(note));
         return 1;
     case PushInbox::Delivery::NoInstance:
         break;

@@ -223,5 +223,9 @@
         <source>Can't find your film? Tell us.</source>
         <translation>Can't find your film? Tell us.</translation>
     </message>
+    <message>
+        <source>The previous account's data could not be cleared from this device. It will be cleared at the next launch.</source>
+        <translation>The previous account's data could not be cleared from this device. It will be cleared at the next launch.</translation>
+    </message>
 </context>
 </TS>

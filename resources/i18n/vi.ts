@@ -410,6 +410,8 @@
     <message>
         <source>This film has no trailer</source>
         <translation>Phim này chưa có trailer</translation>
+        <source>The previous account's data could not be cleared from this device. It will be cleared at the next launch.</source>
+        <translation>Không xoá được dữ liệu của tài khoản trước trên máy này. Dữ liệu sẽ được xoá ở lần mở ứng dụng sau.</translation>
     </message>
 </context>
 </TS>

@@ -22,6 +22,7 @@ struct Outcome
     int errors = 0;
     QJsonValue answer;
     ApiError error;
+    int beforeReturn = 0; // callbacks that ran before the call returned
 
     int code() const { return answer.toObject().value(QLatin1String("code")).toInt(-1); }
     QJsonValue data() const { return answer.toObject().value(QLatin1String("data")); }
@@ -33,8 +34,17 @@ struct Outcome
 inline Outcome runCall(const ApiCall &call, int timeoutMs = 10000, int deliveries = 1)
 {
     auto out = std::make_shared<Outcome>();
-    call([out](const QJsonValue &answer) { ++out->completions; out->answer = answer; },
-         [out](const ApiError &error) { ++out->errors; out->error = error; });
+    auto returned = std::make_shared<bool>(false);
+    call([out, returned](const QJsonValue &answer) {
+        out->beforeReturn += *returned ? 0 : 1;
+        ++out->completions;
+        out->answer = answer;
+    }, [out, returned](const ApiError &error) {
+        out->beforeReturn += *returned ? 0 : 1;
+        ++out->errors;
+        out->error = error;
+    });
+    *returned = true;
     (void)QTest::qWaitFor([&] { return out->completions + out->errors >= deliveries; }, timeoutMs);
     QTest::qWait(30);
     return *out;

@@ -15,6 +15,9 @@
 #include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 namespace {
@@ -411,9 +414,73 @@ private Q_SLOTS:
         QCOMPARE(out.completions, 0);
         QCOMPARE(out.errors, 1);
         QCOMPARE(out.error.kind, ApiError::Kind::Refused);
+        // Like every other outcome, a refusal comes on a later turn of the event loop.
+        QCOMPARE(out.beforeReturn, 0);
         QVERIFY(m_demo.lastRequest(path).isEmpty());
         // A refused reply must not start the comment cool-down either.
         QVERIFY(!CommentCoolDown::sharedInstance().checkSpam());
+    }
+
+    // Every callback is optional: a call made without any runs to its end quietly,
+    // whatever the outcome (answer, cached answer, failure with or without a stored
+    // answer, refusal, transport failure).
+    void callbacksAreOptional_data()
+    {
+        QTest::addColumn<ApiCall>("call");
+        QTest::addColumn<QString>("failingPath"); // answers 500 once when given
+        QTest::addColumn<int>("replies"); // network replies the call waits for
+        const auto add = [](const char *name, ApiCall call, const char *failing, int replies) {
+            QTest::newRow(name) << call << QString(failing) << replies;
+        };
+        add(
+            "answer", [](auto d, auto f) { api().getUserInfoWithCompletBlock(d, f); }, "", 1);
+        add(
+            "cached", [](auto d, auto f) { api().getAllListCategoryWithCompleteBlock(d, f); }, "",
+            1);
+        add(
+            "cached, failed",
+            [](auto d, auto f) { api().getAllListCategoryWithCompleteBlock(d, f); },
+            "/content/discover", 1);
+        add(
+            "uncached, failed",
+            [](auto d, auto f) { api().getDiscoverHeaderWithPosition(0, 0, 0, false, d, f); },
+            "/content/advertise", 1);
+        add(
+            "follow-up of a failed link",
+            [](auto d, auto f) { api().getFilmFromFilmId("1001", "10010101", 0, d, f); },
+            "/content/download", 1);
+        add(
+            "refused", [](auto d, auto f) { api().loginWithUserName("demo", {}, d, f); }, "", 0);
+        add(
+            "hosted read", [](auto d, auto f) { api().getParseRequestOnComplete(d, f); }, "", 1);
+        add(
+            "plain request, no server",
+            [](auto d, auto f) {
+                QTcpServer probe;
+                probe.listen(QHostAddress::LocalHost);
+                const QString closed
+                    = QStringLiteral("http://127.0.0.1:%1/token").arg(probe.serverPort());
+                probe.close();
+                api().newrequestWithLink(closed, "POST", {}, d, f);
+            },
+            "", 1);
+    }
+
+    void callbacksAreOptional()
+    {
+        QFETCH(ApiCall, call);
+        QFETCH(QString, failingPath);
+        QFETCH(int, replies);
+        if (!failingPath.isEmpty())
+            QVERIFY(m_demo.setFault(failingPath, "http500", 1));
+        QSignalSpy finished(api().networkAccessManager(), &QNetworkAccessManager::finished);
+        call({}, {});
+        QVERIFY(QTest::qWaitFor([&] { return finished.size() >= replies; }, 10000));
+        // The outcome (and a stored fallback) comes on later turns of the event loop.
+        QTest::qWait(200);
+        const Outcome after
+            = runCall([](auto d, auto f) { api().loginWithUserName("demo", {}, d, f); });
+        QCOMPARE(after.errors, 1);
     }
 
     // The error callback runs first, then a report names the film and episode.

@@ -143,6 +143,7 @@ private Q_SLOTS:
         QStringList steps;
         JXUserObject::setUserDataWipe([&steps] {
             steps << (JXUserObject::sharedInstance().checkIsLogin() ? "wipe while logged in" : "wipe");
+            return true;
         });
         QObject observer;
         NotificationManager::registerNotificationWhenUserDidLogoutOnServer(&observer, [&steps](const QVariant &) {
@@ -152,6 +153,39 @@ private Q_SLOTS:
         QTRY_COMPARE(steps, (QStringList{"wipe", "notified"}));
         QCOMPARE(user().getUserNameCacheAfterLogout(), QStringLiteral("demo"));
         QVERIFY(user().getUserName().isNull());
+    }
+
+    // A failed wipe is reported, not swallowed, and stays pending until a later run
+    // (the next launch) succeeds; a succeeded one leaves nothing pending.
+    void failedWipeIsReportedAndRetried()
+    {
+        AlertRecorder alerts;
+        int runs = 0;
+        bool works = false;
+        JXUserObject::setUserDataWipe([&] {
+            ++runs;
+            return works;
+        });
+        user().setUserIsLoginWithDict(kDemoAnswer);
+        user().logoutSequence();
+        QCOMPARE(runs, 1);
+        QCOMPARE(alerts.alerts.size(), 1);
+        QVERIFY(alerts.alerts.first().message.contains("could not be cleared"));
+        QVERIFY(JXUserObject::isUserDataWipePending());
+
+        QVERIFY(!JXUserObject::retryPendingUserDataWipe());
+        QVERIFY(JXUserObject::isUserDataWipePending());
+        works = true;
+        QVERIFY(JXUserObject::retryPendingUserDataWipe());
+        QCOMPARE(runs, 3);
+        QVERIFY(!JXUserObject::isUserDataWipePending());
+        QVERIFY(JXUserObject::retryPendingUserDataWipe());
+        QCOMPARE(runs, 3);
+
+        user().logoutSequence();
+        QCOMPARE(runs, 4);
+        QCOMPARE(alerts.alerts.size(), 1);
+        QVERIFY(!JXUserObject::isUserDataWipePending());
     }
 
     // Against the service: the login answer's token signs the next calls; a

@@ -1,9 +1,11 @@
 #include "shell/ManualClock.h"
 #include "support/DemoService.h"
 #include "support/TestUtil.h"
+#include "support/UrlSink.h"
 
 #include "api/JXAPIEngineer.h"
 #include "app/BaseNavigationController.h"
+#include "app/JXTabBarView.h"
 #include "app/JXTabarViewController.h"
 #include "base/Clock.h"
 #include "base/DataRoot.h"
@@ -25,12 +27,21 @@
 #include "browse/SuggestSearchView.h"
 #include "device/DeviceProfile.h"
 #include "device/Reachability.h"
+#include "base/AppConfig.h"
+#include "base/Clock.h"
+#include "base/DataRoot.h"
+#include "base/LocalizationSystem.h"
+#include "base/NotificationManager.h"
+#include "base/UserDefaults.h"
 #include "store/JXDatabaseHelper.h"
 #include "ui/BaseCollectionView.h"
 #include "ui/ImageLoader.h"
 #include "ui/JXColor.h"
+#include "ui/JXNavigationBar.h"
+#include "ui/JXSegmentView.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,8 +51,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 
 #include <functional>
@@ -87,6 +100,13 @@ private:
         window->resize(size);
         window->show();
         return window;
+    }
+
+    static void saveScreenshot(QWidget *widget, const QString &name)
+    {
+        const QString folder = QStringLiteral(VOD_TEST_OUTPUT_DIR) + QStringLiteral("/browse");
+        QDir().mkpath(folder);
+        QVERIFY(widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
     }
 
     template<typename Page> Page *showPage(QWidget *window, Page *page)
@@ -168,10 +188,21 @@ private Q_SLOTS:
         }
         carousel.setUpiCarouseViewWithObject(list);
         QCOMPARE(carousel.isTimerRunning(), banners >= 3);
+        // The step starts exactly at each 4 s mark, not a millisecond before (an index
+        // alone cannot tell 4 s from 1 s with three banners: 4 = 1 mod 3).
+        const auto scrolling = [&carousel] {
+            const auto animations = carousel.findChildren<QVariantAnimation *>();
+            return std::any_of(animations.begin(), animations.end(), [](QVariantAnimation *a) {
+                return a->state() == QAbstractAnimation::Running;
+            });
+        };
         for (int expected : indexEvery4s) {
             clock.advance(3999);
+            QVERIFY(!scrolling());
             clock.advance(1);
+            QCOMPARE(scrolling(), banners >= 3);
             QTRY_COMPARE(carousel.currentItemIndex(), expected);
+            QTRY_VERIFY(!scrolling());
         }
         // A drag stops it; it comes back 2 s after the drag ends.
         carousel.carouselWillBeginDragging();
@@ -343,6 +374,57 @@ private Q_SLOTS:
         QTRY_VERIFY(!page->isFirstLoading());
         QTest::qWait(100);
         QCOMPARE(int(page->listBanner().size()), banners);
+        // A refresh whose answer has no banners takes the old ones away.
+        QVERIFY(m_demo.setFault(QStringLiteral("/content/advertise"), QStringLiteral("code"), 1, 0,
+                                0, 0));
+        page->refershCollectionView();
+        QTRY_VERIFY(page->listBanner().isEmpty());
+        QTRY_VERIFY(!page->carousel()->isVisible());
+        QCOMPARE(page->controller()->rowCount(), int(page->listFilm().size()));
+    }
+
+    // The tab bar lies over the grid's foot; the last row scrolls clear of it.
+    void gridEndsAboveTheTabBar()
+    {
+        for (const bool tablet : { false, true }) {
+            const QSize size = tablet ? QSize(768, 1024) : QSize(320, 480);
+            auto window = makeWindow(size, tablet);
+            auto *page = new JXCategoryDetailView;
+            page->setCategoryId(QStringLiteral("7"));
+            showPage(window.get(), page);
+            QTRY_VERIFY(!page->isFirstLoading());
+            const QWidget *viewport = page->collectionView()->viewport();
+            const int bottom = viewport->mapTo(window.get(), QPoint(0, viewport->height())).y();
+            QVERIFY2(bottom <= size.height() - JXTabBarView::barHeight(),
+                     qPrintable(QString::number(bottom)));
+        }
+    }
+
+    // A new genre whose first load fails shows the failure with a retry, never the
+    // previous genre's films under the new genre's name.
+    void genreChangeFailureOffersRetry()
+    {
+        auto window = makeWindow({ 375, 600 }, false);
+        JXNewTopChartView *page = showPage(window.get(), new JXNewTopChartView);
+        QTRY_VERIFY(!page->isFirstLoading());
+        QVERIFY(!filmIds(page->listFilm()).isEmpty());
+        QVERIFY(!page->retryButton()->isVisible());
+        QVERIFY(m_demo.setFault(QStringLiteral("/content/top_vote"), QStringLiteral("drop"), 1));
+        page->setGenreId(QStringLiteral("3"));
+        QVERIFY(filmIds(page->listFilm()).isEmpty());
+        page->setDataForCollectionView();
+        QTRY_VERIFY(!page->isFirstLoading());
+        QVERIFY(filmIds(page->listFilm()).isEmpty());
+        QCOMPARE(page->listFilm().size(), 1);
+        QTRY_VERIFY(page->retryButton()->isVisible());
+        saveScreenshot(window.get(), QStringLiteral("browse-genre-failure"));
+        page->retryButton()->click();
+        QTRY_VERIFY(!filmIds(page->listFilm()).isEmpty());
+        QCOMPARE(form(m_demo, QStringLiteral("/content/top_vote"))
+                     .value(QLatin1String("genre_id"))
+                     .toString(),
+                 QStringLiteral("3"));
+        QTRY_VERIFY(!page->retryButton()->isVisible());
     }
 
     void staleAnswerIsDropped()
@@ -649,6 +731,177 @@ private Q_SLOTS:
         QVERIFY(home.isRefreshing());
         QTRY_COMPARE(requestCount(m_demo, QStringLiteral("/content/discover")), 3);
         QTRY_VERIFY(!home.isRefreshing());
+    }
+
+    // The Top Chart bar at every phone size: the segment pills stay inside the window
+    // and clear of the genre button, which names the chosen genre whole where it fits
+    // and follows a language change; no stray title covers the pills.
+    void topChartBarFits_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("320x480") << QSize(320, 480);
+        QTest::newRow("375x667") << QSize(375, 667);
+        QTest::newRow("414x736") << QSize(414, 736);
+    }
+
+    void topChartBarFits()
+    {
+        QFETCH(QSize, size);
+        LocalizationSystem &language = LocalizationSystem::sharedLocalSystem();
+        language.setLanguage(QStringLiteral("vi"));
+        auto window = makeWindow(size, false);
+        BrowseScreens::install();
+        JXTabarViewController root(window.get());
+        root.resize(size);
+        root.show();
+        root.setTabSelected(1);
+        auto *charts = qobject_cast<JXTopChartViewController *>(
+            root.navigationControllerAt(1)->topViewController());
+        QVERIFY(charts);
+        QTRY_VERIFY(charts->getCurrentViewController()
+                    && !charts->getCurrentViewController()->isFirstLoading());
+        JXNavigationBar *bar = charts->navigationBar();
+        const auto checkBar = [&](const QString &genre) {
+            const QRect left = bar->buttonLeft()->geometry();
+            int previousRight = left.right();
+            for (JXSegmentButton *pill : charts->segmentView()->listButtons()) {
+                const QRect box(pill->mapTo(bar, QPoint(0, 0)), pill->size());
+                QVERIFY2(box.left() > previousRight, qPrintable(pill->text()));
+                QVERIFY2(box.right() < size.width(), qPrintable(pill->text()));
+                previousRight = box.right();
+            }
+            QVERIFY(!bar->title()->isVisible());
+            const QString shown = bar->buttonLeft()->text();
+            QVERIFY2(shown == genre || (shown.endsWith(QChar(0x2026)) && size.width() < 375),
+                     qPrintable(shown));
+        };
+        checkBar(QStringLiteral("Thể loại"));
+
+        bar->drawMenuBar();
+        auto *menu = qobject_cast<JXCategoryFilmView *>(bar->categoryFilmView());
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->tableView()->count() > 1);
+        bar->didSellectAtIndex(1, QStringLiteral("1"), QStringLiteral("Hành động"));
+        QTRY_VERIFY(!bar->categoryFilmView());
+        QTRY_VERIFY(bar->buttonLeft()->text() != QStringLiteral("Thể loại"));
+        checkBar(QStringLiteral("Hành động"));
+
+        language.setLanguage(QStringLiteral("en"));
+        NotificationManager::postWhenDidChangeLanguageWithObject({});
+        checkBar(QStringLiteral("Action"));
+        saveScreenshot(&root,
+                       QStringLiteral("topchart-bar-%1x%2").arg(size.width()).arg(size.height()));
+        bar->didSellectAtIndex(0, QString(), QStringLiteral("All"));
+        QTRY_COMPARE(bar->buttonLeft()->text(), QStringLiteral("Genres"));
+    }
+
+    // Tablet: the window's first activation leaves the search field alone (so the
+    // first click reaches the tab bar), a tab change leaves the search with its
+    // suggestions, and after a turn the home title sits in the middle of the bar.
+    void tabletSearchFieldAndTitle()
+    {
+        auto window = makeWindow({ 768, 1024 }, true);
+        BrowseScreens::install();
+        auto *root = new JXTabarViewController(window.get());
+        root->resize(window->size());
+        root->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto *home = qobject_cast<JXFeatureViewController *>(
+            root->navigationControllerAt(0)->topViewController());
+        QVERIFY(home && home->navigationBar());
+        QTest::qWait(50);
+        QVERIFY(QApplication::focusWidget() != home->navigationBar()->searchText());
+        QVERIFY(!JXSearchField::currentSuggestView());
+
+        QTRY_VERIFY(home->navigationBar()->searchText()->isVisible());
+        QTest::mouseClick(home->navigationBar()->searchText(), Qt::LeftButton);
+        QTRY_VERIFY(JXSearchField::currentSuggestView());
+        root->setTabSelected(1);
+        QTRY_VERIFY(!JXSearchField::currentSuggestView());
+        root->setTabSelected(0);
+        QTest::qWait(50);
+        QVERIFY(!JXSearchField::currentSuggestView());
+
+        window->resize(1024, 768);
+        root->resize(window->size());
+        JXNavigationBar *bar = home->navigationBar();
+        QTRY_COMPARE(bar->width(), 1024);
+        QTRY_VERIFY(qAbs(bar->title()->geometry().center().x() - bar->width() / 2) <= 1);
+        saveScreenshot(window.get(), QStringLiteral("tablet-turned-home"));
+    }
+
+    // After a language change the home asks again, so the rows carry the titles of
+    // the new language, and the search field speaks it too.
+    void languageChangeRetitlesTheHome()
+    {
+        LocalizationSystem &language = LocalizationSystem::sharedLocalSystem();
+        language.setLanguage(QStringLiteral("vi"));
+        NotificationManager::postWhenDidChangeLanguageWithObject({});
+        auto window = makeWindow({ 375, 667 }, false);
+        BrowseScreens::install();
+        JXTabarViewController root(window.get());
+        root.resize(window->size());
+        root.show();
+        auto *home = qobject_cast<JXFeatureViewController *>(
+            root.navigationControllerAt(0)->topViewController());
+        QVERIFY(home);
+        const auto firstRow = [home] {
+            const JXFeatureTableView *table = home->tableView();
+            return table && !table->isShowingPlaceholder() && !table->listTopFilms().isEmpty()
+                ? table->listTopFilms().first()->getCollectionName()
+                : QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(firstRow(), QStringLiteral("Phim mới cập nhật"), 10000);
+        QCOMPARE(home->navigationBar()->searchText()->placeholderText(),
+                 QStringLiteral("Tìm kiếm"));
+        language.setLanguage(QStringLiteral("en"));
+        NotificationManager::postWhenDidChangeLanguageWithObject({});
+        QTRY_COMPARE_WITH_TIMEOUT(firstRow(), QStringLiteral("New releases"), 10000);
+        QCOMPARE(home->navigationBar()->searchText()->placeholderText(), QStringLiteral("Search"));
+    }
+
+    // The fan-page button hands only web pages to the browser, as every other link does.
+    void fanPageOpensOnlyWebPages_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("https") << "https://fan.example/vod" << true;
+        QTest::newRow("http") << "http://fan.example/vod" << true;
+        QTest::newRow("script") << "javascript:alert(1)" << false;
+        QTest::newRow("local file") << "file:///etc/passwd" << false;
+        QTest::newRow("no host") << "https:///x" << false;
+        QTest::newRow("none") << "" << false;
+    }
+
+    void fanPageOpensOnlyWebPages()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, opens);
+        {
+            QSettings config(m_demo.configPath(), QSettings::IniFormat);
+            config.setValue(QStringLiteral("FAN_PAGE_URL"), address);
+        }
+        AppConfig::reload();
+        UrlSink sink;
+        const QStringList schemes { "http", "https", "javascript", "file" };
+        for (const QString &scheme : schemes)
+            QDesktopServices::setUrlHandler(scheme, &sink, "open");
+        {
+            JXFeatureInfoTableViewCell cell;
+            cell.resize(320, 100);
+            cell.show();
+            QCOMPARE(cell.btnShare()->isVisible(), opens);
+            cell.btnShare()->click();
+        }
+        QCOMPARE(sink.opened, opens ? QList<QUrl> { QUrl(address) } : QList<QUrl> {});
+        for (const QString &scheme : schemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+        {
+            QSettings config(m_demo.configPath(), QSettings::IniFormat);
+            config.remove(QStringLiteral("FAN_PAGE_URL"));
+        }
+        AppConfig::reload();
     }
 
     // ---- pictures ----

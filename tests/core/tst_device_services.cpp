@@ -73,6 +73,37 @@ private Q_SLOTS:
         Reachability::setShared(nullptr);
     }
 
+    // The system monitor's mapping: a LAN or a captive site without internet is
+    // offline; an unknown state stays online (no network manager to ask).
+    void systemReachabilityMapping_data()
+    {
+        using R = QNetworkInformation::Reachability;
+        using M = QNetworkInformation::TransportMedium;
+        QTest::addColumn<R>("reachability");
+        QTest::addColumn<M>("medium");
+        QTest::addColumn<int>("status");
+        QTest::newRow("online, wifi")
+            << R::Online << M::WiFi << int(Reachability::ReachableViaWiFi);
+        QTest::newRow("online, ethernet")
+            << R::Online << M::Ethernet << int(Reachability::ReachableViaWiFi);
+        QTest::newRow("online, cellular")
+            << R::Online << M::Cellular << int(Reachability::ReachableViaWWAN);
+        QTest::newRow("local network only")
+            << R::Local << M::WiFi << int(Reachability::NotReachable);
+        QTest::newRow("site only") << R::Site << M::Ethernet << int(Reachability::NotReachable);
+        QTest::newRow("disconnected")
+            << R::Disconnected << M::Unknown << int(Reachability::NotReachable);
+        QTest::newRow("unknown") << R::Unknown << M::Unknown << int(Reachability::ReachableViaWiFi);
+    }
+
+    void systemReachabilityMapping()
+    {
+        QFETCH(QNetworkInformation::Reachability, reachability);
+        QFETCH(QNetworkInformation::TransportMedium, medium);
+        QFETCH(int, status);
+        QCOMPARE(int(Reachability::statusFor(reachability, medium)), status);
+    }
+
     void languageSwitchAndLookupFallbacks()
     {
         auto &loc = LocalizationSystem::sharedLocalSystem();

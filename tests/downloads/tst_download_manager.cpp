@@ -376,6 +376,30 @@ private Q_SLOTS:
         QCOMPARE(m_notices.last().object.value("id_film").toString(), kFilm);
     }
 
+    // At logout the queue empties as at launch: the queued row goes idle and nothing
+    // resumes by itself when a transfer ends, even after the next login.
+    void logoutEmptiesTheQueue()
+    {
+        makeRow(kA);
+        makeRow(kB);
+        makeRow(kC);
+        QVERIFY(m_demo.setFault("/media/sample.mp4", "stall", 2, 1.0, 100000));
+        for (const QString &id : { kA, kB, kC })
+            manager().downloadWithFilmID(kFilm, id, "1");
+        QVERIFY(waitFor([&] { return manager().listKeyOFQueues() == QStringList { kC }; }));
+        JXUserObject::sharedInstance().logoutSequence();
+        QVERIFY(manager().listKeyOFQueues().isEmpty());
+        QVERIFY(manager().queuesDictionary().isEmpty());
+        QCOMPARE(field(kC, &JXEpisodeObject::isDownloading), QStringLiteral("0"));
+        QCOMPARE(m_notices.last().name, JXNotification::PauseDownloadFilm);
+        logIn(true);
+        QVERIFY(waitFor([&] { return manager().operationsDictionay().isEmpty(); }, 10000));
+        QTest::qWait(100);
+        QVERIFY(!manager().operationsDictionay().contains(kC));
+        QCOMPARE(manager().linkRequestsInFlight(), 0);
+        QCOMPARE(field(kC, &JXEpisodeObject::isDownloading), QStringLiteral("0"));
+    }
+
     void pauseDuringLinkRequestDropsTheAnswer()
     {
         makeRow(kA);

@@ -310,14 +310,23 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<QString>("said"); // what the command prints
         QTest::newRow("one film") << json("{'aps':{'alert':'New'},'object_ids':['1007']}")
-                                  << 0 << QStringList { "film:1007" };
-        QTest::newRow("a list") << json("[{'object_ids':['1007']}]") << 1 << QStringList {};
-        QTest::newRow("not JSON") << QByteArray("object_ids=1007") << 1 << QStringList {};
+                                  << 0 << QStringList { "film:1007" } << "--push: delivered";
+        QTest::newRow("alert only") << json("{'aps':{'alert':'Hello'}}") << 0 << QStringList {}
+                                    << "delivered, but it opens nothing";
+        QTest::newRow("ids as text") << json("{'object_ids':'1007'}") << 1 << QStringList {}
+                                     << "\"object_ids\" must be an array";
+        QTest::newRow("address as number") << json("{'url':42}") << 1 << QStringList {}
+                                           << "\"url\" must be a text";
+        QTest::newRow("a list") << json("[{'object_ids':['1007']}]") << 1 << QStringList {}
+                                << "not a JSON object";
+        QTest::newRow("not JSON") << QByteArray("object_ids=1007") << 1 << QStringList {}
+                                  << "not JSON";
         QTest::newRow("too large")
             << json("{'object_ids':['1007'],'pad':'") + QByteArray(70 * 1024, 'x')
                    + json("'}")
-            << 1 << QStringList {};
+            << 1 << QStringList {} << "larger than 64 KiB";
     }
 
     void pushCommandReachesTheRunningProgram()
@@ -325,6 +334,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, file);
         QFETCH(int, exitCode);
         QFETCH(QStringList, opened);
+        QFETCH(QString, said);
         const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/vod");
         QVERIFY2(QFile::exists(program), "build the vod target first");
         AppDelegate delegate;
@@ -338,11 +348,13 @@ private Q_SLOTS:
         out.write(file);
         out.close();
         QProcess sender;
-        sender.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        sender.setProcessChannelMode(QProcess::MergedChannels);
         sender.start(program, { QStringLiteral("--push"), payloadFile });
         QVERIFY(sender.waitForStarted());
         QTRY_COMPARE_WITH_TIMEOUT(sender.state(), QProcess::NotRunning, 15000);
+        const QString output = QString::fromUtf8(sender.readAll());
         QCOMPARE(sender.exitCode(), exitCode);
+        QVERIFY2(output.contains(said), qPrintable(output));
         QCoreApplication::sendPostedEvents();
         m_clock.advance(1000);
         QCOMPARE(openedByApp(delegate), opened);
@@ -353,11 +365,31 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("payload");
         QTest::addColumn<quint32>("declaredLength"); // 0: the payload's own
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("object") << json("{'object_ids':[1]}") << 0u << true;
-        QTest::newRow("array") << QByteArray("[1,2]") << 0u << false;
-        QTest::newRow("text") << json("'movie://1'") << 0u << false;
-        QTest::newRow("broken JSON") << json("{'object_ids':") << 0u << false;
-        QTest::newRow("declared 1 MiB") << QByteArray("{}") << quint32(1 << 20) << false;
+        QTest::addColumn<QString>("note");
+        QTest::newRow("object") << json("{'object_ids':[1]}") << 0u << true << "";
+        QTest::newRow("alert only")
+            << json("{'aps':{'alert':'Hi'},'url':null}") << 0u << true << "it opens nothing";
+        QTest::newRow("two films")
+            << json("{'object_ids':[1,2]}") << 0u << true << "it opens nothing";
+        QTest::newRow("ids as text") << json("{'object_ids':'1'}") << 0u << false
+                                     << "\"object_ids\" must be an array of film ids";
+        QTest::newRow("id as object")
+            << json("{'object_ids':[{'id':1}]}") << 0u << false
+            << "\"object_ids\" must hold only film ids (texts or numbers)";
+        QTest::newRow("object as text")
+            << json("{'object':'1'}") << 0u << false << "\"object\" must be an object";
+        QTest::newRow("film id as list")
+            << json("{'object':{'filmId':[1]}}") << 0u << false
+            << "\"object\".\"filmId\" must be a film id (a text or a number)";
+        QTest::newRow("aps as text")
+            << json("{'aps':'hi'}") << 0u << false << "\"aps\" must be an object";
+        QTest::newRow("array") << QByteArray("[1,2]") << 0u << false
+                               << "the payload is not a JSON object";
+        QTest::newRow("text") << json("'movie://1'") << 0u << false << "the payload is not JSON";
+        QTest::newRow("broken JSON")
+            << json("{'object_ids':") << 0u << false << "the payload is not JSON";
+        QTest::newRow("declared 1 MiB")
+            << QByteArray("{}") << quint32(1 << 20) << false << "the payload is larger than 64 KiB";
     }
 
     void inboxTakesOnlyBoundedObjects()
@@ -377,6 +409,8 @@ private Q_SLOTS:
         sender.write(header + payload);
         QTRY_VERIFY(sender.bytesAvailable() >= 1);
         QCOMPARE(sender.read(1), QByteArray(accepted ? "1" : "0"));
+        QTRY_COMPARE(sender.state(), QLocalSocket::UnconnectedState);
+        QTEST(QString::fromUtf8(sender.readAll()), "note");
         QCOMPARE(received.size(), accepted ? 1 : 0);
         // A second inbox on the same data root leaves the name to the first.
         PushInbox second;

@@ -17,6 +17,7 @@
 #include "ui/JXBaseTableView.h"
 #include "ui/JXBorder.h"
 #include "ui/JXColor.h"
+#include "ui/JXCustomPopoverViewController.h"
 #include "ui/JXFontFormat.h"
 #include "ui/JXImage.h"
 #include "ui/JXLayoutHelper.h"
@@ -27,7 +28,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -273,6 +276,91 @@ private Q_SLOTS:
         QCOMPARE(first->viewControllers().size(), 2);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!early);
+    }
+
+    // Escape, Alt+Left and the mouse's back button go back one screen of the shown
+    // stack, whatever screen is on top; Escape a widget takes for itself (an alert)
+    // goes no further.
+    void backGoesBackOneScreen_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("escape") << "escape";
+        QTest::newRow("alt+left") << "alt+left";
+        QTest::newRow("mouse back button") << "mouse";
+    }
+
+    void backGoesBackOneScreen()
+    {
+        QFETCH(QString, how);
+        auto window = makeRoot(DeviceProfile::Kind::Phone);
+        rootOf(window)->setTabSelected(1);
+        BaseNavigationController *stack = rootOf(window)->navigationControllerAt(1);
+        auto *screen = new QWidget;
+        auto *button = new QPushButton(QStringLiteral("x"), screen);
+        QVERIFY(stack->pushViewController(new QWidget, false));
+        m_clock.advance(1100);
+        QVERIFY(stack->pushViewController(screen, false));
+        QTRY_VERIFY(button->isVisible());
+        const auto back = [&] {
+            if (how == QLatin1String("escape"))
+                QTest::keyClick(window.get(), Qt::Key_Escape);
+            else if (how == QLatin1String("alt+left"))
+                QTest::keyClick(button, Qt::Key_Left, Qt::AltModifier);
+            else
+                QTest::mouseClick(button, Qt::BackButton);
+        };
+        back();
+        QTRY_COMPARE(stack->viewControllers().size(), 2);
+        back();
+        QTRY_COMPARE(stack->viewControllers().size(), 1);
+        back(); // the root stays
+        QCOMPARE(stack->viewControllers().size(), 1);
+        // The other tabs' stacks are not touched.
+        QCOMPARE(rootOf(window)->navigationControllerAt(2)->viewControllers().size(), 1);
+    }
+
+    void escapeTakenByAWidgetGoesNoFurther()
+    {
+        auto window = makeRoot(DeviceProfile::Kind::Phone);
+        rootOf(window)->setTabSelected(1);
+        BaseNavigationController *stack = rootOf(window)->navigationControllerAt(1);
+        auto *screen = new QWidget;
+        auto *field = new QLineEdit(screen);
+        QVERIFY(stack->pushViewController(screen, false));
+        QTRY_VERIFY(field->isVisible());
+        struct TakesEscape : QObject
+        {
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                return event->type() == QEvent::KeyPress
+                    && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+            }
+        } takesEscape;
+        field->installEventFilter(&takesEscape);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCOMPARE(stack->viewControllers().size(), 2);
+        field->removeEventFilter(&takesEscape);
+        QTest::keyClick(field, Qt::Key_Escape); // the field leaves it to the window
+        QTRY_COMPARE(stack->viewControllers().size(), 1);
+    }
+
+    // On the tablet back closes the centred popover (after going back inside it).
+    void backClosesTheTabletPopover()
+    {
+        auto window = makeRoot(DeviceProfile::Kind::Tablet);
+        JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
+        popover.createPopViewControllerCenterWithViewController(new QWidget, QSize(600, 600));
+        QTRY_VERIFY(popover.popNavigationController());
+        m_clock.advance(1100);
+        QVERIFY(popover.popNavigationController()->pushViewController(new QWidget, false));
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QTRY_COMPARE(popover.popNavigationController()->viewControllers().size(), 1);
+        QTest::mouseClick(window.get(), Qt::BackButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(!popover.popNavigationController());
+        // With nothing left to close, back is harmless.
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QCOMPARE(rootOf(window)->navigationControllerAt(0)->viewControllers().size(), 1);
     }
 
     void segmentStripOnPhones()

@@ -1,5 +1,9 @@
+#include "account/JXUserObject.h"
+#include "application/ApplicationLayers.h"
+#include "base/AlertPresenter.h"
 #include "base/DataRoot.h"
 #include "base/DownloadPath.h"
+#include "downloads/DLManager.h"
 #include "store/JXDatabaseHelper.h"
 #include "store/JXUserVideoManager.h"
 
@@ -748,6 +752,36 @@ private Q_SLOTS:
         QCOMPARE(query.value(0).toInt(), JXDatabaseHelper::schemaVersion());
         query.finish();
         QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(QJsonObject{{"code", 0}}, {}, "/x", "POST"));
+    }
+
+    // A logout wipe that fails leaves the previous user's rows, is reported and runs
+    // again when the store is set up at the next launch, before any screen.
+    void failedLogoutWipeIsRetriedAtLaunch()
+    {
+        QStringList alerts;
+        AlertPresenter::setHandler([&alerts](const QString &, const QString &message,
+                                             const QStringList &,
+                                             AlertPresenter::Dismissed) { alerts << message; });
+        ApplicationLayers layers;
+        layers.setUpObjectStore();
+        QVERIFY(JXDatabaseHelper::addOneMyRecent(recent(QStringLiteral("f1"), "1", "r")));
+        QVERIFY(JXDatabaseHelper::addOneMyFavoriteWithFilmObject(
+            { {}, {}, QStringLiteral("f2"), {}, {}, {} }));
+        QSqlQuery query(JXDatabaseHelper::database());
+        QVERIFY(query.exec(QStringLiteral("ALTER TABLE MyFavoriteFilm RENAME TO Hidden")));
+
+        JXUserObject::sharedInstance().logoutSequence();
+        QCOMPARE(alerts.size(), 1);
+        QCOMPARE(countRows(QStringLiteral("MyRecent")), 1);
+        QVERIFY(JXUserObject::isUserDataWipePending());
+
+        QVERIFY(query.exec(QStringLiteral("ALTER TABLE Hidden RENAME TO MyFavoriteFilm")));
+        layers.setUpObjectStore();
+        QCOMPARE(countRows(QStringLiteral("MyRecent")), 0);
+        QCOMPARE(countRows(QStringLiteral("MyFavoriteFilm")), 0);
+        QVERIFY(!JXUserObject::isUserDataWipePending());
+        AlertPresenter::setHandler({});
+        JXUserObject::setUserDataWipe({});
     }
 
     void failedWriteIsReported()

@@ -436,6 +436,12 @@ private Q_SLOTS:
         storeDownloaded(QStringLiteral("z"), QStringLiteral("1000000"), QStringLiteral("Tập 1"), true);
         seasons = JXDatabaseHelper::createListFilmDownloadedWithFilmID(QStringLiteral("f1"));
         QCOMPARE(seasons->size(), 1);
+        // Downloaded episodes whose seasons are all negative: no season at all.
+        storeDownloaded(QStringLiteral("n1"), QStringLiteral("-1"), QStringLiteral("Tập 1"), true);
+        storeDownloaded(QStringLiteral("n2"), QStringLiteral("-3"), QStringLiteral("Tập 2"), true);
+        seasons = DetailFilmObject::createListFilmDownloadedWithFilmID(QStringLiteral("f1"));
+        QVERIFY(seasons);
+        QVERIFY(seasons->isEmpty());
     }
 
     // ---- store operations on records ----

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionViewItem>
@@ -194,6 +195,47 @@ private Q_SLOTS:
     }
 
     void cleanup() { m_clock.advance(5000); }
+
+    // A sideways row inside a page: the ordinary wheel scrolls the page; a sideways
+    // wheel or Shift+wheel scrolls the row.
+    void wheelOverASidewaysRow_data()
+    {
+        QTest::addColumn<QPoint>("angle");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<bool>("rowMoves");
+        QTest::newRow("wheel") << QPoint(0, -120) << false << false;
+        QTest::newRow("sideways wheel") << QPoint(-120, 0) << false << true;
+        QTest::newRow("shift+wheel") << QPoint(0, -120) << true << true;
+    }
+
+    void wheelOverASidewaysRow()
+    {
+        QFETCH(QPoint, angle);
+        QFETCH(bool, shift);
+        QFETCH(bool, rowMoves);
+        QScrollArea page;
+        page.resize(375, 400);
+        auto *content = new QWidget;
+        content->resize(375, 1200);
+        auto *row = new BaseCollectionView(content);
+        row->setGeometry(0, 100, 375, 200);
+        row->setScrollDirection(Qt::Horizontal, false);
+        auto *controller = new GridController(content);
+        controller->initWithTargetCollection(row, false);
+        controller->updateCollectionViewWithListItem(films(20, QStringLiteral("p")));
+        page.setWidget(content);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(row->horizontalScrollBar()->maximum() > 0);
+        const QPointF at(150, 100);
+        QWheelEvent wheel(at, row->viewport()->mapToGlobal(at), QPoint(), angle, Qt::NoButton,
+                          shift ? Qt::ShiftModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(row->viewport(), &wheel);
+        QCOMPARE(row->horizontalScrollBar()->value() > 0, rowMoves);
+        // A wheel the row leaves is ignored, so the window system's event goes on to
+        // the page (a test's synthesized one is not passed on by Qt).
+        QCOMPARE(wheel.isAccepted(), rowMoves);
+    }
 
     void lookups_data()
     {

@@ -1,6 +1,11 @@
 #include "JXUserObject.h"
 
 #include "AccessTokenStore.h"
+#include "base/AlertPresenter.h"
+#include "analytics/GaiTrackManager.h"
+#include "base/LocalizationSystem.h"
+#include "base/NotificationManager.h"
+#include "base/UserDefaults.h"
 #include "base/Logging.h"
 #include "base/NotificationManager.h"
 #include "base/UserDefaults.h"
@@ -18,12 +23,35 @@ const QString kAvatarUser = QStringLiteral("JX_LOGIN_AVATAR_USER");
 const QString kDisplayName = QStringLiteral("cache_user_name");
 const QString kPhone = QStringLiteral("mobile_phone");
 const QString kUserAfterLogout = QStringLiteral("cache_user_after_logout");
+// Set while a logout wipe failed; the next launch runs it again before any screen.
+const QString kWipePending = QStringLiteral("user_data_wipe_pending");
 
 QMutex g_wipeMutex;
-std::function<void()> &wipeSlot()
+std::function<bool()> &wipeSlot()
 {
-    static std::function<void()> wipe;
+    static std::function<bool()> wipe;
     return wipe;
+}
+
+std::function<bool()> installedWipe()
+{
+    QMutexLocker lock(&g_wipeMutex);
+    return wipeSlot();
+}
+
+// Runs the wipe; a failure stays pending in the defaults store until one succeeds.
+bool runWipe()
+{
+    const std::function<bool()> wipe = installedWipe();
+    if (!wipe)
+        return true;
+    const bool wiped = wipe();
+    if (wiped)
+        UserDefaults::remove(kWipePending);
+    else
+        UserDefaults::setValue(kWipePending, true);
+    UserDefaults::synchronize();
+    return wiped;
 }
 
 // "" rather than null: callers send these texts even when nobody is logged in.
@@ -111,13 +139,15 @@ void JXUserObject::logoutSequence()
 {
     const QString userName = getUserName();
     logoutUser();
-    std::function<void()> wipe;
-    {
-        QMutexLocker lock(&g_wipeMutex);
-        wipe = wipeSlot();
+    if (!runWipe()) {
+        qCWarning(lcServices) << "ERROR: the previous user's data could not be cleared;"
+                                 " retried at the next launch";
+        AlertPresenter::show(JXLocalizedString(QStringLiteral("Error")),
+                             JXLocalizedString(QStringLiteral(
+                                 "The previous account's data could not be cleared from this "
+                                 "device. It will be cleared at the next launch.")),
+                             { JXLocalizedString(QStringLiteral("Dismiss")) });
     }
-    if (wipe)
-        wipe();
     NotificationManager::postNotificationWhenUserDidLogoutWithObject({});
     if (userName.isNull())
         UserDefaults::remove(kUserAfterLogout);
@@ -126,8 +156,24 @@ void JXUserObject::logoutSequence()
     UserDefaults::synchronize();
 }
 
-void JXUserObject::setUserDataWipe(std::function<void()> wipe)
+void JXUserObject::setUserDataWipe(std::function<bool()> wipe)
 {
     QMutexLocker lock(&g_wipeMutex);
     wipeSlot() = std::move(wipe);
+}
+
+bool JXUserObject::isUserDataWipePending()
+{
+    return UserDefaults::boolValue(kWipePending);
+}
+
+bool JXUserObject::retryPendingUserDataWipe()
+{
+    if (!isUserDataWipePending())
+        return true;
+    qCInfo(lcServices) << "retrying the logout wipe that failed before";
+    if (runWipe())
+        return true;
+    qCWarning(lcServices) << "ERROR: the previous user's data could still not be cleared";
+    return false;
 }

@@ -35,8 +35,12 @@ public:
     // session cleared, the user's stored data wiped (the installed wipe), observers
     // told and the event tracked.
     void logoutSequence();
-    // The store's wipe of the user's films, recents and favourites, run at logout.
-    static void setUserDataWipe(std::function<void()> wipe);
+    // The store's wipe of the user's films, recents and favourites, run at logout;
+    // it answers whether it succeeded. A failed wipe is reported and stays pending.
+    static void setUserDataWipe(std::function<bool()> wipe);
+    static bool isUserDataWipePending();
+    // Runs a pending wipe again (at launch, before any screen); true when none is left.
+    static bool retryPendingUserDataWipe();
 
     // Remote settings of the hosted "SETTING" class.
     QString aboutLink() const { return m_aboutLink; }  // null when "about_url" is absent

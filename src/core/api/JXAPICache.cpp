@@ -1,5 +1,7 @@
 #include "JXAPICache.h"
 
+#include "store/JXDatabaseHelper.h"
+#include "ApiCallbacks.h"
 #include "base/Logging.h"
 #include "store/JXDatabaseHelper.h"
 
@@ -114,7 +116,8 @@ void JXAPICache::objectFromAPICacheWithURL(const QString &url, const JXParams &p
         [url, params, method] {
             return JXDatabaseHelper::getApiJsonDataFromCacheWithURL(url, params, method);
         },
-        [completion = std::move(completion)](const std::optional<QJsonValue> &stored) {
+        [completion = ApiCallbacks::later(context, std::move(completion))](
+            const std::optional<QJsonValue> &stored) {
             completion(stored.value_or(QJsonValue(QJsonValue::Null)));
         });
 }
@@ -143,8 +146,8 @@ void JXAPICache::requestWithCache(QObject *context, const QString &url, const JX
     call->read = read ? std::move(read) : Reader([url, params] {
         return JXDatabaseHelper::getApiJsonDataFromCacheWithURL(url, params, kPost);
     });
-    call->complete = std::move(complete);
-    call->error = std::move(error);
+    call->complete = ApiCallbacks::later(context, std::move(complete));
+    call->error = ApiCallbacks::later(context, std::move(error));
 
     if (readCache) {
         call->firstReadPending = true;

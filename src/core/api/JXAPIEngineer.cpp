@@ -1,5 +1,7 @@
 #include "JXAPIEngineer.h"
 
+#include "ApiCallbacks.h"
+#include "base/Logging.h"
 #include "RequestLog.h"
 #include "account/AccessTokenStore.h"
 #include "base/AppConfig.h"
@@ -264,6 +266,8 @@ void JXAPIEngineer::requestWithLink(const QString &link, const QString &method,
                                   Qt::QueuedConnection);
         return;
     }
+    complete = ApiCallbacks::later(this, std::move(complete));
+    error = ApiCallbacks::later(this, std::move(error));
     Q_UNUSED(method) // every signed call goes out as POST
 
     const QString filled = replaceTokenString(link);
@@ -319,6 +323,8 @@ void JXAPIEngineer::newrequestWithLink(const QString &link, const QString &metho
                                   Qt::QueuedConnection);
         return;
     }
+    complete = ApiCallbacks::later(this, std::move(complete));
+    error = ApiCallbacks::later(this, std::move(error));
     QUrl url = resolve(link);
     const bool isGet = method.compare(QLatin1String("GET"), Qt::CaseInsensitive) == 0;
     if (isGet && !param.isEmpty()) {
@@ -372,6 +378,8 @@ void JXAPIEngineer::requestParseWithLink(const QString &link, JXCompletion compl
                                   Qt::QueuedConnection);
         return;
     }
+    complete = ApiCallbacks::later(this, std::move(complete));
+    error = ApiCallbacks::later(this, std::move(error));
     const QString filled = replaceTokenString(link);
     const JXParams params = defaultParam();
     QUrl url = resolve(filled);
@@ -443,7 +451,8 @@ void JXAPIEngineer::objectFromJSonString(const QString &text, JXCompletion compl
             return handleAPICompletionData(doc.array());
         return QJsonValue(QJsonValue::Null);
     });
-    parsed.then(this, [completion = std::move(completion)](const QJsonValue &value) {
+    parsed.then(this, [completion = ApiCallbacks::later(this, std::move(completion))](
+                          const QJsonValue &value) {
         completion(value);
     });
 }

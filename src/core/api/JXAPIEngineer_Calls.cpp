@@ -1,7 +1,9 @@
 // What the call families share: path templates, optional entries, the cache seam.
 #include "JXAPIEngineer.h"
 
+#include "ApiCallbacks.h"
 #include "JXAPICache.h"
+#include "api/JXAPICache.h"
 
 #include <limits>
 
@@ -27,9 +29,9 @@ bool JXAPIEngineer::refuseMissing(const QString &value, const char *name,
 {
     if (!value.isNull())
         return false;
-    if (error)
-        error(ApiError{ApiError::Kind::Refused, 0,
-                       QStringLiteral("Missing required argument: %1").arg(QLatin1String(name))});
+    ApiCallbacks::later(&sharedInstance(), error)(
+        ApiError{ApiError::Kind::Refused, 0,
+                 QStringLiteral("Missing required argument: %1").arg(QLatin1String(name))});
     return true;
 }
 

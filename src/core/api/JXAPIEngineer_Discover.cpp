@@ -1,5 +1,6 @@
 #include "JXAPIEngineer.h"
 
+#include "ApiCallbacks.h"
 #include "base/Logging.h"
 
 #include <array>
@@ -36,8 +37,7 @@ void JXAPIEngineer::getDiscoverHeaderWithPosition(int position, int page, int ty
     const QString pageName = discoverPageAt(page);
     const QString typeName = discoverTypeAt(type);
     if (section.isNull() || pageName.isNull() || typeName.isNull()) {
-        if (error)
-            error(ApiError{ApiError::Kind::Refused, 0,
+        ApiCallbacks::later(this, error)(ApiError{ApiError::Kind::Refused, 0,
                            QStringLiteral("Banner index out of range: %1, %2, %3")
                                .arg(position).arg(page).arg(type)});
         return;

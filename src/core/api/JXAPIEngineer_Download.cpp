@@ -1,12 +1,13 @@
 #include "JXAPIEngineer.h"
 
+#include "ApiCallbacks.h"
+
 void JXAPIEngineer::getFilmFromFilmIdWithServer(const QString &filmId, const QString &episodeId,
                                                 const QString &server, int type,
                                                 JXCompletion complete, JXErrorBlock error)
 {
     if (type != LinkDownload && type != LinkView) {
-        if (error)
-            error(ApiError{ApiError::Kind::Refused, 0,
+        ApiCallbacks::later(this, error)(ApiError{ApiError::Kind::Refused, 0,
                            QStringLiteral("Unknown link type: %1").arg(type)});
         return;
     }

@@ -1,5 +1,7 @@
 #include "JXAPIEngineer.h"
 
+#include "ApiCallbacks.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -16,8 +18,7 @@ void JXAPIEngineer::postRecentWithUserId(const QString &userId, const QString &f
 {
     static const char *const actions[] = {"add", "update", "delete"};
     if (action < RecentAdd || action > RecentDelete) {
-        if (error)
-            error(ApiError{ApiError::Kind::Refused, 0,
+        ApiCallbacks::later(this, error)(ApiError{ApiError::Kind::Refused, 0,
                            QStringLiteral("Unknown recent action: %1").arg(action)});
         return;
     }

@@ -81,10 +81,11 @@ void ApplicationLayers::setUpObjectStore()
 {
     JXDatabaseHelper::setupStore();
     JXUserObject::setUserDataWipe([] {
-        JXDatabaseHelper::clearAllDataOfUser();
         JXUserVideoManager::sharedInstance().setArrayRecent({});
         JXUserVideoManager::sharedInstance().setArrayMyFavorite({});
+        return JXDatabaseHelper::clearAllDataOfUser();
     });
+    JXUserObject::retryPendingUserDataWipe();
 }
 
 void ApplicationLayers::updateDownloadStateEpisode()

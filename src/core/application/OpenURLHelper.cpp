@@ -114,3 +114,11 @@ void OpenURLHelper::handleRemoteNotificationWithParseObject(const RemoteNotifica
     if (films && films->size() == 1)
         openFilm(films->first());
 }
+
+OpenURLHelper::Target OpenURLHelper::targetOfPayload(const RemoteNotificationObject &record)
+{
+    if (const std::optional<QString> url = record.getUrl())
+        return targetOfAddress(*url);
+    const std::optional<QStringList> films = record.getListFilmID();
+    return films && films->size() == 1 && isPlainId(films->first()) ? Target::Film : Target::None;
+}

@@ -23,6 +23,8 @@ public:
     // A payload's address opens (on the next turn of the event loop) and nothing
     // else; otherwise its film opens when it names exactly one.
     static void handleRemoteNotificationWithParseObject(const RemoteNotificationObject &record);
+    // What handling the payload would open.
+    static Target targetOfPayload(const RemoteNotificationObject &record);
 
     // What the address would open; web receives the page, id the in-app id.
     static Target targetOfAddress(const QString &address, QUrl *web = nullptr,

@@ -30,17 +30,7 @@ public:
     {
         if (!m_info)
             return ReachableViaWiFi;
-        switch (m_info->reachability()) {
-        case QNetworkInformation::Reachability::Disconnected:
-            return NotReachable;
-        case QNetworkInformation::Reachability::Unknown:
-            return ReachableViaWiFi;
-        default:
-            break;
-        }
-        if (m_info->transportMedium() == QNetworkInformation::TransportMedium::Cellular)
-            return ReachableViaWWAN;
-        return ReachableViaWiFi;
+        return statusFor(m_info->reachability(), m_info->transportMedium());
     }
 
 private:
@@ -51,6 +41,23 @@ QMutex g_mutex;
 std::unique_ptr<Reachability> g_shared;
 
 } // namespace
+
+Reachability::Status Reachability::statusFor(QNetworkInformation::Reachability reachability,
+                                             QNetworkInformation::TransportMedium medium)
+{
+    switch (reachability) {
+    case QNetworkInformation::Reachability::Online:
+        return medium == QNetworkInformation::TransportMedium::Cellular ? ReachableViaWWAN
+                                                                        : ReachableViaWiFi;
+    case QNetworkInformation::Reachability::Unknown:
+        return ReachableViaWiFi;
+    case QNetworkInformation::Reachability::Disconnected:
+    case QNetworkInformation::Reachability::Local:
+    case QNetworkInformation::Reachability::Site:
+        break;
+    }
+    return NotReachable;
+}
 
 Reachability &Reachability::shared()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QNetworkInformation>
 #include <QObject>
 
 #include <memory>
@@ -14,6 +15,11 @@ public:
 
     using QObject::QObject;
     virtual Status currentStatus() const = 0;
+
+    // The system's answer in our terms: only a reachable internet counts as online
+    // (a local network or a captive site does not); an unknown state counts as online.
+    static Status statusFor(QNetworkInformation::Reachability reachability,
+                            QNetworkInformation::TransportMedium medium);
 
     // The monitor every question goes to. Defaults to the system's.
     static Reachability &shared();

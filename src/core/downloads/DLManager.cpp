@@ -18,6 +18,7 @@
 #include "store/JXDatabaseHelper.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,7 +58,25 @@ double storedFraction(const QString &episodeId)
 DLManager &DLManager::shareInstance()
 {
     static DLManager instance;
+    static const bool watchesLogout = [] {
+        // The queue belongs to the session: at logout it empties, as at launch.
+        auto *observer = new QObject(QCoreApplication::instance());
+        NotificationManager::registerNotificationWhenUserDidLogoutOnServer(
+            observer, [](const QVariant &) { instance.dropQueue(); });
+        return true;
+    }();
+    Q_UNUSED(watchesLogout)
     return instance;
+}
+
+void DLManager::dropQueue()
+{
+    const QStringList queued = std::exchange(m_listKeyOFQueues, {});
+    const QHash<QString, QueueEntry> entries = std::exchange(m_queuesDictionary, {});
+    for (const QString &episodeId : queued) {
+        releaseQueuedRow(episodeId);
+        postPause(entries.value(episodeId).filmId, episodeId);
+    }
 }
 
 void DLManager::forceSaveDownload()

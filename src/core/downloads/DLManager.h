@@ -42,6 +42,10 @@ public:
     // Stops a running transfer or takes the episode out of the queue.
     void pauseDownloadEpisodeWithID(const QString &episodeId);
 
+    // Takes every queued episode out of the queue, its row idle ("0") again; nothing
+    // resumes by itself. Runs at logout.
+    void dropQueue();
+
     // Writes every running transfer's progress to its episode row as paused ("0");
     // the transfers keep running. Called when the application goes to the background.
     void forceSaveDownload();

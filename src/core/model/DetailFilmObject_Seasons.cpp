@@ -94,7 +94,7 @@ DetailFilmObject::seasonsOfDownloadedRows(const QList<EpisodeRow> &rows)
     if (rows.isEmpty())
         return std::nullopt;
     RecordList<JXEpisodeObject> downloaded;
-    int top = 0;
+    std::optional<int> top;
     for (const EpisodeRow &row : rows) {
         if (!row.isDownloaded || !JsonValue::textReadsTrue(*row.isDownloaded))
             continue;
@@ -104,13 +104,14 @@ DetailFilmObject::seasonsOfDownloadedRows(const QList<EpisodeRow> &rows)
                                          << "episode" << row.id_episode.value_or(QString());
             continue;
         }
-        top = std::max(top, season);
+        top = std::max(top.value_or(season), season);
         downloaded.append(JXEpisodeObject::fromRow(row));
     }
     std::stable_sort(downloaded.begin(), downloaded.end(), [](const auto &a, const auto &b) {
         return naturalLess(a->name_vi().value_or(QString()), b->name_vi().value_or(QString()));
     });
-    QList<Season> seasons(top + 1);
+    // No downloaded episode gives one empty season; only negative seasons give none.
+    QList<Season> seasons(std::max(top.value_or(0) + 1, 0));
     for (const std::shared_ptr<JXEpisodeObject> &episode : std::as_const(downloaded)) {
         const int season = JsonValue::textIntegerValue(episode->id_season().value_or(QString()));
         if (season >= 0)

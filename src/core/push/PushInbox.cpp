@@ -1,6 +1,9 @@
 #include "PushInbox.h"
 
 #include "base/DataRoot.h"
+#include "application/OpenURLHelper.h"
+#include "RemoteNotificationObject.h"
+#include "base/DataRoot.h"
 #include "base/Logging.h"
 
 #include <QCryptographicHash>
@@ -106,10 +109,16 @@ std::optional<QJsonObject> PushInbox::parsePayload(const QByteArray &bytes, QStr
         return refuse("the payload is not JSON");
     if (!document.isObject())
         return refuse("the payload is not a JSON object");
+    const QString malformed = RemoteNotificationObject::malformedReason(document.object());
+    if (!malformed.isEmpty()) {
+        if (why)
+            *why = malformed;
+        return std::nullopt;
+    }
     return document.object();
 }
 
-PushInbox::Delivery PushInbox::sendPayload(const QByteArray &bytes, int timeoutMs)
+PushInbox::Delivery PushInbox::sendPayload(const QByteArray &bytes, int timeoutMs, QString *note)
 {
     QLocalSocket socket;
     socket.connectToServer(socketName());
@@ -128,6 +137,12 @@ PushInbox::Delivery PushInbox::sendPayload(const QByteArray &bytes, int timeoutM
     }
     char answer = kRefused;
     socket.getChar(&answer);
+    QByteArray text = socket.readAll();
+    while (text.size() < kMaxNoteBytes && socket.state() == QLocalSocket::ConnectedState
+           && socket.waitForReadyRead(timeoutMs))
+        text += socket.readAll();
+    if (note)
+        *note = QString::fromUtf8(text.left(kMaxNoteBytes)).trimmed();
     socket.disconnectFromServer();
     return answer == kAccepted ? Delivery::Delivered : Delivery::Refused;
 }
@@ -173,9 +188,10 @@ void PushInbox::accept(QLocalSocket *socket)
     QTimer::singleShot(kReadTimeoutMs, socket, [socket] { socket->abort(); });
     auto buffer = std::make_shared<QByteArray>();
     connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
-        auto answer = [this, socket](bool accepted) {
+        auto answer = [this, socket](bool accepted, const QString &note = {}) {
             disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
             socket->write(accepted ? &kAccepted : &kRefused, 1);
+            socket->write(note.toUtf8().left(kMaxNoteBytes));
             socket->disconnectFromServer();
         };
         // Never more than one frame's worth is kept.
@@ -185,7 +201,7 @@ void PushInbox::accept(QLocalSocket *socket)
         const qint64 length = qFromBigEndian<quint32>(buffer->constData());
         if (length > kMaxPayloadBytes) {
             qCWarning(lcServices) << "push inbox: refused a payload larger than 64 KiB";
-            answer(false);
+            answer(false, QStringLiteral("the payload is larger than 64 KiB"));
             return;
         }
         if (buffer->size() < kHeaderBytes + length)
@@ -193,11 +209,14 @@ void PushInbox::accept(QLocalSocket *socket)
         QString why;
         const std::optional<QJsonObject> payload
             = parsePayload(buffer->mid(kHeaderBytes, length), &why);
-        answer(payload.has_value());
         if (!payload) {
+            answer(false, why);
             qCWarning(lcServices).noquote() << "push inbox: refused:" << why;
             return;
         }
+        const bool opensNothing = OpenURLHelper::targetOfPayload(RemoteNotificationObject(*payload))
+            == OpenURLHelper::Target::None;
+        answer(true, opensNothing ? QStringLiteral("it opens nothing") : QString());
         Q_EMIT payloadReceived(*payload);
     });
 }

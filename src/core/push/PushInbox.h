@@ -14,13 +14,18 @@ class QLocalSocket;
 // most kMaxPayloadBytes.
 //
 // On the wire: a 4-byte big-endian length, the payload, then one byte back:
-// '1' accepted, '0' refused.
+// '1' accepted, '0' refused, followed by a short UTF-8 note until the inbox hangs
+// up: why a payload was refused, or "it opens nothing" for one that opens nothing.
+//
+// A payload is refused when it is not a JSON object within the bound, or when a
+// field it names has the wrong type.
 class PushInbox : public QObject
 {
     Q_OBJECT
 public:
     static constexpr qint64 kMaxPayloadBytes = 64 * 1024;
     static constexpr int kReadTimeoutMs = 5000;
+    static constexpr int kMaxNoteBytes = 1024;
 
     enum class Delivery { Delivered, NoInstance, Refused };
 
@@ -34,7 +39,9 @@ public:
     static std::optional<QJsonObject> parsePayload(const QByteArray &bytes, QString *why = nullptr);
     // Hands a payload to the program running on this data root (blocking; for the
     // command line).
-    static Delivery sendPayload(const QByteArray &bytes, int timeoutMs = 3000);
+    // note receives the inbox's note.
+    static Delivery sendPayload(const QByteArray &bytes, int timeoutMs = 3000,
+                                QString *note = nullptr);
 
     // Starts serving, unless another instance already serves this data root.
     bool listen();

@@ -16,6 +16,10 @@ public:
     explicit RemoteNotificationObject(const QJsonValue &payload);
     static RemoteNotificationObject fromVariantMap(const QVariantMap &payload);
 
+    // Why a payload is malformed (a known field of the wrong type), or empty when it
+    // is well formed. Null fields count as absent.
+    static QString malformedReason(const QJsonObject &payload);
+
     // "url" when present, else "uri" when present, else nothing.
     std::optional<QString> getUrl() const;
     // "object_ids" when it is an array; else "object"."filmId" as a one-element

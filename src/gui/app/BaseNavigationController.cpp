@@ -1,5 +1,6 @@
 #include "BaseNavigationController.h"
 
+#include "BackNavigation.h"
 #include "base/Clock.h"
 
 #include <QEasingCurve>
@@ -9,6 +10,7 @@
 BaseNavigationController::BaseNavigationController(QWidget *rootViewController, QWidget *parent)
     : QWidget(parent)
 {
+    BackNavigation::ensureInstalled();
     if (rootViewController) {
         rootViewController->setParent(this);
         rootViewController->setGeometry(rect());

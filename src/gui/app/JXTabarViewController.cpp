@@ -9,6 +9,7 @@
 #include "base/UserDefaults.h"
 #include "device/DeviceHelper.h"
 
+#include <QApplication>
 #include <QResizeEvent>
 #include <QStackedWidget>
 
@@ -156,8 +157,13 @@ int JXTabarViewController::selectedIndex() const
 
 void JXTabarViewController::setSelectedIndex(int index)
 {
-    if (index >= 0 && index < kTabCount)
-        m_stack->setCurrentIndex(index);
+    if (index < 0 || index >= kTabCount)
+        return;
+    // Leaving a tab leaves its search: a field focused there would take the focus
+    // back when its tab returns and bring its old suggestions with it.
+    if (QWidget *focused = QApplication::focusWidget(); focused && m_stack->isAncestorOf(focused))
+        focused->clearFocus();
+    m_stack->setCurrentIndex(index);
 }
 
 BaseNavigationController *JXTabarViewController::navigationControllerAt(int index) const

@@ -13,6 +13,13 @@
 #include "base/LocalizationSystem.h"
 #include "base/NotificationManager.h"
 #include "device/DeviceProfile.h"
+#include "analytics/GaiTrackManager.h"
+#include "analytics/JXFacebookHelper.h"
+#include "application/OpenURLHelper.h"
+#include "base/AppConfig.h"
+#include "base/DataRoot.h"
+#include "base/LocalizationSystem.h"
+#include "base/NotificationManager.h"
 #include "store/JXUserVideoManager.h"
 #include "ui/BaseCollectionView.h"
 #include "ui/ImageLoader.h"
@@ -389,10 +396,16 @@ JXFeatureInfoTableViewCell::JXFeatureInfoTableViewCell(QWidget *parent)
     m_note->setAlignment(Qt::AlignCenter);
     m_note->setStyleSheet(QStringLiteral("color: rgb(146,146,148);"));
     m_note->setFont(JXFontFormat::normalFontWithSize(12));
-    const QString fanPage = AppConfig::value(QStringLiteral("FAN_PAGE_URL")).toString();
-    m_btnShare->setVisible(!fanPage.isEmpty());
-    connect(m_btnShare, &QPushButton::clicked, this,
-            [fanPage] { QDesktopServices::openUrl(QUrl(fanPage)); });
+    // Like every address handed to the browser, only a web page opens.
+    QUrl fanPage;
+    const bool web = OpenURLHelper::targetOfAddress(
+                         AppConfig::value(QStringLiteral("FAN_PAGE_URL")).toString(), &fanPage)
+        == OpenURLHelper::Target::Web;
+    m_btnShare->setVisible(web);
+    connect(m_btnShare, &QPushButton::clicked, this, [fanPage, web] {
+        if (web)
+            QDesktopServices::openUrl(fanPage);
+    });
     const QString mail = AppConfig::value(QStringLiteral("FEEDBACK_EMAIL")).toString();
     connect(m_btnFeedBack, &QPushButton::clicked, this, [mail] {
         QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:%1?subject=%2")

@@ -59,8 +59,11 @@ void JXFeatureViewController::registerNotification()
     NotificationManager::registerWhenDidChangeLanguageOnServer(this, [this](const QVariant &) {
         if (navigationBar())
             navigationBar()->title()->setText(JXLocalizedString(QStringLiteral("Feature")));
-        if (m_tableView)
+        if (m_tableView) {
             m_tableView->reloadData();
+            // The rows' titles come from the service in the request's language.
+            m_tableView->setdataForTableView();
+        }
     });
 }
 

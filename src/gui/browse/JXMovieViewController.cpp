@@ -47,6 +47,12 @@ void JXMovieViewController::notificationChangeLanguage()
         segmentView()->changeTitleLanguageWithListName(setListTitle());
     if (JXNavigationBar *bar = navigationBar()) {
         bar->title()->setText(JXCategoryFilmView::titleForBar(bar, QStringLiteral("Movies")));
-        bar->buttonLeft()->setText(JXLocalizedString(QStringLiteral(" Genres ")));
+        const QString genre = JXCategoryFilmView::titleForBar(bar, QString());
+        bar->setGenreButtonText(genre.isEmpty() ? genresButtonText() : genre);
     }
+}
+
+QString JXMovieViewController::genresButtonText() const
+{
+    return JXLocalizedString(QStringLiteral(" Genres "));
 }

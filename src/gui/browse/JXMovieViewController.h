@@ -11,6 +11,7 @@ public:
     QStringList setListTitle() override;
     void setCustomNavigationBarInViewController(QWidget *controller) override;
     void notificationChangeLanguage() override;
+    QString genresButtonText() const override;
 
 protected:
     void viewDidLoad() override;

@@ -7,6 +7,7 @@
 #include "analytics/GaiTrackManager.h"
 #include "analytics/JXFacebookHelper.h"
 #include "api/JXAPIEngineer.h"
+#include "app/JXTabBarView.h"
 #include "base/LocalizationSystem.h"
 #include "device/DeviceHelper.h"
 #include "device/DeviceProfile.h"
@@ -16,6 +17,7 @@
 #include "ui/LoadingView.h"
 
 #include <QJsonObject>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
@@ -111,19 +113,38 @@ void JXNewTopChartView::viewDidLoad()
     m_collectionView = new BaseCollectionView(this);
     m_collectionView->setSpacing(3);
     m_collectionView->setNearEndDistance(10);
+    // The tab bar lies over the page's foot: the last row must scroll clear of it.
+    m_collectionView->setContentInsetBottom(JXTabBarView::barHeight());
     m_collectionView->show();
     m_controller = new JXNewTopChartController(this);
     m_controller->initWithTargetCollection(m_collectionView, true);
     connect(m_collectionView, &BaseCollectionView::nearEnd, this,
             &JXNewTopChartView::scrollViewDidScroll);
-    connect(m_collectionView->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { placeCarousel(); });
+    connect(m_collectionView->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        placeCarousel();
+        placeRetry();
+    });
 
     m_carousel = new JXICarouseView(m_collectionView->viewport());
     m_carousel->hide();
 
     m_spinner = new LoadingView(this);
     m_spinner->hide();
+
+    m_retry
+        = new QPushButton(JXLocalizedString(QStringLiteral("Retry")), m_collectionView->viewport());
+    m_retry->setObjectName(QStringLiteral("retryButton"));
+    m_retry->setCursor(Qt::PointingHandCursor);
+    m_retry->setFixedSize(120, 36);
+    m_retry->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; background: rgb(216,63,22); border-radius: 4px; }"));
+    m_retry->hide();
+    connect(m_retry, &QPushButton::clicked, this, [this] {
+        m_retry->hide();
+        m_listFilm.clear();
+        reloadGrid();
+        setDataForCollectionView();
+    });
 
     updateFrameForCollectionView();
     setDataForCollectionView();
@@ -197,6 +218,16 @@ void JXNewTopChartView::callAPIgetDataFrom(int start, int limit, const QString &
         });
 }
 
+void JXNewTopChartView::setGenreId(const QString &genreId)
+{
+    if (genreId == m_genreId)
+        return;
+    m_genreId = genreId;
+    m_listFilm.clear();
+    if (m_controller)
+        reloadGrid();
+}
+
 void JXNewTopChartView::setDataForCollectionView()
 {
     ++m_generation;
@@ -234,9 +265,8 @@ void JXNewTopChartView::callAPIGetBanner(int generation)
                 return;
             const QList<JXBannerObject> banners = BrowseHelper::bannersFromAnswer(
                 answer.toObject().value(QLatin1String("data")));
-            if (banners.isEmpty())
-                return;
-            // Replaced, never appended: a refresh shows each banner once.
+            // Replaced, never appended: a refresh shows each banner once, and an
+            // empty answer takes the old ones away.
             self->m_listBanner = banners;
             self->m_carousel->setUpiCarouseViewWithObject(banners);
             self->reloadGrid();
@@ -294,6 +324,8 @@ void JXNewTopChartView::loadPage(int start, bool first)
                 if (text.isEmpty())
                     text = kNoResult;
                 page->m_listFilm.append(text);
+                // A failure offers a retry; a refusal's message does not.
+                page->m_failureText = answer.kind == PageAnswer::Kind::Failed ? text : QString();
             }
             break;
         }
@@ -344,9 +376,29 @@ void JXNewTopChartView::reloadGrid()
     items.append(m_listFilm);
     m_controller->updateCollectionViewWithListItem(items);
     QTimer::singleShot(0, this, [self = QPointer<JXNewTopChartView>(this)] {
-        if (self)
+        if (self) {
             self->placeCarousel();
+            self->placeRetry();
+        }
     });
+}
+
+void JXNewTopChartView::placeRetry()
+{
+    if (!m_retry)
+        return;
+    const bool failed = !m_isFirstLoading && m_listFilm.size() == 1
+        && m_listFilm.first().toString() == m_failureText;
+    const QRect rect = failed
+        ? m_collectionView->visualRect(m_controller->indexForIndexPath({ 1, 0 }))
+        : QRect();
+    if (!rect.isValid()) {
+        m_retry->hide();
+        return;
+    }
+    m_retry->move(rect.center().x() - m_retry->width() / 2, rect.bottom() + 4);
+    m_retry->show();
+    m_retry->raise();
 }
 
 void JXNewTopChartView::placeCarousel()

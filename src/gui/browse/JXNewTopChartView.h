@@ -14,6 +14,7 @@ class BaseCollectionView;
 class JXICarouseView;
 class JXNewTopChartView;
 class LoadingView;
+class QPushButton;
 
 // The banner row of a grid: an empty item the page's carousel lies over.
 class JXNewTopBannerCell : public BaseCollectionViewCell
@@ -74,7 +75,8 @@ public:
     static int pageSize();
 
     QString genreId() const { return m_genreId; }
-    void setGenreId(const QString &genreId) { m_genreId = genreId; }
+    // A new genre drops the films of the previous one at once.
+    void setGenreId(const QString &genreId);
     int indexNumber() const { return m_indexNumber; }
     void setIndexNumber(int index) { m_indexNumber = index; }
 
@@ -88,6 +90,8 @@ public:
     JXNewTopChartController *controller() const { return m_controller; }
     JXICarouseView *carousel() const { return m_carousel; }
     QString statusText() const { return m_statusText; }
+    // Shown under the error of a failed first load; loads again.
+    QPushButton *retryButton() const { return m_retry; }
 
     // First load from the start (also after a genre or keyword change): resets
     // paging, drops answers of earlier loads.
@@ -124,15 +128,18 @@ private:
     void loadPage(int start, bool first);
     void reloadGrid();
     void placeCarousel();
+    void placeRetry();
 
     BaseCollectionView *m_collectionView = nullptr;
     JXNewTopChartController *m_controller = nullptr;
     JXICarouseView *m_carousel = nullptr;
     LoadingView *m_spinner = nullptr;
+    QPushButton *m_retry = nullptr;
     QList<QVariant> m_listFilm;
     QList<JXBannerObject> m_listBanner;
     QString m_genreId;
     QString m_statusText;
+    QString m_failureText; // the list's one item after a failed first load
     int m_indexNumber = 0;
     int m_generation = 0;
     bool m_endloadmore = false;

@@ -251,13 +251,9 @@ void JXTopChartViewController::didSelectCategoryWithId(const QString &genreId, c
     QTimer::singleShot(0, this, [self, all, name] {
         if (!self || !self->navigationBar())
             return;
-        JXNavigationBar *bar = self->navigationBar();
         // The genre button names the chosen genre on both devices: the phone's
         // title place is taken by the segment strip.
-        JXBarButton *button = bar->buttonLeft();
-        button->setText(all ? JXLocalizedString(QStringLiteral("Genres"))
-                            : QFontMetrics(button->font()).elidedText(name, Qt::ElideRight,
-                                                                      qMax(40, button->width() - 6)));
+        self->navigationBar()->setGenreButtonText(all ? self->genresButtonText() : name);
     });
     for (JXNewTopChartView *page : std::as_const(m_viewControllers)) {
         page->setGenreId(genreId.isNull() ? QStringLiteral("") : genreId);
@@ -273,8 +269,15 @@ void JXTopChartViewController::notificationChangeLanguage()
         segmentView()->changeTitleLanguageWithListName(titles);
     if (JXNavigationBar *bar = navigationBar()) {
         bar->title()->setText(JXCategoryFilmView::titleForBar(bar, QString()));
-        bar->buttonLeft()->setText(JXLocalizedString(QStringLiteral("Genres")));
+        // The chosen genre keeps its place on the button, in the new language.
+        const QString genre = JXCategoryFilmView::titleForBar(bar, QString());
+        bar->setGenreButtonText(genre.isEmpty() ? genresButtonText() : genre);
     }
+}
+
+QString JXTopChartViewController::genresButtonText() const
+{
+    return JXLocalizedString(QStringLiteral("Genres"));
 }
 
 void JXTopChartViewController::handleScroll()

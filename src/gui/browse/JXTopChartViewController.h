@@ -39,6 +39,8 @@ public:
     void didSelectSegmentViewButtonAtIndex(int index) override;
     void didSelectCategoryWithId(const QString &genreId, const QString &name) override;
     virtual void notificationChangeLanguage();
+    // The genre button's text while no genre is chosen.
+    virtual QString genresButtonText() const;
     void handleScroll();
 
 protected:

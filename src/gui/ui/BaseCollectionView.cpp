@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVariantAnimation>
+#include <QWheelEvent>
 
 BaseListCellDelegate::BaseListCellDelegate(BaseListCellSource *source, QObject *parent)
     : QStyledItemDelegate(parent)
@@ -148,7 +149,7 @@ void BaseCollectionView::setContentInsetTop(int inset, bool animated)
         m_insetAnimation->stop();
     auto apply = [this](int value) {
         m_inset = value;
-        setViewportMargins(0, value, 0, 0);
+        setViewportMargins(0, value, 0, m_insetBottom);
         placeHeader();
     };
     if (!animated || inset == m_inset) {
@@ -164,6 +165,12 @@ void BaseCollectionView::setContentInsetTop(int inset, bool animated)
             [apply](const QVariant &value) { apply(value.toInt()); });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
     m_insetAnimation = animation;
+}
+
+void BaseCollectionView::setContentInsetBottom(int inset)
+{
+    m_insetBottom = qMax(0, inset);
+    setViewportMargins(0, m_inset, 0, m_insetBottom);
 }
 
 void BaseCollectionView::placeHeader()
@@ -240,6 +247,24 @@ void BaseCollectionView::mouseReleaseEvent(QMouseEvent *event)
 
 void BaseCollectionView::wheelEvent(QWheelEvent *event)
 {
+    if (m_direction == Qt::Horizontal) {
+        // A sideways row takes only sideways wheeling (or Shift+wheel); the ordinary
+        // wheel goes on to the page around it.
+        const QPoint angle = event->angleDelta();
+        const bool shifted = event->modifiers() & Qt::ShiftModifier;
+        if (!shifted && qAbs(angle.x()) <= qAbs(angle.y())) {
+            event->ignore();
+            return;
+        }
+        const QPoint sideways
+            = qAbs(angle.x()) > qAbs(angle.y()) ? QPoint(angle.x(), 0) : QPoint(angle.y(), 0);
+        QWheelEvent row(event->position(), event->globalPosition(), QPoint(), sideways,
+                        event->buttons(), event->modifiers() & ~Qt::ShiftModifier, event->phase(),
+                        event->inverted(), event->source());
+        QListView::wheelEvent(&row);
+        event->setAccepted(row.isAccepted());
+        return;
+    }
     const int delta = event->angleDelta().y();
     if (m_header && m_direction == Qt::Vertical
         && ((delta > 0 && atTop()) || (delta < 0 && m_pull > 0))) {

@@ -68,6 +68,9 @@ public:
     // The gap kept open above the content.
     int contentInsetTop() const { return m_inset; }
     void setContentInsetTop(int inset, bool animated);
+    // The room kept below the content, so its end scrolls clear of a bar over it.
+    int contentInsetBottom() const { return m_insetBottom; }
+    void setContentInsetBottom(int inset);
 
     // How close to the end (in points) counts as near it.
     int nearEndDistance() const { return m_nearEndDistance; }
@@ -102,5 +105,6 @@ private:
     bool m_pressAtTop = false;
     QPointF m_pressPos;
     int m_inset = 0;
+    int m_insetBottom = 0;
     int m_nearEndDistance = 0;
 };

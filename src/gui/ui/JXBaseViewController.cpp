@@ -72,7 +72,10 @@ void JXBaseViewController::constrainSegmentView()
     if (!m_segmentView || !m_navigationBar)
         return;
     QWidget *centre = m_navigationBar->viewCenter();
-    m_segmentView->move((centre->width() - m_segmentView->width()) / 2,
+    // The strip stays inside the window: the centre area may reach past its edge.
+    const int right = qMin(centre->width(), DeviceHelper::getWinSize().width() - centre->x());
+    m_segmentView->setMaximumStripWidth(qMax(0, right - 4));
+    m_segmentView->move(qMax(0, (right - m_segmentView->width()) / 2),
                         (centre->height() - m_segmentView->height()) / 2);
 }
 

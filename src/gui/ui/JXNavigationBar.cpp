@@ -17,6 +17,7 @@
 #include "device/DeviceHelper.h"
 #include "store/JXDatabaseHelper.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -205,9 +206,15 @@ void JXNavigationBar::setupLayout()
     m_searchText->setFrame(false);
     m_searchText->setFont(JXFontFormat::normalFontWithSize(15));
     m_searchText->setPlaceholderText(JXLocalizedString(QStringLiteral("Search")));
+    NotificationManager::registerWhenDidChangeLanguageOnServer(this, [this](const QVariant &) {
+        m_searchText->setPlaceholderText(JXLocalizedString(QStringLiteral("Search")));
+    });
     m_searchText->setStyleSheet(
         QStringLiteral("QLineEdit { background: transparent; color: white; }"));
     m_searchText->installEventFilter(this);
+    // Only a click (or the search button) puts the caret there: the window's first
+    // activation must not open the search over the screen.
+    m_searchText->setFocusPolicy(Qt::ClickFocus);
     connect(m_searchText, &QLineEdit::returnPressed, this,
             [this] { textFieldShouldReturn(m_searchText); });
     m_viewSearch->hide();
@@ -264,6 +271,8 @@ void JXNavigationBar::layoutBar()
     if (!padBox)
         m_title->setGeometry(inset, kButtonY, qMax(0, width() - 2 * inset), kButtonSize);
     layoutSearchBox();
+    if (padBox)
+        updateTitleFrame(); // the search box moved with the bar (a turn of the tablet)
     m_viewSearch->raise();
     m_buttonLeft->raise();
     m_buttonRight->raise();
@@ -306,6 +315,21 @@ void JXNavigationBar::restoreLeftButtonWidth(int extra)
     // again, so repeated edits never eat the button away.
     m_leftExtraWidth = extra;
     m_buttonLeft->setGeometry(0, m_buttonLeft->y(), kButtonSize + extra, m_buttonLeft->height());
+}
+
+void JXNavigationBar::setGenreButtonText(const QString &text, double maxShare)
+{
+    const int widest = qMax(kButtonSize, int(width() * maxShare));
+    const QFontMetrics metrics(m_buttonLeft->font());
+    const int padding = 24;
+    const QString shown = metrics.horizontalAdvance(text) + padding <= widest
+        ? text
+        : metrics.elidedText(text, Qt::ElideRight, widest - padding);
+    m_buttonLeft->setText(shown);
+    m_buttonLeft->setToolTip(shown == text ? QString() : text);
+    restoreLeftButtonWidth(qMax(0, qMin(widest, m_buttonLeft->fittedWidth()) - kButtonSize));
+    drawCenterViewWithKind(m_centerNavi);
+    layoutBar();
 }
 
 void JXNavigationBar::drawButtonLeftKind(int kind)
@@ -614,8 +638,8 @@ void JXNavigationBar::hiddenSearchBar(bool hidden)
 
 void JXNavigationBar::updateTitleFrame()
 {
-    // The title stays clear of the tablet's search box, centred on the window.
-    const int centre = DeviceHelper::getWinSize().width() / 2;
+    // The title stays clear of the tablet's search box, centred on the bar.
+    const int centre = width() / 2;
     const int half = qMax(0, m_viewSearch->x() - centre);
     m_title->setGeometry(centre - half, m_title->y(), 2 * half, m_title->height());
 }
@@ -729,6 +753,7 @@ void JXNavigationBar::drawMenuBar()
     QWidget *list = genreMenuFactory() ? genreMenuFactory()(this, m_lastGenreId) : nullptr;
     drawOverlayView();
     m_lastTitle = m_title->text();
+    m_lastTitleVisible = m_title->isVisibleTo(this);
     m_title->setText(JXLocalizedString(QStringLiteral("Genres")));
     m_title->show();
     drawButtonRightCancel();
@@ -788,6 +813,8 @@ void JXNavigationBar::cancelMenuBar()
                 bar->setTabBarHidden(false);
             bar->drawButtonRightKind(bar->m_lastRightKind);
             bar->m_title->setText(bar->m_lastTitle);
+            // A screen whose centre shows the segment strip keeps its title hidden.
+            bar->m_title->setVisible(bar->m_lastTitleVisible);
             bar->removeOverlayView();
             bar->m_viewCenter->setVisible(bar->m_centerNavi != 4);
             QPointer<QWidget> list = bar->m_categoryFilmView;

@@ -178,6 +178,9 @@ public:
     QWidget *categoryFilmView() const { return m_categoryFilmView; }
     QString lastGenreId() const { return m_lastGenreId; }
     QString lastTitle() const { return m_lastTitle; }
+    // The genre button's text: the button grows to fit it, up to the given share of
+    // the bar's width (the rest is elided), and the centre area follows.
+    void setGenreButtonText(const QString &text, double maxShare = 0.3);
 
     void drawButtonRightCancel();
     void drawButtonRightCancelNormal(int kind);
@@ -233,5 +236,6 @@ private:
     QPointer<JXDimView> m_overlayView;
     QPointer<QWidget> m_categoryFilmView;
     QString m_lastTitle;
+    bool m_lastTitleVisible = false;
     QString m_lastGenreId;
 };

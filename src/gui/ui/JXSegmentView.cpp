@@ -23,6 +23,7 @@ constexpr int kIndicatorWidth = 14;
 constexpr int kIndicatorHeight = 2;
 // Where the layout puts the first button before the strip is fitted.
 constexpr int kFirstButtonX = 0;
+constexpr int kMinimumPillWidth = 36;
 
 } // namespace
 
@@ -62,7 +63,7 @@ void JXSegmentButton::setPill(bool pill)
 
 int JXSegmentButton::fittedWidth() const
 {
-    return fontMetrics().horizontalAdvance(text()) + 16;
+    return fontMetrics().horizontalAdvance(text().trimmed()) + 16;
 }
 
 void JXSegmentButton::paintEvent(QPaintEvent *)
@@ -83,7 +84,10 @@ void JXSegmentButton::paintEvent(QPaintEvent *)
     }
     painter.setFont(font());
     painter.setPen(m_selected ? m_selectedColor : m_normalColor);
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    // A title wider than its pill elides rather than running past the edges.
+    const int room = width() - (m_pill ? 10 : 4);
+    painter.drawText(rect(), Qt::AlignCenter,
+                     fontMetrics().elidedText(text().trimmed(), Qt::ElideRight, qMax(0, room)));
 }
 
 JXSegmentView::JXSegmentView(QWidget *parent)
@@ -201,15 +205,47 @@ void JXSegmentView::setListTitleArray(const QStringList &titles, int type)
 
 void JXSegmentView::layoutPhoneButtons()
 {
+    const int count = int(m_listButtons.size());
+    QList<int> widths;
+    int natural = 0;
+    for (const JXSegmentButton *button : std::as_const(m_listButtons)) {
+        widths.append(button->fittedWidth() + 8);
+        natural += widths.last();
+    }
+    // Narrow bars tighten the gaps first, then shrink every pill alike.
+    int gap = 10;
+    if (m_maximumStripWidth > 0 && natural + 4 + gap * (count - 1) > m_maximumStripWidth) {
+        gap = 6;
+        const int room = m_maximumStripWidth - 4 - gap * (count - 1);
+        if (natural > room) {
+            for (int &width : widths)
+                width = qMax(kMinimumPillWidth, width * room / natural);
+        }
+    }
     int right = 0;
-    for (int i = 0; i < m_listButtons.size(); ++i) {
+    for (int i = 0; i < count; ++i) {
         JXSegmentButton *button = m_listButtons[i];
-        const int x = i == 0 ? kFirstButtonX + 2 : right + 10;
-        button->setGeometry(x, 0, button->fittedWidth() + 8, kPhoneButtonHeight);
+        const int x = i == 0 ? kFirstButtonX + 2 : right + gap;
+        button->setGeometry(x, 0, widths.at(i), kPhoneButtonHeight);
         right = x + button->width();
     }
-    setGeometry(0, 0, right + 2, height());
-    m_runingView->move(m_runingView->x(), height() - kIndicatorHeight);
+    setGeometry(x(), y(), right + 2, height());
+    // The indicator stays under the chosen pill, wherever the pills moved.
+    const int selected = m_selectedIndex;
+    if (JXSegmentButton *target = indicatorTarget(selected))
+        m_runingView->move(target->x() + (target->width() - m_runingView->width()) / 2,
+                           height() - kIndicatorHeight);
+    else
+        m_runingView->move(m_runingView->x(), height() - kIndicatorHeight);
+}
+
+void JXSegmentView::setMaximumStripWidth(int width)
+{
+    if (width == m_maximumStripWidth)
+        return;
+    m_maximumStripWidth = qMax(0, width);
+    if (!DeviceHelper::isDeviceIPad() && !m_listButtons.isEmpty())
+        layoutPhoneButtons();
 }
 
 void JXSegmentView::setBackgroundImage(const QString &name)

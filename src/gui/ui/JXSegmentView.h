@@ -64,6 +64,9 @@ public:
     void librarysetSelectedButtonIndex(int index);
     void runningViewRunToIndex(int index);
     void changeTitleLanguageWithListName(const QStringList &titles);
+    // Phones: the widest the strip may be (0: no bound). Pills that do not fit
+    // shrink evenly and their titles elide.
+    void setMaximumStripWidth(int width);
 
     int typeSegment() const { return m_typeSegment; }
     int selectedIndex() const { return m_selectedIndex; }
@@ -96,4 +99,5 @@ private:
     JXSegmentButton *m_rightButton = nullptr;
     QLabel *m_background = nullptr;
     QWidget *m_runingView = nullptr;
+    int m_maximumStripWidth = 0;
 };
