@@ -48,8 +48,10 @@ double layerAloneMs(const QUrl &url)
 // builds the page, starts the player.
 double pageWithLinkMs(QWidget *host, const QUrl &url)
 {
-    auto link = std::make_shared<LinkDownloadObject>(QJsonObject{
-        {"type", "mp4"}, {"download", QJsonArray{QJsonObject{{"url", url.toString()}, {"quality", "360"}}}}});
+    auto link = std::make_shared<LinkDownloadObject>(QJsonObject {
+        { "type", "mp4" },
+        { "download",
+          QJsonArray { QJsonObject { { "url", url.toString() }, { "quality", "360" } } } } });
     link->setFilmID(QStringLiteral("1001"));
     link->setEpisodeId(QStringLiteral("10010101"));
     QElapsedTimer clock;
@@ -118,7 +120,8 @@ int main(int argc, char **argv)
         return 1;
     g_demo = &demo;
     PlayerTest::logIn(true);
-    AlertPresenter::setHandler([](const QString &, const QString &, const QStringList &, AlertPresenter::Dismissed) {});
+    AlertPresenter::setHandler(
+        [](const QString &, const QString &, const QStringList &, AlertPresenter::Dismissed) {});
     ToastPresenter::setHandler([](const QString &) {});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

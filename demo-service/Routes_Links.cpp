@@ -129,9 +129,9 @@ void addLinkRoutes(Service &service)
         case LinkKind::NoAddress:
             break; // no "download" at all
         case LinkKind::Dead:
-            data["download"] = json::array(
-                { { { "url", catalogue.address("/stream/dead/" + id + ".mp4") },
-                    { "quality", "360" } } });
+            data["download"]
+                = json::array({ { { "url", catalogue.address("/stream/dead/" + id + ".mp4") },
+                                  { "quality", "360" } } });
             break;
         case LinkKind::CloudPage:
             data["type"] = "drive.google";
@@ -183,7 +183,8 @@ void addLinkRoutes(Service &service)
     service.get(R"(/stream/dead/(\d+)\.mp4)", [](const httplib::Request &, httplib::Response &res) {
         const auto started = std::chrono::steady_clock::now();
         res.set_chunked_content_provider("video/mp4", [started](size_t, httplib::DataSink &sink) {
-            if (!sink.is_writable() || std::chrono::steady_clock::now() - started > std::chrono::seconds(60)) {
+            if (!sink.is_writable()
+                || std::chrono::steady_clock::now() - started > std::chrono::seconds(60)) {
                 sink.done();
                 return true;
             }

@@ -271,20 +271,16 @@ void readCloudPage(const QByteArray &input)
     for (auto it = streams.cbegin(); it != streams.cend(); ++it) {
         const QUrl url(LinkDownloadObject::decodeStreamAddress(*it).trimmed());
         const QString scheme = url.scheme().toLower();
-        require(scheme == QLatin1String("http") || scheme == QLatin1String("https"), "web streams only");
+        require(scheme == QLatin1String("http") || scheme == QLatin1String("https"),
+                "web streams only");
     }
     const QString preferred = CloudPageParser::preferredStream(streams);
-    require(preferred.isEmpty()
-                || preferred.startsWith(QLatin1String("http"), Qt::CaseInsensitive),
+    require(preferred.isEmpty() || preferred.startsWith(QLatin1String("http"), Qt::CaseInsensitive),
             "the preferred stream is a web address");
-    LinkDownloadObject link(QJsonObject{{QStringLiteral("type"), QStringLiteral("drive.google")}});
+    LinkDownloadObject link(
+        QJsonObject { { QStringLiteral("type"), QStringLiteral("drive.google") } });
     link.setListLinkGoogleDrive(streams);
-    require(link.getLink() == LinkDownloadObject::decodeStreamAddress(
-                preferred.isEmpty() ? QString() : streams.value(
-                    streams.contains(QStringLiteral("22")) ? QStringLiteral("22")
-                    : streams.contains(QStringLiteral("18")) ? QStringLiteral("18")
-                                                             : QStringLiteral("137"))),
-            "the link record plays the preferred stream");
+    require(link.getLink().trimmed() == preferred, "the link record plays the preferred stream");
     link.getListHQ();
 }
 

@@ -6,12 +6,12 @@
 #include "support/DemoService.h"
 
 #include "device/DeviceProfile.h"
-#include "player/JXPlayerViewController.h"
-#include "player/VideoSurface.h"
 #include "model/JXMyRecentObject.h"
 #include "model/LinkDownloadObject.h"
+#include "player/JXPlayerViewController.h"
 #include "player/PlayerSession.h"
 #include "player/QtMoviePlayer.h"
+#include "player/VideoSurface.h"
 #include "services/AlertPresenter.h"
 #include "services/ToastPresenter.h"
 #include "store/JXDatabaseHelper.h"
@@ -73,7 +73,8 @@ private Q_SLOTS:
 
         auto record = PlayerTest::film("1001", 0, 0);
         QVERIFY(record);
-        QPointer<JXPlayerViewController> page = new JXPlayerViewController(new QtMoviePlayer, &host);
+        QPointer<JXPlayerViewController> page
+            = new JXPlayerViewController(new QtMoviePlayer, &host);
         // The phone turns to landscape while the player shows.
         QCOMPARE(host.size(), QSize(480, 320));
         QCOMPARE(page->geometry(), host.rect());
@@ -83,17 +84,20 @@ private Q_SLOTS:
         QVERIFY2(spinUntil([&] { return player->currentPlaybackTime() > 2.0; }, 20000),
                  qPrintable(m_alerts.join('\n')));
         QVERIFY(!page->titleLabel()->text().isEmpty());
-        QVERIFY(spinUntil([&] { return hasPicture(page->videoSurface()->grab().toImage()); }, 5000));
+        QVERIFY(
+            spinUntil([&] { return hasPicture(page->videoSurface()->grab().toImage()); }, 5000));
         save(&host, QStringLiteral("playing-phone"));
 
         // Another quality keeps the position.
         const double before = player->currentPlaybackTime();
         session->chooseQuality(session->listQualities().at(1).toObject());
-        QVERIFY(spinUntil([&] {
-            return player->contentURL().path().endsWith("sample-720p.mp4")
-                && player->playbackState() == MoviePlayer::PlaybackStatePlaying
-                && player->currentPlaybackTime() >= before;
-        }, 20000));
+        QVERIFY(spinUntil(
+            [&] {
+                return player->contentURL().path().endsWith("sample-720p.mp4")
+                    && player->playbackState() == MoviePlayer::PlaybackStatePlaying
+                    && player->currentPlaybackTime() >= before;
+            },
+            20000));
         spinFor(600);
         const double watched = player->currentPlaybackTime();
         QVERIFY(watched >= before);
@@ -105,7 +109,8 @@ private Q_SLOTS:
         const auto recent = JXDatabaseHelper::getMyRecentWithRecentId("1001");
         QVERIFY(recent && recent->lastDuration());
         const double stored = recent->lastDuration()->toDouble();
-        QVERIFY2(stored >= std::floor(watched) - 1 && stored >= 1, qPrintable(*recent->lastDuration()));
+        QVERIFY2(stored >= std::floor(watched) - 1 && stored >= 1,
+                 qPrintable(*recent->lastDuration()));
 
         // Reopening resumes there.
         auto again = PlayerTest::film("1001");
@@ -113,31 +118,49 @@ private Q_SLOTS:
         page = new JXPlayerViewController(new QtMoviePlayer, &host);
         page->session()->openWithDetailFilm(again);
         MoviePlayer *second = page->session()->player();
-        QVERIFY(spinUntil([&] {
-            return second->playbackState() == MoviePlayer::PlaybackStatePlaying
-                && second->currentPlaybackTime() >= stored - 0.5;
-        }, 20000));
+        QVERIFY(spinUntil(
+            [&] {
+                return second->playbackState() == MoviePlayer::PlaybackStatePlaying
+                    && second->currentPlaybackTime() >= stored - 0.5;
+            },
+            20000));
         save(&host, QStringLiteral("resumed-phone"));
         QTest::keyClick(page, Qt::Key_Escape);
         QVERIFY(spinUntil([&] { return page.isNull(); }, 5000));
     }
 
+    void failedStartShowsMessage_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::newRow("phone") << false;
+        QTest::newRow("tablet") << true;
+    }
+
     void failedStartShowsMessage()
     {
+        QFETCH(bool, tablet);
+        DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
+        const QSize size = tablet ? QSize(768, 1024) : QSize(320, 480);
         QWidget host;
-        host.resize(320, 480);
+        host.resize(size);
         host.show();
         auto record = PlayerTest::film("1005", 0, 0); // the answer has no address
         QVERIFY(record);
         m_alerts.clear();
-        QPointer<JXPlayerViewController> page = new JXPlayerViewController(new QtMoviePlayer, &host);
+        QPointer<JXPlayerViewController> page
+            = new JXPlayerViewController(new QtMoviePlayer, &host);
+        // Only the phone turns.
+        QCOMPARE(host.size(), tablet ? size : size.transposed());
         page->session()->openWithDetailFilm(record);
         QVERIFY(spinUntil([&] { return !m_alerts.isEmpty(); }, 15000));
         QVERIFY(page->messageLabel()->isVisible());
         QVERIFY(!page->isSpinnerShown());
-        save(&host, QStringLiteral("no-link-phone"));
+        QVERIFY(page->messageLabel()->geometry().right() <= host.width());
+        save(&host, tablet ? QStringLiteral("no-link-tablet") : QStringLiteral("no-link-phone"));
         QTest::keyClick(page, Qt::Key_Left, Qt::AltModifier);
         QVERIFY(spinUntil([&] { return page.isNull(); }, 5000));
+        QCOMPARE(host.size(), size);
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
     }
 };
 

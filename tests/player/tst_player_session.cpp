@@ -21,10 +21,10 @@
 #include "store/JXDatabaseHelper.h"
 
 #include <QDir>
-#include <QUrlQuery>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrlQuery>
 
 using PlayerTest::film;
 using PlayerTest::logIn;
@@ -42,7 +42,8 @@ void writeFile(const QString &path, const QByteArray &bytes)
 }
 
 // A stored film row with a downloaded episode whose file sits in Documents.
-void storeDownloaded(const QString &filmId, const QString &episodeId, const QString &subtitleName = {})
+void storeDownloaded(const QString &filmId, const QString &episodeId,
+                     const QString &subtitleName = {})
 {
     JXFilmObject row;
     row.id_film = filmId;
@@ -57,7 +58,8 @@ void storeDownloaded(const QString &filmId, const QString &episodeId, const QStr
     JXDatabaseHelper::saveOneEpisode(episode, row);
     if (!subtitleName.isEmpty())
         JXDatabaseHelper::updateOneEpisodeSubtitleFromEpID(episodeId, subtitleName);
-    writeFile(DataRoot::documentsPath() + QLatin1Char('/') + episodeId + QStringLiteral(".mp4"), "mp4");
+    writeFile(DataRoot::documentsPath() + QLatin1Char('/') + episodeId + QStringLiteral(".mp4"),
+              "mp4");
 }
 
 } // namespace
@@ -87,7 +89,8 @@ class TestPlayerSession : public QObject
     // Waits for the movie player to get a content, or for the start to fail.
     bool waitForStart()
     {
-        return waitFor([this] { return !m_fake->contentURL().isEmpty() || !m_alerts.isEmpty(); }, 15000);
+        return waitFor([this] { return !m_fake->contentURL().isEmpty() || !m_alerts.isEmpty(); },
+                       15000);
     }
 
     bool open(const QString &filmId, int season = 0, int episode = 0)
@@ -133,7 +136,8 @@ private Q_SLOTS:
         g_reach = reach.get();
         Reachability::setShared(std::move(reach));
         AlertPresenter::setHandler([this](const QString &title, const QString &message,
-                                          const QStringList &, AlertPresenter::Dismissed dismissed) {
+                                          const QStringList &,
+                                          AlertPresenter::Dismissed dismissed) {
             m_alerts << title + QStringLiteral(" / ") + message;
             m_lastDismissed = dismissed;
         });
@@ -158,7 +162,7 @@ private Q_SLOTS:
         logIn(true);
         JXDatabaseHelper::deleteAllMyRecent();
         JXDatabaseHelper::deleteAllEpisode();
-        for (const char *filmId : {"1001", "1006", "1009"}) {
+        for (const char *filmId : { "1001", "1006", "1009" }) {
             for (const EpisodeRow &row : JXDatabaseHelper::getAllEpisodeRowsFromFilmId(filmId))
                 JXDatabaseHelper::deleteEpisodeWithEpisodeId(row.id_episode.value_or(QString()));
         }
@@ -187,19 +191,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("playsPath"); // empty: nothing plays
         QTest::addColumn<QString>("alert");
         QTest::addColumn<QString>("report");
-        QTest::newRow("direct mp4") << "1001" << "" << true << false << "/media/sample.mp4" << "" << "";
-        QTest::newRow("hls") << "1003" << "" << true << false << "/media/hls/index.m3u8" << "" << "";
-        QTest::newRow("cloud page") << "1004" << "" << true << false << "/media/sample-720p.mp4" << "" << "";
-        QTest::newRow("no address") << "1005" << "" << true << false << ""
-                                    << "Error / Can not play video" << "Không lấy được link phim";
-        QTest::newRow("non-zero code") << "1001" << "" << false << false << ""
-                                       << "Thông báo / Please log in" << "";
-        QTest::newRow("transport error") << "1001" << "http500" << true << false << ""
-                                         << "Network error / Can not connect to server. Please check your network" << "";
-        QTest::newRow("transport error, downloaded") << "1001" << "http500" << true << true
-                                                     << "/10010101.mp4" << "" << "";
-        QTest::newRow("cloud page fails") << "1004" << "cloud404" << true << false << ""
-                                          << "Error / Can not play video" << "Không lấy được link phim!";
+        QTest::newRow("direct mp4") << "1001"
+                                    << "" << true << false << "/media/sample.mp4"
+                                    << ""
+                                    << "";
+        QTest::newRow("hls") << "1003"
+                             << "" << true << false << "/media/hls/index.m3u8"
+                             << ""
+                             << "";
+        QTest::newRow("cloud page") << "1004"
+                                    << "" << true << false << "/media/sample-720p.mp4"
+                                    << ""
+                                    << "";
+        QTest::newRow("no address") << "1005"
+                                    << "" << true << false << ""
+                                    << "Error / Can not play video"
+                                    << "Không lấy được link phim";
+        QTest::newRow("non-zero code") << "1001"
+                                       << "" << false << false << ""
+                                       << "Thông báo / Please log in"
+                                       << "";
+        QTest::newRow("transport error")
+            << "1001"
+            << "http500" << true << false << ""
+            << "Network error / Can not connect to server. Please check your network"
+            << "";
+        QTest::newRow("transport error, downloaded") << "1001"
+                                                     << "http500" << true << true << "/10010101.mp4"
+                                                     << ""
+                                                     << "";
+        QTest::newRow("cloud page fails") << "1004"
+                                          << "cloud404" << true << false << ""
+                                          << "Error / Can not play video"
+                                          << "Không lấy được link phim!";
     }
 
     void linkAnswer()
@@ -222,13 +246,15 @@ private Q_SLOTS:
             // Known to the store but not yet as downloaded when the player opens,
             // so the link is asked for and its failure falls back to the file.
             storeDownloaded(filmId, record->currentEpisoderObject()->getID());
-            JXDatabaseHelper::updateOneEpisodeStateIsDownloadFromEpID(record->currentEpisoderObject()->getID(), "0");
+            JXDatabaseHelper::updateOneEpisodeStateIsDownloadFromEpID(
+                record->currentEpisoderObject()->getID(), "0");
             record->currentEpisoderObject()->setIsDownloaded(QStringLiteral("1"));
         }
         PlayerSession &s = session();
         s.openWithDetailFilm(record);
         if (downloaded) // the download finished while the request was on its way
-            JXDatabaseHelper::updateOneEpisodeStateIsDownloadFromEpID(record->currentEpisoderObject()->getID(), "1");
+            JXDatabaseHelper::updateOneEpisodeStateIsDownloadFromEpID(
+                record->currentEpisoderObject()->getID(), "1");
         QVERIFY(waitForStart());
         if (playsPath.isEmpty()) {
             QVERIFY(m_fake->contentURL().isEmpty());
@@ -236,14 +262,16 @@ private Q_SLOTS:
             QVERIFY(!s.isSpinning());
             QVERIFY(!s.statusMessage().isEmpty());
         } else {
-            QVERIFY2(m_fake->contentURL().path().endsWith(playsPath), qPrintable(m_fake->contentURL().toString()));
+            QVERIFY2(m_fake->contentURL().path().endsWith(playsPath),
+                     qPrintable(m_fake->contentURL().toString()));
             QVERIFY(m_alerts.isEmpty());
         }
         // The cloud host's page itself never reaches the movie player.
         for (const QString &call : m_fake->calls())
             QVERIFY(!call.contains(QLatin1String("/cloud/video")));
         if (!report.isEmpty()) {
-            QVERIFY(waitFor([&] { return lastForm("/content/report_error", "description").contains(report); }));
+            QVERIFY(waitFor(
+                [&] { return lastForm("/content/report_error", "description").contains(report); }));
         }
         logIn(true);
     }
@@ -264,14 +292,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("count");
         const QString head = QStringLiteral("<script>{\"args\":[\"fmt_stream_map\",\"");
         const QString tail = QStringLiteral("\"],[\"fmt_list\",\"22/1280x720\"]}</script>");
-        QTest::newRow("three formats") << head + "18|http://h/a.mp4?x=1\\u0026y=2,22|http://h/b.mp4,137|https://h/c.mp4" + tail
-                                       << "http://h/b.mp4" << 3;
-        QTest::newRow("18 before 137") << head + "137|http://h/c.mp4,18|http://h/a.mp4?x=1\\u0026y=2" + tail
-                                       << "http://h/a.mp4?x=1&y=2" << 2;
-        QTest::newRow("other schemes dropped") << head + "22|javascript:alert(1),18|file:///etc/passwd,137|http://h/c.mp4" + tail
-                                               << "http://h/c.mp4" << 1;
-        QTest::newRow("no end marker") << head + "22|http://h/b.mp4" << "" << 0;
-        QTest::newRow("markers reversed") << tail + head + "22|http://h/b.mp4" << "" << 0;
+        QTest::newRow("three formats")
+            << head + "18|http://h/a.mp4?x=1\\u0026y=2,22|http://h/b.mp4,137|https://h/c.mp4" + tail
+            << "http://h/b.mp4" << 3;
+        QTest::newRow("18 before 137")
+            << head + "137|http://h/c.mp4,18|http://h/a.mp4?x=1\\u0026y=2" + tail
+            << "http://h/a.mp4?x=1&y=2" << 2;
+        QTest::newRow("other schemes dropped")
+            << head + "22|javascript:alert(1),18|file:///etc/passwd,137|http://h/c.mp4" + tail
+            << "http://h/c.mp4" << 1;
+        QTest::newRow("no end marker") << head + "22|http://h/b.mp4"
+                                       << "" << 0;
+        QTest::newRow("markers reversed") << tail + head + "22|http://h/b.mp4"
+                                          << "" << 0;
         QTest::newRow("empty map") << head + tail << "" << 0;
         QTest::newRow("only unknown codes") << head + "5|http://h/a.mp4" + tail << "" << 1;
     }
@@ -314,9 +347,14 @@ private Q_SLOTS:
         m_clock.advance(PlayerSession::kDeadLinkMs - 1);
         QVERIFY(m_toasts.isEmpty());
         m_clock.advance(1);
-        QCOMPARE(m_toasts, QStringList{"Can not connect to server. Please check your network or change other server"});
+        QCOMPARE(
+            m_toasts,
+            QStringList {
+                "Can not connect to server. Please check your network or change other server" });
         QVERIFY(!m_session->isSpinning());
-        QVERIFY(waitFor([&] { return lastForm("/content/report_error", "description").contains("Link Lỗi!"); }));
+        QVERIFY(waitFor([&] {
+            return lastForm("/content/report_error", "description").contains("Link Lỗi!");
+        }));
         m_clock.advance(60000); // one check per load
         QCOMPARE(m_toasts.size(), 1);
     }
@@ -326,14 +364,16 @@ private Q_SLOTS:
         QVERIFY(open("1015"));
         m_clock.advance(10000);
         // A new load replaces the check: it is due 20 s after the new load.
-        m_session->chooseQuality(QJsonObject{{"url", m_demo.url("/stream/dead/2.mp4").toString()}});
+        m_session->chooseQuality(
+            QJsonObject { { "url", m_demo.url("/stream/dead/2.mp4").toString() } });
         m_clock.advance(15000);
         QCOMPARE(deadLinkToasts(), 0);
         m_clock.advance(5000);
         QCOMPARE(deadLinkToasts(), 1);
 
         m_toasts.clear();
-        m_session->chooseQuality(QJsonObject{{"url", m_demo.url("/stream/dead/3.mp4").toString()}});
+        m_session->chooseQuality(
+            QJsonObject { { "url", m_demo.url("/stream/dead/3.mp4").toString() } });
         m_session->backView();
         QVERIFY(!m_session->isDeadLinkCheckArmed());
         m_clock.advance(60000);
@@ -366,8 +406,9 @@ private Q_SLOTS:
         QVERIFY(open("1001"));
         QVERIFY(m_session->canChooseServer());
         playAt(300.7);
-        m_session->chooseServer(QJsonObject{{"id", "2"}, {"name", "Server 2"}});
-        QVERIFY(waitFor([&] { return m_fake->contentURL().path().endsWith("/media/sample-720p.mp4"); }));
+        m_session->chooseServer(QJsonObject { { "id", "2" }, { "name", "Server 2" } });
+        QVERIFY(waitFor(
+            [&] { return m_fake->contentURL().path().endsWith("/media/sample-720p.mp4"); }));
         QCOMPARE(lastForm("/content/download", "server"), QStringLiteral("2"));
         m_fake->clearCalls();
         m_fake->setCurrentTime(0);
@@ -416,7 +457,8 @@ private Q_SLOTS:
         QTest::newRow("first season, last 500 s") << 0 << 3200.0 << true << false << "";
         QTest::newRow("last season") << 3 << 600.0 << true << false << "";
         QTest::newRow("offline") << 0 << 600.0 << false << false
-                                 << "Error / Can not connect to server. Please check your network or change other server";
+                                 << "Error / Can not connect to server. Please check your network "
+                                    "or change other server";
     }
 
     void eleventhTick()
@@ -465,7 +507,8 @@ private Q_SLOTS:
                                 << "Can not play video. Please try again later";
         QTest::newRow("link") << int(MoviePlayerError::LinkFailure) << "Notice"
                               << "Can not play video. Please try again later";
-        QTest::newRow("access") << int(MoviePlayerError::AccessDenied) << "" << "Forbidden by host";
+        QTest::newRow("access") << int(MoviePlayerError::AccessDenied) << ""
+                                << "Forbidden by host";
     }
 
     void errorKinds()
@@ -475,9 +518,10 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QVERIFY(open("1001"));
         playAt(10);
-        m_fake->finishPlayback(MoviePlayer::FinishReasonPlaybackError,
-                               MoviePlayerError{MoviePlayerError::Kind(kind), QStringLiteral("Forbidden by host")});
-        QCOMPARE(m_alerts, QStringList{title + " / " + message});
+        m_fake->finishPlayback(
+            MoviePlayer::FinishReasonPlaybackError,
+            MoviePlayerError { MoviePlayerError::Kind(kind), QStringLiteral("Forbidden by host") });
+        QCOMPARE(m_alerts, QStringList { title + " / " + message });
         QVERIFY(!m_session->isSpinning());
         // A link without a "type" is reported with the label "youtube".
         QVERIFY(waitFor([&] {
@@ -541,9 +585,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("to"); // -1: nothing loads
         QTest::addColumn<QString>("toast");
         QTest::newRow("series next") << "1006" << true << 3 << 4 << "Đang tải tập tiếp theo";
-        QTest::newRow("tv show next is newer") << "1009" << true << 3 << 2 << "Đang tải tập tiếp theo";
+        QTest::newRow("tv show next is newer")
+            << "1009" << true << 3 << 2 << "Đang tải tập tiếp theo";
         QTest::newRow("series previous") << "1006" << false << 1 << 0 << "";
-        QTest::newRow("series previous at first") << "1006" << false << 0 << -1 << "This is the first episode";
+        QTest::newRow("series previous at first")
+            << "1006" << false << 0 << -1 << "This is the first episode";
         QTest::newRow("tv show previous is older") << "1009" << false << 3 << 4 << "";
     }
 
@@ -594,9 +640,15 @@ private Q_SLOTS:
     {
         // A series whose links carry a subtitle: each episode's file gets our own name.
         QString filmId;
-        for (const char *id : {"1006", "1007", "1008", "1016", "1017", "1018", "1026"}) {
+        for (const char *id : { "1006", "1007", "1008", "1016", "1017", "1018", "1026" }) {
             const auto probe = film(id);
-            if (probe && probe->objectDict().value("data").toObject().value("vietnamese_subtitle").toString() == "1") {
+            if (probe
+                && probe->objectDict()
+                        .value("data")
+                        .toObject()
+                        .value("vietnamese_subtitle")
+                        .toString()
+                    == "1") {
                 filmId = id;
                 break;
             }
@@ -604,13 +656,15 @@ private Q_SLOTS:
         QVERIFY(!filmId.isEmpty());
         QVERIFY(open(filmId, 0, 0));
         const QString first = m_session->currentEpisode()->getID();
-        QVERIFY(waitFor([&] { return m_session->subPath() == SubtitleFiles::pathFor(first, "vi"); }, 15000));
+        QVERIFY(waitFor([&] { return m_session->subPath() == SubtitleFiles::pathFor(first, "vi"); },
+                        15000));
         QVERIFY(m_session->subPath().endsWith("/subtitles/" + first + ".vi.srt"));
         QVERIFY(QFileInfo(m_session->subPath()).size() > 0);
         m_session->upOneEp();
         QVERIFY(waitFor([&] { return m_session->currentEpisode()->getID() != first; }, 15000));
         const QString second = m_session->currentEpisode()->getID();
-        QVERIFY(waitFor([&] { return m_session->subPath() == SubtitleFiles::pathFor(second, "vi"); }, 15000));
+        QVERIFY(waitFor(
+            [&] { return m_session->subPath() == SubtitleFiles::pathFor(second, "vi"); }, 15000));
     }
 
     // ---- Seeking and the play gate ----
@@ -631,7 +685,7 @@ private Q_SLOTS:
         playAt(position);
         m_fake->clearCalls();
         m_session->backThirtySeconds();
-        QCOMPARE(m_fake->calls(), (QStringList{"pause", seek, "play"}));
+        QCOMPARE(m_fake->calls(), (QStringList { "pause", seek, "play" }));
     }
 
     void sliderSeek()
@@ -659,7 +713,7 @@ private Q_SLOTS:
         QSignalSpy login(m_session.get(), &PlayerSession::loginRequested);
         m_session->play();
         QCOMPARE(m_fake->callCount("play"), 0);
-        QCOMPARE(m_alerts, QStringList{"Login / You need login to play"});
+        QCOMPARE(m_alerts, QStringList { "Login / You need login to play" });
         QVERIFY(m_lastDismissed);
         m_lastDismissed(-1); // "Login"
         QCOMPARE(login.size(), 1);
@@ -683,7 +737,9 @@ private Q_SLOTS:
         const auto record = film("1001", 0, 0);
         g_reach->setStatus(Reachability::NotReachable);
         session().openWithDetailFilm(record);
-        QCOMPARE(m_alerts, QStringList{"Network error / Can not connect to server. Please check your network"});
+        QCOMPARE(
+            m_alerts,
+            QStringList { "Network error / Can not connect to server. Please check your network" });
         QVERIFY(!m_session->isSpinning());
         QVERIFY(m_fake->contentURL().isEmpty());
     }
@@ -760,11 +816,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("episodeId");
         QTest::addColumn<bool>("existing");
         QTest::addColumn<bool>("stored");
-        QTest::newRow("fetched") << "/media/subs/sample.vi.srt" << "10010101" << false << true;
-        QTest::newRow("existing, not fetched again") << "/media/subs/sample.vi.srt" << "10010101" << true << true;
-        QTest::newRow("404") << "/media/subs/missing.srt" << "10010101" << false << false;
-        QTest::newRow("empty address") << "" << "10010101" << false << false;
-        QTest::newRow("hostile id") << "/media/subs/sample.vi.srt" << "../../x" << false << false;
+        QTest::newRow("fetched") << "/media/subs/sample.vi.srt"
+                                 << "10010101" << false << true;
+        QTest::newRow("existing, not fetched again") << "/media/subs/sample.vi.srt"
+                                                     << "10010101" << true << true;
+        QTest::newRow("404") << "/media/subs/missing.srt"
+                             << "10010101" << false << false;
+        QTest::newRow("empty address") << ""
+                                       << "10010101" << false << false;
+        QTest::newRow("hostile id") << "/media/subs/sample.vi.srt"
+                                    << "../../x" << false << false;
     }
 
     void subtitleFiles()
@@ -779,8 +840,9 @@ private Q_SLOTS:
             writeFile(expected, "kept");
         QString path = QStringLiteral("unset");
         QObject context;
-        SubtitleFiles::download(address.isEmpty() ? QString() : m_demo.url(address).toString(), episodeId,
-                                "vi", &context, [&](const QString &result) { path = result; });
+        SubtitleFiles::download(address.isEmpty() ? QString() : m_demo.url(address).toString(),
+                                episodeId, "vi", &context,
+                                [&](const QString &result) { path = result; });
         QVERIFY(waitFor([&] { return path != QLatin1String("unset"); }, 15000));
         const auto row = JXDatabaseHelper::getOneEpisodeRowFromEpID("10010101");
         if (stored) {

@@ -27,7 +27,7 @@ QMap<QString, QString> CloudPageParser::parse(const QByteArray &utf8Html)
 
 QString CloudPageParser::preferredStream(const QMap<QString, QString> &streams)
 {
-    for (const char *code : {"22", "18", "137"}) {
+    for (const char *code : { "22", "18", "137" }) {
         const auto found = streams.constFind(QLatin1String(code));
         if (found != streams.cend())
             return LinkDownloadObject::decodeStreamAddress(*found).trimmed();

@@ -23,8 +23,8 @@ QString PlayerFetch::forLog(const QUrl &url)
     return url.host() + url.path();
 }
 
-void PlayerFetch::get(const QUrl &url, const QByteArray &cookie, qint64 capBytes,
-                      QObject *context, Done done)
+void PlayerFetch::get(const QUrl &url, const QByteArray &cookie, qint64 capBytes, QObject *context,
+                      Done done)
 {
     QPointer<QObject> guard(context);
     auto finish = [guard, done](const Result &result) {
@@ -34,8 +34,8 @@ void PlayerFetch::get(const QUrl &url, const QByteArray &cookie, qint64 capBytes
     if (!isWebAddress(url)) {
         Result refused;
         refused.error = QStringLiteral("not a web address");
-        QMetaObject::invokeMethod(context, [finish, refused] { finish(refused); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [finish, refused] { finish(refused); }, Qt::QueuedConnection);
         return;
     }
     QNetworkRequest request(url);
@@ -48,11 +48,11 @@ void PlayerFetch::get(const QUrl &url, const QByteArray &cookie, qint64 capBytes
     auto tooBig = std::make_shared<bool>(false);
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [reply, capBytes, tooBig](qint64 received, qint64) {
-        if (received > capBytes && !*tooBig) {
-            *tooBig = true;
-            reply->abort();
-        }
-    });
+                         if (received > capBytes && !*tooBig) {
+                             *tooBig = true;
+                             reply->abort();
+                         }
+                     });
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, finish, capBytes, tooBig] {
         reply->deleteLater();
         Result result;
@@ -63,8 +63,8 @@ void PlayerFetch::get(const QUrl &url, const QByteArray &cookie, qint64 capBytes
             result.error = reply->errorString();
         } else {
             result.body = reply->readAll();
-            result.ok = result.status >= 200 && result.status < 300
-                && result.body.size() <= capBytes;
+            result.ok
+                = result.status >= 200 && result.status < 300 && result.body.size() <= capBytes;
         }
         finish(result);
     });

@@ -6,7 +6,7 @@ void PlayerScheduler::start(const QString &name, int intervalMs, bool repeats,
                             std::function<void()> fire)
 {
     const quint64 generation = ++m_generation;
-    m_timers.insert(name, Timer{generation, intervalMs, repeats, std::move(fire)});
+    m_timers.insert(name, Timer { generation, intervalMs, repeats, std::move(fire) });
     arm(name, generation, intervalMs);
 }
 

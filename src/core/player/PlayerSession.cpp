@@ -35,11 +35,6 @@ double secondsOf(const QString &text)
     return ok && seconds > 0 ? seconds : 0;
 }
 
-bool rowIsDownloaded(const std::optional<EpisodeRow> &row)
-{
-    return row && row->isDownloaded && JsonValue::textReadsTrue(*row->isDownloaded);
-}
-
 } // namespace
 
 PlayerSession::PlayerSession(MoviePlayer *player, QObject *parent)
@@ -70,14 +65,15 @@ void PlayerSession::openWithDetailFilm(const std::shared_ptr<DetailFilmObject> &
         m_targetDuration = qint64(secondsOf(*episode->lastDuration()));
     m_filmId = m_film->getID();
     m_isOneShot = m_film->getType() == 0;
-    m_currentSeason = m_film->currentSeason() ? JsonValue::textIntegerValue(*m_film->currentSeason()) : 0;
+    m_currentSeason
+        = m_film->currentSeason() ? JsonValue::textIntegerValue(*m_film->currentSeason()) : 0;
     m_thumbnail = m_film->getPoster();
     m_nameFilm = getFilmName();
     Q_EMIT titleChanged(m_nameFilm);
     activatorStartAnimating();
 
-    const std::optional<EpisodeRow> row = JXDatabaseHelper::getOneEpisodeRowFromEpID(episodeIdOf(episode));
-    if (rowIsDownloaded(row)) {
+    const std::optional<EpisodeRow> row = downloadedRow(episodeIdOf(episode));
+    if (row) {
         // A downloaded episode plays at once, online or not.
         if (row->subtitle_vi && !row->subtitle_vi->isEmpty())
             m_subPath = DeviceHelper::pathSubtitleWithSubName(*row->subtitle_vi);
@@ -87,7 +83,8 @@ void PlayerSession::openWithDetailFilm(const std::shared_ptr<DetailFilmObject> &
     }
     if (!DeviceHelper::detectInternet()) {
         failStart(JXLocalizedString(QStringLiteral("Network error")),
-                  JXLocalizedString(QStringLiteral("Can not connect to server. Please check your network")),
+                  JXLocalizedString(
+                      QStringLiteral("Can not connect to server. Please check your network")),
                   JXLocalizedString(QStringLiteral("Dismiss")));
         return;
     }
@@ -120,7 +117,8 @@ void PlayerSession::openWithLink(const std::shared_ptr<LinkDownloadObject> &link
 
 // ---- Link resolution ---------------------------------------------------------------
 
-void PlayerSession::getLinkVideo(const QString &episodeId, const QString &server, LinkPurpose purpose)
+void PlayerSession::getLinkVideo(const QString &episodeId, const QString &server,
+                                 LinkPurpose purpose)
 {
     const quint64 generation = ++m_loadGeneration;
     QPointer<PlayerSession> self(this);
@@ -138,9 +136,10 @@ void PlayerSession::getLinkVideo(const QString &episodeId, const QString &server
 
 void PlayerSession::onLinkFailure(LinkPurpose purpose)
 {
-    const std::optional<EpisodeRow> row = JXDatabaseHelper::getOneEpisodeRowFromEpID(
-        episodeIdOf(purpose == LinkPurpose::Episode ? m_pendingEpisode : currentEpisode()));
-    if (purpose != LinkPurpose::Server && rowIsDownloaded(row)) {
+    const bool downloaded = purpose != LinkPurpose::Server
+        && downloadedRow(episodeIdOf(purpose == LinkPurpose::Episode ? m_pendingEpisode
+                                                                     : currentEpisode()));
+    if (downloaded) {
         if (purpose == LinkPurpose::Episode)
             playFilmDownloaded(m_pendingEpisode);
         else
@@ -148,9 +147,10 @@ void PlayerSession::onLinkFailure(LinkPurpose purpose)
         return;
     }
     m_loadingNewServer = false;
-    failStart(JXLocalizedString(QStringLiteral("Network error")),
-              JXLocalizedString(QStringLiteral("Can not connect to server. Please check your network")),
-              JXLocalizedString(QStringLiteral("Dismiss")));
+    failStart(
+        JXLocalizedString(QStringLiteral("Network error")),
+        JXLocalizedString(QStringLiteral("Can not connect to server. Please check your network")),
+        JXLocalizedString(QStringLiteral("Dismiss")));
 }
 
 void PlayerSession::onLinkAnswer(const QJsonValue &answer, quint64 generation, LinkPurpose purpose,
@@ -165,21 +165,21 @@ void PlayerSession::onLinkAnswer(const QJsonValue &answer, quint64 generation, L
         qCWarning(lcPlayer).noquote() << "::: WARNING :::" << message;
         m_loadingNewServer = false;
         failStart(QStringLiteral("Thông báo"),
-                  message.isEmpty() ? JXLocalizedString(QStringLiteral("Can not play video")) : message,
+                  message.isEmpty() ? JXLocalizedString(QStringLiteral("Can not play video"))
+                                    : message,
                   QStringLiteral("Đồng ý"));
         return;
     }
     auto link = std::make_shared<LinkDownloadObject>(data);
     link->setFilmID(m_filmId);
     link->setEpisodeId(episodeId);
-    link->setIdSeason(QString::number(purpose == LinkPurpose::Episode && m_pendingEpisode
-                                          ? m_pendingSeason
-                                          : m_currentSeason));
+    link->setIdSeason(QString::number(
+        purpose == LinkPurpose::Episode && m_pendingEpisode ? m_pendingSeason : m_currentSeason));
     resolveLink(link, purpose, generation);
 }
 
-void PlayerSession::resolveLink(const std::shared_ptr<LinkDownloadObject> &link, LinkPurpose purpose,
-                                quint64 generation)
+void PlayerSession::resolveLink(const std::shared_ptr<LinkDownloadObject> &link,
+                                LinkPurpose purpose, quint64 generation)
 {
     if (link->downloaded()) {
         takeLink(link, purpose);
@@ -195,7 +195,8 @@ void PlayerSession::resolveLink(const std::shared_ptr<LinkDownloadObject> &link,
         return;
     }
     // A cloud-host page: read as text, never handed to the movie player.
-    const std::optional<QJsonArray> download = JsonValue::list(link->objectDict(), QStringLiteral("download"));
+    const std::optional<QJsonArray> download
+        = JsonValue::list(link->objectDict(), QStringLiteral("download"));
     const QString page = download && !download->isEmpty()
         ? JsonValue::text(download->first().toObject(), QStringLiteral("url"))
         : QString();
@@ -204,19 +205,20 @@ void PlayerSession::resolveLink(const std::shared_ptr<LinkDownloadObject> &link,
         return;
     }
     qCInfo(lcPlayer).noquote() << "Web load:" << PlayerFetch::forLog(QUrl(page));
-    PlayerFetch::get(QUrl(page), link->getToken().toUtf8(), PlayerFetch::kPageCapBytes, this,
-                     [this, link, purpose, generation](const PlayerFetch::Result &result) {
-        if (generation != m_loadGeneration || m_isWantToBack)
-            return;
-        const QMap<QString, QString> streams
-            = result.ok ? CloudPageParser::parse(result.body) : QMap<QString, QString>();
-        if (streams.isEmpty() || CloudPageParser::preferredStream(streams).isEmpty()) {
-            noLink(QStringLiteral("Không lấy được link phim!"), QString(QLatin1String("")));
-            return;
-        }
-        link->setListLinkGoogleDrive(streams);
-        takeLink(link, purpose);
-    });
+    PlayerFetch::get(
+        QUrl(page), link->getToken().toUtf8(), PlayerFetch::kPageCapBytes, this,
+        [this, link, purpose, generation](const PlayerFetch::Result &result) {
+            if (generation != m_loadGeneration || m_isWantToBack)
+                return;
+            const QMap<QString, QString> streams
+                = result.ok ? CloudPageParser::parse(result.body) : QMap<QString, QString>();
+            if (streams.isEmpty() || CloudPageParser::preferredStream(streams).isEmpty()) {
+                noLink(QStringLiteral("Không lấy được link phim!"), QString(QLatin1String("")));
+                return;
+            }
+            link->setListLinkGoogleDrive(streams);
+            takeLink(link, purpose);
+        });
 }
 
 void PlayerSession::takeLink(const std::shared_ptr<LinkDownloadObject> &link, LinkPurpose purpose)
@@ -238,8 +240,9 @@ void PlayerSession::takeLink(const std::shared_ptr<LinkDownloadObject> &link, Li
 
 void PlayerSession::noLink(const QString &description, const QString &linkText)
 {
-    JXAPIEngineer::sharedInstance().reportFilmError(m_filmId, m_link ? m_link->episodeId() : episodeIdOf(currentEpisode()),
-                                                    description, linkText);
+    JXAPIEngineer::sharedInstance().reportFilmError(
+        m_filmId, m_link ? m_link->episodeId() : episodeIdOf(currentEpisode()), description,
+        linkText);
     m_loadingNewServer = false;
     failStart(JXLocalizedString(QStringLiteral("Error")),
               JXLocalizedString(QStringLiteral("Can not play video")),
@@ -253,14 +256,15 @@ void PlayerSession::failStart(const QString &title, const QString &message, cons
     m_scheduler.stop(QStringLiteral("deadLink"));
     activatorStopAnimating();
     setStatusMessage(message);
-    AlertPresenter::show(title, message, {button});
+    AlertPresenter::show(title, message, { button });
 }
 
 QString PlayerSession::reportLabel() const
 {
     const int type = m_link ? m_link->getType() : 0;
-    return type == 1 ? QStringLiteral("youtube") : type == 2 ? QStringLiteral("sopcast")
-                                                             : QStringLiteral("google");
+    return type == 1 ? QStringLiteral("youtube")
+        : type == 2  ? QStringLiteral("sopcast")
+                     : QStringLiteral("google");
 }
 
 void PlayerSession::getDetailFilm()
@@ -308,7 +312,8 @@ void PlayerSession::getDetailFilm()
                 return;
             }
             const std::shared_ptr<JXEpisodeObject> episode = self->currentEpisode();
-            self->getLinkVideo(episode ? episode->getID() : QString(), QString(), LinkPurpose::Open);
+            self->getLinkVideo(episode ? episode->getID() : QString(), QString(),
+                               LinkPurpose::Open);
         },
         [](const ApiError &) {});
 }
@@ -338,14 +343,21 @@ QString PlayerSession::localFilePath(const QString &source, const QString &episo
     return path;
 }
 
+std::optional<EpisodeRow> PlayerSession::downloadedRow(const QString &episodeId)
+{
+    std::optional<EpisodeRow> row = JXDatabaseHelper::getOneEpisodeRowFromEpID(episodeId);
+    if (row && row->isDownloaded && JsonValue::textReadsTrue(*row->isDownloaded))
+        return row;
+    return std::nullopt;
+}
+
 void PlayerSession::updateData()
 {
     if (!m_link)
         return;
-    const std::optional<EpisodeRow> row = JXDatabaseHelper::getOneEpisodeRowFromEpID(m_link->episodeId());
+    const std::optional<EpisodeRow> row = downloadedRow(m_link->episodeId());
     // A row that says downloaded counts only while its file is there.
-    if (row && row->isDownloaded && *row->isDownloaded == QLatin1String("1")
-        && !localFilePath(row->path.value_or(QString()), m_link->episodeId()).isEmpty()) {
+    if (row && !localFilePath(row->path.value_or(QString()), m_link->episodeId()).isEmpty()) {
         m_link->setLinkSource(row->path.value_or(QString()));
         m_link->setDownloaded(true);
     }
@@ -371,7 +383,8 @@ bool PlayerSession::updatePlayerView()
 {
     QUrl url;
     if (m_link && m_link->downloaded()) {
-        const QString path = localFilePath(m_link->linkSource().value_or(m_movieURL), m_link->episodeId());
+        const QString path
+            = localFilePath(m_link->linkSource().value_or(m_movieURL), m_link->episodeId());
         if (!path.isEmpty())
             url = QUrl::fromLocalFile(path);
     } else {
@@ -397,7 +410,8 @@ void PlayerSession::playCurrentLink()
     m_player->setInitialPlaybackTime(-1);
     m_player->setShouldAutoplay(false);
     m_player->setMovieSourceType(
-        QFileInfo(m_linkPlay.path()).suffix().compare(QLatin1String("m3u8"), Qt::CaseInsensitive) == 0
+        QFileInfo(m_linkPlay.path()).suffix().compare(QLatin1String("m3u8"), Qt::CaseInsensitive)
+                == 0
             ? MoviePlayer::SourceTypeStreaming
             : MoviePlayer::SourceTypeUnknown);
     m_player->setContentURL(m_linkPlay);
@@ -423,7 +437,8 @@ QString PlayerSession::getFilmName() const
     const std::shared_ptr<JXEpisodeObject> episode = currentEpisode();
     const QString name = episode ? episode->getName() : QString();
     if (m_currentSeason != 0)
-        return QStringLiteral("%1 - %2: S%3, %4").arg(en, vi, QString::number(m_currentSeason + 1), name);
+        return QStringLiteral("%1 - %2: S%3, %4")
+            .arg(en, vi, QString::number(m_currentSeason + 1), name);
     return QStringLiteral("%1 - %2 (%3): %4").arg(en, vi, year, name);
 }
 
@@ -437,6 +452,7 @@ QString PlayerSession::switchingTitle(int seasonIndex) const
     const QString vi = m_film->getFilmNameVI();
     const QString year = m_film->getYear();
     if (seasonIndex != 0)
-        return QStringLiteral("%1 - %2 (%3): S%4, %5").arg(en, vi, year, QString::number(seasonIndex + 1), name);
+        return QStringLiteral("%1 - %2 (%3): S%4, %5")
+            .arg(en, vi, year, QString::number(seasonIndex + 1), name);
     return QStringLiteral("%1 - %2 (%3): %4").arg(en, vi, year, name);
 }

@@ -3,6 +3,7 @@
 #include "MoviePlayer.h"
 #include "PlayerScheduler.h"
 #include "WatchPositionSaver.h"
+#include "store/StoreRows.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -162,6 +163,8 @@ private:
     void noLink(const QString &description, const QString &linkText);
     QString reportLabel() const;
     QString localFilePath(const QString &source, const QString &episodeId) const;
+    // The episode's stored row when it says the episode is downloaded.
+    static std::optional<EpisodeRow> downloadedRow(const QString &episodeId);
 
     // Events and timers (PlayerSession_Events.cpp).
     void connectPlayer();
@@ -188,7 +191,8 @@ private:
     // Switching and stepping (PlayerSession_Actions.cpp).
     void didSelectFilmWithEpisode(const std::shared_ptr<LinkDownloadObject> &link);
     void didSelectFilmAtIndex(const QUrl &url);
-    void playFilmDownloaded(std::shared_ptr<JXEpisodeObject> episode); // by value: it may be m_pendingEpisode
+    void playFilmDownloaded(
+        std::shared_ptr<JXEpisodeObject> episode); // by value: it may be m_pendingEpisode
     void prepareToPlayAndNextSeason();
     void prepareToPlayAVideo();
     void subtitlesOfLink(bool clearWhenNone);

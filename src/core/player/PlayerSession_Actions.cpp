@@ -30,7 +30,8 @@
 #include <algorithm>
 #include <cmath>
 
-void PlayerSession::track(const QString &action, const QString &label, const QString &appEvent) const
+void PlayerSession::track(const QString &action, const QString &label,
+                          const QString &appEvent) const
 {
     GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Player-View"), action,
                                                         label.isNull() ? m_nameFilm : label);
@@ -134,14 +135,15 @@ void PlayerSession::play()
     activatorStopAnimating();
     setStatusMessage(JXLocalizedString(QStringLiteral("You need login to play")));
     QPointer<PlayerSession> self(this);
-    AlertPresenter::show(JXLocalizedString(QStringLiteral("Login")),
-                         JXLocalizedString(QStringLiteral("You need login to play")),
-                         {JXLocalizedString(QStringLiteral("Login")), JXLocalizedString(QStringLiteral("Cancel"))},
-                         [self](int index) {
-                             // No cancel-role button: "Login" comes back as -1.
-                             if (self && index == -1)
-                                 Q_EMIT self->loginRequested();
-                         });
+    AlertPresenter::show(
+        JXLocalizedString(QStringLiteral("Login")),
+        JXLocalizedString(QStringLiteral("You need login to play")),
+        { JXLocalizedString(QStringLiteral("Login")), JXLocalizedString(QStringLiteral("Cancel")) },
+        [self](int index) {
+            // No cancel-role button: "Login" comes back as -1.
+            if (self && index == -1)
+                Q_EMIT self->loginRequested();
+        });
 }
 
 // ---- Seeking ----------------------------------------------------------------------
@@ -206,8 +208,9 @@ void PlayerSession::share(QObject *context)
     track(QStringLiteral("Share"), title, QStringLiteral("Share-Player"));
     if (m_player && m_player->playbackState() == MoviePlayer::PlaybackStatePlaying)
         m_disAppearForShare = true;
-    JXFacebookHelper::shareFacebookWithURL(AppConfig::value(QStringLiteral("service/public_web")).toString(),
-                                           title, m_thumbnail, context);
+    JXFacebookHelper::shareFacebookWithURL(
+        AppConfig::value(QStringLiteral("service/public_web")).toString(), title, m_thumbnail,
+        context);
 }
 
 // ---- Switching --------------------------------------------------------------------
@@ -234,7 +237,8 @@ void PlayerSession::didSelectFilmAtIndex(const QUrl &url)
     m_isSelectEp = m_isPauseByButton = true;
     qCInfo(lcPlayer).noquote() << "LINKPLAY:" << PlayerFetch::forLog(url);
     m_linkPlay = url;
-    m_nameFilm = switchingTitle(m_link ? JsonValue::textIntegerValue(m_link->idSeason()) : m_currentSeason);
+    m_nameFilm = switchingTitle(m_link ? JsonValue::textIntegerValue(m_link->idSeason())
+                                       : m_currentSeason);
     Q_EMIT titleChanged(m_nameFilm);
     playCurrentLink();
     m_scheduler.after(kSwitchPlayMs, [this] {
@@ -257,8 +261,9 @@ void PlayerSession::chooseServer(const QJsonObject &server)
     m_lastDuration = m_player->currentPlaybackTime();
     m_targetDuration = qint64(m_lastDuration);
     const std::shared_ptr<JXEpisodeObject> episode = currentEpisode();
-    getLinkVideo(m_link && !m_link->episodeId().isEmpty() ? m_link->episodeId()
-                                                            : (episode ? episode->getID() : QString()),
+    getLinkVideo(m_link && !m_link->episodeId().isEmpty()
+                     ? m_link->episodeId()
+                     : (episode ? episode->getID() : QString()),
                  id, LinkPurpose::Server);
 }
 
@@ -266,25 +271,26 @@ void PlayerSession::chooseSubtitle(const QJsonObject &subtitle)
 {
     track(QStringLiteral("Subtitle"), QString(), QStringLiteral("Subtitle-Player"));
     const QString url = JsonValue::text(subtitle, QStringLiteral("url"));
-    const bool english = m_link && m_link->getEnglishSubtileURL() == url
-        && m_link->getVietSubTitleURL() != url;
+    const bool english
+        = m_link && m_link->getEnglishSubtileURL() == url && m_link->getVietSubTitleURL() != url;
     loadSubtitle(url, english ? QStringLiteral("en") : QStringLiteral("vi"));
 }
 
 void PlayerSession::loadSubtitle(const QString &url, const QString &language)
 {
-    const QString episodeId = m_link && !m_link->episodeId().isEmpty()
-        ? m_link->episodeId()
-        : currentEpisode() ? currentEpisode()->getID() : QString();
+    const QString episodeId = m_link && !m_link->episodeId().isEmpty() ? m_link->episodeId()
+        : currentEpisode()                                             ? currentEpisode()->getID()
+                                                                       : QString();
     if (url.trimmed().isEmpty())
         return; // an empty address changes nothing
     const quint64 generation = ++m_subtitleGeneration;
-    SubtitleFiles::download(url, episodeId, language, this, [this, generation](const QString &path) {
-        if (generation != m_subtitleGeneration || path.isEmpty())
-            return;
-        m_subPath = path;
-        Q_EMIT subtitleChanged(path);
-    });
+    SubtitleFiles::download(url, episodeId, language, this,
+                            [this, generation](const QString &path) {
+                                if (generation != m_subtitleGeneration || path.isEmpty())
+                                    return;
+                                m_subPath = path;
+                                Q_EMIT subtitleChanged(path);
+                            });
 }
 
 // The link's subtitle (Vietnamese, else English). On an episode change a link
@@ -295,7 +301,8 @@ void PlayerSession::subtitlesOfLink(bool clearWhenNone)
         return;
     if (const std::optional<QString> vi = m_link->getVietSubTitleURL(); vi && !vi->isEmpty()) {
         loadSubtitle(*vi, QStringLiteral("vi"));
-    } else if (const std::optional<QString> en = m_link->getEnglishSubtileURL(); en && !en->isEmpty()) {
+    } else if (const std::optional<QString> en = m_link->getEnglishSubtileURL();
+               en && !en->isEmpty()) {
         loadSubtitle(*en, QStringLiteral("en"));
     } else if (clearWhenNone) {
         ++m_subtitleGeneration;
@@ -394,8 +401,7 @@ void PlayerSession::playFilmAddIndex(int index)
         return;
     m_pendingEpisode = episode;
     m_pendingSeason = m_currentSeason;
-    const std::optional<EpisodeRow> row = JXDatabaseHelper::getOneEpisodeRowFromEpID(episode->getID());
-    if (row && row->isDownloaded && *row->isDownloaded == QLatin1String("1")) {
+    if (downloadedRow(episode->getID())) {
         playFilmDownloaded(episode);
         return;
     }
@@ -406,19 +412,21 @@ void PlayerSession::playFilmAddIndex(int index)
 void PlayerSession::prepareToPlayAndNextSeason()
 {
     const int next = m_currentSeason + 1;
-    const std::optional<DetailFilmObject::Season> season = m_film ? m_film->seasonAt(next) : std::nullopt;
+    const std::optional<DetailFilmObject::Season> season
+        = m_film ? m_film->seasonAt(next) : std::nullopt;
     if (!season || season->isEmpty())
         return;
     DetailFilmObject::Season sorted = *season;
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
-        const int left = a->numberEp() ? JsonValue::textIntegerValue(*a->numberEp()) : a->getOrder();
-        const int right = b->numberEp() ? JsonValue::textIntegerValue(*b->numberEp()) : b->getOrder();
+        const int left
+            = a->numberEp() ? JsonValue::textIntegerValue(*a->numberEp()) : a->getOrder();
+        const int right
+            = b->numberEp() ? JsonValue::textIntegerValue(*b->numberEp()) : b->getOrder();
         return left < right;
     });
     m_pendingEpisode = sorted.first();
     m_pendingSeason = next;
-    const std::optional<EpisodeRow> row = JXDatabaseHelper::getOneEpisodeRowFromEpID(m_pendingEpisode->getID());
-    if (row && row->isDownloaded && *row->isDownloaded == QLatin1String("1")) {
+    if (downloadedRow(m_pendingEpisode->getID())) {
         playFilmDownloaded(m_pendingEpisode);
         return;
     }
@@ -466,9 +474,7 @@ void PlayerSession::didSelectFilmWithEpisode(const std::shared_ptr<LinkDownloadO
 
 void PlayerSession::playFilmDownloaded(std::shared_ptr<JXEpisodeObject> episode)
 {
-    const std::optional<EpisodeRow> row = episode
-        ? JXDatabaseHelper::getOneEpisodeRowFromEpID(episode->getID())
-        : std::nullopt;
+    const std::optional<EpisodeRow> row = episode ? downloadedRow(episode->getID()) : std::nullopt;
     const QString file = row && row->path ? QFileInfo(*row->path).fileName() : QString();
     const QString folder = QDir::cleanPath(DataRoot::documentsPath());
     const QString path = QDir::cleanPath(folder + QLatin1Char('/') + file);

@@ -29,20 +29,22 @@ PlayerSession::ErrorText PlayerSession::errorTextFor(const MoviePlayerError &err
     // the "cannot play" row, and a refusal shows its own words.
     switch (error.kind) {
     case MoviePlayerError::NetworkError:
-        return {JXLocalizedString(QStringLiteral("Notice")),
-                JXLocalizedString(QStringLiteral("The network is too slow. Please check your network"))};
+        return { JXLocalizedString(QStringLiteral("Notice")),
+                 JXLocalizedString(
+                     QStringLiteral("The network is too slow. Please check your network")) };
     case MoviePlayerError::ResourceError:
     case MoviePlayerError::FormatError:
     case MoviePlayerError::LinkFailure:
-        return {JXLocalizedString(QStringLiteral("Notice")),
-                JXLocalizedString(QStringLiteral("Can not play video. Please try again later"))};
+        return { JXLocalizedString(QStringLiteral("Notice")),
+                 JXLocalizedString(QStringLiteral("Can not play video. Please try again later")) };
     case MoviePlayerError::AccessDenied:
     case MoviePlayerError::NoError:
         break;
     }
-    return {QString(), error.message.isEmpty()
-                           ? JXLocalizedString(QStringLiteral("Can not play video. Please try again later"))
-                           : error.message};
+    return { QString(),
+             error.message.isEmpty()
+                 ? JXLocalizedString(QStringLiteral("Can not play video. Please try again later"))
+                 : error.message };
 }
 
 void PlayerSession::connectPlayer()
@@ -51,14 +53,25 @@ void PlayerSession::connectPlayer()
         return;
     connect(m_player, &MoviePlayer::durationAvailable, this, &PlayerSession::durationAvailable);
     connect(m_player, &MoviePlayer::loadStateDidChange, this, &PlayerSession::loadStateDidChange);
-    connect(m_player, &MoviePlayer::playbackStateDidChange, this, &PlayerSession::playbackStateDidChange);
-    connect(m_player, &MoviePlayer::readyForDisplayDidChange, this, &PlayerSession::readyForDisplay);
+    connect(m_player, &MoviePlayer::playbackStateDidChange, this,
+            &PlayerSession::playbackStateDidChange);
+    connect(m_player, &MoviePlayer::readyForDisplayDidChange, this,
+            &PlayerSession::readyForDisplay);
     connect(m_player, &MoviePlayer::playbackDidFinish, this, &PlayerSession::didFinish);
 }
 
-bool PlayerSession::isDeadLinkCheckArmed() const { return m_scheduler.isActive(kDeadLink); }
-bool PlayerSession::isClockRunning() const { return m_scheduler.isActive(kClock); }
-bool PlayerSession::isStallCounterRunning() const { return m_scheduler.isActive(kStall); }
+bool PlayerSession::isDeadLinkCheckArmed() const
+{
+    return m_scheduler.isActive(kDeadLink);
+}
+bool PlayerSession::isClockRunning() const
+{
+    return m_scheduler.isActive(kClock);
+}
+bool PlayerSession::isStallCounterRunning() const
+{
+    return m_scheduler.isActive(kStall);
+}
 
 void PlayerSession::setStatusMessage(const QString &message)
 {
@@ -132,7 +145,8 @@ void PlayerSession::playbackStateDidChange()
         break;
     case MoviePlayer::PlaybackStatePlaying: {
         m_readyForPlay = true;
-        qCDebug(lcPlayer).noquote() << "playing" << "::::start play at" << int(m_lastDuration);
+        qCDebug(lcPlayer).noquote() << "playing"
+                                    << "::::start play at" << int(m_lastDuration);
         const double position = m_player->currentPlaybackTime();
         if (m_lastDuration > 0 && position - 5 < m_lastDuration) {
             m_player->setCurrentPlaybackTime(m_lastDuration + 0.5);
@@ -157,7 +171,8 @@ void PlayerSession::playbackStateDidChange()
             if (DeviceHelper::detectInternet()) {
                 if (seasonHasNext())
                     activatorStartAnimating();
-            } else if (std::floor(m_player->currentPlaybackTime()) == std::floor(m_player->playableDuration())) {
+            } else if (std::floor(m_player->currentPlaybackTime())
+                       == std::floor(m_player->playableDuration())) {
                 Q_EMIT showAllControls(true);
             }
             if (!m_retrying && !m_alertReconectedShowed && !m_loadingNewServer)
@@ -210,8 +225,8 @@ void PlayerSession::didFinish(MoviePlayer::FinishReason reason, const MoviePlaye
         finishAVideo();
         break;
     case MoviePlayer::FinishReasonPlaybackError:
-        qCWarning(lcPlayer).noquote() << "An error was encountered during playback"
-                                      << MoviePlayerError::kindName(error.kind);
+        qCWarning(lcPlayer).noquote()
+            << "An error was encountered during playback" << MoviePlayerError::kindName(error.kind);
         displayError(error);
         Q_EMIT playButtonCanTouch(false);
         break;
@@ -240,14 +255,15 @@ void PlayerSession::displayError(const MoviePlayerError &error)
         return;
     JXAPIEngineer::sharedInstance().reportFilmError(
         m_link ? m_link->filmID() : m_filmId, m_link ? m_link->episodeId() : QString(),
-        error.message.isEmpty() ? MoviePlayerError::kindName(error.kind) : error.message, reportLabel());
+        error.message.isEmpty() ? MoviePlayerError::kindName(error.kind) : error.message,
+        reportLabel());
     Q_EMIT playingError();
     m_scheduler.stop(kDeadLink);
     removeTimePause();
     activatorStopAnimating();
     const ErrorText text = errorTextFor(error);
     setStatusMessage(text.message);
-    AlertPresenter::show(text.title, text.message, {QStringLiteral("OK")});
+    AlertPresenter::show(text.title, text.message, { QStringLiteral("OK") });
 }
 
 // ---- Timers -------------------------------------------------------------------------
@@ -275,8 +291,14 @@ void PlayerSession::setupObserverTimePlay()
     m_scheduler.start(kClock, interval, true, [this] { updatePlaybackTime(); });
 }
 
-void PlayerSession::removeTimePlay() { m_scheduler.stop(kClock); }
-void PlayerSession::removeTimePause() { m_scheduler.stop(kStall); }
+void PlayerSession::removeTimePlay()
+{
+    m_scheduler.stop(kClock);
+}
+void PlayerSession::removeTimePause()
+{
+    m_scheduler.stop(kStall);
+}
 
 void PlayerSession::setUpTimePause()
 {
@@ -311,10 +333,11 @@ void PlayerSession::removeTimePauseAndResetTimePause()
         }
     } else if (!m_alertReconectedShowed) {
         m_alertReconectedShowed = true;
-        AlertPresenter::show(JXLocalizedString(QStringLiteral("Error")),
-                             JXLocalizedString(QStringLiteral(
-                                 "Can not connect to server. Please check your network or change other server")),
-                             {QStringLiteral("OK")});
+        AlertPresenter::show(
+            JXLocalizedString(QStringLiteral("Error")),
+            JXLocalizedString(QStringLiteral(
+                "Can not connect to server. Please check your network or change other server")),
+            { QStringLiteral("OK") });
     }
     if (!restarted) {
         // Never a spinner that waits on nothing: say what is wrong.
@@ -331,14 +354,15 @@ void PlayerSession::checkPLayer()
 {
     if (!m_player || m_isWantToBack || m_player->duration() > 0)
         return;
-    const QString message = JXLocalizedString(
-        QStringLiteral("Can not connect to server. Please check your network or change other server"));
+    const QString message = JXLocalizedString(QStringLiteral(
+        "Can not connect to server. Please check your network or change other server"));
     ToastPresenter::show(message);
     setStatusMessage(message);
     activatorStopAnimating();
     Q_EMIT playingError();
     pause();
-    JXAPIEngineer::sharedInstance().reportFilmError(m_filmId, m_link ? m_link->episodeId() : QString(),
+    JXAPIEngineer::sharedInstance().reportFilmError(m_filmId,
+                                                    m_link ? m_link->episodeId() : QString(),
                                                     QStringLiteral("Link Lỗi!"), reportLabel());
 }
 

@@ -38,7 +38,8 @@ void SubtitleFiles::download(const QString &address, const QString &episodeId,
                              std::function<void(const QString &path)> done)
 {
     auto finish = [context, done](const QString &path) {
-        QMetaObject::invokeMethod(context, [done, path] { done(path); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [done, path] { done(path); }, Qt::QueuedConnection);
     };
     const QString name = nameFor(episodeId, language);
     const QString path = pathFor(episodeId, language);
@@ -53,21 +54,21 @@ void SubtitleFiles::download(const QString &address, const QString &episodeId,
     }
     PlayerFetch::get(QUrl(address.trimmed()), {}, PlayerFetch::kSubtitleCapBytes, context,
                      [done, path, name, episodeId](const PlayerFetch::Result &result) {
-        if (!result.ok || result.body.isEmpty()) {
-            qCWarning(lcPlayer).noquote() << "Download fail sub" << name;
-            done(QString());
-            return;
-        }
-        QDir().mkpath(QFileInfo(path).path());
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(result.body) != result.body.size()
-            || !file.commit()) {
-            qCWarning(lcPlayer).noquote() << "Download fail sub" << name;
-            done(QString());
-            return;
-        }
-        qCInfo(lcPlayer).noquote() << "Download Success sub at" << name;
-        record(episodeId, name);
-        done(path);
-    });
+                         if (!result.ok || result.body.isEmpty()) {
+                             qCWarning(lcPlayer).noquote() << "Download fail sub" << name;
+                             done(QString());
+                             return;
+                         }
+                         QDir().mkpath(QFileInfo(path).path());
+                         QSaveFile file(path);
+                         if (!file.open(QIODevice::WriteOnly)
+                             || file.write(result.body) != result.body.size() || !file.commit()) {
+                             qCWarning(lcPlayer).noquote() << "Download fail sub" << name;
+                             done(QString());
+                             return;
+                         }
+                         qCInfo(lcPlayer).noquote() << "Download Success sub at" << name;
+                         record(episodeId, name);
+                         done(path);
+                     });
 }

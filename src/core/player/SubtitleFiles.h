@@ -21,7 +21,6 @@ public:
     // fetched again; otherwise only a 2xx answer with a body is stored. The row's
     // subtitle_vi gets the name whenever the file exists. done gets the path, or
     // an empty text when there is no file; it runs on the context's thread.
-    static void download(const QString &address, const QString &episodeId,
-                         const QString &language, QObject *context,
-                         std::function<void(const QString &path)> done);
+    static void download(const QString &address, const QString &episodeId, const QString &language,
+                         QObject *context, std::function<void(const QString &path)> done);
 };

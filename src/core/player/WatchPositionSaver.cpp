@@ -103,7 +103,8 @@ bool WatchPositionSaver::save(const Snapshot &snapshot, std::function<void()> sy
         done();
         return true;
     }
-    const std::optional<JXFilmObject> filmRow = JXDatabaseHelper::getFilmFromFilmID(snapshot.filmId);
+    const std::optional<JXFilmObject> filmRow
+        = JXDatabaseHelper::getFilmFromFilmID(snapshot.filmId);
     if (snapshot.episode) {
         snapshot.episode->setLastDuration(secondsText(snapshot.position));
         snapshot.episode->setDuration(secondsText(snapshot.length));
@@ -112,12 +113,14 @@ bool WatchPositionSaver::save(const Snapshot &snapshot, std::function<void()> sy
             if (!row.id_episode || row.id_episode->isEmpty())
                 row.id_episode = snapshot.episode->getID();
             JXDatabaseHelper::saveOneEpisode(row, *filmRow);
-        }
-        else if (snapshot.film)
+        } else if (snapshot.film)
             JXDatabaseHelper::saveOneEpisode(*snapshot.episode, *snapshot.film);
     }
     QString thumb;
-    if (QFileInfo(snapshot.linkPlay.path()).suffix().compare(QLatin1String("m3u8"), Qt::CaseInsensitive) != 0)
+    if (QFileInfo(snapshot.linkPlay.path())
+            .suffix()
+            .compare(QLatin1String("m3u8"), Qt::CaseInsensitive)
+        != 0)
         thumb = getScreenShotOfFilm(snapshot);
     else if (filmRow && filmRow->imageCover)
         thumb = *filmRow->imageCover;
@@ -130,8 +133,8 @@ bool WatchPositionSaver::save(const Snapshot &snapshot, std::function<void()> sy
     const int action = JXDatabaseHelper::checkRecentIsExistsInDatabase(snapshot.filmId)
         ? JXAPIEngineer::RecentUpdate
         : JXAPIEngineer::RecentAdd;
-    const QVariantMap payload{{QStringLiteral("season"), snapshot.seasonIndex},
-                              {QStringLiteral("id_film"), snapshot.filmId}};
+    const QVariantMap payload { { QStringLiteral("season"), snapshot.seasonIndex },
+                                { QStringLiteral("id_film"), snapshot.filmId } };
 
     // Locally first: the row survives a request that fails or never ends.
     JXDatabaseHelper::addOneMyRecentWithEpObject(*recent);

@@ -103,27 +103,29 @@ void JXPlayerViewController::build()
     m_back->setAccessibleName(JXLocalizedString(QStringLiteral("Back")));
     m_back->setFocusPolicy(Qt::NoFocus);
     m_back->setCursor(Qt::PointingHandCursor);
-    m_back->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; background: rgba(0,0,0,110); border: none;"
-        " border-radius: 22px; font-size: 30px; padding-bottom: 4px; }"
-        "QPushButton:pressed { background: rgba(255,255,255,60); }"));
+    m_back->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: rgba(0,0,0,110); border: none;"
+                       " border-radius: 22px; font-size: 30px; padding-bottom: 4px; }"
+                       "QPushButton:pressed { background: rgba(255,255,255,60); }"));
     connect(m_back, &QPushButton::clicked, this, [this] { didPressBackTop(nullptr); });
 
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("playerTitle"));
-    m_title->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: transparent;"));
+    m_title->setStyleSheet(
+        QStringLiteral("color: white; font-size: 14px; background: transparent;"));
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("playerMessage"));
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignCenter);
-    m_message->setStyleSheet(QStringLiteral(
-        "color: white; font-size: 14px; background: rgba(0,0,0,150); border-radius: 6px; padding: 8px;"));
+    m_message->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: "
+                                            "rgba(0,0,0,150); border-radius: 6px; padding: 8px;"));
     m_message->hide();
 
     connect(m_session, &PlayerSession::titleChanged, this, [this](const QString &title) {
-        m_title->setText(m_title->fontMetrics().elidedText(title, Qt::ElideRight, qMax(0, width() - 2 * kBackSize - 24)));
+        m_title->setText(m_title->fontMetrics().elidedText(title, Qt::ElideRight,
+                                                           qMax(0, width() - 2 * kBackSize - 24)));
         m_title->setToolTip(title);
     });
     connect(m_session, &PlayerSession::spinnerChanged, this, &JXPlayerViewController::setSpinner);
@@ -205,7 +207,8 @@ void JXPlayerViewController::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Right:
         if (player && player->duration() > 0) {
             const double step = event->key() == Qt::Key_Left ? -kSeekStepSeconds : kSeekStepSeconds;
-            player->setCurrentPlaybackTime(qBound(0.0, player->currentPlaybackTime() + step, player->duration()));
+            player->setCurrentPlaybackTime(
+                qBound(0.0, player->currentPlaybackTime() + step, player->duration()));
         }
         return;
     default:
@@ -282,20 +285,69 @@ void JXPlayerViewController::saveEpisodeOnCompleteBlock(std::function<void()> co
 
 // ---- JXPlayerToolBarDelegate -----------------------------------------------------
 
-void JXPlayerViewController::didPressBackTop(QWidget *) { m_session->backView(); }
-void JXPlayerViewController::didPressChooseSever(QWidget *, const QJsonObject &server) { m_session->chooseServer(server); }
-void JXPlayerViewController::didPressListFilm(QWidget *) { }
-void JXPlayerViewController::didPressShare(QWidget *) { m_session->share(this); }
-void JXPlayerViewController::didPressFullScreen(QWidget *) { }
-void JXPlayerViewController::didPressClockRotation(QWidget *, bool lock) { m_session->setLockRotate(lock); }
-void JXPlayerViewController::didPressCCWithSupportLang(QWidget *, const QJsonObject &subtitle) { m_session->chooseSubtitle(subtitle); }
-void JXPlayerViewController::didPressHD(QWidget *, const QJsonObject &quality) { m_session->chooseQuality(quality); }
-void JXPlayerViewController::didPressPlayBottom(QWidget *) { m_session->playPauseVideo(); }
-void JXPlayerViewController::didPressPlayMid(QWidget *) { m_session->playPauseVideo(); }
-void JXPlayerViewController::didPressNextBottom(QWidget *) { m_session->upOneEp(); }
-void JXPlayerViewController::didPressBackMid(QWidget *) { m_session->downOneEp(); }
-void JXPlayerViewController::didPressSlider(QWidget *) { m_session->sliderReleased(); }
-void JXPlayerViewController::sliderDidChangeWithValue(QWidget *, double value) { m_session->sliderDidChange(value); }
-void JXPlayerViewController::didPressBackSecond(QWidget *) { m_session->backThirtySeconds(); }
-void JXPlayerViewController::didPressCommentMid(QWidget *) { m_session->commentPressed(); }
-void JXPlayerViewController::didSelectEpisodeAtIndex(QWidget *, int index) { m_session->playFilmAddIndex(index); }
+void JXPlayerViewController::didPressBackTop(QWidget *)
+{
+    m_session->backView();
+}
+void JXPlayerViewController::didPressChooseSever(QWidget *, const QJsonObject &server)
+{
+    m_session->chooseServer(server);
+}
+void JXPlayerViewController::didPressListFilm(QWidget *)
+{
+}
+void JXPlayerViewController::didPressShare(QWidget *)
+{
+    m_session->share(this);
+}
+void JXPlayerViewController::didPressFullScreen(QWidget *)
+{
+}
+void JXPlayerViewController::didPressClockRotation(QWidget *, bool lock)
+{
+    m_session->setLockRotate(lock);
+}
+void JXPlayerViewController::didPressCCWithSupportLang(QWidget *, const QJsonObject &subtitle)
+{
+    m_session->chooseSubtitle(subtitle);
+}
+void JXPlayerViewController::didPressHD(QWidget *, const QJsonObject &quality)
+{
+    m_session->chooseQuality(quality);
+}
+void JXPlayerViewController::didPressPlayBottom(QWidget *)
+{
+    m_session->playPauseVideo();
+}
+void JXPlayerViewController::didPressPlayMid(QWidget *)
+{
+    m_session->playPauseVideo();
+}
+void JXPlayerViewController::didPressNextBottom(QWidget *)
+{
+    m_session->upOneEp();
+}
+void JXPlayerViewController::didPressBackMid(QWidget *)
+{
+    m_session->downOneEp();
+}
+void JXPlayerViewController::didPressSlider(QWidget *)
+{
+    m_session->sliderReleased();
+}
+void JXPlayerViewController::sliderDidChangeWithValue(QWidget *, double value)
+{
+    m_session->sliderDidChange(value);
+}
+void JXPlayerViewController::didPressBackSecond(QWidget *)
+{
+    m_session->backThirtySeconds();
+}
+void JXPlayerViewController::didPressCommentMid(QWidget *)
+{
+    m_session->commentPressed();
+}
+void JXPlayerViewController::didSelectEpisodeAtIndex(QWidget *, int index)
+{
+    m_session->playFilmAddIndex(index);
+}

@@ -33,10 +33,12 @@ public:
 
     // The entries every screen uses: open the player over the whole window for a
     // film's current episode (a downloaded copy plays first) ...
-    static JXPlayerViewController *presentWithDetailFilm(const std::shared_ptr<DetailFilmObject> &film);
+    static JXPlayerViewController *
+    presentWithDetailFilm(const std::shared_ptr<DetailFilmObject> &film);
     // ... or for a link already fetched, or a downloaded episode's record.
-    static JXPlayerViewController *presentWithLinkDownloadObject(
-        const std::shared_ptr<LinkDownloadObject> &link, const std::shared_ptr<DetailFilmObject> &film);
+    static JXPlayerViewController *
+    presentWithLinkDownloadObject(const std::shared_ptr<LinkDownloadObject> &link,
+                                  const std::shared_ptr<DetailFilmObject> &film);
 
     // For tests: a page over host with the given movie player (owned).
     JXPlayerViewController(MoviePlayer *player, QWidget *host);
