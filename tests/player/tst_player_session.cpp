@@ -355,6 +355,9 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] {
             return lastForm("/content/report_error", "description").contains("Link Lỗi!");
         }));
+        // The pause that follows is no stall.
+        m_fake->setPlaybackState(MoviePlayer::PlaybackStatePaused);
+        QVERIFY(!m_session->isStallCounterRunning());
         m_clock.advance(60000); // one check per load
         QCOMPARE(m_toasts.size(), 1);
     }

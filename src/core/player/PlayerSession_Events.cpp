@@ -154,6 +154,7 @@ void PlayerSession::playbackStateDidChange()
         }
         m_isBackMid = m_isNextMid = false;
         m_isPauseByButton = false;
+        m_loadingNewServer = false; // the new server's content plays
         m_seekToTime = false;
         m_playButtonPaused = false;
         Q_EMIT playButtonPaused(false);
@@ -360,6 +361,7 @@ void PlayerSession::checkPLayer()
     setStatusMessage(message);
     activatorStopAnimating();
     Q_EMIT playingError();
+    m_isPauseByButton = true; // reported dead: no stall count on top
     pause();
     JXAPIEngineer::sharedInstance().reportFilmError(m_filmId,
                                                     m_link ? m_link->episodeId() : QString(),
