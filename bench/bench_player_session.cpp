@@ -9,6 +9,7 @@
 #include "player/JXPlayerViewController.h"
 #include "player/PlayerSession.h"
 #include "player/QtMoviePlayer.h"
+#include "player/VideoSurface.h"
 #include "services/AlertPresenter.h"
 #include "services/ToastPresenter.h"
 
@@ -42,6 +43,26 @@ double layerAloneMs(const QUrl &url)
     if (!spinUntil([&] { return player.isReadyForDisplay(); }, 10000, 1))
         return -1;
     return clock.nsecsElapsed() / 1e6;
+}
+
+// The layer with a surface painting its frames in the same window: what showing
+// the picture costs without the session.
+double layerWithSurfaceMs(QWidget *host, const QUrl &url)
+{
+    QElapsedTimer clock;
+    clock.start();
+    auto *surface = new VideoSurface(host);
+    surface->setGeometry(host->rect());
+    surface->show();
+    QtMoviePlayer player;
+    surface->setVideoSink(player.videoSink());
+    player.setShouldAutoplay(false);
+    player.setContentURL(url);
+    player.play();
+    const bool shown = spinUntil([&] { return player.isReadyForDisplay(); }, 10000, 1);
+    const double ms = clock.nsecsElapsed() / 1e6;
+    delete surface;
+    return shown ? ms : -1;
 }
 
 // The page opened for a link in hand: the session checks and takes the link,
@@ -86,25 +107,29 @@ void BM_OpenToFirstFrame(benchmark::State &state)
     host.resize(568, 320);
     host.show();
     layerAloneMs(url); // the framework's one-time start
-    std::vector<double> layer, page, film;
+    std::vector<double> layer, surface, page, film;
     for (auto _ : state) {
         const auto record = PlayerTest::film(QStringLiteral("1001"), 0, 0);
         const double a = layerAloneMs(url);
+        const double s = layerWithSurfaceMs(&host, url);
         const double b = pageWithLinkMs(&host, url);
         const double c = record ? pageWithFilmMs(&host, record) : -1;
-        if (a < 0 || b < 0 || c < 0) {
+        if (a < 0 || s < 0 || b < 0 || c < 0) {
             state.SkipWithError("no frame");
             break;
         }
         layer.push_back(a);
+        surface.push_back(s);
         page.push_back(b);
         film.push_back(c);
         state.SetIterationTime(b / 1000);
     }
     state.counters["layer_ms"] = median(layer);
+    state.counters["surface_ms"] = median(surface);
     state.counters["page_link_ms"] = median(page);
     state.counters["page_film_ms"] = median(film);
     state.counters["ratio_link"] = median(layer) > 0 ? median(page) / median(layer) : 0;
+    state.counters["ratio_surface"] = median(layer) > 0 ? median(surface) / median(layer) : 0;
     state.counters["ratio_film"] = median(layer) > 0 ? median(film) / median(layer) : 0;
 }
 BENCHMARK(BM_OpenToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
