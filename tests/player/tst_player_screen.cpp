@@ -5,6 +5,7 @@
 #include "player/SpinLoop.h"
 #include "support/DemoService.h"
 
+#include "app/AppDelegate.h"
 #include "device/DeviceProfile.h"
 #include "model/JXMyRecentObject.h"
 #include "model/LinkDownloadObject.h"
@@ -102,10 +103,20 @@ private Q_SLOTS:
         const double watched = player->currentPlaybackTime();
         QVERIFY(watched >= before);
 
+        // The shell reaches the page through its player interface.
+        AppDelegate::shareInstance().setPlayer(page);
+        QCOMPARE(AppDelegate::shareInstance().player(),
+                 static_cast<PlayerLifecycle *>(page.data()));
+        bool synced = false;
+        AppDelegate::shareInstance().player()->saveEpisodeOnCompleteBlock([&] { synced = true; });
+        QVERIFY(JXDatabaseHelper::getMyRecentWithRecentId("1001")); // stored before returning
+        QVERIFY(spinUntil([&] { return synced; }, 10000));
+
         // Leaving: the page goes, the window turns back, the position is stored.
         QTest::mouseClick(page->backButton(), Qt::LeftButton);
         QVERIFY(spinUntil([&] { return page.isNull(); }, 5000));
         QCOMPARE(host.size(), QSize(320, 480));
+        QVERIFY(!AppDelegate::shareInstance().player());
         const auto recent = JXDatabaseHelper::getMyRecentWithRecentId("1001");
         QVERIFY(recent && recent->lastDuration());
         const double stored = recent->lastDuration()->toDouble();
