@@ -1,5 +1,8 @@
 #include "Service.h"
 
+#include <chrono>
+#include <thread>
+
 using nlohmann::json;
 
 namespace {
@@ -25,14 +28,20 @@ EpisodeRef findEpisode(const Catalogue &catalogue, long long episodeId)
     return {};
 }
 
-enum class LinkKind { File, Hls, CloudPage };
+enum class LinkKind { File, Hls, CloudPage, NoAddress, Dead };
 
 // Episodic films: episode 2 of a season streams over HLS, episode 3 lives on the
-// cloud video host. Single films: ids ending in 3 stream over HLS, in 4 the cloud.
+// cloud video host. Single films: ids ending in 3 stream over HLS, in 4 the cloud;
+// ids ending in 05 (1005, 1025, ...) answer without "download", ids ending in 15
+// (1015, 1035, ...) give an address whose media never loads.
 LinkKind linkKind(const EpisodeRef &ref)
 {
     if (ref.film->kind == FilmKind::Movie) {
         const int last = ref.film->id % 10;
+        if (ref.film->id % 20 == 5)
+            return LinkKind::NoAddress;
+        if (ref.film->id % 20 == 15)
+            return LinkKind::Dead;
         return last == 3 ? LinkKind::Hls : last == 4 ? LinkKind::CloudPage : LinkKind::File;
     }
     return ref.episode->order == 2 ? LinkKind::Hls
@@ -76,6 +85,9 @@ void addLinkRoutes(Service &service)
         const std::string type = request.param("type");
         if (type != "view" && type != "download")
             return protocol::refused("Unknown link type");
+        // Watching needs a signed-in user (a valid access token).
+        if (type == "view" && !request.user)
+            return protocol::refused("Please log in");
         const std::string server = request.param("server", "1");
         if (server != "1" && server != "2")
             return protocol::refused("Server not available");
@@ -113,6 +125,13 @@ void addLinkRoutes(Service &service)
             data["download"]
                 = json::array({ { { "url", catalogue.address("/media/hls/index.m3u8") },
                                   { "quality", "Auto" } } });
+            break;
+        case LinkKind::NoAddress:
+            break; // no "download" at all
+        case LinkKind::Dead:
+            data["download"]
+                = json::array({ { { "url", catalogue.address("/stream/dead/" + id + ".mp4") },
+                                  { "quality", "360" } } });
             break;
         case LinkKind::CloudPage:
             data["type"] = "drive.google";
@@ -157,6 +176,21 @@ void addLinkRoutes(Service &service)
             + "\"],[\"fmt_list\",\"22/1280x720,18/640x360,137/1920x1080\"]}};</script></body></"
               "html>";
         res.set_content(page, "text/html; charset=utf-8");
+    });
+
+    // A dead link: the answer starts and no byte of media ever follows (the
+    // connection ends after a minute, or when the client goes).
+    service.get(R"(/stream/dead/(\d+)\.mp4)", [](const httplib::Request &, httplib::Response &res) {
+        const auto started = std::chrono::steady_clock::now();
+        res.set_chunked_content_provider("video/mp4", [started](size_t, httplib::DataSink &sink) {
+            if (!sink.is_writable()
+                || std::chrono::steady_clock::now() - started > std::chrono::seconds(60)) {
+                sink.done();
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            return true;
+        });
     });
 
     // The web pages the remote settings and banners point at (about, store, promotion).

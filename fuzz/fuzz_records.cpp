@@ -14,6 +14,12 @@
 #include "model/JXBannerObject.h"
 #include "model/JXGetPath.h"
 #include "model/JXMyRecentObject.h"
+#include "base/DataRoot.h"
+#include "base/HTMLString.h"
+#include "base/JXDateFormater.h"
+#include "model/JXGetPath.h"
+#include "model/LinkDownloadObject.h"
+#include "player/CloudPageParser.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -261,6 +267,27 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     return 0;
 }
 
+// A cloud host's page: every stream kept decodes to an http or https address, and
+// the one to play first is one of them.
+void readCloudPage(const QByteArray &input)
+{
+    const QMap<QString, QString> streams = CloudPageParser::parse(input);
+    for (auto it = streams.cbegin(); it != streams.cend(); ++it) {
+        const QUrl url(LinkDownloadObject::decodeStreamAddress(*it).trimmed());
+        const QString scheme = url.scheme().toLower();
+        require(scheme == QLatin1String("http") || scheme == QLatin1String("https"),
+                "web streams only");
+    }
+    const QString preferred = CloudPageParser::preferredStream(streams);
+    require(preferred.isEmpty() || preferred.startsWith(QLatin1String("http"), Qt::CaseInsensitive),
+            "the preferred stream is a web address");
+    LinkDownloadObject link(
+        QJsonObject { { QStringLiteral("type"), QStringLiteral("drive.google") } });
+    link.setListLinkGoogleDrive(streams);
+    require(link.getLink().trimmed() == preferred, "the link record plays the preferred stream");
+    link.getListHQ();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(size));
@@ -277,5 +304,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     QList<double> numbers;
     collect(value, texts, numbers);
     readTexts(texts, numbers);
+    readCloudPage(input);
     return 0;
 }

@@ -364,7 +364,7 @@ private Q_SLOTS:
         const QString path = DeviceHelper::pathSubtitleWithSubName(name);
         QCOMPARE(!path.isEmpty(), accepted);
         if (accepted)
-            QCOMPARE(path, DeviceHelper::pathFile() + QLatin1Char('/') + name);
+            QCOMPARE(path, DeviceHelper::pathFile() + QStringLiteral("/subtitles/") + name);
     }
 
     void filesInTheDocumentsFolder()

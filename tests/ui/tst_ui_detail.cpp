@@ -878,7 +878,7 @@ private Q_SLOTS:
         const QString page = QStringLiteral("<script>x = [\"fmt_stream_map\",\"") + items.join(',')
             + QStringLiteral("\"],[\"fmt_list\",\"\"]</script>");
         LinkDownloadObject link(QJsonObject { { "type", "drive.google" } });
-        link.setListLinkGoogleDrive(CloudPageParser::streamMapOfPage(page));
+        link.setListLinkGoogleDrive(CloudPageParser::parse(page));
         QCOMPARE(link.getLink(),
                  chosen.isEmpty()
                      ? QString()

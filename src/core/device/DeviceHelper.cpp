@@ -43,7 +43,7 @@ QString DeviceHelper::pathSubtitleWithSubName(const QString &subName)
         QRegularExpression::UseUnicodePropertiesOption);
     if (!safe.match(subName).hasMatch())
         return {};
-    const QString folder = QDir::cleanPath(pathFile());
+    const QString folder = QDir::cleanPath(pathFile() + QStringLiteral("/subtitles"));
     const QString path = QDir::cleanPath(folder + QLatin1Char('/') + subName);
     if (QFileInfo(path).path() != folder)
         return {};

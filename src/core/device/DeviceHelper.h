@@ -19,7 +19,8 @@ public:
 
     // The documents folder under the data root.
     static QString pathFile();
-    // Where a subtitle file of that name is kept in the documents folder. Empty
+    // Where a subtitle file of that name is kept (the subtitles folder under
+    // Documents). Empty
     // for a name that is not a plain file name (a path, "..", a leading dot).
     static QString pathSubtitleWithSubName(const QString &subName);
     static bool checkExistsFileWithPath(const QString &path);

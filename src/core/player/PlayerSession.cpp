@@ -1,0 +1,458 @@
+#include "PlayerSession.h"
+
+#include "CloudPageParser.h"
+#include "base/Logging.h"
+#include "PlayerFetch.h"
+#include "api/JXAPIEngineer.h"
+#include "device/DeviceHelper.h"
+#include "downloads/DLManager.h"
+#include "model/DetailFilmObject.h"
+#include "model/JXEpisodeObject.h"
+#include "model/JsonValue.h"
+#include "model/LinkDownloadObject.h"
+#include "base/AlertPresenter.h"
+#include "base/DataRoot.h"
+#include "account/JXUserObject.h"
+#include "base/LocalizationSystem.h"
+#include "store/JXDatabaseHelper.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString episodeIdOf(const std::shared_ptr<JXEpisodeObject> &episode)
+{
+    if (!episode)
+        return {};
+    return episode->episodeId().value_or(episode->getID());
+}
+
+double secondsOf(const QString &text)
+{
+    bool ok = false;
+    const double seconds = text.trimmed().toDouble(&ok);
+    return ok && seconds > 0 ? seconds : 0;
+}
+
+} // namespace
+
+PlayerSession::PlayerSession(MoviePlayer *player, QObject *parent)
+    : QObject(parent)
+    , m_player(player)
+{
+    if (m_player)
+        m_player->setParent(this);
+    connectPlayer();
+}
+
+PlayerSession::~PlayerSession() = default;
+
+std::shared_ptr<JXEpisodeObject> PlayerSession::currentEpisode() const
+{
+    return m_film ? m_film->currentEpisoderObject() : nullptr;
+}
+
+// ---- Entries ----------------------------------------------------------------------
+
+void PlayerSession::openWithDetailFilm(const std::shared_ptr<DetailFilmObject> &film)
+{
+    m_film = film;
+    if (!m_film)
+        return;
+    const std::shared_ptr<JXEpisodeObject> episode = currentEpisode();
+    if (episode && episode->lastDuration())
+        m_targetDuration = qint64(secondsOf(*episode->lastDuration()));
+    m_filmId = m_film->getID();
+    m_isOneShot = m_film->getType() == 0;
+    m_currentSeason
+        = m_film->currentSeason() ? JsonValue::textIntegerValue(*m_film->currentSeason()) : 0;
+    m_thumbnail = m_film->getPoster();
+    m_nameFilm = getFilmName();
+    Q_EMIT titleChanged(m_nameFilm);
+    activatorStartAnimating();
+
+    const std::optional<EpisodeRow> row = downloadedRow(episodeIdOf(episode));
+    if (row) {
+        // A downloaded episode plays at once, online or not.
+        if (row->subtitle_vi && !row->subtitle_vi->isEmpty())
+            m_subPath = DeviceHelper::pathSubtitleWithSubName(*row->subtitle_vi);
+        m_film->setIsDownloaded(true);
+        playOffline();
+        return;
+    }
+    if (!DeviceHelper::detectInternet()) {
+        failStart(JXLocalizedString(QStringLiteral("Network error")),
+                  JXLocalizedString(
+                      QStringLiteral("Can not connect to server. Please check your network")),
+                  JXLocalizedString(QStringLiteral("Dismiss")));
+        return;
+    }
+    if (m_film->isRecent())
+        getDetailFilm(); // the fresh detail brings the seasons, then the link
+    else
+        getLinkVideo(episode ? episode->getID() : QString(), QString(), LinkPurpose::Open);
+}
+
+void PlayerSession::openWithLink(const std::shared_ptr<LinkDownloadObject> &link,
+                                 const std::shared_ptr<DetailFilmObject> &film)
+{
+    m_film = film;
+    if (!link)
+        return;
+    m_filmId = !link->filmID().isEmpty() ? link->filmID() : (m_film ? m_film->getID() : QString());
+    m_isOneShot = m_film && m_film->getType() == 0;
+    m_thumbnail = m_film ? m_film->getPoster() : QString();
+    m_targetDuration = link->lastDuration();
+    if (!link->idSeason().isEmpty())
+        m_currentSeason = JsonValue::textIntegerValue(link->idSeason());
+    activatorStartAnimating();
+    const quint64 generation = ++m_loadGeneration;
+    const qint64 target = m_targetDuration;
+    resolveLink(link, LinkPurpose::Open, generation);
+    m_targetDuration = target; // the link's own resume point wins over the film's
+    if (DeviceHelper::detectInternet())
+        getDetailFilm();
+}
+
+// ---- Link resolution ---------------------------------------------------------------
+
+void PlayerSession::getLinkVideo(const QString &episodeId, const QString &server,
+                                 LinkPurpose purpose)
+{
+    const quint64 generation = ++m_loadGeneration;
+    QPointer<PlayerSession> self(this);
+    JXAPIEngineer::sharedInstance().getFilmFromFilmIdWithServer(
+        m_filmId, episodeId, server, JXAPIEngineer::LinkView,
+        [self, generation, purpose, episodeId](const QJsonValue &answer) {
+            if (self)
+                self->onLinkAnswer(answer, generation, purpose, episodeId);
+        },
+        [self, generation, purpose](const ApiError &) {
+            if (self && generation == self->m_loadGeneration && !self->m_isWantToBack)
+                self->onLinkFailure(purpose);
+        });
+}
+
+void PlayerSession::onLinkFailure(LinkPurpose purpose)
+{
+    const bool downloaded = purpose != LinkPurpose::Server
+        && downloadedRow(episodeIdOf(purpose == LinkPurpose::Episode ? m_pendingEpisode
+                                                                     : currentEpisode()));
+    if (downloaded) {
+        if (purpose == LinkPurpose::Episode)
+            playFilmDownloaded(m_pendingEpisode);
+        else
+            playOffline();
+        return;
+    }
+    m_loadingNewServer = false;
+    failStart(
+        JXLocalizedString(QStringLiteral("Network error")),
+        JXLocalizedString(QStringLiteral("Can not connect to server. Please check your network")),
+        JXLocalizedString(QStringLiteral("Dismiss")));
+}
+
+void PlayerSession::onLinkAnswer(const QJsonValue &answer, quint64 generation, LinkPurpose purpose,
+                                 const QString &episodeId)
+{
+    if (generation != m_loadGeneration || m_isWantToBack)
+        return;
+    const QJsonObject object = answer.toObject();
+    const QJsonValue data = object.value(QLatin1String("data"));
+    if (JsonValue::integerValue(object.value(QLatin1String("code"))) != 0 || !data.isObject()) {
+        const QString message = JsonValue::text(object, QStringLiteral("message"));
+        qCWarning(lcPlayer).noquote() << "::: WARNING :::" << message;
+        m_loadingNewServer = false;
+        failStart(QStringLiteral("Thông báo"),
+                  message.isEmpty() ? JXLocalizedString(QStringLiteral("Can not play video"))
+                                    : message,
+                  QStringLiteral("Đồng ý"));
+        return;
+    }
+    auto link = std::make_shared<LinkDownloadObject>(data);
+    link->setFilmID(m_filmId);
+    link->setEpisodeId(episodeId);
+    link->setIdSeason(QString::number(
+        purpose == LinkPurpose::Episode && m_pendingEpisode ? m_pendingSeason : m_currentSeason));
+    resolveLink(link, purpose, generation);
+}
+
+void PlayerSession::resolveLink(const std::shared_ptr<LinkDownloadObject> &link,
+                                LinkPurpose purpose, quint64 generation)
+{
+    if (link->downloaded()) {
+        takeLink(link, purpose);
+        return;
+    }
+    if (link->getType() != 0) {
+        const QUrl url(link->getLink().trimmed());
+        if (!PlayerFetch::isWebAddress(url)) {
+            noLink(QStringLiteral("Không lấy được link phim"), QStringLiteral("null"));
+            return;
+        }
+        takeLink(link, purpose);
+        return;
+    }
+    // A cloud-host page: read as text, never handed to the movie player.
+    const std::optional<QJsonArray> download
+        = JsonValue::list(link->objectDict(), QStringLiteral("download"));
+    const QString page = download && !download->isEmpty()
+        ? JsonValue::text(download->first().toObject(), QStringLiteral("url"))
+        : QString();
+    if (!PlayerFetch::isWebAddress(QUrl(page))) {
+        noLink(QStringLiteral("Không lấy được link phim!"), QString(QLatin1String("")));
+        return;
+    }
+    qCInfo(lcPlayer).noquote() << "Web load:" << PlayerFetch::forLog(QUrl(page));
+    PlayerFetch::get(
+        QUrl(page), link->getToken().toUtf8(), PlayerFetch::kPageCapBytes, this,
+        [this, link, purpose, generation](const PlayerFetch::Result &result) {
+            if (generation != m_loadGeneration || m_isWantToBack)
+                return;
+            const QMap<QString, QString> streams
+                = result.ok ? CloudPageParser::parse(result.body) : QMap<QString, QString>();
+            if (streams.isEmpty() || CloudPageParser::preferredStream(streams).isEmpty()) {
+                noLink(QStringLiteral("Không lấy được link phim!"), QString(QLatin1String("")));
+                return;
+            }
+            link->setListLinkGoogleDrive(streams);
+            takeLink(link, purpose);
+        });
+}
+
+void PlayerSession::takeLink(const std::shared_ptr<LinkDownloadObject> &link, LinkPurpose purpose)
+{
+    if (purpose == LinkPurpose::Episode) {
+        didSelectFilmWithEpisode(link);
+        return;
+    }
+    const double resumeAt = m_lastDuration;
+    m_link = link;
+    updateData();
+    if (purpose == LinkPurpose::Server) {
+        m_lastDuration = resumeAt;
+        m_targetDuration = qint64(resumeAt);
+    }
+    if (updatePlayerView())
+        playCurrentLink();
+}
+
+void PlayerSession::noLink(const QString &description, const QString &linkText)
+{
+    JXAPIEngineer::sharedInstance().reportFilmError(
+        m_filmId, m_link ? m_link->episodeId() : episodeIdOf(currentEpisode()), description,
+        linkText);
+    m_loadingNewServer = false;
+    failStart(JXLocalizedString(QStringLiteral("Error")),
+              JXLocalizedString(QStringLiteral("Can not play video")),
+              JXLocalizedString(QStringLiteral("Dismiss")));
+}
+
+void PlayerSession::failStart(const QString &title, const QString &message, const QString &button)
+{
+    m_isNextMid = m_isBackMid = false;
+    m_pendingEpisode.reset();
+    m_scheduler.stop(QStringLiteral("deadLink"));
+    activatorStopAnimating();
+    setStatusMessage(message);
+    AlertPresenter::show(title, message, { button });
+}
+
+QString PlayerSession::reportLabel() const
+{
+    const int type = m_link ? m_link->getType() : 0;
+    return type == 1 ? QStringLiteral("youtube")
+        : type == 2  ? QStringLiteral("sopcast")
+                     : QStringLiteral("google");
+}
+
+void PlayerSession::getDetailFilm()
+{
+    QPointer<PlayerSession> self(this);
+    const QString wanted = episodeIdOf(currentEpisode());
+    JXAPIEngineer::sharedInstance().getFilmDetailWithFilmId(
+        m_filmId, JXUserObject::sharedInstance().getIdOfUser(),
+        [self, wanted](const QJsonValue &answer) {
+            if (!self || self->m_isWantToBack)
+                return;
+            const QJsonObject object = answer.toObject();
+            if (JsonValue::integerValue(object.value(QLatin1String("code"))) != 0
+                || !object.value(QLatin1String("data")).isObject())
+                return;
+            auto fresh = std::make_shared<DetailFilmObject>(answer);
+            if (self->m_film) {
+                fresh->setLastDuration(self->m_film->lastDuration());
+                fresh->setDuration(self->m_film->duration());
+                fresh->setIsRecent(self->m_film->isRecent());
+            }
+            fresh->createListFilmWithCompleteBlock({});
+            // Keep the episode that plays (the stored recent row may name another).
+            const QString playing = self->m_link && !self->m_link->episodeId().isEmpty()
+                ? self->m_link->episodeId()
+                : wanted;
+            const std::optional<QList<DetailFilmObject::Season>> &seasons = fresh->listFilm();
+            for (int s = 0; seasons && s < seasons->size() && !playing.isEmpty(); ++s) {
+                for (const std::shared_ptr<JXEpisodeObject> &episode : seasons->at(s)) {
+                    if (episode->getID() == playing) {
+                        fresh->setCurrentEpisoderObject(episode);
+                        fresh->setCurrentSeason(QString::number(s));
+                    }
+                }
+            }
+            const bool wasOpened = self->m_link != nullptr;
+            self->m_film = fresh;
+            if (self->m_film->currentSeason())
+                self->m_currentSeason = JsonValue::textIntegerValue(*self->m_film->currentSeason());
+            if (wasOpened) {
+                self->m_nameFilm = self->m_isSelectEp ? self->switchingTitle(self->m_currentSeason)
+                                                      : self->getFilmName();
+                Q_EMIT self->titleChanged(self->m_nameFilm);
+                Q_EMIT self->controlsChanged();
+                return;
+            }
+            const std::shared_ptr<JXEpisodeObject> episode = self->currentEpisode();
+            self->getLinkVideo(episode ? episode->getID() : QString(), QString(),
+                               LinkPurpose::Open);
+        },
+        [](const ApiError &) {});
+}
+
+void PlayerSession::playOffline()
+{
+    auto link = std::make_shared<LinkDownloadObject>();
+    link->setEpisodeId(episodeIdOf(currentEpisode()));
+    link->setFilmID(m_filmId);
+    link->setDownloaded(true);
+    m_link = link;
+    ++m_loadGeneration;
+    updateData();
+    if (updatePlayerView())
+        playCurrentLink();
+    if (DeviceHelper::detectInternet())
+        getDetailFilm();
+}
+
+QString PlayerSession::localFilePath(const QString &source, const QString &episodeId) const
+{
+    // Only the app's own downloads, inside Documents.
+    const QString path = DLManager::getPathWithURL(source, episodeId);
+    const QString folder = QDir::cleanPath(DataRoot::documentsPath()) + QLatin1Char('/');
+    if (path.isEmpty() || !QDir::cleanPath(path).startsWith(folder) || !QFileInfo(path).isFile())
+        return {};
+    return path;
+}
+
+std::optional<EpisodeRow> PlayerSession::downloadedRow(const QString &episodeId)
+{
+    std::optional<EpisodeRow> row = JXDatabaseHelper::getOneEpisodeRowFromEpID(episodeId);
+    if (row && row->isDownloaded && JsonValue::textReadsTrue(*row->isDownloaded))
+        return row;
+    return std::nullopt;
+}
+
+void PlayerSession::updateData()
+{
+    if (!m_link)
+        return;
+    const std::optional<EpisodeRow> row = downloadedRow(m_link->episodeId());
+    // A row that says downloaded counts only while its file is there.
+    if (row && !localFilePath(row->path.value_or(QString()), m_link->episodeId()).isEmpty()) {
+        m_link->setLinkSource(row->path.value_or(QString()));
+        m_link->setDownloaded(true);
+    }
+    m_link->setFilmName(getFilmName());
+    m_movieURL = m_link->getLink();
+    subtitlesOfLink(false);
+    m_nameFilm = getFilmName();
+    Q_EMIT titleChanged(m_nameFilm);
+    m_isLockRotate = false;
+    m_isFirstTimeToPlay = true;
+    m_thumbnail = m_film ? m_film->getPoster() : m_thumbnail;
+    m_serverType = m_link->downloaded() ? 6 : m_link->getType() == 0 ? 4 : 3;
+    if (m_film && m_film->lastDuration())
+        m_targetDuration = qint64(secondsOf(*m_film->lastDuration()));
+    if (!m_filmId.isEmpty())
+        m_link->setFilmID(m_filmId);
+    m_listSubLang = m_link->getSubTitle();
+    m_listQualities = m_link->getListHQ().value_or(QJsonArray());
+    m_listServer = m_link->getListServer().value_or(QJsonArray());
+}
+
+bool PlayerSession::updatePlayerView()
+{
+    QUrl url;
+    if (m_link && m_link->downloaded()) {
+        const QString path
+            = localFilePath(m_link->linkSource().value_or(m_movieURL), m_link->episodeId());
+        if (!path.isEmpty())
+            url = QUrl::fromLocalFile(path);
+    } else {
+        const QUrl web(m_movieURL.trimmed());
+        if (PlayerFetch::isWebAddress(web))
+            url = web;
+    }
+    if (url.isEmpty()) {
+        noLink(QStringLiteral("Không lấy được link phim"), QStringLiteral("null"));
+        return false;
+    }
+    m_linkPlay = url;
+    qCInfo(lcPlayer).noquote() << "PLAYLINK:::" << PlayerFetch::forLog(url);
+    Q_EMIT controlsChanged();
+    return true;
+}
+
+void PlayerSession::playCurrentLink()
+{
+    if (!m_player || m_linkPlay.isEmpty())
+        return;
+    setStatusMessage(QString());
+    m_player->setInitialPlaybackTime(-1);
+    m_player->setShouldAutoplay(false);
+    m_player->setMovieSourceType(
+        QFileInfo(m_linkPlay.path()).suffix().compare(QLatin1String("m3u8"), Qt::CaseInsensitive)
+                == 0
+            ? MoviePlayer::SourceTypeStreaming
+            : MoviePlayer::SourceTypeUnknown);
+    m_player->setContentURL(m_linkPlay);
+    Q_EMIT subtitleChanged(m_subPath);
+    Q_EMIT controlsChanged();
+    Q_EMIT playButtonPaused(true);
+    m_player->play();
+    // One check per load: a newer load or leaving replaces or cancels it.
+    m_scheduler.start(QStringLiteral("deadLink"), kDeadLinkMs, false, [this] { checkPLayer(); });
+}
+
+// ---- Titles -------------------------------------------------------------------------
+
+QString PlayerSession::getFilmName() const
+{
+    if (!m_film)
+        return m_link ? m_link->filmName() : QString();
+    const QString en = m_film->getFilmNameEN();
+    const QString vi = m_film->getFilmNameVI();
+    const QString year = m_film->getYear();
+    if (m_isOneShot)
+        return QStringLiteral("%1 - %2 (%3)").arg(en, vi, year);
+    const std::shared_ptr<JXEpisodeObject> episode = currentEpisode();
+    const QString name = episode ? episode->getName() : QString();
+    if (m_currentSeason != 0)
+        return QStringLiteral("%1 - %2: S%3, %4")
+            .arg(en, vi, QString::number(m_currentSeason + 1), name);
+    return QStringLiteral("%1 - %2 (%3): %4").arg(en, vi, year, name);
+}
+
+QString PlayerSession::switchingTitle(int seasonIndex) const
+{
+    if (!m_film)
+        return m_nameFilm;
+    const std::shared_ptr<JXEpisodeObject> episode = currentEpisode();
+    const QString name = episode ? episode->getName() : QString();
+    const QString en = m_film->getFilmNameEN();
+    const QString vi = m_film->getFilmNameVI();
+    const QString year = m_film->getYear();
+    if (seasonIndex != 0)
+        return QStringLiteral("%1 - %2 (%3): S%4, %5")
+            .arg(en, vi, year, QString::number(seasonIndex + 1), name);
+    return QStringLiteral("%1 - %2 (%3): %4").arg(en, vi, year, name);
+}

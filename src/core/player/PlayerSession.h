@@ -1,0 +1,249 @@
+#pragma once
+
+#include "MoviePlayer.h"
+#include "PlayerScheduler.h"
+#include "WatchPositionSaver.h"
+#include "model/StoreRows.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <memory>
+
+class DetailFilmObject;
+class JXEpisodeObject;
+class LinkDownloadObject;
+struct ApiError;
+
+// One playing session of the player screen, without widgets: the film and link
+// records, the flags, every timer (on PlayerScheduler, hence on the shared
+// clock), link resolution (direct, cloud page, downloaded file), dead-link
+// checks, stall recovery, switching of quality, server, subtitle and episode,
+// and the actions of the control overlay. The screen shows what the signals say.
+//
+// Split by concern: PlayerSession.cpp (entries, link resolution, titles),
+// _Events.cpp (movie-player events, clock, stalls, errors), _Actions.cpp
+// (overlay actions, switching, episode stepping, saving).
+class PlayerSession : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kClockPhoneMs = 200;
+    static constexpr int kClockTabletMs = 1000;
+    static constexpr int kStallTickMs = 1000;
+    static constexpr int kStallTicks = 10; // the eleventh tick ends the count
+    static constexpr int kRecheckMs = 2000;
+    static constexpr int kDeadLinkMs = 20000;
+    static constexpr int kSliderReleaseMs = 200;
+    static constexpr int kSwitchPlayMs = 100;
+    static constexpr double kNoRestartTailSeconds = 500;
+
+    // What the screen shows for a failure of the movie player.
+    struct ErrorText
+    {
+        QString title;
+        QString message;
+    };
+    static ErrorText errorTextFor(const MoviePlayerError &error);
+
+    // Takes ownership of the movie player.
+    explicit PlayerSession(MoviePlayer *player, QObject *parent = nullptr);
+    ~PlayerSession() override;
+
+    // ---- Entries ----
+    // A film with its current episode (and its stored position).
+    void openWithDetailFilm(const std::shared_ptr<DetailFilmObject> &film);
+    // A link the caller already fetched (or a downloaded episode's record).
+    void openWithLink(const std::shared_ptr<LinkDownloadObject> &link,
+                      const std::shared_ptr<DetailFilmObject> &film);
+
+    // ---- Overlay actions ----
+    void backView(); // leaves: saves, stops everything, asks the screen to close
+    void playPauseVideo(); // the play button (flips its look)
+    void play(); // through the sign-in gate
+    void pause();
+    void backThirtySeconds();
+    void sliderDidChange(double fraction); // while dragging, 0..1
+    void sliderReleased();
+    void upOneEp(); // next episode
+    void downOneEp(); // previous episode
+    void playFilmAddIndex(int index); // an episode of the current season
+    int getIndexFilm() const;
+    void chooseQuality(const QJsonObject &quality);
+    void chooseServer(const QJsonObject &server);
+    void chooseSubtitle(const QJsonObject &subtitle);
+    void commentPressed();
+    void share(QObject *context);
+    void setLockRotate(bool lock) { m_isLockRotate = lock; }
+    bool isLockRotate() const { return m_isLockRotate; }
+
+    // ---- The shell's lifecycle ----
+    void setPauseByButton(bool pauseByButton) { m_isPauseByButton = pauseByButton; }
+    void applicationWillResignActive();
+    // Saves the watch position (local rows before returning); synced runs when
+    // the service has answered.
+    bool saveEpisodeOnCompleteBlock(std::function<void()> synced = {});
+    WatchPositionSaver::Snapshot snapshot() const;
+
+    // ---- State, for the screen and tests ----
+    MoviePlayer *player() const { return m_player; }
+    const std::shared_ptr<DetailFilmObject> &film() const { return m_film; }
+    const std::shared_ptr<LinkDownloadObject> &link() const { return m_link; }
+    std::shared_ptr<JXEpisodeObject> currentEpisode() const;
+    QString filmId() const { return m_filmId; }
+    QString nameFilm() const { return m_nameFilm; }
+    QUrl linkPlay() const { return m_linkPlay; }
+    QString subPath() const { return m_subPath; }
+    QString currentTime() const { return m_currentTime; }
+    QString durationTime() const { return m_durationTime; }
+    int currentSeason() const { return m_currentSeason; }
+    qint64 targetDuration() const { return m_targetDuration; }
+    double lastDuration() const { return m_lastDuration; }
+    int countTimePause() const { return m_countTimePause; }
+    bool isRetrying() const { return m_retrying; }
+    bool isPauseByButton() const { return m_isPauseByButton; }
+    bool isSpinning() const { return m_spinning; }
+    bool isLeaving() const { return m_isWantToBack; }
+    bool isDeadLinkCheckArmed() const;
+    bool isClockRunning() const;
+    bool isStallCounterRunning() const;
+    QJsonArray listQualities() const { return m_listQualities; }
+    QJsonArray listSubLang() const { return m_listSubLang; }
+    QJsonArray listServer() const { return m_listServer; }
+    // Overlay buttons.
+    bool canChooseQuality() const { return m_listQualities.size() >= 2; }
+    bool canChooseSubtitle() const { return !m_listSubLang.isEmpty(); }
+    bool canChooseServer() const { return m_listServer.size() > 1; }
+    bool canListEpisodes() const;
+    // The text the screen shows under its spinner or instead of the picture.
+    QString statusMessage() const { return m_statusMessage; }
+
+    // The titles of the film.
+    QString getFilmName() const;
+    QString switchingTitle(int seasonIndex) const;
+
+Q_SIGNALS:
+    void spinnerChanged(bool spinning);
+    void statusMessageChanged(const QString &message);
+    void titleChanged(const QString &title);
+    // The clock's texts and the slider's fraction (-1: leave the slider).
+    void timeChanged(const QString &current, const QString &total, double fraction);
+    void controlsChanged(); // the overlay's buttons may have changed
+    void showAllControls(bool animated);
+    void playButtonPaused(bool paused);
+    void playButtonCanTouch(bool canTouch);
+    void connectionLost(bool lost); // the overlay's disconnected look
+    void playingError(); // the overlay's error state
+    void readyForPlay();
+    // The subtitle file to show; empty clears it.
+    void subtitleChanged(const QString &path);
+    void loginRequested(); // "Login" of the sign-in gate
+    void closeRequested(); // the screen should go away now
+
+private:
+    friend class PlayerSessionTest;
+    enum class LinkPurpose { Open, Server, Episode };
+
+    // Link resolution (PlayerSession.cpp).
+    void getLinkVideo(const QString &episodeId, const QString &server, LinkPurpose purpose);
+    void onLinkAnswer(const QJsonValue &answer, quint64 generation, LinkPurpose purpose,
+                      const QString &episodeId);
+    void onLinkFailure(LinkPurpose purpose);
+    void resolveLink(const std::shared_ptr<LinkDownloadObject> &link, LinkPurpose purpose,
+                     quint64 generation);
+    void takeLink(const std::shared_ptr<LinkDownloadObject> &link, LinkPurpose purpose);
+    void getDetailFilm();
+    void playOffline();
+    void updateData();
+    bool updatePlayerView();
+    void playCurrentLink();
+    void failStart(const QString &title, const QString &message, const QString &button);
+    void noLink(const QString &description, const QString &linkText);
+    QString reportLabel() const;
+    QString localFilePath(const QString &source, const QString &episodeId) const;
+    // The episode's stored row when it says the episode is downloaded.
+    static std::optional<EpisodeRow> downloadedRow(const QString &episodeId);
+
+    // Events and timers (PlayerSession_Events.cpp).
+    void connectPlayer();
+    void loadStateDidChange();
+    void playbackStateDidChange();
+    void durationAvailable();
+    void readyForDisplay();
+    void didFinish(MoviePlayer::FinishReason reason, const MoviePlayerError &error);
+    void finishAVideo();
+    void displayError(const MoviePlayerError &error);
+    void didCheck();
+    void updatePlaybackTime();
+    void setupObserverTimePlay();
+    void removeTimePlay();
+    void setUpTimePause();
+    void removeTimePause();
+    void countTimePauseTick();
+    void removeTimePauseAndResetTimePause();
+    void checkPLayer();
+    void activatorStartAnimating();
+    void activatorStopAnimating();
+    void setStatusMessage(const QString &message);
+
+    // Switching and stepping (PlayerSession_Actions.cpp).
+    void didSelectFilmWithEpisode(const std::shared_ptr<LinkDownloadObject> &link);
+    void didSelectFilmAtIndex(const QUrl &url);
+    void playFilmDownloaded(
+        std::shared_ptr<JXEpisodeObject> episode); // by value: it may be m_pendingEpisode
+    void prepareToPlayAndNextSeason();
+    void prepareToPlayAVideo();
+    void subtitlesOfLink(bool clearWhenNone);
+    void loadSubtitle(const QString &url, const QString &language);
+    void track(const QString &action, const QString &label, const QString &appEvent) const;
+    bool seasonHasNext() const;
+    int seasonCount() const;
+
+    QPointer<MoviePlayer> m_player;
+    PlayerScheduler m_scheduler;
+    std::shared_ptr<DetailFilmObject> m_film;
+    std::shared_ptr<LinkDownloadObject> m_link;
+    std::shared_ptr<JXEpisodeObject> m_pendingEpisode; // loading, not yet in use
+    int m_pendingSeason = 0;
+    QString m_filmId;
+    QString m_movieURL;
+    QUrl m_linkPlay;
+    QString m_subPath;
+    QString m_nameFilm;
+    QString m_thumbnail;
+    QString m_currentTime;
+    QString m_durationTime;
+    QString m_statusMessage;
+    double m_position = 0; // seconds, from the clock
+    double m_length = 0;
+    bool m_clockSet = false;
+    QJsonArray m_listQualities;
+    QJsonArray m_listSubLang;
+    QJsonArray m_listServer;
+    int m_currentSeason = 0;
+    int m_serverType = 0;
+    qint64 m_targetDuration = 0;
+    double m_lastDuration = 0;
+    int m_countTimePause = 0;
+    quint64 m_loadGeneration = 0; // link requests and page reads of older loads are dropped
+    quint64 m_subtitleGeneration = 0;
+    bool m_isOneShot = false;
+    bool m_firstLoadDone = false;
+    bool m_readyForPlay = false;
+    bool m_isFirstTimeToPlay = false;
+    bool m_isPauseByButton = false;
+    bool m_isWantToBack = false;
+    bool m_isNextMid = false;
+    bool m_isBackMid = false;
+    bool m_isSelectEp = false;
+    bool m_isLockRotate = false;
+    bool m_retrying = false;
+    bool m_alertReconectedShowed = false;
+    bool m_loadingNewServer = false;
+    bool m_seekToTime = false;
+    bool m_playButtonPaused = false;
+    bool m_spinning = false;
+    bool m_disAppearForShare = false;
+};

@@ -1,0 +1,530 @@
+// What the control overlay asks of the session: leaving, play and pause behind the
+// sign-in gate, seeking, switching quality, server, subtitle and episode, stepping
+// through episodes and seasons, sharing; and saving the watch position.
+#include "PlayerSession.h"
+
+#include "base/Logging.h"
+#include "PlayerFetch.h"
+#include "SubtitleFiles.h"
+#include "api/JXAPIEngineer.h"
+#include "device/DeviceHelper.h"
+#include "model/DetailFilmObject.h"
+#include "model/JXEpisodeObject.h"
+#include "model/JsonValue.h"
+#include "model/LinkDownloadObject.h"
+#include "base/AlertPresenter.h"
+#include "base/AppConfig.h"
+#include "base/DataRoot.h"
+#include "analytics/GaiTrackManager.h"
+#include "base/HTMLString.h"
+#include "analytics/JXFacebookHelper.h"
+#include "model/JXGetPath.h"
+#include "account/JXUserObject.h"
+#include "base/LocalizationSystem.h"
+#include "base/ToastPresenter.h"
+#include "store/JXDatabaseHelper.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+void PlayerSession::track(const QString &action, const QString &label,
+                          const QString &appEvent) const
+{
+    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Player-View"), action,
+                                                        label.isNull() ? m_nameFilm : label);
+    if (!appEvent.isEmpty())
+        JXFacebookHelper::sharedInstance().trackEventActionInView(appEvent);
+}
+
+// ---- Leaving and the shell ------------------------------------------------------------
+
+WatchPositionSaver::Snapshot PlayerSession::snapshot() const
+{
+    WatchPositionSaver::Snapshot shot;
+    shot.filmId = m_filmId;
+    shot.film = m_film;
+    shot.episode = currentEpisode();
+    shot.clockSet = m_clockSet;
+    shot.position = m_position;
+    shot.length = m_length;
+    shot.seasonIndex = m_currentSeason;
+    shot.linkPlay = m_linkPlay;
+    if (m_player)
+        shot.frame = m_player->thumbnailImageAtTime(std::max(0.0, std::floor(m_position) - 1));
+    return shot;
+}
+
+bool PlayerSession::saveEpisodeOnCompleteBlock(std::function<void()> synced)
+{
+    return WatchPositionSaver::sharedInstance().save(snapshot(), std::move(synced));
+}
+
+void PlayerSession::backView()
+{
+    if (m_isWantToBack)
+        return;
+    m_isWantToBack = true;
+    qCDebug(lcPlayer) << "save film";
+    saveEpisodeOnCompleteBlock();
+    qCDebug(lcPlayer) << "remove time";
+    m_scheduler.stopAll();
+    ++m_loadGeneration; // answers still on their way are dropped
+    ++m_subtitleGeneration;
+    activatorStopAnimating();
+    if (m_player) {
+        qCDebug(lcPlayer) << "remove movie play";
+        m_player->setInitialPlaybackTime(-1);
+        m_player->stop();
+        m_player->setContentURL(QUrl());
+    }
+    m_isLockRotate = true;
+    Q_EMIT closeRequested();
+}
+
+void PlayerSession::applicationWillResignActive()
+{
+    if (m_player)
+        m_player->pause();
+    m_playButtonPaused = true;
+    Q_EMIT playButtonPaused(true);
+}
+
+// ---- Play and pause ----------------------------------------------------------------
+
+void PlayerSession::playPauseVideo()
+{
+    m_playButtonPaused = !m_playButtonPaused;
+    Q_EMIT connectionLost(false);
+    m_retrying = m_loadingNewServer = m_alertReconectedShowed = false;
+    if (m_playButtonPaused) {
+        m_isPauseByButton = true;
+        pause();
+    } else {
+        m_isPauseByButton = false;
+        play();
+    }
+    Q_EMIT playButtonPaused(m_playButtonPaused);
+}
+
+void PlayerSession::pause()
+{
+    if (m_player)
+        m_player->pause();
+    removeTimePlay();
+}
+
+void PlayerSession::play()
+{
+    m_loadingNewServer = false;
+    if (!m_player)
+        return;
+    if (JXUserObject::sharedInstance().checkIsLogin() || (m_link && m_link->downloaded())) {
+        m_player->play();
+        if (m_player->playbackState() == MoviePlayer::PlaybackStateStopped
+            && m_player->playableDuration() == 0)
+            ToastPresenter::show(QStringLiteral("Đang tải phim"));
+        else
+            setupObserverTimePlay();
+        return;
+    }
+    m_playButtonPaused = true;
+    Q_EMIT playButtonPaused(true);
+    activatorStopAnimating();
+    setStatusMessage(JXLocalizedString(QStringLiteral("You need login to play")));
+    QPointer<PlayerSession> self(this);
+    AlertPresenter::show(
+        JXLocalizedString(QStringLiteral("Login")),
+        JXLocalizedString(QStringLiteral("You need login to play")),
+        { JXLocalizedString(QStringLiteral("Login")), JXLocalizedString(QStringLiteral("Cancel")) },
+        [self](int index) {
+            // No cancel-role button: "Login" comes back as -1.
+            if (self && index == -1)
+                Q_EMIT self->loginRequested();
+        });
+}
+
+// ---- Seeking ----------------------------------------------------------------------
+
+void PlayerSession::backThirtySeconds()
+{
+    track(QStringLiteral("Back 30s"), QString(), QStringLiteral("Back30s-Player"));
+    if (!m_player)
+        return;
+    m_player->pause();
+    removeTimePlay();
+    const double target = m_player->currentPlaybackTime() - 30;
+    m_player->setCurrentPlaybackTime(target > 0 ? target : 0);
+    play();
+}
+
+void PlayerSession::sliderDidChange(double fraction)
+{
+    if (!m_player)
+        return;
+    m_seekToTime = true;
+    m_isPauseByButton = true;
+    removeTimePlay();
+    if (m_player->playbackState() == MoviePlayer::PlaybackStatePlaying)
+        pause();
+    const double length = m_player->duration();
+    if (length > 1) {
+        const double target = length * std::clamp(fraction, 0.0, 1.0);
+        m_player->setCurrentPlaybackTime(target);
+        Q_EMIT timeChanged(JXGetPath::durationToString(float(target)), m_durationTime, -1);
+        updatePlaybackTime();
+    }
+}
+
+void PlayerSession::sliderReleased()
+{
+    track(QStringLiteral("Click"), QStringLiteral("Slide Film"), QString());
+    m_isPauseByButton = false;
+    m_scheduler.after(kSliderReleaseMs, [this] {
+        play();
+        Q_EMIT playButtonPaused(false);
+    });
+}
+
+void PlayerSession::commentPressed()
+{
+    track(QStringLiteral("Comment"), QString(), QStringLiteral("Comment-Player"));
+    removeTimePause();
+    m_isPauseByButton = true;
+    pause();
+}
+
+void PlayerSession::share(QObject *context)
+{
+    if (!m_film)
+        return;
+    const QString vi = m_film->getFilmNameVI();
+    const QString en = m_film->getFilmNameEN();
+    QString title = vi;
+    if (!en.isEmpty())
+        title = vi.size() > 1 ? QStringLiteral("%1 - %2").arg(vi, en) : en;
+    track(QStringLiteral("Share"), title, QStringLiteral("Share-Player"));
+    if (m_player && m_player->playbackState() == MoviePlayer::PlaybackStatePlaying)
+        m_disAppearForShare = true;
+    JXFacebookHelper::shareFacebookWithURL(
+        AppConfig::value(QStringLiteral("service/public_web")).toString(), title, m_thumbnail,
+        context);
+}
+
+// ---- Switching --------------------------------------------------------------------
+
+void PlayerSession::chooseQuality(const QJsonObject &quality)
+{
+    track(QStringLiteral("Choose Quality"), QString(), QStringLiteral("Quality-Player"));
+    QString address = JsonValue::text(quality, QStringLiteral("url"));
+    if (address.isEmpty() && !quality.isEmpty() && quality.constBegin().value().isString()) {
+        // The cloud host's choices are {"720": address}: the only value.
+        address = (quality.constEnd() - 1).value().toString();
+        address.remove(QLatin1Char('\n'));
+        address = LinkDownloadObject::decodeStreamAddress(address);
+    }
+    const QUrl url(address.trimmed());
+    if (!PlayerFetch::isWebAddress(url) || !m_player)
+        return;
+    m_lastDuration = m_player->currentPlaybackTime();
+    didSelectFilmAtIndex(url);
+}
+
+void PlayerSession::didSelectFilmAtIndex(const QUrl &url)
+{
+    m_isSelectEp = m_isPauseByButton = true;
+    qCInfo(lcPlayer).noquote() << "LINKPLAY:" << PlayerFetch::forLog(url);
+    m_linkPlay = url;
+    m_nameFilm = switchingTitle(m_link ? JsonValue::textIntegerValue(m_link->idSeason())
+                                       : m_currentSeason);
+    Q_EMIT titleChanged(m_nameFilm);
+    playCurrentLink();
+    m_scheduler.after(kSwitchPlayMs, [this] {
+        if (m_player)
+            m_player->prepareToPlay();
+        play();
+    });
+    Q_EMIT showAllControls(true);
+}
+
+void PlayerSession::chooseServer(const QJsonObject &server)
+{
+    const QString id = JsonValue::text(server, QStringLiteral("id"));
+    qCInfo(lcPlayer).noquote() << "Server Selected :" << id;
+    if (!m_player)
+        return;
+    m_loadingNewServer = true;
+    pause();
+    activatorStartAnimating();
+    m_lastDuration = m_player->currentPlaybackTime();
+    m_targetDuration = qint64(m_lastDuration);
+    const std::shared_ptr<JXEpisodeObject> episode = currentEpisode();
+    getLinkVideo(m_link && !m_link->episodeId().isEmpty()
+                     ? m_link->episodeId()
+                     : (episode ? episode->getID() : QString()),
+                 id, LinkPurpose::Server);
+}
+
+void PlayerSession::chooseSubtitle(const QJsonObject &subtitle)
+{
+    track(QStringLiteral("Subtitle"), QString(), QStringLiteral("Subtitle-Player"));
+    const QString url = JsonValue::text(subtitle, QStringLiteral("url"));
+    const bool english
+        = m_link && m_link->getEnglishSubtileURL() == url && m_link->getVietSubTitleURL() != url;
+    loadSubtitle(url, english ? QStringLiteral("en") : QStringLiteral("vi"));
+}
+
+void PlayerSession::loadSubtitle(const QString &url, const QString &language)
+{
+    const QString episodeId = m_link && !m_link->episodeId().isEmpty() ? m_link->episodeId()
+        : currentEpisode()                                             ? currentEpisode()->getID()
+                                                                       : QString();
+    if (url.trimmed().isEmpty())
+        return; // an empty address changes nothing
+    const quint64 generation = ++m_subtitleGeneration;
+    SubtitleFiles::download(url, episodeId, language, this,
+                            [this, generation](const QString &path) {
+                                if (generation != m_subtitleGeneration || path.isEmpty())
+                                    return;
+                                m_subPath = path;
+                                Q_EMIT subtitleChanged(path);
+                            });
+}
+
+// The link's subtitle (Vietnamese, else English). On an episode change a link
+// without one clears the old episode's.
+void PlayerSession::subtitlesOfLink(bool clearWhenNone)
+{
+    if (!m_link)
+        return;
+    if (const std::optional<QString> vi = m_link->getVietSubTitleURL(); vi && !vi->isEmpty()) {
+        loadSubtitle(*vi, QStringLiteral("vi"));
+    } else if (const std::optional<QString> en = m_link->getEnglishSubtileURL();
+               en && !en->isEmpty()) {
+        loadSubtitle(*en, QStringLiteral("en"));
+    } else if (clearWhenNone) {
+        ++m_subtitleGeneration;
+        m_subPath.clear();
+        Q_EMIT subtitleChanged(QString());
+    }
+}
+
+// ---- Episodes ---------------------------------------------------------------------
+
+int PlayerSession::getIndexFilm() const
+{
+    const std::shared_ptr<JXEpisodeObject> episode = currentEpisode();
+    if (!m_film || !episode)
+        return -1;
+    const std::optional<DetailFilmObject::Season> season = m_film->seasonAt(m_currentSeason);
+    if (!season)
+        return -1;
+    for (qsizetype i = 0; i < season->size(); ++i) {
+        if (season->at(i)->getID() == episode->getID())
+            return int(i);
+    }
+    return -1;
+}
+
+bool PlayerSession::canListEpisodes() const
+{
+    return m_film && m_film->getType() != 0 && m_film->listFilm() && !m_film->listFilm()->isEmpty();
+}
+
+void PlayerSession::upOneEp()
+{
+    track(QStringLiteral("Next Episode"), QString(), QStringLiteral("Next Episode-Player"));
+    m_lastDuration = 0;
+    if (!m_film)
+        return;
+    const int i = getIndexFilm();
+    const bool tvShow = m_film->isTVshow();
+    const int target = tvShow ? i - 1 : i + 1;
+    const int seasons = seasonCount();
+    if (seasons > 0 && m_currentSeason > seasons - 1)
+        m_currentSeason = seasons - 1;
+    const std::optional<DetailFilmObject::Season> season = m_film->seasonAt(m_currentSeason);
+    const int n = season ? int(season->size()) : 0;
+    if (i >= 0 && target >= 0 && target <= n - 1) {
+        activatorStartAnimating();
+        m_isNextMid = true;
+        m_isPauseByButton = false;
+        if (m_player)
+            m_player->pause();
+        ToastPresenter::show(QStringLiteral("Đang tải tập tiếp theo"));
+        playFilmAddIndex(target);
+    } else if (!seasonHasNext()) {
+        if (tvShow || m_film->isSeason())
+            ToastPresenter::show(JXLocalizedString(QStringLiteral("This is the newest episode")));
+        removeTimePause();
+        pause();
+        activatorStopAnimating();
+    } else {
+        prepareToPlayAndNextSeason();
+    }
+    Q_EMIT controlsChanged();
+}
+
+void PlayerSession::downOneEp()
+{
+    track(QStringLiteral("Pre Episode"), QString(), QStringLiteral("Back Episode-Player"));
+    m_lastDuration = 0;
+    if (!m_film)
+        return;
+    const int i = getIndexFilm();
+    // A TV show lists its newest episode first: the previous one lies after it.
+    const bool tvShow = m_film->isTVshow();
+    const std::optional<DetailFilmObject::Season> season = m_film->seasonAt(m_currentSeason);
+    const int n = season ? int(season->size()) : 0;
+    const int target = tvShow ? i + 1 : i - 1;
+    if (i >= 0 && target >= 0 && target <= n - 1) {
+        m_isBackMid = true;
+        m_isPauseByButton = false;
+        if (m_player) {
+            m_player->pause();
+            m_player->setCurrentPlaybackTime(0);
+        }
+        playFilmAddIndex(target);
+        Q_EMIT controlsChanged();
+        return;
+    }
+    ToastPresenter::show(JXLocalizedString(QStringLiteral("This is the first episode")));
+}
+
+void PlayerSession::playFilmAddIndex(int index)
+{
+    const std::shared_ptr<JXEpisodeObject> episode
+        = m_film ? m_film->episodeAt(m_currentSeason, index) : nullptr;
+    if (!episode)
+        return;
+    m_pendingEpisode = episode;
+    m_pendingSeason = m_currentSeason;
+    if (downloadedRow(episode->getID())) {
+        playFilmDownloaded(episode);
+        return;
+    }
+    activatorStartAnimating();
+    getLinkVideo(episode->getID(), QString(), LinkPurpose::Episode);
+}
+
+void PlayerSession::prepareToPlayAndNextSeason()
+{
+    const int next = m_currentSeason + 1;
+    const std::optional<DetailFilmObject::Season> season
+        = m_film ? m_film->seasonAt(next) : std::nullopt;
+    if (!season || season->isEmpty())
+        return;
+    DetailFilmObject::Season sorted = *season;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
+        const int left
+            = a->numberEp() ? JsonValue::textIntegerValue(*a->numberEp()) : a->getOrder();
+        const int right
+            = b->numberEp() ? JsonValue::textIntegerValue(*b->numberEp()) : b->getOrder();
+        return left < right;
+    });
+    m_pendingEpisode = sorted.first();
+    m_pendingSeason = next;
+    if (downloadedRow(m_pendingEpisode->getID())) {
+        playFilmDownloaded(m_pendingEpisode);
+        return;
+    }
+    activatorStartAnimating();
+    getLinkVideo(m_pendingEpisode->getID(), QString(), LinkPurpose::Episode);
+}
+
+// A resolved link of the pending episode is taken into use: only now does the
+// current episode change.
+void PlayerSession::didSelectFilmWithEpisode(const std::shared_ptr<LinkDownloadObject> &link)
+{
+    const QUrl url(link->getLink().trimmed());
+    if (!PlayerFetch::isWebAddress(url)) {
+        noLink(QStringLiteral("Không lấy được link phim"), QStringLiteral("null"));
+        return;
+    }
+    if (m_film && m_pendingEpisode) {
+        m_film->setCurrentEpisoderObject(m_pendingEpisode);
+        m_film->setCurrentSeason(QString::number(m_pendingSeason));
+    }
+    m_pendingEpisode.reset();
+    m_link = link;
+    m_isSelectEp = m_isPauseByButton = true;
+    m_currentSeason = JsonValue::textIntegerValue(link->idSeason());
+    m_lastDuration = 0;
+    m_targetDuration = 0;
+    m_linkPlay = url;
+    m_listServer = link->getListServer().value_or(QJsonArray());
+    m_listQualities = link->getListHQ().value_or(QJsonArray());
+    m_listSubLang = link->getSubTitle();
+    m_nameFilm = switchingTitle(m_currentSeason);
+    Q_EMIT titleChanged(m_nameFilm);
+    m_clockSet = false; // the new episode has no position yet
+    subtitlesOfLink(true);
+    playCurrentLink();
+    m_scheduler.after(kSwitchPlayMs, [this] {
+        if (m_player)
+            m_player->prepareToPlay();
+        play();
+    });
+    activatorStartAnimating();
+    Q_EMIT showAllControls(true);
+    m_isNextMid = m_isBackMid = false;
+}
+
+void PlayerSession::playFilmDownloaded(std::shared_ptr<JXEpisodeObject> episode)
+{
+    const std::optional<EpisodeRow> row = episode ? downloadedRow(episode->getID()) : std::nullopt;
+    const QString file = row && row->path ? QFileInfo(*row->path).fileName() : QString();
+    const QString folder = QDir::cleanPath(DataRoot::documentsPath());
+    const QString path = QDir::cleanPath(folder + QLatin1Char('/') + file);
+    if (file.isEmpty() || QFileInfo(path).path() != folder || !QFileInfo(path).isFile()) {
+        noLink(QStringLiteral("Không lấy được link phim"), QStringLiteral("null"));
+        return;
+    }
+    if (m_film) {
+        m_film->setCurrentEpisoderObject(episode);
+        m_film->setCurrentSeason(QString::number(m_pendingSeason));
+    }
+    m_currentSeason = m_pendingSeason;
+    m_pendingEpisode.reset();
+    auto link = std::make_shared<LinkDownloadObject>();
+    link->setEpisodeId(episode->getID());
+    link->setFilmID(m_filmId);
+    link->setIdSeason(QString::number(m_currentSeason));
+    link->setLinkSource(*row->path);
+    link->setDownloaded(true);
+    m_link = link;
+    m_linkPlay = QUrl::fromLocalFile(path);
+    m_targetDuration = 0;
+    m_lastDuration = 0;
+    m_clockSet = false;
+    m_listQualities = m_listSubLang = m_listServer = QJsonArray();
+    // The stored row names the subtitle file downloaded with the episode.
+    ++m_subtitleGeneration;
+    m_subPath = row->subtitle_vi && !row->subtitle_vi->isEmpty()
+        ? DeviceHelper::pathSubtitleWithSubName(*row->subtitle_vi)
+        : QString();
+    if (!m_subPath.isEmpty() && !QFileInfo(m_subPath).isFile())
+        m_subPath.clear();
+    playCurrentLink();
+    if (m_player) {
+        m_player->setCurrentPlaybackTime(0);
+        m_player->prepareToPlay();
+    }
+    play();
+    m_nameFilm = switchingTitle(m_currentSeason);
+    Q_EMIT titleChanged(m_nameFilm);
+    Q_EMIT controlsChanged();
+    m_isNextMid = m_isBackMid = false;
+}
+
+void PlayerSession::prepareToPlayAVideo()
+{
+    if (!m_player)
+        return;
+    m_player->setInitialPlaybackTime(-1);
+    m_player->setCurrentPlaybackTime(0);
+    m_player->pause();
+    Q_EMIT timeChanged(JXGetPath::durationToString(0), m_durationTime, 0);
+}

@@ -1,0 +1,153 @@
+#include "WatchPositionSaver.h"
+
+#include "base/Logging.h"
+#include "api/JXAPIEngineer.h"
+#include "downloads/DLManager.h"
+#include "model/DetailFilmObject.h"
+#include "model/JXEpisodeObject.h"
+#include "model/JXMyRecentObject.h"
+#include "base/DataRoot.h"
+#include "account/JXUserObject.h"
+#include "base/NotificationManager.h"
+#include "store/JXDatabaseHelper.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QVariantMap>
+
+#include <cmath>
+
+namespace {
+
+QString secondsText(double seconds)
+{
+    return QString::asprintf("%f", std::floor(std::max(0.0, seconds)));
+}
+
+QString thumbnailPath(const QString &filmId)
+{
+    if (!DLManager::isSafeFileId(filmId))
+        return {};
+    return QDir::cleanPath(DataRoot::documentsPath()) + QLatin1Char('/') + filmId
+        + QStringLiteral(".jpg");
+}
+
+} // namespace
+
+WatchPositionSaver &WatchPositionSaver::sharedInstance()
+{
+    static WatchPositionSaver saver;
+    return saver;
+}
+
+bool WatchPositionSaver::hasPosition(const Snapshot &snapshot)
+{
+    return snapshot.clockSet && std::floor(snapshot.position) >= 1
+        && std::floor(snapshot.length) >= 1;
+}
+
+QString WatchPositionSaver::getScreenShotOfFilm(const Snapshot &snapshot)
+{
+    const QString path = thumbnailPath(snapshot.filmId);
+    if (path.isEmpty())
+        return {};
+    if (std::floor(snapshot.length) >= 1 && !snapshot.frame.isNull()) {
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly) && snapshot.frame.save(&file, "JPEG", 40)
+            && file.commit())
+            return path;
+        qCWarning(lcPlayer).noquote() << "Can't write thumbnail" << QFileInfo(path).fileName();
+    }
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+std::shared_ptr<JXMyRecentObject> WatchPositionSaver::recentOf(const Snapshot &snapshot,
+                                                               const QString &thumb)
+{
+    auto recent = std::make_shared<JXMyRecentObject>();
+    const DetailFilmObject *film = snapshot.film.get();
+    const JXEpisodeObject *episode = snapshot.episode.get();
+    recent->setId_episode(episode ? episode->getID() : QString());
+    recent->setId_film(snapshot.filmId);
+    recent->setName_vi(film ? film->getFilmNameVI() : QString());
+    recent->setName_en(film ? film->getFilmNameEN() : QString());
+    recent->setIsOneShort(film && film->getType() == 0 ? QStringLiteral("1") : QStringLiteral("0"));
+    recent->setLastDuration(secondsText(snapshot.position));
+    recent->setDuration(secondsText(snapshot.length));
+    recent->setIsNew(QStringLiteral("1"));
+    recent->setYear(film ? film->getYear() : QString());
+    recent->setTimeSave(QString::number(QDateTime::currentSecsSinceEpoch()));
+    recent->setName_episode(episode ? episode->getName() : QString());
+    recent->setName_season(QString::number(snapshot.seasonIndex));
+    recent->setId_season(QString::number(snapshot.seasonIndex));
+    recent->setThumb(thumb);
+    return recent;
+}
+
+bool WatchPositionSaver::save(const Snapshot &snapshot, std::function<void()> synced)
+{
+    auto done = [synced] {
+        if (synced)
+            synced();
+    };
+    if (snapshot.filmId.isEmpty()) {
+        done();
+        return false;
+    }
+    // A clock that never ran (or shows 0:00:00) has nothing to say: the stored
+    // resume point stays as it was.
+    if (!hasPosition(snapshot)) {
+        qCInfo(lcPlayer).noquote() << "remove film";
+        done();
+        return true;
+    }
+    const std::optional<JXFilmObject> filmRow
+        = JXDatabaseHelper::getFilmFromFilmID(snapshot.filmId);
+    if (snapshot.episode) {
+        snapshot.episode->setLastDuration(secondsText(snapshot.position));
+        snapshot.episode->setDuration(secondsText(snapshot.length));
+        if (filmRow) {
+            EpisodeRow row = snapshot.episode->toRow();
+            if (!row.id_episode || row.id_episode->isEmpty())
+                row.id_episode = snapshot.episode->getID();
+            JXDatabaseHelper::saveOneEpisode(row, *filmRow);
+        } else if (snapshot.film)
+            JXDatabaseHelper::saveOneEpisode(*snapshot.episode, *snapshot.film);
+    }
+    QString thumb;
+    if (QFileInfo(snapshot.linkPlay.path())
+            .suffix()
+            .compare(QLatin1String("m3u8"), Qt::CaseInsensitive)
+        != 0)
+        thumb = getScreenShotOfFilm(snapshot);
+    else if (filmRow && filmRow->imageCover)
+        thumb = *filmRow->imageCover;
+    const std::shared_ptr<JXMyRecentObject> recent = recentOf(snapshot, thumb);
+    QVariantMap dictionary;
+    for (const QString &key : JXMyRecentObject::recentKeys()) {
+        if (const JXMyRecentObject::Field value = recent->field(key))
+            dictionary.insert(key, *value);
+    }
+    const int action = JXDatabaseHelper::checkRecentIsExistsInDatabase(snapshot.filmId)
+        ? JXAPIEngineer::RecentUpdate
+        : JXAPIEngineer::RecentAdd;
+    const QVariantMap payload { { QStringLiteral("season"), snapshot.seasonIndex },
+                                { QStringLiteral("id_film"), snapshot.filmId } };
+
+    // Locally first: the row survives a request that fails or never ends.
+    JXDatabaseHelper::addOneMyRecentWithEpObject(*recent);
+    NotificationManager::postNotificationWhenFeatureDidLoadWithObject(payload);
+
+    JXAPIEngineer::sharedInstance().postRecentWithUserId(
+        JXUserObject::sharedInstance().getIdOfUser(), snapshot.filmId, dictionary, action,
+        [recent, payload, done](const QJsonValue &) {
+            JXDatabaseHelper::addOneMyRecentWithEpObject(*recent);
+            qCInfo(lcPlayer).noquote() << "save information of season";
+            NotificationManager::postNotificationWhenFeatureDidLoadWithObject(payload);
+            done();
+        },
+        [done](const ApiError &) { done(); });
+    return true;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class DetailFilmObject;
+class JXEpisodeObject;
+class JXMyRecentObject;
+
+// Saves how far an episode was watched: on its stored row, as the film's local
+// recent row, then as a recent item on the service. It belongs to the
+// application, not to the player screen, so an answer that comes after the
+// player closed is still handled.
+class WatchPositionSaver : public QObject
+{
+    Q_OBJECT
+public:
+    // What the player knew when it was asked to save.
+    struct Snapshot
+    {
+        QString filmId;
+        std::shared_ptr<DetailFilmObject> film;
+        std::shared_ptr<JXEpisodeObject> episode;
+        // Whole seconds from the playback clock; clockSet false when it never ran.
+        bool clockSet = false;
+        double position = 0;
+        double length = 0;
+        int seasonIndex = 0;
+        QUrl linkPlay;
+        // The picture on screen, for the recent item's thumbnail.
+        QImage frame;
+    };
+
+    static WatchPositionSaver &sharedInstance();
+
+    // Writes the local rows before it returns and then sends the recent item;
+    // synced runs once the service has answered or failed (at once when nothing
+    // was sent). False only without a film id.
+    bool save(const Snapshot &snapshot, std::function<void()> synced = {});
+
+    // The recent record a save writes (public for its tests).
+    static std::shared_ptr<JXMyRecentObject> recentOf(const Snapshot &snapshot,
+                                                      const QString &thumb);
+    // Writes the frame as "<film id>.jpg" in the documents folder and gives its
+    // path; the earlier file's path when there is no usable frame; else empty.
+    static QString getScreenShotOfFilm(const Snapshot &snapshot);
+    // "%d:%02d:%02d"-style clock texts of whole seconds never reach "0:00:00" here:
+    // this tells whether a save would store anything.
+    static bool hasPosition(const Snapshot &snapshot);
+
+private:
+    using QObject::QObject;
+};

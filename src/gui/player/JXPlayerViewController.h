@@ -1,0 +1,107 @@
+#pragma once
+
+#include "JXPlayerToolBarDelegate.h"
+#include "app/PlayerLifecycle.h"
+
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+#include <memory>
+
+class DetailFilmObject;
+class JXQWActivityView;
+class LinkDownloadObject;
+class MoviePlayer;
+class PlayerSession;
+class QLabel;
+class QPushButton;
+class VideoSurface;
+
+// The full-window player page: the picture, a back button, the title, a spinner
+// and a status line; the session does the work. On the phone profile the window
+// turns to landscape while it shows and back when it closes. Keys: Space play or
+// pause, Left/Right 10 s, Escape / Alt+Left / the mouse's back button leave.
+class JXPlayerViewController : public QWidget,
+                               public PlayerLifecycle,
+                               public JXPlayerToolBarDelegate
+{
+    Q_OBJECT
+    Q_INTERFACES(PlayerLifecycle)
+public:
+    static constexpr int kSeekStepSeconds = 10;
+
+    // The entries every screen uses: open the player over the whole window for a
+    // film's current episode (a downloaded copy plays first) ...
+    static JXPlayerViewController *
+    presentWithDetailFilm(const std::shared_ptr<DetailFilmObject> &film);
+    // ... or for a link already fetched, or a downloaded episode's record.
+    static JXPlayerViewController *
+    presentWithLinkDownloadObject(const std::shared_ptr<LinkDownloadObject> &link,
+                                  const std::shared_ptr<DetailFilmObject> &film);
+
+    // For tests: a page over host with the given movie player (owned).
+    JXPlayerViewController(MoviePlayer *player, QWidget *host);
+    ~JXPlayerViewController() override;
+
+    PlayerSession *session() const { return m_session; }
+    VideoSurface *videoSurface() const { return m_surface; }
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *messageLabel() const { return m_message; }
+    QPushButton *backButton() const { return m_back; }
+    bool isSpinnerShown() const;
+
+    // PlayerLifecycle.
+    void setPauseByButton(bool pauseByButton) override;
+    void applicationWillResignActive() override;
+    void applicationDidEnterBackground() override;
+    void applicationDidBecomeActive() override;
+    void hideCommentView() override;
+    void saveEpisodeOnCompleteBlock(std::function<void()> complete) override;
+
+    // JXPlayerToolBarDelegate.
+    void didPressBackTop(QWidget *toolbar) override;
+    void didPressChooseSever(QWidget *toolbar, const QJsonObject &server) override;
+    void didPressListFilm(QWidget *toolbar) override;
+    void didPressShare(QWidget *toolbar) override;
+    void didPressFullScreen(QWidget *toolbar) override;
+    void didPressClockRotation(QWidget *toolbar, bool lock) override;
+    void didPressCCWithSupportLang(QWidget *toolbar, const QJsonObject &subtitle) override;
+    void didPressHD(QWidget *toolbar, const QJsonObject &quality) override;
+    void didPressPlayBottom(QWidget *toolbar) override;
+    void didPressPlayMid(QWidget *toolbar) override;
+    void didPressNextBottom(QWidget *toolbar) override;
+    void didPressBackMid(QWidget *toolbar) override;
+    void didPressSlider(QWidget *toolbar) override;
+    void sliderDidChangeWithValue(QWidget *toolbar, double value) override;
+    void didPressBackSecond(QWidget *toolbar) override;
+    void didPressCommentMid(QWidget *toolbar) override;
+    void didSelectEpisodeAtIndex(QWidget *list, int index) override;
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    static JXPlayerViewController *present(MoviePlayer *player);
+    void build();
+    void layoutViews();
+    void setSpinner(bool on);
+    void close();
+
+    PlayerSession *m_session = nullptr;
+    QPointer<QWidget> m_host;
+    VideoSurface *m_surface = nullptr;
+    QPushButton *m_back = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_message = nullptr;
+    QPointer<JXQWActivityView> m_spinner;
+    QSize m_sizeBefore;
+    bool m_turned = false;
+    bool m_closing = false;
+};

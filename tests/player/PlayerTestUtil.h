@@ -1,0 +1,49 @@
+#pragma once
+
+#include "api/JXAPIEngineer.h"
+#include "model/DetailFilmObject.h"
+#include "model/JXEpisodeObject.h"
+#include "account/JXUserObject.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+#include <memory>
+
+namespace PlayerTest {
+
+inline void logIn(bool in)
+{
+    if (in)
+        JXUserObject::sharedInstance().setUserIsLoginWithDict(QJsonObject {
+            { "access_token", "tok-demo-101" }, { "userId", "101" }, { "username", "demo" } });
+    else
+        JXUserObject::sharedInstance().logoutUser();
+}
+
+// The film's detail from the service with its seasons built; the current
+// episode is the given one when season and episode are not negative.
+inline std::shared_ptr<DetailFilmObject> film(const QString &filmId, int season = -1,
+                                              int episode = -1)
+{
+    QJsonValue answer;
+    bool done = false;
+    JXAPIEngineer::sharedInstance().getFilmDetailWithFilmId(
+        filmId, QString(),
+        [&](const QJsonValue &value) {
+            answer = value;
+            done = true;
+        },
+        [&](const ApiError &) { done = true; });
+    if (!QTest::qWaitFor([&] { return done; }, 15000) || !answer.isObject())
+        return nullptr;
+    auto record = std::make_shared<DetailFilmObject>(answer);
+    record->createListFilmWithCompleteBlock({});
+    if (season >= 0 && episode >= 0) {
+        record->setCurrentSeason(QString::number(season));
+        record->setCurrentEpisoderObject(record->episodeAt(season, episode));
+    }
+    return record;
+}
+
+} // namespace PlayerTest

@@ -1,0 +1,179 @@
+// The player page on real media: open, play, switch quality, leave, and the
+// watch position is there on reopening. Waits run a real event loop (the media
+// backend starves under QTest's polling wait).
+#include "player/PlayerTestUtil.h"
+#include "player/SpinLoop.h"
+#include "support/DemoService.h"
+
+#include "app/AppDelegate.h"
+#include "device/DeviceProfile.h"
+#include "model/JXMyRecentObject.h"
+#include "model/LinkDownloadObject.h"
+#include "player/JXPlayerViewController.h"
+#include "player/PlayerSession.h"
+#include "player/QtMoviePlayer.h"
+#include "player/VideoSurface.h"
+#include "base/AlertPresenter.h"
+#include "base/ToastPresenter.h"
+#include "store/JXDatabaseHelper.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+class TestPlayerScreen : public QObject
+{
+    Q_OBJECT
+
+    DemoService m_demo;
+    QStringList m_alerts;
+
+    static void save(QWidget *widget, const QString &name)
+    {
+        const QString dir = QStringLiteral(VOD_TEST_OUTPUT_DIR) + QStringLiteral("/player");
+        QDir().mkpath(dir);
+        widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    static bool hasPicture(const QImage &image)
+    {
+        int lit = 0;
+        for (int y = 0; y < image.height(); y += 8) {
+            for (int x = 0; x < image.width(); x += 8)
+                lit += qGray(image.pixel(x, y)) > 40;
+        }
+        return lit > 20;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_demo.start());
+        AlertPresenter::setHandler([this](const QString &title, const QString &message,
+                                          const QStringList &, AlertPresenter::Dismissed) {
+            m_alerts << title + QStringLiteral(" / ") + message;
+        });
+        ToastPresenter::setHandler([](const QString &) {});
+        PlayerTest::logIn(true);
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+        DeviceProfile::setWindowSize(QSize(320, 480));
+    }
+
+    void cleanupTestCase()
+    {
+        AlertPresenter::setHandler({});
+        ToastPresenter::setHandler({});
+    }
+
+    void openPlaySwitchLeaveReopen()
+    {
+        QWidget host;
+        host.resize(320, 480);
+        host.show();
+
+        auto record = PlayerTest::film("1001", 0, 0);
+        QVERIFY(record);
+        QPointer<JXPlayerViewController> page
+            = new JXPlayerViewController(new QtMoviePlayer, &host);
+        // The phone turns to landscape while the player shows.
+        QCOMPARE(host.size(), QSize(480, 320));
+        QCOMPARE(page->geometry(), host.rect());
+        PlayerSession *session = page->session();
+        MoviePlayer *player = session->player();
+        session->openWithDetailFilm(record);
+        QVERIFY2(spinUntil([&] { return player->currentPlaybackTime() > 2.0; }, 20000),
+                 qPrintable(m_alerts.join('\n')));
+        QVERIFY(!page->titleLabel()->text().isEmpty());
+        QVERIFY(
+            spinUntil([&] { return hasPicture(page->videoSurface()->grab().toImage()); }, 5000));
+        save(&host, QStringLiteral("playing-phone"));
+
+        // Another quality keeps the position.
+        const double before = player->currentPlaybackTime();
+        session->chooseQuality(session->listQualities().at(1).toObject());
+        QVERIFY(spinUntil(
+            [&] {
+                return player->contentURL().path().endsWith("sample-720p.mp4")
+                    && player->playbackState() == MoviePlayer::PlaybackStatePlaying
+                    && player->currentPlaybackTime() >= before;
+            },
+            20000));
+        spinFor(600);
+        const double watched = player->currentPlaybackTime();
+        QVERIFY(watched >= before);
+
+        // The shell reaches the page through its player interface.
+        AppDelegate::shareInstance().setPlayer(page);
+        QCOMPARE(AppDelegate::shareInstance().player(),
+                 static_cast<PlayerLifecycle *>(page.data()));
+        bool synced = false;
+        AppDelegate::shareInstance().player()->saveEpisodeOnCompleteBlock([&] { synced = true; });
+        QVERIFY(JXDatabaseHelper::getMyRecentWithRecentId("1001")); // stored before returning
+        QVERIFY(spinUntil([&] { return synced; }, 10000));
+
+        // Leaving: the page goes, the window turns back, the position is stored.
+        QTest::mouseClick(page->backButton(), Qt::LeftButton);
+        QVERIFY(spinUntil([&] { return page.isNull(); }, 5000));
+        QCOMPARE(host.size(), QSize(320, 480));
+        QVERIFY(!AppDelegate::shareInstance().player());
+        const auto recent = JXDatabaseHelper::getMyRecentWithRecentId("1001");
+        QVERIFY(recent && recent->lastDuration());
+        const double stored = recent->lastDuration()->toDouble();
+        QVERIFY2(stored >= std::floor(watched) - 1 && stored >= 1,
+                 qPrintable(*recent->lastDuration()));
+
+        // Reopening resumes there.
+        auto again = PlayerTest::film("1001");
+        QVERIFY(again && again->lastDuration());
+        page = new JXPlayerViewController(new QtMoviePlayer, &host);
+        page->session()->openWithDetailFilm(again);
+        MoviePlayer *second = page->session()->player();
+        QVERIFY(spinUntil(
+            [&] {
+                return second->playbackState() == MoviePlayer::PlaybackStatePlaying
+                    && second->currentPlaybackTime() >= stored - 0.5;
+            },
+            20000));
+        save(&host, QStringLiteral("resumed-phone"));
+        QTest::keyClick(page, Qt::Key_Escape);
+        QVERIFY(spinUntil([&] { return page.isNull(); }, 5000));
+    }
+
+    void failedStartShowsMessage_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::newRow("phone") << false;
+        QTest::newRow("tablet") << true;
+    }
+
+    void failedStartShowsMessage()
+    {
+        QFETCH(bool, tablet);
+        DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
+        const QSize size = tablet ? QSize(768, 1024) : QSize(320, 480);
+        QWidget host;
+        host.resize(size);
+        host.show();
+        auto record = PlayerTest::film("1005", 0, 0); // the answer has no address
+        QVERIFY(record);
+        m_alerts.clear();
+        QPointer<JXPlayerViewController> page
+            = new JXPlayerViewController(new QtMoviePlayer, &host);
+        // Only the phone turns.
+        QCOMPARE(host.size(), tablet ? size : size.transposed());
+        page->session()->openWithDetailFilm(record);
+        QVERIFY(spinUntil([&] { return !m_alerts.isEmpty(); }, 15000));
+        QVERIFY(page->messageLabel()->isVisible());
+        QVERIFY(!page->isSpinnerShown());
+        QVERIFY(page->messageLabel()->geometry().right() <= host.width());
+        save(&host, tablet ? QStringLiteral("no-link-tablet") : QStringLiteral("no-link-phone"));
+        QTest::keyClick(page, Qt::Key_Left, Qt::AltModifier);
+        QVERIFY(spinUntil([&] { return page.isNull(); }, 5000));
+        QCOMPARE(host.size(), size);
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+    }
+};
+
+QTEST_MAIN(TestPlayerScreen)
+#include "tst_player_screen.moc"
