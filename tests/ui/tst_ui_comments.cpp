@@ -20,6 +20,7 @@
 #include "services/JXUserObject.h"
 #include "services/NotificationCenter.h"
 #include "services/NotificationManager.h"
+#include "ui/JXAlertView.h"
 #include "ui/JXPopUpInfo.h"
 
 #include <QApplication>
@@ -801,7 +802,9 @@ private Q_SLOTS:
             QTRY_COMPARE(host->loads, 1);
             QTest::mouseClick(host->section->header()->buttonComment(), Qt::LeftButton);
             m_clock.advance(JXCommentsSection::kBarDelayMs);
-            host->section->commentCustomView()->commentTextField()->setText(QStringLiteral("Hay quá"));
+            QLineEdit *field = host->section->commentCustomView()->commentTextField();
+            field->setText(QStringLiteral("Hay quá"));
+            Q_EMIT field->textEdited(field->text());
             QTest::qWait(JXCommentsSection::kDimMs + 100);
             savePicture(window.get(), QStringLiteral("comment-bar-phone.png"));
         }
@@ -814,6 +817,32 @@ private Q_SLOTS:
             savePicture(window.get(), tablet ? QStringLiteral("rate-screen-tablet.png")
                                              : QStringLiteral("rate-screen-phone.png"));
         }
+    }
+
+    // By hand: VOD_TRY_COMMENTS=<film id> [VOD_TRY_DEVICE=ipad] [VOD_TRY_LANG=en]
+    // runs the host in a real window (under X) until it is closed.
+    void tryByHand()
+    {
+        const QString film = qEnvironmentVariable("VOD_TRY_COMMENTS");
+        if (film.isEmpty())
+            QSKIP("set VOD_TRY_COMMENTS to a film id to try the widgets by hand");
+        const bool tablet = qEnvironmentVariable("VOD_TRY_DEVICE") == QLatin1String("ipad");
+        const QString size = qEnvironmentVariable("VOD_TRY_SIZE", tablet ? "768x1024" : "375x667");
+        LocalizationSystem::sharedLocalSystem().setLanguage(qEnvironmentVariable("VOD_TRY_LANG", "vi"));
+        Clock::setShared(nullptr);
+        AlertPresenter::setHandler({});
+        JXAlertView::installAsAlertPresenter();
+        JXPopUpInfo::installAsToastPresenter();
+        if (qEnvironmentVariableIsSet("VOD_TRY_LOGGED_OUT"))
+            logIn(false);
+        auto window = makeWindow(QSize(size.section('x', 0, 0).toInt(), size.section('x', 1, 1).toInt()),
+                                 tablet);
+        window->setWindowTitle(QStringLiteral("comments"));
+        openHost(window.get(), film);
+        qInfo("service at %s", qPrintable(m_demo.origin()));
+        while (window->isVisible())
+            QTest::qWait(100);
+        Clock::setShared(&m_clock);
     }
 };
 

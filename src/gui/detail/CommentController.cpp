@@ -86,7 +86,10 @@ CommentController::CommentController(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
+    QPalette palette = viewport()->palette();
+    palette.setColor(QPalette::Window, JXColor::backgroundColor());
+    viewport()->setPalette(palette);
+    viewport()->setAutoFillBackground(true);
     m_content = new QWidget;
     m_content->setAttribute(Qt::WA_TranslucentBackground);
     auto *column = new QVBoxLayout(m_content);
