@@ -99,17 +99,6 @@ private:
     QString m_shortFilm; // fewer than ten comments
     QJsonObject m_threadComment; // a comment of the paging film with two or more replies
 
-    std::unique_ptr<QWidget> makeWindow(QSize size, bool tablet = false)
-    {
-        DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
-        DeviceProfile::setWindowSize(size);
-        auto window = std::make_unique<QWidget>();
-        window->resize(size);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        return window;
-    }
-
     CommentsHost *openHost(QWidget *window, const QString &filmId, const QString &rate = "0")
     {
         auto *host = new CommentsHost(window);
@@ -133,8 +122,10 @@ private:
     {
         if (in)
             JXUserObject::sharedInstance().setUserIsLoginWithDict(
-                QJsonObject{ { "access_token", "tok-demo-101" }, { "userId", "101" },
-                             { "username", "demo" }, { "fullname", "Demo User" } });
+                QJsonObject { { "access_token", "tok-demo-101" },
+                              { "userId", "101" },
+                              { "username", "demo" },
+                              { "fullname", "Demo User" } });
         else
             JXUserObject::sharedInstance().logoutUser();
     }
@@ -172,9 +163,9 @@ private Q_SLOTS:
 
         for (int film = 1001; film <= 1060 && (m_pagingFilm.isEmpty() || m_shortFilm.isEmpty());
              ++film) {
-            const QJsonObject page = signedAnswer(
-                QStringLiteral("comment/getComments"),
-                { { "movie_id", QString::number(film) }, { "limit", "10" } });
+            const QJsonObject page
+                = signedAnswer(QStringLiteral("comment/getComments"),
+                               { { "movie_id", QString::number(film) }, { "limit", "10" } });
             const QJsonObject data = page.value("data").toObject();
             const int total = data.value("total").toInt();
             if (total > 0 && total < 10 && m_shortFilm.isEmpty())
@@ -226,7 +217,7 @@ private Q_SLOTS:
     // is dropped; the count follows "total"; the last page stops the paging.
     void pagingLoadsEveryCommentOnce()
     {
-        auto window = makeWindow({ 375, 667 });
+        auto window = makeDeviceWindow({ 375, 667 });
         CommentsHost *host = openHost(window.get(), m_pagingFilm);
         JXCommentsSection *section = host->section;
         QTRY_COMPARE(host->loads, 1);
@@ -274,7 +265,7 @@ private Q_SLOTS:
     void shortOrRefusedPageStops()
     {
         QFETCH(bool, refused);
-        auto window = makeWindow({ 375, 667 });
+        auto window = makeDeviceWindow({ 375, 667 });
         CommentsHost *host = openHost(window.get(), refused ? m_pagingFilm : m_shortFilm);
         QTRY_COMPARE(host->loads, 1);
         const int rows = host->section->rows().size();
@@ -296,15 +287,14 @@ private Q_SLOTS:
     // film's notice changes nothing.
     void postNoticeReloadsOnlyItsFilm()
     {
-        auto window = makeWindow({ 375, 667 });
+        auto window = makeDeviceWindow({ 375, 667 });
         CommentsHost *host = openHost(window.get(), m_shortFilm);
         QTRY_COMPARE(host->loads, 1);
         JXDetailRateCell *rate = host->section->rateCell();
         QVERIFY(!rate->isLocked());
 
         NotificationCenter::defaultCenter().post(
-            JXNotification::Comment,
-            JXCommendViewController::notice(QStringLiteral("999999"), 4));
+            JXNotification::Comment, JXCommendViewController::notice(QStringLiteral("999999"), 4));
         QTest::qWait(50);
         QCOMPARE(host->loads, 1);
         QVERIFY(!rate->isLocked());
@@ -329,9 +319,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
         QTest::newRow("sent") << QString() << QString();
-        QTest::newRow("refused") << "code" << "forced";
-        QTest::newRow("transport failure") << "http500"
-                                           << JXLocalizedString("Can not comment in this time.");
+        QTest::newRow("refused") << "code"
+                                 << "forced";
+        QTest::newRow("transport failure")
+            << "http500" << JXLocalizedString("Can not comment in this time.");
         QTest::newRow("cool-down") << "cooldown"
                                    << "Bình luận quá nhanh. Vui lòng đợi sau 30s";
     }
@@ -340,7 +331,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, fault);
         QFETCH(QString, message);
-        auto window = makeWindow({ 375, 667 });
+        auto window = makeDeviceWindow({ 375, 667 });
         CommentsHost *host = openHost(window.get(), m_shortFilm);
         QTRY_COMPARE(host->loads, 1);
         QTest::mouseClick(host->section->header()->buttonComment(), Qt::LeftButton);
@@ -365,7 +356,8 @@ private Q_SLOTS:
         QTest::mouseClick(bar->buttonPost(), Qt::LeftButton);
         if (fault.isEmpty()) {
             QTRY_VERIFY(!host->section->commentCustomView());
-            QCOMPARE(formOf(m_demo, "/comment/add", "comment"), QStringLiteral("Phim này hay thật"));
+            QCOMPARE(formOf(m_demo, "/comment/add", "comment"),
+                     QStringLiteral("Phim này hay thật"));
             QTRY_VERIFY(host->loads > loads);
             QTRY_COMPARE(newestText(host->section), QStringLiteral("Phim này hay thật"));
             QTRY_VERIFY(toastTexts().contains(JXLocalizedString("Your comment had been sent")));
@@ -393,11 +385,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("buttonEnabled");
         QTest::newRow("2 after trimming") << "  ab  " << false << false;
         QTest::newRow("3 after trimming") << "  abc  " << true << true;
-        QTest::newRow("2 combined letters") << QString::fromUtf8("e\u0301e\u0301") << false << false;
+        QTest::newRow("2 combined letters")
+            << QString::fromUtf8("e\u0301e\u0301") << false << false;
         QTest::newRow("250") << QString(250, QLatin1Char('x')) << true << true;
         QTest::newRow("251") << QString(251, QLatin1Char('x')) << false << true;
-        QTest::newRow("250 between spaces") << " " + QString(250, QLatin1Char('y')) + " " << true
-                                            << true;
+        QTest::newRow("250 between spaces")
+            << " " + QString(250, QLatin1Char('y')) + " " << true << true;
     }
 
     void barValidation()
@@ -405,7 +398,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QFETCH(bool, buttonEnabled);
-        auto window = makeWindow({ 375, 667 });
+        auto window = makeDeviceWindow({ 375, 667 });
         for (const bool byReturn : { false, true }) {
             BarRecorder recorder;
             auto *bar = JXBaseView::drawJXView<JXCommentCustomView>(window.get());
@@ -430,9 +423,11 @@ private Q_SLOTS:
                 QCOMPARE(bar->commentTextField()->text(), text);
                 if (byReturn || buttonEnabled) {
                     QTRY_VERIFY(!bar->findChildren<JXPopUpInfo *>().isEmpty());
-                    const QString shown = bar->findChildren<JXPopUpInfo *>().last()->labelInfo()->text();
+                    const QString shown
+                        = bar->findChildren<JXPopUpInfo *>().last()->labelInfo()->text();
                     QVERIFY(shown == JXLocalizedString("Comment must be equal to 3 characters")
-                            || shown == JXLocalizedString("Comment must be less than 250 characters"));
+                            || shown
+                                == JXLocalizedString("Comment must be less than 250 characters"));
                 }
             }
             delete bar;
@@ -441,16 +436,18 @@ private Q_SLOTS:
 
     void barBackAndListTapSendNothing()
     {
-        auto window = makeWindow({ 375, 667 });
+        auto window = makeDeviceWindow({ 375, 667 });
         BarRecorder recorder;
         auto *bar = JXBaseView::drawJXView<JXCommentCustomView>(window.get());
-        auto comment = commentRecord(QJsonObject{ { "id", "x1" }, { "comment", "&#34;Hay&#39;" } });
+        auto comment
+            = commentRecord(QJsonObject { { "id", "x1" }, { "comment", "&#34;Hay&#39;" } });
         bar->setListComment({ comment });
         bar->setDelegate(&recorder);
         bar->prepareForHeader();
         bar->setGeometry(window->rect());
         bar->show();
-        QCOMPARE(bar->controller()->cells().first()->labelCommend()->text(), QStringLiteral("\"Hay'"));
+        QCOMPARE(bar->controller()->cells().first()->labelCommend()->text(),
+                 QStringLiteral("\"Hay'"));
         QTest::mouseClick(bar->btnBack(), Qt::LeftButton);
         QTest::mouseClick(bar->controller()->cells().first(), Qt::LeftButton);
         QTest::keyClick(bar->commentTextField(), Qt::Key_Left, Qt::AltModifier);
@@ -465,13 +462,14 @@ private Q_SLOTS:
     // the count is told once, 0.2 s after the last, with taps ignored meanwhile.
     void starTap()
     {
-        auto window = makeWindow({ 375, 667 });
+        auto window = makeDeviceWindow({ 375, 667 });
         RateRecorder recorder;
         auto *stars = JXBaseView::drawJXView<JXRateView>(window.get());
         stars->setDelegate(&recorder);
         stars->show();
 
-        static_cast<FakeReachability &>(Reachability::shared()).setStatus(Reachability::NotReachable);
+        static_cast<FakeReachability &>(Reachability::shared())
+            .setStatus(Reachability::NotReachable);
         QTest::mouseClick(stars->listButtonRate().at(4), Qt::LeftButton);
         QCOMPARE(m_alerts.size(), 1);
         QCOMPARE(m_alerts.last().message,
@@ -479,7 +477,8 @@ private Q_SLOTS:
         QCOMPARE(stars->litStars(), 0);
         QVERIFY(stars->isUserInteractionEnabled());
 
-        static_cast<FakeReachability &>(Reachability::shared()).setStatus(Reachability::ReachableViaWiFi);
+        static_cast<FakeReachability &>(Reachability::shared())
+            .setStatus(Reachability::ReachableViaWiFi);
         logIn(false);
         stars->pressRate(3);
         QCOMPARE(m_alerts.size(), 2);
@@ -502,9 +501,9 @@ private Q_SLOTS:
         m_clock.advance(JXRateView::kReportMs - 1);
         QVERIFY(recorder.stars.isEmpty());
         m_clock.advance(1);
-        QCOMPARE(recorder.stars, QList<int>{ 5 });
+        QCOMPARE(recorder.stars, QList<int> { 5 });
         m_clock.advance(1000);
-        QCOMPARE(recorder.stars, QList<int>{ 5 });
+        QCOMPARE(recorder.stars, QList<int> { 5 });
         QCOMPARE(m_alerts.size(), 2);
     }
 
@@ -547,7 +546,7 @@ private Q_SLOTS:
     void rateScreenSendsTheRatingOnce()
     {
         QFETCH(bool, refusedFirst);
-        auto window = makeWindow({ 375, 667 });
+        auto window = makeDeviceWindow({ 375, 667 });
         CommentsHost *host = openHost(window.get(), m_shortFilm);
         QTRY_COMPARE(host->loads, 1);
         QList<QVariantMap> notices;
@@ -561,7 +560,8 @@ private Q_SLOTS:
         }
 
         host->section->rateCell()->didRateStar(4);
-        QPointer<JXCommendViewController> screen = host->section->rateCell()->commendViewController();
+        QPointer<JXCommendViewController> screen
+            = host->section->rateCell()->commendViewController();
         QVERIFY(screen);
         QCOMPARE(screen->statusComment()->text(), JXLocalizedString("I like it"));
         QCOMPARE(screen->nameUser()->text(),
@@ -584,7 +584,8 @@ private Q_SLOTS:
         } else {
             QTRY_VERIFY(screen->isPostRate());
             QCOMPARE(m_alerts.size(), 1);
-            QCOMPARE(m_alerts.first().message, JXLocalizedString("Comment must be equal to 3 characters"));
+            QCOMPARE(m_alerts.first().message,
+                     JXLocalizedString("Comment must be equal to 3 characters"));
             QCOMPARE(notices.size(), 1);
             QTest::mouseClick(screen->buttonPost(), Qt::LeftButton); // still too short
             QTest::mouseClick(screen->buttonClose(), Qt::LeftButton);
@@ -598,11 +599,12 @@ private Q_SLOTS:
 
     void rateScreenPostsTheComment()
     {
-        auto window = makeWindow({ 375, 667 });
+        auto window = makeDeviceWindow({ 375, 667 });
         CommentsHost *host = openHost(window.get(), m_shortFilm);
         QTRY_COMPARE(host->loads, 1);
         host->section->rateCell()->didRateStar(2);
-        QPointer<JXCommendViewController> screen = host->section->rateCell()->commendViewController();
+        QPointer<JXCommendViewController> screen
+            = host->section->rateCell()->commendViewController();
         screen->didRateStar(5); // a new tap on the screen's own stars
         QCOMPARE(screen->statusComment()->text(), JXLocalizedString("I love it"));
         screen->textViewComment()->setPlainText("  Tuyệt vời  ");
@@ -616,7 +618,8 @@ private Q_SLOTS:
         // Offline: the screen closes first, then the alert; nothing is sent.
         host->section->rateCell()->didRateStar(3);
         screen = host->section->rateCell()->commendViewController();
-        static_cast<FakeReachability &>(Reachability::shared()).setStatus(Reachability::NotReachable);
+        static_cast<FakeReachability &>(Reachability::shared())
+            .setStatus(Reachability::NotReachable);
         const int rated = countOf(m_demo, "/content/rate");
         screen->pressClose();
         QVERIFY(screen->isClosing());
@@ -638,7 +641,7 @@ private Q_SLOTS:
     void likes()
     {
         QFETCH(bool, refused);
-        auto window = makeWindow({ 375, 667 });
+        auto window = makeDeviceWindow({ 375, 667 });
         CommentsHost *host = openHost(window.get(), m_shortFilm);
         QTRY_COMPARE(host->loads, 1);
         JXDetailCommendCell *row = nullptr;
@@ -671,7 +674,7 @@ private Q_SLOTS:
         QVERIFY(m_alerts.isEmpty());
 
         JXDetailCommendCell lonely;
-        lonely.setDataForCell(commentRecord(QJsonObject{ { "comment", "no id" } }));
+        lonely.setDataForCell(commentRecord(QJsonObject { { "comment", "no id" } }));
         QVERIFY(lonely.buttonLike()->isHidden());
         lonely.pressLikeComment();
         QVERIFY(!lonely.buttonLike()->isChecked());
@@ -681,7 +684,7 @@ private Q_SLOTS:
     {
         logIn(false);
         JXDetailCommendCell row;
-        row.setDataForCell(commentRecord(QJsonObject{ { "id", "c1-1" }, { "comment", "x" } }));
+        row.setDataForCell(commentRecord(QJsonObject { { "id", "c1-1" }, { "comment", "x" } }));
         row.pressLikeComment();
         row.clickShowReply();
         QCOMPARE(m_alerts.size(), 2);
@@ -707,11 +710,11 @@ private Q_SLOTS:
         QFETCH(int, totalReply);
         QFETCH(int, items);
         QFETCH(int, shown);
-        auto record = commentRecord(QJsonObject{ { "id", "c9" }, { "total_reply", totalReply } });
+        auto record = commentRecord(QJsonObject { { "id", "c9" }, { "total_reply", totalReply } });
         if (items > 0) {
-            JXSubCommentList list{ QJsonObject{ { "title", "Reply Comment" } } };
+            JXSubCommentList list { QJsonObject { { "title", "Reply Comment" } } };
             for (int i = 1; i < items; ++i)
-                list.append(commentRecord(QJsonObject{ { "id", QString::number(i) } }));
+                list.append(commentRecord(QJsonObject { { "id", QString::number(i) } }));
             record->setListSubComment(std::make_shared<JXSubCommentList>(list));
         }
         QCOMPARE(JXDetailCommendCell::replyCount(*record), shown);
@@ -721,7 +724,7 @@ private Q_SLOTS:
     // (trimmed) makes the comment fetch again and the new reply shows.
     void replyThread()
     {
-        auto window = makeWindow({ 375, 667 });
+        auto window = makeDeviceWindow({ 375, 667 });
         CommentsHost *host = openHost(window.get(), m_pagingFilm);
         QTRY_COMPARE(host->loads, 1);
         const QString id = JsonValue::textForm(m_threadComment.value("id"));
@@ -766,7 +769,7 @@ private Q_SLOTS:
     // Texts as written unless absent or null; an id sent as a number still likes.
     void textsAndNumericIds()
     {
-        auto window = makeWindow({ 375, 667 });
+        auto window = makeDeviceWindow({ 375, 667 });
         CommentsHost *host = openHost(window.get(), m_pagingFilm);
         QTRY_COMPARE(host->loads, 1);
         while (!host->section->noloadmorecomment()) {
@@ -787,9 +790,11 @@ private Q_SLOTS:
         QTRY_COMPARE(row->comment()->getisLike(), QStringLiteral("1"));
 
         JXDetailCommendCell absent;
-        absent.setDataForCell(commentRecord(QJsonObject{ { "id", "a" }, { "comment", QJsonValue::Null } }));
+        absent.setDataForCell(
+            commentRecord(QJsonObject { { "id", "a" }, { "comment", QJsonValue::Null } }));
         QCOMPARE(absent.labelCommend()->text(), JXCommentText::kPlaceholder);
-        absent.setDataForCell(commentRecord(QJsonObject{ { "id", "b" }, { "comment", "<b>null</b>" } }));
+        absent.setDataForCell(
+            commentRecord(QJsonObject { { "id", "b" }, { "comment", "<b>null</b>" } }));
         QCOMPARE(absent.labelCommend()->text(), QStringLiteral("<b>null</b>"));
         QCOMPARE(absent.labelCommend()->textFormat(), Qt::PlainText);
     }
@@ -797,7 +802,7 @@ private Q_SLOTS:
     void screenshots()
     {
         {
-            auto window = makeWindow({ 375, 667 });
+            auto window = makeDeviceWindow({ 375, 667 });
             CommentsHost *host = openHost(window.get(), m_shortFilm);
             QTRY_COMPARE(host->loads, 1);
             QTest::mouseClick(host->section->header()->buttonComment(), Qt::LeftButton);
@@ -809,13 +814,14 @@ private Q_SLOTS:
             savePicture(window.get(), QStringLiteral("comment-bar-phone.png"));
         }
         for (const bool tablet : { false, true }) {
-            auto window = makeWindow(tablet ? QSize(768, 1024) : QSize(375, 667), tablet);
+            auto window = makeDeviceWindow(tablet ? QSize(768, 1024) : QSize(375, 667), tablet);
             CommentsHost *host = openHost(window.get(), m_shortFilm);
             QTRY_COMPARE(host->loads, 1);
             host->section->rateCell()->didRateStar(4);
             QTest::qWait(JXCommendViewController::kSlideMs + 150);
-            savePicture(window.get(), tablet ? QStringLiteral("rate-screen-tablet.png")
-                                             : QStringLiteral("rate-screen-phone.png"));
+            savePicture(window.get(),
+                        tablet ? QStringLiteral("rate-screen-tablet.png")
+                               : QStringLiteral("rate-screen-phone.png"));
         }
     }
 
@@ -828,15 +834,16 @@ private Q_SLOTS:
             QSKIP("set VOD_TRY_COMMENTS to a film id to try the widgets by hand");
         const bool tablet = qEnvironmentVariable("VOD_TRY_DEVICE") == QLatin1String("ipad");
         const QString size = qEnvironmentVariable("VOD_TRY_SIZE", tablet ? "768x1024" : "375x667");
-        LocalizationSystem::sharedLocalSystem().setLanguage(qEnvironmentVariable("VOD_TRY_LANG", "vi"));
+        LocalizationSystem::sharedLocalSystem().setLanguage(
+            qEnvironmentVariable("VOD_TRY_LANG", "vi"));
         Clock::setShared(nullptr);
         AlertPresenter::setHandler({});
         JXAlertView::installAsAlertPresenter();
         JXPopUpInfo::installAsToastPresenter();
         if (qEnvironmentVariableIsSet("VOD_TRY_LOGGED_OUT"))
             logIn(false);
-        auto window = makeWindow(QSize(size.section('x', 0, 0).toInt(), size.section('x', 1, 1).toInt()),
-                                 tablet);
+        auto window = makeDeviceWindow(
+            QSize(size.section('x', 0, 0).toInt(), size.section('x', 1, 1).toInt()), tablet);
         window->setWindowTitle(QStringLiteral("comments"));
         openHost(window.get(), film);
         qInfo("service at %s", qPrintable(m_demo.origin()));

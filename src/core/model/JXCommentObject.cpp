@@ -110,7 +110,8 @@ std::optional<QString> JXCommentObject::getCommentID() const
 
 bool JXCommentObject::hasCommentText() const
 {
-    return m_comment.has_value() || JsonValue::isPresent(objectDict().value(QLatin1String("comment")));
+    return m_comment.has_value()
+        || JsonValue::isPresent(objectDict().value(QLatin1String("comment")));
 }
 
 QString JXCommentObject::getComment() const

@@ -2,6 +2,7 @@
 
 #include "JXCommentAvatarView.h"
 #include "JXCommentText.h"
+#include "JXCommentViews.h"
 
 #include "ui/JXColor.h"
 #include "ui/JXFontFormat.h"
@@ -25,27 +26,16 @@ CommentCollectionCell::CommentCollectionCell(QWidget *parent)
     auto *column = new QVBoxLayout;
     column->setSpacing(3);
     auto *byline = new QHBoxLayout;
-    m_labelName = new QLabel(this);
-    m_labelName->setTextFormat(Qt::PlainText);
-    m_labelName->setFont(JXFontFormat::normalFontWithSize(13));
-    m_labelName->setStyleSheet(QStringLiteral("color: white;"));
+    m_labelName = JXCommentViews::nameLabel(this, 13);
     m_labelTotalLike = new QLabel(this);
     m_labelTotalLike->setTextFormat(Qt::PlainText);
     m_labelTotalLike->setFont(JXFontFormat::normalFontWithSize(11));
     byline->addWidget(m_labelName, 1);
     byline->addWidget(m_labelTotalLike);
     column->addLayout(byline);
-    m_labelDate = new QLabel(this);
-    m_labelDate->setTextFormat(Qt::PlainText);
-    m_labelDate->setFont(JXFontFormat::normalFontWithSize(10));
-    m_labelDate->setStyleSheet(QStringLiteral("color: rgb(146,146,148);"));
+    m_labelDate = JXCommentViews::dateLabel(this);
     column->addWidget(m_labelDate);
-    m_labelCommend = new QLabel(this);
-    m_labelCommend->setTextFormat(Qt::PlainText);
-    m_labelCommend->setWordWrap(true);
-    m_labelCommend->setFont(JXFontFormat::textNormalFont());
-    m_labelCommend->setStyleSheet(QStringLiteral("color: rgb(133,136,141);"));
-    m_labelCommend->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_labelCommend = JXCommentViews::textLabel(this);
     column->addWidget(m_labelCommend);
     row->addLayout(column, 1);
 }
@@ -60,8 +50,7 @@ void CommentCollectionCell::configCell(const std::shared_ptr<JXCommentObject> &c
     m_labelDate->setText(JXCommentText::dateText(comment->getPublishTime()));
     const bool liked = JsonValue::textReadsTrue(comment->getisLike());
     m_labelTotalLike->setText(QStringLiteral("\u2665 %1").arg(comment->getLikes()));
-    m_labelTotalLike->setStyleSheet(liked ? QStringLiteral("color: rgb(216,63,22);")
-                                          : QStringLiteral("color: white;"));
+    m_labelTotalLike->setStyleSheet(JXCommentViews::likeStyle(liked));
     m_imageAvatar->setAvatar(comment->getAvatar(), comment->getUserName());
 }
 

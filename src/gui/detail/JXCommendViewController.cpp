@@ -4,6 +4,7 @@
 #include "JXCommentAvatarView.h"
 #include "JXCommentPosting.h"
 #include "JXCommentText.h"
+#include "JXCommentViews.h"
 
 #include "device/DeviceProfile.h"
 #include "device/Reachability.h"
@@ -40,16 +41,6 @@ const QString kPostButton = QStringLiteral(
     "QPushButton { color: white; background: rgb(216,63,22); border: none; border-radius: 6px;"
     " padding: 0 18px; min-height: 34px; } QPushButton:disabled { background: rgb(91,91,91); }");
 
-bool isBackEvent(QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        return key->key() == Qt::Key_Escape || key->key() == Qt::Key_Back
-            || (key->key() == Qt::Key_Left && key->modifiers() & Qt::AltModifier);
-    }
-    return event->type() == QEvent::MouseButtonPress
-        && static_cast<QMouseEvent *>(event)->button() == Qt::BackButton;
-}
 } // namespace
 
 JXCommendViewController::JXCommendViewController(QWidget *parent)
@@ -60,7 +51,7 @@ JXCommendViewController::JXCommendViewController(QWidget *parent)
 
 QVariantMap JXCommendViewController::notice(const QString &filmId, int stars)
 {
-    QVariantMap object{ { QStringLiteral("id_film"), filmId } };
+    QVariantMap object { { QStringLiteral("id_film"), filmId } };
     if (stars > 0)
         object.insert(QStringLiteral("numberOfStar"), QString::number(stars));
     return object;
@@ -109,9 +100,9 @@ void JXCommendViewController::viewDidLoad()
     m_buttonCheckFacebook->setCheckable(true);
     m_buttonCheckFacebook->setFlat(true);
     m_buttonCheckFacebook->setCursor(Qt::PointingHandCursor);
-    m_buttonCheckFacebook->setStyleSheet(QStringLiteral(
-        "QPushButton { color: rgb(146,146,148); border: none; text-align: left; }"
-        " QPushButton:checked { color: white; }"));
+    m_buttonCheckFacebook->setStyleSheet(
+        QStringLiteral("QPushButton { color: rgb(146,146,148); border: none; text-align: left; }"
+                       " QPushButton:checked { color: white; }"));
     connect(m_buttonCheckFacebook, &QPushButton::clicked, this, [this] {
         m_buttonCheckFacebook->setChecked(!m_buttonCheckFacebook->isChecked());
         pressPostFacebook();
@@ -135,8 +126,8 @@ void JXCommendViewController::viewDidLoad()
 
     JXUserObject &user = JXUserObject::sharedInstance();
     m_avatarUser->setAvatar(user.getAvatar(), user.getNameOfUser());
-    m_nameUser->setText(
-        JXLocalizedString(QStringLiteral("Comment by %@")).replace(QLatin1String("%@"), user.getNameOfUser()));
+    m_nameUser->setText(JXLocalizedString(QStringLiteral("Comment by %@"))
+                            .replace(QLatin1String("%@"), user.getNameOfUser()));
     m_statusComment->setText(JXCommentText::starText(m_numberOfStar));
     m_buttonClose->setText(JXLocalizedString(QStringLiteral("Close")));
     m_buttonPost->setText(JXLocalizedString(QStringLiteral("Post")));
@@ -154,8 +145,8 @@ void JXCommendViewController::layoutPanel()
     if (!m_viewContentAll)
         return;
     // A card: the full width on phones, a centred column on the tablet.
-    const int width = DeviceProfile::isPad() && !m_inPopover ? qMin(600, this->width())
-                                                             : this->width();
+    const int width
+        = DeviceProfile::isPad() && !m_inPopover ? qMin(600, this->width()) : this->width();
     m_viewContentAll->setGeometry((this->width() - width) / 2, 0, width, height());
 }
 
@@ -221,13 +212,15 @@ void JXCommendViewController::sendRate(int stars)
         return;
     const QString filmId = m_filmId;
     QPointer<JXCommendViewController> self(this);
-    JXCommentPosting::postRate(filmId, stars, [self, filmId, stars](const JXCommentPosting::Outcome &outcome) {
-        if (!outcome.sent)
-            return;
-        if (self)
-            self->m_confirmedStar = stars;
-        NotificationCenter::defaultCenter().post(JXNotification::Comment, notice(filmId, stars));
-    });
+    JXCommentPosting::postRate(filmId, stars,
+                               [self, filmId, stars](const JXCommentPosting::Outcome &outcome) {
+                                   if (!outcome.sent)
+                                       return;
+                                   if (self)
+                                       self->m_confirmedStar = stars;
+                                   NotificationCenter::defaultCenter().post(JXNotification::Comment,
+                                                                            notice(filmId, stars));
+                               });
 }
 
 void JXCommendViewController::setPosting(bool posting)
@@ -266,17 +259,19 @@ void JXCommendViewController::pressPost()
     setPosting(true);
     const QString filmId = m_filmId;
     QPointer<JXCommendViewController> self(this);
-    JXCommentPosting::postComment(filmId, text, [self, filmId](const JXCommentPosting::Outcome &outcome) {
-        if (self)
-            self->setPosting(false);
-        if (!outcome.sent)
-            return; // the text stays for another try
-        NotificationCenter::defaultCenter().post(
-            JXNotification::Comment, notice(filmId, self ? self->m_confirmedStar : 0));
-        JXPopUpInfo::popInfoViewWithText(JXLocalizedString(QStringLiteral("Your comment had been sent")));
-        if (self)
-            self->dismissViewController();
-    });
+    JXCommentPosting::postComment(
+        filmId, text, [self, filmId](const JXCommentPosting::Outcome &outcome) {
+            if (self)
+                self->setPosting(false);
+            if (!outcome.sent)
+                return; // the text stays for another try
+            NotificationCenter::defaultCenter().post(
+                JXNotification::Comment, notice(filmId, self ? self->m_confirmedStar : 0));
+            JXPopUpInfo::popInfoViewWithText(
+                JXLocalizedString(QStringLiteral("Your comment had been sent")));
+            if (self)
+                self->dismissViewController();
+        });
 }
 
 void JXCommendViewController::pressClose()
@@ -322,27 +317,18 @@ void JXCommendViewController::dismissViewController()
 
 bool JXCommendViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_textViewComment && isBackEvent(event)) {
+    if (watched == m_textViewComment && JXCommentViews::isBackEvent(event)) {
         pressClose();
         return true;
     }
     return BaseViewController::eventFilter(watched, event);
 }
 
-void JXCommendViewController::keyPressEvent(QKeyEvent *event)
+bool JXCommendViewController::event(QEvent *event)
 {
-    if (isBackEvent(event)) {
+    if (JXCommentViews::isBackEvent(event)) {
         pressClose();
-        return;
+        return true;
     }
-    BaseViewController::keyPressEvent(event);
-}
-
-void JXCommendViewController::mousePressEvent(QMouseEvent *event)
-{
-    if (isBackEvent(event)) {
-        pressClose();
-        return;
-    }
-    BaseViewController::mousePressEvent(event);
+    return BaseViewController::event(event);
 }

@@ -2,6 +2,7 @@
 
 #include "JXCommentAvatarView.h"
 #include "JXCommentText.h"
+#include "JXCommentViews.h"
 
 #include "device/DeviceProfile.h"
 #include "services/GaiTrackManager.h"
@@ -25,9 +26,9 @@ namespace {
 const QString kPostEnabled = QStringLiteral(
     "QPushButton { color: white; background: rgb(216,63,22); border: none; border-radius: 6px;"
     " padding: 0 12px; }");
-const QString kPostDisabled = QStringLiteral(
-    "QPushButton { color: rgb(91,91,91); background: rgb(38,43,49); border: none;"
-    " border-radius: 6px; padding: 0 12px; }");
+const QString kPostDisabled
+    = QStringLiteral("QPushButton { color: rgb(91,91,91); background: rgb(38,43,49); border: none;"
+                     " border-radius: 6px; padding: 0 12px; }");
 } // namespace
 
 JXCommentCustomView::JXCommentCustomView(QWidget *parent)
@@ -157,43 +158,22 @@ void JXCommentCustomView::didSelectedComment(JXCommentObject *comment)
     pressBack();
 }
 
-bool JXCommentCustomView::isBackKey(QEvent *event) const
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        return key->key() == Qt::Key_Escape || key->key() == Qt::Key_Back
-            || (key->key() == Qt::Key_Left && key->modifiers() & Qt::AltModifier);
-    }
-    if (event->type() == QEvent::MouseButtonPress)
-        return static_cast<QMouseEvent *>(event)->button() == Qt::BackButton;
-    return false;
-}
-
 bool JXCommentCustomView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_commentTextField && isBackKey(event)) {
+    if (watched == m_commentTextField && JXCommentViews::isBackEvent(event)) {
         pressBack();
         return true;
     }
     return JXBaseView::eventFilter(watched, event);
 }
 
-void JXCommentCustomView::keyPressEvent(QKeyEvent *event)
+bool JXCommentCustomView::event(QEvent *event)
 {
-    if (isBackKey(event)) {
+    if (JXCommentViews::isBackEvent(event)) {
         pressBack();
-        return;
+        return true;
     }
-    JXBaseView::keyPressEvent(event);
-}
-
-void JXCommentCustomView::mousePressEvent(QMouseEvent *event)
-{
-    if (isBackKey(event)) {
-        pressBack();
-        return;
-    }
-    JXBaseView::mousePressEvent(event);
+    return JXBaseView::event(event);
 }
 
 void JXCommentCustomView::paintEvent(QPaintEvent *)

@@ -68,13 +68,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool isBackKey(QEvent *event) const;
-
     RecordList<JXCommentObject> m_listComment;
     JXCommentCustomViewDelegate *m_delegate = nullptr;
     QWidget *m_titleBar = nullptr;

@@ -51,8 +51,9 @@ std::pair<JXCompletion, JXErrorBlock> blocks(Failure kind, Done done)
         Outcome outcome;
         outcome.answer = answer.toObject();
         const QJsonValue code = outcome.answer.value(QLatin1String("code"));
-        outcome.sent = code.isUndefined() ? JsonValue::readsTrue(outcome.answer.value(QLatin1String("status")))
-                                          : JsonValue::integerValue(code) == 0;
+        outcome.sent = code.isUndefined()
+            ? JsonValue::readsTrue(outcome.answer.value(QLatin1String("status")))
+            : JsonValue::integerValue(code) == 0;
         if (!outcome.sent)
             showFailure(kind, JsonValue::textForm(outcome.answer.value(QLatin1String("message"))));
         finish(outcome);
@@ -82,8 +83,8 @@ void postComment(const QString &filmId, const QString &text, Done done)
     const bool cooling = CommentCoolDown::sharedInstance().checkSpam();
     JXUserObject &user = JXUserObject::sharedInstance();
     auto [complete, error] = blocks(Failure::Comment, done);
-    JXAPIEngineer::sharedInstance().postCommentFilm(filmId, user.getIdOfUser(), user.getNameOfUser(),
-                                                    text, complete, error);
+    JXAPIEngineer::sharedInstance().postCommentFilm(filmId, user.getIdOfUser(),
+                                                    user.getNameOfUser(), text, complete, error);
     if (cooling)
         coolingDown(done);
 }
@@ -108,7 +109,8 @@ void postLike(const QString &commentId, Done done)
 void postRate(const QString &filmId, int stars, Done done)
 {
     auto [complete, error] = blocks(Failure::Rate, std::move(done));
-    JXAPIEngineer::sharedInstance().postRateFilm(filmId, JXUserObject::sharedInstance().getIdOfUser(),
+    JXAPIEngineer::sharedInstance().postRateFilm(filmId,
+                                                 JXUserObject::sharedInstance().getIdOfUser(),
                                                  QString::number(stars), complete, error);
 }
 

@@ -79,13 +79,13 @@ std::optional<QString> lengthError(const QString &trimmedText)
 
 void showLoginAlert(const QString &title, const QString &message)
 {
-    AlertPresenter::show(JXLocalizedString(title), JXLocalizedString(message),
-                         { JXLocalizedString(QStringLiteral("Login")),
-                           JXLocalizedString(QStringLiteral("Cancel")) },
-                         [](int button) {
-                             if (button == 0 && loginOpener())
-                                 loginOpener()();
-                         });
+    AlertPresenter::show(
+        JXLocalizedString(title), JXLocalizedString(message),
+        { JXLocalizedString(QStringLiteral("Login")), JXLocalizedString(QStringLiteral("Cancel")) },
+        [](int button) {
+            if (button == 0 && loginOpener())
+                loginOpener()();
+        });
 }
 
 void setLoginOpener(std::function<void()> opener)

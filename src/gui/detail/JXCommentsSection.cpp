@@ -115,11 +115,11 @@ std::shared_ptr<JXCommentObject> JXCommentsSection::recordFrom(const QJsonValue 
     std::shared_ptr<JXCommentObject> record = JXCommentObject::getJXCommentFromObject(item);
     record->setObjectDict(item.toObject());
     record->setIdFilm(m_filmId);
-    QJsonObject header{ { QStringLiteral("title"), QStringLiteral("Reply Comment") },
-                        { QStringLiteral("filmId"), m_filmId } };
+    QJsonObject header { { QStringLiteral("title"), QStringLiteral("Reply Comment") },
+                         { QStringLiteral("filmId"), m_filmId } };
     if (const std::optional<QString> id = record->getCommentID())
         header.insert(QStringLiteral("ownerId"), *id);
-    record->setListSubComment(std::make_shared<JXSubCommentList>(JXSubCommentList{ header }));
+    record->setListSubComment(std::make_shared<JXSubCommentList>(JXSubCommentList { header }));
     return record;
 }
 
@@ -342,7 +342,8 @@ void JXCommentsSection::scrollToRowWithIDComment(const QString &commentId)
     JXDetailCommendCell *row = rowForComment(commentId);
     if (!row || !m_scrollArea)
         return;
-    m_scrollArea->verticalScrollBar()->setValue(row->mapTo(m_scrollArea->widget(), QPoint(0, 0)).y());
+    m_scrollArea->verticalScrollBar()->setValue(
+        row->mapTo(m_scrollArea->widget(), QPoint(0, 0)).y());
 }
 
 void JXCommentsSection::removeOverlayView()
@@ -383,17 +384,19 @@ void JXCommentsSection::didPressPostCommentWithComment(const std::optional<QStri
     if (m_commentCustomView)
         m_commentCustomView->setPosting(true);
     QPointer<JXCommentsSection> self(this);
-    JXCommentPosting::postComment(m_filmId, *comment, [self](const JXCommentPosting::Outcome &outcome) {
-        if (!self)
-            return;
-        if (!outcome.sent) {
-            if (self->m_commentCustomView)
-                self->m_commentCustomView->setPosting(false);
-            return;
-        }
-        self->removeCommentView();
-        self->removeOverlayView();
-        JXPopUpInfo::popInfoViewWithText(JXLocalizedString(QStringLiteral("Your comment had been sent")));
-        self->reloadFromStart();
-    });
+    JXCommentPosting::postComment(
+        m_filmId, *comment, [self](const JXCommentPosting::Outcome &outcome) {
+            if (!self)
+                return;
+            if (!outcome.sent) {
+                if (self->m_commentCustomView)
+                    self->m_commentCustomView->setPosting(false);
+                return;
+            }
+            self->removeCommentView();
+            self->removeOverlayView();
+            JXPopUpInfo::popInfoViewWithText(
+                JXLocalizedString(QStringLiteral("Your comment had been sent")));
+            self->reloadFromStart();
+        });
 }

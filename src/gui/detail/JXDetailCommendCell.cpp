@@ -3,6 +3,7 @@
 #include "JXCommentAvatarView.h"
 #include "JXCommentPosting.h"
 #include "JXCommentText.h"
+#include "JXCommentViews.h"
 #include "JXReplyCells.h"
 
 #include "device/DeviceProfile.h"
@@ -38,24 +39,13 @@ JXDetailCommendCell::JXDetailCommendCell(QWidget *parent)
     auto *column = new QVBoxLayout;
     column->setSpacing(3);
     auto *byline = new QHBoxLayout;
-    m_labelName = new QLabel(this);
-    m_labelName->setTextFormat(Qt::PlainText);
-    m_labelName->setFont(JXFontFormat::normalFontWithSize(13));
-    m_labelName->setStyleSheet(QStringLiteral("color: white;"));
-    m_labelDate = new QLabel(this);
-    m_labelDate->setTextFormat(Qt::PlainText);
-    m_labelDate->setFont(JXFontFormat::normalFontWithSize(10));
-    m_labelDate->setStyleSheet(QStringLiteral("color: rgb(146,146,148);"));
+    m_labelName = JXCommentViews::nameLabel(this, 13);
+    m_labelDate = JXCommentViews::dateLabel(this);
     m_labelDate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     byline->addWidget(m_labelName, 1);
     byline->addWidget(m_labelDate);
     column->addLayout(byline);
-    m_labelCommend = new QLabel(this);
-    m_labelCommend->setTextFormat(Qt::PlainText);
-    m_labelCommend->setWordWrap(true);
-    m_labelCommend->setFont(JXFontFormat::textNormalFont());
-    m_labelCommend->setStyleSheet(QStringLiteral("color: rgb(133,136,141);"));
-    m_labelCommend->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_labelCommend = JXCommentViews::textLabel(this);
     column->addWidget(m_labelCommend);
     auto *actions = new QHBoxLayout;
     actions->setSpacing(4);
@@ -64,9 +54,9 @@ JXDetailCommendCell::JXDetailCommendCell(QWidget *parent)
     m_buttonLike->setFlat(true);
     m_buttonLike->setCursor(Qt::PointingHandCursor);
     m_buttonLike->setFixedSize(28, 24);
-    m_buttonLike->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; border: none; font-size: 15px; }"
-        " QPushButton:checked { color: rgb(216,63,22); }"));
+    m_buttonLike->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; border: none; font-size: 15px; }"
+                       " QPushButton:checked { color: rgb(216,63,22); }"));
     connect(m_buttonLike, &QPushButton::clicked, this, [this] {
         // The look follows the like's own steps, not the click's toggle.
         m_buttonLike->setChecked(!m_buttonLike->isChecked());
@@ -125,8 +115,9 @@ void JXDetailCommendCell::setDataForCell(const std::shared_ptr<JXCommentObject> 
     // A comment without an id cannot be liked.
     m_buttonLike->setVisible(comment->getCommentID().has_value()
                              && !comment->getCommentID()->isEmpty());
-    m_btnSubcomment->setText(
-        QStringLiteral("%1 %2").arg(replyCount(*comment)).arg(JXLocalizedString(QStringLiteral("Replied"))));
+    m_btnSubcomment->setText(QStringLiteral("%1 %2")
+                                 .arg(replyCount(*comment))
+                                 .arg(JXLocalizedString(QStringLiteral("Replied"))));
 
     fillReplies();
     const bool open = comment->isExpanding();
@@ -143,7 +134,7 @@ void JXDetailCommendCell::fillReplies()
 {
     qDeleteAll(m_replyCells);
     m_replyCells.clear();
-    QJsonObject header{ { QStringLiteral("title"), QStringLiteral("Reply Comment") } };
+    QJsonObject header { { QStringLiteral("title"), QStringLiteral("Reply Comment") } };
     const std::shared_ptr<JXSubCommentList> &list = m_comment->listSubComment();
     if (list && !list->isEmpty() && std::holds_alternative<QJsonObject>(list->first()))
         header = std::get<QJsonObject>(list->first());
@@ -169,8 +160,7 @@ void JXDetailCommendCell::fillReplies()
 void JXDetailCommendCell::showLiked(bool liked)
 {
     m_buttonLike->setChecked(liked);
-    m_labelTotalLike->setStyleSheet(liked ? QStringLiteral("color: rgb(216,63,22);")
-                                          : QStringLiteral("color: white;"));
+    m_labelTotalLike->setStyleSheet(JXCommentViews::likeStyle(liked));
 }
 
 void JXDetailCommendCell::pressLikeComment()
@@ -191,17 +181,18 @@ void JXDetailCommendCell::pressLikeComment()
     std::shared_ptr<JXCommentObject> record = m_comment;
     const QString before = record->getLikes();
     QPointer<JXDetailCommendCell> self(this);
-    JXCommentPosting::postLike(*id, [self, record, before](const JXCommentPosting::Outcome &outcome) {
-        if (outcome.sent) {
-            record->setIs_like(QStringLiteral("1"));
-            record->setLikes(QString::number(JsonValue::textIntegerValue(before) + 1));
-        }
-        if (self && self->m_comment == record) {
-            self->showLiked(outcome.sent);
-            self->m_labelTotalLike->setText(record->getLikes().isEmpty() ? QStringLiteral("0")
-                                                                         : record->getLikes());
-        }
-    });
+    JXCommentPosting::postLike(
+        *id, [self, record, before](const JXCommentPosting::Outcome &outcome) {
+            if (outcome.sent) {
+                record->setIs_like(QStringLiteral("1"));
+                record->setLikes(QString::number(JsonValue::textIntegerValue(before) + 1));
+            }
+            if (self && self->m_comment == record) {
+                self->showLiked(outcome.sent);
+                self->m_labelTotalLike->setText(record->getLikes().isEmpty() ? QStringLiteral("0")
+                                                                             : record->getLikes());
+            }
+        });
 }
 
 void JXDetailCommendCell::clickShowReply()
@@ -224,16 +215,13 @@ void JXDetailCommendCell::clickShowReply()
     }
     if (const std::optional<QString> id = record->getCommentID())
         UserDefaults::setValue(kExpandedKey, *id);
-    record->getNewListSubCommentOnCommplete(
-        [record](const JXSubCommentList &) {
-            NotificationManager::postNotificationWhenPressShowReplyWithObject(
-                QVariant::fromValue(static_cast<QObject *>(record.get())));
-        },
-        [record](const ApiError &) {
-            // The list opens with the reply field alone.
-            NotificationManager::postNotificationWhenPressShowReplyWithObject(
-                QVariant::fromValue(static_cast<QObject *>(record.get())));
-        });
+    // A failed fetch opens the list with the reply field alone.
+    auto shown = [record] {
+        NotificationManager::postNotificationWhenPressShowReplyWithObject(
+            QVariant::fromValue(static_cast<QObject *>(record.get())));
+    };
+    record->getNewListSubCommentOnCommplete([shown](const JXSubCommentList &) { shown(); },
+                                            [shown](const ApiError &) { shown(); });
 }
 
 void JXDetailCommendCell::paintEvent(QPaintEvent *)

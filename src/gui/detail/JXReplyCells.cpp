@@ -3,6 +3,7 @@
 #include "JXCommentAvatarView.h"
 #include "JXCommentPosting.h"
 #include "JXCommentText.h"
+#include "JXCommentViews.h"
 
 #include "services/AlertPresenter.h"
 #include "services/LocalizationSystem.h"
@@ -33,9 +34,9 @@ ReplyCommentCell::ReplyCommentCell(QWidget *parent)
     connect(m_textComment, &QLineEdit::returnPressed, this, &ReplyCommentCell::clickPost);
     m_buttonPost = new QPushButton(this);
     m_buttonPost->setCursor(Qt::PointingHandCursor);
-    m_buttonPost->setStyleSheet(QStringLiteral(
-        "QPushButton { color: rgb(216,63,22); border: none; padding: 0 6px; }"
-        " QPushButton:disabled { color: rgb(91,91,91); }"));
+    m_buttonPost->setStyleSheet(
+        QStringLiteral("QPushButton { color: rgb(216,63,22); border: none; padding: 0 6px; }"
+                       " QPushButton:disabled { color: rgb(91,91,91); }"));
     connect(m_buttonPost, &QPushButton::clicked, this, &ReplyCommentCell::clickPost);
     row->addWidget(m_textComment, 1);
     row->addWidget(m_buttonPost);
@@ -69,15 +70,16 @@ void ReplyCommentCell::clickPost()
     const QString filmId = m_ownerItem.value(QLatin1String("filmId")).toString();
     setPosting(true);
     QPointer<ReplyCommentCell> self(this);
-    JXCommentPosting::postReply(ownerId, filmId, text, [self, ownerId](const JXCommentPosting::Outcome &outcome) {
-        if (self) {
-            self->setPosting(false);
+    JXCommentPosting::postReply(
+        ownerId, filmId, text, [self, ownerId](const JXCommentPosting::Outcome &outcome) {
+            if (self) {
+                self->setPosting(false);
+                if (outcome.sent)
+                    self->m_textComment->clear();
+            }
             if (outcome.sent)
-                self->m_textComment->clear();
-        }
-        if (outcome.sent)
-            NotificationManager::postNotificationWhenPressShowReplyWithObject(ownerId);
-    });
+                NotificationManager::postNotificationWhenPressShowReplyWithObject(ownerId);
+        });
 }
 
 void ReplyCommentCell::paintEvent(QPaintEvent *)
@@ -97,24 +99,14 @@ SubCommentCell::SubCommentCell(QWidget *parent)
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
     auto *byline = new QHBoxLayout;
-    m_labelName = new QLabel(this);
-    m_labelName->setTextFormat(Qt::PlainText);
-    m_labelName->setFont(JXFontFormat::normalFontWithSize(12));
-    m_labelName->setStyleSheet(QStringLiteral("color: white;"));
-    m_labelDate = new QLabel(this);
-    m_labelDate->setTextFormat(Qt::PlainText);
-    m_labelDate->setFont(JXFontFormat::normalFontWithSize(10));
-    m_labelDate->setStyleSheet(QStringLiteral("color: rgb(146,146,148);"));
+    m_labelName = JXCommentViews::nameLabel(this, 12);
+    m_labelDate = JXCommentViews::dateLabel(this);
     m_labelLiked = new QLabel(QStringLiteral("\u2665"), this);
     byline->addWidget(m_labelName);
     byline->addWidget(m_labelDate, 1);
     byline->addWidget(m_labelLiked);
     column->addLayout(byline);
-    m_labelCommend = new QLabel(this);
-    m_labelCommend->setTextFormat(Qt::PlainText);
-    m_labelCommend->setWordWrap(true);
-    m_labelCommend->setFont(JXFontFormat::textNormalFont());
-    m_labelCommend->setStyleSheet(QStringLiteral("color: rgb(133,136,141);"));
+    m_labelCommend = JXCommentViews::textLabel(this);
     column->addWidget(m_labelCommend);
     row->addLayout(column, 1);
 }
@@ -128,8 +120,7 @@ void SubCommentCell::configCell(const std::shared_ptr<JXCommentObject> &comment)
     m_labelName->setText(comment->getUserName());
     m_labelDate->setText(JXCommentText::dateText(comment->getPublishTime()));
     const bool liked = JsonValue::textReadsTrue(comment->getisLike());
-    m_labelLiked->setStyleSheet(liked ? QStringLiteral("color: rgb(216,63,22);")
-                                      : QStringLiteral("color: white;"));
+    m_labelLiked->setStyleSheet(JXCommentViews::likeStyle(liked));
     m_imageAvatar->setAvatar(comment->getAvatar(), comment->getUserName());
 }
 
