@@ -312,6 +312,29 @@ private Q_SLOTS:
         QTRY_COMPARE(host->loads, 3);
     }
 
+    // A rating row made by the host takes the section's place; texts follow the language.
+    void hostsRateRowAndFollowsLanguage()
+    {
+        auto window = makeDeviceWindow({ 375, 667 });
+        auto *ownRow = new JXDetailRateCell(window.get());
+        CommentsHost *host = openHost(window.get(), m_shortFilm, "2");
+        QTRY_COMPARE(host->loads, 1);
+        host->section->setRateCell(ownRow);
+        QCOMPARE(host->section->rateCell(), ownRow);
+        QCOMPARE(ownRow->rateView()->litStars(), 2);
+        QCOMPARE(ownRow->listComment().size(), host->section->listComment().size());
+        NotificationCenter::defaultCenter().post(JXNotification::Comment,
+                                                 JXCommendViewController::notice(m_shortFilm, 4));
+        QCOMPARE(ownRow->rateView()->litStars(), 4);
+        QTRY_COMPARE(host->loads, 2);
+
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("en"));
+        NotificationManager::postWhenDidChangeLanguageWithObject(QVariant());
+        QCOMPARE(ownRow->labelHeader()->text(), QStringLiteral("I like it"));
+        QVERIFY(host->section->header()->labelComment()->text().startsWith("Comment ("));
+        QVERIFY(host->section->rows().first()->btnSubcomment()->text().endsWith(" Replied"));
+    }
+
     // From the header through the bar: the trimmed text goes out and the list
     // reloads with it; a refusal, a failure or the cool-down keeps the bar and the text.
     void postFromTheBar_data()
@@ -321,8 +344,8 @@ private Q_SLOTS:
         QTest::newRow("sent") << QString() << QString();
         QTest::newRow("refused") << "code"
                                  << "forced";
-        QTest::newRow("transport failure")
-            << "http500" << JXLocalizedString("Can not comment in this time.");
+        QTest::newRow("transport failure") << "http500"
+                                           << "Can not comment in this time.";
         QTest::newRow("cool-down") << "cooldown"
                                    << "Bình luận quá nhanh. Vui lòng đợi sau 30s";
     }
@@ -365,7 +388,7 @@ private Q_SLOTS:
             return;
         }
         QTRY_COMPARE(m_alerts.size(), 1);
-        QCOMPARE(m_alerts.first().message, message);
+        QCOMPARE(m_alerts.first().message, JXLocalizedString(message));
         QTRY_VERIFY(!bar->isPosting());
         QCOMPARE(host->section->commentCustomView(), bar);
         QCOMPARE(bar->commentTextField()->text(), typed);

@@ -6,6 +6,8 @@
 #include "JXDetailRateCell.h"
 
 #include "api/JXAPIEngineer.h"
+#include "app/AppDelegate.h"
+#include "app/JXTabarViewController.h"
 #include "device/DeviceProfile.h"
 #include "device/Reachability.h"
 #include "services/Clock.h"
@@ -49,6 +51,8 @@ JXCommentsSection::JXCommentsSection(QWidget *parent)
         [this](const QVariant &object) { setListCommentFromNotice(object); });
     NotificationManager::registerNotiWhenPressShowReplyOnServer(
         this, [this](const QVariant &object) { recieveDidClickReply(object); });
+    NotificationManager::registerWhenDidChangeLanguageOnServer(
+        this, [this](const QVariant &) { changeLanguage(); });
     auto refreshUser = [this](const QVariant &) { m_header->prepareForHeader(); };
     NotificationManager::registerNotificationWhenUserDidLoginOnServer(this, refreshUser);
     NotificationManager::registerNotificationWhenUserDidLogoutOnServer(this, refreshUser);
@@ -62,6 +66,40 @@ JXCommentsSection::~JXCommentsSection()
         m_commentCustomView->deleteLater();
     if (m_overlayView)
         m_overlayView->deleteLater();
+}
+
+void JXCommentsSectionDelegate::commentsSectionSetTabBarHidden(JXCommentsSection *section,
+                                                               bool hidden)
+{
+    Q_UNUSED(section)
+    if (DeviceProfile::isPad())
+        return;
+    if (JXTabarViewController *tabbar = AppDelegate::shareInstance().tabbar())
+        tabbar->setHiddenTabbar(hidden);
+}
+
+void JXCommentsSection::setRateCell(JXDetailRateCell *cell)
+{
+    if (!cell || cell == m_rateCell)
+        return;
+    if (m_rateCell && m_rateCell->parentWidget() == this)
+        delete m_rateCell;
+    m_rateCell = cell;
+    m_rateCell->setFilmId(m_filmId);
+    m_rateCell->setListComment(m_listComment);
+    if (!m_numberOfRate.isEmpty())
+        m_rateCell->setDataForRate(m_numberOfRate);
+}
+
+void JXCommentsSection::changeLanguage()
+{
+    m_header->prepareForHeader();
+    m_header->setTotalComment(m_totalComment);
+    if (m_rateCell && !m_numberOfRate.isEmpty())
+        m_rateCell->setDataForRate(m_numberOfRate);
+    else if (m_rateCell)
+        m_rateCell->setDataForRate(QStringLiteral("0"));
+    rebuildRows();
 }
 
 void JXCommentsSection::setFilm(const QString &filmId, const QString &userRate, int totalComment)
@@ -277,6 +315,14 @@ void JXCommentsSection::recieveDidClickReply(const QVariant &object)
     });
 }
 
+void JXCommentsSection::setTabBarHidden(bool hidden)
+{
+    if (m_delegate)
+        m_delegate->commentsSectionSetTabBarHidden(this, hidden);
+    else
+        JXCommentsSectionDelegate().commentsSectionSetTabBarHidden(this, hidden);
+}
+
 QWidget *JXCommentsSection::overlayHost()
 {
     if (m_delegate) {
@@ -294,8 +340,7 @@ void JXCommentsSection::didClickComment()
 {
     if (m_isAddCommentView || m_overlayView)
         return;
-    if (m_delegate)
-        m_delegate->commentsSectionSetTabBarHidden(this, true);
+    setTabBarHidden(true);
     QWidget *host = overlayHost();
     m_overlayView = new JXDimView(Qt::black, 0.0, host);
     JXLayoutHelper::alightTopBotLeftRight(m_overlayView, host);
@@ -354,8 +399,7 @@ void JXCommentsSection::removeOverlayView()
         QAbstractAnimation *fade = dim->animateOpacity(0.0, kDimMs);
         connect(fade, &QAbstractAnimation::finished, dim, &QObject::deleteLater);
     }
-    if (m_delegate)
-        m_delegate->commentsSectionSetTabBarHidden(this, false);
+    setTabBarHidden(false);
 }
 
 void JXCommentsSection::removeCommentView()

@@ -32,12 +32,9 @@ public:
         Q_UNUSED(section)
         return nullptr;
     }
-    // The tab bar hides while the comment bar is open (phones).
-    virtual void commentsSectionSetTabBarHidden(JXCommentsSection *section, bool hidden)
-    {
-        Q_UNUSED(section)
-        Q_UNUSED(hidden)
-    }
+    // The tab bar hides while the comment bar is open; by default the
+    // application's tab bar, on phones.
+    virtual void commentsSectionSetTabBarHidden(JXCommentsSection *section, bool hidden);
 };
 
 // The comments of a film's description: the header with "Comment (n)", one row
@@ -69,6 +66,10 @@ public:
     void setDelegate(JXCommentsSectionDelegate *delegate) { m_delegate = delegate; }
     // The rating row; the host puts it in its layout (which takes it).
     JXDetailRateCell *rateCell() const { return m_rateCell; }
+    // A rating row the host made itself replaces the section's own.
+    void setRateCell(JXDetailRateCell *cell);
+    // Texts again in the current language (also done on the language notice).
+    void changeLanguage();
 
     // A film was (re)loaded: its id, the user's own rating ("0" for none) and the
     // comment count of the film's detail. Reloads the comments from the start.
@@ -120,6 +121,7 @@ private:
     void scrollToRowWithIDComment(const QString &commentId);
     void watchScrollArea();
     QWidget *overlayHost();
+    void setTabBarHidden(bool hidden);
     std::shared_ptr<JXCommentObject> recordFrom(const QJsonValue &item) const;
 
     JXCommentsSectionDelegate *m_delegate = nullptr;
