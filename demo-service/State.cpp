@@ -185,6 +185,12 @@ void State::restore()
         for (int n = 0; n < film.totalComment; ++n) {
             const long long when = kEpoch - (film.totalComment - n) * 5400LL;
             Comment top = make(n, "", when);
+            // Lists long enough to page also carry the awkward cases a client must
+            // survive: an id sent as a JSON number and a text that holds "null".
+            if (film.totalComment >= 12 && n == 1)
+                top.id = std::to_string(900000 + film.id);
+            if (film.totalComment >= 12 && n == 2)
+                top.text = "The last episode annulled every theory I had.";
             for (int r = 0; n % 3 == 0 && r <= n % 4; ++r) {
                 Comment reply = make(n + r + 1, top.id, when + (r + 1) * 600);
                 top.replies.push_back(reply.id);
@@ -433,8 +439,12 @@ int State::commentCount(int filmId) const
 
 json State::commentItem(const Comment &comment, int viewerId) const
 {
+    // An all-digit id goes out as a number, as some of the service's lists send it.
+    const bool digits = !comment.id.empty()
+        && std::all_of(comment.id.begin(), comment.id.end(),
+                       [](unsigned char c) { return std::isdigit(c) != 0; });
     json item = {
-        { "id", comment.id },
+        { "id", digits ? json(std::stoll(comment.id)) : json(comment.id) },
         { "comment", comment.text },
         { "username", comment.username },
         { "avatar", comment.userId ? m_catalogue.address("/media/posters/avatar.png") : "" },
@@ -469,7 +479,7 @@ json State::commentPage(int filmId, const std::string &lastId, int limit, int vi
         std::stable_sort(liked.begin(), liked.end(), [](const Comment *a, const Comment *b) {
             return a->baseLikes + a->likedBy.size() > b->baseLikes + b->likedBy.size();
         });
-        for (size_t i = 0; i < liked.size() && i < 2; ++i)
+        for (size_t i = 0; i < liked.size() && i < 3; ++i)
             top.push_back(commentItem(*liked[i], viewerId));
     }
     size_t start = 0;

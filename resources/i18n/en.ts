@@ -226,6 +226,92 @@
     <message>
         <source>The previous account's data could not be cleared from this device. It will be cleared at the next launch.</source>
         <translation>The previous account's data could not be cleared from this device. It will be cleared at the next launch.</translation>
+        <source>Rate and Comment</source>
+        <translation>Rate and Comment</translation>
+    </message>
+    <message>
+        <source>I really hate it</source>
+        <translation>I really hate it</translation>
+    </message>
+    <message>
+        <source>I hate it</source>
+        <translation>I hate it</translation>
+    </message>
+    <message>
+        <source>It's good</source>
+        <translation>It's good</translation>
+    </message>
+    <message>
+        <source>I like it</source>
+        <translation>I like it</translation>
+    </message>
+    <message>
+        <source>I love it</source>
+        <translation>I love it</translation>
+    </message>
+    <message>
+        <source>Comment by %@</source>
+        <translation>Comment by %@</translation>
+    </message>
+    <message>
+        <source>Post</source>
+        <translation>Post</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Comments</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>Write a comment...</source>
+        <translation>Write a comment...</translation>
+    </message>
+    <message>
+        <source>Replied</source>
+        <translation>Replied</translation>
+    </message>
+    <message>
+        <source>Reply Comment</source>
+        <translation>Reply Comment</translation>
+    </message>
+    <message>
+        <source>Comment must be equal to 3 characters</source>
+        <translation>Comment must be equal to 3 characters</translation>
+    </message>
+    <message>
+        <source>Comment must be less than 250 characters</source>
+        <translation>Comment must be less than 250 characters</translation>
+    </message>
+    <message>
+        <source>Your comment had been sent</source>
+        <translation>Your comment had been sent</translation>
+    </message>
+    <message>
+        <source>Can not comment in this time.</source>
+        <translation>Can not comment in this time.</translation>
+    </message>
+    <message>
+        <source>Can not post your comment. Please check your network</source>
+        <translation>Can not post your comment. Please check your network</translation>
+    </message>
+    <message>
+        <source>You are not login</source>
+        <translation>You are not login</translation>
+    </message>
+    <message>
+        <source>Please login to like this comment</source>
+        <translation>Please login to like this comment</translation>
+    </message>
+    <message>
+        <source>Please login to post comment</source>
+        <translation>Please login to post comment</translation>
+    </message>
+    <message>
+        <source>You need login to rate this film</source>
+        <translation>You need login to rate this film</translation>
     </message>
 </context>
 </TS>

@@ -412,6 +412,92 @@
         <translation>Phim này chưa có trailer</translation>
         <source>The previous account's data could not be cleared from this device. It will be cleared at the next launch.</source>
         <translation>Không xoá được dữ liệu của tài khoản trước trên máy này. Dữ liệu sẽ được xoá ở lần mở ứng dụng sau.</translation>
+        <source>Rate and Comment</source>
+        <translation>Đánh giá và bình luận</translation>
+    </message>
+    <message>
+        <source>I really hate it</source>
+        <translation>Rất tệ</translation>
+    </message>
+    <message>
+        <source>I hate it</source>
+        <translation>Tệ</translation>
+    </message>
+    <message>
+        <source>It's good</source>
+        <translation>Khá hay</translation>
+    </message>
+    <message>
+        <source>I like it</source>
+        <translation>Hay</translation>
+    </message>
+    <message>
+        <source>I love it</source>
+        <translation>Rất hay</translation>
+    </message>
+    <message>
+        <source>Comment by %@</source>
+        <translation>Bình luận bởi %@</translation>
+    </message>
+    <message>
+        <source>Post</source>
+        <translation>Gửi</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Bình luận</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Bình luận</translation>
+    </message>
+    <message>
+        <source>Write a comment...</source>
+        <translation>Viết bình luận...</translation>
+    </message>
+    <message>
+        <source>Replied</source>
+        <translation>trả lời</translation>
+    </message>
+    <message>
+        <source>Reply Comment</source>
+        <translation>Trả lời bình luận</translation>
+    </message>
+    <message>
+        <source>Comment must be equal to 3 characters</source>
+        <translation>Bình luận phải có ít nhất 3 ký tự</translation>
+    </message>
+    <message>
+        <source>Comment must be less than 250 characters</source>
+        <translation>Bình luận không được quá 250 ký tự</translation>
+    </message>
+    <message>
+        <source>Your comment had been sent</source>
+        <translation>Bình luận của bạn đã được gửi</translation>
+    </message>
+    <message>
+        <source>Can not comment in this time.</source>
+        <translation>Không thể bình luận lúc này.</translation>
+    </message>
+    <message>
+        <source>Can not post your comment. Please check your network</source>
+        <translation>Không gửi được bình luận. Vui lòng kiểm tra kết nối mạng</translation>
+    </message>
+    <message>
+        <source>You are not login</source>
+        <translation>Bạn chưa đăng nhập</translation>
+    </message>
+    <message>
+        <source>Please login to like this comment</source>
+        <translation>Vui lòng đăng nhập để thích bình luận này</translation>
+    </message>
+    <message>
+        <source>Please login to post comment</source>
+        <translation>Vui lòng đăng nhập để bình luận</translation>
+    </message>
+    <message>
+        <source>You need login to rate this film</source>
+        <translation>Bạn cần đăng nhập để đánh giá phim này</translation>
     </message>
 </context>
 </TS>

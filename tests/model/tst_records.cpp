@@ -590,8 +590,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("likes");
         QTest::newRow("text id") << QByteArray("{'id':'c1','is_like':1,'avatar':'a.png','likes':3}")
                                  << QVariant("c1") << "1" << QVariant("a.png") << "3";
-        QTest::newRow("number id")
-            << QByteArray("{'id':5,'is_like':'0'}") << QVariant() << "0" << QVariant() << "";
+        QTest::newRow("number id, its decimal text")
+            << QByteArray("{'id':5,'is_like':'0'}") << QVariant("5") << "0" << QVariant() << "";
         QTest::newRow("no is_like, empty avatar")
             << QByteArray("{'id':'c2','avatar':''}") << QVariant("c2") << "0" << QVariant() << "";
         QTest::newRow("null is_like, avatar not text")

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "device/DeviceProfile.h"
 #include "ui/JXBaseViewController.h"
 #include "ui/JXNavigationBar.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
+
+#include <memory>
 
 // A screen with the navigation bar whose kinds, title and strip titles a test
 // chooses; it records what its bar tells it.
@@ -134,4 +137,16 @@ inline QImage contactSheet(const QList<QPair<QString, QImage>> &shots, const QCo
         y += shot.second.deviceIndependentSize().toSize().height() + gap;
     }
     return sheet;
+}
+
+// A shown window of that size on the phone or tablet profile, made the active one.
+inline std::unique_ptr<QWidget> makeDeviceWindow(QSize size, bool tablet = false)
+{
+    DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
+    DeviceProfile::setWindowSize(size);
+    auto window = std::make_unique<QWidget>();
+    window->resize(size);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    return window;
 }

@@ -21,9 +21,12 @@ std::shared_ptr<JXCommentObject> JXCommentObject::getJXCommentFromObject(const Q
 {
     auto record = std::make_shared<JXCommentObject>();
     const QJsonObject object = comment.toObject();
+    // Some lists send the id as a number: its decimal text is the same id.
     const QJsonValue id = object.value(QLatin1String("id"));
     if (id.isString())
         record->m_idComment = id.toString();
+    else if (id.isDouble())
+        record->m_idComment = JsonValue::numberText(id.toDouble());
     record->m_username = JsonValue::optionalText(object, QStringLiteral("username"));
     record->m_comment = JsonValue::optionalText(object, QStringLiteral("comment"));
     record->m_likes = JsonValue::optionalText(object, QStringLiteral("likes"));
@@ -103,6 +106,12 @@ QString JXCommentObject::ownOrText(const Field &own, const QString &key,
 std::optional<QString> JXCommentObject::getCommentID() const
 {
     return m_idComment ? m_idComment : optionalText(QStringLiteral("id"));
+}
+
+bool JXCommentObject::hasCommentText() const
+{
+    return m_comment.has_value()
+        || JsonValue::isPresent(objectDict().value(QLatin1String("comment")));
 }
 
 QString JXCommentObject::getComment() const

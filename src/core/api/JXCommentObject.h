@@ -52,6 +52,8 @@ public:
     std::optional<QString> getCommentID() const;
     std::optional<QString> getFilmID() const { return m_idFilm; }
     QString getComment() const;
+    // False when the text is absent or JSON null (an empty text is a text).
+    bool hasCommentText() const;
     QString getTotalReplyComment() const;
     QString getPublishTime() const;
     QString getUserName() const;

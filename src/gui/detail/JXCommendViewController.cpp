@@ -1,0 +1,334 @@
+#include "JXCommendViewController.h"
+
+#include "CommentController.h"
+#include "JXCommentAvatarView.h"
+#include "JXCommentPosting.h"
+#include "JXCommentText.h"
+#include "JXCommentViews.h"
+
+#include "device/DeviceProfile.h"
+#include "device/Reachability.h"
+#include "base/AlertPresenter.h"
+#include "base/Clock.h"
+#include "analytics/GaiTrackManager.h"
+#include "analytics/JXFacebookHelper.h"
+#include "account/JXUserObject.h"
+#include "base/LocalizationSystem.h"
+#include "base/NotificationCenter.h"
+#include "base/NotificationManager.h"
+#include "ui/JXColor.h"
+#include "ui/JXCustomPopoverViewController.h"
+#include "ui/JXDimView.h"
+#include "ui/JXFontFormat.h"
+#include "ui/JXLayoutHelper.h"
+#include "ui/JXPopUpInfo.h"
+#include "ui/JXQWActivityView.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kButton = QStringLiteral(
+    "QPushButton { color: white; background: rgb(60,66,72); border: none; border-radius: 6px;"
+    " padding: 0 18px; min-height: 34px; }");
+const QString kPostButton = QStringLiteral(
+    "QPushButton { color: white; background: rgb(216,63,22); border: none; border-radius: 6px;"
+    " padding: 0 18px; min-height: 34px; } QPushButton:disabled { background: rgb(91,91,91); }");
+
+} // namespace
+
+JXCommendViewController::JXCommendViewController(QWidget *parent)
+    : BaseViewController(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QVariantMap JXCommendViewController::notice(const QString &filmId, int stars)
+{
+    QVariantMap object { { QStringLiteral("id_film"), filmId } };
+    if (stars > 0)
+        object.insert(QStringLiteral("numberOfStar"), QString::number(stars));
+    return object;
+}
+
+void JXCommendViewController::viewDidLoad()
+{
+    m_viewContentAll = new QWidget(this);
+    auto *column = new QVBoxLayout(m_viewContentAll);
+    column->setContentsMargins(14, 12, 14, 10);
+    column->setSpacing(8);
+
+    m_rateView = JXBaseView::drawJXView<JXRateView>(m_viewContentAll);
+    m_rateView->setFixedHeight(40);
+    m_rateView->setRateStar(m_numberOfStar);
+    m_rateView->setDelegate(this);
+    column->addWidget(m_rateView);
+    m_statusComment = new QLabel(m_viewContentAll);
+    m_statusComment->setTextFormat(Qt::PlainText);
+    m_statusComment->setAlignment(Qt::AlignCenter);
+    m_statusComment->setFont(JXFontFormat::boldFontWithSize(14));
+    m_statusComment->setStyleSheet(QStringLiteral("color: rgb(216,63,22);"));
+    column->addWidget(m_statusComment);
+
+    auto *byline = new QHBoxLayout;
+    m_avatarUser = new JXCommentAvatarView(30, m_viewContentAll);
+    m_nameUser = new QLabel(m_viewContentAll);
+    m_nameUser->setTextFormat(Qt::PlainText);
+    m_nameUser->setStyleSheet(QStringLiteral("color: white;"));
+    m_nameUser->setFont(JXFontFormat::normalFontWithSize(13));
+    byline->addWidget(m_avatarUser);
+    byline->addWidget(m_nameUser, 1);
+    column->addLayout(byline);
+
+    m_textViewComment = new QPlainTextEdit(m_viewContentAll);
+    m_textViewComment->setFixedHeight(DeviceProfile::isPad() ? 120 : 84);
+    m_textViewComment->setTabChangesFocus(true);
+    m_textViewComment->setStyleSheet(QStringLiteral(
+        "QPlainTextEdit { background: white; color: black; border-radius: 8px; padding: 4px; }"));
+    m_textViewComment->installEventFilter(this);
+    column->addWidget(m_textViewComment);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    m_buttonCheckFacebook = new QPushButton(QStringLiteral("Facebook"), m_viewContentAll);
+    m_buttonCheckFacebook->setCheckable(true);
+    m_buttonCheckFacebook->setFlat(true);
+    m_buttonCheckFacebook->setCursor(Qt::PointingHandCursor);
+    m_buttonCheckFacebook->setStyleSheet(
+        QStringLiteral("QPushButton { color: rgb(146,146,148); border: none; text-align: left; }"
+                       " QPushButton:checked { color: white; }"));
+    connect(m_buttonCheckFacebook, &QPushButton::clicked, this, [this] {
+        m_buttonCheckFacebook->setChecked(!m_buttonCheckFacebook->isChecked());
+        pressPostFacebook();
+    });
+    m_buttonClose = new QPushButton(m_viewContentAll);
+    m_buttonClose->setCursor(Qt::PointingHandCursor);
+    m_buttonClose->setStyleSheet(kButton);
+    connect(m_buttonClose, &QPushButton::clicked, this, &JXCommendViewController::pressClose);
+    m_buttonPost = new QPushButton(m_viewContentAll);
+    m_buttonPost->setCursor(Qt::PointingHandCursor);
+    m_buttonPost->setStyleSheet(kPostButton);
+    connect(m_buttonPost, &QPushButton::clicked, this, &JXCommendViewController::pressPost);
+    buttons->addWidget(m_buttonCheckFacebook, 1);
+    buttons->addWidget(m_buttonClose);
+    buttons->addWidget(m_buttonPost);
+    column->addLayout(buttons);
+
+    m_commentController = new CommentController(m_viewContentAll);
+    m_commentController->setListItem(m_listComments);
+    column->addWidget(m_commentController, 1);
+
+    JXUserObject &user = JXUserObject::sharedInstance();
+    m_avatarUser->setAvatar(user.getAvatar(), user.getNameOfUser());
+    m_nameUser->setText(JXLocalizedString(QStringLiteral("Comment by %@"))
+                            .replace(QLatin1String("%@"), user.getNameOfUser()));
+    m_statusComment->setText(JXCommentText::starText(m_numberOfStar));
+    m_buttonClose->setText(JXLocalizedString(QStringLiteral("Close")));
+    m_buttonPost->setText(JXLocalizedString(QStringLiteral("Post")));
+    layoutPanel();
+
+    QPointer<JXCommendViewController> self(this);
+    Clock::shared().singleShot(kFocusDelayMs, this, [self] {
+        if (self && self->m_textViewComment->isVisible())
+            self->m_textViewComment->setFocus();
+    });
+}
+
+void JXCommendViewController::layoutPanel()
+{
+    if (!m_viewContentAll)
+        return;
+    // A card: the full width on phones, a centred column on the tablet.
+    const int width
+        = DeviceProfile::isPad() && !m_inPopover ? qMin(600, this->width()) : this->width();
+    m_viewContentAll->setGeometry((this->width() - width) / 2, 0, width, height());
+}
+
+void JXCommendViewController::resizeEvent(QResizeEvent *event)
+{
+    BaseViewController::resizeEvent(event);
+    layoutPanel();
+}
+
+void JXCommendViewController::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 190));
+    if (m_viewContentAll)
+        painter.fillRect(m_viewContentAll->geometry(), JXColor::backgroundColor());
+}
+
+void JXCommendViewController::presentOver(QWidget *host)
+{
+    loadViewIfNeeded();
+    JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
+    if (DeviceProfile::isPad() && popover.popNavigationController()) {
+        m_inPopover = true;
+        popover.presentViewController(this, 1, true, [] {});
+        return;
+    }
+    setParent(host);
+    setGeometry(0, host->height(), host->width(), host->height());
+    show();
+    raise();
+    auto *slide = new QPropertyAnimation(this, "pos", this);
+    slide->setDuration(kSlideMs);
+    slide->setStartValue(QPoint(0, host->height()));
+    slide->setEndValue(QPoint(0, 0));
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    QPointer<QWidget> target(host);
+    connect(slide, &QPropertyAnimation::finished, this, [this, target] {
+        if (target)
+            JXLayoutHelper::alightTopBotLeftRight(this, target);
+    });
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void JXCommendViewController::didRateStar(int stars)
+{
+    m_numberOfStar = qBound(1, stars, 5);
+    m_statusComment->setText(JXCommentText::starText(m_numberOfStar));
+    JXFade::fade(m_statusComment, 0.0, 1.0, kStatusFadeMs);
+    m_rateView->setUserInteractionEnabled(true);
+}
+
+void JXCommendViewController::trackEvent(const QString &label)
+{
+    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Commet-View"),
+                                                        QStringLiteral("Comment"), label);
+    JXFacebookHelper::sharedInstance().trackEventRateWithContentType(
+        QStringLiteral("Comment"), QStringLiteral("Commet-View"), QString::number(m_numberOfStar));
+}
+
+void JXCommendViewController::sendRate(int stars)
+{
+    if (m_filmId.isEmpty() || stars <= 0 || stars == m_confirmedStar)
+        return;
+    const QString filmId = m_filmId;
+    QPointer<JXCommendViewController> self(this);
+    JXCommentPosting::postRate(filmId, stars,
+                               [self, filmId, stars](const JXCommentPosting::Outcome &outcome) {
+                                   if (!outcome.sent)
+                                       return;
+                                   if (self)
+                                       self->m_confirmedStar = stars;
+                                   NotificationCenter::defaultCenter().post(JXNotification::Comment,
+                                                                            notice(filmId, stars));
+                               });
+}
+
+void JXCommendViewController::setPosting(bool posting)
+{
+    m_posting = posting;
+    m_buttonPost->setEnabled(!posting);
+    m_textViewComment->setReadOnly(posting);
+    if (posting) {
+        m_jxQWActivityView = JXBaseView::drawJXView<JXQWActivityView>(m_viewContentAll);
+        m_jxQWActivityView->setGeometry(m_viewContentAll->rect());
+        m_jxQWActivityView->raise();
+        m_jxQWActivityView->show();
+        m_jxQWActivityView->startJXQWActivityViewAtPosition(100);
+    } else if (m_jxQWActivityView) {
+        m_jxQWActivityView->stopJXQWActivityView();
+    }
+}
+
+void JXCommendViewController::pressPost()
+{
+    if (m_posting || m_closing)
+        return;
+    trackEvent(QStringLiteral("post-comment"));
+    if (!JXNetworkHelper::detectInternet()) {
+        dismissViewController();
+        JXCommentText::showOfflineAlert();
+        return;
+    }
+    sendRate(m_numberOfStar);
+    const QString text = JXCommentText::trimmed(m_textViewComment->toPlainText());
+    if (const std::optional<QString> error = JXCommentText::lengthError(text)) {
+        AlertPresenter::show(QString(), JXLocalizedString(*error),
+                             { JXLocalizedString(QStringLiteral("Dismiss")) });
+        return;
+    }
+    setPosting(true);
+    const QString filmId = m_filmId;
+    QPointer<JXCommendViewController> self(this);
+    JXCommentPosting::postComment(
+        filmId, text, [self, filmId](const JXCommentPosting::Outcome &outcome) {
+            if (self)
+                self->setPosting(false);
+            if (!outcome.sent)
+                return; // the text stays for another try
+            NotificationCenter::defaultCenter().post(
+                JXNotification::Comment, notice(filmId, self ? self->m_confirmedStar : 0));
+            JXPopUpInfo::popInfoViewWithText(
+                JXLocalizedString(QStringLiteral("Your comment had been sent")));
+            if (self)
+                self->dismissViewController();
+        });
+}
+
+void JXCommendViewController::pressClose()
+{
+    if (m_closing)
+        return;
+    trackEvent(QStringLiteral("cancel-comment"));
+    dismissViewController();
+    if (!JXNetworkHelper::detectInternet()) {
+        JXCommentText::showOfflineAlert();
+        return;
+    }
+    sendRate(m_numberOfStar);
+}
+
+void JXCommendViewController::pressPostFacebook()
+{
+    m_buttonCheckFacebook->setChecked(!m_buttonCheckFacebook->isChecked());
+}
+
+void JXCommendViewController::dismissViewController()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    m_textViewComment->clearFocus();
+    if (m_inPopover) {
+        JXCustomPopoverViewController::sharedInstance().dismissViewController(this, true, {});
+        return;
+    }
+    QWidget *host = parentWidget();
+    auto *slide = new QPropertyAnimation(this, "pos", this);
+    slide->setDuration(kSlideMs);
+    slide->setStartValue(pos());
+    slide->setEndValue(QPoint(x(), host ? host->height() : height()));
+    slide->setEasingCurve(QEasingCurve::InCubic);
+    connect(slide, &QPropertyAnimation::finished, this, [this] {
+        hide();
+        deleteLater();
+    });
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool JXCommendViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_textViewComment && JXCommentViews::isBackEvent(event)) {
+        pressClose();
+        return true;
+    }
+    return BaseViewController::eventFilter(watched, event);
+}
+
+bool JXCommendViewController::event(QEvent *event)
+{
+    if (JXCommentViews::isBackEvent(event)) {
+        pressClose();
+        return true;
+    }
+    return BaseViewController::event(event);
+}

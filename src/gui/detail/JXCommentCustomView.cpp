@@ -1,0 +1,186 @@
+#include "JXCommentCustomView.h"
+
+#include "JXCommentAvatarView.h"
+#include "JXCommentText.h"
+#include "JXCommentViews.h"
+
+#include "device/DeviceProfile.h"
+#include "analytics/GaiTrackManager.h"
+#include "analytics/JXFacebookHelper.h"
+#include "account/JXUserObject.h"
+#include "base/LocalizationSystem.h"
+#include "ui/JXColor.h"
+#include "ui/JXFontFormat.h"
+#include "ui/JXPopUpInfo.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kPostEnabled = QStringLiteral(
+    "QPushButton { color: white; background: rgb(216,63,22); border: none; border-radius: 6px;"
+    " padding: 0 12px; }");
+const QString kPostDisabled
+    = QStringLiteral("QPushButton { color: rgb(91,91,91); background: rgb(38,43,49); border: none;"
+                     " border-radius: 6px; padding: 0 12px; }");
+} // namespace
+
+JXCommentCustomView::JXCommentCustomView(QWidget *parent)
+    : JXBaseView(parent)
+{
+    setAttribute(Qt::WA_StyledBackground);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void JXCommentCustomView::setupLayout()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_titleBar = new QWidget(this);
+    m_titleBar->setFixedHeight(kTitleHeight);
+    auto *title = new QHBoxLayout(m_titleBar);
+    title->setContentsMargins(6, 0, 6, 0);
+    m_btnBack = new QPushButton(QStringLiteral("\u2039"), m_titleBar);
+    m_btnBack->setFlat(true);
+    m_btnBack->setFixedSize(36, 36);
+    m_btnBack->setCursor(Qt::PointingHandCursor);
+    m_btnBack->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; font-size: 26px; border: none; }"));
+    connect(m_btnBack, &QPushButton::clicked, this, &JXCommentCustomView::pressBack);
+    m_lbTitle = new QLabel(m_titleBar);
+    m_lbTitle->setTextFormat(Qt::PlainText);
+    m_lbTitle->setAlignment(Qt::AlignCenter);
+    m_lbTitle->setFont(JXFontFormat::boldFontWithSize(15));
+    m_lbTitle->setStyleSheet(QStringLiteral("color: white;"));
+    title->addWidget(m_btnBack);
+    title->addWidget(m_lbTitle, 1);
+    title->addSpacing(36);
+    column->addWidget(m_titleBar);
+
+    m_controller = new CommentController(this);
+    m_controller->setDelegate(this);
+    column->addWidget(m_controller, 1);
+
+    m_viewContentAll = new QWidget(this);
+    m_viewContentAll->setFixedHeight(kPanelHeight);
+    auto *panel = new QHBoxLayout(m_viewContentAll);
+    panel->setContentsMargins(10, 8, 10, 8);
+    panel->setSpacing(8);
+    m_imageAvatarUser = new JXCommentAvatarView(32, m_viewContentAll);
+    m_commentTextField = new QLineEdit(m_viewContentAll);
+    m_commentTextField->setMinimumHeight(36);
+    m_commentTextField->setStyleSheet(QStringLiteral(
+        "QLineEdit { background: white; color: black; border-radius: 8px; padding: 0 8px; }"));
+    m_commentTextField->installEventFilter(this);
+    connect(m_commentTextField, &QLineEdit::textEdited, this, &JXCommentCustomView::showButtonPost);
+    connect(m_commentTextField, &QLineEdit::returnPressed, this, &JXCommentCustomView::submit);
+    m_buttonPost = new QPushButton(m_viewContentAll);
+    m_buttonPost->setMinimumHeight(36);
+    m_buttonPost->setCursor(Qt::PointingHandCursor);
+    connect(m_buttonPost, &QPushButton::clicked, this, &JXCommentCustomView::submit);
+    panel->addWidget(m_imageAvatarUser);
+    panel->addWidget(m_commentTextField, 1);
+    panel->addWidget(m_buttonPost);
+    column->addWidget(m_viewContentAll);
+}
+
+void JXCommentCustomView::prepareForHeader()
+{
+    m_lbTitle->setText(JXLocalizedString(QStringLiteral("Comments")));
+    m_commentTextField->setPlaceholderText(JXLocalizedString(QStringLiteral("Write a comment...")));
+    m_buttonPost->setText(JXLocalizedString(QStringLiteral("Post")));
+    JXUserObject &user = JXUserObject::sharedInstance();
+    m_imageAvatarUser->setAvatar(user.getAvatar(), user.getNameOfUser());
+    m_controller->setListItem(m_listComment);
+}
+
+void JXCommentCustomView::showButtonPost()
+{
+    const bool enabled = !m_posting
+        && JXCommentText::characterCount(JXCommentText::trimmed(m_commentTextField->text()))
+            >= JXCommentText::kMinLength;
+    m_buttonPost->setEnabled(enabled);
+    m_buttonPost->setStyleSheet(enabled ? kPostEnabled : kPostDisabled);
+}
+
+void JXCommentCustomView::setTitleAndListHidden(bool hidden)
+{
+    m_titleBar->setHidden(hidden);
+    m_controller->setHidden(hidden);
+}
+
+void JXCommentCustomView::setPosting(bool posting)
+{
+    m_posting = posting;
+    m_commentTextField->setReadOnly(posting);
+    showButtonPost();
+    if (!posting)
+        m_commentTextField->setFocus();
+}
+
+bool JXCommentCustomView::submit()
+{
+    if (m_posting)
+        return false;
+    const QString text = JXCommentText::trimmed(m_commentTextField->text());
+    if (const std::optional<QString> error = JXCommentText::lengthError(text)) {
+        JXPopUpInfo::popInfoViewWithTextOnView(JXLocalizedString(*error), this,
+                                               qMin<double>(kToastDistance, height() / 2.0));
+        return false;
+    }
+    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Comment-Custom-View"),
+                                                        QStringLiteral("Comment"),
+                                                        QStringLiteral("post-comment"));
+    JXFacebookHelper::sharedInstance().trackEventRateWithContentType(
+        QStringLiteral("Comment"), QStringLiteral("Commet-View"), QStringLiteral("0"));
+    if (m_delegate)
+        m_delegate->didPressPostCommentWithComment(text);
+    return true;
+}
+
+void JXCommentCustomView::pressBack()
+{
+    if (m_delegate)
+        m_delegate->didPressPostCommentWithComment(std::nullopt);
+}
+
+void JXCommentCustomView::didSelectedComment(JXCommentObject *comment)
+{
+    Q_UNUSED(comment)
+    pressBack();
+}
+
+bool JXCommentCustomView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_commentTextField && JXCommentViews::isBackEvent(event)) {
+        pressBack();
+        return true;
+    }
+    return JXBaseView::eventFilter(watched, event);
+}
+
+bool JXCommentCustomView::event(QEvent *event)
+{
+    if (JXCommentViews::isBackEvent(event)) {
+        pressBack();
+        return true;
+    }
+    return JXBaseView::event(event);
+}
+
+void JXCommentCustomView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), JXColor::backgroundColor());
+    if (m_titleBar->isVisible())
+        painter.fillRect(m_titleBar->geometry(), JXColor::selectionColor());
+    painter.fillRect(m_viewContentAll->geometry(), JXColor::selectionColor());
+}

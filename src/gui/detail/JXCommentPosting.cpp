@@ -1,0 +1,117 @@
+#include "JXCommentPosting.h"
+
+#include "api/JXAPIEngineer.h"
+#include "model/JsonValue.h"
+#include "base/AlertPresenter.h"
+#include "account/CommentCoolDown.h"
+#include "account/JXUserObject.h"
+#include "base/LocalizationSystem.h"
+
+#include <memory>
+
+namespace JXCommentPosting {
+
+namespace {
+
+enum class Failure { Silent, Comment, Rate };
+
+void showFailure(Failure kind, const QString &serviceMessage)
+{
+    if (kind == Failure::Silent)
+        return;
+    if (!serviceMessage.trimmed().isEmpty()) {
+        AlertPresenter::show(QStringLiteral("Thông báo"), serviceMessage,
+                             { QStringLiteral("Đồng ý") });
+        return;
+    }
+    if (kind == Failure::Rate) {
+        AlertPresenter::show(QString(),
+                             JXLocalizedString(QStringLiteral(
+                                 "Can not post your comment. Please check your network")),
+                             { JXLocalizedString(QStringLiteral("OK")) });
+        return;
+    }
+    AlertPresenter::show(JXLocalizedString(QStringLiteral("Error")),
+                         JXLocalizedString(QStringLiteral("Can not comment in this time.")),
+                         { JXLocalizedString(QStringLiteral("Dismiss")) });
+}
+
+// One callback, run once, from whichever block answers.
+std::pair<JXCompletion, JXErrorBlock> blocks(Failure kind, Done done)
+{
+    auto shared = std::make_shared<Done>(std::move(done));
+    auto finish = [shared](const Outcome &outcome) {
+        if (*shared) {
+            Done run = std::move(*shared);
+            *shared = nullptr;
+            run(outcome);
+        }
+    };
+    JXCompletion complete = [finish, kind](const QJsonValue &answer) {
+        Outcome outcome;
+        outcome.answer = answer.toObject();
+        const QJsonValue code = outcome.answer.value(QLatin1String("code"));
+        outcome.sent = code.isUndefined()
+            ? JsonValue::readsTrue(outcome.answer.value(QLatin1String("status")))
+            : JsonValue::integerValue(code) == 0;
+        if (!outcome.sent)
+            showFailure(kind, JsonValue::textForm(outcome.answer.value(QLatin1String("message"))));
+        finish(outcome);
+    };
+    JXErrorBlock error = [finish, kind](const ApiError &) {
+        showFailure(kind, QString());
+        finish(Outcome());
+    };
+    return { complete, error };
+}
+
+bool coolingDown(const Done &done)
+{
+    if (!CommentCoolDown::sharedInstance().checkSpam())
+        return false;
+    Outcome outcome;
+    outcome.coolDown = true;
+    done(outcome);
+    return true;
+}
+
+} // namespace
+
+void postComment(const QString &filmId, const QString &text, Done done)
+{
+    // The client shows the cool-down's alert and sends nothing; no block runs then.
+    const bool cooling = CommentCoolDown::sharedInstance().checkSpam();
+    JXUserObject &user = JXUserObject::sharedInstance();
+    auto [complete, error] = blocks(Failure::Comment, done);
+    JXAPIEngineer::sharedInstance().postCommentFilm(filmId, user.getIdOfUser(),
+                                                    user.getNameOfUser(), text, complete, error);
+    if (cooling)
+        coolingDown(done);
+}
+
+void postReply(const QString &ownerId, const QString &filmId, const QString &text, Done done)
+{
+    const bool cooling = CommentCoolDown::sharedInstance().checkSpam();
+    auto [complete, error] = blocks(Failure::Comment, done);
+    JXAPIEngineer::sharedInstance().postReplyCommentWithOwnerID(ownerId, filmId, text, complete,
+                                                                error);
+    if (cooling)
+        coolingDown(done);
+}
+
+void postLike(const QString &commentId, Done done)
+{
+    auto [complete, error] = blocks(Failure::Silent, std::move(done));
+    JXAPIEngineer::sharedInstance().postLikeComment(
+        commentId, JXUserObject::sharedInstance().getIdOfUser(), complete, error);
+}
+
+void postRate(const QString &filmId, int stars, Done done)
+{
+    auto [complete, error] = blocks(Failure::Rate, std::move(done));
+    JXAPIEngineer::sharedInstance().postRateFilm(filmId,
+                                                 JXUserObject::sharedInstance().getIdOfUser(),
+                                                 QString::number(stars), complete, error);
+}
+
+} // namespace JXCommentPosting

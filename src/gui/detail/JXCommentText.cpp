@@ -1,0 +1,104 @@
+#include "JXCommentText.h"
+
+#include "api/JXCommentObject.h"
+#include "base/AlertPresenter.h"
+#include "base/JXDateFormater.h"
+#include "base/LocalizationSystem.h"
+
+#include <QTextBoundaryFinder>
+
+namespace JXCommentText {
+
+namespace {
+std::function<void()> &loginOpener()
+{
+    static std::function<void()> opener;
+    return opener;
+}
+} // namespace
+
+QString starText(int stars)
+{
+    static const char *const kKeys[] = { "Rate and Comment", "I really hate it", "I hate it",
+                                         "It's good",        "I like it",        "I love it" };
+    return JXLocalizedString(QString::fromLatin1(kKeys[qBound(0, stars, 5)]));
+}
+
+int clampedStars(const QString &rating)
+{
+    bool ok = false;
+    const int stars = rating.trimmed().toInt(&ok);
+    return ok ? qBound(0, stars, 5) : 0;
+}
+
+QString decodeQuotes(const QString &text)
+{
+    QString decoded = text;
+    decoded.replace(QLatin1String("&#34;"), QLatin1String("\""));
+    decoded.replace(QLatin1String("&#39;"), QLatin1String("'"));
+    return decoded;
+}
+
+QString displayText(const JXCommentObject &comment, bool placeholderWhenAbsent)
+{
+    if (!comment.hasCommentText())
+        return placeholderWhenAbsent ? kPlaceholder : QString();
+    return decodeQuotes(comment.getComment());
+}
+
+QString dateText(const QString &publishedTime)
+{
+    bool ok = false;
+    const double seconds = publishedTime.left(19).trimmed().toDouble(&ok);
+    return JXDateFormater::timeStampToTimezone(ok ? seconds : 0);
+}
+
+QString trimmed(const QString &text)
+{
+    return text.trimmed();
+}
+
+int characterCount(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+std::optional<QString> lengthError(const QString &trimmedText)
+{
+    const int count = characterCount(trimmedText);
+    if (count < kMinLength)
+        return QStringLiteral("Comment must be equal to 3 characters");
+    if (count > kMaxLength)
+        return QStringLiteral("Comment must be less than 250 characters");
+    return std::nullopt;
+}
+
+void showLoginAlert(const QString &title, const QString &message)
+{
+    AlertPresenter::show(
+        JXLocalizedString(title), JXLocalizedString(message),
+        { JXLocalizedString(QStringLiteral("Login")), JXLocalizedString(QStringLiteral("Cancel")) },
+        [](int button) {
+            if (button == 0 && loginOpener())
+                loginOpener()();
+        });
+}
+
+void setLoginOpener(std::function<void()> opener)
+{
+    loginOpener() = std::move(opener);
+}
+
+void showOfflineAlert()
+{
+    AlertPresenter::show(
+        JXLocalizedString(QStringLiteral("Error")),
+        JXLocalizedString(QStringLiteral("Can not post your comment. Please check your network")),
+        { JXLocalizedString(QStringLiteral("Dismiss")) });
+}
+
+} // namespace JXCommentText

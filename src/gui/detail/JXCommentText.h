@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class JXCommentObject;
+class QWidget;
+
+// What the rating and comment widgets share: the star texts, how a comment's
+// text and time read on screen, the length rule of a comment, and the alerts of
+// a missing login or network.
+namespace JXCommentText {
+
+constexpr int kMinLength = 3;
+constexpr int kMaxLength = 250;
+// The placeholder of a comment that came without a text.
+inline const QString kPlaceholder = QStringLiteral("Hay quá!");
+
+// The localised text of a star count (0 to 5; others are clamped).
+QString starText(int stars);
+// A service rating read as a star count, clamped to 0..5.
+int clampedStars(const QString &rating);
+
+// The text as shown: "&#34;" and "&#39;" decoded. A comment without a text (absent
+// or JSON null) shows the placeholder when asked, else nothing.
+QString displayText(const JXCommentObject &comment, bool placeholderWhenAbsent);
+QString decodeQuotes(const QString &text);
+// "HH:mm:ss dd/MM/yyyy" of the publish time (seconds since 1970).
+QString dateText(const QString &publishedTime);
+
+// The text trimmed of white space and line breaks at both ends.
+QString trimmed(const QString &text);
+// Length in user-perceived characters.
+int characterCount(const QString &text);
+// The length rule for a trimmed text: the key of its error, or nothing when valid.
+std::optional<QString> lengthError(const QString &trimmedText);
+
+// The login gate: an alert naming the action with "Login" and "Cancel"; "Login"
+// runs the login opener.
+void showLoginAlert(const QString &title, const QString &message);
+// Opens the login overlay; set by the application (the default does nothing).
+void setLoginOpener(std::function<void()> opener);
+// "Error" / "Can not post your comment. Please check your network" / "Dismiss".
+void showOfflineAlert();
+
+} // namespace JXCommentText

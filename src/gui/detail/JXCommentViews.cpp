@@ -1,0 +1,56 @@
+#include "JXCommentViews.h"
+
+#include "ui/JXFontFormat.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace JXCommentViews {
+
+QLabel *nameLabel(QWidget *parent, double size)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(JXFontFormat::normalFontWithSize(size));
+    label->setStyleSheet(QStringLiteral("color: white;"));
+    return label;
+}
+
+QLabel *dateLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(JXFontFormat::normalFontWithSize(10));
+    label->setStyleSheet(QStringLiteral("color: rgb(146,146,148);"));
+    return label;
+}
+
+QLabel *textLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(JXFontFormat::textNormalFont());
+    label->setStyleSheet(QStringLiteral("color: rgb(133,136,141);"));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QString likeStyle(bool liked)
+{
+    return liked ? QStringLiteral("color: rgb(216,63,22);") : QStringLiteral("color: white;");
+}
+
+bool isBackEvent(QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        return key->key() == Qt::Key_Escape || key->key() == Qt::Key_Back
+            || (key->key() == Qt::Key_Left && key->modifiers() & Qt::AltModifier);
+    }
+    return event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::BackButton;
+}
+
+} // namespace JXCommentViews

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QEvent;
+class QLabel;
+class QWidget;
+
+// The pieces every comment row is made of, and the keys that close a comment view.
+namespace JXCommentViews {
+
+// The author's name, white, in plain text.
+QLabel *nameLabel(QWidget *parent, double size);
+// The publish time, small and grey.
+QLabel *dateLabel(QWidget *parent);
+// The comment, wrapped, in the comment colour, in plain text.
+QLabel *textLabel(QWidget *parent);
+// The style of a like count or mark: the accent when liked, white otherwise.
+QString likeStyle(bool liked);
+// Escape, Alt+Left, the back key or the mouse's back button.
+bool isBackEvent(QEvent *event);
+
+} // namespace JXCommentViews

@@ -1,0 +1,446 @@
+#include "JXCommentsSection.h"
+
+#include "JXCommentPosting.h"
+#include "JXCommentText.h"
+#include "JXDetailCommendCell.h"
+#include "JXDetailRateCell.h"
+
+#include "api/JXAPIEngineer.h"
+#include "app/AppDelegate.h"
+#include "app/JXTabarViewController.h"
+#include "device/DeviceProfile.h"
+#include "device/Reachability.h"
+#include "base/Clock.h"
+#include "account/JXUserObject.h"
+#include "base/LocalizationSystem.h"
+#include "base/NotificationCenter.h"
+#include "base/NotificationManager.h"
+#include "base/UserDefaults.h"
+#include "ui/BaseViewController.h"
+#include "ui/JXDimView.h"
+#include "ui/JXLayoutHelper.h"
+#include "ui/JXPopUpInfo.h"
+
+#include <QAbstractAnimation>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+JXCommentsSection::JXCommentsSection(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_header = JXBaseView::drawJXView<JXDetailCommentHeader>(this);
+    m_header->setDelegate(this);
+    m_header->prepareForHeader();
+    m_header->setTotalComment(0);
+    column->addWidget(m_header);
+    m_rowsLayout = new QVBoxLayout;
+    m_rowsLayout->setSpacing(0);
+    column->addLayout(m_rowsLayout);
+
+    m_rateCell = new JXDetailRateCell(this);
+    m_rateCell->hide();
+
+    NotificationCenter::defaultCenter().addObserver(
+        this, JXNotification::Comment,
+        [this](const QVariant &object) { setListCommentFromNotice(object); });
+    NotificationManager::registerNotiWhenPressShowReplyOnServer(
+        this, [this](const QVariant &object) { recieveDidClickReply(object); });
+    NotificationManager::registerWhenDidChangeLanguageOnServer(
+        this, [this](const QVariant &) { changeLanguage(); });
+    auto refreshUser = [this](const QVariant &) { m_header->prepareForHeader(); };
+    NotificationManager::registerNotificationWhenUserDidLoginOnServer(this, refreshUser);
+    NotificationManager::registerNotificationWhenUserDidLogoutOnServer(this, refreshUser);
+}
+
+JXCommentsSection::~JXCommentsSection()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    // The bar and its dim layer live on the host, not under the section.
+    if (m_commentCustomView)
+        m_commentCustomView->deleteLater();
+    if (m_overlayView)
+        m_overlayView->deleteLater();
+}
+
+void JXCommentsSectionDelegate::commentsSectionSetTabBarHidden(JXCommentsSection *section,
+                                                               bool hidden)
+{
+    Q_UNUSED(section)
+    if (DeviceProfile::isPad())
+        return;
+    if (JXTabarViewController *tabbar = AppDelegate::shareInstance().tabbar())
+        tabbar->setHiddenTabbar(hidden);
+}
+
+void JXCommentsSection::setRateCell(JXDetailRateCell *cell)
+{
+    if (!cell || cell == m_rateCell)
+        return;
+    if (m_rateCell && m_rateCell->parentWidget() == this)
+        delete m_rateCell;
+    m_rateCell = cell;
+    m_rateCell->setFilmId(m_filmId);
+    m_rateCell->setListComment(m_listComment);
+    if (!m_numberOfRate.isEmpty())
+        m_rateCell->setDataForRate(m_numberOfRate);
+}
+
+void JXCommentsSection::changeLanguage()
+{
+    m_header->prepareForHeader();
+    m_header->setTotalComment(m_totalComment);
+    if (m_rateCell && !m_numberOfRate.isEmpty())
+        m_rateCell->setDataForRate(m_numberOfRate);
+    else if (m_rateCell)
+        m_rateCell->setDataForRate(QStringLiteral("0"));
+    rebuildRows();
+}
+
+void JXCommentsSection::setFilm(const QString &filmId, const QString &userRate, int totalComment)
+{
+    m_filmId = filmId;
+    m_numberOfRate = userRate;
+    m_totalComment = totalComment;
+    m_header->setTotalComment(totalComment);
+    if (m_rateCell) {
+        m_rateCell->setFilmId(filmId);
+        m_rateCell->setDataForRate(userRate);
+    }
+    reloadFromStart();
+}
+
+void JXCommentsSection::reloadFromStart()
+{
+    m_listComment.clear();
+    m_lastNewId.clear();
+    m_noloadmorecomment = false;
+    m_loading = false;
+    ++m_generation;
+    rebuildRows();
+    setListComment(0, kPageLimit);
+}
+
+void JXCommentsSection::setListComment(int start, int limit)
+{
+    if (m_noloadmorecomment || m_filmId.isEmpty() || m_loading)
+        return;
+    m_loading = true;
+    const int generation = m_generation;
+    QPointer<JXCommentsSection> self(this);
+    JXAPIEngineer::sharedInstance().getListCommentWithFilm(
+        m_filmId, JXUserObject::sharedInstance().getIdOfUser(), start > 0 ? m_lastNewId : QString(),
+        QString::number(limit),
+        [self, generation, start, limit](const QJsonValue &answer) {
+            if (!self || generation != self->m_generation)
+                return;
+            self->m_loading = false;
+            self->takeAnswer(start, limit, answer.toObject());
+        },
+        [self, generation](const ApiError &) {
+            if (self && generation == self->m_generation)
+                self->m_loading = false; // a failed page changes nothing
+        });
+}
+
+std::shared_ptr<JXCommentObject> JXCommentsSection::recordFrom(const QJsonValue &item) const
+{
+    std::shared_ptr<JXCommentObject> record = JXCommentObject::getJXCommentFromObject(item);
+    record->setObjectDict(item.toObject());
+    record->setIdFilm(m_filmId);
+    QJsonObject header { { QStringLiteral("title"), QStringLiteral("Reply Comment") },
+                         { QStringLiteral("filmId"), m_filmId } };
+    if (const std::optional<QString> id = record->getCommentID())
+        header.insert(QStringLiteral("ownerId"), *id);
+    record->setListSubComment(std::make_shared<JXSubCommentList>(JXSubCommentList { header }));
+    return record;
+}
+
+void JXCommentsSection::takeAnswer(int start, int limit, const QJsonObject &answer)
+{
+    if (JsonValue::integerValue(answer.value(QLatin1String("code"))) != 0) {
+        m_noloadmorecomment = true;
+    } else {
+        const QJsonObject data = answer.value(QLatin1String("data")).toObject();
+        m_totalComment = JsonValue::integerValue(data.value(QLatin1String("total")));
+        const QJsonArray top = data.value(QLatin1String("top")).toArray();
+        const QJsonArray fresh = data.value(QLatin1String("new")).toArray();
+        if (top.size() < limit && fresh.size() < limit)
+            m_noloadmorecomment = true;
+        auto holds = [this](const std::shared_ptr<JXCommentObject> &record) {
+            const std::optional<QString> id = record->getCommentID();
+            if (!id)
+                return false;
+            return std::any_of(m_listComment.cbegin(), m_listComment.cend(),
+                               [&id](const std::shared_ptr<JXCommentObject> &held) {
+                                   return held->getCommentID() == id;
+                               });
+        };
+        if (start == 0) {
+            m_listComment.clear();
+            if (!top.isEmpty())
+                m_totalTopComment = int(top.size());
+            for (const QJsonValue &item : top) {
+                std::shared_ptr<JXCommentObject> record = recordFrom(item);
+                if (!holds(record))
+                    m_listComment.append(record);
+            }
+        }
+        for (const QJsonValue &item : fresh) {
+            std::shared_ptr<JXCommentObject> record = recordFrom(item);
+            if (const std::optional<QString> id = record->getCommentID())
+                m_lastNewId = *id;
+            if (!holds(record))
+                m_listComment.append(record);
+        }
+        m_header->setTotalComment(m_totalComment);
+    }
+    rebuildRows();
+    if (m_rateCell)
+        m_rateCell->setListComment(m_listComment);
+    if (m_isActive && m_delegate)
+        m_delegate->commentsSectionDidLoadData(this);
+    // The last row may be in view already (a short page, or one whose comments
+    // were all repeats): the scroll bar would not move to ask again.
+    QMetaObject::invokeMethod(this, &JXCommentsSection::loadMoreIfNeeded, Qt::QueuedConnection);
+}
+
+void JXCommentsSection::rebuildRows()
+{
+    while (m_rows.size() > m_listComment.size())
+        delete m_rows.takeLast();
+    for (int i = 0; i < m_listComment.size(); ++i) {
+        if (i == m_rows.size()) {
+            auto *row = new JXDetailCommendCell(this);
+            m_rowsLayout->addWidget(row);
+            m_rows.append(row);
+        }
+        m_rows[i]->setDataForCell(m_listComment[i]);
+    }
+}
+
+JXDetailCommendCell *JXCommentsSection::rowForComment(const QString &commentId) const
+{
+    for (JXDetailCommendCell *row : m_rows) {
+        if (row->comment() && row->comment()->getCommentID() == commentId)
+            return row;
+    }
+    return nullptr;
+}
+
+void JXCommentsSection::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    watchScrollArea();
+}
+
+void JXCommentsSection::watchScrollArea()
+{
+    if (m_scrollArea)
+        return;
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(up)) {
+            m_scrollArea = area;
+            connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                    &JXCommentsSection::loadMoreIfNeeded);
+            connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+                    &JXCommentsSection::loadMoreIfNeeded);
+            return;
+        }
+    }
+}
+
+void JXCommentsSection::loadMoreIfNeeded()
+{
+    if (m_noloadmorecomment || m_loading || m_rows.isEmpty() || !isVisible())
+        return;
+    watchScrollArea();
+    // Rows just added are placed by pending layout passes; place them first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (m_noloadmorecomment || m_loading || m_rows.isEmpty())
+        return;
+    JXDetailCommendCell *last = m_rows.last();
+    QWidget *viewport = m_scrollArea ? m_scrollArea->viewport() : window();
+    const QRect inView(last->mapTo(viewport, QPoint(0, 0)), last->size());
+    if (!inView.intersects(viewport->rect()))
+        return;
+    setListComment(nextStart(), kPageLimit);
+}
+
+void JXCommentsSection::receiveNotificationPostCommentFromFilmWithFilmId(const QString &filmId)
+{
+    if (!m_filmId.isEmpty() && filmId == m_filmId)
+        reloadFromStart();
+}
+
+void JXCommentsSection::setListCommentFromNotice(const QVariant &object)
+{
+    const QVariantMap notice = object.toMap();
+    if (m_filmId.isEmpty() || notice.value(QStringLiteral("id_film")).toString() != m_filmId)
+        return;
+    if (notice.contains(QStringLiteral("numberOfStar"))) {
+        m_numberOfRate = notice.value(QStringLiteral("numberOfStar")).toString();
+        if (m_rateCell)
+            m_rateCell->setDataForRate(m_numberOfRate);
+    }
+    reloadFromStart();
+}
+
+void JXCommentsSection::recieveDidClickReply(const QVariant &object)
+{
+    if (object.typeId() == QMetaType::QString)
+        return; // the record reloads its replies and posts again with nothing
+    auto *record = qobject_cast<JXCommentObject *>(object.value<QObject *>());
+    if (!record) {
+        rebuildRows();
+        return;
+    }
+    const auto held = std::find_if(m_listComment.cbegin(), m_listComment.cend(),
+                                   [record](const auto &item) { return item.get() == record; });
+    if (held == m_listComment.cend())
+        return; // another section's comment
+    rebuildRows();
+    const bool opened = record->isExpanding();
+    QPointer<JXCommentsSection> self(this);
+    Clock::shared().singleShot(kReplyReloadMs, this, [self, opened] {
+        if (!self || !self->m_scrollArea)
+            return;
+        QScrollBar *bar = self->m_scrollArea->verticalScrollBar();
+        bar->setValue(bar->value() + (opened ? kReplyScroll : -kReplyScroll));
+    });
+}
+
+void JXCommentsSection::setTabBarHidden(bool hidden)
+{
+    if (m_delegate)
+        m_delegate->commentsSectionSetTabBarHidden(this, hidden);
+    else
+        JXCommentsSectionDelegate().commentsSectionSetTabBarHidden(this, hidden);
+}
+
+QWidget *JXCommentsSection::overlayHost()
+{
+    if (m_delegate) {
+        if (QWidget *host = m_delegate->commentsOverlayHost(this))
+            return host;
+    }
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+        if (qobject_cast<BaseViewController *>(up))
+            return up;
+    }
+    return window();
+}
+
+void JXCommentsSection::didClickComment()
+{
+    if (m_isAddCommentView || m_overlayView)
+        return;
+    setTabBarHidden(true);
+    QWidget *host = overlayHost();
+    m_overlayView = new JXDimView(Qt::black, 0.0, host);
+    JXLayoutHelper::alightTopBotLeftRight(m_overlayView, host);
+    m_overlayView->show();
+    m_overlayView->raise();
+    m_overlayView->animateOpacity(kDimOpacity, kDimMs);
+    connect(m_overlayView, &JXDimView::tapped, this, [this] {
+        removeCommentView();
+        removeOverlayView();
+    });
+
+    m_noloadmorecomment = false;
+    m_isAddCommentView = true;
+    QPointer<JXCommentsSection> self(this);
+    QPointer<QWidget> target(host);
+    Clock::shared().singleShot(kBarDelayMs, this, [self, target] {
+        if (!self || !target || !self->m_isAddCommentView)
+            return;
+        auto *bar = JXBaseView::drawJXView<JXCommentCustomView>(target);
+        bar->setListComment(self->m_listComment);
+        bar->setDelegate(self);
+        bar->prepareForHeader();
+        if (DeviceProfile::isPad()) {
+            bar->resize(qMin(600, target->width()), qMin(400, target->height()));
+            JXLayoutHelper::centerView(bar, target);
+        } else {
+            // The dim layer stays in sight above the bar, so a tap there closes it.
+            const int top = target->height() / 4;
+            JXLayoutHelper::alightTopBotLeftRightWithConstrainTop(bar, target, top, 0, 0, 0);
+        }
+        bar->show();
+        bar->raise();
+        bar->showButtonPost();
+        bar->commentTextField()->setFocus();
+        self->m_commentCustomView = bar;
+        const QString expanded = UserDefaults::string(JXDetailCommendCell::kExpandedKey);
+        if (!expanded.isEmpty())
+            self->scrollToRowWithIDComment(expanded);
+    });
+}
+
+void JXCommentsSection::scrollToRowWithIDComment(const QString &commentId)
+{
+    JXDetailCommendCell *row = rowForComment(commentId);
+    if (!row || !m_scrollArea)
+        return;
+    m_scrollArea->verticalScrollBar()->setValue(
+        row->mapTo(m_scrollArea->widget(), QPoint(0, 0)).y());
+}
+
+void JXCommentsSection::removeOverlayView()
+{
+    if (m_overlayView) {
+        JXDimView *dim = m_overlayView;
+        m_overlayView = nullptr;
+        QAbstractAnimation *fade = dim->animateOpacity(0.0, kDimMs);
+        connect(fade, &QAbstractAnimation::finished, dim, &QObject::deleteLater);
+    }
+    setTabBarHidden(false);
+}
+
+void JXCommentsSection::removeCommentView()
+{
+    m_isAddCommentView = false;
+    if (!m_commentCustomView)
+        return;
+    JXCommentCustomView *bar = m_commentCustomView;
+    m_commentCustomView = nullptr;
+    bar->setDelegate(nullptr);
+    bar->commentTextField()->clearFocus();
+    JXFade::fade(bar, 1.0, 0.0, 200, [bar] { bar->deleteLater(); });
+}
+
+void JXCommentsSection::didPressPostCommentWithComment(const std::optional<QString> &comment)
+{
+    if (!comment) {
+        removeCommentView();
+        removeOverlayView();
+        return;
+    }
+    if (!JXNetworkHelper::detectInternet()) {
+        JXCommentText::showOfflineAlert(); // the bar stays, with the text
+        return;
+    }
+    if (m_commentCustomView)
+        m_commentCustomView->setPosting(true);
+    QPointer<JXCommentsSection> self(this);
+    JXCommentPosting::postComment(
+        m_filmId, *comment, [self](const JXCommentPosting::Outcome &outcome) {
+            if (!self)
+                return;
+            if (!outcome.sent) {
+                if (self->m_commentCustomView)
+                    self->m_commentCustomView->setPosting(false);
+                return;
+            }
+            self->removeCommentView();
+            self->removeOverlayView();
+            JXPopUpInfo::popInfoViewWithText(
+                JXLocalizedString(QStringLiteral("Your comment had been sent")));
+            self->reloadFromStart();
+        });
+}

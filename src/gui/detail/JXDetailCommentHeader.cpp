@@ -1,0 +1,77 @@
+#include "JXDetailCommentHeader.h"
+
+#include "JXCommentAvatarView.h"
+#include "JXCommentText.h"
+
+#include "account/JXUserObject.h"
+#include "base/LocalizationSystem.h"
+#include "ui/JXColor.h"
+#include "ui/JXFontFormat.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+JXDetailCommentHeader::JXDetailCommentHeader(QWidget *parent)
+    : JXBaseView(parent)
+{
+}
+
+void JXDetailCommentHeader::setupLayout()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 10, 10, 8);
+    column->setSpacing(8);
+    m_labelComment = new QLabel(this);
+    m_labelComment->setTextFormat(Qt::PlainText);
+    m_labelComment->setFont(JXFontFormat::boldFontWithSize(14));
+    m_labelComment->setStyleSheet(QStringLiteral("color: white;"));
+    column->addWidget(m_labelComment);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    m_imageAvatarUser = new JXCommentAvatarView(30, this);
+    m_buttonComment = new QPushButton(this);
+    m_buttonComment->setCursor(Qt::PointingHandCursor);
+    m_buttonComment->setMinimumHeight(34);
+    m_buttonComment->setStyleSheet(QStringLiteral(
+        "QPushButton { text-align: left; padding: 0 10px; color: rgb(146,146,148);"
+        " background: rgb(38,43,49); border: 1px solid rgb(60,66,72); border-radius: 8px; }"));
+    connect(m_buttonComment, &QPushButton::clicked, this,
+            &JXDetailCommentHeader::pressButtonComment);
+    row->addWidget(m_imageAvatarUser);
+    row->addWidget(m_buttonComment, 1);
+    column->addLayout(row);
+}
+
+void JXDetailCommentHeader::prepareForHeader()
+{
+    m_buttonComment->setText(JXLocalizedString(QStringLiteral("Write a comment...")));
+    JXUserObject &user = JXUserObject::sharedInstance();
+    m_imageAvatarUser->setAvatar(user.checkIsLogin() ? user.getAvatar() : QString(),
+                                 user.checkIsLogin() ? user.getNameOfUser() : QString());
+}
+
+void JXDetailCommentHeader::setTotalComment(int total)
+{
+    m_labelComment->setText(
+        QStringLiteral("%1 (%2)").arg(JXLocalizedString(QStringLiteral("Comment"))).arg(total));
+}
+
+void JXDetailCommentHeader::pressButtonComment()
+{
+    if (!JXUserObject::sharedInstance().checkIsLogin()) {
+        JXCommentText::showLoginAlert(QStringLiteral("You are not login"),
+                                      QStringLiteral("Please login to post comment"));
+        return;
+    }
+    if (m_delegate)
+        m_delegate->didClickComment();
+}
+
+void JXDetailCommentHeader::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), JXColor::backgroundColor());
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ui/JXBaseView.h"
+
+class JXCommentAvatarView;
+class QLabel;
+class QPushButton;
+
+class JXDetailCommentDelegate
+{
+public:
+    virtual ~JXDetailCommentDelegate() = default;
+    virtual void didClickComment() = 0;
+};
+
+// The head of the film's comment list: "Comment (n)" and a field-like button that
+// opens the comment bar (after the login check).
+class JXDetailCommentHeader : public JXBaseView
+{
+    Q_OBJECT
+public:
+    explicit JXDetailCommentHeader(QWidget *parent = nullptr);
+    void setupLayout() override;
+
+    void prepareForHeader();
+    // "Comment (n)".
+    void setTotalComment(int total);
+    void pressButtonComment();
+
+    JXDetailCommentDelegate *delegate() const { return m_delegate; }
+    void setDelegate(JXDetailCommentDelegate *delegate) { m_delegate = delegate; }
+    QLabel *labelComment() const { return m_labelComment; }
+    QPushButton *buttonComment() const { return m_buttonComment; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    JXDetailCommentDelegate *m_delegate = nullptr;
+    QLabel *m_labelComment = nullptr;
+    QPushButton *m_buttonComment = nullptr;
+    JXCommentAvatarView *m_imageAvatarUser = nullptr;
+};

@@ -1,0 +1,72 @@
+#include "JXDetailRateCell.h"
+
+#include "JXCommendViewController.h"
+#include "JXCommentText.h"
+
+#include "ui/BaseViewController.h"
+#include "ui/JXColor.h"
+#include "ui/JXFontFormat.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+JXDetailRateCell::JXDetailRateCell(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(6);
+    m_labelHeader = new QLabel(this);
+    m_labelHeader->setTextFormat(Qt::PlainText);
+    m_labelHeader->setAlignment(Qt::AlignCenter);
+    m_labelHeader->setFont(JXFontFormat::boldFontWithSize(14));
+    m_labelHeader->setStyleSheet(QStringLiteral("color: white;"));
+    column->addWidget(m_labelHeader);
+    m_rateView = JXBaseView::drawJXView<JXRateView>(this);
+    m_rateView->setFixedHeight(38);
+    m_rateView->setDelegate(this);
+    column->addWidget(m_rateView);
+    m_labelHeader->setText(JXCommentText::starText(0));
+}
+
+void JXDetailRateCell::setDataForRate(const std::optional<QString> &rating)
+{
+    if (!rating)
+        return;
+    const int stars = JXCommentText::clampedStars(*rating);
+    m_locked = stars > 0;
+    m_rateView->setUserInteractionEnabled(!m_locked);
+    m_rateView->setAttribute(Qt::WA_TransparentForMouseEvents, m_locked);
+    m_labelHeader->setText(JXCommentText::starText(stars));
+    m_rateView->setRateStar(stars);
+}
+
+void JXDetailRateCell::didRateStar(int stars)
+{
+    // The screen the row sits on hosts the rate screen.
+    QWidget *host = window();
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+        if (qobject_cast<BaseViewController *>(up)) {
+            host = up;
+            break;
+        }
+    }
+    auto *screen = new JXCommendViewController;
+    screen->setListComments(m_listComment);
+    screen->setNumberOfStar(stars);
+    screen->setFilmId(m_filmId);
+    m_commend = screen;
+    screen->presentOver(host);
+    // The row takes taps again once the screen is up; a confirmed rating locks it.
+    if (!m_locked) {
+        m_rateView->setRateStar(0);
+        m_rateView->setUserInteractionEnabled(true);
+    }
+}
+
+void JXDetailRateCell::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), JXColor::backgroundColor());
+}

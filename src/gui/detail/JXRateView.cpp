@@ -1,0 +1,142 @@
+#include "JXRateView.h"
+
+#include "JXCommentText.h"
+
+#include "device/Reachability.h"
+#include "base/Clock.h"
+#include "analytics/GaiTrackManager.h"
+#include "account/JXUserObject.h"
+#include "ui/JXColor.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+#include <QtMath>
+
+JXRateStarButton::JXRateStarButton(int tag, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_tag(tag)
+{
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(QStringLiteral("star %1").arg(tag));
+}
+
+void JXRateStarButton::pop()
+{
+    if (!m_pop) {
+        m_pop = new QVariantAnimation(this);
+        m_pop->setDuration(2 * kPopMs);
+        m_pop->setStartValue(1.0);
+        m_pop->setKeyValueAt(0.5, 1.2);
+        m_pop->setEndValue(1.0);
+        m_pop->setEasingCurve(QEasingCurve::InOutQuad);
+        connect(m_pop, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_scale = value.toDouble();
+            update();
+        });
+    }
+    m_pop->stop();
+    m_pop->start();
+}
+
+void JXRateStarButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre = QRectF(rect()).center();
+    const double outer = qMin(width(), height()) * 0.42 * m_scale;
+    const double inner = outer * 0.45;
+    QPainterPath star;
+    for (int i = 0; i < 10; ++i) {
+        const double radius = i % 2 ? inner : outer;
+        const double angle = -M_PI / 2 + i * M_PI / 5;
+        const QPointF point(centre.x() + radius * qCos(angle), centre.y() + radius * qSin(angle));
+        i ? star.lineTo(point) : star.moveTo(point);
+    }
+    star.closeSubpath();
+    if (isChecked()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(JXColor::orangeColor());
+    } else {
+        painter.setPen(QPen(JXColor::grayColor(), 1.5));
+        painter.setBrush(Qt::NoBrush);
+    }
+    painter.drawPath(star);
+}
+
+JXRateView::JXRateView(QWidget *parent)
+    : JXBaseView(parent)
+{
+}
+
+void JXRateView::setupLayout()
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addStretch();
+    for (int tag = 1; tag <= 5; ++tag) {
+        auto *button = new JXRateStarButton(tag, this);
+        // The look follows the taps' own lighting, not the click's toggle.
+        connect(button, &QAbstractButton::clicked, this, [this, button] {
+            button->setChecked(!button->isChecked());
+            pressRate(button->tag());
+        });
+        row->addWidget(button);
+        m_listButtonRate.append(button);
+    }
+    row->addStretch();
+}
+
+void JXRateView::pressRate(int tag)
+{
+    if (!m_interaction)
+        return;
+    m_interaction = false;
+    if (!JXNetworkHelper::detectInternet()) {
+        JXCommentText::showOfflineAlert();
+        m_interaction = true;
+        return;
+    }
+    if (!JXUserObject::sharedInstance().checkIsLogin()) {
+        JXCommentText::showLoginAlert(QStringLiteral("Login"),
+                                      QStringLiteral("You need login to rate this film"));
+        m_interaction = true;
+        return;
+    }
+    GaiTrackManager::sharedTracker().trackEventWithView(
+        QStringLiteral("Rate View"), QStringLiteral("Rate"), QStringLiteral("Rate"));
+    setRateStar(0);
+    for (JXRateStarButton *button : std::as_const(m_listButtonRate)) {
+        if (button->tag() > tag)
+            break;
+        Clock::shared().singleShot(button->tag() * kStepMs, this, [this, button, tag] {
+            button->pop();
+            button->setChecked(true);
+            if (button->tag() != tag)
+                return;
+            Clock::shared().singleShot(kReportMs, this, [this, tag] {
+                if (m_delegate)
+                    m_delegate->didRateStar(tag);
+            });
+        });
+    }
+}
+
+void JXRateView::setRateStar(int stars)
+{
+    const int lit = qBound(0, stars, 5);
+    for (JXRateStarButton *button : std::as_const(m_listButtonRate))
+        button->setChecked(button->tag() <= lit);
+}
+
+int JXRateView::litStars() const
+{
+    int lit = 0;
+    for (const JXRateStarButton *button : m_listButtonRate)
+        lit += button->isChecked() ? 1 : 0;
+    return lit;
+}

@@ -1,0 +1,135 @@
+#include "JXReplyCells.h"
+
+#include "JXCommentAvatarView.h"
+#include "JXCommentPosting.h"
+#include "JXCommentText.h"
+#include "JXCommentViews.h"
+
+#include "base/AlertPresenter.h"
+#include "base/LocalizationSystem.h"
+#include "base/NotificationManager.h"
+#include "ui/JXColor.h"
+#include "ui/JXFontFormat.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ReplyCommentCell::ReplyCommentCell(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedHeight(kHeight);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(46, 7, 10, 7);
+    row->setSpacing(6);
+    m_textComment = new QLineEdit(this);
+    m_textComment->setFont(JXFontFormat::italicFontWithSize(12));
+    m_textComment->setStyleSheet(QStringLiteral(
+        "QLineEdit { background: rgb(38,43,49); color: white; border: 1px solid rgb(60,66,72);"
+        " border-radius: 6px; padding: 0 6px; }"));
+    connect(m_textComment, &QLineEdit::returnPressed, this, &ReplyCommentCell::clickPost);
+    m_buttonPost = new QPushButton(this);
+    m_buttonPost->setCursor(Qt::PointingHandCursor);
+    m_buttonPost->setStyleSheet(
+        QStringLiteral("QPushButton { color: rgb(216,63,22); border: none; padding: 0 6px; }"
+                       " QPushButton:disabled { color: rgb(91,91,91); }"));
+    connect(m_buttonPost, &QPushButton::clicked, this, &ReplyCommentCell::clickPost);
+    row->addWidget(m_textComment, 1);
+    row->addWidget(m_buttonPost);
+}
+
+void ReplyCommentCell::configCell(const QJsonObject &item)
+{
+    m_ownerItem = item;
+    m_textComment->setPlaceholderText(JXLocalizedString(QStringLiteral("Reply Comment")));
+    m_buttonPost->setText(JXLocalizedString(QStringLiteral("Post")));
+}
+
+void ReplyCommentCell::setPosting(bool posting)
+{
+    m_posting = posting;
+    m_textComment->setReadOnly(posting);
+    m_buttonPost->setEnabled(!posting);
+}
+
+void ReplyCommentCell::clickPost()
+{
+    if (m_posting)
+        return;
+    const QString text = JXCommentText::trimmed(m_textComment->text());
+    if (const std::optional<QString> error = JXCommentText::lengthError(text)) {
+        AlertPresenter::show(QString(), JXLocalizedString(*error),
+                             { JXLocalizedString(QStringLiteral("Dismiss")) });
+        return;
+    }
+    const QString ownerId = m_ownerItem.value(QLatin1String("ownerId")).toString();
+    const QString filmId = m_ownerItem.value(QLatin1String("filmId")).toString();
+    setPosting(true);
+    QPointer<ReplyCommentCell> self(this);
+    JXCommentPosting::postReply(
+        ownerId, filmId, text, [self, ownerId](const JXCommentPosting::Outcome &outcome) {
+            if (self) {
+                self->setPosting(false);
+                if (outcome.sent)
+                    self->m_textComment->clear();
+            }
+            if (outcome.sent)
+                NotificationManager::postNotificationWhenPressShowReplyWithObject(ownerId);
+        });
+}
+
+void ReplyCommentCell::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), JXColor::backgroundColor());
+}
+
+SubCommentCell::SubCommentCell(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(46, 6, 10, 6);
+    row->setSpacing(8);
+    m_imageAvatar = new JXCommentAvatarView(26, this);
+    row->addWidget(m_imageAvatar, 0, Qt::AlignTop);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    auto *byline = new QHBoxLayout;
+    m_labelName = JXCommentViews::nameLabel(this, 12);
+    m_labelDate = JXCommentViews::dateLabel(this);
+    m_labelLiked = new QLabel(QStringLiteral("\u2665"), this);
+    byline->addWidget(m_labelName);
+    byline->addWidget(m_labelDate, 1);
+    byline->addWidget(m_labelLiked);
+    column->addLayout(byline);
+    m_labelCommend = JXCommentViews::textLabel(this);
+    column->addWidget(m_labelCommend);
+    row->addLayout(column, 1);
+}
+
+void SubCommentCell::configCell(const std::shared_ptr<JXCommentObject> &comment)
+{
+    m_commentObject = comment;
+    if (!comment)
+        return;
+    m_labelCommend->setText(JXCommentText::displayText(*comment, false));
+    m_labelName->setText(comment->getUserName());
+    m_labelDate->setText(JXCommentText::dateText(comment->getPublishTime()));
+    const bool liked = JsonValue::textReadsTrue(comment->getisLike());
+    m_labelLiked->setStyleSheet(JXCommentViews::likeStyle(liked));
+    m_imageAvatar->setAvatar(comment->getAvatar(), comment->getUserName());
+}
+
+void SubCommentCell::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), JXColor::backgroundColor());
+    if (m_bottomLine) {
+        painter.setPen(JXColor::selectionColor());
+        painter.drawLine(46, height() - 1, width() - 10, height() - 1);
+    }
+}

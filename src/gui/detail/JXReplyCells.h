@@ -1,0 +1,74 @@
+#pragma once
+
+#include "api/JXCommentObject.h"
+
+#include <QJsonObject>
+#include <QWidget>
+
+class JXCommentAvatarView;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The first row of an open reply list: a field for a reply to the comment named
+// by the reply-input item ("ownerId", "filmId") and its post button.
+class ReplyCommentCell : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 50;
+
+    explicit ReplyCommentCell(QWidget *parent = nullptr);
+    void configCell(const QJsonObject &item);
+    const QJsonObject &ownerItem() const { return m_ownerItem; }
+
+    // Validates the trimmed text (an alert names a length error) and sends it as
+    // a reply. The field empties once the service took it; a refusal or a failure
+    // shows why and keeps the text.
+    void clickPost();
+    bool isPosting() const { return m_posting; }
+
+    QLineEdit *textComment() const { return m_textComment; }
+    QPushButton *buttonPost() const { return m_buttonPost; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void setPosting(bool posting);
+
+    QJsonObject m_ownerItem;
+    QLineEdit *m_textComment = nullptr;
+    QPushButton *m_buttonPost = nullptr;
+    bool m_posting = false;
+};
+
+// A reply under a comment: author, time and text, read only.
+class SubCommentCell : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SubCommentCell(QWidget *parent = nullptr);
+    void configCell(const std::shared_ptr<JXCommentObject> &comment);
+    const std::shared_ptr<JXCommentObject> &commentObject() const { return m_commentObject; }
+    QLabel *labelCommend() const { return m_labelCommend; }
+    QLabel *labelName() const { return m_labelName; }
+
+    void setBottomLineHidden(bool hidden)
+    {
+        m_bottomLine = !hidden;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::shared_ptr<JXCommentObject> m_commentObject;
+    JXCommentAvatarView *m_imageAvatar = nullptr;
+    QLabel *m_labelName = nullptr;
+    QLabel *m_labelDate = nullptr;
+    QLabel *m_labelCommend = nullptr;
+    QLabel *m_labelLiked = nullptr;
+    bool m_bottomLine = true;
+};

@@ -1,0 +1,880 @@
+#include "CommentsHost.h"
+#include "UiTestUtil.h"
+#include "support/DemoService.h"
+#include "support/TestUtil.h"
+#include "support/WidgetTestSetup.h"
+
+#include "../shell/ManualClock.h"
+
+#include "api/JXAPIEngineer.h"
+#include "detail/CommentController.h"
+#include "detail/JXCommendViewController.h"
+#include "detail/JXCommentCustomView.h"
+#include "detail/JXCommentText.h"
+#include "detail/JXDetailCommendCell.h"
+#include "detail/JXReplyCells.h"
+#include "device/DeviceProfile.h"
+#include "device/Reachability.h"
+#include "base/AlertPresenter.h"
+#include "account/CommentCoolDown.h"
+#include "account/JXUserObject.h"
+#include "base/NotificationCenter.h"
+#include "base/NotificationManager.h"
+#include "ui/JXAlertView.h"
+#include "ui/JXPopUpInfo.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Alert
+{
+    QString title;
+    QString message;
+    QStringList buttons;
+    AlertPresenter::Dismissed dismissed;
+};
+
+// A bar host that records what the bar hands over.
+struct BarRecorder : JXCommentCustomViewDelegate
+{
+    QList<std::optional<QString>> posts;
+    void didPressPostCommentWithComment(const std::optional<QString> &comment) override
+    {
+        posts.append(comment);
+    }
+};
+
+struct RateRecorder : JXRateDelegate
+{
+    QList<int> stars;
+    void didRateStar(int count) override { stars.append(count); }
+};
+
+QStringList toastTexts()
+{
+    QStringList texts;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        for (JXPopUpInfo *toast : top->findChildren<JXPopUpInfo *>())
+            texts << toast->labelInfo()->text();
+    }
+    return texts;
+}
+
+QString formOf(DemoService &demo, const QString &path, const QString &key)
+{
+    return demo.lastRequest(path).value(QLatin1String("form")).toObject().value(key).toString();
+}
+
+int countOf(DemoService &demo, const QString &path)
+{
+    return demo.lastRequest(path).value(QLatin1String("count")).toInt();
+}
+
+std::shared_ptr<JXCommentObject> commentRecord(const QJsonObject &object)
+{
+    auto record = JXCommentObject::getJXCommentFromObject(object);
+    record->setObjectDict(object);
+    return record;
+}
+
+} // namespace
+
+class TestUiComments : public QObject
+{
+    Q_OBJECT
+
+private:
+    DemoService m_demo;
+    QTemporaryDir m_home;
+    ManualClock m_clock;
+    QList<Alert> m_alerts;
+    int m_loginOpened = 0;
+    QString m_pagingFilm; // three top comments apart from the first ten new ones
+    QString m_shortFilm; // fewer than ten comments
+    QJsonObject m_threadComment; // a comment of the paging film with two or more replies
+
+    CommentsHost *openHost(QWidget *window, const QString &filmId, const QString &rate = "0")
+    {
+        auto *host = new CommentsHost(window);
+        host->setGeometry(window->rect());
+        host->description->setText(QStringLiteral("Một bộ phim về tình bạn và những chuyến đi."));
+        host->show();
+        host->section->setFilm(filmId, rate, 0);
+        return host;
+    }
+
+    // The first of the "new" comments (top comments come before them).
+    static QString newestText(JXCommentsSection *section)
+    {
+        const int index = section->totalTopComment();
+        return index < section->listComment().size()
+            ? section->listComment().at(index)->getComment()
+            : QString();
+    }
+
+    static void logIn(bool in)
+    {
+        if (in)
+            JXUserObject::sharedInstance().setUserIsLoginWithDict(
+                QJsonObject { { "access_token", "tok-demo-101" },
+                              { "userId", "101" },
+                              { "username", "demo" },
+                              { "fullname", "Demo User" } });
+        else
+            JXUserObject::sharedInstance().logoutUser();
+    }
+
+    // As the user would: the rows added last are in place, then the list is dragged down.
+    static void scrollToEnd(CommentsHost *host)
+    {
+        QScrollBar *bar = host->scroll->verticalScrollBar();
+        // Layout passes may come in turns before the range is final.
+        for (int turn = 0; turn < 5; ++turn) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            bar->setValue(bar->maximum());
+        }
+    }
+
+    void savePicture(QWidget *widget, const QString &name)
+    {
+        QVERIFY(widget->grab().save(uiOutputDir() + QLatin1Char('/') + name));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        QVERIFY(m_demo.start());
+        prepareWidgetTest(m_demo.homePath(), &m_clock);
+        JXAPIEngineer::sharedInstance().reloadSettings();
+        Reachability::setShared(std::make_unique<FakeReachability>());
+        AlertPresenter::setHandler([this](const QString &title, const QString &message,
+                                          const QStringList &buttons,
+                                          AlertPresenter::Dismissed dismissed) {
+            m_alerts.append({ title, message, buttons, std::move(dismissed) });
+        });
+        JXCommentText::setLoginOpener([this] { ++m_loginOpened; });
+
+        for (int film = 1001; film <= 1060 && (m_pagingFilm.isEmpty() || m_shortFilm.isEmpty());
+             ++film) {
+            const QJsonObject page
+                = signedAnswer(QStringLiteral("comment/getComments"),
+                               { { "movie_id", QString::number(film) }, { "limit", "10" } });
+            const QJsonObject data = page.value("data").toObject();
+            const int total = data.value("total").toInt();
+            if (total > 0 && total < 10 && m_shortFilm.isEmpty())
+                m_shortFilm = QString::number(film);
+            QSet<QString> fresh;
+            for (const QJsonValue &item : data.value("new").toArray())
+                fresh.insert(JsonValue::textForm(item["id"]));
+            const QJsonArray top = data.value("top").toArray();
+            bool apart = top.size() == 3 && total >= 22;
+            for (const QJsonValue &item : top)
+                apart = apart && !fresh.contains(JsonValue::textForm(item["id"]));
+            if (apart && m_pagingFilm.isEmpty())
+                m_pagingFilm = QString::number(film);
+        }
+        QVERIFY2(!m_pagingFilm.isEmpty(), "no film pages as the tests need");
+        QVERIFY(!m_shortFilm.isEmpty());
+        const QJsonObject all = signedAnswer(QStringLiteral("comment/getComments"),
+                                             { { "movie_id", m_pagingFilm }, { "limit", "100" } });
+        for (const QJsonValue &item : all.value("data")["new"].toArray()) {
+            if (item["total_reply"].toInt() >= 2 && m_threadComment.isEmpty())
+                m_threadComment = item.toObject();
+        }
+        QVERIFY(!m_threadComment.isEmpty());
+    }
+
+    void cleanupTestCase()
+    {
+        AlertPresenter::setHandler({});
+        JXCommentText::setLoginOpener({});
+        Reachability::setShared(nullptr);
+        Clock::setShared(nullptr);
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+        DeviceProfile::setWindowSize({});
+    }
+
+    void init()
+    {
+        m_demo.reset();
+        m_alerts.clear();
+        m_loginOpened = 0;
+        logIn(true);
+        CommentCoolDown::sharedInstance().enableComment();
+        static_cast<FakeReachability &>(Reachability::shared())
+            .setStatus(Reachability::ReachableViaWiFi);
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+    }
+
+    // Pages follow the last "new" comment; top comments come once, first; a repeat
+    // is dropped; the count follows "total"; the last page stops the paging.
+    void pagingLoadsEveryCommentOnce()
+    {
+        auto window = makeDeviceWindow({ 375, 667 });
+        CommentsHost *host = openHost(window.get(), m_pagingFilm);
+        JXCommentsSection *section = host->section;
+        QTRY_COMPARE(host->loads, 1);
+        QCOMPARE(section->totalTopComment(), 3);
+        QCOMPARE(section->listComment().size(), 13);
+        QCOMPARE(section->nextStart(), 10);
+        QVERIFY(!section->noloadmorecomment());
+        QCOMPARE(formOf(m_demo, "/comment/getComments", "limit"), QStringLiteral("10"));
+        QVERIFY(formOf(m_demo, "/comment/getComments", "lastCmtId").isEmpty());
+        const int total = section->totalComment();
+        QVERIFY(total >= 22);
+        QCOMPARE(section->header()->labelComment()->text(),
+                 QStringLiteral("%1 (%2)").arg(JXLocalizedString("Comment")).arg(total));
+
+        const QString lastShown = *section->listComment().last()->getCommentID();
+        for (int page = 0; page < 10 && !section->noloadmorecomment(); ++page) {
+            const int loads = host->loads;
+            // The user keeps dragging to the end until the next page shows.
+            QTRY_VERIFY((scrollToEnd(host), host->loads > loads));
+            if (page == 0)
+                QCOMPARE(formOf(m_demo, "/comment/getComments", "lastCmtId"), lastShown);
+        }
+        QVERIFY(section->noloadmorecomment());
+        QSet<QString> ids;
+        for (const auto &comment : section->listComment())
+            ids.insert(*comment->getCommentID());
+        QCOMPARE(ids.size(), section->listComment().size()); // repeats dropped
+        QCOMPARE(ids.size(), total); // the top three were not added twice
+        QCOMPARE(section->rows().size(), total);
+        QCOMPARE(section->rateCell()->listComment().size(), total);
+
+        const int asked = countOf(m_demo, "/comment/getComments");
+        scrollToEnd(host);
+        QTest::qWait(50);
+        QCOMPARE(countOf(m_demo, "/comment/getComments"), asked);
+    }
+
+    void shortOrRefusedPageStops_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("short page") << false;
+        QTest::newRow("non-zero code") << true;
+    }
+
+    void shortOrRefusedPageStops()
+    {
+        QFETCH(bool, refused);
+        auto window = makeDeviceWindow({ 375, 667 });
+        CommentsHost *host = openHost(window.get(), refused ? m_pagingFilm : m_shortFilm);
+        QTRY_COMPARE(host->loads, 1);
+        const int rows = host->section->rows().size();
+        if (refused) {
+            QVERIFY(!host->section->noloadmorecomment());
+            QVERIFY(m_demo.setFault("/comment/getComments", "code", -1, 0, 0, 5));
+            scrollToEnd(host);
+            QTRY_COMPARE(host->loads, 2); // still reported
+        }
+        QVERIFY(host->section->noloadmorecomment());
+        QCOMPARE(host->section->rows().size(), rows);
+        const int asked = countOf(m_demo, "/comment/getComments");
+        scrollToEnd(host);
+        QTest::qWait(50);
+        QCOMPARE(countOf(m_demo, "/comment/getComments"), asked);
+    }
+
+    // The rate screen's notice for this film locks the rating and reloads; another
+    // film's notice changes nothing.
+    void postNoticeReloadsOnlyItsFilm()
+    {
+        auto window = makeDeviceWindow({ 375, 667 });
+        CommentsHost *host = openHost(window.get(), m_shortFilm);
+        QTRY_COMPARE(host->loads, 1);
+        JXDetailRateCell *rate = host->section->rateCell();
+        QVERIFY(!rate->isLocked());
+
+        NotificationCenter::defaultCenter().post(
+            JXNotification::Comment, JXCommendViewController::notice(QStringLiteral("999999"), 4));
+        QTest::qWait(50);
+        QCOMPARE(host->loads, 1);
+        QVERIFY(!rate->isLocked());
+
+        NotificationCenter::defaultCenter().post(JXNotification::Comment,
+                                                 JXCommendViewController::notice(m_shortFilm, 3));
+        QCOMPARE(host->section->numberOfRate(), QStringLiteral("3"));
+        QVERIFY(rate->isLocked());
+        QCOMPARE(rate->labelHeader()->text(), JXLocalizedString("It's good"));
+        QCOMPARE(rate->rateView()->litStars(), 3);
+        QTRY_COMPARE(host->loads, 2);
+        QCOMPARE(countOf(m_demo, "/comment/getComments"), 2);
+
+        host->section->receiveNotificationPostCommentFromFilmWithFilmId(m_shortFilm);
+        QTRY_COMPARE(host->loads, 3);
+    }
+
+    // A rating row made by the host takes the section's place; texts follow the language.
+    void hostsRateRowAndFollowsLanguage()
+    {
+        auto window = makeDeviceWindow({ 375, 667 });
+        auto *ownRow = new JXDetailRateCell(window.get());
+        CommentsHost *host = openHost(window.get(), m_shortFilm, "2");
+        QTRY_COMPARE(host->loads, 1);
+        host->section->setRateCell(ownRow);
+        QCOMPARE(host->section->rateCell(), ownRow);
+        QCOMPARE(ownRow->rateView()->litStars(), 2);
+        QCOMPARE(ownRow->listComment().size(), host->section->listComment().size());
+        NotificationCenter::defaultCenter().post(JXNotification::Comment,
+                                                 JXCommendViewController::notice(m_shortFilm, 4));
+        QCOMPARE(ownRow->rateView()->litStars(), 4);
+        QTRY_COMPARE(host->loads, 2);
+
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("en"));
+        NotificationManager::postWhenDidChangeLanguageWithObject(QVariant());
+        QCOMPARE(ownRow->labelHeader()->text(), QStringLiteral("I like it"));
+        QVERIFY(host->section->header()->labelComment()->text().startsWith("Comment ("));
+        QVERIFY(host->section->rows().first()->btnSubcomment()->text().endsWith(" Replied"));
+    }
+
+    // From the header through the bar: the trimmed text goes out and the list
+    // reloads with it; a refusal, a failure or the cool-down keeps the bar and the text.
+    void postFromTheBar_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("sent") << QString() << QString();
+        QTest::newRow("refused") << "code"
+                                 << "forced";
+        QTest::newRow("transport failure") << "http500"
+                                           << "Can not comment in this time.";
+        QTest::newRow("cool-down") << "cooldown"
+                                   << "Bình luận quá nhanh. Vui lòng đợi sau 30s";
+    }
+
+    void postFromTheBar()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        auto window = makeDeviceWindow({ 375, 667 });
+        CommentsHost *host = openHost(window.get(), m_shortFilm);
+        QTRY_COMPARE(host->loads, 1);
+        QTest::mouseClick(host->section->header()->buttonComment(), Qt::LeftButton);
+        QVERIFY(host->tabBarHidden);
+        QVERIFY(host->section->overlayView());
+        m_clock.advance(JXCommentsSection::kBarDelayMs);
+        JXCommentCustomView *bar = host->section->commentCustomView();
+        QVERIFY(bar);
+        QTest::qWait(100); // the open bar may ask for a page more
+        QTRY_VERIFY(!host->section->isLoading());
+        const int loads = host->loads;
+        QCOMPARE(bar->controller()->listItem().size(), host->section->listComment().size());
+        if (fault == "cooldown")
+            CommentCoolDown::sharedInstance().startDisableComment();
+        else if (!fault.isEmpty())
+            QVERIFY(m_demo.setFault("/comment/add", fault, -1, 0, 0, 5));
+
+        const QString typed = QStringLiteral("   Phim này hay thật   ");
+        bar->commentTextField()->setText(typed);
+        Q_EMIT bar->commentTextField()->textEdited(typed);
+        QVERIFY(bar->buttonPost()->isEnabled());
+        QTest::mouseClick(bar->buttonPost(), Qt::LeftButton);
+        if (fault.isEmpty()) {
+            QTRY_VERIFY(!host->section->commentCustomView());
+            QCOMPARE(formOf(m_demo, "/comment/add", "comment"),
+                     QStringLiteral("Phim này hay thật"));
+            QTRY_VERIFY(host->loads > loads);
+            QTRY_COMPARE(newestText(host->section), QStringLiteral("Phim này hay thật"));
+            QTRY_VERIFY(toastTexts().contains(JXLocalizedString("Your comment had been sent")));
+            QVERIFY(!host->tabBarHidden);
+            return;
+        }
+        QTRY_COMPARE(m_alerts.size(), 1);
+        QCOMPARE(m_alerts.first().message, JXLocalizedString(message));
+        QTRY_VERIFY(!bar->isPosting());
+        QCOMPARE(host->section->commentCustomView(), bar);
+        QCOMPARE(bar->commentTextField()->text(), typed);
+        QCOMPARE(host->loads, loads);
+        // Escape closes the bar without posting.
+        QTest::keyClick(bar->commentTextField(), Qt::Key_Escape);
+        QVERIFY(!host->section->commentCustomView());
+        QVERIFY(!host->section->isAddCommentView());
+    }
+
+    // One rule for the button and Return: 3 to 250 user-perceived characters after
+    // trimming; the trimmed text is what goes out.
+    void barValidation_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<bool>("buttonEnabled");
+        QTest::newRow("2 after trimming") << "  ab  " << false << false;
+        QTest::newRow("3 after trimming") << "  abc  " << true << true;
+        QTest::newRow("2 combined letters")
+            << QString::fromUtf8("e\u0301e\u0301") << false << false;
+        QTest::newRow("250") << QString(250, QLatin1Char('x')) << true << true;
+        QTest::newRow("251") << QString(251, QLatin1Char('x')) << false << true;
+        QTest::newRow("250 between spaces")
+            << " " + QString(250, QLatin1Char('y')) + " " << true << true;
+    }
+
+    void barValidation()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(bool, buttonEnabled);
+        auto window = makeDeviceWindow({ 375, 667 });
+        for (const bool byReturn : { false, true }) {
+            BarRecorder recorder;
+            auto *bar = JXBaseView::drawJXView<JXCommentCustomView>(window.get());
+            bar->setDelegate(&recorder);
+            bar->prepareForHeader();
+            bar->setGeometry(window->rect());
+            bar->show();
+            bar->showButtonPost();
+            QVERIFY(!bar->buttonPost()->isEnabled()); // empty field
+            bar->commentTextField()->setText(text);
+            Q_EMIT bar->commentTextField()->textEdited(text);
+            QCOMPARE(bar->buttonPost()->isEnabled(), buttonEnabled);
+            if (byReturn)
+                QTest::keyClick(bar->commentTextField(), Qt::Key_Return);
+            else
+                QTest::mouseClick(bar->buttonPost(), Qt::LeftButton);
+            if (valid) {
+                QCOMPARE(recorder.posts.size(), 1);
+                QCOMPARE(*recorder.posts.first(), text.trimmed());
+            } else {
+                QVERIFY(recorder.posts.isEmpty());
+                QCOMPARE(bar->commentTextField()->text(), text);
+                if (byReturn || buttonEnabled) {
+                    QTRY_VERIFY(!bar->findChildren<JXPopUpInfo *>().isEmpty());
+                    const QString shown
+                        = bar->findChildren<JXPopUpInfo *>().last()->labelInfo()->text();
+                    QVERIFY(shown == JXLocalizedString("Comment must be equal to 3 characters")
+                            || shown
+                                == JXLocalizedString("Comment must be less than 250 characters"));
+                }
+            }
+            delete bar;
+        }
+    }
+
+    void barBackAndListTapSendNothing()
+    {
+        auto window = makeDeviceWindow({ 375, 667 });
+        BarRecorder recorder;
+        auto *bar = JXBaseView::drawJXView<JXCommentCustomView>(window.get());
+        auto comment
+            = commentRecord(QJsonObject { { "id", "x1" }, { "comment", "&#34;Hay&#39;" } });
+        bar->setListComment({ comment });
+        bar->setDelegate(&recorder);
+        bar->prepareForHeader();
+        bar->setGeometry(window->rect());
+        bar->show();
+        QCOMPARE(bar->controller()->cells().first()->labelCommend()->text(),
+                 QStringLiteral("\"Hay'"));
+        QTest::mouseClick(bar->btnBack(), Qt::LeftButton);
+        QTest::mouseClick(bar->controller()->cells().first(), Qt::LeftButton);
+        QTest::keyClick(bar->commentTextField(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(recorder.posts.size(), 3);
+        for (const auto &post : recorder.posts)
+            QVERIFY(!post.has_value());
+        QVERIFY(bar->controller()->cells().first()->height() >= CommentCollectionCell::kMinHeight);
+        delete bar;
+    }
+
+    // Offline and logged out nothing lights; online the stars light 50 ms apart and
+    // the count is told once, 0.2 s after the last, with taps ignored meanwhile.
+    void starTap()
+    {
+        auto window = makeDeviceWindow({ 375, 667 });
+        RateRecorder recorder;
+        auto *stars = JXBaseView::drawJXView<JXRateView>(window.get());
+        stars->setDelegate(&recorder);
+        stars->show();
+
+        static_cast<FakeReachability &>(Reachability::shared())
+            .setStatus(Reachability::NotReachable);
+        QTest::mouseClick(stars->listButtonRate().at(4), Qt::LeftButton);
+        QCOMPARE(m_alerts.size(), 1);
+        QCOMPARE(m_alerts.last().message,
+                 JXLocalizedString("Can not post your comment. Please check your network"));
+        QCOMPARE(stars->litStars(), 0);
+        QVERIFY(stars->isUserInteractionEnabled());
+
+        static_cast<FakeReachability &>(Reachability::shared())
+            .setStatus(Reachability::ReachableViaWiFi);
+        logIn(false);
+        stars->pressRate(3);
+        QCOMPARE(m_alerts.size(), 2);
+        QCOMPARE(m_alerts.last().message, JXLocalizedString("You need login to rate this film"));
+        m_alerts.last().dismissed(0);
+        QCOMPARE(m_loginOpened, 1);
+        QCOMPARE(stars->litStars(), 0);
+        QVERIFY(stars->isUserInteractionEnabled());
+
+        logIn(true);
+        QTest::mouseClick(stars->listButtonRate().at(4), Qt::LeftButton);
+        QCOMPARE(stars->litStars(), 0);
+        QVERIFY(!stars->isUserInteractionEnabled());
+        for (int step = 1; step <= 5; ++step) {
+            m_clock.advance(JXRateView::kStepMs);
+            QCOMPARE(stars->litStars(), step);
+            stars->pressRate(1); // ignored
+        }
+        QVERIFY(recorder.stars.isEmpty());
+        m_clock.advance(JXRateView::kReportMs - 1);
+        QVERIFY(recorder.stars.isEmpty());
+        m_clock.advance(1);
+        QCOMPARE(recorder.stars, QList<int> { 5 });
+        m_clock.advance(1000);
+        QCOMPARE(recorder.stars, QList<int> { 5 });
+        QCOMPARE(m_alerts.size(), 2);
+    }
+
+    void rateRowClamps_data()
+    {
+        QTest::addColumn<QString>("rating");
+        QTest::addColumn<int>("lit");
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("none") << "0" << 0 << false;
+        QTest::newRow("3") << "3" << 3 << true;
+        QTest::newRow("7") << "7" << 5 << true;
+        QTest::newRow("-1") << "-1" << 0 << false;
+        QTest::newRow("not a number") << "abc" << 0 << false;
+    }
+
+    void rateRowClamps()
+    {
+        QFETCH(QString, rating);
+        QFETCH(int, lit);
+        QFETCH(bool, locked);
+        JXDetailRateCell row;
+        row.setDataForRate(rating);
+        QCOMPARE(row.rateView()->litStars(), lit);
+        QCOMPARE(row.isLocked(), locked);
+        QCOMPARE(row.labelHeader()->text(), JXCommentText::starText(lit));
+        row.setDataForRate(std::nullopt);
+        QCOMPARE(row.rateView()->litStars(), lit);
+        QCOMPARE(row.isLocked(), locked);
+    }
+
+    // A rating goes out once per screen unless the count changes; the notice (and
+    // the locked row) follow a confirmed rating only.
+    void rateScreenSendsTheRatingOnce_data()
+    {
+        QTest::addColumn<bool>("refusedFirst");
+        QTest::newRow("confirmed, then Close") << false;
+        QTest::newRow("refused Post, then Close") << true;
+    }
+
+    void rateScreenSendsTheRatingOnce()
+    {
+        QFETCH(bool, refusedFirst);
+        auto window = makeDeviceWindow({ 375, 667 });
+        CommentsHost *host = openHost(window.get(), m_shortFilm);
+        QTRY_COMPARE(host->loads, 1);
+        QList<QVariantMap> notices;
+        QObject observer;
+        NotificationCenter::defaultCenter().addObserver(
+            &observer, JXNotification::Comment,
+            [&notices](const QVariant &object) { notices.append(object.toMap()); });
+        if (refusedFirst) {
+            QVERIFY(m_demo.setFault("/content/rate", "code", -1, 0, 0, 5));
+            QVERIFY(m_demo.setFault("/comment/add", "code", -1, 0, 0, 5));
+        }
+
+        host->section->rateCell()->didRateStar(4);
+        QPointer<JXCommendViewController> screen
+            = host->section->rateCell()->commendViewController();
+        QVERIFY(screen);
+        QCOMPARE(screen->statusComment()->text(), JXLocalizedString("I like it"));
+        QCOMPARE(screen->nameUser()->text(),
+                 JXLocalizedString("Comment by %@").replace("%@", "Demo User"));
+        screen->textViewComment()->setPlainText(refusedFirst ? "  Rất đáng xem  " : " ab ");
+        QTest::mouseClick(screen->buttonPost(), Qt::LeftButton);
+        QTRY_COMPARE(countOf(m_demo, "/content/rate"), 1);
+        QCOMPARE(formOf(m_demo, "/content/rate", "mark"), QStringLiteral("4"));
+        if (refusedFirst) {
+            QTRY_COMPARE(m_alerts.size(), 2); // the rating's and the comment's refusals
+            QTRY_VERIFY(!screen->isPosting());
+            QVERIFY(!screen->isPostRate());
+            QVERIFY(notices.isEmpty());
+            QVERIFY(!screen->isClosing());
+            QCOMPARE(screen->textViewComment()->toPlainText(), QStringLiteral("  Rất đáng xem  "));
+            m_demo.reset();
+            QTest::mouseClick(screen->buttonClose(), Qt::LeftButton);
+            QTRY_COMPARE(countOf(m_demo, "/content/rate"), 1); // sent again after the reset
+            QTRY_COMPARE(notices.size(), 1);
+        } else {
+            QTRY_VERIFY(screen->isPostRate());
+            QCOMPARE(m_alerts.size(), 1);
+            QCOMPARE(m_alerts.first().message,
+                     JXLocalizedString("Comment must be equal to 3 characters"));
+            QCOMPARE(notices.size(), 1);
+            QTest::mouseClick(screen->buttonPost(), Qt::LeftButton); // still too short
+            QTest::mouseClick(screen->buttonClose(), Qt::LeftButton);
+            QTest::qWait(100);
+            QCOMPARE(countOf(m_demo, "/content/rate"), 1);
+        }
+        QCOMPARE(notices.last().value("numberOfStar").toString(), QStringLiteral("4"));
+        QVERIFY(host->section->rateCell()->isLocked());
+        QVERIFY(screen.isNull() || screen->isClosing());
+    }
+
+    void rateScreenPostsTheComment()
+    {
+        auto window = makeDeviceWindow({ 375, 667 });
+        CommentsHost *host = openHost(window.get(), m_shortFilm);
+        QTRY_COMPARE(host->loads, 1);
+        host->section->rateCell()->didRateStar(2);
+        QPointer<JXCommendViewController> screen
+            = host->section->rateCell()->commendViewController();
+        screen->didRateStar(5); // a new tap on the screen's own stars
+        QCOMPARE(screen->statusComment()->text(), JXLocalizedString("I love it"));
+        screen->textViewComment()->setPlainText("  Tuyệt vời  ");
+        screen->pressPost();
+        QTRY_VERIFY(screen.isNull() || screen->isClosing());
+        QCOMPARE(formOf(m_demo, "/content/rate", "mark"), QStringLiteral("5"));
+        QCOMPARE(formOf(m_demo, "/comment/add", "comment"), QStringLiteral("Tuyệt vời"));
+        QTRY_VERIFY(host->section->rateCell()->isLocked());
+        QTRY_COMPARE(newestText(host->section), QStringLiteral("Tuyệt vời"));
+
+        // Offline: the screen closes first, then the alert; nothing is sent.
+        host->section->rateCell()->didRateStar(3);
+        screen = host->section->rateCell()->commendViewController();
+        static_cast<FakeReachability &>(Reachability::shared())
+            .setStatus(Reachability::NotReachable);
+        const int rated = countOf(m_demo, "/content/rate");
+        screen->pressClose();
+        QVERIFY(screen->isClosing());
+        QCOMPARE(m_alerts.last().message,
+                 JXLocalizedString("Can not post your comment. Please check your network"));
+        QTest::qWait(50);
+        QCOMPARE(countOf(m_demo, "/content/rate"), rated);
+    }
+
+    // A like goes out once; a refusal puts the look and the count back; a comment
+    // without an id offers no like.
+    void likes_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("accepted") << false;
+        QTest::newRow("refused") << true;
+    }
+
+    void likes()
+    {
+        QFETCH(bool, refused);
+        auto window = makeDeviceWindow({ 375, 667 });
+        CommentsHost *host = openHost(window.get(), m_shortFilm);
+        QTRY_COMPARE(host->loads, 1);
+        JXDetailCommendCell *row = nullptr;
+        for (JXDetailCommendCell *candidate : host->section->rows()) {
+            if (!candidate->buttonLike()->isChecked()) {
+                row = candidate;
+                break;
+            }
+        }
+        QVERIFY(row);
+        const int before = row->comment()->getLikes().toInt();
+        if (refused)
+            QVERIFY(m_demo.setFault("/comment/like", "code", -1, 0, 0, 5));
+        QTest::mouseClick(row->buttonLike(), Qt::LeftButton);
+        QVERIFY(row->buttonLike()->isChecked()); // at once
+        QTest::mouseClick(row->buttonLike(), Qt::LeftButton); // ignored
+        QTRY_COMPARE(countOf(m_demo, "/comment/like"), 1);
+        if (refused) {
+            QTRY_VERIFY(!row->buttonLike()->isChecked());
+            QCOMPARE(row->labelTotalLike()->text(), QString::number(before));
+            QCOMPARE(row->comment()->getisLike(), QStringLiteral("0"));
+        } else {
+            QTRY_COMPARE(row->labelTotalLike()->text(), QString::number(before + 1));
+            QVERIFY(row->buttonLike()->isChecked());
+            QCOMPARE(row->comment()->getisLike(), QStringLiteral("1"));
+            QTest::mouseClick(row->buttonLike(), Qt::LeftButton);
+            QTest::qWait(50);
+            QCOMPARE(countOf(m_demo, "/comment/like"), 1);
+        }
+        QVERIFY(m_alerts.isEmpty());
+
+        JXDetailCommendCell lonely;
+        lonely.setDataForCell(commentRecord(QJsonObject { { "comment", "no id" } }));
+        QVERIFY(lonely.buttonLike()->isHidden());
+        lonely.pressLikeComment();
+        QVERIFY(!lonely.buttonLike()->isChecked());
+    }
+
+    void likeNeedsLogin()
+    {
+        logIn(false);
+        JXDetailCommendCell row;
+        row.setDataForCell(commentRecord(QJsonObject { { "id", "c1-1" }, { "comment", "x" } }));
+        row.pressLikeComment();
+        row.clickShowReply();
+        QCOMPARE(m_alerts.size(), 2);
+        QCOMPARE(m_alerts.first().message, JXLocalizedString("Please login to like this comment"));
+        QCOMPARE(m_alerts.last().message, JXLocalizedString("Please login to post comment"));
+        QVERIFY(!row.buttonLike()->isChecked());
+        QVERIFY(!row.comment()->isExpanding());
+    }
+
+    void replyCount_data()
+    {
+        QTest::addColumn<int>("totalReply");
+        QTest::addColumn<int>("items");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("2 replied, 4 items loaded") << 2 << 4 << 3;
+        QTest::newRow("5 replied, the field alone") << 5 << 1 << 5;
+        QTest::newRow("none, not loaded") << 0 << 0 << 0;
+        QTest::newRow("1 replied, 2 items") << 1 << 2 << 1;
+    }
+
+    void replyCount()
+    {
+        QFETCH(int, totalReply);
+        QFETCH(int, items);
+        QFETCH(int, shown);
+        auto record = commentRecord(QJsonObject { { "id", "c9" }, { "total_reply", totalReply } });
+        if (items > 0) {
+            JXSubCommentList list { QJsonObject { { "title", "Reply Comment" } } };
+            for (int i = 1; i < items; ++i)
+                list.append(commentRecord(QJsonObject { { "id", QString::number(i) } }));
+            record->setListSubComment(std::make_shared<JXSubCommentList>(list));
+        }
+        QCOMPARE(JXDetailCommendCell::replyCount(*record), shown);
+    }
+
+    // Opening fetches the replies and the section shows them; a posted reply
+    // (trimmed) makes the comment fetch again and the new reply shows.
+    void replyThread()
+    {
+        auto window = makeDeviceWindow({ 375, 667 });
+        CommentsHost *host = openHost(window.get(), m_pagingFilm);
+        QTRY_COMPARE(host->loads, 1);
+        const QString id = JsonValue::textForm(m_threadComment.value("id"));
+        const int replies = m_threadComment.value("total_reply").toInt();
+        while (!host->section->rowForComment(id) && !host->section->noloadmorecomment()) {
+            const int loads = host->loads;
+            QTRY_VERIFY((scrollToEnd(host), host->loads > loads));
+        }
+        JXDetailCommendCell *row = host->section->rowForComment(id);
+        QVERIFY(row);
+        QCOMPARE(row->btnSubcomment()->text(),
+                 QStringLiteral("%1 %2").arg(replies).arg(JXLocalizedString("Replied")));
+        QVERIFY(row->replyList()->isHidden());
+        QTest::mouseClick(row->btnSubcomment(), Qt::LeftButton);
+        QCOMPARE(UserDefaults::string(JXDetailCommendCell::kExpandedKey), id);
+        QTRY_COMPARE(row->replyCells().size(), replies);
+        QVERIFY(row->replyList()->isVisible());
+        QCOMPARE(formOf(m_demo, "/comment/get_detail", "commentId"), id);
+
+        ReplyCommentCell *input = row->replyInput();
+        QTest::keyClicks(input->textComment(), "  ok  ");
+        QTest::keyClick(input->textComment(), Qt::Key_Return);
+        QCOMPARE(m_alerts.size(), 1); // too short: an alert, the text stays
+        QCOMPARE(input->textComment()->text(), QStringLiteral("  ok  "));
+        m_alerts.clear();
+        input->textComment()->setText(QStringLiteral("  Đúng vậy  "));
+        QTest::mouseClick(input->buttonPost(), Qt::LeftButton);
+        QTRY_COMPARE(row->replyCells().size(), replies + 1);
+        QCOMPARE(formOf(m_demo, "/comment/add", "replyCmtId"), id);
+        QCOMPARE(formOf(m_demo, "/comment/add", "comment"), QStringLiteral("Đúng vậy"));
+        QCOMPARE(row->replyCells().last()->labelCommend()->text(), QStringLiteral("Đúng vậy"));
+        QVERIFY(input->textComment()->text().isEmpty());
+        QCOMPARE(row->btnSubcomment()->text(),
+                 QStringLiteral("%1 %2").arg(replies + 1).arg(JXLocalizedString("Replied")));
+        QTest::qWait(JXDetailCommendCell::kReplyFadeMs + 100);
+        savePicture(window.get(), QStringLiteral("comments-thread-phone.png"));
+
+        QTest::mouseClick(row->btnSubcomment(), Qt::LeftButton);
+        QVERIFY(row->replyList()->isHidden());
+    }
+
+    // Texts as written unless absent or null; an id sent as a number still likes.
+    void textsAndNumericIds()
+    {
+        auto window = makeDeviceWindow({ 375, 667 });
+        CommentsHost *host = openHost(window.get(), m_pagingFilm);
+        QTRY_COMPARE(host->loads, 1);
+        while (!host->section->noloadmorecomment()) {
+            const int loads = host->loads;
+            QTRY_VERIFY((scrollToEnd(host), host->loads > loads));
+        }
+        const QString numeric = QString::number(900000 + m_pagingFilm.toInt());
+        JXDetailCommendCell *row = host->section->rowForComment(numeric);
+        QVERIFY(row);
+        QVERIFY(row->buttonLike()->isVisible());
+        bool annulled = false;
+        for (JXDetailCommendCell *candidate : host->section->rows())
+            annulled = annulled || candidate->labelCommend()->text().contains("annulled");
+        QVERIFY(annulled);
+        row->pressLikeComment();
+        QTRY_COMPARE(countOf(m_demo, "/comment/like"), 1);
+        QCOMPARE(formOf(m_demo, "/comment/like", "commentId"), numeric);
+        QTRY_COMPARE(row->comment()->getisLike(), QStringLiteral("1"));
+
+        JXDetailCommendCell absent;
+        absent.setDataForCell(
+            commentRecord(QJsonObject { { "id", "a" }, { "comment", QJsonValue::Null } }));
+        QCOMPARE(absent.labelCommend()->text(), JXCommentText::kPlaceholder);
+        absent.setDataForCell(
+            commentRecord(QJsonObject { { "id", "b" }, { "comment", "<b>null</b>" } }));
+        QCOMPARE(absent.labelCommend()->text(), QStringLiteral("<b>null</b>"));
+        QCOMPARE(absent.labelCommend()->textFormat(), Qt::PlainText);
+    }
+
+    void screenshots()
+    {
+        {
+            auto window = makeDeviceWindow({ 375, 667 });
+            CommentsHost *host = openHost(window.get(), m_shortFilm);
+            QTRY_COMPARE(host->loads, 1);
+            QTest::mouseClick(host->section->header()->buttonComment(), Qt::LeftButton);
+            m_clock.advance(JXCommentsSection::kBarDelayMs);
+            QLineEdit *field = host->section->commentCustomView()->commentTextField();
+            field->setText(QStringLiteral("Hay quá"));
+            Q_EMIT field->textEdited(field->text());
+            QTest::qWait(JXCommentsSection::kDimMs + 100);
+            savePicture(window.get(), QStringLiteral("comment-bar-phone.png"));
+        }
+        for (const bool tablet : { false, true }) {
+            auto window = makeDeviceWindow(tablet ? QSize(768, 1024) : QSize(375, 667), tablet);
+            CommentsHost *host = openHost(window.get(), m_shortFilm);
+            QTRY_COMPARE(host->loads, 1);
+            host->section->rateCell()->didRateStar(4);
+            QTest::qWait(JXCommendViewController::kSlideMs + 150);
+            savePicture(window.get(),
+                        tablet ? QStringLiteral("rate-screen-tablet.png")
+                               : QStringLiteral("rate-screen-phone.png"));
+        }
+    }
+
+    // By hand: VOD_TRY_COMMENTS=<film id> [VOD_TRY_DEVICE=ipad] [VOD_TRY_LANG=en]
+    // runs the host in a real window (under X) until it is closed.
+    void tryByHand()
+    {
+        const QString film = qEnvironmentVariable("VOD_TRY_COMMENTS");
+        if (film.isEmpty())
+            QSKIP("set VOD_TRY_COMMENTS to a film id to try the widgets by hand");
+        const bool tablet = qEnvironmentVariable("VOD_TRY_DEVICE") == QLatin1String("ipad");
+        const QString size = qEnvironmentVariable("VOD_TRY_SIZE", tablet ? "768x1024" : "375x667");
+        LocalizationSystem::sharedLocalSystem().setLanguage(
+            qEnvironmentVariable("VOD_TRY_LANG", "vi"));
+        Clock::setShared(nullptr);
+        AlertPresenter::setHandler({});
+        JXAlertView::installAsAlertPresenter();
+        JXPopUpInfo::installAsToastPresenter();
+        if (qEnvironmentVariableIsSet("VOD_TRY_LOGGED_OUT"))
+            logIn(false);
+        auto window = makeDeviceWindow(
+            QSize(size.section('x', 0, 0).toInt(), size.section('x', 1, 1).toInt()), tablet);
+        window->setWindowTitle(QStringLiteral("comments"));
+        openHost(window.get(), film);
+        qInfo("service at %s", qPrintable(m_demo.origin()));
+        while (window->isVisible())
+            QTest::qWait(100);
+        Clock::setShared(&m_clock);
+    }
+};
+
+QTEST_MAIN(TestUiComments)
+#include "tst_ui_comments.moc"
