@@ -17,9 +17,9 @@ const QStringList kLayers = {
     QStringLiteral("store"),       // SQLite store
     QStringLiteral("account"),     // login state, session token
     QStringLiteral("api"),         // the signed client, its call families, response cache
+    QStringLiteral("analytics"),   // tracker, social client events
     QStringLiteral("downloads"),   // download engine
     QStringLiteral("player"),      // movie-player interface
-    QStringLiteral("analytics"),   // tracker, social client events
     QStringLiteral("push"),        // push inbox, hosted installation
     QStringLiteral("application"), // launch layers, openers, crash reports
 };

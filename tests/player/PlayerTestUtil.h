@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/JXAPIEngineer.h"
+#include "store/JXDatabaseHelper.h"
 #include "model/DetailFilmObject.h"
 #include "model/JXEpisodeObject.h"
 #include "account/JXUserObject.h"
@@ -38,7 +39,7 @@ inline std::shared_ptr<DetailFilmObject> film(const QString &filmId, int season 
     if (!QTest::qWaitFor([&] { return done; }, 15000) || !answer.isObject())
         return nullptr;
     auto record = std::make_shared<DetailFilmObject>(answer);
-    record->createListFilmWithCompleteBlock({});
+    JXDatabaseHelper::createListFilmWithCompleteBlock(*record, {});
     if (season >= 0 && episode >= 0) {
         record->setCurrentSeason(QString::number(season));
         record->setCurrentEpisoderObject(record->episodeAt(season, episode));

@@ -439,7 +439,7 @@ private Q_SLOTS:
         // Downloaded episodes whose seasons are all negative: no season at all.
         storeDownloaded(QStringLiteral("n1"), QStringLiteral("-1"), QStringLiteral("Tập 1"), true);
         storeDownloaded(QStringLiteral("n2"), QStringLiteral("-3"), QStringLiteral("Tập 2"), true);
-        seasons = DetailFilmObject::createListFilmDownloadedWithFilmID(QStringLiteral("f1"));
+        seasons = JXDatabaseHelper::createListFilmDownloadedWithFilmID(QStringLiteral("f1"));
         QVERIFY(seasons);
         QVERIFY(seasons->isEmpty());
     }

@@ -1,6 +1,7 @@
 #include "PlayerSession.h"
 
 #include "CloudPageParser.h"
+#include "base/DownloadPath.h"
 #include "base/Logging.h"
 #include "PlayerFetch.h"
 #include "api/JXAPIEngineer.h"
@@ -286,7 +287,7 @@ void PlayerSession::getDetailFilm()
                 fresh->setDuration(self->m_film->duration());
                 fresh->setIsRecent(self->m_film->isRecent());
             }
-            fresh->createListFilmWithCompleteBlock({});
+            JXDatabaseHelper::createListFilmWithCompleteBlock(*fresh, {});
             // Keep the episode that plays (the stored recent row may name another).
             const QString playing = self->m_link && !self->m_link->episodeId().isEmpty()
                 ? self->m_link->episodeId()
@@ -336,7 +337,7 @@ void PlayerSession::playOffline()
 QString PlayerSession::localFilePath(const QString &source, const QString &episodeId) const
 {
     // Only the app's own downloads, inside Documents.
-    const QString path = DLManager::getPathWithURL(source, episodeId);
+    const QString path = DownloadPath::getPathWithURL(source, episodeId);
     const QString folder = QDir::cleanPath(DataRoot::documentsPath()) + QLatin1Char('/');
     if (path.isEmpty() || !QDir::cleanPath(path).startsWith(folder) || !QFileInfo(path).isFile())
         return {};

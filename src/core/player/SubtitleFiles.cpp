@@ -1,5 +1,6 @@
 #include "SubtitleFiles.h"
 
+#include "base/DownloadPath.h"
 #include "base/Logging.h"
 #include "PlayerFetch.h"
 #include "device/DeviceHelper.h"
@@ -22,7 +23,7 @@ void record(const QString &episodeId, const QString &name)
 
 QString SubtitleFiles::nameFor(const QString &episodeId, const QString &language)
 {
-    if (!DLManager::isSafeFileId(episodeId) || !DLManager::isSafeFileId(language))
+    if (!DownloadPath::isSafeFileId(episodeId) || !DownloadPath::isSafeFileId(language))
         return {};
     return episodeId + QLatin1Char('.') + language + QStringLiteral(".srt");
 }

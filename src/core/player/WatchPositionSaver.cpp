@@ -1,5 +1,6 @@
 #include "WatchPositionSaver.h"
 
+#include "base/DownloadPath.h"
 #include "base/Logging.h"
 #include "api/JXAPIEngineer.h"
 #include "downloads/DLManager.h"
@@ -28,7 +29,7 @@ QString secondsText(double seconds)
 
 QString thumbnailPath(const QString &filmId)
 {
-    if (!DLManager::isSafeFileId(filmId))
+    if (!DownloadPath::isSafeFileId(filmId))
         return {};
     return QDir::cleanPath(DataRoot::documentsPath()) + QLatin1Char('/') + filmId
         + QStringLiteral(".jpg");

@@ -1,11 +1,35 @@
 #include "DetailSectionProvider.h"
 
+#include "JXCommentsSection.h"
+#include "JXDescriptionTableView.h"
+#include "JXDetailRateCell.h"
+#include "model/DetailFilmObject.h"
+
 namespace {
+
+QWidget *makeRating(JXDescriptionTableView *, QWidget *parent)
+{
+    return new JXDetailRateCell(parent);
+}
+
+QWidget *makeComments(JXDescriptionTableView *table, QWidget *parent)
+{
+    auto *section = new JXCommentsSection(parent);
+    if (auto *rate = qobject_cast<JXDetailRateCell *>(table->ratingSection()))
+        section->setRateCell(rate);
+    QObject::connect(table, &JXDescriptionTableView::filmChanged, section,
+                     [section](const std::shared_ptr<DetailFilmObject> &film) {
+                         if (film)
+                             section->setFilm(film->getID(), film->getUserRate(),
+                                              film->getTotalComment().toInt());
+                     });
+    return section;
+}
 
 DetailSectionProvider::Factory &slot(DetailSectionProvider::Section section)
 {
-    static DetailSectionProvider::Factory rating;
-    static DetailSectionProvider::Factory comments;
+    static DetailSectionProvider::Factory rating = makeRating;
+    static DetailSectionProvider::Factory comments = makeComments;
     return section == DetailSectionProvider::Section::Rating ? rating : comments;
 }
 

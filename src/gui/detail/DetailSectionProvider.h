@@ -6,7 +6,8 @@
 
 class JXDescriptionTableView;
 
-// Sections of the description table that other areas fill: the user's star rating
+// Sections of the description table filled by the ratings and comments widgets (the
+// defaults; tests may replace them): the user's star rating
 // and the comments. A factory makes the section's widget when a film is loaded; the
 // widget follows the table's filmChanged() and languageChanged() signals, reads the
 // film from JXDescriptionTableView::detailFilm(), and may change its height at any

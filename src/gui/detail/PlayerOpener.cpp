@@ -1,5 +1,7 @@
 #include "PlayerOpener.h"
 
+#include "player/JXPlayerViewController.h"
+
 #include "DetailTexts.h"
 #include "EpisodeLinkResolver.h"
 #include "base/Logging.h"
@@ -157,65 +159,12 @@ QWidget *windowOf(QWidget *from)
     return from ? from->window() : nullptr;
 }
 
-QUrl urlOfAddress(const QString &address)
-{
-    const QUrl url(address);
-    return url.scheme().isEmpty() ? QUrl::fromLocalFile(address) : url;
-}
-
 void refuse(QWidget *from)
 {
     JXAlertView::showAlertViewWithTitle(
         JXLocalizedString(QStringLiteral("Tevra")),
         JXLocalizedString(QStringLiteral("Can not play video. Please try again later")), QString(),
         { QStringLiteral("OK") }, {}, {}, windowOf(from));
-}
-
-void standInLink(const std::shared_ptr<LinkDownloadObject> &link,
-                 const std::shared_ptr<DetailFilmObject> &, QWidget *from)
-{
-    QWidget *window = windowOf(from);
-    if (!window)
-        return;
-    auto *view = new StandInPlayerView(window);
-    view->play(urlOfAddress(link->getLink()), link->filmName(), double(link->lastDuration()));
-}
-
-void standInEpisode(const std::shared_ptr<DetailFilmObject> &film, QWidget *from)
-{
-    QWidget *window = windowOf(from);
-    const std::shared_ptr<JXEpisodeObject> episode = film ? film->currentEpisoderObject() : nullptr;
-    if (!window || !episode)
-        return;
-    if (const std::shared_ptr<LinkDownloadObject> local
-        = EpisodeLinkResolver::localLink(episode->getID())) {
-        EpisodeLinkResolver::completeLink(*local, *film, episode.get());
-        PlayerOpener::openLink(local, film, from);
-        return;
-    }
-    auto *view = new StandInPlayerView(window);
-    view->setTitle(
-        DetailTexts::nameLine(film->getFilmNameEN(), film->getFilmNameVI(), film->getYear()));
-    auto *resolver = new EpisodeLinkResolver(view);
-    QPointer<StandInPlayerView> guard(view);
-    resolver->resolve(film->getID(), episode->getID(),
-                      [guard, film, episode](const EpisodeLinkResolver::Outcome &outcome) {
-                          if (!guard)
-                              return;
-                          if (!outcome.ok()) {
-                              guard->fail(outcome.alertMessage);
-                              return;
-                          }
-                          EpisodeLinkResolver::completeLink(*outcome.link, *film, episode.get());
-                          const QString address = outcome.link->getLink();
-                          if (!PlayerOpener::isPlayableAddress(address)) {
-                              guard->fail(JXLocalizedString(
-                                  QStringLiteral("Can not play video. Please try again later")));
-                              return;
-                          }
-                          guard->play(urlOfAddress(address), outcome.link->filmName(),
-                                      double(outcome.link->lastDuration()));
-                      });
 }
 
 void standInTrailer(const QUrl &trailer, const QString &title, QWidget *from)
@@ -246,8 +195,8 @@ void PlayerOpener::openEpisode(const std::shared_ptr<DetailFilmObject> &film, QW
 {
     if (episodeOpener())
         episodeOpener()(film, from);
-    else
-        standInEpisode(film, from);
+    else if (film)
+        JXPlayerViewController::presentWithDetailFilm(film);
 }
 
 void PlayerOpener::openLink(const std::shared_ptr<LinkDownloadObject> &link,
@@ -262,7 +211,7 @@ void PlayerOpener::openLink(const std::shared_ptr<LinkDownloadObject> &link,
     if (linkOpener())
         linkOpener()(link, film, from);
     else
-        standInLink(link, film, from);
+        JXPlayerViewController::presentWithLinkDownloadObject(link, film);
 }
 
 void PlayerOpener::openTrailer(const QUrl &trailer, const QString &title, QWidget *from)
