@@ -2,13 +2,12 @@
 
 #include "Clock.h"
 #include "Logging.h"
-#include "api/JXAPIEngineer.h"
+#include "net/NetworkPolicy.h"
 #include "device/DeviceProfile.h"
 #include "services/AppConfig.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 
 namespace {
@@ -130,10 +129,9 @@ void GaiTrackManager::dispatch()
         { QStringLiteral("app_build"), VOD_BUILD_INDEX },
         { QStringLiteral("events"), batch },
     };
-    QNetworkRequest request(m_collector);
+    QNetworkRequest request = NetworkPolicy::request(NetworkPolicy::Kind::Analytics, m_collector);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setTransferTimeout(15000);
-    QNetworkReply *reply = JXAPIEngineer::sharedInstance().networkAccessManager()->post(
+    QNetworkReply *reply = NetworkPolicy::shared().post(
         request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     ++m_inFlight;
     connect(reply, &QNetworkReply::finished, this, [this, reply, batch] {

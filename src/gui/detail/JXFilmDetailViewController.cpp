@@ -10,13 +10,12 @@
 #include "ui/JXBorder.h"
 #include "ui/JXColor.h"
 #include "ui/JXFontFormat.h"
+#include "ui/ImageLoader.h"
 #include "ui/JXImage.h"
 #include "ui/JXQWActivityView.h"
 
 #include <QLabel>
 #include <QLinearGradient>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -29,12 +28,6 @@ constexpr int kMargin = 16;
 QSize posterSize()
 {
     return DeviceHelper::isDeviceIPad() ? QSize(180, 270) : QSize(120, 180);
-}
-
-bool isWebAddress(const QUrl &url)
-{
-    return url.isValid()
-        && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
 QLabel *makeLabel(QWidget *parent, const QFont &font, const QColor &color)
@@ -227,22 +220,13 @@ void JXFilmDetailViewController::setDataForDetailWithDetailFilmObject(const Deta
 
 void JXFilmDetailViewController::setImageForHeader(const QString &address)
 {
-    const QUrl url(address);
-    if (!isWebAddress(url))
-        return;
-    QNetworkReply *reply
-        = JXAPIEngineer::sharedInstance().networkAccessManager()->get(QNetworkRequest(url));
-    QPointer<JXFilmDetailViewController> self(this);
-    connect(reply, &QNetworkReply::finished, this, [self, reply] {
-        reply->deleteLater();
-        if (!self || reply->error() != QNetworkReply::NoError)
+    // Through the image loader: its caches, and the network policy's address rules.
+    ImageLoader::sharedInstance().load(address, this, [this](const QImage &image) {
+        if (image.isNull())
             return;
-        QPixmap picture;
-        if (!picture.loadFromData(reply->readAll()))
-            return;
-        self->m_posterPicture = picture;
-        self->m_poster->setPixmap(roundedPoster(picture, posterSize(), self->devicePixelRatioF()));
-        self->update();
+        m_posterPicture = QPixmap::fromImage(image);
+        m_poster->setPixmap(roundedPoster(m_posterPicture, posterSize(), devicePixelRatioF()));
+        update();
     });
 }
 

@@ -2,7 +2,7 @@
 
 #include "JXColor.h"
 #include "JXFontFormat.h"
-#include "api/JXAPIEngineer.h"
+#include "ImageLoader.h"
 #include "services/LocalizationSystem.h"
 
 #include <QApplication>
@@ -11,8 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -120,20 +118,14 @@ JXShareSheet::JXShareSheet(const JXFacebookHelper::ShareContent &content, QWidge
 void JXShareSheet::loadPicture(const QUrl &image)
 {
     // The sheet shows at once; the picture joins it when it arrives (or never).
-    QNetworkReply *reply
-        = JXAPIEngineer::sharedInstance().networkAccessManager()->get(QNetworkRequest(image));
-    QPointer<JXShareSheet> self(this);
-    connect(reply, &QNetworkReply::finished, this, [self, reply] {
-        reply->deleteLater();
-        if (!self || reply->error() != QNetworkReply::NoError)
+    ImageLoader::sharedInstance().load(image.toString(QUrl::FullyEncoded), this,
+                                       [this](const QImage &picture) {
+        if (picture.isNull())
             return;
-        QPixmap picture;
-        if (!picture.loadFromData(reply->readAll()))
-            return;
-        self->m_picture->setPixmap(picture.scaled(
+        m_picture->setPixmap(QPixmap::fromImage(picture).scaled(
             kPictureSize, kPictureSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
-        self->m_picture->setVisible(true);
-        self->layoutCard();
+        m_picture->setVisible(true);
+        layoutCard();
     });
 }
 
