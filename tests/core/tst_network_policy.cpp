@@ -31,7 +31,8 @@ using Failure = NetworkPolicy::Failure;
 class MisbehavingServer : public QTcpServer
 {
 public:
-    explicit MisbehavingServer(const QByteArray &mode) : m_mode(mode)
+    explicit MisbehavingServer(const QByteArray &mode)
+        : m_mode(mode)
     {
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = nextPendingConnection()) {
@@ -185,9 +186,9 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        for (const char *key : {"network/images_timeout_ms", "network/cloud_pages_max_bytes",
-                                "network/images_max_bytes", "network/subtitles_max_bytes",
-                                "network/api_max_bytes", "hosted/origin"})
+        for (const char *key : { "network/images_timeout_ms", "network/cloud_pages_max_bytes",
+                                 "network/images_max_bytes", "network/subtitles_max_bytes",
+                                 "network/api_max_bytes", "hosted/origin" })
             setSetting(QString::fromLatin1(key), {});
     }
 
@@ -273,12 +274,17 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hostedIsHere");
         QTest::addColumn<bool>("keys");
         QTest::addColumn<bool>("clientHeader");
-        QTest::newRow("hosted read") << "/parse/classes/SETTING" << int(Kind::Hosted) << true << true << true;
+        QTest::newRow("hosted read")
+            << "/parse/classes/SETTING" << int(Kind::Hosted) << true << true << true;
         QTest::newRow("hosted, API kind") << "/parse/x" << int(Kind::Api) << true << true << true;
-        QTest::newRow("hosted origin, analytics") << "/parse/x" << int(Kind::Analytics) << true << false << true;
-        QTest::newRow("a look-alike path") << "/parsex/y" << int(Kind::Hosted) << true << false << false;
-        QTest::newRow("another origin") << "/parse/x" << int(Kind::Hosted) << false << false << false;
-        QTest::newRow("an image elsewhere") << "/p.jpg" << int(Kind::Images) << false << false << false;
+        QTest::newRow("hosted origin, analytics")
+            << "/parse/x" << int(Kind::Analytics) << true << false << true;
+        QTest::newRow("a look-alike path")
+            << "/parsex/y" << int(Kind::Hosted) << true << false << false;
+        QTest::newRow("another origin")
+            << "/parse/x" << int(Kind::Hosted) << false << false << false;
+        QTest::newRow("an image elsewhere")
+            << "/p.jpg" << int(Kind::Images) << false << false << false;
     }
     void headersFollowTheOrigin()
     {
@@ -290,7 +296,8 @@ private Q_SLOTS:
         MisbehavingServer server("capture");
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
         setSetting(QStringLiteral("hosted/origin"),
-                   hostedIsHere ? server.url(QStringLiteral("/parse")) : QStringLiteral("http://127.0.0.1:1/parse"));
+                   hostedIsHere ? server.url(QStringLiteral("/parse"))
+                                : QStringLiteral("http://127.0.0.1:1/parse"));
 
         QNetworkRequest request = NetworkPolicy::request(Kind(kind), QUrl(server.url(path)));
         // What a caller sets is no passport: the policy decides.
@@ -352,10 +359,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QByteArray>("mode");
-        for (const auto &[kind, name] : {std::pair{Kind::Images, "images"},
-                                         std::pair{Kind::CloudPages, "cloud pages"},
-                                         std::pair{Kind::Subtitles, "subtitles"},
-                                         std::pair{Kind::Api, "api"}}) {
+        for (const auto &[kind, name] :
+             { std::pair { Kind::Images, "images" }, std::pair { Kind::CloudPages, "cloud pages" },
+               std::pair { Kind::Subtitles, "subtitles" }, std::pair { Kind::Api, "api" } }) {
             QTest::addRow("%s, length announced", name) << int(kind) << QByteArray("announced");
             QTest::addRow("%s, bytes received", name) << int(kind) << QByteArray("streamed");
         }
@@ -365,7 +371,8 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(QByteArray, mode);
         const qint64 cap = 256 * 1024;
-        setSetting(QStringLiteral("network/%1_max_bytes").arg(NetworkPolicy::kindName(Kind(kind))), cap);
+        setSetting(QStringLiteral("network/%1_max_bytes").arg(NetworkPolicy::kindName(Kind(kind))),
+                   cap);
         MisbehavingServer server(mode);
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
         const Sent sent = sendAndWait(NetworkPolicy::request(Kind(kind), QUrl(server.url())));

@@ -45,7 +45,7 @@ public:
             Q_EMIT finished();
         });
     }
-    void abort() override {}
+    void abort() override { }
     qint64 bytesAvailable() const override { return QNetworkReply::bytesAvailable(); }
 
 protected:
@@ -55,12 +55,18 @@ protected:
 QByteArray verbOf(QNetworkAccessManager::Operation op, const QNetworkRequest &request)
 {
     switch (op) {
-    case QNetworkAccessManager::HeadOperation: return "HEAD";
-    case QNetworkAccessManager::GetOperation: return "GET";
-    case QNetworkAccessManager::PutOperation: return "PUT";
-    case QNetworkAccessManager::PostOperation: return "POST";
-    case QNetworkAccessManager::DeleteOperation: return "DELETE";
-    default: return request.attribute(QNetworkRequest::CustomVerbAttribute).toByteArray();
+    case QNetworkAccessManager::HeadOperation:
+        return "HEAD";
+    case QNetworkAccessManager::GetOperation:
+        return "GET";
+    case QNetworkAccessManager::PutOperation:
+        return "PUT";
+    case QNetworkAccessManager::PostOperation:
+        return "POST";
+    case QNetworkAccessManager::DeleteOperation:
+        return "DELETE";
+    default:
+        return request.attribute(QNetworkRequest::CustomVerbAttribute).toByteArray();
     }
 }
 
@@ -68,9 +74,8 @@ void markTooLarge(QNetworkReply *reply, qint64 cap, qint64 seen)
 {
     if (reply->property(kFailureProperty).isValid() || reply->isFinished())
         return;
-    const QString reason = QStringLiteral("the answer is larger than %1 bytes (%2 seen)")
-                               .arg(cap)
-                               .arg(seen);
+    const QString reason
+        = QStringLiteral("the answer is larger than %1 bytes (%2 seen)").arg(cap).arg(seen);
     reply->setProperty(kFailureProperty, int(NetworkPolicy::Failure::TooLarge));
     reply->setProperty(kReasonProperty, reason);
     qCWarning(lcApi).noquote() << "aborted" << reply->url().toString(QUrl::RemoveQuery) << "-"
@@ -100,13 +105,20 @@ NetworkPolicy &NetworkPolicy::shared()
 QString NetworkPolicy::kindName(Kind kind)
 {
     switch (kind) {
-    case Kind::Api: return QStringLiteral("api");
-    case Kind::Images: return QStringLiteral("images");
-    case Kind::Analytics: return QStringLiteral("analytics");
-    case Kind::Hosted: return QStringLiteral("hosted");
-    case Kind::Downloads: return QStringLiteral("downloads");
-    case Kind::CloudPages: return QStringLiteral("cloud_pages");
-    case Kind::Subtitles: return QStringLiteral("subtitles");
+    case Kind::Api:
+        return QStringLiteral("api");
+    case Kind::Images:
+        return QStringLiteral("images");
+    case Kind::Analytics:
+        return QStringLiteral("analytics");
+    case Kind::Hosted:
+        return QStringLiteral("hosted");
+    case Kind::Downloads:
+        return QStringLiteral("downloads");
+    case Kind::CloudPages:
+        return QStringLiteral("cloud_pages");
+    case Kind::Subtitles:
+        return QStringLiteral("subtitles");
     }
     return QStringLiteral("api");
 }
@@ -114,13 +126,20 @@ QString NetworkPolicy::kindName(Kind kind)
 int NetworkPolicy::defaultTransferTimeoutMs(Kind kind)
 {
     switch (kind) {
-    case Kind::Api: return 30000;
-    case Kind::Images: return 20000;
-    case Kind::Analytics: return 15000;
-    case Kind::Hosted: return 15000;
-    case Kind::Downloads: return 60000;
-    case Kind::CloudPages: return 30000;
-    case Kind::Subtitles: return 20000;
+    case Kind::Api:
+        return 30000;
+    case Kind::Images:
+        return 20000;
+    case Kind::Analytics:
+        return 15000;
+    case Kind::Hosted:
+        return 15000;
+    case Kind::Downloads:
+        return 60000;
+    case Kind::CloudPages:
+        return 30000;
+    case Kind::Subtitles:
+        return 20000;
     }
     return 30000;
 }
@@ -128,13 +147,20 @@ int NetworkPolicy::defaultTransferTimeoutMs(Kind kind)
 qint64 NetworkPolicy::defaultMaxBodyBytes(Kind kind)
 {
     switch (kind) {
-    case Kind::Api: return 16 * kMiB;
-    case Kind::Images: return 8 * kMiB;
-    case Kind::Analytics: return kMiB;
-    case Kind::Hosted: return 4 * kMiB;
-    case Kind::Downloads: return 0; // films: as large as the service declares
-    case Kind::CloudPages: return 2 * kMiB;
-    case Kind::Subtitles: return 4 * kMiB;
+    case Kind::Api:
+        return 16 * kMiB;
+    case Kind::Images:
+        return 8 * kMiB;
+    case Kind::Analytics:
+        return kMiB;
+    case Kind::Hosted:
+        return 4 * kMiB;
+    case Kind::Downloads:
+        return 0; // films: as large as the service declares
+    case Kind::CloudPages:
+        return 2 * kMiB;
+    case Kind::Subtitles:
+        return 4 * kMiB;
     }
     return 16 * kMiB;
 }
@@ -142,8 +168,8 @@ qint64 NetworkPolicy::defaultMaxBodyBytes(Kind kind)
 int NetworkPolicy::transferTimeoutMs(Kind kind)
 {
     bool ok = false;
-    const int value = AppConfig::value(QStringLiteral("network/%1_timeout_ms").arg(kindName(kind)))
-                          .toInt(&ok);
+    const int value
+        = AppConfig::value(QStringLiteral("network/%1_timeout_ms").arg(kindName(kind))).toInt(&ok);
     return ok && value >= 0 ? value : defaultTransferTimeoutMs(kind);
 }
 
@@ -151,7 +177,8 @@ qint64 NetworkPolicy::maxBodyBytes(Kind kind)
 {
     bool ok = false;
     const qint64 value
-        = AppConfig::value(QStringLiteral("network/%1_max_bytes").arg(kindName(kind))).toLongLong(&ok);
+        = AppConfig::value(QStringLiteral("network/%1_max_bytes").arg(kindName(kind)))
+              .toLongLong(&ok);
     return ok && value >= 0 ? value : defaultMaxBodyBytes(kind);
 }
 
@@ -209,10 +236,13 @@ NetworkPolicy::Failure NetworkPolicy::failureOf(const QNetworkReply *reply)
     if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
         return Failure::Http;
     switch (reply->error()) {
-    case QNetworkReply::NoError: return Failure::None;
+    case QNetworkReply::NoError:
+        return Failure::None;
     case QNetworkReply::OperationCanceledError:
-    case QNetworkReply::TimeoutError: return Failure::TimedOut;
-    default: return Failure::Transport;
+    case QNetworkReply::TimeoutError:
+        return Failure::TimedOut;
+    default:
+        return Failure::Transport;
     }
 }
 
@@ -271,7 +301,7 @@ QNetworkReply *NetworkPolicy::createRequest(Operation op, const QNetworkRequest 
     QList<QPair<QByteArray, QByteArray>> headers;
     const auto names = request.rawHeaderList();
     for (const QByteArray &name : names)
-        headers.append({name, request.rawHeader(name)});
+        headers.append({ name, request.rawHeader(name) });
     RequestLog::write(verbOf(op, request), url, headers,
                       request.attribute(kLogParamsAttribute).toMap());
 
@@ -283,10 +313,11 @@ QNetworkReply *NetworkPolicy::createRequest(Operation op, const QNetworkRequest 
             if (length.isValid() && length.toLongLong() > cap)
                 markTooLarge(reply, cap, length.toLongLong());
         });
-        connect(reply, &QNetworkReply::downloadProgress, reply, [reply, cap](qint64 received, qint64) {
-            if (received > cap)
-                markTooLarge(reply, cap, received);
-        });
+        connect(reply, &QNetworkReply::downloadProgress, reply,
+                [reply, cap](qint64 received, qint64) {
+                    if (received > cap)
+                        markTooLarge(reply, cap, received);
+                });
     }
     return reply;
 }

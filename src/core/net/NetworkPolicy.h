@@ -25,10 +25,10 @@ public:
     enum class Kind { Api, Images, Analytics, Hosted, Downloads, CloudPages, Subtitles };
     enum class Failure {
         None,
-        Refused,   // not sent: a scheme other than http or https, or no address
-        TooLarge,  // the body announced or received passed the kind's cap
-        TimedOut,  // no data for the kind's transfer timeout
-        Http,      // the server answered with a status outside 200..299
+        Refused, // not sent: a scheme other than http or https, or no address
+        TooLarge, // the body announced or received passed the kind's cap
+        TimedOut, // no data for the kind's transfer timeout
+        Http, // the server answered with a status outside 200..299
         Transport, // connection refused, reset, closed early, TLS, ...
     };
 

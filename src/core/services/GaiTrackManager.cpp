@@ -2,8 +2,8 @@
 
 #include "Clock.h"
 #include "Logging.h"
-#include "net/NetworkPolicy.h"
 #include "device/DeviceProfile.h"
+#include "net/NetworkPolicy.h"
 #include "services/AppConfig.h"
 
 #include <QDateTime>
@@ -131,8 +131,8 @@ void GaiTrackManager::dispatch()
     };
     QNetworkRequest request = NetworkPolicy::request(NetworkPolicy::Kind::Analytics, m_collector);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    QNetworkReply *reply = NetworkPolicy::shared().post(
-        request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    QNetworkReply *reply
+        = NetworkPolicy::shared().post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     ++m_inFlight;
     connect(reply, &QNetworkReply::finished, this, [this, reply, batch] {
         reply->deleteLater();

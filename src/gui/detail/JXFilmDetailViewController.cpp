@@ -7,10 +7,10 @@
 #include "services/JXFacebookHelper.h"
 #include "services/LocalizationSystem.h"
 #include "services/LoginState.h"
+#include "ui/ImageLoader.h"
 #include "ui/JXBorder.h"
 #include "ui/JXColor.h"
 #include "ui/JXFontFormat.h"
-#include "ui/ImageLoader.h"
 #include "ui/JXImage.h"
 #include "ui/JXQWActivityView.h"
 

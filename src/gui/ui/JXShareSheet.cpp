@@ -1,8 +1,8 @@
 #include "JXShareSheet.h"
 
+#include "ImageLoader.h"
 #include "JXColor.h"
 #include "JXFontFormat.h"
-#include "ImageLoader.h"
 #include "services/LocalizationSystem.h"
 
 #include <QApplication>
@@ -118,15 +118,16 @@ JXShareSheet::JXShareSheet(const JXFacebookHelper::ShareContent &content, QWidge
 void JXShareSheet::loadPicture(const QUrl &image)
 {
     // The sheet shows at once; the picture joins it when it arrives (or never).
-    ImageLoader::sharedInstance().load(image.toString(QUrl::FullyEncoded), this,
-                                       [this](const QImage &picture) {
-        if (picture.isNull())
-            return;
-        m_picture->setPixmap(QPixmap::fromImage(picture).scaled(
-            kPictureSize, kPictureSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
-        m_picture->setVisible(true);
-        layoutCard();
-    });
+    ImageLoader::sharedInstance().load(
+        image.toString(QUrl::FullyEncoded), this, [this](const QImage &picture) {
+            if (picture.isNull())
+                return;
+            m_picture->setPixmap(QPixmap::fromImage(picture).scaled(kPictureSize, kPictureSize,
+                                                                    Qt::KeepAspectRatioByExpanding,
+                                                                    Qt::SmoothTransformation));
+            m_picture->setVisible(true);
+            layoutCard();
+        });
 }
 
 void JXShareSheet::layoutCard()
