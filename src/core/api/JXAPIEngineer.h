@@ -200,8 +200,6 @@ public:
     // Re-reads deployment settings (tests point the engine at a new demo service).
     void reloadSettings();
 
-    // The shared network policy the engine sends through.
-    NetworkPolicy *networkAccessManager() const { return m_manager; }
 
 private:
     explicit JXAPIEngineer(QObject *parent = nullptr);
@@ -226,6 +224,6 @@ private:
     void requestCached(const QString &link, const JXParams &param, bool readCache,
                        JXCompletion complete, JXErrorBlock error);
 
-    NetworkPolicy *m_manager = nullptr;
+    NetworkPolicy *m_manager = nullptr; // the shared network policy
     QString m_origin;
 };
