@@ -473,7 +473,7 @@ private Q_SLOTS:
         QFETCH(int, replies);
         if (!failingPath.isEmpty())
             QVERIFY(m_demo.setFault(failingPath, "http500", 1));
-        QSignalSpy finished(api().networkAccessManager(), &QNetworkAccessManager::finished);
+        QSignalSpy finished(&NetworkPolicy::shared(), &QNetworkAccessManager::finished);
         call({}, {});
         QVERIFY(QTest::qWaitFor([&] { return finished.size() >= replies; }, 10000));
         // The outcome (and a stored fallback) comes on later turns of the event loop.

@@ -2,7 +2,7 @@
 
 #include "account/AccessTokenStore.h"
 #include "api/JXAPIEngineer.h"
-#include "api/RequestLog.h"
+#include "net/RequestLog.h"
 #include "base/AppConfig.h"
 #include "base/LocalizationSystem.h"
 #include "base/UserDefaults.h"

@@ -13,6 +13,7 @@ namespace {
 const QStringList kLayers = {
     QStringLiteral("base"),        // settings, defaults, clock, data root, notifications, log
     QStringLiteral("device"),      // device id, profile, reachability
+    QStringLiteral("net"),         // the network policy point and its request log
     QStringLiteral("model"),       // records built from answers, row shapes, text helpers
     QStringLiteral("store"),       // SQLite store
     QStringLiteral("account"),     // login state, session token

@@ -8,6 +8,7 @@
 #include "store/JXDatabaseHelper.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -61,9 +62,12 @@ ZRDownloadOperation *makeOperation(const QString &url, const QString &path, Run 
 }
 
 // Runs one operation to its end; checks that exactly one end came.
-bool runToEnd(const QString &url, const QString &path, Run &run, int transferTimeoutMs = 0)
+bool runToEnd(const QString &url, const QString &path, Run &run, int transferTimeoutMs = 0,
+              const std::function<void(ZRDownloadOperation &)> &configure = {})
 {
     std::unique_ptr<ZRDownloadOperation> operation(makeOperation(url, path, run, transferTimeoutMs));
+    if (configure)
+        configure(*operation);
     operation->start();
     if (!QTest::qWaitFor([&] { return run.ends > 0; }, 30000))
         return false;
@@ -102,9 +106,41 @@ private:
                 return QString::fromLatin1(line.mid(6).trimmed());
         return {};
     }
+    static qint64 rangeStart(const QString &range)
+    {
+        return range.startsWith(QLatin1String("bytes="))
+            ? range.mid(6).section(QLatin1Char('-'), 0, 0).toLongLong()
+            : 0;
+    }
     void answer(QTcpSocket *socket)
     {
         QByteArray head;
+        if (m_mode == QLatin1String("cut206")) {
+            // The rest of the file as a partial answer with its total and no length,
+            // cut half-way.
+            const qint64 from = rangeStart(m_ranges.last());
+            const qint64 size = m_body.size();
+            socket->write("HTTP/1.1 206 Partial Content\r\nConnection: close\r\nContent-Range: bytes "
+                          + QByteArray::number(from) + '-' + QByteArray::number(size - 1) + '/'
+                          + QByteArray::number(size) + "\r\n\r\n"
+                          + m_body.mid(from, (size - from) / 2));
+            socket->disconnectFromHost();
+            return;
+        }
+        if (m_mode == QLatin1String("chunkedcut")) {
+            // A chunked whole-file answer whose connection closes mid-body; a request
+            // sent again gets no answer at all.
+            if (m_ranges.size() > 1)
+                return;
+            socket->write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+            const qint64 chunk = 64 * 1024;
+            for (qint64 at = 0; at < m_body.size() / 2; at += chunk) {
+                socket->write(QByteArray::number(chunk, 16) + "\r\n" + m_body.mid(at, chunk)
+                              + "\r\n");
+            }
+            socket->disconnectFromHost();
+            return;
+        }
         if (m_mode == QLatin1String("nolength")) {
             head = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
         } else { // "wrongstart": always the whole file as a partial answer
@@ -138,6 +174,17 @@ private:
     bool m_hasNginx = false;
 
     QString target(const QString &name) const { return m_work.filePath(name); }
+
+    static void makeEpisodeRow(const QString &episodeId)
+    {
+        JXFilmObject film;
+        film.id_film = QStringLiteral("9");
+        QVERIFY(JXDatabaseHelper::saveDetailFilm(film));
+        EpisodeRow row;
+        row.id_episode = episodeId;
+        row.id_film = film.id_film;
+        QVERIFY(JXDatabaseHelper::saveOneEpisode(row, film));
+    }
 
     void prepare(const QString &path, const QString &prefix)
     {
@@ -306,6 +353,97 @@ private Q_SLOTS:
         QCOMPARE(run.sizeTotal, double(QFileInfo(m_source).size()));
     }
 
+    // A body that ends short of the expected size fails at once, long before the
+    // transfer timeout.
+    void cutAnswersFailAtOnce_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<qint64>("onDisk");
+        QTest::newRow("206 with a total and no length, cut") << "cut206" << qint64(3 << 20);
+        QTest::newRow("chunked, cut mid-body") << "chunkedcut" << qint64(0);
+    }
+    void cutAnswersFailAtOnce()
+    {
+        QFETCH(QString, mode);
+        QFETCH(qint64, onDisk);
+        const QString source = target(QStringLiteral("cut-source.bin"));
+        QVERIFY(writePatternFile(source, 8 << 20, 11));
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        RawServer server(file.readAll(), mode);
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        const QString path = target(QStringLiteral("cut.bin"));
+        QVERIFY(writePrefix(source, path, onDisk));
+
+        QElapsedTimer clock;
+        clock.start();
+        Run run;
+        QVERIFY(runToEnd(QStringLiteral("http://127.0.0.1:%1/f.bin").arg(server.serverPort()), path,
+                         run, 60000));
+        QVERIFY(!run.success);
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!run.error.isEmpty());
+        const qint64 size = QFileInfo(path).size();
+        QVERIFY(size > onDisk && size < (8 << 20));
+        QCOMPARE(headOf(path, size), headOf(source, size));
+    }
+
+    // A resume names the version its part came from: unchanged, it continues; changed
+    // on the server, it starts again from 0 and records the new version.
+    void ifRangeKeepsVersionsApart()
+    {
+        if (!m_hasNginx)
+            QSKIP("nginx missing");
+        QTemporaryDir served;
+        QVERIFY(served.isValid());
+        const QString file = served.filePath(QStringLiteral("v.bin"));
+        const QString first = target(QStringLiteral("v1.bin"));
+        QVERIFY(writePatternFile(file, 3 << 20, 1));
+        QVERIFY(QFile::copy(file, first));
+        NginxServer nginx;
+        QVERIFY(nginx.start(served.path()));
+        const QString url = nginx.url(QStringLiteral("v.bin"));
+        const QString path = target(QStringLiteral("v.part"));
+
+        QByteArray validator;
+        QList<QByteArray> reported;
+        const auto withValidator = [&](ZRDownloadOperation &operation) {
+            operation.setResumeValidator(validator);
+            operation.onValidatorChanged([&](const QByteArray &value) {
+                reported << value;
+                validator = value;
+            });
+        };
+        QFile::remove(path);
+        Run whole;
+        QVERIFY(runToEnd(url, path, whole, 0, withValidator));
+        QVERIFY(whole.success);
+        QCOMPARE(reported.size(), 1);
+        QVERIFY(!validator.isEmpty());
+
+        QVERIFY(writePrefix(first, path, 1 << 20));
+        Run resumed;
+        QVERIFY(runToEnd(url, path, resumed, 0, withValidator));
+        QVERIFY(resumed.success);
+        QCOMPARE(resumed.received.first() > double(1 << 20), true);
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(sha256Of(path), sha256Of(file));
+
+        QVERIFY(writePatternFile(file, 3 << 20, 2)); // same size, other bytes
+        QFile served2(file);
+        QVERIFY(served2.open(QIODevice::ReadWrite));
+        QVERIFY(served2.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600),
+                                    QFileDevice::FileModificationTime));
+        served2.close();
+        QVERIFY(writePrefix(first, path, 1 << 20));
+        Run changed;
+        QVERIFY(runToEnd(url, path, changed, 0, withValidator));
+        QVERIFY(changed.success);
+        QCOMPARE(reported.size(), 2);
+        QVERIFY(reported[1] != reported[0]);
+        QCOMPARE(sha256Of(path), sha256Of(file));
+    }
+
     void failedWriteEndsOnceWithAMessage()
     {
         if (!QFileInfo::exists(QStringLiteral("/dev/full")))
@@ -337,17 +475,29 @@ private Q_SLOTS:
 
     // A child process downloading a large file is killed at five random points and
     // started again each time; the final file is byte-identical.
+    // The same with a server whose file changes after the first kill: the part of
+    // the old version is dropped, never spliced to the new one.
+    void killAndResume_data()
+    {
+        QTest::addColumn<bool>("changes");
+        QTest::newRow("same file") << false;
+        QTest::newRow("file changes between runs") << true;
+    }
     void killAndResume()
     {
         if (!m_hasNginx)
             QSKIP("nginx missing");
+        QFETCH(bool, changes);
         const qint64 megabytes = qEnvironmentVariableIntValue("VOD_DL_KILL_MB") > 0
-            ? qEnvironmentVariableIntValue("VOD_DL_KILL_MB") : 200;
+            ? qEnvironmentVariableIntValue("VOD_DL_KILL_MB") : (changes ? 64 : 200);
         const qint64 total = megabytes << 20;
         QTemporaryDir served;
         QVERIFY(served.isValid());
         const QString big = served.filePath(QStringLiteral("big.bin"));
         QVERIFY(writePatternFile(big, total));
+        // The child keeps the validator on the episode's row, as the manager does.
+        makeEpisodeRow(QStringLiteral("1"));
+        QVERIFY(JXDatabaseHelper::setEpisodeResumeValidator(QStringLiteral("1"), {}));
         NginxServer nginx;
         QVERIFY(nginx.start(served.path()));
         const QString path = target(QStringLiteral("big.part"));
@@ -380,6 +530,13 @@ private Q_SLOTS:
                     ++kills;
                 }
                 child.waitForFinished(5000);
+                if (changes && round == 0) {
+                    QVERIFY(writePatternFile(big, total, 8));
+                    QFile changed(big);
+                    QVERIFY(changed.open(QIODevice::ReadWrite));
+                    QVERIFY(changed.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600),
+                                                QFileDevice::FileModificationTime));
+                }
             } else {
                 QVERIFY(child.waitForFinished(120000));
                 QCOMPARE(child.exitStatus(), QProcess::NormalExit);
@@ -399,12 +556,17 @@ static int runChild()
 {
     JXDatabaseHelper::updateDownloadStateEpisode();
     int code = 2;
+    const QString episode = QStringLiteral("1");
     auto *operation = ZRDownloadOperation::downloadingOperationWithURL(
-        QUrl(qEnvironmentVariable("VOD_DL_CHILD_URL")), QStringLiteral("1"),
+        QUrl(qEnvironmentVariable("VOD_DL_CHILD_URL")), episode,
         qEnvironmentVariable("VOD_DL_CHILD_PATH"), {}, {}, [&code](bool success) {
             code = success ? 0 : 1;
             QCoreApplication::exit(code);
         });
+    operation->setResumeValidator(JXDatabaseHelper::episodeResumeValidator(episode));
+    operation->onValidatorChanged([episode](const QByteArray &validator) {
+        JXDatabaseHelper::setEpisodeResumeValidator(episode, validator);
+    });
     operation->start();
     if (code == 2)
         QCoreApplication::exec();

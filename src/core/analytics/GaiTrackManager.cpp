@@ -1,14 +1,15 @@
 #include "GaiTrackManager.h"
 
+#include "base/Clock.h"
 #include "api/JXAPIEngineer.h"
 #include "base/AppConfig.h"
 #include "base/Clock.h"
 #include "base/Logging.h"
 #include "device/DeviceProfile.h"
+#include "net/NetworkPolicy.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 
 namespace {
@@ -130,11 +131,10 @@ void GaiTrackManager::dispatch()
         { QStringLiteral("app_build"), VOD_BUILD_INDEX },
         { QStringLiteral("events"), batch },
     };
-    QNetworkRequest request(m_collector);
+    QNetworkRequest request = NetworkPolicy::request(NetworkPolicy::Kind::Analytics, m_collector);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setTransferTimeout(15000);
-    QNetworkReply *reply = JXAPIEngineer::sharedInstance().networkAccessManager()->post(
-        request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    QNetworkReply *reply
+        = NetworkPolicy::shared().post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     ++m_inFlight;
     connect(reply, &QNetworkReply::finished, this, [this, reply, batch] {
         reply->deleteLater();

@@ -18,6 +18,7 @@ struct ApiError
         Parse,     // body is not JSON of an accepted content type
         Protocol,  // JSON the pipeline cannot hand to a completion (null code, no status, ...)
         Refused,   // a request the client refuses to make (bad argument, unsafe address)
+        TooLarge,  // the answer passed the size cap and was cut off
     };
 
     Kind kind = Kind::Network;

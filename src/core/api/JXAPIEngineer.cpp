@@ -1,8 +1,7 @@
 #include "JXAPIEngineer.h"
 
 #include "ApiCallbacks.h"
-#include "base/Logging.h"
-#include "RequestLog.h"
+#include "net/RequestLog.h"
 #include "account/AccessTokenStore.h"
 #include "base/AppConfig.h"
 #include "base/Logging.h"
@@ -10,14 +9,18 @@
 #include "device/JXGetIp.h"
 #include "model/JXGetPath.h"
 #include "model/JsonValue.h"
+#include "account/AccessTokenStore.h"
+#include "base/AppConfig.h"
+#include "base/LocalizationSystem.h"
+#include "net/NetworkPolicy.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QThread>
 #include <QUrlQuery>
 #include <QtConcurrent/QtConcurrentRun>
@@ -26,7 +29,8 @@
 
 namespace {
 
-constexpr int kDefaultTimeoutMs = 30000;
+// Answers larger than this are parsed on a worker thread.
+constexpr qsizetype kParseOnWorkerBytes = 256 * 1024;
 
 bool acceptedContentType(const QNetworkReply *reply, bool allowHtml)
 {
@@ -39,25 +43,69 @@ bool acceptedContentType(const QNetworkReply *reply, bool allowHtml)
         || (allowHtml && type == "text/html");
 }
 
-QList<QPair<QByteArray, QByteArray>> headersOf(const QNetworkRequest &request)
-{
-    QList<QPair<QByteArray, QByteArray>> headers;
-    const auto names = request.rawHeaderList();
-    for (const QByteArray &name : names)
-        headers.append({name, request.rawHeader(name)});
-    return headers;
-}
-
 ApiError protocolError(const QString &message)
 {
     return ApiError{ApiError::Kind::Protocol, 0, message};
+}
+
+// The envelope check the readers share: an answer with a "code" reaches the
+// completion unless the code is null; one without reaches it when accepted says so.
+// Whatever cannot reach the completion reaches the error callback, so no caller
+// waits for an answer that will never come.
+void checkEnvelope(const QJsonValue &answer, const QString &who,
+                   const std::function<bool(const QJsonObject &)> &accepted,
+                   const QString &refusal, const JXCompletion &complete, const JXErrorBlock &error)
+{
+    if (answer.isUndefined()) {
+        qCWarning(lcApi) << "empty answer";
+        error(protocolError(QStringLiteral("%1 sent an empty answer.").arg(who)));
+        return;
+    }
+    if (!answer.isObject()) {
+        error(protocolError(QStringLiteral("%1's answer is not an object.").arg(who)));
+        return;
+    }
+    const QJsonObject object = answer.toObject();
+    const auto code = object.constFind(QLatin1String("code"));
+    if (code != object.constEnd()) {
+        if (code->isNull()) {
+            qCWarning(lcApi) << "errorCode = NULL";
+            error(protocolError(QStringLiteral("%1's answer has a null code.").arg(who)));
+            return;
+        }
+        complete(answer);
+        return;
+    }
+    if (accepted(object)) {
+        complete(answer);
+        return;
+    }
+    error(protocolError(refusal));
+}
+
+struct Parsed
+{
+    QJsonValue value; // Undefined for an empty body
+    QString error;    // set when the body is not JSON
+};
+
+Parsed parseBody(const QByteArray &data)
+{
+    if (data.trimmed().isEmpty())
+        return {QJsonValue(QJsonValue::Undefined), {}};
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
+    if (doc.isNull())
+        return {{}, parseError.errorString()};
+    return {doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()), {}};
 }
 
 } // namespace
 
 QString ApiError::toString() const
 {
-    static const char *const kinds[] = {"network", "http", "parse", "protocol", "refused"};
+    static const char *const kinds[] = {"network", "http", "parse", "protocol", "refused",
+                                        "too large"};
     QString text = QString::fromLatin1(kinds[static_cast<int>(kind)]);
     if (httpStatus)
         text += QStringLiteral(" %1").arg(httpStatus);
@@ -68,7 +116,7 @@ QString ApiError::toString() const
 
 JXAPIEngineer::JXAPIEngineer(QObject *parent)
     : QObject(parent)
-    , m_manager(new QNetworkAccessManager(this))
+    , m_manager(&NetworkPolicy::shared())
 {
     m_origin = AppConfig::serviceOrigin();
     // Requests and callbacks belong to the GUI thread, whoever asked first.
@@ -127,29 +175,7 @@ JXParams JXAPIEngineer::defaultParam()
 
 QString JXAPIEngineer::textForm(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        return value.toString();
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::Int:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-        return QString::number(value.toLongLong());
-    case QMetaType::UInt:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-    case QMetaType::UShort:
-        return QString::number(value.toULongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return JsonValue::numberText(value.toDouble());
-    case QMetaType::QByteArray:
-        return QString::fromUtf8(value.toByteArray());
-    default:
-        return value.toString();
-    }
+    return RequestLog::textForm(value);
 }
 
 QString JXAPIEngineer::md5stringFromArray(QStringList keys, const JXParams &params)
@@ -199,34 +225,31 @@ QString JXAPIEngineer::applicationClientHeader()
 
 QUrl JXAPIEngineer::resolve(const QString &link) const
 {
-    if (link.startsWith(QLatin1String("http://")) || link.startsWith(QLatin1String("https://")))
+    // A link with a scheme of its own is taken as it stands; the network policy
+    // refuses any scheme but http and https.
+    static const QRegularExpression hasScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    if (hasScheme.match(link).hasMatch())
         return QUrl(link);
     return QUrl(m_origin + (link.startsWith(QLatin1Char('/')) ? link : QLatin1Char('/') + link));
 }
 
 void JXAPIEngineer::send(const QNetworkRequest &request, const QByteArray &verb,
-                         const QByteArray &body, const JXParams &logParams, Reader reader,
+                         const QByteArray &body, Reader reader,
                          std::function<void(const QJsonValue &)> onJson, JXErrorBlock error)
 {
-    RequestLog::write(verb, request.url(), headersOf(request), logParams);
-
     QNetworkReply *reply = verb == "GET" ? m_manager->get(request)
                                          : m_manager->post(request, body);
     const bool allowHtml = reader == Reader::JsonAndHtml;
     connect(reply, &QNetworkReply::finished, this,
-            [reply, allowHtml, onJson = std::move(onJson), error = std::move(error)] {
+            [this, reply, allowHtml, onJson = std::move(onJson), error = std::move(error)] {
         reply->deleteLater();
         const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
         ApiError failure;
         bool failed = true;
         QByteArray data;
-        if (status != 0 && (status < 200 || status > 299)) {
-            failure = {ApiError::Kind::Http, status,
-                       QStringLiteral("Request failed: %1").arg(status)};
-        } else if (reply->error() != QNetworkReply::NoError) {
-            failure = {ApiError::Kind::Network, status, reply->errorString()};
-        } else {
+        switch (NetworkPolicy::failureOf(reply)) {
+        case NetworkPolicy::Failure::None:
             data = reply->readAll();
             failed = false;
             if (!data.trimmed().isEmpty() && !acceptedContentType(reply, allowHtml)) {
@@ -235,25 +258,43 @@ void JXAPIEngineer::send(const QNetworkRequest &request, const QByteArray &verb,
                                .arg(reply->header(QNetworkRequest::ContentTypeHeader).toString())};
                 failed = true;
             }
+            break;
+        case NetworkPolicy::Failure::Http:
+            failure = {ApiError::Kind::Http, status, QStringLiteral("Request failed: %1").arg(status)};
+            break;
+        case NetworkPolicy::Failure::Refused:
+            failure = {ApiError::Kind::Refused, 0, NetworkPolicy::failureText(reply)};
+            break;
+        case NetworkPolicy::Failure::TooLarge:
+            failure = {ApiError::Kind::TooLarge, status, NetworkPolicy::failureText(reply)};
+            break;
+        case NetworkPolicy::Failure::TimedOut:
+        case NetworkPolicy::Failure::Transport:
+            failure = {ApiError::Kind::Network, status, NetworkPolicy::failureText(reply)};
+            break;
         }
         if (failed) {
             qCWarning(lcApi).noquote() << "ERROR:" << failure.toString();
             error(failure);
             return;
         }
-        if (data.trimmed().isEmpty()) {
-            onJson(QJsonValue(QJsonValue::Undefined));
+        auto deliver = [status, onJson, error](const Parsed &parsed) {
+            if (!parsed.error.isEmpty()) {
+                const ApiError parseFailure{ApiError::Kind::Parse, status, parsed.error};
+                qCWarning(lcApi).noquote() << "ERROR:" << parseFailure.toString();
+                error(parseFailure);
+                return;
+            }
+            onJson(parsed.value);
+        };
+        if (data.size() < kParseOnWorkerBytes) {
+            deliver(parseBody(data));
             return;
         }
-        QJsonParseError parseError;
-        const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
-        if (doc.isNull()) {
-            const ApiError parseFailure{ApiError::Kind::Parse, status, parseError.errorString()};
-            qCWarning(lcApi).noquote() << "ERROR:" << parseFailure.toString();
-            error(parseFailure);
-            return;
-        }
-        onJson(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()));
+        // A large answer would stall the GUI while it parses; the callbacks still
+        // run on this thread.
+        QtConcurrent::run([data] { return parseBody(data); })
+            .then(this, [deliver](const Parsed &parsed) { deliver(parsed); });
     });
 }
 
@@ -276,41 +317,21 @@ void JXAPIEngineer::requestWithLink(const QString &link, const QString &method,
         merged.insert(it.key(), it.value());
     merged.insert(QStringLiteral("hash"), getHashStringFromDict(merged));
 
-    QNetworkRequest request(resolve(filled));
-    request.setTransferTimeout(AppConfig::value(QStringLiteral("service/timeout_ms"), kDefaultTimeoutMs).toInt());
+    QNetworkRequest request = NetworkPolicy::request(NetworkPolicy::Kind::Api, resolve(filled));
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
     request.setRawHeader("X-Application-Client", applicationClientHeader().toUtf8());
+    NetworkPolicy::setLogParams(request, merged);
 
-    send(request, "POST", formEncode(merged), merged, Reader::JsonAndHtml,
+    send(request, "POST", formEncode(merged), Reader::JsonAndHtml,
          [complete, error](const QJsonValue &answer) {
-        // Whatever cannot reach the completion reaches the error callback, so no
-        // caller waits for an answer that will never come.
-        if (answer.isUndefined()) {
-            qCWarning(lcApi) << "empty answer";
-            error(protocolError(QStringLiteral("The service sent an empty answer.")));
-            return;
-        }
-        if (!answer.isObject()) {
-            error(protocolError(QStringLiteral("The service's answer is not an object.")));
-            return;
-        }
-        const QJsonObject object = answer.toObject();
-        const auto code = object.constFind(QLatin1String("code"));
-        if (code != object.constEnd()) {
-            if (code->isNull()) {
-                qCWarning(lcApi) << "errorCode = NULL";
-                error(protocolError(QStringLiteral("The service's answer has a null code.")));
-                return;
-            }
-            complete(answer);
-            return;
-        }
-        if (JsonValue::readsTrue(object.value(QLatin1String("status")))) {
-            complete(answer);
-            return;
-        }
-        error(protocolError(QStringLiteral("The service's answer has no code and no true status.")));
+        checkEnvelope(
+            answer, QStringLiteral("The service"),
+            [](const QJsonObject &object) {
+                return JsonValue::readsTrue(object.value(QLatin1String("status")));
+            },
+            QStringLiteral("The service's answer has no code and no true status."), complete,
+            error);
     }, error);
 }
 
@@ -335,38 +356,22 @@ void JXAPIEngineer::newrequestWithLink(const QString &link, const QString &metho
         url.setQuery(QString::fromUtf8(query), QUrl::StrictMode);
     }
     // Carries none of the video service's headers: it may go to another origin.
-    QNetworkRequest request(url);
-    request.setTransferTimeout(kDefaultTimeoutMs);
+    QNetworkRequest request = NetworkPolicy::request(NetworkPolicy::Kind::Api, url);
     if (!isGet) {
         request.setHeader(QNetworkRequest::ContentTypeHeader,
                           QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
     }
-    send(request, isGet ? "GET" : "POST", isGet ? QByteArray() : formEncode(param), param,
+    NetworkPolicy::setLogParams(request, param);
+    send(request, isGet ? "GET" : "POST", isGet ? QByteArray() : formEncode(param),
          Reader::Json, [complete, error, isGet](const QJsonValue &answer) {
-        if (answer.isUndefined()) {
-            error(protocolError(QStringLiteral("The server sent an empty answer.")));
-            return;
-        }
-        if (isGet) {
+        if (isGet && !answer.isUndefined()) {
             complete(answer);
             return;
         }
-        const QJsonObject object = answer.toObject();
-        const auto code = object.constFind(QLatin1String("code"));
-        if (code != object.constEnd()) {
-            if (code->isNull()) {
-                qCWarning(lcApi) << "errorCode = NULL";
-                error(protocolError(QStringLiteral("The server's answer has a null code.")));
-                return;
-            }
-            complete(answer);
-            return;
-        }
-        if (object.contains(QLatin1String("access_token"))) {
-            complete(answer);
-            return;
-        }
-        error(protocolError(QStringLiteral("The server's answer has no access token.")));
+        checkEnvelope(
+            answer, QStringLiteral("The server"),
+            [](const QJsonObject &object) { return object.contains(QLatin1String("access_token")); },
+            QStringLiteral("The server's answer has no access token."), complete, error);
     }, error);
 }
 
@@ -389,19 +394,11 @@ void JXAPIEngineer::requestParseWithLink(const QString &link, JXCompletion compl
     query += formEncode(params);
     url.setQuery(QString::fromUtf8(query), QUrl::StrictMode);
 
-    QNetworkRequest request(url);
-    request.setTransferTimeout(kDefaultTimeoutMs);
-    // The backend's id and key go to the backend's own origin and nowhere else.
-    const QString hosted = AppConfig::hostedOrigin();
-    const QString target = url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
-    if (!hosted.isEmpty()
-        && (target == hosted || target.startsWith(hosted + QLatin1Char('/')))) {
-        request.setRawHeader("X-Parse-Application-Id", AppConfig::hostedApplicationId().toUtf8());
-        request.setRawHeader("X-Parse-REST-API-Key", AppConfig::hostedRestKey().toUtf8());
-    }
+    // The policy adds the backend's id and key when the address is the backend's.
+    QNetworkRequest request = NetworkPolicy::request(NetworkPolicy::Kind::Hosted, url);
     request.setRawHeader("X-Application-Client", applicationClientHeader().toUtf8());
 
-    send(request, "GET", {}, {}, Reader::JsonAndHtml, [complete, error](const QJsonValue &answer) {
+    send(request, "GET", {}, Reader::JsonAndHtml, [complete, error](const QJsonValue &answer) {
         const QJsonObject object = answer.toObject();
         const auto results = object.constFind(QLatin1String("results"));
         if (results == object.constEnd()) {

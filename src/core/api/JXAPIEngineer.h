@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class QNetworkAccessManager;
+class NetworkPolicy;
 class QNetworkReply;
 class QNetworkRequest;
 
@@ -200,7 +200,6 @@ public:
     // Re-reads deployment settings (tests point the engine at a new demo service).
     void reloadSettings();
 
-    QNetworkAccessManager *networkAccessManager() const { return m_manager; }
 
 private:
     explicit JXAPIEngineer(QObject *parent = nullptr);
@@ -208,7 +207,7 @@ private:
     QUrl resolve(const QString &link) const;
     enum class Reader { JsonAndHtml, Json };
     void send(const QNetworkRequest &request, const QByteArray &verb, const QByteArray &body,
-              const JXParams &logParams, Reader reader,
+              Reader reader,
               std::function<void(const QJsonValue &)> onJson, JXErrorBlock error);
 
     // Helpers of the call families.
@@ -225,6 +224,6 @@ private:
     void requestCached(const QString &link, const JXParams &param, bool readCache,
                        JXCompletion complete, JXErrorBlock error);
 
-    QNetworkAccessManager *m_manager = nullptr;
+    NetworkPolicy *m_manager = nullptr; // the shared network policy
     QString m_origin;
 };

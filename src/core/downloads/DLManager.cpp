@@ -328,7 +328,15 @@ void DLManager::startTransfer(const std::shared_ptr<LinkDownloadObject> &link)
 
     ZRDownloadOperation *operation = ZRDownloadOperation::downloadingOperationWithURL(
         QUrl(url), episodeId, path, progress, size, completion);
-    operation->setTransferTimeout(m_transferTimeoutMs);
+    if (m_transferTimeoutMs >= 0)
+        operation->setTransferTimeout(m_transferTimeoutMs);
+    // The part on disk continues only from the same version of the file.
+    operation->setResumeValidator(JXDatabaseHelper::episodeResumeValidator(episodeId));
+    operation->onValidatorChanged([episodeId](const QByteArray &validator) {
+        JXDatabaseHelper::setEpisodeResumeValidator(episodeId, validator);
+    });
+    if (const auto row = JXDatabaseHelper::getOneEpisodeRowFromEpID(episodeId))
+        operation->setDeclaredSize(qint64(row->totalByte.value_or(QString()).toDouble()));
     m_linkDownloadsDictionay.insert(episodeId, link);
     m_operationsDictionay.insert(episodeId, operation);
     qCInfo(lcDownloads).noquote()

@@ -71,7 +71,8 @@ public:
 
     // Opens the login overlay when the login alert's "Login" is chosen (GUI seam).
     static void setLoginOpener(std::function<void()> opener);
-    // A stall longer than this fails a transfer (tests shorten it).
+    // A stall longer than this fails a transfer (tests shorten it; default: the
+    // network policy's setting).
     void setTransferTimeout(int milliseconds) { m_transferTimeoutMs = milliseconds; }
 
     // Running transfers by episode id; not empty exactly while downloads run.
@@ -125,5 +126,5 @@ private:
     // Link requests in flight by episode id; an answer whose id is gone is dropped.
     QHash<QString, LinkRequest> m_linkRequests;
     quint64 m_nextRequestId = 1;
-    int m_transferTimeoutMs = 60000;
+    int m_transferTimeoutMs = -1; // -1: the network policy's setting for downloads
 };

@@ -1,25 +1,15 @@
 #include "ZRDownloadOperation.h"
 
 #include "base/Logging.h"
+#include "net/NetworkPolicy.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QTimer>
 
 namespace {
-
-QNetworkAccessManager *defaultNetwork()
-{
-    // Downloads run on the main thread; one manager serves them all.
-    static QPointer<QNetworkAccessManager> network;
-    if (!network)
-        network = new QNetworkAccessManager(QCoreApplication::instance());
-    return network;
-}
 
 struct ContentRange
 {
@@ -40,6 +30,15 @@ ContentRange parseContentRange(const QByteArray &header)
     if (match.captured(3) != QLatin1String("*"))
         range.total = match.captured(3).toLongLong();
     return range;
+}
+
+// What If-Range may carry: a strong entity tag, else the modification date.
+QByteArray validatorOf(const QNetworkReply *reply)
+{
+    const QByteArray etag = reply->rawHeader("ETag").trimmed();
+    if (!etag.isEmpty() && !etag.startsWith("W/"))
+        return etag;
+    return reply->rawHeader("Last-Modified").trimmed();
 }
 
 } // namespace
@@ -108,16 +107,18 @@ void ZRDownloadOperation::sendRequest(qint64 from)
     m_writing = false;
     m_truncatePending = false;
 
-    QNetworkRequest request{QUrl(m_urlString)};
+    m_expectedTotal = -1;
+
+    QNetworkRequest request
+        = NetworkPolicy::request(NetworkPolicy::Kind::Downloads, QUrl(m_urlString));
     request.setRawHeader("Range", "bytes=" + QByteArray::number(from) + '-');
-    // A compressed answer would break byte offsets.
-    request.setRawHeader("Accept-Encoding", "identity");
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    if (m_transferTimeoutMs > 0)
+    // The part on disk may only be continued from the same version of the file.
+    if (from > 0 && !m_resumeValidator.isEmpty())
+        request.setRawHeader("If-Range", m_resumeValidator);
+    if (m_transferTimeoutMs >= 0)
         request.setTransferTimeout(m_transferTimeoutMs);
 
-    QNetworkAccessManager *network = m_network ? m_network.data() : defaultNetwork();
+    NetworkPolicy *network = m_network ? m_network.data() : &NetworkPolicy::shared();
     m_reply = network->get(request);
     // Bounded read buffer: memory stays flat whatever the file's size.
     m_reply->setReadBufferSize(kReadBufferSize);
@@ -149,6 +150,10 @@ bool ZRDownloadOperation::acceptAnswer()
                                 .arg(m_startPosition));
             return false;
         }
+        m_expectedTotal = range.total >= 0 ? range.total
+            : m_contentLength >= 0         ? m_startPosition + m_contentLength
+                                           : m_declaredSize;
+        noteValidator();
         m_writing = true;
         return true;
     }
@@ -167,10 +172,22 @@ bool ZRDownloadOperation::acceptAnswer()
             m_startPosition = 0;
             m_downloaded = 0;
         }
+        m_expectedTotal = m_contentLength >= 0 ? m_contentLength : m_declaredSize;
+        noteValidator();
         m_writing = true;
         return true;
     }
     return true; // an error answer: its body is discarded, the end is a failure
+}
+
+void ZRDownloadOperation::noteValidator()
+{
+    const QByteArray validator = validatorOf(m_reply);
+    if (validator == m_resumeValidator)
+        return;
+    m_resumeValidator = validator;
+    if (m_validatorBlock)
+        m_validatorBlock(validator);
 }
 
 void ZRDownloadOperation::restartFromZero(const QString &why)
@@ -221,9 +238,9 @@ void ZRDownloadOperation::onReadyRead()
 
 void ZRDownloadOperation::reportProgress()
 {
-    if (m_contentLength < 1)
+    if (m_expectedTotal < 1)
         return;
-    const double total = double(m_startPosition + m_contentLength);
+    const double total = double(m_expectedTotal);
     const double received = double(m_downloaded);
     const QList<ProgressHandler> handlers = m_progressHandlers;
     QPointer<ZRDownloadOperation> guard(this);
@@ -255,19 +272,14 @@ void ZRDownloadOperation::onFinished()
         fail(status ? QStringLiteral("HTTP status %1").arg(status) : m_reply->errorString());
         return;
     }
-    if (error == QNetworkReply::OperationCanceledError) {
-        // Only the transfer timeout aborts a reply that is still connected.
-        fail(QStringLiteral("no data for %1 ms").arg(m_transferTimeoutMs));
-        return;
-    }
     if (error != QNetworkReply::NoError) {
-        fail(m_reply->errorString());
+        fail(NetworkPolicy::failureText(m_reply));
         return;
     }
-    if (m_contentLength >= 0 && m_downloaded != m_startPosition + m_contentLength) {
+    if (m_expectedTotal >= 0 && m_downloaded != m_expectedTotal) {
         fail(QStringLiteral("answer ended after %1 of %2 bytes")
                  .arg(m_downloaded)
-                 .arg(m_startPosition + m_contentLength));
+                 .arg(m_expectedTotal));
         return;
     }
     succeed();

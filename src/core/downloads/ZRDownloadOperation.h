@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/NetworkPolicy.h"
+
 #include <QFile>
 #include <QObject>
 #include <QPointer>
@@ -8,14 +10,17 @@
 
 #include <functional>
 
-#include <QNetworkAccessManager>
 class QNetworkReply;
 
 // One resumable GET of a video file: asks for the bytes not yet on disk
 // (Range: bytes=N-) and appends them, reporting the fraction of the whole file,
 // the whole size once, and exactly one end (success or failure) unless cancelled.
 // Integrity: only a 206 that starts at N is appended; a 200 replaces the file; an
-// error answer's body never reaches the file.
+// error answer's body never reaches the file. A resume carries If-Range with the
+// first answer's validator, so a file that changed on the server comes whole (and
+// replaces the part) instead of being spliced. The expected size is Content-Range's
+// total, else the announced length, else the declared size; a body that ends short
+// of it is a failure at once.
 class ZRDownloadOperation : public QObject
 {
     Q_OBJECT
@@ -24,6 +29,7 @@ public:
     using SizeBlock = std::function<void(double receivedBytes, double totalBytes)>;
     using CompletionBlock = std::function<void(bool success)>;
     using ProgressHandler = std::function<void(double fraction, double received, double total)>;
+    using ValidatorBlock = std::function<void(const QByteArray &validator)>;
 
     ZRDownloadOperation(const QString &urlString, QObject *parent = nullptr);
     ~ZRDownloadOperation() override;
@@ -50,10 +56,23 @@ public:
     const QString &errorString() const { return m_errorString; }
     bool isFinished() const { return m_finished; }
 
-    // A stall longer than this ends the transfer as a failure (0: never).
+    // A stall longer than this ends the transfer as a failure (0: never; default:
+    // the network policy's setting for downloads).
     void setTransferTimeout(int milliseconds) { m_transferTimeoutMs = milliseconds; }
-    // The network access manager to use (default: one per thread).
-    void setNetworkAccessManager(QNetworkAccessManager *manager) { m_network = manager; }
+    // The network policy to send through (default: the shared one).
+    void setNetworkAccessManager(NetworkPolicy *manager) { m_network = manager; }
+
+    // The validator (strong ETag, else Last-Modified) of the file the bytes on disk
+    // came from; sent as If-Range when resuming.
+    void setResumeValidator(const QByteArray &validator) { m_resumeValidator = validator; }
+    const QByteArray &resumeValidator() const { return m_resumeValidator; }
+    // Called when an answer names a validator other than the one set, to store it.
+    void onValidatorChanged(ValidatorBlock block) { m_validatorBlock = std::move(block); }
+    // The whole file's size as the service declared it; used only when the answer
+    // gives none.
+    void setDeclaredSize(qint64 bytes) { m_declaredSize = bytes; }
+    // The whole file's size as the answer gave it (-1 when unknown).
+    qint64 expectedTotal() const { return m_expectedTotal; }
 
     static constexpr qint64 kReadBufferSize = 1 << 20;
 
@@ -63,6 +82,7 @@ private:
     void onReadyRead();
     void onFinished();
     bool acceptAnswer();
+    void noteValidator();
     void restartFromZero(const QString &why);
     void fail(const QString &message);
     void succeed();
@@ -79,16 +99,20 @@ private:
     std::function<void(double, double)> m_sizeHandler;
     QList<ProgressHandler> m_progressHandlers;
 
-    QPointer<QNetworkAccessManager> m_network;
+    QPointer<NetworkPolicy> m_network;
     QNetworkReply *m_reply = nullptr;
     QFile m_file;
     qint64 m_startPosition = 0;   // N of the request
     qint64 m_downloaded = 0;      // bytes of the whole file now on disk
     qint64 m_contentLength = -1;  // the answer's length of the remaining part
+    qint64 m_expectedTotal = -1;  // the whole file's size, when known
+    qint64 m_declaredSize = -1;
+    QByteArray m_resumeValidator;
+    ValidatorBlock m_validatorBlock;
     bool m_answerChecked = false;
     bool m_writing = false;       // the answer's body goes to the file
     bool m_truncatePending = false; // a whole-file answer empties the file at its first byte
     bool m_finished = false;
     int m_restarts = 0;
-    int m_transferTimeoutMs = 60000;
+    int m_transferTimeoutMs = -1; // -1: the policy's setting
 };

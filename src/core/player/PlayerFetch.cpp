@@ -1,6 +1,6 @@
 #include "PlayerFetch.h"
 
-#include "api/JXAPIEngineer.h"
+#include "net/NetworkPolicy.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -38,13 +38,14 @@ void PlayerFetch::get(const QUrl &url, const QByteArray &cookie, qint64 capBytes
             context, [finish, refused] { finish(refused); }, Qt::QueuedConnection);
         return;
     }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(kTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Timeout, redirect rule and the per-kind body cap come from the network policy.
+    QNetworkRequest request = NetworkPolicy::request(
+        capBytes == kSubtitleCapBytes ? NetworkPolicy::Kind::Subtitles
+                                      : NetworkPolicy::Kind::CloudPages,
+        url);
     if (!cookie.isEmpty())
         request.setRawHeader("Cookie", cookie);
-    QNetworkReply *reply = JXAPIEngineer::sharedInstance().networkAccessManager()->get(request);
+    QNetworkReply *reply = NetworkPolicy::shared().get(request);
     auto tooBig = std::make_shared<bool>(false);
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [reply, capBytes, tooBig](qint64 received, qint64) {

@@ -1,17 +1,20 @@
 #include "HostedInstallation.h"
 
+#include "base/AppConfig.h"
+#include "base/DataRoot.h"
+#include "account/LoginState.h"
 #include "account/LoginState.h"
 #include "api/JXAPIEngineer.h"
 #include "base/AppConfig.h"
 #include "base/DataRoot.h"
 #include "base/Logging.h"
+#include "net/NetworkPolicy.h"
 #include "device/DeviceProfile.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSaveFile>
 #include <QSysInfo>
@@ -29,13 +32,12 @@ QString localFile()
     return DataRoot::path() + QStringLiteral("/push_installation.json");
 }
 
+// The network policy adds the backend's id and key for its origin.
 QNetworkRequest hostedRequest(const QString &path)
 {
-    QNetworkRequest request(QUrl(AppConfig::hostedOrigin() + path));
+    QNetworkRequest request
+        = NetworkPolicy::request(NetworkPolicy::Kind::Hosted, QUrl(AppConfig::hostedOrigin() + path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setRawHeader("X-Parse-Application-Id", AppConfig::hostedApplicationId().toUtf8());
-    request.setRawHeader("X-Parse-REST-API-Key", AppConfig::hostedRestKey().toUtf8());
-    request.setTransferTimeout(15000);
     return request;
 }
 
@@ -159,7 +161,7 @@ void HostedInstallation::send()
     // The backend finds an installation by its device token, so a POST creates or
     // updates it (also after the backend lost it).
     m_sending = true;
-    QNetworkReply *reply = JXAPIEngineer::sharedInstance().networkAccessManager()->post(
+    QNetworkReply *reply = NetworkPolicy::shared().post(
         hostedRequest(QStringLiteral("/1/installations")),
         QJsonDocument(fields).toJson(QJsonDocument::Compact));
     const QString root = m_root;
@@ -194,7 +196,7 @@ void HostedInstallation::trackAppOpened(const QJsonObject &pushPayload)
         { QStringLiteral("at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) },
         { QStringLiteral("push"), !pushPayload.isEmpty() },
     };
-    QNetworkReply *reply = JXAPIEngineer::sharedInstance().networkAccessManager()->post(
+    QNetworkReply *reply = NetworkPolicy::shared().post(
         hostedRequest(QStringLiteral("/1/events/AppOpened")),
         QJsonDocument(event).toJson(QJsonDocument::Compact));
     connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);

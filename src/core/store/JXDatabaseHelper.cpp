@@ -51,6 +51,11 @@ const char *const kSchemaSteps[][8] = {
         " date_modified INTEGER NOT NULL, UNIQUE (url, method, param))",
         nullptr,
     },
+    // 3: the validator (ETag or Last-Modified) a download resumes against.
+    {
+        "ALTER TABLE Episode ADD COLUMN resumeValidator TEXT",
+        nullptr,
+    },
 };
 constexpr int kSchemaVersion = int(std::size(kSchemaSteps));
 

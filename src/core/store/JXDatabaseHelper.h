@@ -78,6 +78,9 @@ public:
     static std::optional<EpisodeRow> getOneEpisodeRowFromEpID(const QString &episodeId);
     // The film's episode rows, in no particular order; empty when none.
     static QList<EpisodeRow> getAllEpisodeRowsFromFilmId(const QString &filmId);
+    // The validator of the file a download's part came from (empty when none).
+    static QByteArray episodeResumeValidator(const QString &episodeId);
+    static bool setEpisodeResumeValidator(const QString &episodeId, const QByteArray &validator);
     static bool updateOneEpisodeStateIsDownloadFromEpID(const QString &episodeId,
                                                         const QString &state);
     // The download manager's write. lastDownload and totalByte change only with a

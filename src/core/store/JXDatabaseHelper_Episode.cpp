@@ -202,6 +202,27 @@ bool JXDatabaseHelper::updateOneEpisodeStateIsDownloadFromEpID(const QString &ep
     return exec(query);
 }
 
+QByteArray JXDatabaseHelper::episodeResumeValidator(const QString &episodeId)
+{
+    QSqlQuery query
+        = prepare(QStringLiteral("SELECT resumeValidator FROM Episode WHERE id_episode = ?"));
+    query.addBindValue(episodeId);
+    if (!exec(query) || !query.next())
+        return {};
+    return query.value(0).toString().toLatin1();
+}
+
+bool JXDatabaseHelper::setEpisodeResumeValidator(const QString &episodeId,
+                                                 const QByteArray &validator)
+{
+    QSqlQuery query
+        = prepare(QStringLiteral("UPDATE Episode SET resumeValidator = ? WHERE id_episode = ?"));
+    query.addBindValue(validator.isEmpty() ? QVariant(QMetaType(QMetaType::QString))
+                                           : QVariant(QString::fromLatin1(validator)));
+    query.addBindValue(episodeId);
+    return exec(query);
+}
+
 bool JXDatabaseHelper::updateOneEpisodeFromEpID(const QString &episodeId,
                                                 std::optional<double> lastDownload,
                                                 const StoreText &stateDownload,

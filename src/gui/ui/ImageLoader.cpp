@@ -1,13 +1,16 @@
 #include "ImageLoader.h"
 
 #include "base/DataRoot.h"
+#include "base/Logging.h"
+#include "downloads/DLManager.h"
+#include "net/NetworkPolicy.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QLinearGradient>
-#include <QNetworkAccessManager>
+#include <QFileInfo>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QPainter>
@@ -44,6 +47,17 @@ QImage decodeImage(const QByteArray &bytes, const QString &file)
 
 } // namespace
 
+bool ImageLoader::isOwnScreenshot(const QString &path)
+{
+    // Documents/<film id>.jpg, written by the player; nothing else on disk is read,
+    // whatever a poster, banner or category field names.
+    const QFileInfo file(path);
+    if (!file.isAbsolute() || file.isSymLink() || file.suffix() != QLatin1String("jpg")
+        || !DLManager::isSafeFileId(file.completeBaseName()))
+        return false;
+    return QDir::cleanPath(file.absolutePath()) == QDir::cleanPath(DataRoot::documentsPath());
+}
+
 ImageLoader &ImageLoader::sharedInstance()
 {
     static ImageLoader *instance = new ImageLoader;
@@ -56,10 +70,10 @@ ImageLoader::ImageLoader(QObject *parent)
     m_memory.setMaxCost(kDefaultMemoryBytes);
 }
 
-QNetworkAccessManager *ImageLoader::network()
+NetworkPolicy *ImageLoader::network()
 {
     if (!m_network) {
-        m_network = new QNetworkAccessManager(this);
+        m_network = new NetworkPolicy(this);
         auto *disk = new QNetworkDiskCache(m_network);
         const QString folder = DataRoot::cachesPath() + QStringLiteral("/images");
         QDir().mkpath(folder);
@@ -97,31 +111,30 @@ void ImageLoader::load(const QString &address, QObject *context, Done done)
     if (!first)
         return;
 
-    const QUrl url = address.contains(QLatin1String("://")) ? QUrl(address)
-                                                            : QUrl::fromLocalFile(address);
-    if (address.isEmpty() || !url.isValid()) {
+    if (address.isEmpty()) {
         finish(address, {});
         return;
     }
     ++m_requestsStarted;
-    if (url.isLocalFile()) {
-        decode(address, {}, url.toLocalFile());
+    if (!address.contains(QLatin1Char(':')) || QDir::isAbsolutePath(address)) {
+        if (!isOwnScreenshot(address)) {
+            qCWarning(lcApi).noquote() << "refused a local picture outside the screenshots:"
+                                       << address.left(120);
+            finish(address, {});
+            return;
+        }
+        decode(address, {}, address);
         return;
     }
-    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) {
-        finish(address, {});
-        return;
-    }
-    QNetworkRequest request(url);
+    // Any other scheme than http(s) is refused by the policy.
+    QNetworkRequest request = NetworkPolicy::request(NetworkPolicy::Kind::Images, QUrl(address));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::PreferCache);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(20000);
     QNetworkReply *reply = network()->get(request);
     connect(reply, &QNetworkReply::finished, this, [this, reply, address] {
         reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
+        m_lastFailure = NetworkPolicy::failureOf(reply);
+        if (m_lastFailure != NetworkPolicy::Failure::None) {
             finish(address, {});
             return;
         }

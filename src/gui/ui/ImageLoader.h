@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/NetworkPolicy.h"
+
 #include <QCache>
 #include <QHash>
 #include <QImage>
@@ -8,13 +10,12 @@
 
 #include <functional>
 
-class QNetworkAccessManager;
-
 // Pictures by address for cells and views: a bounded memory cache of decoded
 // images, an HTTP disk cache under the data root's Caches, decoding off the GUI
-// thread, and one request per address however many views wait for it. Local file
-// paths are read from disk the same way. Callbacks run on the GUI thread and only
-// while their context object lives.
+// thread, and one request per address however many views wait for it. Addresses go
+// through the network policy (http and https only); of local paths only the app's
+// own screenshots (Documents/<film id>.jpg) are read. Callbacks run on the GUI
+// thread and only while their context object lives.
 class ImageLoader : public QObject
 {
     Q_OBJECT
@@ -45,6 +46,11 @@ public:
     int requestsStarted() const { return m_requestsStarted; }
     void clearMemory() { m_memory.clear(); }
 
+    // Why the last network load failed (None after a success).
+    NetworkPolicy::Failure lastFailure() const { return m_lastFailure; }
+    // Whether a local path is one of the app's screenshots, the only files read.
+    static bool isOwnScreenshot(const QString &path);
+
     // The picture shown while a poster loads or when it failed.
     static QImage placeholder(const QSize &size);
 
@@ -52,7 +58,7 @@ private:
     explicit ImageLoader(QObject *parent = nullptr);
     void finish(const QString &address, const QImage &image);
     void decode(const QString &address, const QByteArray &bytes, const QString &file);
-    QNetworkAccessManager *network();
+    NetworkPolicy *network();
 
     struct Waiter
     {
@@ -62,6 +68,7 @@ private:
     };
     QCache<QString, QImage> m_memory;
     QHash<QString, QList<Waiter>> m_waiting;
-    QNetworkAccessManager *m_network = nullptr;
+    NetworkPolicy *m_network = nullptr;
+    NetworkPolicy::Failure m_lastFailure = NetworkPolicy::Failure::None;
     int m_requestsStarted = 0;
 };

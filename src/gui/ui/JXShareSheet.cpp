@@ -1,5 +1,6 @@
 #include "JXShareSheet.h"
 
+#include "ImageLoader.h"
 #include "JXColor.h"
 #include "JXFontFormat.h"
 #include "api/JXAPIEngineer.h"
@@ -11,8 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -120,21 +119,16 @@ JXShareSheet::JXShareSheet(const JXFacebookHelper::ShareContent &content, QWidge
 void JXShareSheet::loadPicture(const QUrl &image)
 {
     // The sheet shows at once; the picture joins it when it arrives (or never).
-    QNetworkReply *reply
-        = JXAPIEngineer::sharedInstance().networkAccessManager()->get(QNetworkRequest(image));
-    QPointer<JXShareSheet> self(this);
-    connect(reply, &QNetworkReply::finished, this, [self, reply] {
-        reply->deleteLater();
-        if (!self || reply->error() != QNetworkReply::NoError)
-            return;
-        QPixmap picture;
-        if (!picture.loadFromData(reply->readAll()))
-            return;
-        self->m_picture->setPixmap(picture.scaled(
-            kPictureSize, kPictureSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
-        self->m_picture->setVisible(true);
-        self->layoutCard();
-    });
+    ImageLoader::sharedInstance().load(
+        image.toString(QUrl::FullyEncoded), this, [this](const QImage &picture) {
+            if (picture.isNull())
+                return;
+            m_picture->setPixmap(QPixmap::fromImage(picture).scaled(kPictureSize, kPictureSize,
+                                                                    Qt::KeepAspectRatioByExpanding,
+                                                                    Qt::SmoothTransformation));
+            m_picture->setVisible(true);
+            layoutCard();
+        });
 }
 
 void JXShareSheet::layoutCard()

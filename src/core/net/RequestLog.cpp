@@ -1,11 +1,37 @@
 #include "RequestLog.h"
 
-#include "JXAPIEngineer.h"
 #include "base/Logging.h"
 
 #include <QUrlQuery>
 
 namespace RequestLog {
+
+QString textForm(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        return QString::number(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+        return QString::number(value.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return JsonValue::numberText(value.toDouble());
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    default:
+        return value.toString();
+    }
+}
 
 bool isSecretKey(const QString &key)
 {
@@ -46,7 +72,7 @@ static QUrl redactedUrl(const QUrl &url)
 }
 
 QString curlLine(const QByteArray &verb, const QUrl &url,
-                 const QList<QPair<QByteArray, QByteArray>> &headers, const JXParams &params)
+                 const QList<QPair<QByteArray, QByteArray>> &headers, const QVariantMap &params)
 {
     QString line = QStringLiteral("curl -X %1").arg(QString::fromLatin1(verb));
     for (const auto &header : headers) {
@@ -57,14 +83,14 @@ QString curlLine(const QByteArray &verb, const QUrl &url,
     line += QStringLiteral(" '%1'").arg(redactedUrl(url).toString(QUrl::FullyEncoded));
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
         const QString value = isSecretKey(it.key()) ? QStringLiteral("***")
-                                                    : JXAPIEngineer::textForm(it.value());
+                                                    : textForm(it.value());
         line += QStringLiteral(" -d '%1=%2'").arg(it.key(), value);
     }
     return line;
 }
 
 void write(const QByteArray &verb, const QUrl &url,
-           const QList<QPair<QByteArray, QByteArray>> &headers, const JXParams &params)
+           const QList<QPair<QByteArray, QByteArray>> &headers, const QVariantMap &params)
 {
     if (!lcApi().isDebugEnabled())
         return;

@@ -1,0 +1,323 @@
+#include "NetworkPolicy.h"
+
+#include "base/Logging.h"
+#include "RequestLog.h"
+#include "base/AppConfig.h"
+
+#include <QCoreApplication>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+constexpr auto kKindAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 41);
+constexpr auto kLogParamsAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 42);
+constexpr char kFailureProperty[] = "vod.net.failure";
+constexpr char kReasonProperty[] = "vod.net.reason";
+
+constexpr qint64 kMiB = 1024 * 1024;
+
+const QByteArray kHostedIdHeader("X-Parse-Application-Id");
+const QByteArray kHostedKeyHeader("X-Parse-REST-API-Key");
+const QByteArray kClientHeader("X-Application-Client");
+
+// A reply for a request the policy does not send: finishes with its reason on the
+// next turn of the event loop, so callers connect to it as to any other reply.
+class RefusedReply : public QNetworkReply
+{
+public:
+    RefusedReply(QNetworkAccessManager::Operation op, const QNetworkRequest &request,
+                 const QString &reason, QObject *parent)
+        : QNetworkReply(parent)
+    {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(op);
+        setProperty(kFailureProperty, int(NetworkPolicy::Failure::Refused));
+        setProperty(kReasonProperty, reason);
+        setError(QNetworkReply::ProtocolUnknownError, reason);
+        open(QIODevice::ReadOnly);
+        setFinished(true);
+        QTimer::singleShot(0, this, [this] {
+            Q_EMIT errorOccurred(QNetworkReply::ProtocolUnknownError);
+            Q_EMIT finished();
+        });
+    }
+    void abort() override { }
+    qint64 bytesAvailable() const override { return QNetworkReply::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+};
+
+QByteArray verbOf(QNetworkAccessManager::Operation op, const QNetworkRequest &request)
+{
+    switch (op) {
+    case QNetworkAccessManager::HeadOperation:
+        return "HEAD";
+    case QNetworkAccessManager::GetOperation:
+        return "GET";
+    case QNetworkAccessManager::PutOperation:
+        return "PUT";
+    case QNetworkAccessManager::PostOperation:
+        return "POST";
+    case QNetworkAccessManager::DeleteOperation:
+        return "DELETE";
+    default:
+        return request.attribute(QNetworkRequest::CustomVerbAttribute).toByteArray();
+    }
+}
+
+void markTooLarge(QNetworkReply *reply, qint64 cap, qint64 seen)
+{
+    if (reply->property(kFailureProperty).isValid() || reply->isFinished())
+        return;
+    const QString reason
+        = QStringLiteral("the answer is larger than %1 bytes (%2 seen)").arg(cap).arg(seen);
+    reply->setProperty(kFailureProperty, int(NetworkPolicy::Failure::TooLarge));
+    reply->setProperty(kReasonProperty, reason);
+    qCWarning(lcApi).noquote() << "aborted" << reply->url().toString(QUrl::RemoveQuery) << "-"
+                               << reason;
+    reply->abort();
+}
+
+} // namespace
+
+NetworkPolicy::NetworkPolicy(QObject *parent)
+    : QNetworkAccessManager(parent)
+{
+}
+
+NetworkPolicy &NetworkPolicy::shared()
+{
+    static NetworkPolicy *instance = [] {
+        auto *policy = new NetworkPolicy;
+        if (QCoreApplication::instance()
+            && policy->thread() != QCoreApplication::instance()->thread())
+            policy->moveToThread(QCoreApplication::instance()->thread());
+        return policy;
+    }();
+    return *instance;
+}
+
+QString NetworkPolicy::kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Api:
+        return QStringLiteral("api");
+    case Kind::Images:
+        return QStringLiteral("images");
+    case Kind::Analytics:
+        return QStringLiteral("analytics");
+    case Kind::Hosted:
+        return QStringLiteral("hosted");
+    case Kind::Downloads:
+        return QStringLiteral("downloads");
+    case Kind::CloudPages:
+        return QStringLiteral("cloud_pages");
+    case Kind::Subtitles:
+        return QStringLiteral("subtitles");
+    }
+    return QStringLiteral("api");
+}
+
+int NetworkPolicy::defaultTransferTimeoutMs(Kind kind)
+{
+    switch (kind) {
+    case Kind::Api:
+        return 30000;
+    case Kind::Images:
+        return 20000;
+    case Kind::Analytics:
+        return 15000;
+    case Kind::Hosted:
+        return 15000;
+    case Kind::Downloads:
+        return 60000;
+    case Kind::CloudPages:
+        return 30000;
+    case Kind::Subtitles:
+        return 20000;
+    }
+    return 30000;
+}
+
+qint64 NetworkPolicy::defaultMaxBodyBytes(Kind kind)
+{
+    switch (kind) {
+    case Kind::Api:
+        return 16 * kMiB;
+    case Kind::Images:
+        return 8 * kMiB;
+    case Kind::Analytics:
+        return kMiB;
+    case Kind::Hosted:
+        return 4 * kMiB;
+    case Kind::Downloads:
+        return 0; // films: as large as the service declares
+    case Kind::CloudPages:
+        return 2 * kMiB;
+    case Kind::Subtitles:
+        return 4 * kMiB;
+    }
+    return 16 * kMiB;
+}
+
+int NetworkPolicy::transferTimeoutMs(Kind kind)
+{
+    bool ok = false;
+    const int value
+        = AppConfig::value(QStringLiteral("network/%1_timeout_ms").arg(kindName(kind))).toInt(&ok);
+    return ok && value >= 0 ? value : defaultTransferTimeoutMs(kind);
+}
+
+qint64 NetworkPolicy::maxBodyBytes(Kind kind)
+{
+    bool ok = false;
+    const qint64 value
+        = AppConfig::value(QStringLiteral("network/%1_max_bytes").arg(kindName(kind)))
+              .toLongLong(&ok);
+    return ok && value >= 0 ? value : defaultMaxBodyBytes(kind);
+}
+
+QNetworkRequest NetworkPolicy::request(Kind kind, const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(kKindAttribute, int(kind));
+    request.setTransferTimeout(transferTimeoutMs(kind));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Byte offsets of a download must be the file's; pictures are compressed already.
+    // Other kinds take Qt's gzip/deflate, which it inflates under the body cap.
+    if (kind == Kind::Downloads || kind == Kind::Images)
+        request.setRawHeader("Accept-Encoding", "identity");
+    return request;
+}
+
+void NetworkPolicy::setLogParams(QNetworkRequest &request, const QVariantMap &params)
+{
+    request.setAttribute(kLogParamsAttribute, params);
+}
+
+bool NetworkPolicy::isAllowedScheme(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+bool NetworkPolicy::isUnder(const QUrl &url, const QString &origin)
+{
+    if (origin.isEmpty())
+        return false;
+    const QUrl base(origin);
+    if (!base.isValid() || url.scheme().compare(base.scheme(), Qt::CaseInsensitive) != 0
+        || url.host().compare(base.host(), Qt::CaseInsensitive) != 0
+        || url.port(url.scheme() == QLatin1String("https") ? 443 : 80)
+            != base.port(base.scheme() == QLatin1String("https") ? 443 : 80))
+        return false;
+    QString prefix = base.path();
+    while (prefix.endsWith(QLatin1Char('/')))
+        prefix.chop(1);
+    const QString path = url.adjusted(QUrl::NormalizePathSegments).path();
+    return prefix.isEmpty() || path == prefix || path.startsWith(prefix + QLatin1Char('/'));
+}
+
+NetworkPolicy::Failure NetworkPolicy::failureOf(const QNetworkReply *reply)
+{
+    if (!reply)
+        return Failure::Refused;
+    const QVariant marked = reply->property(kFailureProperty);
+    if (marked.isValid())
+        return Failure(marked.toInt());
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
+        return Failure::Http;
+    switch (reply->error()) {
+    case QNetworkReply::NoError:
+        return Failure::None;
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TimeoutError:
+        return Failure::TimedOut;
+    default:
+        return Failure::Transport;
+    }
+}
+
+QString NetworkPolicy::failureText(const QNetworkReply *reply)
+{
+    if (!reply)
+        return QStringLiteral("no request");
+    const QString reason = reply->property(kReasonProperty).toString();
+    if (!reason.isEmpty())
+        return reason;
+    if (failureOf(reply) == Failure::TimedOut)
+        return QStringLiteral("no data for %1 ms").arg(reply->request().transferTimeout());
+    return reply->errorString();
+}
+
+QNetworkReply *NetworkPolicy::createRequest(Operation op, const QNetworkRequest &original,
+                                            QIODevice *outgoingData)
+{
+    const QVariant kindValue = original.attribute(kKindAttribute);
+    const Kind kind = kindValue.isValid() ? Kind(kindValue.toInt()) : Kind::Api;
+    QNetworkRequest request = original;
+    if (!kindValue.isValid()) {
+        // A request built without request(kind, url) keeps its own headers.
+        request.setAttribute(kKindAttribute, int(kind));
+        if (request.transferTimeout() == 0)
+            request.setTransferTimeout(transferTimeoutMs(kind));
+    }
+    const QUrl url = request.url();
+
+    if (!isAllowedScheme(url)) {
+        const QString scheme = url.scheme().isEmpty() ? QStringLiteral("none") : url.scheme();
+        const QString reason
+            = QStringLiteral("refused: only http and https addresses are fetched (scheme %1)")
+                  .arg(scheme);
+        qCWarning(lcApi).noquote() << reason << kindName(kind);
+        return new RefusedReply(op, request, reason, this);
+    }
+
+    // The hosted backend's id and key go to its own origin and nowhere else; the
+    // client header goes to the service and to the hosted backend only.
+    const bool toHosted = isUnder(url, AppConfig::hostedOrigin());
+    const bool toService = isUnder(url, AppConfig::serviceOrigin());
+    if (toHosted && (kind == Kind::Hosted || kind == Kind::Api)) {
+        request.setRawHeader(kHostedIdHeader, AppConfig::hostedApplicationId().toUtf8());
+        request.setRawHeader(kHostedKeyHeader, AppConfig::hostedRestKey().toUtf8());
+        // A redirect carries the request's headers along: it must stay on the origin.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::SameOriginRedirectPolicy);
+    } else {
+        request.setRawHeader(kHostedIdHeader, {});
+        request.setRawHeader(kHostedKeyHeader, {});
+    }
+    if (!toHosted && !toService)
+        request.setRawHeader(kClientHeader, {});
+
+    QList<QPair<QByteArray, QByteArray>> headers;
+    const auto names = request.rawHeaderList();
+    for (const QByteArray &name : names)
+        headers.append({ name, request.rawHeader(name) });
+    RequestLog::write(verbOf(op, request), url, headers,
+                      request.attribute(kLogParamsAttribute).toMap());
+
+    QNetworkReply *reply = QNetworkAccessManager::createRequest(op, request, outgoingData);
+    const qint64 cap = maxBodyBytes(kind);
+    if (cap > 0) {
+        connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, cap] {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > cap)
+                markTooLarge(reply, cap, length.toLongLong());
+        });
+        connect(reply, &QNetworkReply::downloadProgress, reply,
+                [reply, cap](qint64 received, qint64) {
+                    if (received > cap)
+                        markTooLarge(reply, cap, received);
+                });
+    }
+    return reply;
+}

@@ -1,0 +1,422 @@
+// The one network policy point: address schemes, per-origin headers, timeouts and
+// body caps per kind, against the demo service and a small misbehaving server.
+#include "support/DemoService.h"
+
+#include "api/JXAPIEngineer.h"
+#include "net/NetworkPolicy.h"
+#include "base/AppConfig.h"
+#include "base/DataRoot.h"
+#include "ui/ImageLoader.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QNetworkReply>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+using Kind = NetworkPolicy::Kind;
+using Failure = NetworkPolicy::Failure;
+
+// Answers every request the same way: "capture" records the request head and sends
+// "{}"; "announced" promises a huge length and streams; "streamed" streams with no
+// length until the client hangs up; "silent" never answers; "json" sends a large
+// valid JSON answer.
+class MisbehavingServer : public QTcpServer
+{
+public:
+    explicit MisbehavingServer(const QByteArray &mode)
+        : m_mode(mode)
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                auto *head = new QByteArray;
+                connect(socket, &QObject::destroyed, [head] { delete head; });
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, head] {
+                    *head += socket->readAll();
+                    if (!head->contains("\r\n\r\n") || socket->property("answered").toBool())
+                        return;
+                    socket->setProperty("answered", true);
+                    m_heads << *head;
+                    answer(socket);
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    QString url(const QString &path = QStringLiteral("/x")) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path);
+    }
+    QByteArray lastHead() const { return m_heads.value(m_heads.size() - 1); }
+    qint64 bytesSent() const { return m_sent; }
+    int requests() const { return int(m_heads.size()); }
+
+    static constexpr qint64 kStreamLimit = 64ll << 20;
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        if (m_mode == "silent")
+            return;
+        if (m_mode == "capture") {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                          "Content-Length: 2\r\n\r\n{}");
+            return;
+        }
+        if (m_mode == "json") {
+            QByteArray body = "{\"results\":[";
+            for (int i = 0; i < 40000; ++i)
+                body += "{\"name\":\"film\",\"n\":" + QByteArray::number(i) + "},";
+            body.chop(1);
+            body += "]}";
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                          + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            return;
+        }
+        socket->write(m_mode == "announced"
+                          ? "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                            "Content-Length: 1073741824\r\n\r\n"
+                          : "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                            "Connection: close\r\n\r\n");
+        // Keeps the socket's buffer fed until the client hangs up or the limit.
+        auto feed = [this, socket] {
+            static const QByteArray chunk(64 * 1024, ' ');
+            while (socket->state() == QAbstractSocket::ConnectedState
+                   && socket->bytesToWrite() < 4 * chunk.size() && m_sent < kStreamLimit) {
+                socket->write(chunk);
+                m_sent += chunk.size();
+            }
+            if (m_sent >= kStreamLimit)
+                socket->disconnectFromHost();
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, feed);
+        feed();
+    }
+
+    QByteArray m_mode;
+    QList<QByteArray> m_heads;
+    qint64 m_sent = 0;
+};
+
+QByteArray headerOf(const QByteArray &head, const QByteArray &name)
+{
+    for (const QByteArray &line : head.split('\n')) {
+        const int colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower())
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
+}
+
+// Sends one request through the shared policy and waits for its end.
+struct Sent
+{
+    Failure failure = Failure::None;
+    QString text;
+    int finished = 0;
+    qint64 elapsedMs = 0;
+};
+
+Sent sendAndWait(const QNetworkRequest &request, int ceilingMs = 30000)
+{
+    Sent sent;
+    QElapsedTimer clock;
+    clock.start();
+    QNetworkReply *reply = NetworkPolicy::shared().get(request);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [&sent, reply, &clock] {
+        ++sent.finished;
+        sent.failure = NetworkPolicy::failureOf(reply);
+        sent.text = NetworkPolicy::failureText(reply);
+        sent.elapsedMs = clock.elapsed();
+        reply->deleteLater();
+    });
+    if (!QTest::qWaitFor([&] { return sent.finished > 0; }, ceilingMs))
+        qWarning("no end within %d ms", ceilingMs);
+    return sent;
+}
+
+} // namespace
+
+class TestNetworkPolicy : public QObject
+{
+    Q_OBJECT
+
+private:
+    DemoService m_demo;
+
+    void setSetting(const QString &key, const QVariant &value)
+    {
+        QSettings settings(m_demo.configPath(), QSettings::IniFormat);
+        if (value.isValid())
+            settings.setValue(key, value);
+        else
+            settings.remove(key);
+        settings.sync();
+        AppConfig::reload();
+    }
+
+    ApiError apiFailure(const std::function<void(JXCompletion, JXErrorBlock)> &call)
+    {
+        int ends = 0;
+        ApiError failure;
+        call([&](const QJsonValue &) { ++ends; },
+             [&](const ApiError &error) {
+                 ++ends;
+                 failure = error;
+             });
+        if (!QTest::qWaitFor([&] { return ends > 0; }, 60000))
+            qWarning("no callback");
+        return failure;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_demo.start());
+        JXAPIEngineer::sharedInstance().reloadSettings();
+    }
+
+    void cleanup()
+    {
+        for (const char *key : { "network/images_timeout_ms", "network/cloud_pages_max_bytes",
+                                 "network/images_max_bytes", "network/subtitles_max_bytes",
+                                 "network/api_max_bytes", "hosted/origin" })
+            setSetting(QString::fromLatin1(key), {});
+    }
+
+    // Only http and https leave the policy, whoever asks.
+    void otherSchemesAreRefused_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("file") << "file:///etc/passwd";
+        QTest::newRow("unknown scheme") << "gopher://127.0.0.1/x";
+        QTest::newRow("data") << "data:text/plain,hello";
+        QTest::newRow("no host") << "http:///etc/passwd";
+    }
+    void otherSchemesAreRefused()
+    {
+        QFETCH(QString, address);
+        // Cloud pages (and every other kind) at the policy itself.
+        const Sent page = sendAndWait(NetworkPolicy::request(Kind::CloudPages, QUrl(address)));
+        QCOMPARE(page.finished, 1);
+        QCOMPARE(page.failure, Failure::Refused);
+        QVERIFY2(page.text.contains(QLatin1String("only http and https")), qPrintable(page.text));
+
+        // Posters through the image loader.
+        ImageLoader &loader = ImageLoader::sharedInstance();
+        int calls = 0;
+        QImage image(1, 1, QImage::Format_RGB32);
+        loader.load(address, this, [&](const QImage &loaded) {
+            ++calls;
+            image = loaded;
+        });
+        QVERIFY(QTest::qWaitFor([&] { return calls > 0; }, 10000));
+        QVERIFY(image.isNull());
+        QCOMPARE(loader.lastFailure(), Failure::Refused);
+
+        // The service's calls: an absolute link with another scheme is not resolved
+        // against the service's origin but refused.
+        JXAPIEngineer &api = JXAPIEngineer::sharedInstance();
+        QCOMPARE(apiFailure([&](JXCompletion done, JXErrorBlock fail) {
+                     api.requestWithLink(address, "POST", {}, done, fail);
+                 }).kind,
+                 ApiError::Kind::Refused);
+        QCOMPARE(apiFailure([&](JXCompletion done, JXErrorBlock fail) {
+                     api.requestParseWithLink(address, done, fail);
+                 }).kind,
+                 ApiError::Kind::Refused);
+    }
+
+    // Of local files the image loader reads the app's own screenshots only.
+    void localPicturesAreOnlyTheScreenshots()
+    {
+        const QString documents = DataRoot::documentsPath();
+        QDir().mkpath(documents);
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        const QString own = documents + QStringLiteral("/4242.jpg");
+        const QString outside = m_demo.homePath() + QStringLiteral("/4242.jpg");
+        const QString png = documents + QStringLiteral("/4242.png");
+        QVERIFY(picture.save(own) && picture.save(outside) && picture.save(png, "PNG"));
+
+        const auto loads = [this](const QString &address) {
+            int calls = 0;
+            bool loaded = false;
+            ImageLoader::sharedInstance().load(address, this, [&](const QImage &image) {
+                ++calls;
+                loaded = !image.isNull();
+            });
+            if (!QTest::qWaitFor([&] { return calls > 0; }, 10000))
+                qWarning("no callback");
+            return loaded;
+        };
+        QVERIFY(loads(own));
+        QVERIFY(!loads(outside));
+        QVERIFY(!loads(png));
+        QVERIFY(!loads(documents + QStringLiteral("/sub/../../4242.jpg")));
+        QVERIFY(!loads(QStringLiteral("file://") + own));
+    }
+
+    // The hosted backend's id and key go to its origin only; the client header to
+    // the service's and the backend's origins only.
+    void headersFollowTheOrigin_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("hostedIsHere");
+        QTest::addColumn<bool>("keys");
+        QTest::addColumn<bool>("clientHeader");
+        QTest::newRow("hosted read")
+            << "/parse/classes/SETTING" << int(Kind::Hosted) << true << true << true;
+        QTest::newRow("hosted, API kind") << "/parse/x" << int(Kind::Api) << true << true << true;
+        QTest::newRow("hosted origin, analytics")
+            << "/parse/x" << int(Kind::Analytics) << true << false << true;
+        QTest::newRow("a look-alike path")
+            << "/parsex/y" << int(Kind::Hosted) << true << false << false;
+        QTest::newRow("another origin")
+            << "/parse/x" << int(Kind::Hosted) << false << false << false;
+        QTest::newRow("an image elsewhere")
+            << "/p.jpg" << int(Kind::Images) << false << false << false;
+    }
+    void headersFollowTheOrigin()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, kind);
+        QFETCH(bool, hostedIsHere);
+        QFETCH(bool, keys);
+        QFETCH(bool, clientHeader);
+        MisbehavingServer server("capture");
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        setSetting(QStringLiteral("hosted/origin"),
+                   hostedIsHere ? server.url(QStringLiteral("/parse"))
+                                : QStringLiteral("http://127.0.0.1:1/parse"));
+
+        QNetworkRequest request = NetworkPolicy::request(Kind(kind), QUrl(server.url(path)));
+        // What a caller sets is no passport: the policy decides.
+        request.setRawHeader("X-Parse-REST-API-Key", "from-the-caller");
+        request.setRawHeader("X-Application-Client", "client");
+        const Sent sent = sendAndWait(request);
+        QCOMPARE(sent.failure, Failure::None);
+        const QByteArray head = server.lastHead();
+        QCOMPARE(headerOf(head, "X-Parse-REST-API-Key"),
+                 keys ? AppConfig::hostedRestKey().toUtf8() : QByteArray());
+        QCOMPARE(headerOf(head, "X-Parse-Application-Id"),
+                 keys ? AppConfig::hostedApplicationId().toUtf8() : QByteArray());
+        QCOMPARE(headerOf(head, "X-Application-Client").isEmpty(), !clientHeader);
+    }
+
+    void timeoutsPerKind_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("defaultMs");
+        QTest::newRow("api") << int(Kind::Api) << "api" << 30000;
+        QTest::newRow("images") << int(Kind::Images) << "images" << 20000;
+        QTest::newRow("analytics") << int(Kind::Analytics) << "analytics" << 15000;
+        QTest::newRow("hosted") << int(Kind::Hosted) << "hosted" << 15000;
+        QTest::newRow("downloads") << int(Kind::Downloads) << "downloads" << 60000;
+        QTest::newRow("cloud pages") << int(Kind::CloudPages) << "cloud_pages" << 30000;
+        QTest::newRow("subtitles") << int(Kind::Subtitles) << "subtitles" << 20000;
+    }
+    void timeoutsPerKind()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        QFETCH(int, defaultMs);
+        const QUrl url(QStringLiteral("http://127.0.0.1:1/x"));
+        QCOMPARE(NetworkPolicy::kindName(Kind(kind)), name);
+        QCOMPARE(NetworkPolicy::request(Kind(kind), url).transferTimeout(), defaultMs);
+        const QString key = QStringLiteral("network/%1_timeout_ms").arg(name);
+        setSetting(key, 1234);
+        QCOMPARE(NetworkPolicy::request(Kind(kind), url).transferTimeout(), 1234);
+        setSetting(key, {});
+        // Encoding: byte-exact bodies for downloads and pictures.
+        const bool identity = Kind(kind) == Kind::Downloads || Kind(kind) == Kind::Images;
+        QCOMPARE(NetworkPolicy::request(Kind(kind), url).rawHeader("Accept-Encoding"),
+                 identity ? QByteArray("identity") : QByteArray());
+    }
+
+    // A silent server ends a request at its kind's timeout, as a timeout.
+    void aSilentServerTimesOut()
+    {
+        MisbehavingServer server("silent");
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        setSetting(QStringLiteral("network/images_timeout_ms"), 300);
+        const Sent sent = sendAndWait(NetworkPolicy::request(Kind::Images, QUrl(server.url())));
+        QCOMPARE(sent.finished, 1);
+        QCOMPARE(sent.failure, Failure::TimedOut);
+    }
+
+    void bodiesPastTheCapAreCut_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("mode");
+        for (const auto &[kind, name] :
+             { std::pair { Kind::Images, "images" }, std::pair { Kind::CloudPages, "cloud pages" },
+               std::pair { Kind::Subtitles, "subtitles" }, std::pair { Kind::Api, "api" } }) {
+            QTest::addRow("%s, length announced", name) << int(kind) << QByteArray("announced");
+            QTest::addRow("%s, bytes received", name) << int(kind) << QByteArray("streamed");
+        }
+    }
+    void bodiesPastTheCapAreCut()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, mode);
+        const qint64 cap = 256 * 1024;
+        setSetting(QStringLiteral("network/%1_max_bytes").arg(NetworkPolicy::kindName(Kind(kind))),
+                   cap);
+        MisbehavingServer server(mode);
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        const Sent sent = sendAndWait(NetworkPolicy::request(Kind(kind), QUrl(server.url())));
+        QCOMPARE(sent.finished, 1);
+        QCOMPARE(sent.failure, Failure::TooLarge);
+        QVERIFY2(server.bytesSent() < MisbehavingServer::kStreamLimit / 2,
+                 qPrintable(QString::number(server.bytesSent())));
+    }
+
+    // The API's own cap (16 MiB by default) reaches the caller as a typed error.
+    void anOversizedApiAnswerIsATypedError()
+    {
+        QCOMPARE(NetworkPolicy::maxBodyBytes(Kind::Api), 16ll << 20);
+        MisbehavingServer server("streamed");
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        const ApiError failure = apiFailure([&](JXCompletion done, JXErrorBlock fail) {
+            JXAPIEngineer::sharedInstance().newrequestWithLink(server.url(), "GET", {}, done, fail);
+        });
+        QCOMPARE(failure.kind, ApiError::Kind::TooLarge);
+        QVERIFY(server.bytesSent() >= (16ll << 20));
+        QVERIFY(server.bytesSent() < MisbehavingServer::kStreamLimit);
+    }
+
+    // A large answer is parsed on a worker; its callback still runs on the GUI thread.
+    void aLargeAnswerArrivesOnTheGuiThread()
+    {
+        MisbehavingServer server("json");
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        int calls = 0;
+        QThread *thread = nullptr;
+        qsizetype results = 0;
+        JXAPIEngineer::sharedInstance().requestParseWithLink(
+            server.url(),
+            [&](const QJsonValue &answer) {
+                ++calls;
+                thread = QThread::currentThread();
+                results = answer.toArray().size();
+            },
+            [&](const ApiError &) { ++calls; });
+        QVERIFY(QTest::qWaitFor([&] { return calls > 0; }, 30000));
+        QCOMPARE(thread, qApp->thread());
+        QCOMPARE(results, qsizetype(40000));
+    }
+};
+
+QTEST_MAIN(TestNetworkPolicy)
+#include "tst_network_policy.moc"
