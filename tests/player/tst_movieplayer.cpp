@@ -1,8 +1,8 @@
 #include "SpinLoop.h"
 #include "support/DemoService.h"
 
-#include "player/FakeMoviePlayer.h"
 #include "player/QtMoviePlayer.h"
+#include "support/FakeMoviePlayer.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>

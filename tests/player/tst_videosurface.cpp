@@ -1,9 +1,9 @@
 #include "SpinLoop.h"
 #include "support/DemoService.h"
 
-#include "player/FakeMoviePlayer.h"
 #include "player/QtMoviePlayer.h"
 #include "player/VideoSurface.h"
+#include "support/FakeMoviePlayer.h"
 
 #include <QLabel>
 #include <QSet>
