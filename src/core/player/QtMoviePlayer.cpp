@@ -76,6 +76,7 @@ QtMoviePlayer::~QtMoviePlayer()
 {
     // Tearing the pipeline down emits signals (an empty frame, state changes);
     // nobody should hear them from a half-destroyed player.
+    m_tearingDown = true;
     watchStalls(false);
     disconnect(m_player, nullptr, this, nullptr);
     if (m_sink)
@@ -302,7 +303,7 @@ void QtMoviePlayer::reportFinish(FinishReason reason, const MoviePlayerError &er
     QMetaObject::invokeMethod(
         this,
         [this, generation, reason, error] {
-            if (generation == m_quirks.generation())
+            if (generation == m_quirks.generation() && !m_tearingDown)
                 Q_EMIT playbackDidFinish(reason, error);
         },
         Qt::QueuedConnection);

@@ -107,4 +107,5 @@ private:
     float m_volume = 1.0f;
 
     bool m_releasing = false; // backend signals while we let go of a content are not news
+    bool m_tearingDown = false;
 };
