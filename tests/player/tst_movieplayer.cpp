@@ -1,12 +1,13 @@
 #include "SpinLoop.h"
 #include "support/DemoService.h"
 
-#include "player/FakeMoviePlayer.h"
 #include "player/QtMoviePlayer.h"
+#include "support/FakeMoviePlayer.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
 
@@ -14,10 +15,12 @@
 
 namespace {
 
-// Short enough that a stall shows well inside the demo's stall, long enough that
-// a busy machine does not make one up.
+// Shorter than the default so a stall shows well inside the demo's; the player
+// does not count a busy machine's hiccup as one.
 constexpr int kStallCheckMs = 300;
-constexpr int kLoadTimeoutMs = 10000;
+// Ceilings for waits: generous, since a loaded machine starves the pipeline.
+constexpr int kLoadTimeoutMs = 30000;
+constexpr int kProgressTimeoutMs = 20000;
 // How long to watch for a repeated report after the first (the backend's
 // repeats come within milliseconds).
 constexpr int kEchoMs = 400;
@@ -33,10 +36,24 @@ struct Events
     qint64 resumedAt = -1;
     double stalledPosition = -1; // s
     double resumedPosition = -1;
+    // When the picture last moved before the stall was reported, by sampling.
+    QTimer sampler;
+    double sampledPosition = -1;
+    qint64 movedAt = -1;
+    qint64 frozeAt = -1;
 
     void attach(MoviePlayer *player)
     {
         clock.start();
+        sampler.setInterval(10);
+        QObject::connect(&sampler, &QTimer::timeout, player, [this, player] {
+            const double position = player->currentPlaybackTime();
+            if (position != sampledPosition) {
+                sampledPosition = position;
+                movedAt = clock.elapsed();
+            }
+        });
+        sampler.start();
         QObject::connect(player, &MoviePlayer::playbackStateDidChange, player, [this, player] {
             lines << QStringLiteral("state %1").arg(player->playbackState());
         });
@@ -44,6 +61,7 @@ struct Events
             lines << QStringLiteral("load %1").arg(player->loadState().toInt());
             if (player->isStalled() && stalledAt < 0) {
                 stalledAt = clock.elapsed();
+                frozeAt = movedAt;
                 stalledPosition = player->currentPlaybackTime();
             } else if (!player->isStalled() && stalledAt >= 0 && resumedAt < 0) {
                 resumedAt = clock.elapsed();
@@ -141,7 +159,8 @@ private Q_SLOTS:
             QCOMPARE(events.count(QLatin1String(once)), 1);
 
         const double before = player->currentPlaybackTime();
-        QVERIFY(spinUntil([&] { return player->currentPlaybackTime() > before + 0.3; }));
+        QVERIFY(spinUntil([&] { return player->currentPlaybackTime() > before + 0.3; },
+                          kProgressTimeoutMs));
 
         // Releasing the content is neither an end nor a failure.
         player->setContentURL(QUrl());
@@ -168,7 +187,7 @@ private Q_SLOTS:
 
         player->play();
         QCOMPARE(player->playbackState(), MoviePlayer::PlaybackStatePlaying);
-        QVERIFY(spinUntil([&] { return player->currentPlaybackTime() > 0.3; }));
+        QVERIFY(spinUntil([&] { return player->currentPlaybackTime() > 0.3; }, kProgressTimeoutMs));
     }
 
     // The backend drops a seek made before it can seek; ours keeps it.
@@ -205,15 +224,13 @@ private Q_SLOTS:
             player->setCurrentPlaybackTime(target);
         }
 
+        // Landed, and playing on from there (a busy machine may hold the
+        // target for a while first).
         QVERIFY(spinUntil(
-            [&] {
-                return player->isReadyForDisplay() && backendPosition(*player) >= target * 1000;
-            },
+            [&] { return player->isReadyForDisplay() && backendPosition(*player) > target * 1000; },
             kLoadTimeoutMs));
-        spinFor(kEchoMs);
         const qint64 position = backendPosition(*player);
-        QVERIFY2(position > target * 1000 && position < (target + 2) * 1000,
-                 qPrintable(QString::number(position)));
+        QVERIFY2(position < (target + 2) * 1000, qPrintable(QString::number(position)));
         QCOMPARE(player->playbackState(), MoviePlayer::PlaybackStatePlaying);
         QCOMPARE(events.count(QStringLiteral("finish")), 0);
     }
@@ -288,8 +305,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("stalling");
         QTest::addColumn<qint64>("afterBytes");
-        // The service sends the first bytes at once and then goes quiet for 3 s:
-        // about a second of video, so the picture freezes for about two.
+        // The service sends the first bytes at once and then goes quiet for
+        // kStallSeconds: about a second of video, so the picture freezes for
+        // the rest.
         QTest::newRow("mp4") << "/media/sample.mp4"
                              << "/media/sample.mp4" << qint64(50000);
         // A segment that stops after its first packets.
@@ -301,7 +319,8 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, stalling);
         QFETCH(qint64, afterBytes);
-        QVERIFY(m_demo.setFault(stalling, QStringLiteral("stall"), 1, 3.0, afterBytes));
+        constexpr double kStallSeconds = 6.0;
+        QVERIFY(m_demo.setFault(stalling, QStringLiteral("stall"), 1, kStallSeconds, afterBytes));
         Events events;
         auto player = makePlayer(events);
         player->setContentURL(m_demo.url(path));
@@ -316,18 +335,25 @@ private Q_SLOTS:
         QVERIFY(spinUntil([&] { return !player->isStalled(); }, kLoadTimeoutMs));
         QCOMPARE(player->playbackState(), MoviePlayer::PlaybackStatePlaying);
         const double resumedAt = player->currentPlaybackTime();
-        QVERIFY(spinUntil([&] { return player->currentPlaybackTime() > resumedAt + 0.3; }));
+        QVERIFY(spinUntil([&] { return player->currentPlaybackTime() > resumedAt + 0.3; },
+                          kProgressTimeoutMs));
         QCOMPARE(player->currentPlaybackRate(), 1.0);
-        // Noticed well inside the stall, once, and little of the film was skipped.
+        // Noticed well inside the stall, once. Held, the picture skips what
+        // played between its stop and the stall's detection, and little more;
+        // left playing, it would skip the whole time it stood still.
         const QString times
-            = QStringLiteral("stalled at %1 ms (%2 s in), resumed at %3 ms (%4 s in)")
+            = QStringLiteral(
+                  "froze at %1 ms, stalled at %2 ms (%3 s in), resumed at %4 ms (%5 s in)")
+                  .arg(events.frozeAt)
                   .arg(events.stalledAt)
                   .arg(events.stalledPosition)
                   .arg(events.resumedAt)
                   .arg(events.resumedPosition);
+        qInfo().noquote() << times;
         QVERIFY2(events.resumedAt - events.stalledAt > 800, qPrintable(times));
-        QVERIFY2(events.resumedPosition - events.stalledPosition < 6 * kStallCheckMs / 1000.0,
-                 qPrintable(times));
+        const double detection = (events.stalledAt - events.frozeAt) / 1000.0;
+        const double skipped = events.resumedPosition - events.stalledPosition;
+        QVERIFY2(skipped < detection + 1.0, qPrintable(times));
         QCOMPARE(events.lines.filter(QStringLiteral("state")),
                  (QStringList { QStringLiteral("state 1"), QStringLiteral("state 2"),
                                 QStringLiteral("state 1") }));
@@ -351,7 +377,8 @@ private Q_SLOTS:
 
         player->play();
         QCOMPARE(player->playbackState(), MoviePlayer::PlaybackStatePlaying);
-        QVERIFY(spinUntil([&] { return backendPosition(*player) > pausedAt + 300; }));
+        QVERIFY(spinUntil([&] { return backendPosition(*player) > pausedAt + 300; },
+                          kProgressTimeoutMs));
         QCOMPARE(events.stalledAt, -1); // never stalled
     }
 

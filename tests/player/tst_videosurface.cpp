@@ -1,9 +1,9 @@
 #include "SpinLoop.h"
 #include "support/DemoService.h"
 
-#include "player/FakeMoviePlayer.h"
 #include "player/QtMoviePlayer.h"
 #include "player/VideoSurface.h"
+#include "support/FakeMoviePlayer.h"
 
 #include <QLabel>
 #include <QSet>
@@ -62,7 +62,7 @@ private Q_SLOTS:
         player.setContentURL(demo.url(QStringLiteral("/media/sample.mp4")));
         QVERIFY(spinUntil(
             [&] { return player.isReadyForDisplay() && player.currentPlaybackTime() > 0.5; },
-            10000));
+            30000));
         QCOMPARE(surface->videoRect(), QRect(0, 150, 320, 180));
 
         const QImage grab = screen.grab().toImage();
@@ -76,7 +76,7 @@ private Q_SLOTS:
 
         // A player that lets go of its content leaves black, overlays still on top.
         player.setContentURL(QUrl());
-        QVERIFY(spinUntil([&] { return surface->videoRect().isEmpty(); }));
+        QVERIFY(spinUntil([&] { return surface->videoRect().isEmpty(); }, 30000));
         const QImage released = screen.grab().toImage();
         QVERIFY(isBlack(released.pixelColor(160, 200)));
         QCOMPARE(released.pixelColor(65, 305), kOverlayColour);

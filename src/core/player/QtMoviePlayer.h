@@ -1,24 +1,21 @@
 #pragma once
 
 #include "MoviePlayer.h"
+#include "PlaybackQuirks.h"
 
-#include <QElapsedTimer>
 #include <QMediaPlayer>
 #include <QPointer>
-#include <QTimer>
 #include <QVideoSink>
 
 class QAudioOutput;
 class QVideoFrame;
 
-// The movie player over QMediaPlayer (GStreamer backend). It papers over what
-// the backend does differently from what the screen expects: it does not start
-// by itself, drops seeks made before the content can seek, stays "playing"
-// (its clock running on) through a network stall, repeats one failure up to
-// three times, calls a refused seek (server without byte ranges) a resource
-// error, sometimes skips "loaded", and holds the GUI thread for 300 ms when
-// stopped while playing.
-class QtMoviePlayer : public MoviePlayer
+// The movie player over QMediaPlayer (GStreamer backend). What the backend
+// does differently from what the screen expects is handled by PlaybackQuirks;
+// this adapter feeds it the backend's events and carries out its commands.
+// Besides, the backend holds the GUI thread for 300 ms when stopped while
+// playing, which the adapter avoids.
+class QtMoviePlayer : public MoviePlayer, private PlaybackQuirks::Host
 {
     Q_OBJECT
 public:
@@ -32,19 +29,19 @@ public:
     QVideoSink *videoSink() const override;
 
     // How often the position is checked for a stall while playing; a stall is
-    // reported when it has not moved for one whole interval. The backend is
-    // held through a stall and let go when data arrives (or, for streams that
-    // do not say, tried every few checks); what played between the stop and
-    // its detection is skipped.
-    static constexpr int DefaultStallCheckInterval = 500;
-    int stallCheckInterval() const { return m_stallTimer.interval(); }
-    void setStallCheckInterval(int msec) { m_stallTimer.setInterval(msec); }
+    // reported when it has stood still for a few checks and about a second
+    // (PlaybackQuirks says exactly). The backend is held through a stall and
+    // let go when data arrives (or, for streams that do not say, tried every
+    // few seconds); what played between the stop and its detection is skipped.
+    static constexpr int DefaultStallCheckInterval = PlaybackQuirks::DefaultStallCheckInterval;
+    int stallCheckInterval() const { return m_quirks.stallCheckInterval(); }
+    void setStallCheckInterval(int msec) { m_quirks.setStallCheckInterval(msec); }
 
     QUrl contentURL() const override { return m_url; }
     void setContentURL(const QUrl &url) override;
     double initialPlaybackTime() const override { return m_initialPlaybackTime; }
     void setInitialPlaybackTime(double seconds) override { m_initialPlaybackTime = seconds; }
-    bool shouldAutoplay() const override { return m_autoplay; }
+    bool shouldAutoplay() const override { return m_quirks.autoplay(); }
     void setShouldAutoplay(bool autoplay) override;
     SourceType movieSourceType() const override;
     void setMovieSourceType(SourceType type) override { m_sourceTypeHint = type; }
@@ -54,14 +51,14 @@ public:
     void stop() override;
     void prepareToPlay() override;
 
-    PlaybackState playbackState() const override { return m_state; }
-    LoadState loadState() const override { return m_loadState; }
-    double duration() const override { return m_duration; }
+    PlaybackState playbackState() const override { return m_quirks.state(); }
+    LoadState loadState() const override { return m_quirks.loadState(); }
+    double duration() const override { return m_quirks.duration(); }
     double currentPlaybackTime() const override;
     void setCurrentPlaybackTime(double seconds) override;
     double playableDuration() const override;
     double currentPlaybackRate() const override;
-    bool isReadyForDisplay() const override { return m_readyForDisplay; }
+    bool isReadyForDisplay() const override { return m_quirks.readyForDisplay(); }
     QImage thumbnailImageAtTime(double seconds) const override;
 
     float volume() const override { return m_volume; }
@@ -75,49 +72,40 @@ private:
     void letPendingFrameThrough();
     void onMediaStatusChanged(QMediaPlayer::MediaStatus status);
     void onErrorOccurred(QMediaPlayer::Error error, const QString &message);
-    void onSeekableChanged(bool seekable);
-    void onDurationChanged(qint64 msec);
-    void onPositionChanged(qint64 msec);
-    void onVideoFrame(const QVideoFrame &frame);
-    void markLoaded();
-    void applyPendingSeek();
-    void checkStall();
-    void enterStall();
-    void resumeAfterStall();
-    void leaveStall();
-    void updateStallWatch();
-    void setState(PlaybackState state);
-    void setLoadState(LoadState state);
-    void finish(FinishReason reason, const MoviePlayerError &error = {});
-    MoviePlayerError::Kind errorKind(QMediaPlayer::Error error) const;
+    void scheduleStallCheck();
+
+    // PlaybackQuirks::Host
+    qint64 backendPosition() const override { return m_player->position(); }
+    qint64 backendDuration() const override { return m_player->duration(); }
+    bool backendSeekable() const override { return m_player->isSeekable(); }
+    bool backendPlaying() const override;
+    PlaybackQuirks::Status backendStatus() const override;
+    void playBackend() override { m_player->play(); }
+    void pauseBackend() override { m_player->pause(); }
+    void stopBackend() override { m_player->stop(); }
+    void seekBackend(qint64 msec) override { m_player->setPosition(msec); }
+    void watchStalls(bool on) override;
+    void reportState() override { Q_EMIT playbackStateDidChange(); }
+    void reportLoadState() override { Q_EMIT loadStateDidChange(); }
+    void reportDuration() override { Q_EMIT durationAvailable(); }
+    void reportReadyForDisplay() override { Q_EMIT readyForDisplayDidChange(); }
+    void reportSourceType() override { Q_EMIT sourceTypeAvailable(); }
+    void reportFinish(FinishReason reason, const MoviePlayerError &error) override;
 
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_audio = nullptr;
     QVideoSink *m_ownSink = nullptr;
     QPointer<QVideoSink> m_sink;
-    QTimer m_stallTimer;
+    Clock &m_clock;
+    PlaybackQuirks m_quirks;
+    quint64 m_watch = 0; // the running stall watch; a new number ends the old one
+    bool m_watching = false;
 
     QUrl m_url;
     double m_initialPlaybackTime = -1;
-    bool m_autoplay = true;
     SourceType m_sourceTypeHint = SourceTypeUnknown;
     float m_volume = 1.0f;
 
     bool m_releasing = false; // backend signals while we let go of a content are not news
-
-    // Per content; setContentURL resets them.
-    quint64 m_generation = 0;
-    PlaybackState m_state = PlaybackStateStopped;
-    LoadState m_loadState = LoadStateUnknown;
-    double m_duration = 0;
-    bool m_loaded = false;
-    bool m_readyForDisplay = false;
-    bool m_wantPlaying = false; // play() asked and not taken back
-    bool m_stopped = false; // stop() or pause() came before the content loaded
-    bool m_finished = false; // ended or failed; reported once
-    bool m_failed = false;
-    qint64 m_pendingSeek = -1; // msec, waiting for the content to become seekable
-    QElapsedTimer m_sinceSeek; // since the last seek handed to the backend
-    qint64 m_lastPosition = -1; // at the last stall check; -1 takes a new baseline
-    int m_heldChecks = 0; // stall checks since the backend was last held
+    bool m_tearingDown = false;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MoviePlayer.h"
+#include "player/MoviePlayer.h"
 
 #include <QStringList>
 

@@ -69,7 +69,8 @@ void FakeMoviePlayer::presentFrame(const QImage &image)
     const qsizetype stride = frame.bytesPerLine(0);
     const qsizetype lineBytes = qMin<qsizetype>(argb.bytesPerLine(), stride);
     for (int y = 0; y < argb.height(); ++y)
-        std::memcpy(frame.bits(0) + qsizetype(y) * stride, argb.constScanLine(y), size_t(lineBytes));
+        std::memcpy(frame.bits(0) + qsizetype(y) * stride, argb.constScanLine(y),
+                    size_t(lineBytes));
     frame.unmap();
     m_sink->setVideoFrame(frame);
 }

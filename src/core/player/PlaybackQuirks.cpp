@@ -1,0 +1,419 @@
+#include "PlaybackQuirks.h"
+
+#include "base/Clock.h"
+#include "base/Logging.h"
+
+PlaybackQuirks::PlaybackQuirks(Host &host, Clock &clock)
+    : m_host(host)
+    , m_clock(clock)
+{
+}
+
+bool PlaybackQuirks::setContent(bool hasContent, qint64 initialSeek)
+{
+    ++m_generation;
+    if (m_watching) {
+        m_watching = false;
+        m_host.watchStalls(false);
+    }
+    m_hasContent = hasContent;
+    m_duration = 0;
+    m_loaded = false;
+    m_wantPlaying = false;
+    m_stopped = false;
+    m_finished = false;
+    m_failed = false;
+    m_seekAt = -1;
+    m_lastPosition = -1;
+    m_flowing = false;
+    m_flowFrom = -1;
+    m_pendingSeek = initialSeek > 0 ? initialSeek : -1;
+    const bool wasReady = m_readyForDisplay;
+    m_readyForDisplay = false;
+
+    // Reported before the backend gets the content: it may load synchronously
+    // and start playing from inside.
+    const quint64 generation = m_generation;
+    setLoadState(MoviePlayer::LoadStateUnknown);
+    setState(MoviePlayer::PlaybackStateStopped);
+    if (wasReady && generation == m_generation)
+        m_host.reportReadyForDisplay();
+    return generation == m_generation;
+}
+
+void PlaybackQuirks::setAutoplay(bool autoplay)
+{
+    m_autoplay = autoplay;
+    // The backend was started early (a stream shows its first picture sooner);
+    // taken back before it loaded, it must not go on.
+    if (!autoplay && !m_loaded && !m_wantPlaying && m_host.backendPlaying())
+        m_host.stopBackend();
+}
+
+void PlaybackQuirks::play()
+{
+    if (!m_hasContent)
+        return;
+    if (m_failed) {
+        qCDebug(lcPlayer) << "play ignored: the content failed";
+        return;
+    }
+    m_finished = false; // after the end, play starts over
+    m_wantPlaying = true;
+    m_stopped = false;
+    if (stalled())
+        return; // still held: going on before data is back only skips ahead
+    m_host.playBackend();
+    m_lastPosition = -1;
+    m_flowing = false;
+    m_flowFrom = -1;
+    setState(MoviePlayer::PlaybackStatePlaying);
+    updateStallWatch();
+}
+
+void PlaybackQuirks::pause()
+{
+    if (!m_hasContent)
+        return;
+    m_wantPlaying = false;
+    m_stopped = !m_loaded;
+    m_host.pauseBackend();
+    updateStallWatch();
+    setLoadState(m_loadState & ~MoviePlayer::LoadStateStalled);
+    setState(MoviePlayer::PlaybackStatePaused);
+}
+
+void PlaybackQuirks::stop()
+{
+    if (!m_hasContent)
+        return;
+    m_wantPlaying = false;
+    m_stopped = true;
+    m_pendingSeek = -1;
+    updateStallWatch();
+    m_host.stopBackend();
+    setLoadState(m_loadState & ~MoviePlayer::LoadStateStalled);
+    setState(MoviePlayer::PlaybackStateStopped);
+}
+
+void PlaybackQuirks::seek(qint64 msec)
+{
+    if (!m_hasContent)
+        return;
+    m_pendingSeek = qMax<qint64>(0, msec);
+    // The backend drops a seek made before it can seek, without a word.
+    if (m_host.backendSeekable())
+        applyPendingSeek();
+}
+
+qint64 PlaybackQuirks::position() const
+{
+    return m_pendingSeek >= 0 ? m_pendingSeek : m_host.backendPosition();
+}
+
+double PlaybackQuirks::playableDuration() const
+{
+    // The backend does not say how much is buffered; what it can play without
+    // waiting is everything, except during a stall.
+    if (!m_loaded || m_failed)
+        return 0;
+    if (stalled())
+        return position() / 1000.0;
+    return m_duration;
+}
+
+void PlaybackQuirks::statusChanged(Status status)
+{
+    switch (status) {
+    case Status::Loaded:
+        markLoaded();
+        break;
+    case Status::Buffering:
+    case Status::Buffered: {
+        const quint64 generation = m_generation;
+        // "Loaded" is skipped when buffering news overtakes it.
+        if (m_host.backendDuration() > 0 || m_host.backendSeekable())
+            markLoaded();
+        // Data flows again into a backend held by a stall.
+        if (generation == m_generation && status == Status::Buffered && stalled() && m_wantPlaying
+            && !m_host.backendPlaying())
+            resumeAfterStall();
+        break;
+    }
+    case Status::Stalled:
+        if (m_wantPlaying && m_loaded && !m_finished && !stalled())
+            enterStall();
+        break;
+    case Status::Ended: {
+        if (m_finished)
+            break;
+        qCDebug(lcPlayer) << "ended";
+        m_wantPlaying = false;
+        updateStallWatch();
+        finish(MoviePlayer::FinishReasonPlaybackEnded);
+        const quint64 generation = m_generation;
+        setLoadState(m_loadState & ~MoviePlayer::LoadStateStalled);
+        if (generation == m_generation)
+            setState(MoviePlayer::PlaybackStateStopped);
+        break;
+    }
+    case Status::Other:
+    case Status::Loading:
+        break;
+    }
+}
+
+void PlaybackQuirks::markLoaded()
+{
+    if (m_loaded || m_failed || !m_hasContent)
+        return;
+    m_loaded = true;
+    const quint64 generation = m_generation;
+    if (m_duration <= 0 && m_host.backendDuration() > 0)
+        durationChanged(m_host.backendDuration());
+    if (generation != m_generation)
+        return;
+    setLoadState(MoviePlayer::LoadStatePlayable | MoviePlayer::LoadStatePlaythroughOK);
+    if (generation != m_generation)
+        return;
+    m_host.reportSourceType();
+    if (generation != m_generation)
+        return;
+    if (m_host.backendSeekable())
+        applyPendingSeek();
+    // The backend never starts by itself.
+    if (m_autoplay && !m_wantPlaying && !m_stopped && m_state == MoviePlayer::PlaybackStateStopped)
+        play();
+    else
+        updateStallWatch();
+}
+
+void PlaybackQuirks::seekableChanged(bool seekable)
+{
+    if (!seekable)
+        return;
+    if (m_loaded)
+        applyPendingSeek();
+    else
+        markLoaded(); // which seeks
+}
+
+void PlaybackQuirks::durationChanged(qint64 msec)
+{
+    if (msec <= 0 || m_failed || !m_hasContent)
+        return;
+    const bool first = m_duration <= 0;
+    m_duration = msec / 1000.0;
+    if (!first)
+        return;
+    const quint64 generation = m_generation;
+    m_host.reportDuration();
+    if (generation == m_generation && !m_loaded && m_host.backendStatus() != Status::Loading)
+        markLoaded();
+}
+
+void PlaybackQuirks::positionChanged(qint64 msec)
+{
+    if (!m_watching)
+        return;
+    // Coming back from a stall is reported as soon as the picture moves.
+    if (observe(msec) && stalled() && m_host.backendPlaying())
+        leaveStall();
+}
+
+void PlaybackQuirks::errorOccurred(MoviePlayerError::Kind kind, const QString &message)
+{
+    if (kind == MoviePlayerError::NoError || !m_hasContent)
+        return;
+    // One failure arrives as up to three errors; the first one says why.
+    if (m_failed || m_finished) {
+        qCDebug(lcPlayer) << "further error ignored:" << message;
+        return;
+    }
+    // A server without byte ranges refuses a seek, and the backend calls that
+    // a resource error.
+    if (kind == MoviePlayerError::ResourceError && m_loaded && m_seekAt >= 0
+        && m_clock.nowMs() - m_seekAt < SeekFailureWindow)
+        kind = MoviePlayerError::LinkFailure;
+    const MoviePlayerError failure { kind, message };
+    qCInfo(lcPlayer) << "playback failed:" << MoviePlayerError::kindName(kind) << message;
+    m_failed = true;
+    m_wantPlaying = false;
+    m_pendingSeek = -1;
+    updateStallWatch();
+    finish(MoviePlayer::FinishReasonPlaybackError, failure);
+    const quint64 generation = m_generation;
+    setLoadState(m_loadState & ~MoviePlayer::LoadStateStalled);
+    if (generation == m_generation)
+        setState(MoviePlayer::PlaybackStateStopped);
+}
+
+void PlaybackQuirks::frameArrived(bool valid)
+{
+    if (!valid || m_readyForDisplay || !m_hasContent || m_failed)
+        return;
+    m_readyForDisplay = true;
+    const quint64 generation = m_generation;
+    m_host.reportReadyForDisplay();
+    if (generation == m_generation)
+        markLoaded(); // a picture is proof enough
+}
+
+void PlaybackQuirks::applyPendingSeek()
+{
+    if (m_pendingSeek < 0)
+        return;
+    const qint64 position = m_pendingSeek;
+    m_pendingSeek = -1;
+    m_lastPosition = -1;
+    // The backend holds the target until data for it comes.
+    m_flowing = false;
+    m_flowFrom = position;
+    m_seekAt = m_clock.nowMs();
+    qCDebug(lcPlayer) << "seek to" << position;
+    m_host.seekBackend(position);
+}
+
+void PlaybackQuirks::updateStallWatch()
+{
+    if (m_wantPlaying && m_loaded && !m_finished) {
+        if (!m_watching) {
+            m_watching = true;
+            m_lastPosition = -1;
+            m_lastCheckAt = -1;
+            m_host.watchStalls(true);
+        }
+    } else if (m_watching) {
+        m_watching = false;
+        m_host.watchStalls(false);
+    }
+}
+
+void PlaybackQuirks::rebaseline(qint64 position)
+{
+    m_lastPosition = position;
+    m_lastMoveAt = m_clock.nowMs();
+    m_stillChecks = 0;
+    if (m_flowFrom < 0)
+        m_flowFrom = position;
+}
+
+bool PlaybackQuirks::observe(qint64 position)
+{
+    if (m_lastPosition < 0) {
+        rebaseline(position);
+        return false;
+    }
+    if (position == m_lastPosition)
+        return false;
+    rebaseline(position);
+    // A jump to a seek's target is not the picture moving.
+    if (position > m_flowFrom)
+        m_flowing = true;
+    return true;
+}
+
+void PlaybackQuirks::checkStall()
+{
+    // Through a network stall the backend stays "playing" with no error and no
+    // status change; only the position stops.
+    if (!m_wantPlaying || !m_loaded || m_finished) {
+        updateStallWatch();
+        return;
+    }
+    const qint64 now = m_clock.nowMs();
+    const bool late
+        = m_lastCheckAt >= 0 && now - m_lastCheckAt > qint64(LateCheckFactor) * m_checkInterval;
+    m_lastCheckAt = now;
+    const bool baseline = m_lastPosition < 0;
+    const qint64 position = m_host.backendPosition();
+    const bool moved = observe(position);
+
+    if (stalled()) {
+        if (!m_host.backendPlaying()) {
+            // Held. A progressive download says when data is back; a stream
+            // does not, so now and then try to go on.
+            if (now - m_heldAt >= RetryEvery)
+                resumeAfterStall();
+            return;
+        }
+        if (moved) {
+            leaveStall();
+        } else if (!late && now - m_heldAt >= RetryGrace) {
+            m_heldAt = now; // nothing came yet
+            m_host.pauseBackend();
+        }
+        return;
+    }
+    if (baseline || moved)
+        return;
+    if (late) {
+        // Our own thread was starved, and the backend likely with it.
+        rebaseline(position);
+        return;
+    }
+    ++m_stillChecks;
+    const qint64 length = m_host.backendDuration();
+    if (length > 0 && position >= length - EndTolerance)
+        return;
+    if (m_stillChecks >= StallChecks && now - m_lastMoveAt >= (m_flowing ? StallAfter : StartGrace))
+        enterStall();
+}
+
+void PlaybackQuirks::enterStall()
+{
+    qCInfo(lcPlayer) << "stalled at" << m_host.backendPosition();
+    const quint64 generation = m_generation;
+    // The flag first: whoever hears "paused" asks whether it was a stall.
+    setLoadState(m_loadState | MoviePlayer::LoadStateStalled);
+    if (generation != m_generation)
+        return;
+    // Left playing, the backend's clock runs on through the stall and the
+    // picture skips ahead by as much when data comes back; held, it resumes
+    // about where it stopped.
+    m_heldAt = m_clock.nowMs();
+    m_host.pauseBackend();
+    setState(MoviePlayer::PlaybackStatePaused);
+}
+
+void PlaybackQuirks::resumeAfterStall()
+{
+    m_heldAt = m_clock.nowMs();
+    rebaseline(m_host.backendPosition());
+    m_host.playBackend();
+    updateStallWatch();
+}
+
+void PlaybackQuirks::leaveStall()
+{
+    qCInfo(lcPlayer) << "playing again at" << m_host.backendPosition();
+    rebaseline(m_host.backendPosition());
+    const quint64 generation = m_generation;
+    setLoadState(m_loadState & ~MoviePlayer::LoadStateStalled);
+    if (generation == m_generation && m_wantPlaying)
+        setState(MoviePlayer::PlaybackStatePlaying);
+}
+
+void PlaybackQuirks::setState(MoviePlayer::PlaybackState state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    m_host.reportState();
+}
+
+void PlaybackQuirks::setLoadState(MoviePlayer::LoadState state)
+{
+    if (state == m_loadState)
+        return;
+    m_loadState = state;
+    m_host.reportLoadState();
+}
+
+void PlaybackQuirks::finish(MoviePlayer::FinishReason reason, const MoviePlayerError &error)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_host.reportFinish(reason, error);
+}
