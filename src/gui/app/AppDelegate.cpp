@@ -3,6 +3,7 @@
 #include "AppWindow.h"
 #include "BaseNavigationController.h"
 #include "ForeUpdateViewController.h"
+#include "JXShowLoginViewHelper.h"
 #include "JXTabarViewController.h"
 #include "LoadingViewController.h"
 #include "Logging.h"
@@ -20,6 +21,8 @@
 #include "model/DetailFilmObject.h"
 #include "services/LoginState.h"
 #include "services/NotificationManager.h"
+#include "services/OAuthSignIn.h"
+#include "downloads/DLManager.h"
 #include "services/PushInbox.h"
 #include "services/RemoteNotificationObject.h"
 #include "services/UserDefaults.h"
@@ -29,6 +32,7 @@
 #include "ui/JXShareSheet.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
@@ -158,6 +162,7 @@ void AppDelegate::buildWindow()
     installPushOpeners();
     if (!hasUpdatePresenter())
         ForeUpdateViewController::installAsUpdatePresenter();
+    installAccountOpeners();
     JXFacebookHelper::setSharePresenter(
         [](const JXFacebookHelper::ShareContent &content, QObject *context) {
             JXShareSheet::present(content, qobject_cast<QWidget *>(context));
@@ -481,4 +486,12 @@ void AppDelegate::rotateInterface()
     DeviceProfile::setWindowSize(size.transposed());
     if (m_window)
         m_window->applyDeviceSize();
+}
+
+void AppDelegate::installAccountOpeners()
+{
+    // The download engine's login gate opens the overlay.
+    DLManager::setLoginOpener([] { JXShowLoginViewHelper::shareInstance().showLoginViewOnView(nullptr); });
+    // Social sign-in pages open in the system browser.
+    OAuthSignIn::setBrowserOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); });
 }
