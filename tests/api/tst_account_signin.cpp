@@ -7,6 +7,7 @@
 #include "services/AccessTokenStore.h"
 #include "services/AccountSession.h"
 #include "services/AppConfig.h"
+#include "services/JXUserObject.h"
 #include "services/OAuthSignIn.h"
 
 #include <QJsonArray>
@@ -218,6 +219,25 @@ private Q_SLOTS:
             api.loginFacebookWithFacebookAccessToken("fb-demo", d, f);
         });
         QCOMPARE(oldStyle.code(), 3);
+    }
+
+    // A user record without a usable user name or e-mail asks for the completion form.
+    void profileCompletion_data()
+    {
+        QTest::addColumn<QJsonObject>("record");
+        QTest::addColumn<bool>("needed");
+        QTest::newRow("complete") << QJsonObject{{"username", "demo"}, {"email", "d@x.vn"}} << false;
+        QTest::newRow("user name of one space") << QJsonObject{{"username", " "}, {"email", "d@x.vn"}} << true;
+        QTest::newRow("no user name") << QJsonObject{{"email", "d@x.vn"}} << true;
+        QTest::newRow("empty e-mail") << QJsonObject{{"username", "demo"}, {"email", ""}} << true;
+    }
+    void profileCompletion()
+    {
+        QFETCH(QJsonObject, record);
+        QFETCH(bool, needed);
+        JXUserObject::sharedInstance().logoutUser();
+        JXUserObject::sharedInstance().setUserIsLoginWithDict(record);
+        QCOMPARE(AccountSession::needsProfileCompletion(), needed);
     }
 
     // Only "code" 0 with a user record that carries an access token signs in.

@@ -380,6 +380,27 @@ private Q_SLOTS:
         QVERIFY(!stored.contains(demoPhone.toUtf8()));
     }
 
+    // A user record without an e-mail brings the completion form 2 s after the
+    // sign-in; closing it signs the user out and shows the overlay again.
+    void incompleteRecordAsksForTheProfile()
+    {
+        QVERIFY(m_demo.setFault("/user/get_info", "nocode_statustrue", 1)); // a record adding nothing
+        LoginView *overlay = openOverlay();
+        overlay->handleLoginAnswer(QJsonObject{
+            {"code", 0}, {"data", QJsonObject{{"access_token", "tok-minh-103"}, {"userId", 103}, {"username", "minh"}}}});
+        QTRY_COMPARE(m_logins, 1);
+        QVERIFY(m_window->findChildren<AlertLoadingLogin *>().isEmpty());
+        QTest::qWait(LoginView::kProfileFormDelayMs / 2);
+        QVERIFY(m_window->findChildren<UpdateUserInfoView *>().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->findChildren<UpdateUserInfoView *>().size(), 1, 5000);
+        UpdateUserInfoView *form = m_window->findChildren<UpdateUserInfoView *>().first();
+        QVERIFY(form->textEmail()->isVisible());
+        QTest::mouseClick(form->btnClose(), Qt::LeftButton);
+        QVERIFY(!user().checkIsLogin());
+        QVERIFY(LoginView::current());
+        QVERIFY(JXShowLoginViewHelper::shareInstance().isShowLoginView());
+    }
+
     void completionFormChecks_data()
     {
         QTest::addColumn<QString>("displayName");

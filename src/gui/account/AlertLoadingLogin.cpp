@@ -2,13 +2,12 @@
 
 #include "services/LocalizationSystem.h"
 #include "ui/JXActivityIndicatorView.h"
+#include "ui/JXBorder.h"
 #include "ui/JXPopUpInfo.h"
 #include "ui/JXWindowController.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPointer>
-#include <QPropertyAnimation>
 #include <QTimer>
 
 AlertLoadingLogin *AlertLoadingLogin::showViewWithTitle(const QString &title)
@@ -26,12 +25,9 @@ AlertLoadingLogin *AlertLoadingLogin::showViewWithTitle(const QString &title)
 }
 
 AlertLoadingLogin::AlertLoadingLogin(QWidget *window)
-    : QWidget(window)
+    : JXWindowOverlay(window)
 {
     setObjectName(QStringLiteral("alertLoadingLogin"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    if (window)
-        setGeometry(window->rect());
     m_contentAlertView = new QWidget(this);
     m_contentAlertView->setObjectName(QStringLiteral("contentAlertView"));
     m_contentAlertView->setAttribute(Qt::WA_StyledBackground);
@@ -55,18 +51,11 @@ void AlertLoadingLogin::hiddenAlert()
     if (m_hiding)
         return;
     m_hiding = true;
-    auto *effect = new QGraphicsOpacityEffect(this);
-    setGraphicsEffect(effect);
-    auto *fade = new QPropertyAnimation(effect, "opacity", this);
-    fade->setDuration(kFadeMs);
-    fade->setStartValue(1.0);
-    fade->setEndValue(0.0);
-    connect(fade, &QPropertyAnimation::finished, this, [this] {
+    JXBorder::fadeOutView(this, kFadeMs, [this] {
         m_indicator->stopAnimating();
         QWidget *window = parentWidget();
         close();
         JXPopUpInfo::popInfoViewWithTextOnView(JXLocalizedString(QStringLiteral("Login success")),
                                                window, kToastDistance);
     });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }

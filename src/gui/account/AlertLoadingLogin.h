@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/JXWindowOverlay.h"
 
 class JXActivityIndicatorView;
 
 // The short box with a spinner shown after a sign-in whose user record is
 // complete; it goes by itself and leaves the "Login success" toast.
-class AlertLoadingLogin : public QWidget
+class AlertLoadingLogin : public JXWindowOverlay
 {
     Q_OBJECT
 public:

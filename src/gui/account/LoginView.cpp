@@ -11,6 +11,7 @@
 #include "ui/ImageLoader.h"
 #include "ui/JXActivityIndicatorView.h"
 #include "ui/JXAlertView.h"
+#include "ui/JXBorder.h"
 #include "ui/JXColor.h"
 #include "ui/JXCustomPopoverViewController.h"
 #include "ui/JXFontFormat.h"
@@ -18,12 +19,10 @@
 #include "Logging.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -93,17 +92,10 @@ LoginView *LoginView::current()
 }
 
 LoginView::LoginView(QWidget *window)
-    : QWidget(window)
+    : JXWindowOverlay(window)
 {
     setObjectName(QStringLiteral("loginView"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
-    if (window) {
-        setGeometry(window->rect());
-        window->installEventFilter(this);
-    } else {
-        resize(DeviceHelper::getWinSize());
-    }
 }
 
 void LoginView::initView()
@@ -181,15 +173,7 @@ void LoginView::initView()
     setupBG();
     layoutContent();
 
-    auto *effect = new QGraphicsOpacityEffect(this);
-    effect->setOpacity(0);
-    setGraphicsEffect(effect);
-    auto *fade = new QPropertyAnimation(effect, "opacity", this);
-    fade->setDuration(kFadeInMs);
-    fade->setEndValue(1.0);
-    // Once shown the effect goes: it would keep the overlay from drawing its children live.
-    connect(fade, &QPropertyAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    JXBorder::addAnimationFateForView(this, kFadeInMs / 1000.0, {});
 }
 
 void LoginView::retranslate()
@@ -240,13 +224,6 @@ void LoginView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutContent();
-}
-
-bool LoginView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
 }
 
 void LoginView::keyPressEvent(QKeyEvent *event)
@@ -306,19 +283,27 @@ void LoginView::showTransportError()
     notice(JXLocalizedString(QStringLiteral("Could not reach the service. Please try again")));
 }
 
-void LoginView::submit()
+// Every sign-in button needs the network and no other sign-in running.
+bool LoginView::canStartSignIn()
 {
     if (!DeviceHelper::detectInternet()) {
         JXAlertView::showAlertViewWithTitle(
             JXLocalizedString(QStringLiteral("Error")),
             JXLocalizedString(QStringLiteral("No internet access. Please check your network")),
             QString(), {JXLocalizedString(QStringLiteral("Dismiss"))}, {}, {});
-        return;
+        return false;
     }
     if (m_isLoging || m_social) {
         notice(QStringLiteral("Đang đăng nhập vui lòng đợi"));
-        return;
+        return false;
     }
+    return true;
+}
+
+void LoginView::submit()
+{
+    if (!canStartSignIn())
+        return;
     const QString userName = m_textUserName->text();
     const QString password = m_textPassword->text();
     if (userName.trimmed().isEmpty() || userName == QLatin1String("Username/Email")) {
@@ -362,17 +347,8 @@ void LoginView::clickLoginGmail()
 
 void LoginView::loginSocial(const QString &provider)
 {
-    if (!DeviceHelper::detectInternet()) {
-        JXAlertView::showAlertViewWithTitle(
-            JXLocalizedString(QStringLiteral("Error")),
-            JXLocalizedString(QStringLiteral("No internet access. Please check your network")),
-            QString(), {JXLocalizedString(QStringLiteral("Dismiss"))}, {}, {});
+    if (!canStartSignIn())
         return;
-    }
-    if (m_isLoging || m_social) {
-        notice(QStringLiteral("Đang đăng nhập vui lòng đợi"));
-        return;
-    }
     const bool google = provider == QLatin1String("google");
     auto *signIn = new OAuthSignIn(OAuthSignIn::provider(provider), this);
     m_social = signIn;
@@ -496,19 +472,12 @@ void LoginView::hiddenLoginView()
     m_closing = true;
     if (g_current == this)
         g_current = nullptr;
-    auto *effect = new QGraphicsOpacityEffect(this);
-    setGraphicsEffect(effect);
-    auto *fade = new QPropertyAnimation(effect, "opacity", this);
-    fade->setDuration(kFadeOutMs);
-    fade->setStartValue(1.0);
-    fade->setEndValue(0.0);
-    connect(fade, &QPropertyAnimation::finished, this, [this] {
+    JXBorder::fadeOutView(this, kFadeOutMs, [this] {
         // A gate may have opened the next overlay meanwhile; that one stays counted.
         if (!g_current)
             JXShowLoginViewHelper::shareInstance().closeLoginView();
         close();
     });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void LoginView::logout()

@@ -3,8 +3,9 @@
 #include "services/AccountSession.h"
 #include "services/OAuthSignIn.h"
 
+#include "ui/JXWindowOverlay.h"
+
 #include <QPointer>
-#include <QWidget>
 
 class JXActivityIndicatorView;
 class QLabel;
@@ -15,7 +16,7 @@ class QPushButton;
 // Facebook or Google through the system browser. Whatever the way, the service's
 // user record finishes the sign-in (didLoginSuccess). Opened only through
 // JXShowLoginViewHelper, which keeps it to one at a time.
-class LoginView : public QWidget
+class LoginView : public JXWindowOverlay
 {
     Q_OBJECT
 public:
@@ -58,7 +59,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit LoginView(QWidget *window);
@@ -67,6 +67,7 @@ private:
     void setupBG();
     void layoutContent();
     void setBusy(bool busy, const QString &message = {});
+    bool canStartSignIn();
     void loginSocial(const QString &provider);
     void didLoginSuccess(const QJsonObject &user);
     void hiddenLoginView();

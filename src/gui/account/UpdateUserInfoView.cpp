@@ -6,18 +6,17 @@
 #include "services/NotificationManager.h"
 #include "ui/ImageLoader.h"
 #include "ui/JXAlertView.h"
+#include "ui/JXBorder.h"
 #include "ui/JXColor.h"
 #include "ui/JXFontFormat.h"
 #include "ui/JXImage.h"
 #include "ui/JXWindowController.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -59,12 +58,9 @@ UpdateUserInfoView *UpdateUserInfoView::initWithHandle(Handle handle)
 }
 
 UpdateUserInfoView::UpdateUserInfoView(QWidget *window)
-    : QWidget(window)
+    : JXWindowOverlay(window)
 {
     setObjectName(QStringLiteral("updateUserInfoView"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    if (window)
-        window->installEventFilter(this);
     QWidget::hide();
 
     m_popupView = new QWidget(this);
@@ -181,13 +177,6 @@ void UpdateUserInfoView::resizeEvent(QResizeEvent *event)
     layoutPopup();
 }
 
-bool UpdateUserInfoView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
-}
-
 void UpdateUserInfoView::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
@@ -293,12 +282,5 @@ void UpdateUserInfoView::close()
     if (m_closing)
         return;
     m_closing = true;
-    auto *effect = new QGraphicsOpacityEffect(this);
-    setGraphicsEffect(effect);
-    auto *fade = new QPropertyAnimation(effect, "opacity", this);
-    fade->setDuration(kCloseFadeMs);
-    fade->setStartValue(1.0);
-    fade->setEndValue(0.0);
-    connect(fade, &QPropertyAnimation::finished, this, [this] { QWidget::close(); });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    JXBorder::fadeOutView(this, kCloseFadeMs, [this] { QWidget::close(); });
 }

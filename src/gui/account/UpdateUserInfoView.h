@@ -2,7 +2,7 @@
 
 #include "api/JXAPIEngineer.h"
 
-#include <QWidget>
+#include "ui/JXWindowOverlay.h"
 
 #include <functional>
 
@@ -13,7 +13,7 @@ class QPushButton;
 // The profile completion form put over the window after a sign-in whose user
 // record lacks a usable user name or e-mail. Its handle hears YES once the
 // service took the profile and NO when the user closes the form.
-class UpdateUserInfoView : public QWidget
+class UpdateUserInfoView : public JXWindowOverlay
 {
     Q_OBJECT
 public:
@@ -47,7 +47,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit UpdateUserInfoView(QWidget *window);
