@@ -25,9 +25,9 @@ public:
     static void storeSignedInUser(const QJsonObject &user);
 
     enum class UserInfo {
-        Complete,     // a usable user name and e-mail: the loading box
+        Complete, // a usable user name and e-mail: the loading box
         NeedsProfile, // the completion form
-        Unavailable,  // the record could not be fetched: neither
+        Unavailable, // the record could not be fetched: neither
     };
     // Fetches "/user/get_info", stores its record and says what the user needs.
     static void fetchUserInfo(std::function<void(UserInfo)> done);

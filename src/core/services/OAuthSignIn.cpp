@@ -224,8 +224,8 @@ void OAuthSignIn::finish(bool ok, Failure failure, const QString &token)
     if (ok) {
         Q_EMIT succeeded(token);
     } else {
-        qCInfo(lcServices).noquote() << "sign-in ended:" << m_provider.name
-                                     << QVariant::fromValue(failure).toString();
+        qCInfo(lcServices).noquote()
+            << "sign-in ended:" << m_provider.name << QVariant::fromValue(failure).toString();
         Q_EMIT failed(failure);
     }
 }

@@ -25,15 +25,15 @@ class OAuthSignIn : public QObject
 public:
     enum class Failure {
         NotConfigured, // the settings name no endpoints or client
-        NoListener,    // no loopback port could be opened
-        NoBrowser,     // the browser could not be opened
-        Denied,        // the provider sent back an error (the user said no)
+        NoListener, // no loopback port could be opened
+        NoBrowser, // the browser could not be opened
+        Denied, // the provider sent back an error (the user said no)
         StateMismatch, // the return did not carry this sign-in's state
-        NoCode,        // the return carried no code
-        Refused,       // the token endpoint refused the exchange
-        NoToken,       // the exchange answered without an access token
-        Transport,     // the token endpoint could not be reached
-        TimedOut,      // the browser never came back
+        NoCode, // the return carried no code
+        Refused, // the token endpoint refused the exchange
+        NoToken, // the exchange answered without an access token
+        Transport, // the token endpoint could not be reached
+        TimedOut, // the browser never came back
         Cancelled,
     };
     Q_ENUM(Failure)

@@ -15,8 +15,8 @@
 #include <QTreeWidget>
 
 namespace {
-constexpr int kRowsPerSection[] = {3, 2, 1};
-const char *const kSectionTitles[] = {"Expired-1", "User Info", "Other"};
+constexpr int kRowsPerSection[] = { 3, 2, 1 };
+const char *const kSectionTitles[] = { "Expired-1", "User Info", "Other" };
 constexpr int kLibraryTab = 3;
 } // namespace
 
@@ -33,21 +33,23 @@ void JXUserInfoViewController::viewDidLoad()
     m_headerView->imageAvatar()->setPixmap(
         JXImage::named(QStringLiteral("ic_user_default.png"), QSize(40, 40), Qt::white));
     m_headerView->labelNameUser()->setText(JXUserObject::sharedInstance().getNameOfUser());
-    m_headerView->setCover(JXImage::named(QStringLiteral("splash-film.png"), QSize(320, 180)).toImage());
+    m_headerView->setCover(
+        JXImage::named(QStringLiteral("splash-film.png"), QSize(320, 180)).toImage());
 
     m_tableUserInfo = new QTreeWidget(this);
     m_tableUserInfo->setObjectName(QStringLiteral("tableUserInfo"));
     m_tableUserInfo->setHeaderHidden(true);
     m_tableUserInfo->setRootIsDecorated(false);
-    m_tableUserInfo->setStyleSheet(QStringLiteral("QTreeWidget{background:%1;color:white;border:none;}")
-                                       .arg(JXColor::backgroundColor().name()));
+    m_tableUserInfo->setStyleSheet(
+        QStringLiteral("QTreeWidget{background:%1;color:white;border:none;}")
+            .arg(JXColor::backgroundColor().name()));
     for (int section = 0; section < 3; ++section) {
-        auto *title = new QTreeWidgetItem(m_tableUserInfo,
-                                          {JXLocalizedString(QString::fromLatin1(kSectionTitles[section]))});
+        auto *title = new QTreeWidgetItem(
+            m_tableUserInfo, { JXLocalizedString(QString::fromLatin1(kSectionTitles[section])) });
         title->setFlags(Qt::ItemIsEnabled);
         title->setForeground(0, JXColor::grayColor());
         for (int row = 0; row < kRowsPerSection[section]; ++row)
-            new QTreeWidgetItem(title, {QString()});
+            new QTreeWidgetItem(title, { QString() });
         title->setExpanded(true);
     }
     connect(m_tableUserInfo, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {

@@ -1,10 +1,11 @@
 #include "LoginView.h"
 
 #include "AlertLoadingLogin.h"
+#include "Logging.h"
 #include "UpdateUserInfoView.h"
+#include "api/JXAPIEngineer.h"
 #include "app/AppDelegate.h"
 #include "app/JXShowLoginViewHelper.h"
-#include "api/JXAPIEngineer.h"
 #include "device/DeviceHelper.h"
 #include "services/JXUserObject.h"
 #include "services/LocalizationSystem.h"
@@ -16,7 +17,6 @@
 #include "ui/JXCustomPopoverViewController.h"
 #include "ui/JXFontFormat.h"
 #include "ui/JXWindowController.h"
-#include "Logging.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -35,7 +35,7 @@ QPointer<LoginView> g_current;
 
 void notice(const QString &message)
 {
-    JXAlertView::showAlertViewWithTitle(kNotice, message, QString(), {kAgree}, {}, {});
+    JXAlertView::showAlertViewWithTitle(kNotice, message, QString(), { kAgree }, {}, {});
 }
 
 QPushButton *roundButton(QWidget *parent, const QString &name, const QColor &color)
@@ -119,7 +119,8 @@ void LoginView::initView()
     m_lbLogin->setStyleSheet(QStringLiteral("color:white;"));
     // A 480-point-high phone has no room for the title.
     const QSize screen = DeviceHelper::getWinSize();
-    m_lbLogin->setVisible(DeviceHelper::isDeviceIPad() || qMax(screen.width(), screen.height()) > 480);
+    m_lbLogin->setVisible(DeviceHelper::isDeviceIPad()
+                          || qMax(screen.width(), screen.height()) > 480);
     column->addWidget(m_lbLogin);
 
     m_textUserName = field(m_contentView, QStringLiteral("textUserName"));
@@ -127,13 +128,15 @@ void LoginView::initView()
     m_textPassword->setEchoMode(QLineEdit::Password);
     column->addWidget(m_textUserName);
     column->addWidget(m_textPassword);
-    connect(m_textUserName, &QLineEdit::returnPressed, this, [this] { m_textPassword->setFocus(); });
+    connect(m_textUserName, &QLineEdit::returnPressed, this,
+            [this] { m_textPassword->setFocus(); });
     connect(m_textPassword, &QLineEdit::returnPressed, this, &LoginView::submit);
 
     m_btnLogin = roundButton(m_contentView, QStringLiteral("btnLogin"), JXColor::orangeColor());
     column->addWidget(m_btnLogin);
     column->addSpacing(6);
-    m_loginFacebook = roundButton(m_contentView, QStringLiteral("loginFacebook"), QColor(59, 89, 152));
+    m_loginFacebook
+        = roundButton(m_contentView, QStringLiteral("loginFacebook"), QColor(59, 89, 152));
     m_loginGamil = roundButton(m_contentView, QStringLiteral("loginGamil"), QColor(219, 68, 55));
     column->addWidget(m_loginFacebook);
     column->addWidget(m_loginGamil);
@@ -162,7 +165,8 @@ void LoginView::initView()
     m_btnClose->setCursor(Qt::PointingHandCursor);
     m_btnClose->setFixedSize(44, 44);
     m_btnClose->setFont(JXFontFormat::normalFontWithSize(20));
-    m_btnClose->setStyleSheet(QStringLiteral("QPushButton{color:white;background:transparent;border:none;}"));
+    m_btnClose->setStyleSheet(
+        QStringLiteral("QPushButton{color:white;background:transparent;border:none;}"));
     connect(m_btnClose, &QPushButton::clicked, this, &LoginView::closeView);
 
     const QString cached = JXUserObject::sharedInstance().getUserNameCacheAfterLogout();
@@ -250,8 +254,8 @@ void LoginView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     if (!m_background.isNull()) {
-        const QImage scaled = m_background.scaled(size(), Qt::KeepAspectRatioByExpanding,
-                                                  Qt::SmoothTransformation);
+        const QImage scaled
+            = m_background.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         painter.drawImage(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2),
                           scaled);
         painter.fillRect(rect(), QColor(0, 0, 0, 120));
@@ -265,8 +269,9 @@ void LoginView::paintEvent(QPaintEvent *)
 
 void LoginView::setBusy(bool busy, const QString &message)
 {
-    for (QWidget *control : {static_cast<QWidget *>(m_btnLogin), static_cast<QWidget *>(m_loginFacebook),
-                             static_cast<QWidget *>(m_loginGamil)})
+    for (QWidget *control :
+         { static_cast<QWidget *>(m_btnLogin), static_cast<QWidget *>(m_loginFacebook),
+           static_cast<QWidget *>(m_loginGamil) })
         control->setEnabled(!busy);
     m_status->setText(message);
     m_status->setVisible(!message.isEmpty());
@@ -290,7 +295,7 @@ bool LoginView::canStartSignIn()
         JXAlertView::showAlertViewWithTitle(
             JXLocalizedString(QStringLiteral("Error")),
             JXLocalizedString(QStringLiteral("No internet access. Please check your network")),
-            QString(), {JXLocalizedString(QStringLiteral("Dismiss"))}, {}, {});
+            QString(), { JXLocalizedString(QStringLiteral("Dismiss")) }, {}, {});
         return false;
     }
     if (m_isLoging || m_social) {
@@ -352,8 +357,10 @@ void LoginView::loginSocial(const QString &provider)
     const bool google = provider == QLatin1String("google");
     auto *signIn = new OAuthSignIn(OAuthSignIn::provider(provider), this);
     m_social = signIn;
-    setBusy(true, JXLocalizedString(google ? QStringLiteral("Continue in your browser to sign in with Google")
-                                           : QStringLiteral("Continue in your browser to sign in with Facebook")));
+    setBusy(true,
+            JXLocalizedString(
+                google ? QStringLiteral("Continue in your browser to sign in with Google")
+                       : QStringLiteral("Continue in your browser to sign in with Facebook")));
     connect(signIn, &OAuthSignIn::succeeded, this, [this, signIn, google](const QString &token) {
         signIn->deleteLater();
         setBusy(true, JXLocalizedString(QStringLiteral("Signing in...")));
@@ -375,7 +382,8 @@ void LoginView::loginSocial(const QString &provider)
         if (google)
             JXAPIEngineer::sharedInstance().loginWithGooglePlusAccessToken(token, answered, failed);
         else
-            JXAPIEngineer::sharedInstance().loginFacebookWithFacebookAccessToken(token, answered, failed);
+            JXAPIEngineer::sharedInstance().loginFacebookWithFacebookAccessToken(token, answered,
+                                                                                 failed);
     });
     connect(signIn, &OAuthSignIn::failed, this, [this, signIn](OAuthSignIn::Failure failure) {
         signIn->deleteLater();
@@ -385,9 +393,11 @@ void LoginView::loginSocial(const QString &provider)
         case OAuthSignIn::Failure::Cancelled:
             return;
         case OAuthSignIn::Failure::NoBrowser:
-            return notice(JXLocalizedString(QStringLiteral("No web browser could be opened to sign in")));
+            return notice(
+                JXLocalizedString(QStringLiteral("No web browser could be opened to sign in")));
         case OAuthSignIn::Failure::Denied:
-            return notice(JXLocalizedString(QStringLiteral("Sign-in was cancelled in the browser")));
+            return notice(
+                JXLocalizedString(QStringLiteral("Sign-in was cancelled in the browser")));
         case OAuthSignIn::Failure::Transport:
             return showTransportError();
         default:
@@ -401,8 +411,9 @@ void LoginView::handleLoginAnswer(const QJsonValue &answer)
 {
     const AccountSession::LoginAnswer read = AccountSession::readLoginAnswer(answer);
     if (!read.ok) {
-        notice(read.message.isEmpty() ? JXLocalizedString(QStringLiteral("Sign-in failed. Please try again"))
-                                      : read.message);
+        notice(read.message.isEmpty()
+                   ? JXLocalizedString(QStringLiteral("Sign-in failed. Please try again"))
+                   : read.message);
         return;
     }
     didLoginSuccess(read.user);

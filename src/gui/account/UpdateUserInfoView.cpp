@@ -27,7 +27,7 @@ const QString kAgree = QStringLiteral("Đồng ý");
 
 void notice(const QString &message)
 {
-    JXAlertView::showAlertViewWithTitle(kNotice, message, QString(), {kAgree}, {}, {});
+    JXAlertView::showAlertViewWithTitle(kNotice, message, QString(), { kAgree }, {}, {});
 }
 
 QLineEdit *formField(QWidget *parent, const QString &name, const QString &placeholder)
@@ -74,8 +74,9 @@ UpdateUserInfoView::UpdateUserInfoView(QWidget *window)
     m_avatar = new QLabel(m_popupView);
     m_avatar->setFixedSize(56, 56);
     m_avatar->setAlignment(Qt::AlignCenter);
-    m_avatar->setStyleSheet(QStringLiteral("border:2px solid white;border-radius:28px;background:%1;")
-                                .arg(JXColor::orangeColor().name()));
+    m_avatar->setStyleSheet(
+        QStringLiteral("border:2px solid white;border-radius:28px;background:%1;")
+            .arg(JXColor::orangeColor().name()));
     column->addWidget(m_avatar, 0, Qt::AlignHCenter);
     m_title = new QLabel(m_popupView);
     m_title->setWordWrap(true);
@@ -90,10 +91,12 @@ UpdateUserInfoView::UpdateUserInfoView(QWidget *window)
                                       QStringLiteral("Display Name"));
     m_textUserUserName = formField(m_popupView, QStringLiteral("textUserUserName"),
                                    QStringLiteral("Username/Email"));
-    m_textPassword = formField(m_popupView, QStringLiteral("textPassword"), QStringLiteral("Password"));
+    m_textPassword
+        = formField(m_popupView, QStringLiteral("textPassword"), QStringLiteral("Password"));
     m_textPassword->setEchoMode(QLineEdit::Password);
     m_textEmail = formField(m_popupView, QStringLiteral("textEmail"), QStringLiteral("Email"));
-    for (QLineEdit *edit : {m_textUserDisplayName, m_textUserUserName, m_textPassword, m_textEmail})
+    for (QLineEdit *edit :
+         { m_textUserDisplayName, m_textUserUserName, m_textPassword, m_textEmail })
         column->addWidget(edit);
     connect(m_textUserDisplayName, &QLineEdit::returnPressed, m_textUserUserName,
             qOverload<>(&QWidget::setFocus));
@@ -102,7 +105,8 @@ UpdateUserInfoView::UpdateUserInfoView(QWidget *window)
     connect(m_textPassword, &QLineEdit::returnPressed, this, &UpdateUserInfoView::submit);
     connect(m_textEmail, &QLineEdit::returnPressed, this, &UpdateUserInfoView::submit);
     // Leading spaces go when a field is left.
-    for (QLineEdit *edit : {m_textUserDisplayName, m_textUserUserName, m_textPassword, m_textEmail}) {
+    for (QLineEdit *edit :
+         { m_textUserDisplayName, m_textUserUserName, m_textPassword, m_textEmail }) {
         connect(edit, &QLineEdit::editingFinished, edit,
                 [edit] { edit->setText(checkString(edit->text())); });
     }
@@ -247,8 +251,9 @@ void UpdateUserInfoView::submit()
             const QJsonObject object = answer.toObject();
             if (object.value(QLatin1String("code")).toVariant().toString() != QLatin1String("0")) {
                 const QString message = object.value(QLatin1String("message")).toString();
-                notice(message.isEmpty() ? JXLocalizedString(QStringLiteral("Update user info fail!"))
-                                         : message);
+                notice(message.isEmpty()
+                           ? JXLocalizedString(QStringLiteral("Update user info fail!"))
+                           : message);
                 return;
             }
             const QJsonValue data = object.value(QLatin1String("data"));

@@ -30,8 +30,7 @@ public:
     // The first refusal of the values, empty when they may be sent. The e-mail is
     // checked only when asked for.
     static QString validationMessage(const QString &displayName, const QString &userName,
-                                     const QString &password, const QString &email,
-                                     bool askEmail);
+                                     const QString &password, const QString &email, bool askEmail);
     // The text without its leading spaces.
     static QString checkString(const QString &text);
 

@@ -1,8 +1,8 @@
 #include "UserInfoViewController.h"
 
 #include "UpdateUserInfoView.h"
-#include "app/BaseNavigationController.h"
 #include "api/JXAPIEngineer.h"
+#include "app/BaseNavigationController.h"
 #include "device/DeviceHelper.h"
 #include "services/JXUserObject.h"
 #include "services/LocalizationSystem.h"
@@ -32,6 +32,8 @@ QLineEdit *profileField(QWidget *parent, const QString &name, bool editable)
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setReadOnly(!editable);
+    if (!editable)
+        edit->setFocusPolicy(Qt::NoFocus);
     edit->setMinimumHeight(36);
     edit->setFont(JXFontFormat::normalFontWithSize(14));
     edit->setStyleSheet(QStringLiteral("QLineEdit{color:%1;background:%2;border:none;"
@@ -81,7 +83,8 @@ void UserInfoViewController::viewDidLoad()
     form->addRow(label(QStringLiteral("Email")), m_txtEmail);
     form->addRow(label(QStringLiteral("Phone number")), m_txtMobile);
     column->addLayout(form);
-    connect(m_txtDisplayname, &QLineEdit::returnPressed, m_txtMobile, qOverload<>(&QWidget::setFocus));
+    connect(m_txtDisplayname, &QLineEdit::returnPressed, m_txtMobile,
+            qOverload<>(&QWidget::setFocus));
     connect(m_txtMobile, &QLineEdit::returnPressed, this, &UserInfoViewController::submit);
 
     m_btnUpdate = new QPushButton(JXLocalizedString(QStringLiteral("Update")), m_content);
@@ -89,9 +92,10 @@ void UserInfoViewController::viewDidLoad()
     m_btnUpdate->setCursor(Qt::PointingHandCursor);
     m_btnUpdate->setMinimumHeight(40);
     m_btnUpdate->setFont(JXFontFormat::boldFontWithSize(14));
-    m_btnUpdate->setStyleSheet(QStringLiteral("QPushButton{color:white;background:%1;border:none;"
-                                              "border-radius:10px;}QPushButton:disabled{background:#555;}")
-                                   .arg(JXColor::orangeColor().name()));
+    m_btnUpdate->setStyleSheet(
+        QStringLiteral("QPushButton{color:white;background:%1;border:none;"
+                       "border-radius:10px;}QPushButton:disabled{background:#555;}")
+            .arg(JXColor::orangeColor().name()));
     column->addSpacing(6);
     column->addWidget(m_btnUpdate);
     connect(m_btnUpdate, &QPushButton::clicked, this, &UserInfoViewController::submit);
@@ -119,10 +123,10 @@ void UserInfoViewController::updateCurrentUserInfo()
     m_txtUsername->setText(user.getUserName());
     m_txtEmail->setText(user.getEmailOfUser());
     m_txtMobile->setText(user.getNumberPhone());
-    m_imageAvatar->setPixmap(JXImage::circled(JXImage::named(QStringLiteral("ic_user_default.png"), QSize(72, 72),
-                                                    JXColor::orangeColor())
-                                         .toImage(),
-                                     72));
+    m_imageAvatar->setPixmap(JXImage::circled(
+        JXImage::named(QStringLiteral("ic_user_default.png"), QSize(72, 72), JXColor::orangeColor())
+            .toImage(),
+        72));
     const QString avatar = user.getAvatar();
     if (!avatar.isEmpty()) {
         QPointer<QLabel> label(m_imageAvatar);
@@ -149,13 +153,15 @@ void UserInfoViewController::submit()
     if (m_submitting)
         return;
     const QString displayName = UpdateUserInfoView::checkString(m_txtDisplayname->text());
-    const QString phone = m_txtMobile->text().trimmed();
+    // An empty phone is left out rather than sent as an empty number.
+    const QString typed = m_txtMobile->text().trimmed();
+    const QString phone = typed.isEmpty() ? QString() : typed;
     m_txtDisplayname->clearFocus();
     m_txtMobile->clearFocus();
     const QString refusal = validationMessage(displayName, phone);
     if (!refusal.isEmpty()) {
         JXAlertView::showAlertViewWithTitle(QStringLiteral("Thông báo"), refusal, QString(),
-                                            {QStringLiteral("Đồng ý")}, {}, {});
+                                            { QStringLiteral("Đồng ý") }, {}, {});
         return;
     }
     m_submitting = true;
@@ -201,7 +207,8 @@ void UserInfoViewController::toast(const QString &key)
 
 void UserInfoViewController::leave()
 {
-    if (DeviceHelper::isDeviceIPad() && JXCustomPopoverViewController::sharedInstance().popNavigationController())
+    if (DeviceHelper::isDeviceIPad()
+        && JXCustomPopoverViewController::sharedInstance().popNavigationController())
         JXCustomPopoverViewController::sharedInstance().popView();
     else if (BaseNavigationController *nav = navigationController())
         nav->popViewControllerAnimated(true);

@@ -22,7 +22,7 @@ void JXShowLoginViewHelper::showLoginAlertWithMessage(const QString &message, QW
 {
     JXAlertView::showAlertViewWithTitle(
         JXLocalizedString(QStringLiteral("Login")), message, QString(),
-        {JXLocalizedString(QStringLiteral("Login")), JXLocalizedString(QStringLiteral("Cancel"))},
+        { JXLocalizedString(QStringLiteral("Login")), JXLocalizedString(QStringLiteral("Cancel")) },
         [](int button) {
             if (button == 0)
                 JXShowLoginViewHelper::shareInstance().showLoginViewOnView(nullptr);
