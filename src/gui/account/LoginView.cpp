@@ -1,5 +1,6 @@
 #include "LoginView.h"
 
+#include "AccountField.h"
 #include "AlertLoadingLogin.h"
 #include "Logging.h"
 #include "UpdateUserInfoView.h"
@@ -55,20 +56,10 @@ QPushButton *roundButton(QWidget *parent, const QString &name, const QColor &col
 
 QLineEdit *field(QWidget *parent, const QString &name)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setMinimumHeight(38);
-    edit->setClearButtonEnabled(true);
-    edit->setFont(JXFontFormat::normalFontWithSize(14));
-    edit->setStyleSheet(QStringLiteral("QLineEdit{color:white;background:rgba(0,0,0,110);"
+    return accountField(parent, name, 38,
+                        QStringLiteral("QLineEdit{color:white;background:rgba(0,0,0,110);"
                                        "border:1px solid rgba(255,255,255,60);border-radius:6px;"
-                                       "padding:0 8px;}"
-                                       "QLineEdit:focus{border-color:%1;}")
-                            .arg(JXColor::orangeColor().name()));
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::PlaceholderText, JXColor::grayColor());
-    edit->setPalette(palette);
-    return edit;
+                                       "padding:0 8px;}QLineEdit:focus{border-color:%1;}"));
 }
 
 } // namespace

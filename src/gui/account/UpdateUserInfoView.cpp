@@ -1,5 +1,7 @@
 #include "UpdateUserInfoView.h"
 
+#include "AccountField.h"
+
 #include "services/AccountSession.h"
 #include "services/JXUserObject.h"
 #include "services/LocalizationSystem.h"
@@ -32,19 +34,12 @@ void notice(const QString &message)
 
 QLineEdit *formField(QWidget *parent, const QString &name, const QString &placeholder)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
+    QLineEdit *edit = accountField(
+        parent, name, 36,
+        QStringLiteral("QLineEdit{color:white;background:rgba(255,255,255,18);border:none;"
+                       "border-bottom:1px solid rgba(255,255,255,80);padding:0 6px;}"
+                       "QLineEdit:focus{border-bottom-color:%1;}"));
     edit->setPlaceholderText(placeholder);
-    edit->setClearButtonEnabled(true);
-    edit->setMinimumHeight(36);
-    edit->setFont(JXFontFormat::normalFontWithSize(14));
-    edit->setStyleSheet(QStringLiteral("QLineEdit{color:white;background:rgba(255,255,255,18);"
-                                       "border:none;border-bottom:1px solid rgba(255,255,255,80);"
-                                       "padding:0 6px;}QLineEdit:focus{border-bottom-color:%1;}")
-                            .arg(JXColor::orangeColor().name()));
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::PlaceholderText, JXColor::grayColor());
-    edit->setPalette(palette);
     return edit;
 }
 
