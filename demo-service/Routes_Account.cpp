@@ -13,16 +13,13 @@ json packageItem(const std::string &id, const std::string &name, int amount, int
     };
 }
 
-// Social sign-in of the demo: "fb-<user name>" for the social network; the
-// token of the demo's own OAuth exchange ("ya29.demo-...") for Google.
+// Social sign-in: only a token the demo's own OAuth provider issued for that
+// provider's configured client signs its user in.
 std::optional<demo::Account> socialAccount(demo::State &state, const std::string &token,
-                                           bool google)
+                                           const std::string &provider)
 {
-    if (google)
-        return token.rfind("ya29.demo-", 0) == 0 ? state.accountByName("minh") : std::nullopt;
-    if (token.rfind("fb-", 0) == 0 && token.size() > 3)
-        return state.accountByName(token.substr(3));
-    return std::nullopt;
+    const std::string user = oauthTokenUser(provider, token);
+    return user.empty() ? std::nullopt : state.accountByName(user);
 }
 
 } // namespace
@@ -39,14 +36,14 @@ void addAccountRoutes(Service &service)
     });
 
     service.addSignedRoute("/account/login_facebook", [&state](const ApiRequest &request) {
-        const auto account = socialAccount(state, request.param("facebook_access_token"), false);
+        const auto account = socialAccount(state, request.param("facebook_access_token"), "facebook");
         if (!account)
             return protocol::refused("Facebook login failed");
         return protocol::ok(state.profile(*account, true));
     });
 
     service.addSignedRoute("/account/login_google", [&state](const ApiRequest &request) {
-        const auto account = socialAccount(state, request.param("google_access_token"), true);
+        const auto account = socialAccount(state, request.param("google_access_token"), "google");
         if (!account)
             return protocol::refused("Google login failed");
         return protocol::ok(state.profile(*account, true));

@@ -131,23 +131,6 @@ void addHostedRoutes(Service &service)
                     Service::sendJson(res, { { "results", classes->query(name, where) } });
                 });
 
-    // Token exchange of the OAuth sign-in: any code is accepted, none is refused.
-    service.post("/oauth2/token", [&service](const httplib::Request &req, httplib::Response &res) {
-        if (service.applyJsonFault(req, res))
-            return;
-        const protocol::Pairs form = protocol::parseUrlEncoded(req.body);
-        const std::string code = protocol::valueOf(form, "code");
-        if (code.empty())
-            return Service::sendJson(res, { { "error", "invalid_grant" } }, 400);
-        Service::sendJson(
-            res,
-            {
-                { "access_token", "ya29.demo-" + protocol::md5Hex(code).substr(0, 24) },
-                { "expires_in", 3600 },
-                { "token_type", "Bearer" },
-            });
-    });
-
     // Analytics collector: takes a batch of events; tests read it back with last-request.
     service.post("/collect", [&service](const httplib::Request &req, httplib::Response &res) {
         if (service.applyJsonFault(req, res))

@@ -143,6 +143,10 @@ bool loadConfig(const std::string &file, Config &config, std::string &error)
             config.applicationId = value;
         else if (key == "hosted/rest_key")
             config.restKey = value;
+        else if (key == "google/client_id" || key == "facebook/client_id")
+            config.oauthClients[section].id = value;
+        else if (key == "google/client_secret" || key == "facebook/client_secret")
+            config.oauthClients[section].secret = value;
     }
     if (config.passPhrase.empty() || config.clientId.empty()) {
         error = file + " has no [service] pass_phrase or client_id";

@@ -21,6 +21,14 @@ struct Config
     std::string clientId;
     std::string applicationId; // hosted backend
     std::string restKey; // hosted backend
+    // OAuth clients the demo provider knows, by provider ("google", "facebook"):
+    // [google] / [facebook] client_id and, when set, client_secret.
+    struct OAuthClient
+    {
+        std::string id;
+        std::string secret;
+    };
+    std::map<std::string, OAuthClient> oauthClients;
 };
 
 // Reads [service] pass_phrase, client_id and [hosted] application_id, rest_key.
@@ -115,3 +123,8 @@ void addPushRoutes(Service &service);
 void addHostedRoutes(Service &service);
 void addMediaRoutes(Service &service);
 void addControlRoutes(Service &service);
+void addOAuthRoutes(Service &service);
+
+// The demo user a token from the OAuth provider stands for, when the provider
+// issued it to the configured client of that provider; empty otherwise.
+std::string oauthTokenUser(const std::string &provider, const std::string &token);

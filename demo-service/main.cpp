@@ -57,6 +57,7 @@ int main(int argc, char **argv)
     addControlRoutes(service);
     addMediaRoutes(service);
     addHostedRoutes(service);
+    addOAuthRoutes(service);
     addAccountRoutes(service);
     addListRoutes(service);
     addCommentRoutes(service);

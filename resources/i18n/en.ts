@@ -312,6 +312,100 @@
     <message>
         <source>You need login to rate this film</source>
         <translation>You need login to rate this film</translation>
+        <source>LOGIN</source>
+        <translation>LOGIN</translation>
+    </message>
+    <message>
+        <source>Login Facebook</source>
+        <translation>Login Facebook</translation>
+    </message>
+    <message>
+        <source>Login Gmail</source>
+        <translation>Login Gmail</translation>
+    </message>
+    <message>
+        <source>Username/Email</source>
+        <translation>Username/Email</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Signing in...</source>
+        <translation>Signing in...</translation>
+    </message>
+    <message>
+        <source>Continue in your browser to sign in with Google</source>
+        <translation>Continue in your browser to sign in with Google</translation>
+    </message>
+    <message>
+        <source>Continue in your browser to sign in with Facebook</source>
+        <translation>Continue in your browser to sign in with Facebook</translation>
+    </message>
+    <message>
+        <source>Could not reach the service. Please try again</source>
+        <translation>Could not reach the service. Please try again</translation>
+    </message>
+    <message>
+        <source>No web browser could be opened to sign in</source>
+        <translation>No web browser could be opened to sign in</translation>
+    </message>
+    <message>
+        <source>Sign-in was cancelled in the browser</source>
+        <translation>Sign-in was cancelled in the browser</translation>
+    </message>
+    <message>
+        <source>Sign-in failed. Please try again</source>
+        <translation>Sign-in failed. Please try again</translation>
+    </message>
+    <message>
+        <source>Login success</source>
+        <translation>Login success</translation>
+    </message>
+    <message>
+        <source>Complete your profile</source>
+        <translation>Complete your profile</translation>
+    </message>
+    <message>
+        <source>Update user info fail!</source>
+        <translation>Update user info fail!</translation>
+    </message>
+    <message>
+        <source>Update user info success!</source>
+        <translation>Update user info success!</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>Username</translation>
+    </message>
+    <message>
+        <source>Display name</source>
+        <translation>Display name</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>Phone number</source>
+        <translation>Phone number</translation>
+    </message>
+    <message>
+        <source>Expired-1</source>
+        <translation>Expired-1</translation>
+    </message>
+    <message>
+        <source>User Info</source>
+        <translation>User Info</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Other</translation>
     </message>
 </context>
 </TS>

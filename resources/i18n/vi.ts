@@ -498,6 +498,100 @@
     <message>
         <source>You need login to rate this film</source>
         <translation>Bạn cần đăng nhập để đánh giá phim này</translation>
+        <source>LOGIN</source>
+        <translation>ĐĂNG NHẬP</translation>
+    </message>
+    <message>
+        <source>Login Facebook</source>
+        <translation>Đăng nhập Facebook</translation>
+    </message>
+    <message>
+        <source>Login Gmail</source>
+        <translation>Đăng nhập Gmail</translation>
+    </message>
+    <message>
+        <source>Username/Email</source>
+        <translation>Tên đăng nhập/Email</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Mật khẩu</translation>
+    </message>
+    <message>
+        <source>Signing in...</source>
+        <translation>Đang đăng nhập...</translation>
+    </message>
+    <message>
+        <source>Continue in your browser to sign in with Google</source>
+        <translation>Tiếp tục trong trình duyệt để đăng nhập bằng Google</translation>
+    </message>
+    <message>
+        <source>Continue in your browser to sign in with Facebook</source>
+        <translation>Tiếp tục trong trình duyệt để đăng nhập bằng Facebook</translation>
+    </message>
+    <message>
+        <source>Could not reach the service. Please try again</source>
+        <translation>Không kết nối được máy chủ. Vui lòng thử lại</translation>
+    </message>
+    <message>
+        <source>No web browser could be opened to sign in</source>
+        <translation>Không mở được trình duyệt để đăng nhập</translation>
+    </message>
+    <message>
+        <source>Sign-in was cancelled in the browser</source>
+        <translation>Đăng nhập đã bị huỷ trong trình duyệt</translation>
+    </message>
+    <message>
+        <source>Sign-in failed. Please try again</source>
+        <translation>Đăng nhập không thành công. Vui lòng thử lại</translation>
+    </message>
+    <message>
+        <source>Login success</source>
+        <translation>Đăng nhập thành công</translation>
+    </message>
+    <message>
+        <source>Complete your profile</source>
+        <translation>Hoàn tất thông tin tài khoản</translation>
+    </message>
+    <message>
+        <source>Update user info fail!</source>
+        <translation>Cập nhật thông tin thất bại!</translation>
+    </message>
+    <message>
+        <source>Update user info success!</source>
+        <translation>Cập nhật thông tin thành công!</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Tài khoản</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>Tên đăng nhập</translation>
+    </message>
+    <message>
+        <source>Display name</source>
+        <translation>Tên hiển thị</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>Phone number</source>
+        <translation>Số điện thoại</translation>
+    </message>
+    <message>
+        <source>Expired-1</source>
+        <translation>Hết hạn</translation>
+    </message>
+    <message>
+        <source>User Info</source>
+        <translation>Thông tin</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Khác</translation>
     </message>
 </context>
 </TS>

@@ -258,10 +258,11 @@ private Q_SLOTS:
         columns();
         row("password login", [](auto done, auto fail) { api().loginWithUserName("demo", "demo123", done, fail); },
             "/account/login", Query::NoBuild, {{"username", "demo"}, {"password", "demo123"}});
+        // Tokens the demo provider never issued: sent as given, refused by the service.
         row("social network login", [](auto done, auto fail) { api().loginFacebookWithFacebookAccessToken("fb-lan", done, fail); },
-            "/account/login_facebook", Query::NoBuild, {{"facebook_access_token", "fb-lan"}});
+            "/account/login_facebook", Query::NoBuild, {{"facebook_access_token", "fb-lan"}}, 3);
         row("Google login", [](auto done, auto fail) { api().loginWithGooglePlusAccessToken("ya29.demo-1", done, fail); },
-            "/account/login_google", Query::NoBuild, {{"google_access_token", "ya29.demo-1"}});
+            "/account/login_google", Query::NoBuild, {{"google_access_token", "ya29.demo-1"}}, 3);
         row("profile", [](auto done, auto fail) { api().getUserInfoWithCompletBlock(done, fail); },
             "/user/get_info", Query::NoBuild, {});
         row("profile update, phone only", [](auto done, auto fail) {

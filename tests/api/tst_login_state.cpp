@@ -120,7 +120,7 @@ private Q_SLOTS:
                  QFile::Permissions());
     }
 
-    void logoutKeepsNameAndPhone()
+    void logoutClearsEveryUserKey()
     {
         user().setUserIsLoginWithDict(kDemoAnswer);
         user().logoutUser();
@@ -131,8 +131,8 @@ private Q_SLOTS:
         QVERIFY(user().getEmailOfUser().isEmpty());
         QVERIFY(user().getAvatar().isNull());
         QVERIFY(user().getUserName().isNull());
-        QCOMPARE(user().getNameOfUser(), QStringLiteral("Demo User"));
-        QCOMPARE(user().getNumberPhone(), QStringLiteral("0901234567"));
+        QVERIFY(user().getNameOfUser().isEmpty());
+        QVERIFY(user().getNumberPhone().isNull());
     }
 
     // The callers' order: the name is read first, the session cleared before the

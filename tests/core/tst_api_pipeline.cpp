@@ -1,4 +1,5 @@
 #include "support/DemoService.h"
+#include "support/OAuthBrowser.h"
 
 #include "account/AccessTokenStore.h"
 #include "api/JXAPIEngineer.h"
@@ -12,6 +13,7 @@
 #include <QLoggingCategory>
 #include <QTcpServer>
 #include <QTest>
+#include <QUrlQuery>
 
 namespace {
 
@@ -261,11 +263,21 @@ private Q_SLOTS:
         const Outcome login = signedCall("/account/login?access_token={access_token}&lang={lang}",
                                          {{"username", "demo"}, {"password", "demo123"}});
         const QString hash = m_demo.lastRequest("/account/login").value("form").toObject().value("hash").toString();
+        // A real code of the demo provider, so the exchange answers with a token.
+        const QString verifier = QStringLiteral("shh-verifier-").repeated(4);
+        QUrl ask = m_demo.url("/oauth2/auth");
+        ask.setQuery(QStringLiteral("response_type=code&client_id=%1&redirect_uri=%2&code_challenge=%3"
+                                    "&code_challenge_method=S256")
+                         .arg(AppConfig::value("google/client_id").toString(),
+                              QString::fromLatin1(QUrl::toPercentEncoding("http://127.0.0.1:9/cb")),
+                              OAuthBrowser::s256(verifier)));
+        const QString code = QUrlQuery(OAuthBrowser().authorise(ask)).queryItemValue("code", QUrl::FullyDecoded);
+        QVERIFY(code.startsWith("4/"));
         const Outcome exchange = run([&](JXCompletion done, JXErrorBlock fail) {
             api().newrequestWithLink(m_demo.origin() + "/oauth2/token", "POST",
-                                     {{"code", "4/auth-code-xyz"}, {"client_id", "cid.apps"},
-                                      {"client_secret", "shh-secret-99"}, {"grant_type", "authorization_code"},
-                                      {"redirect_uri", "http://127.0.0.1/cb"}},
+                                     {{"code", code}, {"client_id", AppConfig::value("google/client_id")},
+                                      {"code_verifier", verifier}, {"grant_type", "authorization_code"},
+                                      {"redirect_uri", "http://127.0.0.1:9/cb"}},
                                      done, fail);
         });
 
@@ -279,7 +291,7 @@ private Q_SLOTS:
         QVERIFY2(log.count("CRUL: ") == 2, qPrintable(log));
         QVERIFY(log.contains("username=demo"));
         for (const QString &secret : {QStringLiteral("demo123"), QStringLiteral("tok-demo-101"), hash,
-                                      QStringLiteral("4/auth-code-xyz"), QStringLiteral("shh-secret-99"),
+                                      code, verifier,
                                       exchange.answer.toObject().value("access_token").toString()}) {
             QVERIFY2(!secret.isEmpty() && !log.contains(secret), qPrintable(secret));
         }

@@ -1,6 +1,7 @@
 // The demo service against plain HTTP: the signed envelope, its answers, the
 // fault switches, media ranges, the hosted backend and the OAuth stand-in.
 #include "support/DemoService.h"
+#include "support/OAuthBrowser.h"
 #include "support/TestUtil.h"
 
 #include "api/JXAPIEngineer.h"
@@ -19,6 +20,7 @@
 #include <QNetworkReply>
 #include <QTcpSocket>
 #include <QTest>
+#include <QUrlQuery>
 
 #include <algorithm>
 #include <limits>
@@ -863,30 +865,70 @@ private Q_SLOTS:
         QCOMPARE(restored.value(QStringLiteral("force_update")).toBool(true), false);
     }
 
+    // The OAuth provider: a code from the authorisation page is exchanged once, by
+    // its client, with its exact redirect and the PKCE verifier of its challenge.
     void tokenExchange_data()
     {
-        QTest::addColumn<QByteArray>("form");
+        QTest::addColumn<QString>("change"); // what differs from the good exchange
         QTest::addColumn<int>("httpStatus");
         QTest::addColumn<QString>("expected"); // prefix of the token, or the error
 
-        QTest::newRow("code") << QByteArray(
-            "code=4%2F0Adeu5B&client_id=abc&client_secret=s&redirect_uri=http%3A%2F%2F127.0.0.1%"
-            "3A9999%2F&grant_type=authorization_code")
-                              << 200 << "ya29.demo-";
-        QTest::newRow("no code") << QByteArray("client_id=abc&grant_type=authorization_code") << 400
-                                 << "invalid_grant";
+        QTest::newRow("good") << "" << 200 << "ya29.demo-";
+        QTest::newRow("wrong verifier") << "verifier" << 400 << "invalid_grant";
+        QTest::newRow("other redirect") << "redirect" << 400 << "invalid_grant";
+        QTest::newRow("other client") << "client" << 401 << "invalid_client";
+        QTest::newRow("unknown code") << "code" << 400 << "invalid_grant";
+        QTest::newRow("code used twice") << "twice" << 400 << "invalid_grant";
+        QTest::newRow("no grant type") << "grant" << 400 << "unsupported_grant_type";
     }
 
     void tokenExchange()
     {
-        QFETCH(QByteArray, form);
+        QFETCH(QString, change);
         QFETCH(int, httpStatus);
         QFETCH(QString, expected);
 
-        QNetworkRequest request(m_demo.url(QStringLiteral("/oauth2/token")));
-        request.setHeader(QNetworkRequest::ContentTypeHeader,
-                          QByteArrayLiteral("application/x-www-form-urlencoded"));
-        const Answer answer = wait(m_network->post(request, form));
+        const QString clientId = AppConfig::value("google/client_id").toString();
+        const QString redirect = QStringLiteral("http://127.0.0.1:9999/callback");
+        const QString verifier = QStringLiteral("v").repeated(50);
+        OAuthBrowser browser;
+        QUrl ask = m_demo.url(QStringLiteral("/oauth2/auth"));
+        QUrlQuery askQuery;
+        askQuery.addQueryItem("response_type", "code");
+        askQuery.addQueryItem("client_id", clientId);
+        askQuery.addQueryItem("redirect_uri", QString::fromLatin1(QUrl::toPercentEncoding(redirect)));
+        askQuery.addQueryItem("state", "st1");
+        askQuery.addQueryItem("code_challenge", OAuthBrowser::s256(verifier));
+        askQuery.addQueryItem("code_challenge_method", "S256");
+        ask.setQuery(askQuery);
+        const OAuthBrowser::Page page = browser.get(ask);
+        QCOMPARE(page.status, 200);
+        QVERIFY(page.body.contains("signing in as <b>minh</b>"));
+        QCOMPARE(page.location.adjusted(QUrl::RemoveQuery).toString(), redirect);
+        const QUrlQuery back(page.location);
+        QCOMPARE(back.queryItemValue("state"), QStringLiteral("st1"));
+        const QString code = back.queryItemValue("code", QUrl::FullyDecoded);
+        QVERIFY(code.startsWith("4/"));
+
+        const auto exchange = [&](const QString &grant, const QString &sentCode, const QString &client,
+                                  const QString &sentRedirect, const QString &sentVerifier) {
+            QUrlQuery form;
+            for (const auto &[key, value] : {std::pair{"grant_type", grant}, {"code", sentCode},
+                                             {"client_id", client}, {"redirect_uri", sentRedirect},
+                                             {"code_verifier", sentVerifier}})
+                form.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+            QNetworkRequest request(m_demo.url(QStringLiteral("/oauth2/token")));
+            request.setHeader(QNetworkRequest::ContentTypeHeader,
+                              QByteArrayLiteral("application/x-www-form-urlencoded"));
+            return wait(m_network->post(request, form.toString(QUrl::FullyEncoded).toLatin1()));
+        };
+        const QString grant = change == "grant" ? QString() : QStringLiteral("authorization_code");
+        if (change == "twice")
+            QCOMPARE(exchange(grant, code, clientId, redirect, verifier).status, 200);
+        const Answer answer = exchange(grant, change == "code" ? code + "x" : code,
+                                       change == "client" ? QStringLiteral("someone-else") : clientId,
+                                       change == "redirect" ? redirect + "/" : redirect,
+                                       change == "verifier" ? verifier + "x" : verifier);
         QCOMPARE(answer.status, httpStatus);
         const QJsonObject body = answer.object();
         if (httpStatus == 200) {
@@ -896,6 +938,45 @@ private Q_SLOTS:
         } else {
             QCOMPARE(body.value(QStringLiteral("error")).toString(), expected);
         }
+    }
+
+    // The authorisation page sends nothing back to an unknown client or to an
+    // address off this machine, and tells a loopback client what it lacks.
+    void authorisationChecksItsClient_data()
+    {
+        QTest::addColumn<QString>("clientId");
+        QTest::addColumn<QString>("redirect");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error"); // in the way back, when there is one
+        const QString google = "google/client_id";
+        QTest::newRow("unknown client") << "nobody" << "http://127.0.0.1:9/cb" << "S256" << 400 << "";
+        QTest::newRow("redirect off the machine") << google << "http://example.com:9/cb" << "S256" << 400 << "";
+        QTest::newRow("redirect without a port") << google << "http://127.0.0.1/cb" << "S256" << 400 << "";
+        QTest::newRow("plain challenge") << google << "http://127.0.0.1:9/cb" << "plain" << 200 << "invalid_request";
+    }
+    void authorisationChecksItsClient()
+    {
+        QFETCH(QString, clientId);
+        QFETCH(QString, redirect);
+        QFETCH(QString, method);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        QUrl ask = m_demo.url(QStringLiteral("/oauth2/auth"));
+        QUrlQuery query;
+        query.addQueryItem("response_type", "code");
+        query.addQueryItem("client_id", clientId.contains('/') ? AppConfig::value(clientId).toString() : clientId);
+        query.addQueryItem("redirect_uri", QString::fromLatin1(QUrl::toPercentEncoding(redirect)));
+        query.addQueryItem("code_challenge", "abc");
+        query.addQueryItem("code_challenge_method", method);
+        ask.setQuery(query);
+        OAuthBrowser browser;
+        const OAuthBrowser::Page page = browser.get(ask);
+        QCOMPARE(page.status, status);
+        if (error.isEmpty())
+            QVERIFY(page.location.isEmpty());
+        else
+            QCOMPARE(QUrlQuery(page.location).queryItemValue("error"), error);
     }
 
     // The service's log names requests but carries none of their secrets.

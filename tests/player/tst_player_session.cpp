@@ -10,7 +10,7 @@
 #include "model/JXMyRecentObject.h"
 #include "model/LinkDownloadObject.h"
 #include "player/CloudPageParser.h"
-#include "player/FakeMoviePlayer.h"
+#include "support/FakeMoviePlayer.h"
 #include "player/PlayerSession.h"
 #include "player/SubtitleFiles.h"
 #include "player/WatchPositionSaver.h"

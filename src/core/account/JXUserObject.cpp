@@ -130,7 +130,9 @@ void JXUserObject::logoutUser()
     qCInfo(lcServices) << "logout";
     UserDefaults::setValue(kLoginKey, QStringLiteral("0"));
     AccessTokenStore::clear();
-    for (const QString *key : {&kNameUser, &kIdUser, &kEmailUser, &kAvatarUser})
+    // Nothing of this user may show once another one signs in on the device.
+    for (const QString *key :
+         {&kNameUser, &kIdUser, &kEmailUser, &kAvatarUser, &kDisplayName, &kPhone})
         UserDefaults::remove(*key);
     UserDefaults::synchronize();
 }

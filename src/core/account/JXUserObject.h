@@ -28,7 +28,7 @@ public:
     void setAccessToken(const QString &token);
     // Stores the "data" of a login or profile answer; keys it lacks keep their values.
     void setUserIsLoginWithDict(const QJsonObject &dict);
-    // Clears the session; the display name, phone and last user name stay.
+    // Clears the session and every user key; only the last user name stays.
     void logoutUser();
 
     // The callers' logout: the user name is remembered for the login form, the

@@ -39,7 +39,7 @@ bool isSecretKey(const QString &key)
     static const QStringList exact = {QStringLiteral("access_token"), QStringLiteral("password"),
                                       QStringLiteral("pass"), QStringLiteral("hash"),
                                       QStringLiteral("code"), QStringLiteral("secret"),
-                                      QStringLiteral("key")};
+                                      QStringLiteral("key"), QStringLiteral("code_verifier")};
     if (exact.contains(k))
         return true;
     return k.endsWith(QLatin1String("token")) || k.endsWith(QLatin1String("secret"))

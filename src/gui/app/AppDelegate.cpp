@@ -3,6 +3,7 @@
 #include "AppWindow.h"
 #include "BaseNavigationController.h"
 #include "ForeUpdateViewController.h"
+#include "JXShowLoginViewHelper.h"
 #include "JXTabarViewController.h"
 #include "LoadingViewController.h"
 #include "PlayerLifecycle.h"
@@ -20,15 +21,21 @@
 #include "device/DeviceHelper.h"
 #include "device/DeviceProfile.h"
 #include "model/DetailFilmObject.h"
+#include "account/LoginState.h"
+#include "base/NotificationManager.h"
+#include "base/UserDefaults.h"
+#include "downloads/DLManager.h"
 #include "model/JsonValue.h"
 #include "push/PushInbox.h"
 #include "push/RemoteNotificationObject.h"
+#include "account/OAuthSignIn.h"
 #include "ui/JXAlertView.h"
 #include "ui/JXColor.h"
 #include "ui/JXPopUpInfo.h"
 #include "ui/JXShareSheet.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
@@ -158,6 +165,7 @@ void AppDelegate::buildWindow()
     installPushOpeners();
     if (!hasUpdatePresenter())
         ForeUpdateViewController::installAsUpdatePresenter();
+    installAccountOpeners();
     JXFacebookHelper::setSharePresenter(
         [](const JXFacebookHelper::ShareContent &content, QObject *context) {
             JXShareSheet::present(content, qobject_cast<QWidget *>(context));
@@ -481,4 +489,12 @@ void AppDelegate::rotateInterface()
     DeviceProfile::setWindowSize(size.transposed());
     if (m_window)
         m_window->applyDeviceSize();
+}
+
+void AppDelegate::installAccountOpeners()
+{
+    // The download engine's login gate opens the overlay.
+    DLManager::setLoginOpener([] { JXShowLoginViewHelper::shareInstance().showLoginViewOnView(nullptr); });
+    // Social sign-in pages open in the system browser.
+    OAuthSignIn::setBrowserOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); });
 }

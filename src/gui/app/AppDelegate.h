@@ -140,6 +140,7 @@ private:
     void followSystemLifecycle();
     void startPushInbox();
     static void installPushOpeners();
+    static void installAccountOpeners();
 
     std::unique_ptr<ApplicationLayers> m_layers;
     std::unique_ptr<AppWindow> m_window;

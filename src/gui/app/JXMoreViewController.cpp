@@ -1,6 +1,10 @@
 #include "JXMoreViewController.h"
 
+#include "JXShowLoginViewHelper.h"
 #include "JXTabBarView.h"
+#include "BaseNavigationController.h"
+#include "account/UserInfoViewController.h"
+#include "ui/JXCustomPopoverViewController.h"
 #include "PlaceholderTabViewController.h"
 #include "account/LoginState.h"
 #include "base/LocalizationSystem.h"
@@ -11,6 +15,7 @@
 #include "ui/JXImage.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -51,6 +56,9 @@ void JXMoreViewController::viewDidLoad()
     layout->addWidget(m_title);
 
     QWidget *user = card(this);
+    user->setCursor(Qt::PointingHandCursor);
+    user->installEventFilter(this);
+    m_userCard = user;
     auto *userRow = new QHBoxLayout(user);
     userRow->setContentsMargins(14, 14, 14, 14);
     userRow->setSpacing(14);
@@ -150,4 +158,32 @@ void JXMoreViewController::paintEvent(QPaintEvent *)
     const int header = PlaceholderTabViewController::headerHeight();
     painter.fillRect(QRect(0, 0, width(), header), QColor(18, 23, 28));
     painter.fillRect(QRect(0, header - 1, width(), 1), QColor(255, 255, 255, 14));
+}
+
+// The account header: the profile for a signed-in user, the login overlay otherwise.
+void JXMoreViewController::pressUserCard()
+{
+    if (!LoginState::shared().checkIsLogin()) {
+        JXShowLoginViewHelper::shareInstance().showLoginViewOnView(this);
+        return;
+    }
+    auto *profile = new UserInfoViewController;
+    if (DeviceHelper::isDeviceIPad()) {
+        JXCustomPopoverViewController::sharedInstance().createPopViewControllerCenterWithViewController(
+            profile, QSize(600, 600));
+    } else if (BaseNavigationController *nav = navigationController()) {
+        nav->pushViewController(profile, true);
+    } else {
+        delete profile;
+    }
+}
+
+bool JXMoreViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_userCard && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        pressUserCard();
+        return true;
+    }
+    return BaseViewController::eventFilter(watched, event);
 }

@@ -16,14 +16,18 @@ public:
 
     // Switches the interface between Vietnamese and English and tells every screen.
     void toggleLanguage();
+    // The account header was pressed.
+    void pressUserCard();
 
 protected:
     void viewDidLoad() override;
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void reloadDataUserInfor();
 
+    QWidget *m_userCard = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_userName = nullptr;
     QLabel *m_userHint = nullptr;

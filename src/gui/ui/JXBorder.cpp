@@ -150,3 +150,18 @@ void JXBorder::addAnimationFateForView(QWidget *view, double duration,
     if (complete)
         complete(true);
 }
+
+void JXBorder::fadeOutView(QWidget *view, int ms, const std::function<void()> &done)
+{
+    auto *effect = new QGraphicsOpacityEffect(view);
+    view->setGraphicsEffect(effect);
+    auto *fade = new QPropertyAnimation(effect, "opacity", view);
+    fade->setDuration(qMax(0, ms));
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    QObject::connect(fade, &QPropertyAnimation::finished, view, [done] {
+        if (done)
+            done();
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}

@@ -22,6 +22,10 @@ public:
     static void addAnimationFateForView(QWidget *view, double duration,
                                         const std::function<void(bool)> &complete);
 
+    // Fades the view out over the duration (milliseconds), then runs done (the view
+    // is left transparent; done usually removes it).
+    static void fadeOutView(QWidget *view, int ms, const std::function<void()> &done);
+
     static double cornerRadius(const QWidget *view);
     static double borderWidth(const QWidget *view);
 };

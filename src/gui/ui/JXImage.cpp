@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmapCache>
 #include <QSvgRenderer>
 
@@ -73,4 +74,18 @@ QPixmap JXImage::named(const QString &name, const QSize &size, const QColor &tin
     }
     QPixmapCache::insert(key, pixmap);
     return pixmap;
+}
+
+QPixmap JXImage::circled(const QImage &image, int side)
+{
+    QPixmap out(side, side);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addEllipse(0, 0, side, side);
+    painter.setClipPath(clip);
+    painter.drawImage(QRect(0, 0, side, side),
+                      image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+    return out;
 }

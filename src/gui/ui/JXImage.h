@@ -15,4 +15,6 @@ public:
     static QPixmap named(const QString &name, const QSize &size = {}, const QColor &tint = {},
                          qreal devicePixelRatio = 2.0);
     static bool exists(const QString &name);
+    // The picture filling a circle of that diameter (avatars).
+    static QPixmap circled(const QImage &image, int side);
 };

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ui/JXColor.h"
+#include "ui/JXFontFormat.h"
+
+#include <QLineEdit>
+
+// A text field of the account screens: white text, grey placeholder, a clear
+// button while it holds text, the orange mark of focus in its style sheet.
+inline QLineEdit *accountField(QWidget *parent, const QString &name, int minimumHeight,
+                               const QString &styleSheet)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setMinimumHeight(minimumHeight);
+    edit->setClearButtonEnabled(true);
+    edit->setFont(JXFontFormat::normalFontWithSize(14));
+    edit->setStyleSheet(styleSheet.arg(JXColor::orangeColor().name()));
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::PlaceholderText, JXColor::grayColor());
+    edit->setPalette(palette);
+    return edit;
+}

@@ -1,0 +1,94 @@
+#include "JXUserInfoViewController.h"
+
+#include "JXUserInfoHeader.h"
+#include "app/AppDelegate.h"
+#include "app/JXTabarViewController.h"
+#include "device/DeviceHelper.h"
+#include "account/JXUserObject.h"
+#include "base/LocalizationSystem.h"
+#include "ui/JXColor.h"
+#include "ui/JXImage.h"
+#include "ui/JXNavigationBar.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeWidget>
+
+namespace {
+constexpr int kRowsPerSection[] = { 3, 2, 1 };
+const char *const kSectionTitles[] = { "Expired-1", "User Info", "Other" };
+constexpr int kLibraryTab = 3;
+} // namespace
+
+JXUserInfoViewController::JXUserInfoViewController(QWidget *parent)
+    : JXBaseViewController(parent)
+{
+    setScreenName(QStringLiteral("User Info View"));
+    loadViewIfNeeded();
+}
+
+void JXUserInfoViewController::viewDidLoad()
+{
+    m_headerView = JXBaseView::drawJXView<JXUserInfoHeader>(this);
+    m_headerView->imageAvatar()->setPixmap(
+        JXImage::named(QStringLiteral("ic_user_default.png"), QSize(40, 40), Qt::white));
+    m_headerView->labelNameUser()->setText(JXUserObject::sharedInstance().getNameOfUser());
+    m_headerView->setCover(
+        JXImage::named(QStringLiteral("splash-film.png"), QSize(320, 180)).toImage());
+
+    m_tableUserInfo = new QTreeWidget(this);
+    m_tableUserInfo->setObjectName(QStringLiteral("tableUserInfo"));
+    m_tableUserInfo->setHeaderHidden(true);
+    m_tableUserInfo->setRootIsDecorated(false);
+    m_tableUserInfo->setStyleSheet(
+        QStringLiteral("QTreeWidget{background:%1;color:white;border:none;}")
+            .arg(JXColor::backgroundColor().name()));
+    for (int section = 0; section < 3; ++section) {
+        auto *title = new QTreeWidgetItem(
+            m_tableUserInfo, { JXLocalizedString(QString::fromLatin1(kSectionTitles[section])) });
+        title->setFlags(Qt::ItemIsEnabled);
+        title->setForeground(0, JXColor::grayColor());
+        for (int row = 0; row < kRowsPerSection[section]; ++row)
+            new QTreeWidgetItem(title, { QString() });
+        title->setExpanded(true);
+    }
+    connect(m_tableUserInfo, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        if (QTreeWidgetItem *parent = item->parent())
+            didSelectRow(m_tableUserInfo->indexOfTopLevelItem(parent), parent->indexOfChild(item));
+    });
+    JXBaseViewController::viewDidLoad();
+}
+
+void JXUserInfoViewController::setCustomNavigationBarInViewController(QWidget *controller)
+{
+    JXBaseViewController::setCustomNavigationBarInViewController(controller);
+    if (DeviceHelper::isDeviceIPad())
+        return;
+    JXNavigationBar *bar = navigationBar();
+    bar->drawButtonLeftKind(0);
+    bar->drawButtonRightKind(8);
+    bar->drawCenterViewWithKind(4);
+    bar->title()->clear();
+}
+
+void JXUserInfoViewController::didSelectRow(int section, int row)
+{
+    Q_UNUSED(row)
+    // Section 2 would open the payment history, which is not part of this app yet.
+    if (section == 1) {
+        if (JXTabarViewController *tabbar = AppDelegate::shareInstance().tabbar())
+            tabbar->setTabSelected(kLibraryTab);
+    }
+}
+
+void JXUserInfoViewController::resizeEvent(QResizeEvent *event)
+{
+    JXBaseViewController::resizeEvent(event);
+    if (!m_headerView)
+        return;
+    const int headerHeight = int(width() * kHeaderRatio);
+    m_headerView->setGeometry(0, 0, width(), headerHeight);
+    m_tableUserInfo->setGeometry(0, headerHeight, width(), height() - headerHeight);
+    if (navigationBar())
+        navigationBar()->raise();
+}

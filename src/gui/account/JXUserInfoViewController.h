@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ui/JXBaseViewController.h"
+
+class JXUserInfoHeader;
+class QTreeWidget;
+
+// A user-information screen with a blurred cover header. Nothing in the app opens
+// it; it is kept complete for when the More tab embeds it.
+class JXUserInfoViewController : public JXBaseViewController
+{
+    Q_OBJECT
+public:
+    // The header is this fraction of the screen's width high.
+    static constexpr float kHeaderRatio = 0.571875f;
+
+    explicit JXUserInfoViewController(QWidget *parent = nullptr);
+
+    void setCustomNavigationBarInViewController(QWidget *controller) override;
+    JXUserInfoHeader *headerView() const { return m_headerView; }
+    QTreeWidget *tableUserInfo() const { return m_tableUserInfo; }
+    // Selecting a row: section 1 opens the Library tab; the others do nothing here.
+    void didSelectRow(int section, int row);
+
+protected:
+    void viewDidLoad() override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    JXUserInfoHeader *m_headerView = nullptr;
+    QTreeWidget *m_tableUserInfo = nullptr;
+};

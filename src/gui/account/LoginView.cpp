@@ -1,0 +1,491 @@
+#include "LoginView.h"
+
+#include "AccountField.h"
+#include "AlertLoadingLogin.h"
+#include "base/Logging.h"
+#include "UpdateUserInfoView.h"
+#include "api/JXAPIEngineer.h"
+#include "app/AppDelegate.h"
+#include "app/JXShowLoginViewHelper.h"
+#include "device/DeviceHelper.h"
+#include "account/JXUserObject.h"
+#include "base/LocalizationSystem.h"
+#include "ui/ImageLoader.h"
+#include "ui/JXActivityIndicatorView.h"
+#include "ui/JXAlertView.h"
+#include "ui/JXBorder.h"
+#include "ui/JXColor.h"
+#include "ui/JXCustomPopoverViewController.h"
+#include "ui/JXFontFormat.h"
+#include "ui/JXWindowController.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kNotice = QStringLiteral("Thông báo");
+const QString kAgree = QStringLiteral("Đồng ý");
+QPointer<LoginView> g_current;
+
+void notice(const QString &message)
+{
+    JXAlertView::showAlertViewWithTitle(kNotice, message, QString(), { kAgree }, {}, {});
+}
+
+QPushButton *roundButton(QWidget *parent, const QString &name, const QColor &color)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(40);
+    button->setFont(JXFontFormat::boldFontWithSize(14));
+    button->setStyleSheet(QStringLiteral("QPushButton{color:white;background:%1;border:none;"
+                                         "border-radius:6px;padding:0 10px;}"
+                                         "QPushButton:pressed{background:%2;}"
+                                         "QPushButton:disabled{background:#555;color:#aaa;}")
+                              .arg(color.name(), color.darker(125).name()));
+    return button;
+}
+
+QLineEdit *field(QWidget *parent, const QString &name)
+{
+    return accountField(parent, name, 38,
+                        QStringLiteral("QLineEdit{color:white;background:rgba(0,0,0,110);"
+                                       "border:1px solid rgba(255,255,255,60);border-radius:6px;"
+                                       "padding:0 8px;}QLineEdit:focus{border-color:%1;}"));
+}
+
+} // namespace
+
+LoginView *LoginView::showLoginView(QWidget *view)
+{
+    Q_UNUSED(view) // the overlay always covers the whole window
+    QWidget *window = JXWindowController::getKeyWindows();
+    auto *overlay = new LoginView(window);
+    g_current = overlay;
+    overlay->initView();
+    overlay->show();
+    overlay->raise();
+    overlay->m_textUserName->setFocus();
+    return overlay;
+}
+
+LoginView *LoginView::current()
+{
+    return g_current;
+}
+
+LoginView::LoginView(QWidget *window)
+    : JXWindowOverlay(window)
+{
+    setObjectName(QStringLiteral("loginView"));
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void LoginView::initView()
+{
+    m_iconView = new QLabel(this);
+    m_iconView->setObjectName(QStringLiteral("iconView"));
+    static_cast<QLabel *>(m_iconView)->setTextFormat(Qt::RichText);
+    static_cast<QLabel *>(m_iconView)
+        ->setText(QStringLiteral("<span style='color:%1;font-size:34px'>&#9654;</span>"
+                                 "<span style='color:white;font-size:30px;font-weight:bold'>"
+                                 "&nbsp;VOD</span>")
+                      .arg(JXColor::orangeColor().name()));
+
+    m_contentView = new QWidget(this);
+    auto *column = new QVBoxLayout(m_contentView);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    m_lbLogin = new QLabel(m_contentView);
+    m_lbLogin->setAlignment(Qt::AlignHCenter);
+    m_lbLogin->setFont(JXFontFormat::boldFontWithSize(20));
+    m_lbLogin->setStyleSheet(QStringLiteral("color:white;"));
+    // A 480-point-high phone has no room for the title.
+    const QSize screen = DeviceHelper::getWinSize();
+    m_lbLogin->setVisible(DeviceHelper::isDeviceIPad()
+                          || qMax(screen.width(), screen.height()) > 480);
+    column->addWidget(m_lbLogin);
+
+    m_textUserName = field(m_contentView, QStringLiteral("textUserName"));
+    m_textPassword = field(m_contentView, QStringLiteral("textPassword"));
+    m_textPassword->setEchoMode(QLineEdit::Password);
+    column->addWidget(m_textUserName);
+    column->addWidget(m_textPassword);
+    connect(m_textUserName, &QLineEdit::returnPressed, this,
+            [this] { m_textPassword->setFocus(); });
+    connect(m_textPassword, &QLineEdit::returnPressed, this, &LoginView::submit);
+
+    m_btnLogin = roundButton(m_contentView, QStringLiteral("btnLogin"), JXColor::orangeColor());
+    column->addWidget(m_btnLogin);
+    column->addSpacing(6);
+    m_loginFacebook
+        = roundButton(m_contentView, QStringLiteral("loginFacebook"), QColor(59, 89, 152));
+    m_loginGamil = roundButton(m_contentView, QStringLiteral("loginGamil"), QColor(219, 68, 55));
+    column->addWidget(m_loginFacebook);
+    column->addWidget(m_loginGamil);
+
+    auto *statusRow = new QHBoxLayout;
+    statusRow->setSpacing(8);
+    m_spinner = new JXActivityIndicatorView(m_contentView);
+    m_spinner->hide();
+    m_status = new QLabel(m_contentView);
+    m_status->setObjectName(QStringLiteral("loginStatus"));
+    m_status->setWordWrap(true);
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setFont(JXFontFormat::normalFontWithSize(12));
+    m_status->setStyleSheet(QStringLiteral("color:#ddd;"));
+    m_status->hide();
+    statusRow->addWidget(m_spinner, 0, Qt::AlignTop);
+    statusRow->addWidget(m_status, 1);
+    column->addLayout(statusRow);
+
+    connect(m_btnLogin, &QPushButton::clicked, this, &LoginView::submit);
+    connect(m_loginFacebook, &QPushButton::clicked, this, &LoginView::clickLoginFacebook);
+    connect(m_loginGamil, &QPushButton::clicked, this, &LoginView::clickLoginGmail);
+
+    m_btnClose = new QPushButton(QStringLiteral("\u2715"), this);
+    m_btnClose->setObjectName(QStringLiteral("btnClose"));
+    m_btnClose->setCursor(Qt::PointingHandCursor);
+    m_btnClose->setFixedSize(44, 44);
+    m_btnClose->setFont(JXFontFormat::normalFontWithSize(20));
+    m_btnClose->setStyleSheet(
+        QStringLiteral("QPushButton{color:white;background:transparent;border:none;}"));
+    connect(m_btnClose, &QPushButton::clicked, this, &LoginView::closeView);
+
+    const QString cached = JXUserObject::sharedInstance().getUserNameCacheAfterLogout();
+    if (cached.size() >= 6)
+        m_textUserName->setText(cached);
+
+    retranslate();
+    setupBG();
+    layoutContent();
+
+    JXBorder::addAnimationFateForView(this, kFadeInMs / 1000.0, {});
+}
+
+void LoginView::retranslate()
+{
+    m_lbLogin->setText(JXLocalizedString(QStringLiteral("LOGIN")));
+    m_btnLogin->setText(JXLocalizedString(QStringLiteral("Login")));
+    m_loginFacebook->setText(JXLocalizedString(QStringLiteral("Login Facebook")));
+    m_loginGamil->setText(JXLocalizedString(QStringLiteral("Login Gmail")));
+    m_textUserName->setPlaceholderText(JXLocalizedString(QStringLiteral("Username/Email")));
+    m_textPassword->setPlaceholderText(JXLocalizedString(QStringLiteral("Password")));
+}
+
+void LoginView::setupBG()
+{
+    const AppDelegate &app = AppDelegate::shareInstance();
+    QString address = app.bgLoginImageURL();
+    if (DeviceHelper::isDeviceIPad())
+        address = width() > height() ? app.bgLoginImageURLIPAD_LAND() : app.bgLoginImageURLIPAD();
+    if (address.isEmpty())
+        return;
+    ImageLoader::sharedInstance().load(address, this, [this](const QImage &image) {
+        if (image.isNull())
+            return;
+        m_background = image;
+        m_iconView->hide();
+        update();
+    });
+}
+
+void LoginView::layoutContent()
+{
+    if (!m_contentView)
+        return;
+    const int side = DeviceHelper::isDeviceIPad() ? 380 : qMin(300, width() - 32);
+    m_contentView->setFixedWidth(side);
+    m_contentView->adjustSize();
+    const int contentHeight = m_contentView->sizeHint().height();
+    m_iconView->adjustSize();
+    const int iconHeight = m_iconView->isHidden() ? 0 : m_iconView->height() + 16;
+    int top = (height() - contentHeight - iconHeight) / 2;
+    top = qMax(top, 48);
+    m_iconView->move((width() - m_iconView->width()) / 2, top);
+    m_contentView->setGeometry((width() - side) / 2, top + iconHeight, side, contentHeight);
+    m_btnClose->move(width() - m_btnClose->width() - 6, 6);
+}
+
+void LoginView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutContent();
+}
+
+void LoginView::keyPressEvent(QKeyEvent *event)
+{
+    const bool back = event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back
+        || (event->key() == Qt::Key_Left && event->modifiers() & Qt::AltModifier);
+    if (back) {
+        closeView();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void LoginView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::BackButton) {
+        closeView();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void LoginView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (!m_background.isNull()) {
+        const QImage scaled
+            = m_background.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        painter.drawImage(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2),
+                          scaled);
+        painter.fillRect(rect(), QColor(0, 0, 0, 120));
+        return;
+    }
+    QLinearGradient shade(0, 0, 0, height());
+    shade.setColorAt(0, QColor(38, 43, 49));
+    shade.setColorAt(1, JXColor::backgroundColor().darker(140));
+    painter.fillRect(rect(), shade);
+}
+
+void LoginView::setBusy(bool busy, const QString &message)
+{
+    for (QWidget *control :
+         { static_cast<QWidget *>(m_btnLogin), static_cast<QWidget *>(m_loginFacebook),
+           static_cast<QWidget *>(m_loginGamil) })
+        control->setEnabled(!busy);
+    m_status->setText(message);
+    m_status->setVisible(!message.isEmpty());
+    m_spinner->setVisible(busy);
+    if (busy)
+        m_spinner->startAnimating();
+    else
+        m_spinner->stopAnimating();
+    layoutContent();
+}
+
+void LoginView::showTransportError()
+{
+    notice(JXLocalizedString(QStringLiteral("Could not reach the service. Please try again")));
+}
+
+// Every sign-in button needs the network and no other sign-in running.
+bool LoginView::canStartSignIn()
+{
+    if (!DeviceHelper::detectInternet()) {
+        JXAlertView::showAlertViewWithTitle(
+            JXLocalizedString(QStringLiteral("Error")),
+            JXLocalizedString(QStringLiteral("No internet access. Please check your network")),
+            QString(), { JXLocalizedString(QStringLiteral("Dismiss")) }, {}, {});
+        return false;
+    }
+    if (m_isLoging || m_social) {
+        notice(QStringLiteral("Đang đăng nhập vui lòng đợi"));
+        return false;
+    }
+    return true;
+}
+
+void LoginView::submit()
+{
+    if (!canStartSignIn())
+        return;
+    const QString userName = m_textUserName->text();
+    const QString password = m_textPassword->text();
+    if (userName.trimmed().isEmpty() || userName == QLatin1String("Username/Email")) {
+        notice(QStringLiteral("Vui lòng điền tên đăng nhập"));
+        return;
+    }
+    if (password.isEmpty() || password == QLatin1String("Password")) {
+        notice(QStringLiteral("Vui lòng điền mật khẩu"));
+        return;
+    }
+    m_isLoging = true;
+    setBusy(true, JXLocalizedString(QStringLiteral("Signing in...")));
+    QPointer<LoginView> self(this);
+    JXAPIEngineer::sharedInstance().loginWithUserName(
+        userName, password,
+        [self](const QJsonValue &answer) {
+            if (!self)
+                return;
+            self->m_isLoging = false;
+            self->setBusy(false);
+            self->handleLoginAnswer(answer);
+        },
+        [self](const ApiError &) {
+            if (!self)
+                return;
+            self->m_isLoging = false;
+            self->setBusy(false);
+            self->showTransportError();
+        });
+}
+
+void LoginView::clickLoginFacebook()
+{
+    loginSocial(QStringLiteral("facebook"));
+}
+
+void LoginView::clickLoginGmail()
+{
+    loginSocial(QStringLiteral("google"));
+}
+
+void LoginView::loginSocial(const QString &provider)
+{
+    if (!canStartSignIn())
+        return;
+    const bool google = provider == QLatin1String("google");
+    auto *signIn = new OAuthSignIn(OAuthSignIn::provider(provider), this);
+    m_social = signIn;
+    setBusy(true,
+            JXLocalizedString(
+                google ? QStringLiteral("Continue in your browser to sign in with Google")
+                       : QStringLiteral("Continue in your browser to sign in with Facebook")));
+    connect(signIn, &OAuthSignIn::succeeded, this, [this, signIn, google](const QString &token) {
+        signIn->deleteLater();
+        setBusy(true, JXLocalizedString(QStringLiteral("Signing in...")));
+        QPointer<LoginView> self(this);
+        const auto answered = [self](const QJsonValue &answer) {
+            if (!self)
+                return;
+            self->m_social = nullptr;
+            self->setBusy(false);
+            self->handleLoginAnswer(answer);
+        };
+        const auto failed = [self](const ApiError &) {
+            if (!self)
+                return;
+            self->m_social = nullptr;
+            self->setBusy(false);
+            self->showTransportError();
+        };
+        if (google)
+            JXAPIEngineer::sharedInstance().loginWithGooglePlusAccessToken(token, answered, failed);
+        else
+            JXAPIEngineer::sharedInstance().loginFacebookWithFacebookAccessToken(token, answered,
+                                                                                 failed);
+    });
+    connect(signIn, &OAuthSignIn::failed, this, [this, signIn](OAuthSignIn::Failure failure) {
+        signIn->deleteLater();
+        m_social = nullptr;
+        setBusy(false);
+        switch (failure) {
+        case OAuthSignIn::Failure::Cancelled:
+            return;
+        case OAuthSignIn::Failure::NoBrowser:
+            return notice(
+                JXLocalizedString(QStringLiteral("No web browser could be opened to sign in")));
+        case OAuthSignIn::Failure::Denied:
+            return notice(
+                JXLocalizedString(QStringLiteral("Sign-in was cancelled in the browser")));
+        case OAuthSignIn::Failure::Transport:
+            return showTransportError();
+        default:
+            return notice(JXLocalizedString(QStringLiteral("Sign-in failed. Please try again")));
+        }
+    });
+    signIn->start();
+}
+
+void LoginView::handleLoginAnswer(const QJsonValue &answer)
+{
+    const AccountSession::LoginAnswer read = AccountSession::readLoginAnswer(answer);
+    if (!read.ok) {
+        notice(read.message.isEmpty()
+                   ? JXLocalizedString(QStringLiteral("Sign-in failed. Please try again"))
+                   : read.message);
+        return;
+    }
+    didLoginSuccess(read.user);
+}
+
+void LoginView::didLoginSuccess(const QJsonObject &user)
+{
+    AccountSession::storeSignedInUser(user);
+    AccountSession::fetchUserInfo(&LoginView::finishWithUserInfo);
+
+    // The film the user was looking at on the tablet comes back, now signed in.
+    JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
+    if (DeviceHelper::isDeviceIPad() && popover.popNavigationController()) {
+        const QString filmId = popover.lastFilmId();
+        popover.removePopNavigationAndBackground();
+        if (!filmId.isEmpty()) {
+            QTimer::singleShot(JXCustomPopoverViewController::kCreateMs, qApp,
+                               [filmId] { AppDelegate::openFilmDetail(filmId); });
+        }
+    }
+    hiddenLoginView();
+    JXShowLoginViewHelper::shareInstance().closeLoginView();
+}
+
+void LoginView::finishWithUserInfo(AccountSession::UserInfo info)
+{
+    switch (info) {
+    case AccountSession::UserInfo::Complete:
+        AlertLoadingLogin::showViewWithTitle(QString());
+        AccountSession::announceLogin();
+        return;
+    case AccountSession::UserInfo::Unavailable:
+        AccountSession::announceLogin();
+        return;
+    case AccountSession::UserInfo::NeedsProfile:
+        AccountSession::announceLogin();
+        QTimer::singleShot(kProfileFormDelayMs, qApp, [] {
+            // Signed out meanwhile: nothing to complete.
+            if (!JXUserObject::sharedInstance().checkIsLogin())
+                return;
+            UpdateUserInfoView *form = UpdateUserInfoView::initWithHandle([](bool updated) {
+                if (updated) {
+                    QTimer::singleShot(kUpdatedAlertDelayMs, qApp,
+                                       [] { notice(QStringLiteral("Cập nhật thành công")); });
+                } else {
+                    LoginView::logout();
+                }
+            });
+            form->show();
+        });
+        return;
+    }
+}
+
+void LoginView::closeView()
+{
+    if (m_social)
+        m_social->cancel();
+    hiddenLoginView();
+    JXShowLoginViewHelper::shareInstance().closeLoginView();
+}
+
+void LoginView::hiddenLoginView()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    if (g_current == this)
+        g_current = nullptr;
+    JXBorder::fadeOutView(this, kFadeOutMs, [this] {
+        // A gate may have opened the next overlay meanwhile; that one stays counted.
+        if (!g_current)
+            JXShowLoginViewHelper::shareInstance().closeLoginView();
+        close();
+    });
+}
+
+void LoginView::logout()
+{
+    qCInfo(lcServices) << "Log out";
+    JXUserObject::sharedInstance().logoutSequence();
+    JXShowLoginViewHelper::shareInstance().closeLoginView();
+    JXShowLoginViewHelper::shareInstance().showLoginViewOnView(nullptr);
+}

@@ -1,0 +1,286 @@
+#include "UpdateUserInfoView.h"
+
+#include "AccountField.h"
+
+#include "application/AccountSession.h"
+#include "account/JXUserObject.h"
+#include "base/LocalizationSystem.h"
+#include "base/NotificationManager.h"
+#include "ui/ImageLoader.h"
+#include "ui/JXAlertView.h"
+#include "ui/JXBorder.h"
+#include "ui/JXColor.h"
+#include "ui/JXFontFormat.h"
+#include "ui/JXImage.h"
+#include "ui/JXWindowController.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kNotice = QStringLiteral("Thông báo");
+const QString kAgree = QStringLiteral("Đồng ý");
+
+void notice(const QString &message)
+{
+    JXAlertView::showAlertViewWithTitle(kNotice, message, QString(), { kAgree }, {}, {});
+}
+
+QLineEdit *formField(QWidget *parent, const QString &name, const QString &placeholder)
+{
+    QLineEdit *edit = accountField(
+        parent, name, 36,
+        QStringLiteral("QLineEdit{color:white;background:rgba(255,255,255,18);border:none;"
+                       "border-bottom:1px solid rgba(255,255,255,80);padding:0 6px;}"
+                       "QLineEdit:focus{border-bottom-color:%1;}"));
+    edit->setPlaceholderText(placeholder);
+    return edit;
+}
+
+} // namespace
+
+UpdateUserInfoView *UpdateUserInfoView::initWithHandle(Handle handle)
+{
+    auto *form = new UpdateUserInfoView(JXWindowController::getKeyWindows());
+    form->m_handle = std::move(handle);
+    return form;
+}
+
+UpdateUserInfoView::UpdateUserInfoView(QWidget *window)
+    : JXWindowOverlay(window)
+{
+    setObjectName(QStringLiteral("updateUserInfoView"));
+    QWidget::hide();
+
+    m_popupView = new QWidget(this);
+    m_popupView->setObjectName(QStringLiteral("popupView"));
+    m_popupView->setAttribute(Qt::WA_StyledBackground);
+    m_popupView->setStyleSheet(QStringLiteral("#popupView{background:%1;border-radius:10px;}")
+                                   .arg(JXColor::selectionColor().name()));
+    auto *column = new QVBoxLayout(m_popupView);
+    column->setContentsMargins(18, 16, 18, 18);
+    column->setSpacing(10);
+    m_avatar = new QLabel(m_popupView);
+    m_avatar->setFixedSize(56, 56);
+    m_avatar->setAlignment(Qt::AlignCenter);
+    m_avatar->setStyleSheet(
+        QStringLiteral("border:2px solid white;border-radius:28px;background:%1;")
+            .arg(JXColor::orangeColor().name()));
+    column->addWidget(m_avatar, 0, Qt::AlignHCenter);
+    m_title = new QLabel(m_popupView);
+    m_title->setWordWrap(true);
+    m_title->setAlignment(Qt::AlignHCenter);
+    m_title->setFont(JXFontFormat::boldFontWithSize(15));
+    m_title->setStyleSheet(QStringLiteral("color:white;"));
+    m_title->setText(JXLocalizedString(QStringLiteral("Complete your profile")));
+    column->addWidget(m_title);
+
+    // Placeholders as the service's own form has them, not translated.
+    m_textUserDisplayName = formField(m_popupView, QStringLiteral("textUserDisplayName"),
+                                      QStringLiteral("Display Name"));
+    m_textUserUserName = formField(m_popupView, QStringLiteral("textUserUserName"),
+                                   QStringLiteral("Username/Email"));
+    m_textPassword
+        = formField(m_popupView, QStringLiteral("textPassword"), QStringLiteral("Password"));
+    m_textPassword->setEchoMode(QLineEdit::Password);
+    m_textEmail = formField(m_popupView, QStringLiteral("textEmail"), QStringLiteral("Email"));
+    for (QLineEdit *edit :
+         { m_textUserDisplayName, m_textUserUserName, m_textPassword, m_textEmail })
+        column->addWidget(edit);
+    connect(m_textUserDisplayName, &QLineEdit::returnPressed, m_textUserUserName,
+            qOverload<>(&QWidget::setFocus));
+    connect(m_textUserUserName, &QLineEdit::returnPressed, m_textPassword,
+            qOverload<>(&QWidget::setFocus));
+    connect(m_textPassword, &QLineEdit::returnPressed, this, &UpdateUserInfoView::submit);
+    connect(m_textEmail, &QLineEdit::returnPressed, this, &UpdateUserInfoView::submit);
+    // Leading spaces go when a field is left.
+    for (QLineEdit *edit :
+         { m_textUserDisplayName, m_textUserUserName, m_textPassword, m_textEmail }) {
+        connect(edit, &QLineEdit::editingFinished, edit,
+                [edit] { edit->setText(checkString(edit->text())); });
+    }
+
+    m_btnSubmit = new QPushButton(m_popupView);
+    m_btnSubmit->setObjectName(QStringLiteral("btnSubmit"));
+    m_btnSubmit->setCursor(Qt::PointingHandCursor);
+    m_btnSubmit->setMinimumHeight(40);
+    m_btnSubmit->setFont(JXFontFormat::boldFontWithSize(14));
+    m_btnSubmit->setText(JXLocalizedString(QStringLiteral("Update")));
+    m_btnSubmit->setStyleSheet(QStringLiteral("QPushButton{color:white;background:%1;border:none;"
+                                              "border-radius:6px;}")
+                                   .arg(JXColor::orangeColor().name()));
+    column->addSpacing(4);
+    column->addWidget(m_btnSubmit);
+    connect(m_btnSubmit, &QPushButton::clicked, this, &UpdateUserInfoView::submit);
+
+    m_btnClose = new QPushButton(QStringLiteral("\u2715"), m_popupView);
+    m_btnClose->setObjectName(QStringLiteral("btnClose"));
+    m_btnClose->setCursor(Qt::PointingHandCursor);
+    m_btnClose->setFixedSize(36, 36);
+    m_btnClose->setStyleSheet(QStringLiteral("QPushButton{color:white;background:transparent;"
+                                             "border:none;font-size:18px;}"));
+    connect(m_btnClose, &QPushButton::clicked, this, &UpdateUserInfoView::closeButtonAction);
+}
+
+void UpdateUserInfoView::show()
+{
+    if (QWidget *window = parentWidget())
+        setGeometry(window->rect());
+    updateUser();
+    layoutPopup();
+    QWidget::show();
+    raise();
+    m_textUserDisplayName->setFocus();
+}
+
+void UpdateUserInfoView::updateUser()
+{
+    const JXUserObject &user = JXUserObject::sharedInstance();
+    const bool askEmail = user.getEmailOfUser().size() < 7;
+    m_textEmail->setVisible(askEmail);
+    if (user.getNameOfUser().size() > 2)
+        m_textUserDisplayName->setText(user.getNameOfUser());
+    if (user.getUserName().size() > 6)
+        m_textUserUserName->setText(user.getUserName());
+    m_avatar->setPixmap(JXImage::named(QStringLiteral("ic_user_default.png"), QSize(30, 30),
+                                       QColor(255, 255, 255, 230)));
+    const QString avatar = user.getAvatar();
+    if (!avatar.isEmpty()) {
+        QPointer<QLabel> label(m_avatar);
+        ImageLoader::sharedInstance().load(avatar, this, [label](const QImage &image) {
+            if (label && !image.isNull())
+                label->setPixmap(JXImage::circled(image, 52));
+        });
+    }
+}
+
+void UpdateUserInfoView::layoutPopup()
+{
+    const int side = qMin(320, width() - 24);
+    m_popupView->setFixedWidth(side);
+    m_popupView->adjustSize();
+    const int h = m_popupView->sizeHint().height();
+    m_popupView->setGeometry((width() - side) / 2, qMax(12, (height() - h) / 2), side, h);
+    m_btnClose->move(side - m_btnClose->width() - 4, 4);
+}
+
+void UpdateUserInfoView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutPopup();
+}
+
+void UpdateUserInfoView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        closeButtonAction();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void UpdateUserInfoView::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 170));
+}
+
+QString UpdateUserInfoView::checkString(const QString &text)
+{
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start) == QLatin1Char(' '))
+        ++start;
+    return text.mid(start);
+}
+
+QString UpdateUserInfoView::validationMessage(const QString &displayName, const QString &userName,
+                                              const QString &password, const QString &email,
+                                              bool askEmail)
+{
+    if (displayName.size() < 6 || displayName == QLatin1String("Display Name"))
+        return QStringLiteral("Tên hiện thị tối thiểu 6 kí tự");
+    if (userName.size() < 6 || userName == QLatin1String("Username/Email"))
+        return QStringLiteral("Tên đăng nhập \"%1\" tối thiểu 6 kí tự").arg(userName);
+    if (password.size() < 6 || password == QLatin1String("Password"))
+        return QStringLiteral("Mật khẩu tối thiểu 6 kí tự và không chứa kí tự đặc biệt");
+    if (!askEmail)
+        return {};
+    if (email.isEmpty() || email == QLatin1String("Email"))
+        return QStringLiteral("Vui lòng điền email");
+    if (!email.contains(QLatin1Char('@')))
+        return QStringLiteral("Email không hợp lệ");
+    return {};
+}
+
+void UpdateUserInfoView::submit()
+{
+    if (m_startSubmit) {
+        notice(QStringLiteral("Đang cập nhật vui lòng đợi"));
+        return;
+    }
+    const QString displayName = checkString(m_textUserDisplayName->text());
+    const QString userName = checkString(m_textUserUserName->text());
+    const QString password = checkString(m_textPassword->text());
+    const bool askEmail = !m_textEmail->isHidden();
+    const QString email = checkString(m_textEmail->text());
+    const QString refusal = validationMessage(displayName, userName, password, email, askEmail);
+    if (!refusal.isEmpty()) {
+        notice(refusal);
+        return;
+    }
+    m_startSubmit = true;
+    m_btnSubmit->setEnabled(false);
+    QPointer<UpdateUserInfoView> self(this);
+    JXAPIEngineer::sharedInstance().updateUserInfoWithDisplayName(
+        displayName, userName, password, askEmail ? email : QString(), QString(),
+        [self](const QJsonValue &answer) {
+            if (!self)
+                return;
+            self->m_startSubmit = false;
+            self->m_btnSubmit->setEnabled(true);
+            const QJsonObject object = answer.toObject();
+            if (object.value(QLatin1String("code")).toVariant().toString() != QLatin1String("0")) {
+                const QString message = object.value(QLatin1String("message")).toString();
+                notice(message.isEmpty()
+                           ? JXLocalizedString(QStringLiteral("Update user info fail!"))
+                           : message);
+                return;
+            }
+            const QJsonValue data = object.value(QLatin1String("data"));
+            if (data.isObject())
+                JXUserObject::sharedInstance().setUserIsLoginWithDict(data.toObject());
+            NotificationManager::postNotificationWhenUserDidLoginWithObject({});
+            const Handle handle = self->m_handle;
+            self->close();
+            if (handle)
+                handle(true);
+        },
+        [self](const ApiError &) {
+            // The call has shown the reason; the user may correct and send again.
+            if (!self)
+                return;
+            self->m_startSubmit = false;
+            self->m_btnSubmit->setEnabled(true);
+        });
+}
+
+void UpdateUserInfoView::closeButtonAction()
+{
+    const Handle handle = m_handle;
+    close();
+    if (handle)
+        handle(false);
+}
+
+void UpdateUserInfoView::close()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    JXBorder::fadeOutView(this, kCloseFadeMs, [this] { QWidget::close(); });
+}

@@ -1,0 +1,236 @@
+#include "UserInfoViewController.h"
+
+#include "UpdateUserInfoView.h"
+#include "api/JXAPIEngineer.h"
+#include "app/BaseNavigationController.h"
+#include "device/DeviceHelper.h"
+#include "account/JXUserObject.h"
+#include "base/LocalizationSystem.h"
+#include "base/NotificationManager.h"
+#include "ui/ImageLoader.h"
+#include "ui/JXAlertView.h"
+#include "ui/JXColor.h"
+#include "ui/JXCustomPopoverViewController.h"
+#include "ui/JXFontFormat.h"
+#include "ui/JXImage.h"
+#include "ui/JXPopUpInfo.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *profileField(QWidget *parent, const QString &name, bool editable)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setReadOnly(!editable);
+    if (!editable)
+        edit->setFocusPolicy(Qt::NoFocus);
+    edit->setMinimumHeight(36);
+    edit->setFont(JXFontFormat::normalFontWithSize(14));
+    edit->setStyleSheet(QStringLiteral("QLineEdit{color:%1;background:%2;border:none;"
+                                       "border-radius:6px;padding:0 8px;}")
+                            .arg(editable ? QStringLiteral("white") : JXColor::grayColor().name(),
+                                 JXColor::selectionColor().name()));
+    return edit;
+}
+
+} // namespace
+
+UserInfoViewController::UserInfoViewController(QWidget *parent)
+    : JXBaseViewController(parent)
+{
+    setScreenName(QStringLiteral("Thông tin user"));
+    loadViewIfNeeded();
+}
+
+void UserInfoViewController::viewDidLoad()
+{
+    m_content = new QWidget(this);
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    m_imageAvatar = new QLabel(m_content);
+    m_imageAvatar->setObjectName(QStringLiteral("imageAvatar"));
+    m_imageAvatar->setFixedSize(72, 72);
+    m_imageAvatar->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_imageAvatar, 0, Qt::AlignHCenter);
+
+    auto *form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    form->setVerticalSpacing(4);
+    const auto label = [this](const QString &key) {
+        auto *l = new QLabel(JXLocalizedString(key), m_content);
+        l->setFont(JXFontFormat::normalFontWithSize(12));
+        l->setStyleSheet(QStringLiteral("color:%1;").arg(JXColor::grayColor().name()));
+        return l;
+    };
+    m_txtUsername = profileField(m_content, QStringLiteral("txtUsername"), false);
+    m_txtDisplayname = profileField(m_content, QStringLiteral("txtDisplayname"), true);
+    m_txtEmail = profileField(m_content, QStringLiteral("txtEmail"), false);
+    m_txtMobile = profileField(m_content, QStringLiteral("txtMobile"), true);
+    m_txtMobile->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    form->addRow(label(QStringLiteral("Username")), m_txtUsername);
+    form->addRow(label(QStringLiteral("Display name")), m_txtDisplayname);
+    form->addRow(label(QStringLiteral("Email")), m_txtEmail);
+    form->addRow(label(QStringLiteral("Phone number")), m_txtMobile);
+    column->addLayout(form);
+    connect(m_txtDisplayname, &QLineEdit::returnPressed, m_txtMobile,
+            qOverload<>(&QWidget::setFocus));
+    connect(m_txtMobile, &QLineEdit::returnPressed, this, &UserInfoViewController::submit);
+
+    m_btnUpdate = new QPushButton(JXLocalizedString(QStringLiteral("Update")), m_content);
+    m_btnUpdate->setObjectName(QStringLiteral("btnUpdate"));
+    m_btnUpdate->setCursor(Qt::PointingHandCursor);
+    m_btnUpdate->setMinimumHeight(40);
+    m_btnUpdate->setFont(JXFontFormat::boldFontWithSize(14));
+    m_btnUpdate->setStyleSheet(
+        QStringLiteral("QPushButton{color:white;background:%1;border:none;"
+                       "border-radius:10px;}QPushButton:disabled{background:#555;}")
+            .arg(JXColor::orangeColor().name()));
+    column->addSpacing(6);
+    column->addWidget(m_btnUpdate);
+    connect(m_btnUpdate, &QPushButton::clicked, this, &UserInfoViewController::submit);
+
+    updateCurrentUserInfo();
+    JXBaseViewController::viewDidLoad();
+    layoutContent();
+}
+
+void UserInfoViewController::setCustomNavigationBarInViewController(QWidget *controller)
+{
+    JXBaseViewController::setCustomNavigationBarInViewController(controller);
+    JXNavigationBar *bar = navigationBar();
+    bar->drawButtonLeftKind(DeviceHelper::isDeviceIPad() ? 4 : 1);
+    bar->drawButtonRightKind(6);
+    bar->drawCenterViewWithKind(4);
+    bar->title()->setText(JXLocalizedString(QStringLiteral("Profile")));
+    bar->setDelegate(this);
+}
+
+void UserInfoViewController::updateCurrentUserInfo()
+{
+    const JXUserObject &user = JXUserObject::sharedInstance();
+    m_txtDisplayname->setText(user.getNameOfUser());
+    m_txtUsername->setText(user.getUserName());
+    m_txtEmail->setText(user.getEmailOfUser());
+    m_txtMobile->setText(user.getNumberPhone());
+    m_imageAvatar->setPixmap(JXImage::circled(
+        JXImage::named(QStringLiteral("ic_user_default.png"), QSize(72, 72), JXColor::orangeColor())
+            .toImage(),
+        72));
+    const QString avatar = user.getAvatar();
+    if (!avatar.isEmpty()) {
+        QPointer<QLabel> label(m_imageAvatar);
+        ImageLoader::sharedInstance().load(avatar, this, [label](const QImage &image) {
+            if (label && !image.isNull())
+                label->setPixmap(JXImage::circled(image, 72));
+        });
+    }
+}
+
+QString UserInfoViewController::validationMessage(const QString &displayName, const QString &phone)
+{
+    const QString name = UpdateUserInfoView::checkString(displayName);
+    if (name.size() < 6)
+        return QStringLiteral("Tên hiện thị tối thiểu 6 kí tự");
+    static const QRegularExpression phonePattern(QStringLiteral("^\\+?[0-9]{8,15}$"));
+    if (!phone.isEmpty() && !phonePattern.match(phone).hasMatch())
+        return QStringLiteral("Số điện thoại không hợp lệ");
+    return {};
+}
+
+void UserInfoViewController::submit()
+{
+    if (m_submitting)
+        return;
+    const QString displayName = UpdateUserInfoView::checkString(m_txtDisplayname->text());
+    // An empty phone is left out rather than sent as an empty number.
+    const QString typed = m_txtMobile->text().trimmed();
+    const QString phone = typed.isEmpty() ? QString() : typed;
+    m_txtDisplayname->clearFocus();
+    m_txtMobile->clearFocus();
+    const QString refusal = validationMessage(displayName, phone);
+    if (!refusal.isEmpty()) {
+        JXAlertView::showAlertViewWithTitle(QStringLiteral("Thông báo"), refusal, QString(),
+                                            { QStringLiteral("Đồng ý") }, {}, {});
+        return;
+    }
+    m_submitting = true;
+    m_btnUpdate->setEnabled(false);
+    QPointer<UserInfoViewController> self(this);
+    JXAPIEngineer::sharedInstance().updateUserInfoWithDisplayName(
+        displayName, QString(), QString(), QString(), phone,
+        [self](const QJsonValue &answer) {
+            if (!self)
+                return;
+            self->m_submitting = false;
+            self->m_btnUpdate->setEnabled(true);
+            const QJsonObject object = answer.toObject();
+            if (object.value(QLatin1String("code")).toVariant().toString() != QLatin1String("0")) {
+                self->toast(QStringLiteral("Update user info fail!"));
+                return;
+            }
+            const QJsonValue data = object.value(QLatin1String("data"));
+            if (data.isObject())
+                JXUserObject::sharedInstance().setUserIsLoginWithDict(data.toObject());
+            NotificationManager::postNotificationWhenUserDidLoginWithObject({});
+            self->toast(QStringLiteral("Update user info success!"));
+            QTimer::singleShot(kCloseDelayMs, self, [self] {
+                if (self)
+                    self->leave();
+            });
+        },
+        [self](const ApiError &) {
+            if (!self)
+                return;
+            self->m_submitting = false;
+            self->m_btnUpdate->setEnabled(true);
+            self->toast(QStringLiteral("Update user info fail!"));
+        });
+}
+
+void UserInfoViewController::toast(const QString &key)
+{
+    const double distance = DeviceHelper::isDeviceIPad() ? DeviceHelper::getWinSize().height() / 2.0
+                                                         : JXPopUpInfo::kPhoneDistance;
+    JXPopUpInfo::popInfoViewWithTextOnView(JXLocalizedString(key), this, distance);
+}
+
+void UserInfoViewController::leave()
+{
+    if (DeviceHelper::isDeviceIPad()
+        && JXCustomPopoverViewController::sharedInstance().popNavigationController())
+        JXCustomPopoverViewController::sharedInstance().popView();
+    else if (BaseNavigationController *nav = navigationController())
+        nav->popViewControllerAnimated(true);
+}
+
+void UserInfoViewController::layoutContent()
+{
+    if (!m_content)
+        return;
+    const int side = qMin(DeviceHelper::isDeviceIPad() ? 460 : 360, width() - 32);
+    m_content->setFixedWidth(side);
+    m_content->adjustSize();
+    m_content->move((width() - side) / 2, JXNavigationBar::kBarHeight + 16);
+}
+
+void UserInfoViewController::resizeEvent(QResizeEvent *event)
+{
+    JXBaseViewController::resizeEvent(event);
+    layoutContent();
+}
+
+void UserInfoViewController::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), JXColor::backgroundColor());
+}

@@ -1,0 +1,278 @@
+// Social sign-in against the demo OAuth provider, and how sign-in answers are read.
+#include "CallRecorder.h"
+
+#include "support/DemoService.h"
+#include "support/OAuthBrowser.h"
+
+#include "account/AccessTokenStore.h"
+#include "application/AccountSession.h"
+#include "base/AppConfig.h"
+#include "account/JXUserObject.h"
+#include "account/OAuthSignIn.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrlQuery>
+
+namespace {
+
+struct Run
+{
+    std::unique_ptr<OAuthSignIn> signIn;
+    std::unique_ptr<QSignalSpy> succeeded;
+    std::unique_ptr<QSignalSpy> failed;
+    QUrl authorisation;
+    bool ended() const { return succeeded->count() + failed->count() > 0; }
+    OAuthSignIn::Failure failure() const
+    {
+        return failed->isEmpty() ? OAuthSignIn::Failure::Cancelled
+                                 : failed->first().first().value<OAuthSignIn::Failure>();
+    }
+};
+
+} // namespace
+
+class TestAccountSignIn : public QObject
+{
+    Q_OBJECT
+
+private:
+    DemoService m_demo;
+    OAuthBrowser m_browser;
+
+    // Starts a sign-in whose browser only records the address it was given.
+    std::unique_ptr<Run> begin(const QString &provider)
+    {
+        auto run = std::make_unique<Run>();
+        Run *raw = run.get();
+        OAuthSignIn::setBrowserOpener([raw](const QUrl &url) {
+            raw->authorisation = url;
+            return true;
+        });
+        run->signIn = std::make_unique<OAuthSignIn>(OAuthSignIn::provider(provider));
+        run->succeeded = std::make_unique<QSignalSpy>(run->signIn.get(), &OAuthSignIn::succeeded);
+        run->failed = std::make_unique<QSignalSpy>(run->signIn.get(), &OAuthSignIn::failed);
+        run->signIn->start();
+        return run;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qRegisterMetaType<OAuthSignIn::Failure>();
+        QVERIFY(m_demo.start());
+        JXAPIEngineer::sharedInstance().reloadSettings();
+    }
+
+    void init()
+    {
+        QVERIFY(m_demo.reset());
+        AccessTokenStore::clear();
+    }
+
+    // The browser step and the exchange, with the exact parameters of both requests;
+    // the provider's token then signs its demo user in at the service.
+    void signsIn_data()
+    {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("tokenPrefix");
+        QTest::addColumn<QString>("user");
+        QTest::newRow("google") << "google" << "ya29.demo-" << "minh";
+        QTest::newRow("facebook") << "facebook" << "EAAdemo" << "lan";
+    }
+    void signsIn()
+    {
+        QFETCH(QString, provider);
+        QFETCH(QString, tokenPrefix);
+        QFETCH(QString, user);
+        const auto run = begin(provider);
+        QTRY_VERIFY(!run->authorisation.isEmpty());
+
+        const QUrlQuery ask(run->authorisation);
+        const QString redirect = run->signIn->redirectUri().toString();
+        QVERIFY(redirect.startsWith("http://127.0.0.1:"));
+        QCOMPARE(run->authorisation.adjusted(QUrl::RemoveQuery).toString(),
+                 AppConfig::value(provider + "/authorize_url").toString());
+        QCOMPARE(ask.queryItemValue("response_type"), QStringLiteral("code"));
+        QCOMPARE(ask.queryItemValue("client_id", QUrl::FullyDecoded),
+                 AppConfig::value(provider + "/client_id").toString());
+        QCOMPARE(ask.queryItemValue("redirect_uri", QUrl::FullyDecoded), redirect);
+        QCOMPARE(ask.queryItemValue("code_challenge_method"), QStringLiteral("S256"));
+        const QString state = ask.queryItemValue("state", QUrl::FullyDecoded);
+        QVERIFY(state.size() >= 22);
+        const QString challenge = ask.queryItemValue("code_challenge", QUrl::FullyDecoded);
+        QCOMPARE(challenge.size(), 43);
+
+        // The code comes back percent-encoded ("4%2F...") and must reach the exchange decoded.
+        const QUrl back = m_browser.authorise(run->authorisation);
+        QVERIFY(back.toString(QUrl::FullyEncoded).contains("code=4%2F"));
+        const QString code = QUrlQuery(back).queryItemValue("code", QUrl::FullyDecoded);
+        QCOMPARE(m_browser.get(back).status, 200);
+        QTRY_VERIFY_WITH_TIMEOUT(run->ended(), 15000);
+        QCOMPARE(run->failed->count(), 0);
+        const QString token = run->succeeded->first().first().toString();
+        QVERIFY(token.startsWith(tokenPrefix));
+
+        const QJsonObject exchange = m_demo.lastRequest("/oauth2/token");
+        QCOMPARE(exchange.value("method").toString(), QStringLiteral("POST"));
+        const QJsonObject form = exchange.value("form").toObject();
+        QCOMPARE(form.value("grant_type").toString(), QStringLiteral("authorization_code"));
+        QCOMPARE(form.value("code").toString(), code);
+        QVERIFY(code.startsWith("4/"));
+        QCOMPARE(form.value("redirect_uri").toString(), redirect);
+        QCOMPARE(form.value("client_id").toString(), AppConfig::value(provider + "/client_id").toString());
+        QCOMPARE(OAuthBrowser::s256(form.value("code_verifier").toString()), challenge);
+        QVERIFY(!form.contains("client_secret"));
+        QCOMPARE(exchange.value("count").toInt(), 1);
+
+        auto &api = JXAPIEngineer::sharedInstance();
+        const Outcome login = runCall([&](JXCompletion d, JXErrorBlock f) {
+            if (provider == "google")
+                api.loginWithGooglePlusAccessToken(token, d, f);
+            else
+                api.loginFacebookWithFacebookAccessToken(token, d, f);
+        });
+        const AccountSession::LoginAnswer read = AccountSession::readLoginAnswer(login.answer);
+        QVERIFY(read.ok);
+        QCOMPARE(read.user.value("username").toString(), user);
+    }
+
+    // Every way the browser step or the exchange goes wrong ends in one failure.
+    void fails_data()
+    {
+        QTest::addColumn<QString>("tamper"); // what the test does to the way back
+        QTest::addColumn<QString>("fault");  // a fault of the token endpoint
+        QTest::addColumn<OAuthSignIn::Failure>("failure");
+        using F = OAuthSignIn::Failure;
+        QTest::newRow("state mismatch") << "state" << "" << F::StateMismatch;
+        QTest::newRow("no state") << "nostate" << "" << F::StateMismatch;
+        QTest::newRow("access denied") << "denied" << "" << F::Denied;
+        QTest::newRow("no code") << "nocode" << "" << F::NoCode;
+        QTest::newRow("no access token in the answer") << "" << "empty" << F::NoToken;
+        QTest::newRow("answer not JSON") << "" << "notjson" << F::NoToken;
+        QTest::newRow("exchange refused") << "" << "http500" << F::Refused;
+        QTest::newRow("transport error") << "" << "drop" << F::Transport;
+    }
+    void fails()
+    {
+        QFETCH(QString, tamper);
+        QFETCH(QString, fault);
+        QFETCH(OAuthSignIn::Failure, failure);
+        if (!fault.isEmpty())
+            QVERIFY(m_demo.setFault("/oauth2/token", fault, 1));
+        const auto run = begin("google");
+        QTRY_VERIFY(!run->authorisation.isEmpty());
+        QUrl back = m_browser.authorise(run->authorisation);
+        QUrlQuery query(back);
+        const QString state = query.queryItemValue("state", QUrl::FullyDecoded);
+        if (tamper == "state") {
+            query.removeAllQueryItems("state");
+            query.addQueryItem("state", state + "x");
+        } else if (tamper == "nostate") {
+            query.removeAllQueryItems("state");
+        } else if (tamper == "denied") {
+            query.clear();
+            query.addQueryItem("error", "access_denied");
+            query.addQueryItem("state", state);
+        } else if (tamper == "nocode") {
+            query.removeAllQueryItems("code");
+        }
+        back.setQuery(query);
+        m_browser.get(back);
+        QTRY_VERIFY_WITH_TIMEOUT(run->ended(), 15000);
+        QCOMPARE(run->succeeded->count(), 0);
+        QCOMPARE(run->failed->count(), 1);
+        QCOMPARE(run->failure(), failure);
+        QTest::qWait(50);
+        QCOMPARE(run->failed->count() + run->succeeded->count(), 1);
+        if (!tamper.isEmpty()) // nothing was exchanged
+            QVERIFY(m_demo.lastRequest("/oauth2/token").isEmpty());
+    }
+
+    void failsWithoutBrowserOrSettings()
+    {
+        OAuthSignIn::setBrowserOpener([](const QUrl &) { return false; });
+        OAuthSignIn noBrowser(OAuthSignIn::provider("google"));
+        QSignalSpy failed(&noBrowser, &OAuthSignIn::failed);
+        noBrowser.start();
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().first().value<OAuthSignIn::Failure>(), OAuthSignIn::Failure::NoBrowser);
+
+        OAuthSignIn unknown(OAuthSignIn::provider("nobody"));
+        QSignalSpy failedToo(&unknown, &OAuthSignIn::failed);
+        unknown.start();
+        QCOMPARE(failedToo.count(), 1);
+        QCOMPARE(failedToo.first().first().value<OAuthSignIn::Failure>(), OAuthSignIn::Failure::NotConfigured);
+    }
+
+    // The service's sign-in endpoints take only tokens the provider issued for that
+    // provider's client.
+    void serviceChecksProviderTokens()
+    {
+        auto &api = JXAPIEngineer::sharedInstance();
+        const Outcome forged = runCall([&](JXCompletion d, JXErrorBlock f) {
+            api.loginWithGooglePlusAccessToken("ya29.demo-0123456789abcdef", d, f);
+        });
+        QCOMPARE(forged.code(), 3);
+        const Outcome oldStyle = runCall([&](JXCompletion d, JXErrorBlock f) {
+            api.loginFacebookWithFacebookAccessToken("fb-demo", d, f);
+        });
+        QCOMPARE(oldStyle.code(), 3);
+    }
+
+    // A user record without a usable user name or e-mail asks for the completion form.
+    void profileCompletion_data()
+    {
+        QTest::addColumn<QJsonObject>("record");
+        QTest::addColumn<bool>("needed");
+        QTest::newRow("complete") << QJsonObject{{"username", "demo"}, {"email", "d@x.vn"}} << false;
+        QTest::newRow("user name of one space") << QJsonObject{{"username", " "}, {"email", "d@x.vn"}} << true;
+        QTest::newRow("no user name") << QJsonObject{{"email", "d@x.vn"}} << true;
+        QTest::newRow("empty e-mail") << QJsonObject{{"username", "demo"}, {"email", ""}} << true;
+    }
+    void profileCompletion()
+    {
+        QFETCH(QJsonObject, record);
+        QFETCH(bool, needed);
+        JXUserObject::sharedInstance().logoutUser();
+        JXUserObject::sharedInstance().setUserIsLoginWithDict(record);
+        QCOMPARE(AccountSession::needsProfileCompletion(), needed);
+    }
+
+    // Only "code" 0 with a user record that carries an access token signs in.
+    void readsLoginAnswers_data()
+    {
+        QTest::addColumn<QJsonValue>("answer");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("message");
+        const QJsonObject user{{"access_token", "tok-demo-101"}, {"username", "demo"}};
+        QTest::newRow("code 0 with a token") << QJsonValue(QJsonObject{{"code", 0}, {"data", user}}) << true << "";
+        QTest::newRow("code \"0\" with a token") << QJsonValue(QJsonObject{{"code", "0"}, {"data", user}}) << true << "";
+        QTest::newRow("code 0 without a token")
+            << QJsonValue(QJsonObject{{"code", 0}, {"data", QJsonObject{{"username", "demo"}}}}) << false << "";
+        QTest::newRow("code 0, empty token")
+            << QJsonValue(QJsonObject{{"code", 0}, {"data", QJsonObject{{"access_token", ""}}}}) << false << "";
+        QTest::newRow("code 0, data not a record")
+            << QJsonValue(QJsonObject{{"code", 0}, {"data", QJsonArray{user}}}) << false << "";
+        QTest::newRow("code 3 with a message")
+            << QJsonValue(QJsonObject{{"code", 3}, {"message", "Wrong user name or password"}}) << false
+            << "Wrong user name or password";
+        QTest::newRow("another code with data")
+            << QJsonValue(QJsonObject{{"code", 5}, {"message", "Locked"}, {"data", user}}) << false << "Locked";
+        QTest::newRow("no answer") << QJsonValue() << false << "";
+    }
+    void readsLoginAnswers()
+    {
+        QFETCH(QJsonValue, answer);
+        QFETCH(bool, ok);
+        QFETCH(QString, message);
+        const AccountSession::LoginAnswer read = AccountSession::readLoginAnswer(answer);
+        QCOMPARE(read.ok, ok);
+        QCOMPARE(read.message, message);
+        QCOMPARE(read.user.isEmpty(), !ok);
+    }
+};
+
+QTEST_MAIN(TestAccountSignIn)
+#include "tst_account_signin.moc"
