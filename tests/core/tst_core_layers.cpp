@@ -13,8 +13,8 @@ namespace {
 const QStringList kLayers = {
     QStringLiteral("base"),        // settings, defaults, clock, data root, notifications, log
     QStringLiteral("device"),      // device id, profile, reachability
-    QStringLiteral("net"),         // the network policy point and its request log
     QStringLiteral("model"),       // records built from answers, row shapes, text helpers
+    QStringLiteral("net"),         // the network policy point and its request log
     QStringLiteral("store"),       // SQLite store
     QStringLiteral("account"),     // login state, session token
     QStringLiteral("api"),         // the signed client, its call families, response cache

@@ -1,6 +1,7 @@
 #include "RequestLog.h"
 
 #include "base/Logging.h"
+#include "model/JsonValue.h"
 
 #include <QUrlQuery>
 

@@ -1,5 +1,6 @@
 #include "ImageLoader.h"
 
+#include "base/DownloadPath.h"
 #include "base/DataRoot.h"
 #include "base/Logging.h"
 #include "downloads/DLManager.h"
@@ -53,7 +54,7 @@ bool ImageLoader::isOwnScreenshot(const QString &path)
     // whatever a poster, banner or category field names.
     const QFileInfo file(path);
     if (!file.isAbsolute() || file.isSymLink() || file.suffix() != QLatin1String("jpg")
-        || !DLManager::isSafeFileId(file.completeBaseName()))
+        || !DownloadPath::isSafeFileId(file.completeBaseName()))
         return false;
     return QDir::cleanPath(file.absolutePath()) == QDir::cleanPath(DataRoot::documentsPath());
 }
