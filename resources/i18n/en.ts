@@ -223,5 +223,9 @@
         <source>Can't find your film? Tell us.</source>
         <translation>Can't find your film? Tell us.</translation>
     </message>
+    <message>
+        <source>Your saved data comes from a newer version of the app. Update the app to use it.</source>
+        <translation>Your saved data comes from a newer version of the app. Update the app to use it.</translation>
+    </message>
 </context>
 </TS>

@@ -259,5 +259,9 @@
         <source>Can't find your film? Tell us.</source>
         <translation>Không tìm thấy phim bạn muốn? Hãy cho chúng tôi biết.</translation>
     </message>
+    <message>
+        <source>Your saved data comes from a newer version of the app. Update the app to use it.</source>
+        <translation>Dữ liệu đã lưu được tạo bởi phiên bản mới hơn của ứng dụng. Hãy cập nhật ứng dụng để sử dụng.</translation>
+    </message>
 </context>
 </TS>
