@@ -4,6 +4,7 @@
 #include "base/DownloadPath.h"
 #include "store/JXDatabaseHelper.h"
 #include "store/JXUserVideoManager.h"
+#include "support/LogCapture.h"
 
 #include <QFile>
 #include <QMutex>
@@ -24,27 +25,6 @@ namespace {
 StoreText opt(const QString &text)
 {
     return text.isNull() ? StoreText() : StoreText(text);
-}
-
-QMutex g_logMutex;
-QStringList g_log;
-QtMessageHandler g_previousHandler = nullptr;
-
-void captureLog(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    {
-        QMutexLocker lock(&g_logMutex);
-        g_log << message;
-    }
-    if (type != QtDebugMsg && g_previousHandler)
-        g_previousHandler(type, context, message);
-}
-
-bool logged(const QString &text)
-{
-    QMutexLocker lock(&g_logMutex);
-    return std::any_of(g_log.cbegin(), g_log.cend(),
-                       [&](const QString &line) { return line.contains(text); });
 }
 
 JXFilmObject film(const QString &id, const QString &countSeason = QStringLiteral("1"))
@@ -105,13 +85,16 @@ class TestStore : public QObject
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<LogCapture> m_log;
+
+    bool logged(const QString &text) const { return m_log->contains(text); }
 
     QString documents() const { return DataRoot::documentsPath(); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        g_previousHandler = qInstallMessageHandler(captureLog);
+        m_log = std::make_unique<LogCapture>();
     }
 
     void init()
@@ -120,8 +103,7 @@ private Q_SLOTS:
         QVERIFY(m_home->isValid());
         qputenv("VOD_HOME", QFile::encodeName(m_home->path()));
         DataRoot::reload();
-        QMutexLocker lock(&g_logMutex);
-        g_log.clear();
+        m_log->clear();
     }
 
     void storeIsSetUp()
