@@ -133,8 +133,8 @@ private Q_SLOTS:
         QTRY_VERIFY(detail->hasPosterPicture());
 
         JXNavigationBar *bar = detail->navigationBar();
-        QCOMPARE(bar->leftNavi(), leftKind);
-        QCOMPARE(bar->rightNavi(), 1);
+        QCOMPARE(int(bar->leftNavi()), leftKind);
+        QCOMPARE(bar->rightNavi(), JXNavigationBar::RightKind::Share);
         QCOMPARE(bar->title()->text(), vi);
         QTest::mouseClick(bar->buttonRight(), Qt::LeftButton);
         QCOMPARE(m_shared.size(), 1);
