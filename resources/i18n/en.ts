@@ -406,6 +406,8 @@
     <message>
         <source>Other</source>
         <translation>Other</translation>
+        <source>Your saved data comes from a newer version of the app. Update the app to use it.</source>
+        <translation>Your saved data comes from a newer version of the app. Update the app to use it.</translation>
     </message>
 </context>
 </TS>

@@ -592,6 +592,8 @@
     <message>
         <source>Other</source>
         <translation>Khác</translation>
+        <source>Your saved data comes from a newer version of the app. Update the app to use it.</source>
+        <translation>Dữ liệu đã lưu được tạo bởi phiên bản mới hơn của ứng dụng. Hãy cập nhật ứng dụng để sử dụng.</translation>
     </message>
 </context>
 </TS>

@@ -3,7 +3,7 @@
 #include "CallRecorder.h"
 #include "support/UrlSink.h"
 
-#include "shell/ManualClock.h"
+#include "support/ManualClock.h"
 #include "support/DemoService.h"
 
 #include "account/AccessTokenStore.h"

@@ -1,4 +1,4 @@
-#include "shell/ManualClock.h"
+#include "support/ManualClock.h"
 #include "support/DemoService.h"
 #include "support/TestUtil.h"
 #include "support/UrlSink.h"

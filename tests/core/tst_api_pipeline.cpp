@@ -1,3 +1,4 @@
+#include "support/LogCapture.h"
 #include "support/DemoService.h"
 #include "support/OAuthBrowser.h"
 
@@ -26,12 +27,6 @@ struct Outcome
     QJsonValue answer;
     ApiError error;
 };
-
-QStringList g_log;
-void captureLog(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    g_log << message;
-}
 
 QString headerValue(const QJsonObject &headers, const QString &name)
 {
@@ -256,8 +251,7 @@ private Q_SLOTS:
     void requestLogKeepsSecretsOut()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("vod.api.debug=true"));
-        g_log.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+        auto capture = std::make_unique<LogCapture>(LogCapture::Forward::No);
 
         AccessTokenStore::setToken(QStringLiteral("tok-demo-101"));
         const Outcome login = signedCall("/account/login?access_token={access_token}&lang={lang}",
@@ -281,13 +275,13 @@ private Q_SLOTS:
                                      done, fail);
         });
 
-        qInstallMessageHandler(previous);
+        const QString log = capture->lines().join('\n');
+        capture.reset();
         QLoggingCategory::setFilterRules(QString());
 
         QCOMPARE(login.completions, 1);
         QCOMPARE(exchange.completions, 1);
         QVERIFY(exchange.answer.toObject().value("access_token").toString().startsWith("ya29."));
-        const QString log = g_log.join('\n');
         QVERIFY2(log.count("CRUL: ") == 2, qPrintable(log));
         QVERIFY(log.contains("username=demo"));
         for (const QString &secret : {QStringLiteral("demo123"), QStringLiteral("tok-demo-101"), hash,

@@ -209,7 +209,7 @@ private Q_SLOTS:
         NotificationManager::postNotificationWhenPressShowReplyWithObject(object);
         // After a reload the record posts once more, with no object, so screens reload.
         const int expectedPosts = reloads ? 2 : 1;
-        QTest::qWaitFor([&] { return posts.size() >= expectedPosts; }, reloads ? 15000 : 300);
+        (void)QTest::qWaitFor([&] { return posts.size() >= expectedPosts; }, reloads ? 15000 : 300);
         QCOMPARE(posts.size(), expectedPosts);
         if (reloads)
             QVERIFY(!posts.last().isValid());

@@ -1,5 +1,6 @@
 #include "PushTestUtil.h"
-#include "shell/ManualClock.h"
+#include "support/LogCapture.h"
+#include "support/ManualClock.h"
 #include "support/UrlSink.h"
 
 #include "api/JXAPIEngineer.h"
@@ -424,11 +425,7 @@ private Q_SLOTS:
         QVERIFY(earlier.open(QIODevice::WriteOnly));
         earlier.write(json("{'channels':['app_version_0.9','news','os_version_11','app_build_88']}"));
         earlier.close();
-        QStringList logged;
-        static QStringList *sink = nullptr;
-        sink = &logged;
-        const QtMessageHandler previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext &, const QString &text) { sink->append(text); });
+        auto capture = std::make_unique<LogCapture>(LogCapture::Forward::No);
 
         auto sends = [this] {
             return demoControl(m_demo, "/__demo/installations")["results"].toArray().size()
@@ -447,7 +444,8 @@ private Q_SLOTS:
             settle();
             m_clock.advance(11000);
         }
-        qInstallMessageHandler(previous);
+        const QStringList logged = capture->lines();
+        capture.reset();
         QCOMPARE(sends(), 1); // unchanged fields are not sent again
         QCOMPARE(demoControl(m_demo, "/__demo/installations")["app_opened"].toArray().size(), 1);
 

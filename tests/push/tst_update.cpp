@@ -1,5 +1,5 @@
 #include "PushTestUtil.h"
-#include "shell/ManualClock.h"
+#include "support/ManualClock.h"
 #include "support/UrlSink.h"
 
 #include "api/JXAPIEngineer.h"

@@ -1,4 +1,5 @@
-#include "ManualClock.h"
+#include "support/LogCapture.h"
+#include "support/ManualClock.h"
 #include "support/DemoService.h"
 #include "support/TestUtil.h"
 
@@ -39,13 +40,6 @@ using StringMap = QMap<QString, QString>;
 Q_DECLARE_METATYPE(StringMap)
 
 namespace {
-
-QStringList g_logLines;
-
-void captureLog(QtMsgType, const QMessageLogContext &context, const QString &message)
-{
-    g_logLines.append(QString::fromLatin1(context.category) + QLatin1Char(' ') + message);
-}
 
 QJsonArray eventsOf(const QJsonObject &request)
 {
@@ -254,17 +248,19 @@ private Q_SLOTS:
         QVERIFY(local.collectorURL().isEmpty());
         local.trackEventWithView(QStringLiteral("Detail-View"), QStringLiteral("Play"),
                                  QStringLiteral("Up"));
-        g_logLines.clear();
-        QtMessageHandler previous = qInstallMessageHandler(captureLog);
+        QStringList lines;
         QSignalSpy spy(&local, &GaiTrackManager::dispatched);
-        local.dispatch();
-        qInstallMessageHandler(previous);
+        {
+            LogCapture log(LogCapture::Forward::No);
+            local.dispatch();
+            lines = log.linesWithCategory();
+        }
 
         QCOMPARE(spy.size(), 1);
         QCOMPARE(spy.first().at(1).toBool(), true);
-        QCOMPARE(g_logLines.size(), 1);
-        QVERIFY(g_logLines.first().startsWith(QStringLiteral("vod.services analytics:")));
-        QVERIFY(g_logLines.first().contains(QStringLiteral("\"category\":\"Detail-View\"")));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines.first().startsWith(QStringLiteral("vod.services analytics:")));
+        QVERIFY(lines.first().contains(QStringLiteral("\"category\":\"Detail-View\"")));
 
         QVERIFY(QFile::remove(m_demo.configPath()));
         QVERIFY(QFile::rename(saved, m_demo.configPath()));

@@ -1,4 +1,4 @@
-#include "ManualClock.h"
+#include "support/ManualClock.h"
 #include "support/WidgetTestSetup.h"
 
 #include "account/LoginState.h"

@@ -6,6 +6,7 @@
 #include "downloads/DLManager.h"
 #include "store/JXDatabaseHelper.h"
 #include "store/JXUserVideoManager.h"
+#include "support/LogCapture.h"
 
 #include <QFile>
 #include <QMutex>
@@ -26,27 +27,6 @@ namespace {
 StoreText opt(const QString &text)
 {
     return text.isNull() ? StoreText() : StoreText(text);
-}
-
-QMutex g_logMutex;
-QStringList g_log;
-QtMessageHandler g_previousHandler = nullptr;
-
-void captureLog(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    {
-        QMutexLocker lock(&g_logMutex);
-        g_log << message;
-    }
-    if (type != QtDebugMsg && g_previousHandler)
-        g_previousHandler(type, context, message);
-}
-
-bool logged(const QString &text)
-{
-    QMutexLocker lock(&g_logMutex);
-    return std::any_of(g_log.cbegin(), g_log.cend(),
-                       [&](const QString &line) { return line.contains(text); });
 }
 
 JXFilmObject film(const QString &id, const QString &countSeason = QStringLiteral("1"))
@@ -107,13 +87,16 @@ class TestStore : public QObject
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<LogCapture> m_log;
+
+    bool logged(const QString &text) const { return m_log->contains(text); }
 
     QString documents() const { return DataRoot::documentsPath(); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        g_previousHandler = qInstallMessageHandler(captureLog);
+        m_log = std::make_unique<LogCapture>();
     }
 
     void init()
@@ -122,8 +105,7 @@ private Q_SLOTS:
         QVERIFY(m_home->isValid());
         qputenv("VOD_HOME", QFile::encodeName(m_home->path()));
         DataRoot::reload();
-        QMutexLocker lock(&g_logMutex);
-        g_log.clear();
+        m_log->clear();
     }
 
     void storeIsSetUp()
@@ -782,6 +764,80 @@ private Q_SLOTS:
         QVERIFY(!JXUserObject::isUserDataWipePending());
         AlertPresenter::setHandler({});
         JXUserObject::setUserDataWipe({});
+    }
+
+    // A store written by a newer program is neither used nor changed, the log says why
+    // and the user is told once the application is up.
+    void newerSchemaIsRefused()
+    {
+        const int newer = JXDatabaseHelper::schemaVersion() + 1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
+            db.setDatabaseName(DataRoot::storeFile());
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral("CREATE TABLE Film (id_film TEXT PRIMARY KEY, title TEXT)")));
+            QVERIFY(query.exec(QStringLiteral("INSERT INTO Film VALUES ('f1', 'Kept')")));
+            QVERIFY(query.exec(QStringLiteral("PRAGMA user_version = %1").arg(newer)));
+            query.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("newer"));
+
+        QStringList alerts;
+        AlertPresenter::setHandler([&alerts](const QString &, const QString &message, const QStringList &,
+                                             AlertPresenter::Dismissed) { alerts << message; });
+        ApplicationLayers().setUpObjectStore();
+        QVERIFY(!JXDatabaseHelper::setupStore());
+        QVERIFY(JXDatabaseHelper::storeIsNewerThanProgram());
+        QVERIFY2(JXDatabaseHelper::storeFailure().contains(QStringLiteral("schema version %1").arg(newer)),
+                 qPrintable(JXDatabaseHelper::storeFailure()));
+        QVERIFY(logged(QStringLiteral("refused the store")));
+        QVERIFY(!JXDatabaseHelper::getFilmFromFilmID(QStringLiteral("f1")));
+        QVERIFY(!JXDatabaseHelper::saveDetailFilm(film(QStringLiteral("f2"))));
+        QTRY_COMPARE(alerts.size(), 1);
+        QVERIFY(alerts.first().contains(QStringLiteral("newer version")));
+        AlertPresenter::setHandler({});
+
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(DataRoot::storeFile());
+        QVERIFY(db.open());
+        {
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral("PRAGMA user_version")) && query.next());
+            QCOMPARE(query.value(0).toInt(), newer);
+            QVERIFY(query.exec(QStringLiteral("PRAGMA journal_mode")) && query.next());
+            QCOMPARE(query.value(0).toString(), QStringLiteral("delete"));
+            QVERIFY(query.exec(QStringLiteral("SELECT title FROM Film")) && query.next());
+            QCOMPARE(query.value(0).toString(), QStringLiteral("Kept"));
+            QVERIFY(!db.tables().contains(QStringLiteral("AppCacheData")));
+        }
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    }
+
+    // Steps run in order from any older version; a version beyond the program's is not
+    // a migration target.
+    void migrationStepsRunInOrder()
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("steps"));
+        db.setDatabaseName(m_home->filePath(QStringLiteral("steps.sqlite")));
+        QVERIFY(db.open());
+        {
+            QVERIFY(JXDatabaseHelper::migrate(db, 1));
+            QVERIFY(db.tables().contains(QStringLiteral("Episode")));
+            QVERIFY(!db.tables().contains(QStringLiteral("AppCacheData")));
+            QVERIFY(JXDatabaseHelper::migrate(db, JXDatabaseHelper::schemaVersion()));
+            QVERIFY(db.tables().contains(QStringLiteral("AppCacheData")));
+            QVERIFY(!JXDatabaseHelper::migrate(db, JXDatabaseHelper::schemaVersion() + 1));
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral("PRAGMA user_version")) && query.next());
+            QCOMPARE(query.value(0).toInt(), JXDatabaseHelper::schemaVersion());
+        }
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("steps"));
     }
 
     void failedWriteIsReported()

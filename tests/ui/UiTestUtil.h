@@ -44,9 +44,10 @@ public:
     {
         JXBaseViewController::setCustomNavigationBarInViewController(controller);
         JXNavigationBar *bar = navigationBar();
-        bar->drawButtonLeftKind(left);
-        bar->drawButtonRightKind(right);
-        bar->drawCenterViewWithKind(centre);
+        // The kinds by the system's numbers.
+        bar->drawButtonLeftKind(JXNavigationBar::LeftKind(left));
+        bar->drawButtonRightKind(JXNavigationBar::RightKind(right));
+        bar->drawCenterViewWithKind(JXNavigationBar::CenterKind(centre));
         bar->title()->setText(titleText);
         bar->setShowSearch(showSearch);
         bar->setDelegate(this);

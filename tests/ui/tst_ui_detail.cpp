@@ -367,8 +367,8 @@ private Q_SLOTS:
                  QStringLiteral("%1 - %2 (%3)").arg(en, vi).arg(film.value("year").toInt()));
         QTRY_VERIFY(detail->hasPosterPicture());
         JXNavigationBar *bar = detail->navigationBar();
-        QCOMPARE(bar->leftNavi(), leftKind);
-        QCOMPARE(bar->rightNavi(), 1);
+        QCOMPARE(int(bar->leftNavi()), leftKind);
+        QCOMPARE(bar->rightNavi(), JXNavigationBar::RightKind::Share);
         QTest::mouseClick(bar->buttonRight(), Qt::LeftButton);
         QCOMPARE(m_shared.size(), 1);
         QCOMPARE(m_shared.first().url.toString(),

@@ -1,5 +1,5 @@
 #include "UiTestUtil.h"
-#include "shell/ManualClock.h"
+#include "support/ManualClock.h"
 #include "support/WidgetTestSetup.h"
 
 #include "app/AppDelegate.h"
@@ -36,12 +36,13 @@
 
 namespace {
 
-// Stands for the library screen, which marks its own page.
-class JXLibraryViewController : public KindScreen
+// A screen that marks its own page, as the library does.
+class OwnPageScreen : public KindScreen
 {
     Q_OBJECT
 public:
     using KindScreen::KindScreen;
+    bool selectsOwnSegment() const override { return true; }
 };
 
 QString tr_(const char *key)
@@ -139,15 +140,15 @@ private Q_SLOTS:
 
         for (int round = 0; round < 2; ++round) {
             QTest::mouseClick(bar->buttonRight(), Qt::LeftButton);
-            QCOMPARE(bar->rightNavi(), 4);
+            QCOMPARE(bar->rightNavi(), JXNavigationBar::RightKind::EditDone);
             QCOMPARE(bar->buttonRight()->text(), tr_("Done"));
             QVERIFY(!bar->buttonLeft()->isVisible());
             QVERIFY(bar->isEdit());
             QCOMPARE(screen->calls.last(), QStringLiteral("didPressEdit"));
 
             QTest::mouseClick(bar->buttonRight(), Qt::LeftButton);
-            QCOMPARE(bar->rightNavi(), 2);
-            QCOMPARE(bar->leftNavi(), 4);
+            QCOMPARE(bar->rightNavi(), JXNavigationBar::RightKind::Edit);
+            QCOMPARE(bar->leftNavi(), JXNavigationBar::LeftKind::None);
             QCOMPARE(bar->buttonRight()->text(), tr_("Edit"));
             QVERIFY(!bar->buttonLeft()->isVisible());
             QVERIFY(!bar->isEdit());
@@ -155,7 +156,7 @@ private Q_SLOTS:
         }
         QCOMPARE(screen->calls.size(), 4);
         // Edit rounds leave the left button its size: a back button drawn later is whole.
-        bar->drawButtonLeftKind(0);
+        bar->drawButtonLeftKind(JXNavigationBar::LeftKind::BackWhite);
         QCOMPARE(bar->buttonLeft()->geometry().x(), 0);
         QCOMPARE(bar->buttonLeft()->width(), JXNavigationBar::kButtonSize);
         QVERIFY(bar->buttonLeft()->isVisible());
@@ -192,8 +193,8 @@ private Q_SLOTS:
         // Another kind first: each kind draws its whole look.
         KindScreen *screen = addScreen(window.get(), new KindScreen(1, 2, 4));
         JXNavigationBar *bar = screen->navigationBar();
-        bar->drawButtonRightKind(kind);
-        QCOMPARE(bar->rightNavi(), kind);
+        bar->drawButtonRightKind(JXNavigationBar::RightKind(kind));
+        QCOMPARE(int(bar->rightNavi()), kind);
         QCOMPARE(bar->buttonRight()->isVisible(), visible);
         QCOMPARE(bar->buttonRight()->imageName(), image);
         QCOMPARE(bar->buttonRight()->text(), title);
@@ -226,9 +227,9 @@ private Q_SLOTS:
         auto window = makeWindow({ 320, 480 });
         auto *bar = JXNavigationBar::drawJXView<JXNavigationBar>(window.get());
         bar->show();
-        bar->drawButtonLeftKind(0);
+        bar->drawButtonLeftKind(JXNavigationBar::LeftKind::BackWhite);
         QCOMPARE(bar->buttonLeft()->geometry(), QRect(0, bar->buttonLeft()->y(), 44, 44));
-        bar->drawCenterViewWithKind(kind);
+        bar->drawCenterViewWithKind(JXNavigationBar::CenterKind(kind));
         QCOMPARE(bar->height(), JXNavigationBar::kBarHeight);
         QCOMPARE(bar->viewCenter()->isVisible(), centreShown);
         if (!centreShown)
@@ -244,9 +245,9 @@ private Q_SLOTS:
         auto window = makeWindow({ 1024, 768 }, DeviceProfile::Kind::Tablet);
         auto *bar = JXNavigationBar::drawJXView<JXNavigationBar>(window.get());
         bar->show();
-        bar->drawButtonLeftKind(2);
-        bar->drawButtonRightKind(0);
-        bar->drawCenterViewWithKind(4);
+        bar->drawButtonLeftKind(JXNavigationBar::LeftKind::Genres);
+        bar->drawButtonRightKind(JXNavigationBar::RightKind::Search);
+        bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
         bar->title()->setText(QStringLiteral("Bảng xếp hạng"));
         bar->updateSearchView();
         QVERIFY(bar->isSearch() && bar->viewSearch()->isVisible());
@@ -284,11 +285,11 @@ private Q_SLOTS:
         QVERIFY(nav->pushViewController(screen, false));
         JXNavigationBar *bar = screen->navigationBar();
         if (flagAfterKind) {
-            bar->drawButtonLeftKind(0);
+            bar->drawButtonLeftKind(JXNavigationBar::LeftKind::BackWhite);
             bar->setIsWantToPopToRoot(true);
         } else {
             bar->setIsWantToPopToRoot(true);
-            bar->drawButtonLeftKind(0);
+            bar->drawButtonLeftKind(JXNavigationBar::LeftKind::BackWhite);
         }
         QTest::mouseClick(bar->buttonLeft(), Qt::LeftButton);
         QCOMPARE(nav->viewControllers().size(), screensLeft);
@@ -313,7 +314,7 @@ private Q_SLOTS:
                                : new KindScreen(2, 8, 2, QString(), { "Phổ biến", "Hot", "IMDb" }));
         JXNavigationBar *bar = screen->navigationBar();
         QTest::mouseClick(search ? bar->buttonRight() : bar->buttonLeft(), Qt::LeftButton);
-        QCOMPARE(bar->rightNavi(), 3);
+        QCOMPARE(bar->rightNavi(), JXNavigationBar::RightKind::Cancel);
         QCOMPARE(search ? bar->isSearch() : bar->isDrawMenuBar(), true);
         QPointer<QWidget> overlay = bar->overlayView();
         QVERIFY(overlay);
@@ -325,12 +326,12 @@ private Q_SLOTS:
         QTRY_VERIFY(!bar->isSearch() && !bar->isDrawMenuBar());
         QTRY_VERIFY(!overlay);
         if (search) {
-            QCOMPARE(bar->rightNavi(), 0);
+            QCOMPARE(bar->rightNavi(), JXNavigationBar::RightKind::Search);
             QCOMPARE(bar->buttonRight()->imageName(), QStringLiteral("btn_search.png"));
             QVERIFY(bar->buttonLeft()->isVisible());
             QVERIFY(!bar->viewSearch()->isVisible());
         } else {
-            QCOMPARE(bar->rightNavi(), 8);
+            QCOMPARE(bar->rightNavi(), JXNavigationBar::RightKind::None);
             QVERIFY(!bar->buttonRight()->isVisible());
             QVERIFY(bar->viewCenter()->isVisible());
             QTRY_VERIFY(!bar->categoryFilmView());
@@ -401,7 +402,7 @@ private Q_SLOTS:
         auto window = makeWindow({ 375, 667 });
         const QStringList pages { "Gần đây", "Danh sách", "Ngoại tuyến" };
         KindScreen *screen = addScreen(window.get(),
-                                       library ? new JXLibraryViewController(4, 2, 3, {}, pages)
+                                       library ? new OwnPageScreen(4, 2, 3, {}, pages)
                                                : new KindScreen(2, 8, 2, {}, pages));
         JXNavigationBar *bar = screen->navigationBar();
         JXSegmentView *strip = screen->segmentView();
@@ -478,6 +479,25 @@ private Q_SLOTS:
         QVERIFY(!popover.popNavigationController());
         QVERIFY(!popover.backgroundView());
         QTRY_VERIFY(!root && !second);
+    }
+
+    // popView closes what the screen put on the window outside the box.
+    void popViewClosesViewsOutsideTheBox()
+    {
+        auto window = makeWindow({ 768, 1024 }, DeviceProfile::Kind::Tablet);
+        auto &popover = JXCustomPopoverViewController::sharedInstance();
+        m_clock.advance(JXCustomPopoverViewController::kCreateMs);
+        popover.createPopViewControllerCenterWithViewController(new QWidget, { 600, 600 });
+        QVERIFY(popover.popNavigationController());
+        QPointer<QWidget> outside = new QWidget(popover.customPopSuperView());
+        outside->show();
+        QPointer<QWidget> other = new QWidget(popover.customPopSuperView());
+        popover.addViewOutsideBox(outside);
+        popover.popView();
+        QVERIFY(!popover.popNavigationController());
+        QTRY_VERIFY(!outside);
+        QVERIFY(other);
+        delete other;
     }
 
     void cardKeepsThePopoverOpen()

@@ -1,5 +1,5 @@
 #include "UiTestUtil.h"
-#include "shell/ManualClock.h"
+#include "support/ManualClock.h"
 #include "support/WidgetTestSetup.h"
 
 #include "base/DataRoot.h"

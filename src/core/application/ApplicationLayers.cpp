@@ -5,12 +5,16 @@
 #include "analytics/GaiTrackManager.h"
 #include "analytics/JXFacebookHelper.h"
 #include "api/JXAPIEngineer.h"
+#include "base/AlertPresenter.h"
 #include "base/AppConfig.h"
+#include "base/LocalizationSystem.h"
 #include "base/Logging.h"
 #include "base/NotificationManager.h"
 #include "downloads/DLManager.h"
 #include "store/JXDatabaseHelper.h"
 #include "store/JXUserVideoManager.h"
+
+#include <QCoreApplication>
 
 void ApplicationLayers::initializeTheTracker()
 {
@@ -79,7 +83,19 @@ void ApplicationLayers::socialActivateApp()
 
 void ApplicationLayers::setUpObjectStore()
 {
-    JXDatabaseHelper::setupStore();
+    if (!JXDatabaseHelper::setupStore() && JXDatabaseHelper::storeIsNewerThanProgram()) {
+        // Told once the window and its alert are up; the file is left for the newer app.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [] {
+                AlertPresenter::show(JXLocalizedString(QStringLiteral("Tevra")),
+                                     JXLocalizedString(QStringLiteral(
+                                         "Your saved data comes from a newer version of the app. "
+                                         "Update the app to use it.")),
+                                     {JXLocalizedString(QStringLiteral("Dismiss"))});
+            },
+            Qt::QueuedConnection);
+    }
     JXUserObject::setUserDataWipe([] {
         JXUserVideoManager::sharedInstance().setArrayRecent({});
         JXUserVideoManager::sharedInstance().setArrayMyFavorite({});

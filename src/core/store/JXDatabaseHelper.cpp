@@ -11,13 +11,16 @@
 #include <QThreadStorage>
 
 #include <charconv>
+#include <vector>
 
 namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
 
-// Numbered schema steps; a store at version N runs the steps after N, in order.
-const char *const kSchemaSteps[][8] = {
+// The schema steps, one list of statements per version: a store at version N runs the
+// lists after the N-th, in order. A step once shipped never changes; a change of schema
+// is a new list at the end.
+const std::vector<std::vector<const char *>> kSchemaSteps = {
     // 1: the entities.
     {
         "CREATE TABLE Film ("
@@ -42,14 +45,12 @@ const char *const kSchemaSteps[][8] = {
         // seq orders keywords stored within the same millisecond.
         "CREATE TABLE SuggestSearch ("
         " keywork TEXT PRIMARY KEY NOT NULL, create_date INTEGER NOT NULL, seq INTEGER NOT NULL)",
-        nullptr,
     },
     // 2: the response cache.
     {
         "CREATE TABLE AppCacheData ("
         " url TEXT NOT NULL, method TEXT NOT NULL, param TEXT NOT NULL, data BLOB NOT NULL,"
         " date_modified INTEGER NOT NULL, UNIQUE (url, method, param))",
-        nullptr,
     },
     // 3: the validator (ETag or Last-Modified) a download resumes against.
     {
@@ -57,7 +58,7 @@ const char *const kSchemaSteps[][8] = {
         nullptr,
     },
 };
-constexpr int kSchemaVersion = int(std::size(kSchemaSteps));
+const int kSchemaVersion = int(kSchemaSteps.size());
 
 QAtomicInteger<quint64> g_connectionSerial;
 
@@ -95,6 +96,9 @@ struct ThreadConnection
     QString name;
     QString path;
     bool usable = false;
+    // Why the store could not be used; empty while it can.
+    QString failure;
+    bool newer = false;
 
     ~ThreadConnection() { close(); }
 
@@ -109,6 +113,8 @@ struct ThreadConnection
         QSqlDatabase::removeDatabase(name);
         name.clear();
         usable = false;
+        failure.clear();
+        newer = false;
     }
 
     QSqlDatabase open(const QString &file)
@@ -121,6 +127,18 @@ struct ThreadConnection
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         if (!db.open()) {
             logFailure("cannot open the store", db.lastError());
+            failure = QStringLiteral("cannot open %1: %2").arg(file, db.lastError().text());
+            return db;
+        }
+        // A store written by a newer program may hold a schema this one would damage.
+        const int version = userVersion(db);
+        if (version > kSchemaVersion) {
+            newer = true;
+            failure = QStringLiteral("%1 has schema version %2; this program knows up to %3")
+                          .arg(file)
+                          .arg(version)
+                          .arg(kSchemaVersion);
+            qCCritical(lcStore).noquote() << "ERROR: refused the store:" << failure;
             return db;
         }
         usable = execOn(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs))
@@ -129,6 +147,8 @@ struct ThreadConnection
             && execOn(db, QStringLiteral("PRAGMA synchronous = NORMAL"))
             && execOn(db, QStringLiteral("PRAGMA foreign_keys = ON"))
             && JXDatabaseHelper::migrate(db, kSchemaVersion);
+        if (!usable)
+            failure = QStringLiteral("cannot prepare %1 (see the log)").arg(file);
         return db;
     }
 };
@@ -159,11 +179,16 @@ bool JXDatabaseHelper::migrate(QSqlDatabase &db, int targetVersion)
     if (!execOn(db, QStringLiteral("BEGIN IMMEDIATE")))
         return false;
     int version = userVersion(db);
-    bool ok = version >= 0;
+    if (version >= targetVersion)
+        return execOn(db, QStringLiteral("COMMIT"));
+    bool ok = version >= 0 && targetVersion <= kSchemaVersion;
     const int from = version;
     for (; ok && version < targetVersion; ++version) {
-        for (const char *const *step = kSchemaSteps[version]; ok && *step; ++step)
-            ok = execOn(db, QString::fromLatin1(*step));
+        for (const char *statement : kSchemaSteps[size_t(version)]) {
+            ok = execOn(db, QString::fromLatin1(statement));
+            if (!ok)
+                break;
+        }
     }
     ok = ok && execOn(db, QStringLiteral("PRAGMA user_version = %1").arg(targetVersion))
         && execOn(db, QStringLiteral("COMMIT"));
@@ -182,6 +207,18 @@ QSqlDatabase JXDatabaseHelper::database()
 bool JXDatabaseHelper::setupStore()
 {
     return StoreSql::connection().isValid();
+}
+
+QString JXDatabaseHelper::storeFailure()
+{
+    StoreSql::connection();
+    return threadConnection().failure;
+}
+
+bool JXDatabaseHelper::storeIsNewerThanProgram()
+{
+    StoreSql::connection();
+    return threadConnection().newer;
 }
 
 // ---- Statement helpers ----------------------------------------------------------

@@ -30,13 +30,19 @@ class JXMyRecentObject;
 class JXDatabaseHelper
 {
 public:
-    // Opens and migrates the store for this thread; false when it cannot be opened.
+    // Opens and migrates the store for this thread; false when it cannot be opened or
+    // was written by a newer program (such a file is left as it is).
     static bool setupStore();
+    // Why the store cannot be used (for the log); empty when it can.
+    static QString storeFailure();
+    // The store file has a schema newer than this program knows.
+    static bool storeIsNewerThanProgram();
     // This thread's connection, for callers that read several tables at once.
     static QSqlDatabase database();
     // The schema version a migrated store has (PRAGMA user_version).
     static int schemaVersion();
-    // Brings an open database to the given schema version, one numbered step at a time.
+    // Brings an open database to the given schema version, one numbered step at a time;
+    // false for a version beyond the program's.
     static bool migrate(QSqlDatabase &db, int targetVersion);
 
     // ---- Films and episodes, as records ----

@@ -65,9 +65,9 @@ void JXUserInfoViewController::setCustomNavigationBarInViewController(QWidget *c
     if (DeviceHelper::isDeviceIPad())
         return;
     JXNavigationBar *bar = navigationBar();
-    bar->drawButtonLeftKind(0);
-    bar->drawButtonRightKind(8);
-    bar->drawCenterViewWithKind(4);
+    bar->drawButtonLeftKind(JXNavigationBar::LeftKind::BackWhite);
+    bar->drawButtonRightKind(JXNavigationBar::RightKind::None);
+    bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
     bar->title()->clear();
 }
 

@@ -109,9 +109,10 @@ void UserInfoViewController::setCustomNavigationBarInViewController(QWidget *con
 {
     JXBaseViewController::setCustomNavigationBarInViewController(controller);
     JXNavigationBar *bar = navigationBar();
-    bar->drawButtonLeftKind(DeviceHelper::isDeviceIPad() ? 4 : 1);
-    bar->drawButtonRightKind(6);
-    bar->drawCenterViewWithKind(4);
+    bar->drawButtonLeftKind(DeviceHelper::isDeviceIPad() ? JXNavigationBar::LeftKind::None
+                                                          : JXNavigationBar::LeftKind::BackOrange);
+    bar->drawButtonRightKind(JXNavigationBar::RightKind::Done);
+    bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
     bar->title()->setText(JXLocalizedString(QStringLiteral("Profile")));
     bar->setDelegate(this);
 }

@@ -22,6 +22,7 @@ protected:
     void viewDidAppear(bool animated) override;
     QList<JXNewTopChartView *> createViewControllers() override;
     QString barTitle() const override { return m_categoryName; }
+    bool searchesHere() const override { return false; }
 
 private:
     QString m_categoryId;

@@ -86,9 +86,9 @@ void JXFeatureViewController::setCustomNavigationBarInViewController(QWidget *co
     JXNavigationBar *bar = navigationBar();
     bar->setDelegate(this);
     bar->title()->setText(JXLocalizedString(QStringLiteral("Feature")));
-    bar->drawCenterViewWithKind(4);
-    bar->drawButtonLeftKind(4);
-    bar->drawButtonRightKind(0);
+    bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
+    bar->drawButtonLeftKind(JXNavigationBar::LeftKind::None);
+    bar->drawButtonRightKind(JXNavigationBar::RightKind::Search);
     if (DeviceProfile::isPad())
         bar->buttonRight()->hide();
     bar->buttonLeft()->setBackgroundImageName(QString());

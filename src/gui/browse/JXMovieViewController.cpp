@@ -34,9 +34,9 @@ void JXMovieViewController::setCustomNavigationBarInViewController(QWidget *cont
 {
     JXTopChartViewController::setCustomNavigationBarInViewController(controller);
     JXNavigationBar *bar = navigationBar();
-    bar->drawButtonLeftKind(2);
-    bar->drawButtonRightKind(8);
-    bar->drawCenterViewWithKind(1);
+    bar->drawButtonLeftKind(JXNavigationBar::LeftKind::Genres);
+    bar->drawButtonRightKind(JXNavigationBar::RightKind::None);
+    bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::BesideLeft);
     bar->title()->hide();
     bar->buttonLeft()->setBackgroundImageName(QString());
 }

@@ -42,9 +42,10 @@ void JXSearchViewController::setCustomNavigationBarInViewController(QWidget *con
     JXBaseViewController::setCustomNavigationBarInViewController(controller);
     JXNavigationBar *bar = navigationBar();
     bar->setDelegate(this);
-    bar->drawButtonLeftKind(1);
-    bar->drawCenterViewWithKind(4);
-    bar->drawButtonRightKind(inherits("JXCategoryDetailViewController") ? 8 : 0);
+    bar->drawButtonLeftKind(JXNavigationBar::LeftKind::BackOrange);
+    bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
+    bar->drawButtonRightKind(searchesHere() ? JXNavigationBar::RightKind::Search
+                                            : JXNavigationBar::RightKind::None);
     bar->updateSearchView();
     if (DeviceProfile::isPad())
         bar->buttonRight()->hide();
@@ -60,7 +61,7 @@ void JXSearchViewController::viewDidAppear(bool animated)
         bar->title()->show();
         bar->title()->raise();
         // A search typed here goes to this screen.
-        bar->setShowSearch(inherits("JXCategoryDetailViewController") ? 0 : 1);
+        bar->setShowSearch(searchesHere() ? 1 : 0);
     }
 }
 
@@ -104,7 +105,7 @@ void JXCategoryDetailViewController::setCustomNavigationBarInViewController(QWid
 {
     JXSearchViewController::setCustomNavigationBarInViewController(controller);
     JXNavigationBar *bar = navigationBar();
-    bar->drawButtonRightKind(8);
+    bar->drawButtonRightKind(JXNavigationBar::RightKind::None);
     bar->hiddenSearchBar(true);
 }
 

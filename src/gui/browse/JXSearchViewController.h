@@ -31,6 +31,9 @@ protected:
     QList<JXNewTopChartView *> createViewControllers() override;
     bool isSwipeEnabled() const override { return false; }
     virtual QString barTitle() const;
+    // Whether a search typed in the bar goes to this screen (with the bar's search
+    // button); otherwise it opens a results screen.
+    virtual bool searchesHere() const { return true; }
 
     JXSearchResultView *m_searchView = nullptr;
 

@@ -221,9 +221,9 @@ void JXTopChartViewController::setCustomNavigationBarInViewController(QWidget *c
     bar->setDelegate(this);
     bar->title()->hide();
     bar->viewCenter()->show();
-    bar->drawButtonLeftKind(2);
-    bar->drawButtonRightKind(8);
-    bar->drawCenterViewWithKind(2);
+    bar->drawButtonLeftKind(JXNavigationBar::LeftKind::Genres);
+    bar->drawButtonRightKind(JXNavigationBar::RightKind::None);
+    bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::BesideLeftInset);
     if (DeviceProfile::isPad())
         bar->buttonRight()->hide();
     bar->buttonLeft()->setBackgroundImageName(QString());

@@ -150,11 +150,14 @@ void JXFilmDetailViewController::setCustomNavigationBarInViewController(QWidget 
     JXBaseViewController::setCustomNavigationBarInViewController(controller);
     JXNavigationBar *bar = navigationBar();
     // A popover's first screen has nothing to go back to.
-    bar->drawButtonLeftKind(DeviceHelper::isDeviceIPad() && m_isFirstViewController ? 4 : 0);
+    bar->drawButtonLeftKind(DeviceHelper::isDeviceIPad() && m_isFirstViewController
+                                 ? JXNavigationBar::LeftKind::None
+                                 : JXNavigationBar::LeftKind::BackWhite);
     // Sharing needs the loaded film and its poster.
     const bool canShare = m_film && !m_film->getPoster().isEmpty();
-    bar->drawButtonRightKind(canShare ? 1 : 8);
-    bar->drawCenterViewWithKind(4);
+    bar->drawButtonRightKind(canShare ? JXNavigationBar::RightKind::Share
+                                      : JXNavigationBar::RightKind::None);
+    bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
     bar->setDelegate(this);
     if (m_film) {
         const QString en = m_film->getFilmNameEN();

@@ -33,8 +33,7 @@ void JXBaseViewController::setSegmentView()
         return;
     m_segmentView->setDelegate(this);
     constrainSegmentView();
-    // The library marks its own page.
-    if (!inherits("JXLibraryViewController"))
+    if (!selectsOwnSegment())
         m_segmentView->setSelectedButtonIndex(0);
 }
 

@@ -26,6 +26,9 @@ public:
     virtual void setCustomNavigationBarInViewController(QWidget *controller);
     // Makes the strip.
     virtual void drawSegmentView();
+    // Whether the screen marks its own page of the strip (the library does); the
+    // others start on the first.
+    virtual bool selectsOwnSegment() const { return false; }
     void didSelectSegmentViewButtonAtIndex(int index) override { Q_UNUSED(index) }
 
     void setSegmentView();

@@ -8,7 +8,6 @@
 #include "JXWindowController.h"
 #include "app/BaseNavigationController.h"
 #include "base/Clock.h"
-#include "device/DeviceHelper.h"
 
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -214,6 +213,12 @@ void JXCustomPopoverViewController::removeSubView()
         popView();
 }
 
+void JXCustomPopoverViewController::addViewOutsideBox(QWidget *view)
+{
+    if (view && !m_viewsOutsideBox.contains(view))
+        m_viewsOutsideBox.append(view);
+}
+
 void JXCustomPopoverViewController::popView()
 {
     close(true);
@@ -236,17 +241,13 @@ void JXCustomPopoverViewController::close(bool cleanUpScreens)
             if (QWidget *focused = m_popNavigationController->focusWidget())
                 focused->clearFocus(); // the keyboard goes away with the box
         }
-        // The detail screen puts its comment bars on the window, outside the box.
-        if (DeviceHelper::isDeviceIPad() && m_customPopSuperView) {
-            const QList<QWidget *> children = m_customPopSuperView->findChildren<QWidget *>(
-                QString(), Qt::FindDirectChildrenOnly);
-            for (QWidget *child : children) {
-                if (child->inherits("JXCommentCustomView")) {
-                    child->hide();
-                    child->deleteLater();
-                }
+        for (const QPointer<QWidget> &view : std::as_const(m_viewsOutsideBox)) {
+            if (view) {
+                view->hide();
+                view->deleteLater();
             }
         }
+        m_viewsOutsideBox.clear();
     }
     if (m_popNavigationController) {
         m_popNavigationController->hide();

@@ -46,7 +46,10 @@ public:
     // Slides the card out and removes it.
     void dismissViewController(QWidget *viewController, bool animated,
                                std::function<void()> completion);
-    // Closes the popover, with the keyboard and the detail screen's comment bars.
+    // A view the screen in the popover puts on the window outside the box (the
+    // detail screen's comment bars on the tablet); popView() closes it too.
+    void addViewOutsideBox(QWidget *view);
+    // Closes the popover, with the keyboard and the views outside the box.
     void popView();
     // Closes the popover, nothing more.
     void removePopNavigationAndBackground();
@@ -78,6 +81,7 @@ private:
     bool m_isCreating = false;
     QPointer<JXDimView> m_backgroundView;
     QPointer<QWidget> m_customPopSuperView;
+    QList<QPointer<QWidget>> m_viewsOutsideBox;
     QPointer<BaseNavigationController> m_popNavigationController;
     QPointer<JXDimView> m_backgroundChildView;
     bool m_isPresent = false;

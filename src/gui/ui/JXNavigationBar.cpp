@@ -332,25 +332,25 @@ void JXNavigationBar::setGenreButtonText(const QString &text, double maxShare)
     layoutBar();
 }
 
-void JXNavigationBar::drawButtonLeftKind(int kind)
+void JXNavigationBar::drawButtonLeftKind(LeftKind kind)
 {
     m_leftNavi = kind;
     m_isWantToPopToRoot = false;
     resetLook(m_buttonLeft);
     restoreLeftButtonWidth(0);
-    m_buttonLeft->setVisible(kind != 4);
+    m_buttonLeft->setVisible(kind != LeftKind::None);
     switch (kind) {
-    case 0:
+    case LeftKind::BackWhite:
         m_buttonLeft->setImageName(QStringLiteral("btn_back_white.png"));
         break;
-    case 1:
+    case LeftKind::BackOrange:
         m_buttonLeft->setImageName(QStringLiteral("btn_back_orange.png"));
         break;
-    case 2:
+    case LeftKind::Genres:
         m_buttonLeft->setText(JXLocalizedString(QStringLiteral("Genres")));
         restoreLeftButtonWidth(qMax(0, m_buttonLeft->fittedWidth() - kButtonSize));
         break;
-    case 3:
+    case LeftKind::Cancel:
         drawButtonLeftCancel();
         break;
     default:
@@ -359,35 +359,35 @@ void JXNavigationBar::drawButtonLeftKind(int kind)
     layoutBar();
 }
 
-void JXNavigationBar::drawButtonRightKind(int kind)
+void JXNavigationBar::drawButtonRightKind(RightKind kind)
 {
     m_rightNavi = kind;
     m_lastRightKind = kind;
-    if (kind != 4)
+    if (kind != RightKind::EditDone)
         resetLook(m_buttonRight);
-    m_buttonRight->setVisible(kind != 8);
+    m_buttonRight->setVisible(kind != RightKind::None);
     switch (kind) {
-    case 0:
+    case RightKind::Search:
         m_buttonRight->setImageName(QStringLiteral("btn_search.png"));
         break;
-    case 1:
+    case RightKind::Share:
         m_buttonRight->setImageName(QStringLiteral("btn_share.png"));
         m_buttonRight->setContentAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         break;
-    case 2:
+    case RightKind::Edit:
         m_buttonRight->setText(JXLocalizedString(QStringLiteral("Edit")));
         m_buttonRight->setBackgroundImageName(QStringLiteral("nav-line-right.png"));
         break;
-    case 3:
+    case RightKind::Cancel:
         button(m_buttonRight, JXLocalizedString(QStringLiteral("Cancel")));
         break;
-    case 5:
+    case RightKind::Send:
         button(m_buttonRight, JXLocalizedString(QStringLiteral("Send")));
         break;
-    case 6:
+    case RightKind::Done:
         button(m_buttonRight, JXLocalizedString(QStringLiteral("Done")));
         break;
-    case 7:
+    case RightKind::Clear:
         button(m_buttonRight, JXLocalizedString(QStringLiteral("Clear")));
         break;
     default:
@@ -396,39 +396,39 @@ void JXNavigationBar::drawButtonRightKind(int kind)
     layoutBar();
 }
 
-void JXNavigationBar::drawCenterViewWithKind(int kind)
+void JXNavigationBar::drawCenterViewWithKind(CenterKind kind)
 {
     m_centerNavi = kind;
     const int winWidth = DeviceHelper::getWinSize().width();
     const int leftEdge = m_buttonLeft->geometry().right() + 1;
     QRect frame = m_viewCenter->geometry();
     switch (kind) {
-    case 0:
+    case CenterKind::AsIs:
         m_viewCenter->show();
         if (DeviceHelper::isDeviceIPad()) {
             setBarHeight(kBarHeight);
             m_title->hide();
         }
         break;
-    case 1:
+    case CenterKind::BesideLeft:
         setBarHeight(kBarHeight);
         m_viewCenter->show();
         frame.setX(leftEdge + 2);
         frame.setWidth(winWidth - leftEdge - 4);
         break;
-    case 2:
+    case CenterKind::BesideLeftInset:
         setBarHeight(kBarHeight);
         m_viewCenter->show();
         frame.moveLeft(leftEdge + 2);
         frame.setWidth(winWidth - (leftEdge + 2) - 4);
         break;
-    case 3:
+    case CenterKind::Across:
         setBarHeight(kBarHeight);
         m_viewCenter->show();
         frame.moveLeft(2);
         frame.setWidth(winWidth - leftEdge);
         break;
-    case 4:
+    case CenterKind::Title:
         m_viewCenter->hide();
         m_title->show();
         setBarHeight(kBarHeight);
@@ -436,7 +436,8 @@ void JXNavigationBar::drawCenterViewWithKind(int kind)
     default:
         break;
     }
-    if (kind >= 1 && kind <= 3)
+    if (kind == CenterKind::BesideLeft || kind == CenterKind::BesideLeftInset
+        || kind == CenterKind::Across)
         m_viewCenter->setGeometry(frame);
     subscribeToSearchNotices();
 }
@@ -469,8 +470,8 @@ void JXNavigationBar::pressRight()
 void JXNavigationBar::pressButtonLeft()
 {
     switch (m_leftNavi) {
-    case 0:
-    case 1:
+    case LeftKind::BackWhite:
+    case LeftKind::BackOrange:
         if (BaseNavigationController *nav = stackOf(m_lastController)) {
             if (m_isWantToPopToRoot)
                 nav->popToRootViewControllerAnimated(true);
@@ -478,7 +479,7 @@ void JXNavigationBar::pressButtonLeft()
                 nav->popViewControllerAnimated(true);
         }
         break;
-    case 2:
+    case LeftKind::Genres:
         if (DeviceHelper::isDeviceIPad()) {
             drawMenuBarIpad();
         } else if (m_isDrawMenuBar) {
@@ -489,9 +490,9 @@ void JXNavigationBar::pressButtonLeft()
             drawMenuBar();
         }
         break;
-    case 3:
+    case LeftKind::Cancel:
         drawButtonLeftCancelNormal();
-        drawButtonRightCancelNormal(2);
+        drawButtonRightCancelNormal(RightKind::Edit);
         break;
     default:
         break;
@@ -501,7 +502,7 @@ void JXNavigationBar::pressButtonLeft()
 void JXNavigationBar::pressButtonRight()
 {
     switch (m_rightNavi) {
-    case 0:
+    case RightKind::Search:
         if (DeviceHelper::isDeviceIPad()) {
             textFieldShouldReturn(m_searchText);
         } else {
@@ -510,19 +511,19 @@ void JXNavigationBar::pressButtonRight()
             drawSearchBar();
         }
         break;
-    case 1:
+    case RightKind::Share:
         track(QStringLiteral("Share"), QStringLiteral("Share"), QStringLiteral("Share-Navigation"));
         if (delegate())
             delegate()->didPressShare();
         break;
-    case 2:
+    case RightKind::Edit:
         m_buttonLeft->hide();
         drawButtonRightDone();
         m_isEdit = true;
         if (delegate())
             delegate()->didPressEdit();
         break;
-    case 3:
+    case RightKind::Cancel:
         if (m_isSearch) {
             if (DeviceHelper::isDeviceIPad()) {
                 m_searchText->clearFocus();
@@ -534,25 +535,25 @@ void JXNavigationBar::pressButtonRight()
             cancelMenuBar();
         if (m_isEdit) {
             m_isEdit = false;
-            drawButtonRightCancelNormal(2);
+            drawButtonRightCancelNormal(RightKind::Edit);
             if (delegate())
                 delegate()->didCancelEdit();
         }
         break;
-    case 4:
-        m_leftNavi = 4;
+    case RightKind::EditDone:
+        m_leftNavi = LeftKind::None;
         drawButtonLeftCancelNormal();
-        drawButtonRightCancelNormal(2);
+        drawButtonRightCancelNormal(RightKind::Edit);
         m_isEdit = false; // edit mode is over
         if (delegate())
             delegate()->didCancelEdit();
         break;
-    case 5:
-    case 6:
+    case RightKind::Send:
+    case RightKind::Done:
         if (delegate())
             delegate()->didPressSend();
         break;
-    case 7:
+    case RightKind::Clear:
         if (delegate())
             delegate()->didPressRemoveAll();
         break;
@@ -651,7 +652,7 @@ void JXNavigationBar::drawSearchBar()
     m_isSearch = true;
     m_viewSearch->show();
     m_searchText->show();
-    m_rightNavi = 3;
+    m_rightNavi = RightKind::Cancel;
     drawButtonRightCancel();
     m_title->hide();
     m_buttonLeft->hide();
@@ -665,10 +666,10 @@ void JXNavigationBar::drawSearchBar()
 void JXNavigationBar::cancelSearchBar()
 {
     m_searchText->clearFocus();
-    m_rightNavi = 0;
+    m_rightNavi = RightKind::Search;
     setTabBarHidden(false);
-    m_buttonLeft->setVisible(m_leftNavi != 4);
-    drawButtonRightCancelNormal(0);
+    m_buttonLeft->setVisible(m_leftNavi != LeftKind::None);
+    drawButtonRightCancelNormal(RightKind::Search);
     removeOverlayView();
     m_isSearch = false;
     m_viewSearch->hide();
@@ -816,7 +817,7 @@ void JXNavigationBar::cancelMenuBar()
             // A screen whose centre shows the segment strip keeps its title hidden.
             bar->m_title->setVisible(bar->m_lastTitleVisible);
             bar->removeOverlayView();
-            bar->m_viewCenter->setVisible(bar->m_centerNavi != 4);
+            bar->m_viewCenter->setVisible(bar->m_centerNavi != CenterKind::Title);
             QPointer<QWidget> list = bar->m_categoryFilmView;
             bar->m_categoryFilmView = nullptr;
             if (!list || DeviceHelper::isDeviceIPad())
@@ -846,19 +847,19 @@ void JXNavigationBar::didSellectAtIndex(int index, const QString &genreId, const
 
 void JXNavigationBar::drawButtonRightCancel()
 {
-    m_rightNavi = 3;
+    m_rightNavi = RightKind::Cancel;
     button(m_buttonRight, JXLocalizedString(QStringLiteral("Cancel")));
     layoutBar();
 }
 
-void JXNavigationBar::drawButtonRightCancelNormal(int kind)
+void JXNavigationBar::drawButtonRightCancelNormal(RightKind kind)
 {
     resetLook(m_buttonRight);
-    if (kind == 0) {
-        m_rightNavi = 0;
+    if (kind == RightKind::Search) {
+        m_rightNavi = RightKind::Search;
         m_buttonRight->setImageName(QStringLiteral("btn_search.png"));
-    } else if (kind == 2) {
-        m_rightNavi = 2;
+    } else if (kind == RightKind::Edit) {
+        m_rightNavi = RightKind::Edit;
         m_buttonRight->setText(JXLocalizedString(QStringLiteral("Edit")));
         m_buttonRight->setBackgroundImageName(QStringLiteral("nav-line-right.png"));
     }
@@ -868,7 +869,7 @@ void JXNavigationBar::drawButtonRightCancelNormal(int kind)
 
 void JXNavigationBar::drawButtonLeftCancel()
 {
-    m_leftNavi = 3;
+    m_leftNavi = LeftKind::Cancel;
     m_buttonLeft->setText(JXLocalizedString(QStringLiteral("Cancel")));
     m_buttonLeft->setImageName(QString());
     restoreLeftButtonWidth(kCancelExtraWidth);
@@ -878,7 +879,7 @@ void JXNavigationBar::drawButtonLeftCancel()
 
 void JXNavigationBar::drawButtonLeftCancelNormal()
 {
-    m_leftNavi = 4;
+    m_leftNavi = LeftKind::None;
     restoreLeftButtonWidth(0);
     m_buttonLeft->setText(QString());
     m_buttonLeft->hide();
@@ -887,7 +888,7 @@ void JXNavigationBar::drawButtonLeftCancelNormal()
 
 void JXNavigationBar::drawButtonRightDone()
 {
-    m_rightNavi = 4;
+    m_rightNavi = RightKind::EditDone;
     button(m_buttonRight, JXLocalizedString(QStringLiteral("Done")));
     m_buttonRight->setTitleColor(JXColor::grayColor());
     layoutBar();

@@ -73,13 +73,7 @@ protected:
 };
 
 // The bar at the top of every screen with a navigation bar. A screen configures it
-// by three kinds:
-//   left   0 back (white), 1 back (orange), 2 "Genres" (the genre menu),
-//          3 "Cancel", 4 none
-//   right  0 search, 1 share, 2 "Edit" (edit mode), 3 "Cancel", 4 "Done",
-//          5 "Send", 6 "Done", 7 "Clear", 8 none
-//   centre 0 the centre area as it is, 1 to 3 the centre area (the segment strip)
-//          beside the left button across the window, 4 the title instead
+// by three kinds (LeftKind, RightKind, CenterKind).
 // A press either acts inside the bar (back, search, genre menu, edit mode) or is
 // passed to the delegate. The search field and the genre menu dim the screen
 // under the bar; a tap there closes them.
@@ -95,6 +89,36 @@ public:
     static constexpr int kPadSearchWidth = 240;
     static constexpr int kPadSearchRightInset = 260;
     static constexpr QSize kPadMenuSize { 300, 567 };
+
+    // The kinds keep the numbers the system has always used for them.
+    enum class LeftKind {
+        BackWhite = 0,
+        BackOrange = 1,
+        Genres = 2, // opens the genre menu
+        Cancel = 3,
+        None = 4,
+    };
+    Q_ENUM(LeftKind)
+    enum class RightKind {
+        Search = 0,
+        Share = 1,
+        Edit = 2,     // enters edit mode
+        Cancel = 3,   // closes the search, the genre menu or edit mode
+        EditDone = 4, // "Done" in edit mode: leaves it
+        Send = 5,
+        Done = 6,     // "Done" handed to the delegate like Send
+        Clear = 7,
+        None = 8,
+    };
+    Q_ENUM(RightKind)
+    enum class CenterKind {
+        AsIs = 0,            // the centre area as it is
+        BesideLeft = 1,      // the centre area (segment strip) from the left button to the edge
+        BesideLeftInset = 2, // the same, 2 px further in on the right
+        Across = 3,          // the centre area across the window
+        Title = 4,           // the title instead of the centre area
+    };
+    Q_ENUM(CenterKind)
 
     explicit JXNavigationBar(QWidget *parent = nullptr);
     ~JXNavigationBar() override;
@@ -114,12 +138,12 @@ public:
     QLabel *backgroundSearch() const { return m_backgroundSearch; }
     QLineEdit *searchText() const { return m_searchText; }
 
-    void drawButtonLeftKind(int kind);
-    void drawButtonRightKind(int kind);
-    void drawCenterViewWithKind(int kind);
-    int leftNavi() const { return m_leftNavi; }
-    int rightNavi() const { return m_rightNavi; }
-    int centerNavi() const { return m_centerNavi; }
+    void drawButtonLeftKind(LeftKind kind);
+    void drawButtonRightKind(RightKind kind);
+    void drawCenterViewWithKind(CenterKind kind);
+    LeftKind leftNavi() const { return m_leftNavi; }
+    RightKind rightNavi() const { return m_rightNavi; }
+    CenterKind centerNavi() const { return m_centerNavi; }
     QSize navigationSize() const { return size(); }
 
     // 0: a submitted search opens a results screen; otherwise the delegate gets it.
@@ -183,7 +207,7 @@ public:
     void setGenreButtonText(const QString &text, double maxShare = 0.3);
 
     void drawButtonRightCancel();
-    void drawButtonRightCancelNormal(int kind);
+    void drawButtonRightCancelNormal(RightKind kind);
     void drawButtonLeftCancel();
     void drawButtonLeftCancelNormal();
     void drawButtonRightDone();
@@ -217,10 +241,10 @@ private:
     QLabel *m_searchIcon = nullptr;
     QLineEdit *m_searchText = nullptr;
 
-    int m_leftNavi = 4;
-    int m_rightNavi = 8;
-    int m_centerNavi = 0;
-    int m_lastRightKind = 8;
+    LeftKind m_leftNavi = LeftKind::None;
+    RightKind m_rightNavi = RightKind::None;
+    CenterKind m_centerNavi = CenterKind::AsIs;
+    RightKind m_lastRightKind = RightKind::None;
     int m_showSearch = 0;
     int m_leftExtraWidth = 0;
     bool m_isWantToPopToRoot = false;
