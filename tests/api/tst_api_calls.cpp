@@ -7,6 +7,7 @@
 #include "support/DemoService.h"
 
 #include "account/AccessTokenStore.h"
+#include "net/NetworkPolicy.h"
 #include "account/CommentCoolDown.h"
 #include "account/JXUserObject.h"
 #include "base/AppConfig.h"

@@ -1,4 +1,4 @@
-#include "shell/ManualClock.h"
+#include "support/ManualClock.h"
 
 #include "player/PlaybackQuirks.h"
 

@@ -1,7 +1,7 @@
 // The playing session, driven through the fake movie player and a clock advanced
 // by hand, against the demo service.
 #include "player/PlayerTestUtil.h"
-#include "shell/ManualClock.h"
+#include "support/ManualClock.h"
 #include "support/DemoService.h"
 #include "support/TestUtil.h"
 

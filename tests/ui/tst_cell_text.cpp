@@ -1,6 +1,6 @@
 // Names from the service may be any length and have no spaces: cells lay them out
 // once and only a bounded part of them.
-#include "shell/ManualClock.h"
+#include "support/ManualClock.h"
 #include "support/WidgetTestSetup.h"
 
 #include "browse/JXFilmCollectionViewCell.h"

@@ -42,11 +42,6 @@ const QStringList kUserKeys{"JX_LOGIN_ID_USER", "JX_LOGIN_NAME_USER", "JX_LOGIN_
 
 JXUserObject &user() { return JXUserObject::sharedInstance(); }
 
-QString sentField(DemoService &demo, const QString &path, const QString &key)
-{
-    return demo.lastRequest(path).value("form").toObject().value(key).toString();
-}
-
 } // namespace
 
 class TestUiAccount : public QObject

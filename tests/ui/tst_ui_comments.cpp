@@ -4,7 +4,7 @@
 #include "support/TestUtil.h"
 #include "support/WidgetTestSetup.h"
 
-#include "../shell/ManualClock.h"
+#include "support/ManualClock.h"
 
 #include "api/JXAPIEngineer.h"
 #include "detail/CommentController.h"

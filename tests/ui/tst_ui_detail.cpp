@@ -84,7 +84,7 @@ void closeAlerts(QWidget *window)
     while (JXAlertView *shown = shownAlert(window)) {
         QPointer<JXAlertView> alert(shown);
         alert->pressButtonAtIndex(alert->cancelButton() ? -1 : int(alert->buttons().size()) - 1);
-        QTest::qWaitFor([alert] { return !alert; }, 3000);
+        (void)QTest::qWaitFor([alert] { return !alert; }, 3000);
     }
 }
 
