@@ -223,5 +223,81 @@
         <source>Can't find your film? Tell us.</source>
         <translation>Can't find your film? Tell us.</translation>
     </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation>Setting</translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation>Logout</translation>
+    </message>
+    <message>
+        <source>Created Date</source>
+        <translation>Created Date</translation>
+    </message>
+    <message>
+        <source>Do you want to logout?</source>
+        <translation>Do you want to logout?</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>Feed back</source>
+        <translation>Feed back</translation>
+    </message>
+    <message>
+        <source>Only play with wifi</source>
+        <translation>Only play with wifi</translation>
+    </message>
+    <message>
+        <source>Gesture</source>
+        <translation>Gesture</translation>
+    </message>
+    <message>
+        <source>Clear cache</source>
+        <translation>Clear cache</translation>
+    </message>
+    <message>
+        <source>Cache cleared</source>
+        <translation>Cache cleared</translation>
+    </message>
+    <message>
+        <source>Some files could not be deleted</source>
+        <translation>Some files could not be deleted</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>Request</source>
+        <translation>Request</translation>
+    </message>
+    <message>
+        <source>Film title</source>
+        <translation>Film title</translation>
+    </message>
+    <message>
+        <source>Tell us about the film (at least 6 characters)</source>
+        <translation>Tell us about the film (at least 6 characters)</translation>
+    </message>
+    <message>
+        <source>Write your feedback here</source>
+        <translation>Write your feedback here</translation>
+    </message>
+    <message>
+        <source>The page could not be loaded.</source>
+        <translation>The page could not be loaded.</translation>
+    </message>
 </context>
 </TS>

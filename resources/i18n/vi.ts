@@ -259,5 +259,81 @@
         <source>Can't find your film? Tell us.</source>
         <translation>Không tìm thấy phim bạn muốn? Hãy cho chúng tôi biết.</translation>
     </message>
+    <message>
+        <source>Profile</source>
+        <translation>Tài khoản</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Giới thiệu</translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation>Cài đặt</translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation>Đăng xuất</translation>
+    </message>
+    <message>
+        <source>Created Date</source>
+        <translation>Ngày tạo</translation>
+    </message>
+    <message>
+        <source>Do you want to logout?</source>
+        <translation>Bạn có muốn đăng xuất?</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>Hệ thống</translation>
+    </message>
+    <message>
+        <source>Feed back</source>
+        <translation>Góp ý</translation>
+    </message>
+    <message>
+        <source>Only play with wifi</source>
+        <translation>Chỉ phát khi có Wi-Fi</translation>
+    </message>
+    <message>
+        <source>Gesture</source>
+        <translation>Cử chỉ</translation>
+    </message>
+    <message>
+        <source>Clear cache</source>
+        <translation>Xóa bộ nhớ đệm</translation>
+    </message>
+    <message>
+        <source>Cache cleared</source>
+        <translation>Đã xóa bộ nhớ đệm</translation>
+    </message>
+    <message>
+        <source>Some files could not be deleted</source>
+        <translation>Không xóa được một số tệp</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Góp ý</translation>
+    </message>
+    <message>
+        <source>Request</source>
+        <translation>Yêu cầu</translation>
+    </message>
+    <message>
+        <source>Film title</source>
+        <translation>Tên phim</translation>
+    </message>
+    <message>
+        <source>Tell us about the film (at least 6 characters)</source>
+        <translation>Mô tả phim bạn muốn (tối thiểu 6 ký tự)</translation>
+    </message>
+    <message>
+        <source>Write your feedback here</source>
+        <translation>Viết góp ý của bạn tại đây</translation>
+    </message>
+    <message>
+        <source>The page could not be loaded.</source>
+        <translation>Không tải được trang.</translation>
+    </message>
 </context>
 </TS>
