@@ -299,5 +299,97 @@
         <source>The page could not be loaded.</source>
         <translation>The page could not be loaded.</translation>
     </message>
+    <message>
+        <source>PERSONAL</source>
+        <translation>PERSONAL</translation>
+    </message>
+    <message>
+        <source>SYSTEM</source>
+        <translation>SYSTEM</translation>
+    </message>
+    <message>
+        <source>ABOUT</source>
+        <translation>ABOUT</translation>
+    </message>
+    <message>
+        <source>Invite</source>
+        <translation>Invite</translation>
+    </message>
+    <message>
+        <source>Account Infomation</source>
+        <translation>Account Infomation</translation>
+    </message>
+    <message>
+        <source>Change Password</source>
+        <translation>Change Password</translation>
+    </message>
+    <message>
+        <source>Rate Us!</source>
+        <translation>Rate Us!</translation>
+    </message>
+    <message>
+        <source>Infomation &amp; Code</source>
+        <translation>Infomation &amp; Code</translation>
+    </message>
+    <message>
+        <source>Fanpage</source>
+        <translation>Fanpage</translation>
+    </message>
+    <message>
+        <source>Not available</source>
+        <translation>Not available</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>The history could not be loaded.</source>
+        <translation>The history could not be loaded.</translation>
+    </message>
+    <message>
+        <source>No transactions yet</source>
+        <translation>No transactions yet</translation>
+    </message>
+    <message>
+        <source>Step 1: Choose package</source>
+        <translation>Step 1: Choose package</translation>
+    </message>
+    <message>
+        <source>day</source>
+        <translation>day</translation>
+    </message>
+    <message>
+        <source>Step 2: Choose payment</source>
+        <translation>Step 2: Choose payment</translation>
+    </message>
+    <message>
+        <source>Step 3: Payment</source>
+        <translation>Step 3: Payment</translation>
+    </message>
+    <message>
+        <source>Mobile Card</source>
+        <translation>Mobile Card</translation>
+    </message>
+    <message>
+        <source>Banking</source>
+        <translation>Banking</translation>
+    </message>
+    <message>
+        <source>Payment is not available here.</source>
+        <translation>Payment is not available here.</translation>
+    </message>
+    <message>
+        <source>Giftcode</source>
+        <translation>Giftcode</translation>
+    </message>
+    <message>
+        <source>Enter your giftcode</source>
+        <translation>Enter your giftcode</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
 </context>
 </TS>

@@ -335,5 +335,97 @@
         <source>The page could not be loaded.</source>
         <translation>Không tải được trang.</translation>
     </message>
+    <message>
+        <source>PERSONAL</source>
+        <translation>CÁ NHÂN</translation>
+    </message>
+    <message>
+        <source>SYSTEM</source>
+        <translation>HỆ THỐNG</translation>
+    </message>
+    <message>
+        <source>ABOUT</source>
+        <translation>THÔNG TIN</translation>
+    </message>
+    <message>
+        <source>Invite</source>
+        <translation>Mời bạn</translation>
+    </message>
+    <message>
+        <source>Account Infomation</source>
+        <translation>Thông tin tài khoản</translation>
+    </message>
+    <message>
+        <source>Change Password</source>
+        <translation>Đổi mật khẩu</translation>
+    </message>
+    <message>
+        <source>Rate Us!</source>
+        <translation>Đánh giá ứng dụng</translation>
+    </message>
+    <message>
+        <source>Infomation &amp; Code</source>
+        <translation>Điều khoản</translation>
+    </message>
+    <message>
+        <source>Fanpage</source>
+        <translation>Fanpage</translation>
+    </message>
+    <message>
+        <source>Not available</source>
+        <translation>Không khả dụng</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Lịch sử</translation>
+    </message>
+    <message>
+        <source>The history could not be loaded.</source>
+        <translation>Không tải được lịch sử.</translation>
+    </message>
+    <message>
+        <source>No transactions yet</source>
+        <translation>Chưa có giao dịch</translation>
+    </message>
+    <message>
+        <source>Step 1: Choose package</source>
+        <translation>Bước 1: Chọn gói</translation>
+    </message>
+    <message>
+        <source>day</source>
+        <translation>ngày</translation>
+    </message>
+    <message>
+        <source>Step 2: Choose payment</source>
+        <translation>Bước 2: Chọn hình thức thanh toán</translation>
+    </message>
+    <message>
+        <source>Step 3: Payment</source>
+        <translation>Bước 3: Thanh toán</translation>
+    </message>
+    <message>
+        <source>Mobile Card</source>
+        <translation>Thẻ điện thoại</translation>
+    </message>
+    <message>
+        <source>Banking</source>
+        <translation>Ngân hàng</translation>
+    </message>
+    <message>
+        <source>Payment is not available here.</source>
+        <translation>Chưa thể thanh toán tại đây.</translation>
+    </message>
+    <message>
+        <source>Giftcode</source>
+        <translation>Mã quà tặng</translation>
+    </message>
+    <message>
+        <source>Enter your giftcode</source>
+        <translation>Nhập mã quà tặng</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Xác nhận</translation>
+    </message>
 </context>
 </TS>

@@ -6,9 +6,13 @@
 #include "account/AccountRows.h"
 #include "account/FeedbackViewController.h"
 #include "account/JXAboutViewController.h"
+#include "account/JXBankViewController.h"
+#include "account/JXExtendViewController.h"
+#include "account/JXHistoryViewController.h"
 #include "account/JXMoreViewController.h"
 #include "account/JXSettingViewController.h"
 #include "account/JXUserObject.h"
+#include "account/MoreViewController.h"
 #include "account/RequestNewFilmViewController.h"
 #include "api/JXAPIEngineer.h"
 #include "app/BaseNavigationController.h"
@@ -31,6 +35,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -94,6 +100,7 @@ class TestMoreScreens : public QObject
 private:
     DemoService m_demo;
     UrlSink m_mail;
+    UrlSink m_web;
     std::unique_ptr<QWidget> m_window;
     BaseNavigationController *m_navigation = nullptr;
 
@@ -145,6 +152,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        MoreViewController::setRegisteredFilmsOpener({});
         m_window.reset();
         m_navigation = nullptr;
     }
@@ -559,6 +568,163 @@ private Q_SLOTS:
         JXUserObject::sharedInstance().setAboutLink(QString());
     }
 
+    // ---- Second More screen ----
+
+    void secondMoreScreen()
+    {
+        int registered = 0;
+        MoreViewController::setRegisteredFilmsOpener([&](BaseViewController *) { ++registered; });
+        UrlSink &web = m_web;
+        web.opened.clear();
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &web, "open");
+        auto *more = open<MoreViewController>();
+        QCOMPARE(more->sectionTitles(), (QStringList { "PERSONAL", "SYSTEM", "ABOUT", "" }));
+        QCOMPARE(more->rowTitles().at(1),
+                 (QStringList { "Setting Application", "Registed Notification Films" }));
+        QCOMPARE(more->rowTitles().at(3), QStringList { "Login" });
+        QVERIFY(more->buttonLogin()->isVisible());
+        shoot("second-signed-out-phone");
+
+        more->didSelectItem(1, 1);
+        QCOMPARE(registered, 1);
+        more->didSelectItem(2, 0);
+        more->didSelectItem(2, 3);
+        QCOMPARE(web.opened.size(), 2);
+        QCOMPARE(web.opened.at(0).path(), QStringLiteral("/web/app"));
+        QCOMPARE(web.opened.at(1).path(), QStringLiteral("/web/promo"));
+        more->didSelectItem(2, 2);
+        QCOMPARE(m_mail.opened.size(), 1);
+        QCOMPARE(QUrlQuery(m_mail.opened.first()).queryItemValue("subject", QUrl::FullyDecoded),
+                 QStringLiteral("[Feedback]"));
+        more->didSelectItem(3, 0);
+        QVERIFY(JXShowLoginViewHelper::shareInstance().isShowLoginView());
+
+        logIn();
+        QCOMPARE(more->rowTitles().at(3), QStringList { "Logout" });
+        QCOMPARE(more->labelNameUser()->text(), QStringLiteral("Demo User"));
+        shoot("second-signed-in-phone");
+        more->didSelectItem(3, 0);
+        QVERIFY(answerAlert(m_window.get(), "Do you want to logout?", 0));
+        QVERIFY(!JXUserObject::sharedInstance().checkIsLogin());
+        QCOMPARE(more->rowTitles().at(3), QStringList { "Login" });
+
+        more->didSelectItem(1, 0);
+        QTRY_VERIFY(qobject_cast<JXSettingViewController *>(m_navigation->topViewController()));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        MoreViewController::setRegisteredFilmsOpener({});
+    }
+
+    // ---- Packages and history ----
+
+    void packageParsing_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("coin");
+        QTest::addColumn<QString>("days");
+        QTest::newRow("whole") << QByteArray(
+            R"({"_id":{"$id":"p1"},"amount":50000,"total_day":30})")
+                               << "p1"
+                               << "50000 vnđ"
+                               << "30 day";
+        QTest::newRow("texts") << QByteArray(
+            R"({"_id":{"$id":"p2"},"amount":"9000","total_day":"7"})")
+                               << "p2"
+                               << "9000 vnđ"
+                               << "7 day";
+        QTest::newRow("no amount") << QByteArray(R"({"_id":{"$id":"p3"},"total_day":30})") << "p3"
+                                   << ""
+                                   << "30 day";
+        QTest::newRow("null amount, no id") << QByteArray(R"({"amount":null})") << ""
+                                            << ""
+                                            << "";
+    }
+    void packageParsing()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, id);
+        QFETCH(QString, coin);
+        QFETCH(QString, days);
+        const JXExtendObject item
+            = JXExtendObject::extendObjectFromDict(QJsonDocument::fromJson(json).object());
+        QCOMPARE(item.idExtend, id);
+        QCOMPARE(JXExtendViewController::coinText(item), coin);
+        QCOMPARE(JXExtendViewController::dateText(item), days);
+    }
+
+    void packageRows()
+    {
+        auto *signedOut = open<JXExtendViewController>();
+        QTest::qWait(200);
+        QVERIFY(signedOut->items().isEmpty());
+        QVERIFY(m_demo.lastRequest("/content/getPackages").isEmpty());
+
+        logIn();
+        auto *packages = open<JXExtendViewController>();
+        QTRY_COMPARE(
+            packages->rowTexts(),
+            (QStringList { "50000 vnđ|30 day", "135000 vnđ|90 day", "450000 vnđ|365 day" }));
+        shoot("packages-phone");
+    }
+
+    void historyRows_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("whole") << QByteArray(
+            R"([{"name":"12 tháng","amount":450000,"created_at":1704067200}])")
+                               << "12 tháng"
+                               << "450000 vnđ · 01-01-2024";
+        QTest::newRow("id only") << QByteArray(R"([{"_id":{"$id":"pkg"}}])") << "pkg"
+                                 << "";
+        QTest::newRow("no amount") << QByteArray(R"([{"name":"x","created_at":1704067200}])") << "x"
+                                   << "01-01-2024";
+    }
+    void historyRows()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, title);
+        QFETCH(QString, detail);
+        const auto rows
+            = JXHistoryViewController::rowsFromAnswer(QJsonDocument::fromJson(json).array());
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().title, title);
+        QCOMPARE(rows.first().detail, detail);
+    }
+
+    void historyScreen()
+    {
+        logIn();
+        auto *history = open<JXHistoryViewController>();
+        QTRY_COMPARE(history->listItems().size(), 1);
+        QCOMPARE(history->statusText(), QString());
+        QCOMPARE(history->navigationBar()->title()->text(), QStringLiteral("History"));
+        QCOMPARE(m_demo.lastRequest("/content/historytransaction").value("count").toInt(), 1);
+        shoot("history-phone");
+
+        QVERIFY(m_demo.setFault("/content/historytransaction", "http500", 1));
+        auto *failed = open<JXHistoryViewController>();
+        QTRY_COMPARE(failed->statusText(), QStringLiteral("The history could not be loaded."));
+    }
+
+    void bankAndGiftcode()
+    {
+        auto *bank = open<JXBankViewController>();
+        QCOMPARE(bank->listMobileCard().size(), 3);
+        QCOMPARE(bank->listBanking().size(), 5);
+        QCOMPARE(bank->headerTitles(), (QStringList { "Mobile Card", "Banking" }));
+        QVERIFY(qAbs(JXBankViewController::itemSide(320) - 96.667) < 0.01);
+        shoot("bank-phone");
+
+        auto *gift = open<JXGiftcodeViewController>();
+        QCOMPARE(gift->buttonSend()->text(), QStringLiteral("Confirm"));
+        gift->buttonSend()->click();
+        gift->buttonCancel()->click();
+        QCOMPARE(m_navigation->topViewController(), gift);
+        QVERIFY(!alertIn(m_window.get()));
+    }
+
     // ---- Pictures ----
 
     void screenshots_data()
@@ -586,6 +752,24 @@ private Q_SLOTS:
         shoot("request-" + device);
         open<FeedbackViewController>(size, tablet);
         shoot("feedback-" + device);
+        open<MoreViewController>(size, tablet);
+        shoot("second-" + device);
+        open<JXExtendViewController>(size, tablet);
+        QTest::qWait(500);
+        shoot("packages-" + device);
+        open<JXHistoryViewController>(size, tablet);
+        QTest::qWait(500);
+        shoot("history-" + device);
+        open<JXBankViewController>(size, tablet);
+        shoot("bank-" + device);
+        open<JXPaymentViewController>(size, tablet);
+        shoot("payment-" + device);
+        open<InviteViewController>(size, tablet);
+        shoot("invite-" + device);
+        open<JXGiftcodeViewController>(size, tablet);
+        shoot("giftcode-" + device);
+        open<JXAboutViewController>(size, tablet);
+        shoot("about-" + device);
     }
 };
 

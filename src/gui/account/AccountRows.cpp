@@ -1,15 +1,23 @@
 #include "AccountRows.h"
 
+#include "account/JXUserObject.h"
+#include "analytics/GaiTrackManager.h"
 #include "app/BaseNavigationController.h"
+#include "app/JXShowLoginViewHelper.h"
+#include "base/LocalizationSystem.h"
+#include "base/UserDefaults.h"
 #include "device/DeviceHelper.h"
 #include "ui/BaseViewController.h"
+#include "ui/JXAlertView.h"
 #include "ui/JXColor.h"
 #include "ui/JXCustomPopoverViewController.h"
 #include "ui/JXFontFormat.h"
 #include "ui/JXImage.h"
 
+#include <QDesktopServices>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -77,7 +85,11 @@ void AccountRow::paintEvent(QPaintEvent *)
     const QFontMetrics metrics(font());
     int detailWidth = 0;
     if (!m_detail.isEmpty()) {
-        detailWidth = qMin(metrics.horizontalAdvance(m_detail) + 2, (right - left) / 2);
+        // The detail may take what the title leaves, but never less than half.
+        const int available = right - left;
+        const int titleNeed = metrics.horizontalAdvance(text()) + 10;
+        detailWidth = qMin(metrics.horizontalAdvance(m_detail) + 2,
+                           qMax(available / 2, available - titleNeed));
         painter.setPen(QColor(255, 255, 255, 150));
         painter.drawText(QRect(right - detailWidth, 0, detailWidth, height()),
                          Qt::AlignRight | Qt::AlignVCenter,
@@ -192,6 +204,48 @@ void presentScreen(QWidget *from, QWidget *screen, const QSize &padSize)
         navigation->pushViewController(screen, true);
     else
         delete screen;
+}
+
+void loginOrLogout(QWidget *owner, std::function<void()> beforeLogout)
+{
+    const QString loginKey = QStringLiteral("JX_LOGIN_KEY");
+    if (UserDefaults::contains(loginKey) && UserDefaults::value(loginKey).toBool()) {
+        QPointer<QWidget> guard(owner);
+        JXAlertView::showAlertViewWithTitle(
+            JXLocalizedString(QStringLiteral("Logout")),
+            JXLocalizedString(QStringLiteral("Do you want to logout?")),
+            JXLocalizedString(QStringLiteral("Dismiss")),
+            { JXLocalizedString(QStringLiteral("OK")) },
+            [guard, beforeLogout](int) {
+                if (!guard)
+                    return;
+                if (beforeLogout)
+                    beforeLogout();
+                logout();
+            },
+            {}, owner ? owner->window() : nullptr);
+        return;
+    }
+    if (!UserDefaults::contains(loginKey))
+        UserDefaults::setValue(loginKey, QString());
+    JXShowLoginViewHelper::shareInstance().showLoginViewOnView(owner);
+}
+
+void logout()
+{
+    JXUserObject::sharedInstance().logoutSequence();
+    JXShowLoginViewHelper::shareInstance().closeLoginView();
+    GaiTrackManager::sharedTracker().trackEventWithView(
+        QStringLiteral("User"), QStringLiteral("Logout"), QStringLiteral("Login"));
+}
+
+bool openWebPage(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()
+        || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        return false;
+    return QDesktopServices::openUrl(url);
 }
 
 void dismissScreen(QWidget *screen)

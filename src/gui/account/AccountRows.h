@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+#include <functional>
+
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -62,6 +64,13 @@ void styleScreen(QWidget *screen);
 // Opens a screen from another: pushed on the phone; on the tablet inside the open
 // popover, else in a new centred popover of the given size.
 void presentScreen(QWidget *from, QWidget *screen, const QSize &padSize);
+// The login-or-logout row: signed in, asks "Do you want to logout?" and on "OK"
+// runs beforeLogout then the logout; signed out, opens the login overlay.
+void loginOrLogout(QWidget *owner, std::function<void()> beforeLogout = {});
+// Signs the user out: session, the user's data, observers, the overlay's state.
+void logout();
+// Opens a configured page in the system browser; only http and https addresses.
+bool openWebPage(const QString &address);
 // Goes back from a screen that presentScreen opened.
 void dismissScreen(QWidget *screen);
 

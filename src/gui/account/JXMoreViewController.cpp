@@ -4,7 +4,6 @@
 #include "JXAboutViewController.h"
 #include "JXSettingViewController.h"
 #include "account/JXUserObject.h"
-#include "analytics/GaiTrackManager.h"
 #include "api/JXAPIEngineer.h"
 #include "app/BaseNavigationController.h"
 #include "app/JXShowLoginViewHelper.h"
@@ -12,8 +11,6 @@
 #include "base/JXDateFormater.h"
 #include "base/LocalizationSystem.h"
 #include "base/NotificationManager.h"
-#include "base/UserDefaults.h"
-#include "ui/JXAlertView.h"
 #include "ui/JXColor.h"
 #include "ui/JXFontFormat.h"
 #include "ui/JXImage.h"
@@ -33,8 +30,6 @@ JXMoreViewController::ProfileOpener &profileOpener()
     static JXMoreViewController::ProfileOpener opener;
     return opener;
 }
-
-const QString kLoginKey = QStringLiteral("JX_LOGIN_KEY");
 
 } // namespace
 
@@ -206,23 +201,11 @@ void JXMoreViewController::selectRowAtIndex(int row)
     BaseNavigationController *navigation = navigationController();
     switch (row) {
     case RowLogin: {
-        if (UserDefaults::contains(kLoginKey) && UserDefaults::value(kLoginKey).toBool()) {
-            QPointer<JXMoreViewController> self(this);
-            JXAlertView::showAlertViewWithTitle(
-                JXLocalizedString(QStringLiteral("Logout")),
-                JXLocalizedString(QStringLiteral("Do you want to logout?")),
-                JXLocalizedString(QStringLiteral("Dismiss")),
-                { JXLocalizedString(QStringLiteral("OK")) },
-                [self](int) {
-                    if (self)
-                        self->logout();
-                },
-                {}, window());
-            return;
-        }
-        if (!UserDefaults::contains(kLoginKey))
-            UserDefaults::setValue(kLoginKey, QString());
-        JXShowLoginViewHelper::shareInstance().showLoginViewOnView(this);
+        QPointer<JXMoreViewController> self(this);
+        AccountRows::loginOrLogout(this, [self] {
+            if (self)
+                self->forgetPackage();
+        });
         return;
     }
     case RowSetting:
@@ -248,14 +231,16 @@ void JXMoreViewController::pressLogin()
     JXShowLoginViewHelper::shareInstance().showLoginViewOnView(window());
 }
 
-void JXMoreViewController::logout()
+void JXMoreViewController::forgetPackage()
 {
     // Another user never sees this user's package.
     m_fromDate = 0;
     m_toDate = 0;
     ++m_packageRequest;
-    JXUserObject::sharedInstance().logoutSequence();
-    JXShowLoginViewHelper::shareInstance().closeLoginView();
-    GaiTrackManager::sharedTracker().trackEventWithView(
-        QStringLiteral("User"), QStringLiteral("Logout"), QStringLiteral("Login"));
+}
+
+void JXMoreViewController::logout()
+{
+    forgetPackage();
+    AccountRows::logout();
 }

@@ -54,6 +54,7 @@ private:
     void reloadDataUserInfor();
     void notificationChangeLanguage();
     void callAPIGesUserInfo();
+    void forgetPackage();
 
     QString m_nameUser;
     QString m_email;
