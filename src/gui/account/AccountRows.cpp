@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -163,6 +164,26 @@ QLabel *textLabel(const QString &text, int pixelSize, QWidget *parent, bool bold
                         : JXFontFormat::normalFontWithSize(pixelSize));
     label->setStyleSheet(QStringLiteral("color:white;"));
     return label;
+}
+
+QLabel *greyLabel(int pixelSize, QWidget *parent)
+{
+    QLabel *label = textLabel({}, pixelSize, parent);
+    label->setStyleSheet(QStringLiteral("color:%1;").arg(JXColor::grayColor().name()));
+    return label;
+}
+
+QPushButton *actionButton(const QString &text, QWidget *parent, const QColor &background)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(JXFontFormat::boldFontWithSize(14));
+    button->setMinimumHeight(34);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton{color:white;background:%1;border:none;border-radius:5px;"
+                       "padding:0 14px;}")
+            .arg((background.isValid() ? background : JXColor::orangeColor()).name()));
+    return button;
 }
 
 void styleScreen(QWidget *screen)

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -58,6 +59,10 @@ QVBoxLayout *scrollColumn(QWidget *screen, int top, QScrollArea **area = nullptr
 QLabel *sectionHeader(const QString &text, QWidget *parent);
 // A plain-text label in the screen's colours.
 QLabel *textLabel(const QString &text, int pixelSize, QWidget *parent, bool bold = false);
+// A grey plain-text label.
+QLabel *greyLabel(int pixelSize, QWidget *parent);
+// A filled button with white bold text (the orange of the app when no colour).
+QPushButton *actionButton(const QString &text, QWidget *parent, const QColor &background = {});
 // Gives the screen its background and the bar left back, no right button, a title.
 void styleScreen(QWidget *screen);
 

@@ -182,13 +182,9 @@ void JXGiftcodeViewController::viewDidLoad()
         "border-radius:5px;padding:8px;}"));
     column->addWidget(m_textFieldGiftCode);
     auto *buttons = new QHBoxLayout;
-    m_buttonCancel = new QPushButton(this);
-    m_buttonSend = new QPushButton(this);
-    m_buttonCancel->setStyleSheet(kButtonStyle.arg(JXColor::selectionColor().name()));
-    m_buttonSend->setStyleSheet(kButtonStyle.arg(JXColor::orangeColor().name()));
+    m_buttonCancel = AccountRows::actionButton({}, this, JXColor::selectionColor());
+    m_buttonSend = AccountRows::actionButton({}, this);
     for (QPushButton *button : { m_buttonCancel, m_buttonSend }) {
-        button->setMinimumHeight(36);
-        button->setFont(JXFontFormat::boldFontWithSize(14));
         buttons->addWidget(button);
     }
     column->addLayout(buttons);

@@ -73,24 +73,14 @@ void JXMoreViewController::viewDidLoad()
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
     m_labelName = AccountRows::textLabel({}, 16, header, true);
-    m_labelEmail = AccountRows::textLabel({}, 12, header);
-    m_labelDate = AccountRows::textLabel({}, 12, header);
-    m_labelEmail->setStyleSheet(QStringLiteral("color:%1;").arg(JXColor::grayColor().name()));
-    m_labelDate->setStyleSheet(QStringLiteral("color:%1;").arg(JXColor::grayColor().name()));
+    m_labelEmail = AccountRows::greyLabel(12, header);
+    m_labelDate = AccountRows::greyLabel(12, header);
     for (QLabel *label : { m_labelName, m_labelEmail, m_labelDate }) {
         label->setMinimumWidth(0);
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         texts->addWidget(label);
     }
-    m_buttonLogin = new QPushButton(header);
-    m_buttonLogin->setObjectName(QStringLiteral("moreLoginButton"));
-    m_buttonLogin->setCursor(Qt::PointingHandCursor);
-    m_buttonLogin->setFont(JXFontFormat::boldFontWithSize(14));
-    m_buttonLogin->setMinimumHeight(34);
-    m_buttonLogin->setStyleSheet(
-        QStringLiteral("QPushButton{color:white;background:%1;border:none;border-radius:4px;"
-                       "padding:0 16px;}")
-            .arg(JXColor::orangeColor().name()));
+    m_buttonLogin = AccountRows::actionButton({}, header);
     connect(m_buttonLogin, &QPushButton::clicked, this, &JXMoreViewController::pressLogin);
     texts->addWidget(m_buttonLogin, 0, Qt::AlignLeft);
     headerRow->addLayout(texts, 1);

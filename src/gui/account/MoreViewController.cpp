@@ -80,16 +80,8 @@ void MoreViewController::viewDidLoad()
     auto *headerColumn = new QVBoxLayout(header);
     headerColumn->setAlignment(Qt::AlignCenter);
     m_labelName = AccountRows::textLabel({}, 18, header, true);
-    m_labelEmail = AccountRows::textLabel({}, 13, header);
-    m_labelEmail->setStyleSheet(QStringLiteral("color:%1;").arg(JXColor::grayColor().name()));
-    m_buttonLogin = new QPushButton(header);
-    m_buttonLogin->setCursor(Qt::PointingHandCursor);
-    m_buttonLogin->setFont(JXFontFormat::boldFontWithSize(14));
-    m_buttonLogin->setMinimumHeight(34);
-    m_buttonLogin->setStyleSheet(
-        QStringLiteral("QPushButton{color:white;background:%1;border:none;border-radius:4px;"
-                       "padding:0 16px;}")
-            .arg(JXColor::orangeColor().name()));
+    m_labelEmail = AccountRows::greyLabel(13, header);
+    m_buttonLogin = AccountRows::actionButton({}, header);
     connect(m_buttonLogin, &QPushButton::clicked, this,
             [this] { JXShowLoginViewHelper::shareInstance().showLoginViewOnView(window()); });
     for (QWidget *w : { static_cast<QWidget *>(m_labelName), static_cast<QWidget *>(m_labelEmail),
