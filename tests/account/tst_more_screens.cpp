@@ -18,6 +18,7 @@
 #include "app/BaseNavigationController.h"
 #include "app/JXShowLoginViewHelper.h"
 #include "base/DataRoot.h"
+#include "browse/JXFeatureRows.h"
 #include "base/LocalizationSystem.h"
 #include "base/NotificationManager.h"
 #include "base/UserDefaults.h"
@@ -493,6 +494,14 @@ private Q_SLOTS:
         const QJsonObject sent = m_demo.lastRequest("/user/feedback");
         QCOMPARE(sent.value("count").toInt(), 1);
         QCOMPARE(sent.value("form").toObject().value("content").toString(), text);
+    }
+
+    void homeRowOpensTheRequestForm()
+    {
+        auto *home = open<JXMoreViewController>();
+        auto *row = new JXFeatureInfoTableViewCell(home);
+        row->btnFeedBack()->click();
+        QTRY_VERIFY(qobject_cast<RequestNewFilmViewController *>(m_navigation->topViewController()));
     }
 
     void requestResendsAfterAFailure()
