@@ -18,10 +18,10 @@
 #include "app/BaseNavigationController.h"
 #include "app/JXShowLoginViewHelper.h"
 #include "base/DataRoot.h"
-#include "browse/JXFeatureRows.h"
 #include "base/LocalizationSystem.h"
 #include "base/NotificationManager.h"
 #include "base/UserDefaults.h"
+#include "browse/JXFeatureRows.h"
 #include "device/DeviceProfile.h"
 #include "device/SUHardware.h"
 #include "downloads/DLManager.h"
@@ -501,7 +501,8 @@ private Q_SLOTS:
         auto *home = open<JXMoreViewController>();
         auto *row = new JXFeatureInfoTableViewCell(home);
         row->btnFeedBack()->click();
-        QTRY_VERIFY(qobject_cast<RequestNewFilmViewController *>(m_navigation->topViewController()));
+        QTRY_VERIFY(
+            qobject_cast<RequestNewFilmViewController *>(m_navigation->topViewController()));
     }
 
     void requestResendsAfterAFailure()
