@@ -408,6 +408,168 @@
         <translation>Other</translation>
         <source>Your saved data comes from a newer version of the app. Update the app to use it.</source>
         <translation>Your saved data comes from a newer version of the app. Update the app to use it.</translation>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation>Setting</translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation>Logout</translation>
+    </message>
+    <message>
+        <source>Created Date</source>
+        <translation>Created Date</translation>
+    </message>
+    <message>
+        <source>Do you want to logout?</source>
+        <translation>Do you want to logout?</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>Feed back</source>
+        <translation>Feed back</translation>
+    </message>
+    <message>
+        <source>Only play with wifi</source>
+        <translation>Only play with wifi</translation>
+    </message>
+    <message>
+        <source>Gesture</source>
+        <translation>Gesture</translation>
+    </message>
+    <message>
+        <source>Clear cache</source>
+        <translation>Clear cache</translation>
+    </message>
+    <message>
+        <source>Cache cleared</source>
+        <translation>Cache cleared</translation>
+    </message>
+    <message>
+        <source>Some files could not be deleted</source>
+        <translation>Some files could not be deleted</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>Request</source>
+        <translation>Request</translation>
+    </message>
+    <message>
+        <source>Film title</source>
+        <translation>Film title</translation>
+    </message>
+    <message>
+        <source>Tell us about the film (at least 6 characters)</source>
+        <translation>Tell us about the film (at least 6 characters)</translation>
+    </message>
+    <message>
+        <source>Write your feedback here</source>
+        <translation>Write your feedback here</translation>
+    </message>
+    <message>
+        <source>The page could not be loaded.</source>
+        <translation>The page could not be loaded.</translation>
+    </message>
+    <message>
+        <source>PERSONAL</source>
+        <translation>PERSONAL</translation>
+    </message>
+    <message>
+        <source>SYSTEM</source>
+        <translation>SYSTEM</translation>
+    </message>
+    <message>
+        <source>ABOUT</source>
+        <translation>ABOUT</translation>
+    </message>
+    <message>
+        <source>Invite</source>
+        <translation>Invite</translation>
+    </message>
+    <message>
+        <source>Account Infomation</source>
+        <translation>Account Infomation</translation>
+    </message>
+    <message>
+        <source>Change Password</source>
+        <translation>Change Password</translation>
+    </message>
+    <message>
+        <source>Rate Us!</source>
+        <translation>Rate Us!</translation>
+    </message>
+    <message>
+        <source>Infomation &amp; Code</source>
+        <translation>Infomation &amp; Code</translation>
+    </message>
+    <message>
+        <source>Fanpage</source>
+        <translation>Fanpage</translation>
+    </message>
+    <message>
+        <source>Not available</source>
+        <translation>Not available</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>The history could not be loaded.</source>
+        <translation>The history could not be loaded.</translation>
+    </message>
+    <message>
+        <source>No transactions yet</source>
+        <translation>No transactions yet</translation>
+    </message>
+    <message>
+        <source>Step 1: Choose package</source>
+        <translation>Step 1: Choose package</translation>
+    </message>
+    <message>
+        <source>day</source>
+        <translation>day</translation>
+    </message>
+    <message>
+        <source>Step 2: Choose payment</source>
+        <translation>Step 2: Choose payment</translation>
+    </message>
+    <message>
+        <source>Step 3: Payment</source>
+        <translation>Step 3: Payment</translation>
+    </message>
+    <message>
+        <source>Mobile Card</source>
+        <translation>Mobile Card</translation>
+    </message>
+    <message>
+        <source>Banking</source>
+        <translation>Banking</translation>
+    </message>
+    <message>
+        <source>Payment is not available here.</source>
+        <translation>Payment is not available here.</translation>
+    </message>
+    <message>
+        <source>Giftcode</source>
+        <translation>Giftcode</translation>
+    </message>
+    <message>
+        <source>Enter your giftcode</source>
+        <translation>Enter your giftcode</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
     </message>
 </context>
 </TS>

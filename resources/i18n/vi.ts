@@ -594,6 +594,168 @@
         <translation>Khác</translation>
         <source>Your saved data comes from a newer version of the app. Update the app to use it.</source>
         <translation>Dữ liệu đã lưu được tạo bởi phiên bản mới hơn của ứng dụng. Hãy cập nhật ứng dụng để sử dụng.</translation>
+        <source>About</source>
+        <translation>Giới thiệu</translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation>Cài đặt</translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation>Đăng xuất</translation>
+    </message>
+    <message>
+        <source>Created Date</source>
+        <translation>Ngày tạo</translation>
+    </message>
+    <message>
+        <source>Do you want to logout?</source>
+        <translation>Bạn có muốn đăng xuất?</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>Hệ thống</translation>
+    </message>
+    <message>
+        <source>Feed back</source>
+        <translation>Góp ý</translation>
+    </message>
+    <message>
+        <source>Only play with wifi</source>
+        <translation>Chỉ phát khi có Wi-Fi</translation>
+    </message>
+    <message>
+        <source>Gesture</source>
+        <translation>Cử chỉ</translation>
+    </message>
+    <message>
+        <source>Clear cache</source>
+        <translation>Xóa bộ nhớ đệm</translation>
+    </message>
+    <message>
+        <source>Cache cleared</source>
+        <translation>Đã xóa bộ nhớ đệm</translation>
+    </message>
+    <message>
+        <source>Some files could not be deleted</source>
+        <translation>Không xóa được một số tệp</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Góp ý</translation>
+    </message>
+    <message>
+        <source>Request</source>
+        <translation>Yêu cầu</translation>
+    </message>
+    <message>
+        <source>Film title</source>
+        <translation>Tên phim</translation>
+    </message>
+    <message>
+        <source>Tell us about the film (at least 6 characters)</source>
+        <translation>Mô tả phim bạn muốn (tối thiểu 6 ký tự)</translation>
+    </message>
+    <message>
+        <source>Write your feedback here</source>
+        <translation>Viết góp ý của bạn tại đây</translation>
+    </message>
+    <message>
+        <source>The page could not be loaded.</source>
+        <translation>Không tải được trang.</translation>
+    </message>
+    <message>
+        <source>PERSONAL</source>
+        <translation>CÁ NHÂN</translation>
+    </message>
+    <message>
+        <source>SYSTEM</source>
+        <translation>HỆ THỐNG</translation>
+    </message>
+    <message>
+        <source>ABOUT</source>
+        <translation>THÔNG TIN</translation>
+    </message>
+    <message>
+        <source>Invite</source>
+        <translation>Mời bạn</translation>
+    </message>
+    <message>
+        <source>Account Infomation</source>
+        <translation>Thông tin tài khoản</translation>
+    </message>
+    <message>
+        <source>Change Password</source>
+        <translation>Đổi mật khẩu</translation>
+    </message>
+    <message>
+        <source>Rate Us!</source>
+        <translation>Đánh giá ứng dụng</translation>
+    </message>
+    <message>
+        <source>Infomation &amp; Code</source>
+        <translation>Điều khoản</translation>
+    </message>
+    <message>
+        <source>Fanpage</source>
+        <translation>Fanpage</translation>
+    </message>
+    <message>
+        <source>Not available</source>
+        <translation>Không khả dụng</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Lịch sử</translation>
+    </message>
+    <message>
+        <source>The history could not be loaded.</source>
+        <translation>Không tải được lịch sử.</translation>
+    </message>
+    <message>
+        <source>No transactions yet</source>
+        <translation>Chưa có giao dịch</translation>
+    </message>
+    <message>
+        <source>Step 1: Choose package</source>
+        <translation>Bước 1: Chọn gói</translation>
+    </message>
+    <message>
+        <source>day</source>
+        <translation>ngày</translation>
+    </message>
+    <message>
+        <source>Step 2: Choose payment</source>
+        <translation>Bước 2: Chọn hình thức thanh toán</translation>
+    </message>
+    <message>
+        <source>Step 3: Payment</source>
+        <translation>Bước 3: Thanh toán</translation>
+    </message>
+    <message>
+        <source>Mobile Card</source>
+        <translation>Thẻ điện thoại</translation>
+    </message>
+    <message>
+        <source>Banking</source>
+        <translation>Ngân hàng</translation>
+    </message>
+    <message>
+        <source>Payment is not available here.</source>
+        <translation>Chưa thể thanh toán tại đây.</translation>
+    </message>
+    <message>
+        <source>Giftcode</source>
+        <translation>Mã quà tặng</translation>
+    </message>
+    <message>
+        <source>Enter your giftcode</source>
+        <translation>Nhập mã quà tặng</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Xác nhận</translation>
     </message>
 </context>
 </TS>

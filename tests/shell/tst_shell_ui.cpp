@@ -5,7 +5,7 @@
 #include "app/AppDelegate.h"
 #include "app/AppWindow.h"
 #include "app/BaseNavigationController.h"
-#include "app/JXMoreViewController.h"
+#include "account/JXMoreViewController.h"
 #include "app/JXShowLoginViewHelper.h"
 #include "app/JXTabBarView.h"
 #include "app/JXTabarViewController.h"

@@ -1,7 +1,7 @@
 #include "JXTabarViewController.h"
 
 #include "BaseNavigationController.h"
-#include "JXMoreViewController.h"
+#include "account/JXMoreViewController.h"
 #include "JXShowLoginViewHelper.h"
 #include "JXTabBarView.h"
 #include "PlaceholderTabViewController.h"

@@ -3,6 +3,8 @@
 #include "JXFilmCollectionViewCell.h"
 #include "JXICarouseView.h"
 
+#include "account/AccountRows.h"
+#include "account/RequestNewFilmViewController.h"
 #include "analytics/GaiTrackManager.h"
 #include "analytics/JXFacebookHelper.h"
 #include "api/JXAPIEngineer.h"
@@ -406,10 +408,8 @@ JXFeatureInfoTableViewCell::JXFeatureInfoTableViewCell(QWidget *parent)
         if (web)
             QDesktopServices::openUrl(fanPage);
     });
-    const QString mail = AppConfig::value(QStringLiteral("FEEDBACK_EMAIL")).toString();
-    connect(m_btnFeedBack, &QPushButton::clicked, this, [mail] {
-        QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:%1?subject=%2")
-                                           .arg(mail, QStringLiteral("Request a film"))));
+    connect(m_btnFeedBack, &QPushButton::clicked, this, [this] {
+        AccountRows::presentScreen(this, new RequestNewFilmViewController, QSize(400, 300));
     });
 }
 

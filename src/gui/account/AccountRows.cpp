@@ -1,0 +1,288 @@
+#include "AccountRows.h"
+
+#include "account/JXUserObject.h"
+#include "analytics/GaiTrackManager.h"
+#include "app/BaseNavigationController.h"
+#include "app/JXShowLoginViewHelper.h"
+#include "base/LocalizationSystem.h"
+#include "base/UserDefaults.h"
+#include "device/DeviceHelper.h"
+#include "ui/BaseViewController.h"
+#include "ui/JXAlertView.h"
+#include "ui/JXColor.h"
+#include "ui/JXCustomPopoverViewController.h"
+#include "ui/JXFontFormat.h"
+#include "ui/JXImage.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+AccountRow::AccountRow(const QString &title, QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setText(title);
+    setCursor(Qt::PointingHandCursor);
+    setFont(JXFontFormat::normalFontWithSize(14));
+    setMinimumHeight(kHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void AccountRow::setDetail(const QString &detail)
+{
+    m_detail = detail;
+    update();
+}
+
+void AccountRow::setIconName(const QString &name)
+{
+    m_iconName = name;
+    update();
+}
+
+void AccountRow::setDisclosure(bool disclosure)
+{
+    m_disclosure = disclosure;
+    update();
+}
+
+void AccountRow::setTrailingWidth(int width)
+{
+    m_trailing = width;
+    update();
+}
+
+QSize AccountRow::sizeHint() const
+{
+    return { 200, kHeight };
+}
+
+void AccountRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (isDown())
+        painter.fillRect(rect(), JXColor::selectionColor());
+    painter.fillRect(QRect(12, height() - 1, width() - 12, 1), QColor(255, 255, 255, 20));
+    int left = 14;
+    if (!m_iconName.isEmpty() && JXImage::exists(m_iconName)) {
+        const QPixmap icon = JXImage::named(m_iconName, QSize(20, 20), QColor(255, 255, 255, 200));
+        painter.drawPixmap(left, (height() - 20) / 2, icon);
+        left += 32;
+    }
+    int right = width() - 12 - m_trailing;
+    if (m_disclosure) {
+        painter.setPen(QPen(JXColor::grayColor(), 1.6));
+        const int cx = right - 4, cy = height() / 2;
+        painter.drawPolyline(
+            QPolygon({ QPoint(cx - 4, cy - 5), QPoint(cx, cy), QPoint(cx - 4, cy + 5) }));
+        right -= 18;
+    }
+    painter.setFont(font());
+    const QFontMetrics metrics(font());
+    int detailWidth = 0;
+    if (!m_detail.isEmpty()) {
+        // The detail may take what the title leaves, but never less than half.
+        const int available = right - left;
+        const int titleNeed = metrics.horizontalAdvance(text()) + 10;
+        detailWidth = qMin(metrics.horizontalAdvance(m_detail) + 2,
+                           qMax(available / 2, available - titleNeed));
+        painter.setPen(QColor(255, 255, 255, 150));
+        painter.drawText(QRect(right - detailWidth, 0, detailWidth, height()),
+                         Qt::AlignRight | Qt::AlignVCenter,
+                         metrics.elidedText(m_detail, Qt::ElideRight, detailWidth));
+        detailWidth += 10;
+    }
+    painter.setPen(QColor(255, 255, 255, 215));
+    const int titleWidth = qMax(0, right - detailWidth - left);
+    painter.drawText(QRect(left, 0, titleWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(text(), Qt::ElideRight, titleWidth));
+}
+
+AccountSwitch::AccountSwitch(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(sizeHint());
+}
+
+void AccountSwitch::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(isChecked() ? JXColor::orangeColor() : QColor(80, 86, 92));
+    painter.drawRoundedRect(rect(), height() / 2.0, height() / 2.0);
+    painter.setBrush(Qt::white);
+    const int d = height() - 4;
+    painter.drawEllipse(isChecked() ? width() - d - 2 : 2, 2, d, d);
+}
+
+namespace AccountRows {
+
+QVBoxLayout *scrollColumn(QWidget *screen, int top, QScrollArea **area)
+{
+    auto *outer = new QVBoxLayout(screen);
+    outer->setContentsMargins(0, top, 0, 0);
+    auto *scroll = new QScrollArea(screen);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    auto *content = new QWidget(scroll);
+    content->setAutoFillBackground(false);
+    content->setStyleSheet(QStringLiteral("background:transparent;"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 60);
+    column->setSpacing(0);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+    if (area)
+        *area = scroll;
+    return column;
+}
+
+QLabel *sectionHeader(const QString &text, QWidget *parent)
+{
+    QLabel *label = textLabel(text, 12, parent, true);
+    label->setStyleSheet(
+        QStringLiteral("color:%1;padding:16px 14px 6px 14px;").arg(JXColor::grayColor().name()));
+    return label;
+}
+
+QLabel *textLabel(const QString &text, int pixelSize, QWidget *parent, bool bold)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(bold ? JXFontFormat::boldFontWithSize(pixelSize)
+                        : JXFontFormat::normalFontWithSize(pixelSize));
+    label->setStyleSheet(QStringLiteral("color:white;"));
+    return label;
+}
+
+QLabel *greyLabel(int pixelSize, QWidget *parent)
+{
+    QLabel *label = textLabel({}, pixelSize, parent);
+    label->setStyleSheet(QStringLiteral("color:%1;").arg(JXColor::grayColor().name()));
+    return label;
+}
+
+QPushButton *actionButton(const QString &text, QWidget *parent, const QColor &background)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(JXFontFormat::boldFontWithSize(14));
+    button->setMinimumHeight(34);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton{color:white;background:%1;border:none;border-radius:5px;"
+                       "padding:0 14px;}")
+            .arg((background.isValid() ? background : JXColor::orangeColor()).name()));
+    return button;
+}
+
+void styleScreen(QWidget *screen)
+{
+    QPalette palette = screen->palette();
+    palette.setColor(QPalette::Window, JXColor::backgroundColor());
+    screen->setPalette(palette);
+    screen->setAutoFillBackground(true);
+}
+
+namespace {
+
+BaseNavigationController *navigationOf(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *screen = qobject_cast<BaseViewController *>(w))
+            if (BaseNavigationController *navigation = screen->navigationController())
+                return navigation;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void presentScreen(QWidget *from, QWidget *screen, const QSize &padSize)
+{
+    if (DeviceHelper::isDeviceIPad()) {
+        JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
+        if (popover.popNavigationController()) {
+            popover.pushViewController(screen, true, [] {
+                JXCustomPopoverViewController::sharedInstance().setCountControllerQueue(0);
+            });
+        } else {
+            popover.createPopViewControllerCenterWithViewController(screen, padSize);
+        }
+        return;
+    }
+    if (BaseNavigationController *navigation = navigationOf(from))
+        navigation->pushViewController(screen, true);
+    else
+        delete screen;
+}
+
+void loginOrLogout(QWidget *owner, std::function<void()> beforeLogout)
+{
+    const QString loginKey = QStringLiteral("JX_LOGIN_KEY");
+    if (UserDefaults::contains(loginKey) && UserDefaults::value(loginKey).toBool()) {
+        QPointer<QWidget> guard(owner);
+        JXAlertView::showAlertViewWithTitle(
+            JXLocalizedString(QStringLiteral("Logout")),
+            JXLocalizedString(QStringLiteral("Do you want to logout?")),
+            JXLocalizedString(QStringLiteral("Dismiss")),
+            { JXLocalizedString(QStringLiteral("OK")) },
+            [guard, beforeLogout](int) {
+                if (!guard)
+                    return;
+                if (beforeLogout)
+                    beforeLogout();
+                logout();
+            },
+            {}, owner ? owner->window() : nullptr);
+        return;
+    }
+    if (!UserDefaults::contains(loginKey))
+        UserDefaults::setValue(loginKey, QString());
+    JXShowLoginViewHelper::shareInstance().showLoginViewOnView(owner);
+}
+
+void logout()
+{
+    JXUserObject::sharedInstance().logoutSequence();
+    JXShowLoginViewHelper::shareInstance().closeLoginView();
+    GaiTrackManager::sharedTracker().trackEventWithView(
+        QStringLiteral("User"), QStringLiteral("Logout"), QStringLiteral("Login"));
+}
+
+bool openWebPage(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()
+        || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+void dismissScreen(QWidget *screen)
+{
+    JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
+    BaseNavigationController *navigation = navigationOf(screen);
+    if (DeviceHelper::isDeviceIPad() && navigation
+        && navigation == popover.popNavigationController()) {
+        if (navigation->rootViewController() == screen)
+            popover.popView();
+        else
+            navigation->popViewControllerAnimated(true);
+        return;
+    }
+    if (navigation && navigation->topViewController() == screen)
+        navigation->popViewControllerAnimated(true);
+}
+
+} // namespace AccountRows

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QAbstractButton>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+// A row of the account menus: an optional icon, the title on the left, an optional
+// detail on the right and a disclosure mark. Texts are elided, never clipped.
+class AccountRow : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 44;
+
+    explicit AccountRow(const QString &title = {}, QWidget *parent = nullptr);
+
+    QString detail() const { return m_detail; }
+    void setDetail(const QString &detail);
+    void setIconName(const QString &name);
+    void setDisclosure(bool disclosure);
+    // Room kept on the right for a child control such as a switch.
+    void setTrailingWidth(int width);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_detail;
+    QString m_iconName;
+    bool m_disclosure = true;
+    int m_trailing = 0;
+};
+
+// An on-off switch drawn in the application's colours.
+class AccountSwitch : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    explicit AccountSwitch(QWidget *parent = nullptr);
+    QSize sizeHint() const override { return { 46, 26 }; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+namespace AccountRows {
+
+// A scrolling column that fills the screen below its navigation bar; the rows go
+// into the returned layout.
+QVBoxLayout *scrollColumn(QWidget *screen, int top, QScrollArea **area = nullptr);
+// A small grey section title.
+QLabel *sectionHeader(const QString &text, QWidget *parent);
+// A plain-text label in the screen's colours.
+QLabel *textLabel(const QString &text, int pixelSize, QWidget *parent, bool bold = false);
+// A grey plain-text label.
+QLabel *greyLabel(int pixelSize, QWidget *parent);
+// A filled button with white bold text (the orange of the app when no colour).
+QPushButton *actionButton(const QString &text, QWidget *parent, const QColor &background = {});
+// Gives the screen its background and the bar left back, no right button, a title.
+void styleScreen(QWidget *screen);
+
+// Opens a screen from another: pushed on the phone; on the tablet inside the open
+// popover, else in a new centred popover of the given size.
+void presentScreen(QWidget *from, QWidget *screen, const QSize &padSize);
+// The login-or-logout row: signed in, asks "Do you want to logout?" and on "OK"
+// runs beforeLogout then the logout; signed out, opens the login overlay.
+void loginOrLogout(QWidget *owner, std::function<void()> beforeLogout = {});
+// Signs the user out: session, the user's data, observers, the overlay's state.
+void logout();
+// Opens a configured page in the system browser; only http and https addresses.
+bool openWebPage(const QString &address);
+// Goes back from a screen that presentScreen opened.
+void dismissScreen(QWidget *screen);
+
+} // namespace AccountRows

@@ -1,0 +1,113 @@
+#include "FeedbackViewController.h"
+
+#include "AccountRows.h"
+#include "account/JXUserObject.h"
+#include "base/AppConfig.h"
+#include "base/LocalizationSystem.h"
+#include "device/DeviceHelper.h"
+#include "device/SUHardware.h"
+#include "ui/JXAlertView.h"
+#include "ui/JXColor.h"
+#include "ui/JXFontFormat.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kFieldStyle = QStringLiteral(
+    "QLineEdit,QPlainTextEdit{color:white;background:rgb(38,43,49);border:1px solid rgb(60,66,72);"
+    "border-radius:4px;padding:6px;}");
+
+} // namespace
+
+FeedbackViewController::FeedbackViewController(QWidget *parent)
+    : JXBaseViewController(parent)
+{
+    loadViewIfNeeded();
+}
+
+void FeedbackViewController::viewDidLoad()
+{
+    JXBaseViewController::viewDidLoad();
+    AccountRows::styleScreen(this);
+    QVBoxLayout *column = AccountRows::scrollColumn(this, JXNavigationBar::kBarHeight);
+    column->setContentsMargins(14, 14, 14, 20);
+    column->setSpacing(8);
+    column->addWidget(AccountRows::textLabel(QStringLiteral("Subject:"), 13, this));
+    m_textSubject = new QLineEdit(this);
+    m_textSubject->setPlaceholderText(QStringLiteral("[%1]").arg(QStringLiteral("Feedback")));
+    m_textSubject->setStyleSheet(kFieldStyle);
+    m_textSubject->setFont(JXFontFormat::normalFontWithSize(14));
+    column->addWidget(m_textSubject);
+    m_textCommnet = new QPlainTextEdit(this);
+    m_textCommnet->setPlaceholderText(
+        JXLocalizedString(QStringLiteral("Write your feedback here")));
+    m_textCommnet->setStyleSheet(kFieldStyle);
+    m_textCommnet->setFont(JXFontFormat::normalFontWithSize(14));
+    m_textCommnet->setMinimumHeight(160);
+    column->addWidget(m_textCommnet, 1);
+    connect(m_textSubject, &QLineEdit::returnPressed, m_textCommnet,
+            qOverload<>(&QWidget::setFocus));
+}
+
+void FeedbackViewController::setCustomNavigationBarInViewController(QWidget *controller)
+{
+    JXBaseViewController::setCustomNavigationBarInViewController(controller);
+    JXNavigationBar *bar = navigationBar();
+    bar->drawButtonLeftKind(DeviceHelper::isDeviceIPad() ? 4 : 1);
+    bar->drawButtonRightKind(5);
+    bar->drawCenterViewWithKind(4);
+    bar->title()->setText(JXLocalizedString(QStringLiteral("Feedback")));
+    bar->setDelegate(this);
+}
+
+QString FeedbackViewController::mailBody(const QString &userName, const QString &device,
+                                         const QString &systemVersion, const QString &message)
+{
+    return QStringLiteral("Gửi BQT Tevra, Tên tài khoản của tôi là: %1, thiết bị tôi đang dùng "
+                          "là: Tên thiết bị %2 (%3), tôi gặp vấn đề như sau:\n%4\nPhiên bản "
+                          "Tevra: %5 (%6)")
+        .arg(userName.isEmpty() ? QStringLiteral("Guest") : userName, device, systemVersion,
+             message, QStringLiteral(VOD_SHORT_VERSION))
+        .arg(VOD_BUILD_INDEX);
+}
+
+QUrl FeedbackViewController::mailUrl(const QString &recipient, const QString &subject,
+                                     const QString &body)
+{
+    static const QRegularExpression plainAddress(
+        QStringLiteral("^[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}$"));
+    const QByteArray to
+        = plainAddress.match(recipient).hasMatch() ? recipient.toLatin1() : QByteArray();
+    const QByteArray text = "mailto:" + to + "?subject=" + QUrl::toPercentEncoding(subject)
+        + "&body=" + QUrl::toPercentEncoding(body);
+    return QUrl::fromEncoded(text, QUrl::StrictMode);
+}
+
+void FeedbackViewController::didPressSend()
+{
+    const QString message = m_textCommnet->toPlainText();
+    if (message.trimmed().isEmpty()) {
+        JXAlertView::showAlertViewWithTitle(QStringLiteral("Result"),
+                                            QStringLiteral("Mail body null"), QString(),
+                                            { QStringLiteral("OK") }, {}, {}, window());
+        return;
+    }
+    if (m_textSubject->text().isEmpty())
+        m_textSubject->setText(QStringLiteral("Tevra Feedback!"));
+    const QString body = mailBody(JXUserObject::sharedInstance().getUserName(),
+                                  SUHardware::platformType(), SUHardware::systemVersion(), message);
+    const QUrl url = mailUrl(AppConfig::value(QStringLiteral("app/feedback_email")).toString(),
+                             m_textSubject->text(), body);
+    if (!QDesktopServices::openUrl(url)) {
+        JXAlertView::showAlertViewWithTitle(
+            QStringLiteral("Error"),
+            QStringLiteral("You have not set up any email account to send email."), QString(),
+            { QStringLiteral("OK") }, {}, {}, window());
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ui/JXBaseViewController.h"
+
+#include <QPointer>
+#include <QUrl>
+
+class QLabel;
+class QNetworkReply;
+class QTextBrowser;
+
+// The service's About page, fetched as text and shown as simple rich text: no
+// script runs and nothing else is fetched. Only http and https addresses load.
+class JXAboutViewController : public JXBaseViewController
+{
+    Q_OBJECT
+public:
+    explicit JXAboutViewController(QWidget *parent = nullptr);
+    ~JXAboutViewController() override;
+
+    void setCustomNavigationBarInViewController(QWidget *controller) override;
+
+    // The page to show: the settings' about address, else the app address; empty
+    // when neither is an http or https address.
+    static QUrl pageAddress(const QString &aboutLink, const QString &appUrl);
+
+    QTextBrowser *webView() const { return m_webView; }
+    // True once the page has loaded or failed.
+    bool isFinished() const { return m_finished; }
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void finish(const QString &html);
+
+    QTextBrowser *m_webView = nullptr;
+    QLabel *m_status = nullptr;
+    QPointer<QNetworkReply> m_reply;
+    bool m_finished = false;
+};

@@ -1,0 +1,107 @@
+#include "JXExtendViewController.h"
+
+#include "AccountRows.h"
+#include "account/JXUserObject.h"
+#include "api/JXAPIEngineer.h"
+#include "app/JXShowLoginViewHelper.h"
+#include "base/LocalizationSystem.h"
+#include "base/NotificationManager.h"
+#include "model/JsonValue.h"
+#include "ui/JXNavigationBar.h"
+
+#include <QJsonArray>
+#include <QPointer>
+#include <QVBoxLayout>
+
+JXExtendObject JXExtendObject::extendObjectFromDict(const QJsonObject &dict)
+{
+    JXExtendObject item;
+    item.idExtend = JsonValue::textForm(
+        dict.value(QLatin1String("_id")).toObject().value(QLatin1String("$id")));
+    item.amount = JsonValue::textForm(dict.value(QLatin1String("amount")));
+    item.totalDay = JsonValue::textForm(dict.value(QLatin1String("total_day")));
+    return item;
+}
+
+JXExtendViewController::JXExtendViewController(QWidget *parent)
+    : JXBaseViewController(parent)
+{
+    setScreenName(QStringLiteral("Choose Payment View"));
+    loadViewIfNeeded();
+}
+
+void JXExtendViewController::setCustomNavigationBarInViewController(QWidget *controller)
+{
+    JXBaseViewController::setCustomNavigationBarInViewController(controller);
+    JXNavigationBar *bar = navigationBar();
+    bar->drawButtonLeftKind(1);
+    bar->drawButtonRightKind(8);
+    bar->drawCenterViewWithKind(4);
+    bar->title()->setText(JXLocalizedString(QStringLiteral("Step 1: Choose package")));
+}
+
+void JXExtendViewController::viewDidLoad()
+{
+    JXBaseViewController::viewDidLoad();
+    AccountRows::styleScreen(this);
+    m_column = AccountRows::scrollColumn(this, JXNavigationBar::kBarHeight);
+    m_column->addStretch(1);
+    if (JXUserObject::sharedInstance().checkIsLogin())
+        callAPIGetUserPakage();
+    NotificationManager::registerWhenDidChangeLanguageOnServer(this, [this](const QVariant &) {
+        navigationBar()->title()->setText(
+            JXLocalizedString(QStringLiteral("Step 1: Choose package")));
+        reloadRows();
+    });
+}
+
+QString JXExtendViewController::coinText(const JXExtendObject &item)
+{
+    return item.amount.isEmpty() ? QString() : QStringLiteral("%1 vnđ").arg(item.amount);
+}
+
+QString JXExtendViewController::dateText(const JXExtendObject &item)
+{
+    return item.totalDay.isEmpty()
+        ? QString()
+        : QStringLiteral("%1 %2").arg(item.totalDay, JXLocalizedString(QStringLiteral("day")));
+}
+
+QStringList JXExtendViewController::rowTexts() const
+{
+    QStringList texts;
+    for (const JXExtendObject &item : m_items)
+        texts << coinText(item) + QLatin1Char('|') + dateText(item);
+    return texts;
+}
+
+void JXExtendViewController::callAPIGetUserPakage()
+{
+    QPointer<JXExtendViewController> self(this);
+    JXAPIEngineer::sharedInstance().getListPackage(
+        JXUserObject::sharedInstance().getIdOfUser(),
+        [self](const QJsonValue &value) {
+            const QJsonObject answer = value.toObject();
+            if (!self || answer.value(QLatin1String("code")).toInt(-1) != 0)
+                return;
+            for (const QJsonValue &entry : answer.value(QLatin1String("data")).toArray())
+                self->m_items << JXExtendObject::extendObjectFromDict(entry.toObject());
+            self->reloadRows();
+        },
+        {});
+}
+
+void JXExtendViewController::reloadRows()
+{
+    qDeleteAll(m_rows);
+    m_rows.clear();
+    int index = 0;
+    for (const JXExtendObject &item : std::as_const(m_items)) {
+        auto *cell = new AccountRow(coinText(item), this);
+        cell->setDetail(dateText(item));
+        connect(cell, &AccountRow::clicked, this,
+                [] { JXShowLoginViewHelper::shareInstance().showPaymentView(); });
+        m_column->insertWidget(index++, cell);
+        m_rows << cell;
+    }
+}

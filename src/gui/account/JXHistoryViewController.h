@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ui/JXBaseViewController.h"
+
+#include <QJsonArray>
+
+class QLabel;
+class QVBoxLayout;
+
+// The signed-in user's payment transactions, one row each.
+class JXHistoryViewController : public JXBaseViewController
+{
+    Q_OBJECT
+public:
+    explicit JXHistoryViewController(QWidget *parent = nullptr);
+
+    void setCustomNavigationBarInViewController(QWidget *controller) override;
+
+    struct Row
+    {
+        QString title; // the package's name, else its id
+        QString detail; // "<amount> vnđ · dd-MM-yyyy"; parts the answer lacks are left out
+    };
+    // The rows of a history answer's "data".
+    static QList<Row> rowsFromAnswer(const QJsonArray &data);
+    QList<Row> listItems() const { return m_listItems; }
+    // What the screen says instead of rows (loading, none, failure); empty with rows.
+    QString statusText() const;
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void callAPIGetUserHistory();
+    void showRows();
+
+    QList<Row> m_listItems;
+    QVBoxLayout *m_column = nullptr;
+    QLabel *m_status = nullptr;
+};

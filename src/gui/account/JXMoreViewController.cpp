@@ -1,0 +1,239 @@
+#include "JXMoreViewController.h"
+
+#include "AccountRows.h"
+#include "JXAboutViewController.h"
+#include "JXSettingViewController.h"
+#include "UserInfoViewController.h"
+#include "account/JXUserObject.h"
+#include "api/JXAPIEngineer.h"
+#include "app/BaseNavigationController.h"
+#include "app/JXShowLoginViewHelper.h"
+#include "app/JXTabBarView.h"
+#include "base/JXDateFormater.h"
+#include "base/LocalizationSystem.h"
+#include "base/NotificationManager.h"
+#include "ui/JXColor.h"
+#include "ui/JXFontFormat.h"
+#include "ui/JXImage.h"
+#include "ui/JXNavigationBar.h"
+
+#include <QHBoxLayout>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+JXMoreViewController::ProfileOpener &profileOpener()
+{
+    static JXMoreViewController::ProfileOpener opener;
+    return opener;
+}
+
+} // namespace
+
+JXMoreViewController::JXMoreViewController(QWidget *parent)
+    : JXBaseViewController(parent)
+{
+    setScreenName(QStringLiteral("More View"));
+    loadViewIfNeeded();
+}
+
+JXMoreViewController::~JXMoreViewController() = default;
+
+void JXMoreViewController::setProfileOpener(ProfileOpener opener)
+{
+    profileOpener() = std::move(opener);
+}
+
+void JXMoreViewController::viewDidLoad()
+{
+    JXBaseViewController::viewDidLoad();
+    AccountRows::styleScreen(this);
+    QVBoxLayout *column = AccountRows::scrollColumn(this, JXNavigationBar::kBarHeight);
+    column->setContentsMargins(0, 0, 0, JXTabBarView::barHeight() + 12);
+
+    auto *header = new QWidget(this);
+    header->setFixedHeight(92);
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(14, 10, 14, 10);
+    headerRow->setSpacing(12);
+    m_avatar = new QPushButton(header);
+    m_avatar->setFixedSize(64, 64);
+    m_avatar->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:1.5px solid white;"
+                                           "border-radius:32px;}")
+                                .arg(JXColor::orangeColor().name()));
+    m_avatar->setIcon(JXImage::named(QStringLiteral("ic_user_default.png"), QSize(32, 32),
+                                     QColor(255, 255, 255, 230)));
+    m_avatar->setIconSize(QSize(32, 32));
+    m_avatar->setCursor(Qt::PointingHandCursor);
+    connect(m_avatar, &QPushButton::clicked, this, &JXMoreViewController::pressLogin);
+    headerRow->addWidget(m_avatar);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    m_labelName = AccountRows::textLabel({}, 16, header, true);
+    m_labelEmail = AccountRows::greyLabel(12, header);
+    m_labelDate = AccountRows::greyLabel(12, header);
+    for (QLabel *label : { m_labelName, m_labelEmail, m_labelDate }) {
+        label->setMinimumWidth(0);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        texts->addWidget(label);
+    }
+    m_buttonLogin = AccountRows::actionButton({}, header);
+    connect(m_buttonLogin, &QPushButton::clicked, this, &JXMoreViewController::pressLogin);
+    texts->addWidget(m_buttonLogin, 0, Qt::AlignLeft);
+    headerRow->addLayout(texts, 1);
+    column->addWidget(header);
+
+    for (int row = RowAbout; row <= RowLogin; ++row) {
+        auto *cell = new AccountRow({}, this);
+        connect(cell, &AccountRow::clicked, this, [this, row] { selectRowAtIndex(row); });
+        column->addWidget(cell);
+        m_rows << cell;
+    }
+    m_rows[0]->setIconName(QStringLiteral("icon_more_about.png"));
+    m_rows[1]->setIconName(QStringLiteral("icon_more_setting.png"));
+    m_rows[2]->setIconName(QStringLiteral("icon_more_logout.png"));
+    column->addStretch(1);
+
+    auto reload = [this](const QVariant &) { reloadDataUserInfor(); };
+    NotificationManager::registerNotificationWhenUserDidLoginOnServer(this, reload);
+    NotificationManager::registerNotificationWhenUserDidLogoutOnServer(this, reload);
+    NotificationManager::registerWhenDidChangeLanguageOnServer(
+        this, [this](const QVariant &) { notificationChangeLanguage(); });
+    reloadDataUserInfor();
+}
+
+void JXMoreViewController::setCustomNavigationBarInViewController(QWidget *controller)
+{
+    JXBaseViewController::setCustomNavigationBarInViewController(controller);
+    JXNavigationBar *bar = navigationBar();
+    bar->drawCenterViewWithKind(4);
+    bar->drawButtonLeftKind(4);
+    bar->drawButtonRightKind(8);
+    bar->line()->show();
+    bar->title()->setText(JXLocalizedString(QStringLiteral("Profile")));
+}
+
+void JXMoreViewController::viewDidAppear(bool animated)
+{
+    JXBaseViewController::viewDidAppear(animated);
+    navigationBar()->title()->setText(JXLocalizedString(QStringLiteral("Profile")));
+}
+
+AccountRow *JXMoreViewController::rowAt(int row) const
+{
+    return row >= RowAbout && row <= RowLogin ? m_rows.value(row - RowAbout) : nullptr;
+}
+
+QString JXMoreViewController::dateText(double secondsSince1970)
+{
+    return secondsSince1970 > 0 ? JXDateFormater::dateFormat(0, secondsSince1970)
+                                : QStringLiteral("0");
+}
+
+void JXMoreViewController::reloadDataUserInfor()
+{
+    JXUserObject &user = JXUserObject::sharedInstance();
+    m_nameUser = user.getNameOfUser();
+    m_email = user.getEmailOfUser();
+    notificationChangeLanguage();
+    if (user.checkIsLogin())
+        callAPIGesUserInfo();
+}
+
+void JXMoreViewController::notificationChangeLanguage()
+{
+    const bool signedIn = JXUserObject::sharedInstance().checkIsLogin();
+    m_listNameCell
+        = { JXLocalizedString(QStringLiteral("About")),
+            JXLocalizedString(QStringLiteral("Setting")),
+            JXLocalizedString(signedIn ? QStringLiteral("Logout") : QStringLiteral("Login")) };
+    for (int i = 0; i < m_rows.size(); ++i)
+        m_rows[i]->setText(m_listNameCell[i]);
+    navigationBar()->title()->setText(JXLocalizedString(QStringLiteral("Profile")));
+
+    m_labelName->setText(m_nameUser);
+    m_labelEmail->setText(m_email);
+    m_labelDate->setText(QStringLiteral("%1: %2").arg(
+        JXLocalizedString(QStringLiteral("Created Date")), dateText(m_fromDate)));
+    m_labelName->setVisible(signedIn);
+    m_labelEmail->setVisible(signedIn);
+    m_labelDate->setVisible(signedIn);
+    m_buttonLogin->setVisible(!signedIn);
+    m_buttonLogin->setText(JXLocalizedString(QStringLiteral("Login")));
+}
+
+void JXMoreViewController::callAPIGesUserInfo()
+{
+    const int request = ++m_packageRequest;
+    QPointer<JXMoreViewController> self(this);
+    JXAPIEngineer::sharedInstance().getUserPackage(
+        JXUserObject::sharedInstance().getIdOfUser(),
+        [self, request](const QJsonValue &value) {
+            const QJsonObject answer = value.toObject();
+            if (!self || request != self->m_packageRequest
+                || !JXUserObject::sharedInstance().checkIsLogin())
+                return;
+            if (answer.value(QLatin1String("code")).toInt(-1) != 0)
+                return;
+            const QJsonObject data = answer.value(QLatin1String("data")).toObject();
+            self->m_fromDate = data.value(QLatin1String("from_date")).toVariant().toDouble();
+            self->m_toDate = data.value(QLatin1String("to_date")).toVariant().toDouble();
+            self->notificationChangeLanguage();
+        },
+        {});
+}
+
+void JXMoreViewController::selectRowAtIndex(int row)
+{
+    BaseNavigationController *navigation = navigationController();
+    switch (row) {
+    case RowLogin: {
+        QPointer<JXMoreViewController> self(this);
+        AccountRows::loginOrLogout(this, [self] {
+            if (self)
+                self->forgetPackage();
+        });
+        return;
+    }
+    case RowSetting:
+        if (navigation)
+            navigation->pushViewController(new JXSettingViewController, true);
+        return;
+    case RowAbout:
+        if (navigation)
+            navigation->pushViewController(new JXAboutViewController, true);
+        return;
+    default:
+        return;
+    }
+}
+
+void JXMoreViewController::pressLogin()
+{
+    if (JXUserObject::sharedInstance().checkIsLogin()) {
+        if (profileOpener())
+            profileOpener()(this);
+        else
+            AccountRows::presentScreen(this, new UserInfoViewController, QSize(600, 600));
+        return;
+    }
+    JXShowLoginViewHelper::shareInstance().showLoginViewOnView(window());
+}
+
+void JXMoreViewController::forgetPackage()
+{
+    // Another user never sees this user's package.
+    m_fromDate = 0;
+    m_toDate = 0;
+    ++m_packageRequest;
+}
+
+void JXMoreViewController::logout()
+{
+    forgetPackage();
+    AccountRows::logout();
+}

@@ -1,0 +1,124 @@
+#include "RequestNewFilmViewController.h"
+
+#include "AccountRows.h"
+#include "api/JXAPIEngineer.h"
+#include "base/LocalizationSystem.h"
+#include "device/DeviceHelper.h"
+#include "ui/JXAlertView.h"
+#include "ui/JXFontFormat.h"
+
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+RequestNewFilmViewController::RequestNewFilmViewController(QWidget *parent)
+    : JXBaseViewController(parent)
+{
+    loadViewIfNeeded();
+}
+
+void RequestNewFilmViewController::viewDidLoad()
+{
+    JXBaseViewController::viewDidLoad();
+    AccountRows::styleScreen(this);
+    QVBoxLayout *column = AccountRows::scrollColumn(this, JXNavigationBar::kBarHeight);
+    column->setContentsMargins(14, 14, 14, 20);
+    column->setSpacing(8);
+    const QString style = QStringLiteral(
+        "QLineEdit,QPlainTextEdit{color:white;background:rgb(38,43,49);border:1px solid "
+        "rgb(60,66,72);border-radius:4px;padding:6px;}");
+    m_textTitle = new QLineEdit(this);
+    m_textTitle->setPlaceholderText(JXLocalizedString(QStringLiteral("Film title")));
+    m_textView = new QPlainTextEdit(this);
+    m_textView->setPlaceholderText(
+        JXLocalizedString(QStringLiteral("Tell us about the film (at least 6 characters)")));
+    m_textView->setMinimumHeight(120);
+    for (QWidget *field :
+         { static_cast<QWidget *>(m_textTitle), static_cast<QWidget *>(m_textView) }) {
+        field->setStyleSheet(style);
+        field->setFont(JXFontFormat::normalFontWithSize(14));
+    }
+    column->addWidget(m_textTitle);
+    column->addWidget(m_textView, 1);
+    connect(m_textTitle, &QLineEdit::returnPressed, m_textView, qOverload<>(&QWidget::setFocus));
+}
+
+void RequestNewFilmViewController::setCustomNavigationBarInViewController(QWidget *controller)
+{
+    JXBaseViewController::setCustomNavigationBarInViewController(controller);
+    JXNavigationBar *bar = navigationBar();
+    bar->drawButtonLeftKind(DeviceHelper::isDeviceIPad() ? 4 : 1);
+    bar->drawButtonRightKind(5);
+    bar->drawCenterViewWithKind(4);
+    bar->title()->setText(JXLocalizedString(QStringLiteral("Request")));
+    bar->setDelegate(this);
+}
+
+int RequestNewFilmViewController::characterCount(const QString &text)
+{
+    return int(text.toUcs4().size());
+}
+
+void RequestNewFilmViewController::alert(const QString &message, std::function<void()> done)
+{
+    JXAlertView::showAlertViewWithTitle(
+        QStringLiteral("Tevra"), message, QString(), { QStringLiteral("OK") },
+        [done](int) {
+            if (done)
+                done();
+        },
+        {}, window());
+}
+
+void RequestNewFilmViewController::submit()
+{
+    if (m_startSubmit)
+        return;
+    m_startSubmit = true;
+    const QString title = m_textTitle->text().trimmed();
+    const QString content = m_textView->toPlainText();
+    if (title.isEmpty()) {
+        m_startSubmit = false;
+        alert(QStringLiteral("Bạn phải nhập tiêu đề của yêu cầu"));
+        return;
+    }
+    if (characterCount(content.trimmed()) < kMinimumLength) {
+        m_startSubmit = false;
+        alert(QStringLiteral("Bạn phải nhập thông tin yêu cầu. Tối thiểu 6 ký tự"));
+        return;
+    }
+    QPointer<RequestNewFilmViewController> self(this);
+    JXAPIEngineer::sharedInstance().requestNewFilm(
+        title, content,
+        [self](const QJsonValue &value) {
+            const QJsonObject answer = value.toObject();
+            if (!self)
+                return;
+            self->m_startSubmit = false;
+            if (answer.value(QLatin1String("code")).toInt(-1) != 0) {
+                // A refusal: the service's message; the form stays for another try.
+                const QString message = answer.value(QLatin1String("message")).toString();
+                JXAlertView::showAlertViewWithTitle(
+                    QStringLiteral("Thông báo"),
+                    message.isEmpty() ? QStringLiteral("Lỗi kết nối vui lòng thử lại sau")
+                                      : message,
+                    QString(), { QStringLiteral("Đồng ý") }, {}, {}, self->window());
+                return;
+            }
+            self->m_startSubmit = true; // no second request while the thanks show
+            self->alert(QStringLiteral("Yêu cầu của bạn đã được ghi nhận."), [self] {
+                if (!self)
+                    return;
+                self->m_startSubmit = false;
+                AccountRows::dismissScreen(self);
+            });
+        },
+        [self](const ApiError &) {
+            if (!self)
+                return;
+            self->m_startSubmit = false;
+            self->alert(QStringLiteral("Lỗi kết nối vui lòng thử lại sau"));
+        });
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ui/JXBaseViewController.h"
+#include "ui/JXNavigationBar.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+
+// Asks the service for a film: a title and a text of at least six characters.
+class RequestNewFilmViewController : public JXBaseViewController, public JXNavigationBarDelegate
+{
+    Q_OBJECT
+public:
+    static constexpr int kMinimumLength = 6;
+
+    explicit RequestNewFilmViewController(QWidget *parent = nullptr);
+
+    void setCustomNavigationBarInViewController(QWidget *controller) override;
+    void didPressSend() override { submit(); }
+    void submit();
+    // True while a request is checked or on its way; further presses are ignored.
+    bool isSubmitting() const { return m_startSubmit; }
+
+    QLineEdit *textTitle() const { return m_textTitle; }
+    QPlainTextEdit *textView() const { return m_textView; }
+
+    // The text's length in characters (a character outside the BMP counts once).
+    static int characterCount(const QString &text);
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void alert(const QString &message, std::function<void()> done = {});
+
+    QLineEdit *m_textTitle = nullptr;
+    QPlainTextEdit *m_textView = nullptr;
+    bool m_startSubmit = false;
+};

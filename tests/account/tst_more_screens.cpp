@@ -1,0 +1,787 @@
+#include "support/DemoService.h"
+#include "support/TestUtil.h"
+#include "support/UrlSink.h"
+#include "ui/UiTestUtil.h"
+
+#include "account/AccountRows.h"
+#include "account/FeedbackViewController.h"
+#include "account/JXAboutViewController.h"
+#include "account/JXBankViewController.h"
+#include "account/JXExtendViewController.h"
+#include "account/JXHistoryViewController.h"
+#include "account/JXMoreViewController.h"
+#include "account/JXSettingViewController.h"
+#include "account/JXUserObject.h"
+#include "account/MoreViewController.h"
+#include "account/RequestNewFilmViewController.h"
+#include "api/JXAPIEngineer.h"
+#include "app/BaseNavigationController.h"
+#include "app/JXShowLoginViewHelper.h"
+#include "base/DataRoot.h"
+#include "base/LocalizationSystem.h"
+#include "base/NotificationManager.h"
+#include "base/UserDefaults.h"
+#include "browse/JXFeatureRows.h"
+#include "device/DeviceProfile.h"
+#include "device/SUHardware.h"
+#include "downloads/DLManager.h"
+#include "model/JXEpisodeObject.h"
+#include "model/StoreRows.h"
+#include "store/JXDatabaseHelper.h"
+#include "store/JXFilmObject.h"
+#include "ui/JXAlertView.h"
+#include "ui/JXColor.h"
+#include "ui/JXNavigationBar.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QUrlQuery>
+
+namespace {
+
+const QString kFilm = QStringLiteral("1006");
+
+void logIn()
+{
+    JXUserObject::sharedInstance().setUserIsLoginWithDict(
+        QJsonObject { { "access_token", "tok-demo-101" },
+                      { "userId", "101" },
+                      { "username", "demo" },
+                      { "fullname", "Demo User" },
+                      { "email", "demo@example.com" } });
+    NotificationManager::postNotificationWhenUserDidLoginWithObject({});
+}
+
+JXAlertView *alertIn(QWidget *window)
+{
+    const auto alerts = window->findChildren<JXAlertView *>();
+    for (JXAlertView *alert : alerts)
+        if (alert->isVisible())
+            return alert;
+    return nullptr;
+}
+
+// Waits for the alert, checks its message and presses the button (-1: cancel).
+bool answerAlert(QWidget *window, const QString &message, int button)
+{
+    if (!waitFor([&] { return alertIn(window) != nullptr; }))
+        return false;
+    JXAlertView *alert = alertIn(window);
+    if (alert->message() != message) {
+        qWarning() << "alert says" << alert->message();
+        return false;
+    }
+    alert->pressButtonAtIndex(button);
+    return waitFor([&] { return alertIn(window) == nullptr; });
+}
+
+void writeFile(const QString &path, const QByteArray &bytes = "x")
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestMoreScreens : public QObject
+{
+    Q_OBJECT
+
+private:
+    DemoService m_demo;
+    UrlSink m_mail;
+    UrlSink m_web;
+    std::unique_ptr<QWidget> m_window;
+    BaseNavigationController *m_navigation = nullptr;
+
+    template<typename Screen> Screen *open(QSize size = { 320, 568 }, bool tablet = false)
+    {
+        DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
+        DeviceProfile::setWindowSize(size);
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(size);
+        auto *screen = new Screen;
+        m_navigation = new BaseNavigationController(screen, m_window.get());
+        m_navigation->setGeometry(m_window->rect());
+        m_window->show();
+        QApplication::setActiveWindow(m_window.get());
+        return screen;
+    }
+
+    void shoot(const QString &name)
+    {
+        QTest::qWait(JXAlertView::kFadeMs + 50);
+        QVERIFY(m_window->grab().save(uiOutputDir() + QStringLiteral("/more-%1.png").arg(name)));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_demo.start());
+        JXAPIEngineer::sharedInstance().reloadSettings();
+        JXColor::applyApplicationAppearance();
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("en"));
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &m_mail, "open");
+    }
+
+    void cleanupTestCase()
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+        DeviceProfile::setWindowSize({});
+    }
+
+    void init()
+    {
+        QVERIFY(m_demo.reset());
+        JXUserObject::sharedInstance().logoutUser();
+        JXShowLoginViewHelper::shareInstance().closeLoginView();
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("en"));
+        m_mail.opened.clear();
+    }
+
+    void cleanup()
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        MoreViewController::setRegisteredFilmsOpener({});
+        m_window.reset();
+        m_navigation = nullptr;
+    }
+
+    // ---- More tab ----
+
+    void moreFollowsTheLogin()
+    {
+        auto *more = open<JXMoreViewController>();
+        QCOMPARE(more->rowTitles(), (QStringList { "About", "Setting", "Login" }));
+        QVERIFY(more->buttonLogin()->isVisible());
+        QVERIFY(!more->labelNameUser()->isVisible());
+        QCOMPARE(more->labelCreatingDate()->text(), QStringLiteral("Created Date: 0"));
+        shoot("tab-signed-out-phone");
+
+        logIn();
+        QCOMPARE(more->rowTitles().last(), QStringLiteral("Logout"));
+        QTRY_VERIFY(more->fromDate() > 0);
+        QCOMPARE(more->labelNameUser()->text(), QStringLiteral("Demo User"));
+        QCOMPARE(more->labelEmail()->text(), QStringLiteral("demo@example.com"));
+        QCOMPARE(more->labelCreatingDate()->text(), QStringLiteral("Created Date: 01-01-2024"));
+        QVERIFY(!more->buttonLogin()->isVisible());
+        QCOMPARE(m_demo.lastRequest("/content/getuserpackage")
+                     .value("form")
+                     .toObject()
+                     .value("user_id")
+                     .toString(),
+                 QStringLiteral("101"));
+        shoot("tab-signed-in-phone");
+
+        // Dismiss keeps the session.
+        more->selectRowAtIndex(JXMoreViewController::RowLogin);
+        QVERIFY(answerAlert(m_window.get(), "Do you want to logout?", -1));
+        QVERIFY(JXUserObject::sharedInstance().checkIsLogin());
+
+        more->selectRowAtIndex(JXMoreViewController::RowLogin);
+        QVERIFY(answerAlert(m_window.get(), "Do you want to logout?", 0));
+        QVERIFY(!JXUserObject::sharedInstance().checkIsLogin());
+        QCOMPARE(more->rowTitles().last(), QStringLiteral("Login"));
+        QVERIFY(more->buttonLogin()->isVisible());
+        QCOMPARE(more->fromDate(), 0.0);
+
+        // Another user: no package, no stale name or dates.
+        JXUserObject::sharedInstance().setUserIsLoginWithDict(
+            QJsonObject { { "access_token", "tok-minh-102" },
+                          { "userId", "102" },
+                          { "username", "minh" },
+                          { "fullname", "Minh" },
+                          { "email", "" } });
+        NotificationManager::postNotificationWhenUserDidLoginWithObject({});
+        QCOMPARE(more->labelNameUser()->text(), QStringLiteral("Minh"));
+        QCOMPARE(more->labelCreatingDate()->text(), QStringLiteral("Created Date: 0"));
+        QTest::qWait(300);
+        QCOMPARE(more->labelCreatingDate()->text(), QStringLiteral("Created Date: 0"));
+    }
+
+    void moreLoginRowOpensTheGate()
+    {
+        UserDefaults::remove(QStringLiteral("JX_LOGIN_KEY"));
+        auto *more = open<JXMoreViewController>();
+        UserDefaults::remove(QStringLiteral("JX_LOGIN_KEY"));
+        more->selectRowAtIndex(JXMoreViewController::RowLogin);
+        QVERIFY(JXShowLoginViewHelper::shareInstance().isShowLoginView());
+        QCOMPARE(UserDefaults::value(QStringLiteral("JX_LOGIN_KEY")).toString(), QString());
+        JXShowLoginViewHelper::shareInstance().closeLoginView();
+        more->pressLogin();
+        QVERIFY(JXShowLoginViewHelper::shareInstance().isShowLoginView());
+    }
+
+    void moreOpensSettingsAndAbout()
+    {
+        auto *more = open<JXMoreViewController>();
+        more->rowAt(JXMoreViewController::RowSetting)->click();
+        QTRY_VERIFY(qobject_cast<JXSettingViewController *>(m_navigation->topViewController()));
+        m_navigation->popViewControllerAnimated(false);
+        m_navigation->setDelay(false);
+        QTest::qWait(BaseNavigationController::kPushGuardMs + 50);
+        more->rowAt(JXMoreViewController::RowAbout)->click();
+        QTRY_VERIFY(qobject_cast<JXAboutViewController *>(m_navigation->topViewController()));
+    }
+
+    void dateText_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("unset") << 0.0 << "0";
+        QTest::newRow("negative") << -5.0 << "0";
+        QTest::newRow("a day") << 1704067200.0 + 12 * 3600 << "01-01-2024";
+    }
+    void dateText()
+    {
+        QFETCH(double, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(JXMoreViewController::dateText(seconds), text);
+    }
+
+    // ---- Settings ----
+
+    void languageToggle_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("en to vi") << "en"
+                                  << "vi"
+                                  << "Cài đặt";
+        QTest::newRow("vi to en") << "vi"
+                                  << "en"
+                                  << "Setting";
+        QTest::newRow("regional to en") << "en-GB"
+                                        << "en"
+                                        << "Setting";
+    }
+    void languageToggle()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, title);
+        LocalizationSystem::sharedLocalSystem().setLanguage(from);
+        if (from != QLatin1String("en") && from != QLatin1String("vi")) // no table of its own
+            UserDefaults::setValue(QStringLiteral("AppleLanguages"), QStringList { from });
+        QCOMPARE(LocalizationSystem::sharedLocalSystem().getLanguage(), from);
+        auto *more = open<JXMoreViewController>();
+        auto *settings = new JXSettingViewController;
+        m_navigation->pushViewController(settings, false);
+        int posts = 0;
+        QObject observer;
+        NotificationManager::registerWhenDidChangeLanguageOnServer(
+            &observer, [&](const QVariant &) { ++posts; });
+        settings->systemRow(JXSettingViewController::RowLanguage)->click();
+        QCOMPARE(LocalizationSystem::sharedLocalSystem().getLanguage(), to);
+        QCOMPARE(posts, 1);
+        QCOMPARE(settings->navigationBar()->title()->text(), title);
+        QCOMPARE(settings->systemRow(JXSettingViewController::RowLanguage)->detail(), to);
+        QCOMPARE(more->rowTitles().at(1), title);
+    }
+
+    void switchesRoundTrip()
+    {
+        UserDefaults::setValue(JXSettingViewController::kPlayWithWifiKey, true);
+        UserDefaults::setValue(JXSettingViewController::kGestureKey, true);
+        auto *settings = open<JXSettingViewController>();
+        QVERIFY(settings->wifiSwitch()->isChecked());
+        settings->wifiSwitch()->click();
+        settings->systemRow(JXSettingViewController::RowGesture)->click();
+        QCOMPARE(UserDefaults::value(JXSettingViewController::kPlayWithWifiKey).toBool(), false);
+        QCOMPARE(UserDefaults::value(JXSettingViewController::kGestureKey).toBool(), false);
+        auto *again = open<JXSettingViewController>();
+        QVERIFY(!again->wifiSwitch()->isChecked());
+        QVERIFY(!again->gestureSwitch()->isChecked());
+        QCOMPARE(again->systemRow(JXSettingViewController::RowVersion)->detail(),
+                 QStringLiteral(VOD_SHORT_VERSION "-Build %1").arg(VOD_BUILD_INDEX));
+        again->wifiSwitch()->click();
+        QVERIFY(UserDefaults::value(JXSettingViewController::kPlayWithWifiKey).toBool());
+    }
+
+    void clearCacheStopsEverythingAndStaysInside()
+    {
+        const QString ids[] = { "10060101", "10060102", "10060105" };
+        logIn();
+        DLManager &manager = DLManager::shareInstance();
+        manager.resetForTests();
+        QVERIFY(m_demo.setFault("/media/sample.mp4", "stall", 2, 20.0, 100000));
+        for (const QString &id : ids)
+            manager.downloadWithFilmID(kFilm, id, "1");
+        QVERIFY(waitFor([&] { return manager.linkRequestsInFlight() == 0; }, 10000));
+        QCOMPARE(manager.operationsDictionay().size(), 2);
+        QCOMPARE(manager.listKeyOFQueues().size(), 1);
+
+        const QString documents = DataRoot::documentsPath();
+        writeFile(documents + "/sub/a.srt");
+        writeFile(documents + "/1006.jpg");
+        const QString beside = DataRoot::path() + "/keep.txt";
+        const QString outside = QFileInfo(DataRoot::path()).absolutePath() + "/outside-more.txt";
+        writeFile(beside);
+        writeFile(outside);
+        QVERIFY(QFile::link(QFileInfo(outside).absolutePath(), documents + "/link-out"));
+
+        auto *settings = open<JXSettingViewController>();
+        settings->systemRow(JXSettingViewController::RowClearCache)->click();
+        QVERIFY(answerAlert(m_window.get(),
+                            "Xóa cache sẽ xóa toàn bộ phim đã tãi. Bạn có muốn xóa cache?", -1));
+        QCOMPARE(manager.operationsDictionay().size(), 2);
+        QVERIFY(QFile::exists(documents + "/1006.jpg"));
+
+        settings->systemRow(JXSettingViewController::RowClearCache)->click();
+        QVERIFY(answerAlert(m_window.get(),
+                            "Xóa cache sẽ xóa toàn bộ phim đã tãi. Bạn có muốn xóa cache?", 0));
+        QVERIFY(manager.operationsDictionay().isEmpty());
+        QVERIFY(manager.listKeyOFQueues().isEmpty());
+        QVERIFY(
+            QDir(documents)
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+                .isEmpty());
+        QVERIFY(JXDatabaseHelper::getAllDownloading().isEmpty());
+        QVERIFY(QFile::exists(beside));
+        QVERIFY(QFile::exists(outside));
+        QVERIFY(QFile::exists(DataRoot::storeFile()));
+        // Nothing starts again on its own.
+        QTest::qWait(300);
+        QVERIFY(manager.operationsDictionay().isEmpty());
+        QFile::remove(outside);
+        manager.resetForTests();
+    }
+
+    // ---- Feedback ----
+
+    void mailUrl_data()
+    {
+        QTest::addColumn<QString>("recipient");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("plain") << "feedback@example.com"
+                               << "Hi"
+                               << "Body"
+                               << "feedback@example.com";
+        QTest::newRow("delimiters in values") << "a@b.co"
+                                              << "x&cc=evil@x.y"
+                                              << "1+1=2 #?&body=z"
+                                              << "a@b.co";
+        QTest::newRow("unicode lines") << "a@b.co"
+                                       << "Phim"
+                                       << "dòng 1\ndòng 2 😀"
+                                       << "a@b.co";
+        QTest::newRow("recipient with a query dropped") << "a@b.co?cc=x@y.z"
+                                                        << "s"
+                                                        << "b"
+                                                        << "";
+        QTest::newRow("no recipient") << ""
+                                      << "s"
+                                      << "b"
+                                      << "";
+    }
+    void mailUrl()
+    {
+        QFETCH(QString, recipient);
+        QFETCH(QString, subject);
+        QFETCH(QString, body);
+        QFETCH(QString, to);
+        const QUrl url = FeedbackViewController::mailUrl(recipient, subject, body);
+        QVERIFY(url.isValid());
+        QCOMPARE(url.scheme(), QStringLiteral("mailto"));
+        QCOMPARE(url.path(), to);
+        const QUrlQuery query(url);
+        QCOMPARE(query.queryItems(QUrl::FullyDecoded).size(), 2);
+        QCOMPARE(query.queryItemValue("subject", QUrl::FullyDecoded), subject);
+        QCOMPARE(query.queryItemValue("body", QUrl::FullyDecoded), body);
+    }
+
+    void deviceName_data()
+    {
+        QTest::addColumn<QString>("machine");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("known") << "iPhone7,1"
+                               << "iPhone 6 Plus";
+        QTest::newRow("shared row") << "iPad2,6"
+                                    << "iPad Mini";
+        QTest::newRow("unknown") << "iPhone8,1"
+                                 << "iPhone8,1";
+        QTest::newRow("this machine") << "x86_64"
+                                      << "x86_64";
+    }
+    void deviceName()
+    {
+        QFETCH(QString, machine);
+        QFETCH(QString, name);
+        QCOMPARE(SUHardware::platformType(machine), name);
+    }
+
+    void feedbackSendsAMail()
+    {
+        auto *feedback = open<FeedbackViewController>();
+        shoot("feedback-phone");
+        feedback->didPressSend();
+        QVERIFY(answerAlert(m_window.get(), "Mail body null", 0));
+        QVERIFY(m_mail.opened.isEmpty());
+
+        feedback->textCommnet()->setPlainText(QStringLiteral("Không xem được & <b>lỗi</b>"));
+        feedback->textCommnet()->setFocus();
+        QTest::keyClick(feedback->textCommnet(), Qt::Key_End);
+        QVERIFY(!feedback->textCommnet()->toPlainText().isEmpty()); // focus never clears it
+        feedback->didPressSend();
+        QCOMPARE(m_mail.opened.size(), 1);
+        QCOMPARE(feedback->textSubject()->text(), QStringLiteral("Tevra Feedback!"));
+        const QUrlQuery query(m_mail.opened.first());
+        QCOMPARE(m_mail.opened.first().path(), QStringLiteral("feedback@example.com"));
+        const QString body = query.queryItemValue("body", QUrl::FullyDecoded);
+        QVERIFY(body.contains(QStringLiteral("Tên tài khoản của tôi là: Guest,")));
+        QVERIFY(body.contains(QStringLiteral("Không xem được & <b>lỗi</b>")));
+        QVERIFY(body.endsWith(QStringLiteral("(%1)").arg(VOD_BUILD_INDEX)));
+    }
+
+    // ---- Request a film ----
+
+    void requestLength_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal");
+        const QString tooShort
+            = QStringLiteral("Bạn phải nhập thông tin yêu cầu. Tối thiểu 6 ký tự");
+        QTest::newRow("six") << "Film"
+                             << "abcdef"
+                             << "";
+        QTest::newRow("five") << "Film"
+                              << "abcde" << tooShort;
+        QTest::newRow("five with a non-BMP character") << "Film"
+                                                       << "abcd😀" << tooShort;
+        QTest::newRow("six with a non-BMP character") << "Film"
+                                                      << "abcde😀"
+                                                      << "";
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "Bạn phải nhập tiêu đề của yêu cầu";
+        QTest::newRow("blank title") << "   "
+                                     << "abcdef"
+                                     << "Bạn phải nhập tiêu đề của yêu cầu";
+    }
+    void requestLength()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        auto *request = open<RequestNewFilmViewController>();
+        request->textTitle()->setText(title);
+        request->textView()->setPlainText(text);
+        request->submit();
+        if (!refusal.isEmpty()) {
+            QVERIFY(answerAlert(m_window.get(), refusal, 0));
+            QVERIFY(!request->isSubmitting());
+            QVERIFY(m_demo.lastRequest("/user/feedback").isEmpty());
+            return;
+        }
+        request->submit(); // a double press sends once
+        QVERIFY(answerAlert(m_window.get(), "Yêu cầu của bạn đã được ghi nhận.", 0));
+        const QJsonObject sent = m_demo.lastRequest("/user/feedback");
+        QCOMPARE(sent.value("count").toInt(), 1);
+        QCOMPARE(sent.value("form").toObject().value("content").toString(), text);
+    }
+
+    void homeRowOpensTheRequestForm()
+    {
+        auto *home = open<JXMoreViewController>();
+        auto *row = new JXFeatureInfoTableViewCell(home);
+        row->btnFeedBack()->click();
+        QTRY_VERIFY(
+            qobject_cast<RequestNewFilmViewController *>(m_navigation->topViewController()));
+    }
+
+    void requestResendsAfterAFailure()
+    {
+        auto *request = open<RequestNewFilmViewController>();
+        shoot("request-phone");
+        request->textTitle()->setText(QStringLiteral("Film"));
+        request->textView()->setPlainText(QStringLiteral("Please add it"));
+        QVERIFY(m_demo.setFault("/user/feedback", "http500", 1));
+        request->submit();
+        QVERIFY(answerAlert(m_window.get(), "Lỗi kết nối vui lòng thử lại sau", 0));
+        QVERIFY(m_demo.setFault("/user/feedback", "code", 1, 0, 0, 5));
+        request->submit();
+        QTRY_VERIFY(alertIn(m_window.get()));
+        QCOMPARE(alertIn(m_window.get())->title(), QStringLiteral("Thông báo"));
+        alertIn(m_window.get())->pressButtonAtIndex(0);
+        QTRY_VERIFY(!alertIn(m_window.get()));
+        QVERIFY(!request->isSubmitting());
+        request->submit();
+        QVERIFY(answerAlert(m_window.get(), "Yêu cầu của bạn đã được ghi nhận.", 0));
+        QCOMPARE(m_demo.lastRequest("/user/feedback").value("count").toInt(), 3);
+    }
+
+    // ---- About ----
+
+    void aboutAddress_data()
+    {
+        QTest::addColumn<QString>("about");
+        QTest::addColumn<QString>("app");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("about first") << "https://a.example/about"
+                                     << "https://a.example/app"
+                                     << "https://a.example/about";
+        QTest::newRow("only app") << ""
+                                  << "http://a.example/app"
+                                  << "http://a.example/app";
+        QTest::newRow("none") << ""
+                              << ""
+                              << "";
+        QTest::newRow("bare scheme") << "http://"
+                                     << ""
+                                     << "";
+        QTest::newRow("file address") << "file:///etc/passwd"
+                                      << "https://a.example/app"
+                                      << "";
+        QTest::newRow("script address") << "javascript:alert(1)"
+                                        << ""
+                                        << "";
+    }
+    void aboutAddress()
+    {
+        QFETCH(QString, about);
+        QFETCH(QString, app);
+        QFETCH(QString, chosen);
+        QCOMPARE(JXAboutViewController::pageAddress(about, app).toString(), chosen);
+    }
+
+    void aboutShowsThePageWithoutScript()
+    {
+        JXUserObject::sharedInstance().setAboutLink(QString());
+        JXUserObject::sharedInstance().setApp_url_on_parse(QString());
+        auto *empty = open<JXAboutViewController>();
+        QVERIFY(empty->isFinished());
+        QVERIFY(empty->webView()->toPlainText().isEmpty());
+
+        JXUserObject::sharedInstance().setAboutLink(m_demo.origin() + "/web/about");
+        auto *about = open<JXAboutViewController>();
+        QTRY_VERIFY(about->isFinished());
+        QVERIFY(about->webView()->toPlainText().contains(QStringLiteral("about")));
+        QVERIFY(!about->webView()->toPlainText().contains(QStringLiteral("SCRIPT")));
+        QVERIFY(!about->webView()->toPlainText().contains(QStringLiteral("document.write")));
+        shoot("about-phone");
+        JXUserObject::sharedInstance().setAboutLink(QString());
+    }
+
+    // ---- Second More screen ----
+
+    void secondMoreScreen()
+    {
+        int registered = 0;
+        MoreViewController::setRegisteredFilmsOpener([&](BaseViewController *) { ++registered; });
+        UrlSink &web = m_web;
+        web.opened.clear();
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &web, "open");
+        auto *more = open<MoreViewController>();
+        QCOMPARE(more->sectionTitles(), (QStringList { "PERSONAL", "SYSTEM", "ABOUT", "" }));
+        QCOMPARE(more->rowTitles().at(1),
+                 (QStringList { "Setting Application", "Registed Notification Films" }));
+        QCOMPARE(more->rowTitles().at(3), QStringList { "Login" });
+        QVERIFY(more->buttonLogin()->isVisible());
+        shoot("second-signed-out-phone");
+
+        more->didSelectItem(1, 1);
+        QCOMPARE(registered, 1);
+        more->didSelectItem(2, 0);
+        more->didSelectItem(2, 3);
+        QCOMPARE(web.opened.size(), 2);
+        QCOMPARE(web.opened.at(0).path(), QStringLiteral("/web/app"));
+        QCOMPARE(web.opened.at(1).path(), QStringLiteral("/web/promo"));
+        more->didSelectItem(2, 2);
+        QCOMPARE(m_mail.opened.size(), 1);
+        QCOMPARE(QUrlQuery(m_mail.opened.first()).queryItemValue("subject", QUrl::FullyDecoded),
+                 QStringLiteral("[Feedback]"));
+        more->didSelectItem(3, 0);
+        QVERIFY(JXShowLoginViewHelper::shareInstance().isShowLoginView());
+
+        logIn();
+        QCOMPARE(more->rowTitles().at(3), QStringList { "Logout" });
+        QCOMPARE(more->labelNameUser()->text(), QStringLiteral("Demo User"));
+        shoot("second-signed-in-phone");
+        more->didSelectItem(3, 0);
+        QVERIFY(answerAlert(m_window.get(), "Do you want to logout?", 0));
+        QVERIFY(!JXUserObject::sharedInstance().checkIsLogin());
+        QCOMPARE(more->rowTitles().at(3), QStringList { "Login" });
+
+        more->didSelectItem(1, 0);
+        QTRY_VERIFY(qobject_cast<JXSettingViewController *>(m_navigation->topViewController()));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        MoreViewController::setRegisteredFilmsOpener({});
+    }
+
+    // ---- Packages and history ----
+
+    void packageParsing_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("coin");
+        QTest::addColumn<QString>("days");
+        QTest::newRow("whole") << QByteArray(
+            R"({"_id":{"$id":"p1"},"amount":50000,"total_day":30})")
+                               << "p1"
+                               << "50000 vnđ"
+                               << "30 day";
+        QTest::newRow("texts") << QByteArray(
+            R"({"_id":{"$id":"p2"},"amount":"9000","total_day":"7"})")
+                               << "p2"
+                               << "9000 vnđ"
+                               << "7 day";
+        QTest::newRow("no amount") << QByteArray(R"({"_id":{"$id":"p3"},"total_day":30})") << "p3"
+                                   << ""
+                                   << "30 day";
+        QTest::newRow("null amount, no id") << QByteArray(R"({"amount":null})") << ""
+                                            << ""
+                                            << "";
+    }
+    void packageParsing()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, id);
+        QFETCH(QString, coin);
+        QFETCH(QString, days);
+        const JXExtendObject item
+            = JXExtendObject::extendObjectFromDict(QJsonDocument::fromJson(json).object());
+        QCOMPARE(item.idExtend, id);
+        QCOMPARE(JXExtendViewController::coinText(item), coin);
+        QCOMPARE(JXExtendViewController::dateText(item), days);
+    }
+
+    void packageRows()
+    {
+        auto *signedOut = open<JXExtendViewController>();
+        QTest::qWait(200);
+        QVERIFY(signedOut->items().isEmpty());
+        QVERIFY(m_demo.lastRequest("/content/getPackages").isEmpty());
+
+        logIn();
+        auto *packages = open<JXExtendViewController>();
+        QTRY_COMPARE(
+            packages->rowTexts(),
+            (QStringList { "50000 vnđ|30 day", "135000 vnđ|90 day", "450000 vnđ|365 day" }));
+        shoot("packages-phone");
+    }
+
+    void historyRows_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("whole") << QByteArray(
+            R"([{"name":"12 tháng","amount":450000,"created_at":1704067200}])")
+                               << "12 tháng"
+                               << "450000 vnđ · 01-01-2024";
+        QTest::newRow("id only") << QByteArray(R"([{"_id":{"$id":"pkg"}}])") << "pkg"
+                                 << "";
+        QTest::newRow("no amount") << QByteArray(R"([{"name":"x","created_at":1704067200}])") << "x"
+                                   << "01-01-2024";
+    }
+    void historyRows()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, title);
+        QFETCH(QString, detail);
+        const auto rows
+            = JXHistoryViewController::rowsFromAnswer(QJsonDocument::fromJson(json).array());
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().title, title);
+        QCOMPARE(rows.first().detail, detail);
+    }
+
+    void historyScreen()
+    {
+        logIn();
+        auto *history = open<JXHistoryViewController>();
+        QTRY_COMPARE(history->listItems().size(), 1);
+        QCOMPARE(history->statusText(), QString());
+        QCOMPARE(history->navigationBar()->title()->text(), QStringLiteral("History"));
+        QCOMPARE(m_demo.lastRequest("/content/historytransaction").value("count").toInt(), 1);
+        shoot("history-phone");
+
+        QVERIFY(m_demo.setFault("/content/historytransaction", "http500", 1));
+        auto *failed = open<JXHistoryViewController>();
+        QTRY_COMPARE(failed->statusText(), QStringLiteral("The history could not be loaded."));
+    }
+
+    void bankAndGiftcode()
+    {
+        auto *bank = open<JXBankViewController>();
+        QCOMPARE(bank->listMobileCard().size(), 3);
+        QCOMPARE(bank->listBanking().size(), 5);
+        QCOMPARE(bank->headerTitles(), (QStringList { "Mobile Card", "Banking" }));
+        QVERIFY(qAbs(JXBankViewController::itemSide(320) - 96.667) < 0.01);
+        shoot("bank-phone");
+
+        auto *gift = open<JXGiftcodeViewController>();
+        QCOMPARE(gift->buttonSend()->text(), QStringLiteral("Confirm"));
+        gift->buttonSend()->click();
+        gift->buttonCancel()->click();
+        QCOMPARE(m_navigation->topViewController(), gift);
+        QVERIFY(!alertIn(m_window.get()));
+    }
+
+    // ---- Pictures ----
+
+    void screenshots_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("phone") << false << QSize(320, 480);
+        QTest::newRow("tablet") << true << QSize(768, 1024);
+    }
+    void screenshots()
+    {
+        QFETCH(bool, tablet);
+        QFETCH(QSize, size);
+        const QString device = tablet ? "tablet" : "phone-320x480";
+        logIn();
+        auto *more = open<JXMoreViewController>(size, tablet);
+        QTRY_VERIFY(more->fromDate() > 0);
+        shoot("tab-" + device);
+        open<JXSettingViewController>(size, tablet);
+        shoot("settings-" + device);
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+        open<JXSettingViewController>(size, tablet);
+        shoot("settings-vi-" + device);
+        open<RequestNewFilmViewController>(size, tablet);
+        shoot("request-" + device);
+        open<FeedbackViewController>(size, tablet);
+        shoot("feedback-" + device);
+        open<MoreViewController>(size, tablet);
+        shoot("second-" + device);
+        open<JXExtendViewController>(size, tablet);
+        QTest::qWait(500);
+        shoot("packages-" + device);
+        open<JXHistoryViewController>(size, tablet);
+        QTest::qWait(500);
+        shoot("history-" + device);
+        open<JXBankViewController>(size, tablet);
+        shoot("bank-" + device);
+        open<JXPaymentViewController>(size, tablet);
+        shoot("payment-" + device);
+        open<InviteViewController>(size, tablet);
+        shoot("invite-" + device);
+        open<JXGiftcodeViewController>(size, tablet);
+        shoot("giftcode-" + device);
+        open<JXAboutViewController>(size, tablet);
+        shoot("about-" + device);
+    }
+};
+
+QTEST_MAIN(TestMoreScreens)
+#include "tst_more_screens.moc"
