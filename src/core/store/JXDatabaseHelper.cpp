@@ -55,7 +55,6 @@ const std::vector<std::vector<const char *>> kSchemaSteps = {
     // 3: the validator (ETag or Last-Modified) a download resumes against.
     {
         "ALTER TABLE Episode ADD COLUMN resumeValidator TEXT",
-        nullptr,
     },
 };
 const int kSchemaVersion = int(kSchemaSteps.size());
