@@ -3,6 +3,7 @@
 #include "AccountRows.h"
 #include "account/JXUserObject.h"
 #include "api/JXAPIEngineer.h"
+#include "net/NetworkPolicy.h"
 #include "base/LocalizationSystem.h"
 #include "ui/JXNavigationBar.h"
 
@@ -77,9 +78,8 @@ void JXAboutViewController::viewDidLoad()
         finish({});
         return;
     }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(15000);
-    m_reply = JXAPIEngineer::sharedInstance().networkAccessManager()->get(request);
+    // A page read as text: the cloud-page kind's timeout and size cap.
+    m_reply = NetworkPolicy::shared().get(NetworkPolicy::request(NetworkPolicy::Kind::CloudPages, url));
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
         if (received > kMaxPageBytes && m_reply)
             m_reply->abort();
@@ -116,8 +116,8 @@ void JXAboutViewController::setCustomNavigationBarInViewController(QWidget *cont
 {
     JXBaseViewController::setCustomNavigationBarInViewController(controller);
     JXNavigationBar *bar = navigationBar();
-    bar->drawButtonLeftKind(1);
-    bar->drawButtonRightKind(8);
-    bar->drawCenterViewWithKind(4);
+    bar->drawButtonLeftKind(JXNavigationBar::LeftKind::BackOrange);
+    bar->drawButtonRightKind(JXNavigationBar::RightKind::None);
+    bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
     bar->title()->setText(JXLocalizedString(QStringLiteral("About")));
 }

@@ -19,9 +19,9 @@ namespace {
 
 void drawStepBar(JXNavigationBar *bar, const QString &title)
 {
-    bar->drawButtonLeftKind(1);
-    bar->drawButtonRightKind(8);
-    bar->drawCenterViewWithKind(4);
+    bar->drawButtonLeftKind(JXNavigationBar::LeftKind::BackOrange);
+    bar->drawButtonRightKind(JXNavigationBar::RightKind::None);
+    bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
     bar->title()->setText(JXLocalizedString(title));
 }
 
@@ -139,9 +139,9 @@ void InviteViewController::setCustomNavigationBarInViewController(QWidget *contr
 {
     JXBaseViewController::setCustomNavigationBarInViewController(controller);
     JXNavigationBar *bar = navigationBar();
-    bar->drawButtonLeftKind(1);
-    bar->drawButtonRightKind(7);
-    bar->drawCenterViewWithKind(4);
+    bar->drawButtonLeftKind(JXNavigationBar::LeftKind::BackOrange);
+    bar->drawButtonRightKind(JXNavigationBar::RightKind::Clear);
+    bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
     bar->line()->show();
     bar->title()->setText(JXLocalizedString(QStringLiteral("Invite")));
 }

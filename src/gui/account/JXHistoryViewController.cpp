@@ -24,9 +24,9 @@ void JXHistoryViewController::setCustomNavigationBarInViewController(QWidget *co
 {
     JXBaseViewController::setCustomNavigationBarInViewController(controller);
     JXNavigationBar *bar = navigationBar();
-    bar->drawButtonLeftKind(0);
-    bar->drawButtonRightKind(8);
-    bar->drawCenterViewWithKind(4);
+    bar->drawButtonLeftKind(JXNavigationBar::LeftKind::BackWhite);
+    bar->drawButtonRightKind(JXNavigationBar::RightKind::None);
+    bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
     bar->title()->setText(JXLocalizedString(QStringLiteral("History")));
 }
 

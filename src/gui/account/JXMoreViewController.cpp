@@ -110,9 +110,9 @@ void JXMoreViewController::setCustomNavigationBarInViewController(QWidget *contr
 {
     JXBaseViewController::setCustomNavigationBarInViewController(controller);
     JXNavigationBar *bar = navigationBar();
-    bar->drawCenterViewWithKind(4);
-    bar->drawButtonLeftKind(4);
-    bar->drawButtonRightKind(8);
+    bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
+    bar->drawButtonLeftKind(JXNavigationBar::LeftKind::None);
+    bar->drawButtonRightKind(JXNavigationBar::RightKind::None);
     bar->line()->show();
     bar->title()->setText(JXLocalizedString(QStringLiteral("Profile")));
 }

@@ -119,9 +119,9 @@ void MoreViewController::setCustomNavigationBarInViewController(QWidget *control
 {
     JXBaseViewController::setCustomNavigationBarInViewController(controller);
     JXNavigationBar *bar = navigationBar();
-    bar->drawButtonLeftKind(1);
-    bar->drawButtonRightKind(8);
-    bar->drawCenterViewWithKind(4);
+    bar->drawButtonLeftKind(JXNavigationBar::LeftKind::BackOrange);
+    bar->drawButtonRightKind(JXNavigationBar::RightKind::None);
+    bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
     bar->title()->setText(JXLocalizedString(QStringLiteral("More")));
 }
 

@@ -49,9 +49,9 @@ void RequestNewFilmViewController::setCustomNavigationBarInViewController(QWidge
 {
     JXBaseViewController::setCustomNavigationBarInViewController(controller);
     JXNavigationBar *bar = navigationBar();
-    bar->drawButtonLeftKind(DeviceHelper::isDeviceIPad() ? 4 : 1);
-    bar->drawButtonRightKind(5);
-    bar->drawCenterViewWithKind(4);
+    bar->drawButtonLeftKind(DeviceHelper::isDeviceIPad() ? JXNavigationBar::LeftKind::None : JXNavigationBar::LeftKind::BackOrange);
+    bar->drawButtonRightKind(JXNavigationBar::RightKind::Send);
+    bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
     bar->title()->setText(JXLocalizedString(QStringLiteral("Request")));
     bar->setDelegate(this);
 }
