@@ -11,7 +11,7 @@
 #include "model/FilmObject.h"
 #include "model/JXBannerObject.h"
 #include "api/JXCommentObject.h"
-#include "model/JXConvertObjectHelper.h"
+#include "store/JXConvertObjectHelper.h"
 #include "model/JXMyRecentObject.h"
 #include "store/JXMyFavoriteObject.h"
 

@@ -7,7 +7,7 @@
 #include "app/AppDelegate.h"
 #include "app/BaseNavigationController.h"
 #include "app/JXTabarViewController.h"
-#include "application/OpenURLHelper.h"
+#include "push/OpenURLHelper.h"
 #include "detail/JXFilmDetailViewController.h"
 #include "device/DeviceProfile.h"
 #include "push/HostedInstallation.h"

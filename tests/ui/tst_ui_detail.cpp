@@ -16,6 +16,7 @@
 #include "detail/JXFilmDetailViewController.h"
 #include "detail/JXHeaderFilmDetailView.h"
 #include "detail/PlayerOpener.h"
+#include "player/JXPlayerViewController.h"
 #include "device/DeviceProfile.h"
 #include "account/JXUserObject.h"
 #include "analytics/JXFacebookHelper.h"
@@ -979,8 +980,8 @@ private Q_SLOTS:
         QCOMPARE(PlayerOpener::isPlayableAddress(address), playable);
     }
 
-    // Until the player screen takes over, the movie player shows full-window.
-    void standInPlayer()
+    // A playable link opens the player screen; Escape leaves it.
+    void linkOpensThePlayer()
     {
         PlayerOpener::setLinkOpener({});
         auto window = makeWindow({ 375, 667 });
@@ -990,17 +991,18 @@ private Q_SLOTS:
                                 { "url", m_demo.url("/media/sample.mp4").toString() } } } } });
         link->setFilmName(QStringLiteral("Sample"));
         PlayerOpener::openLink(link, nullptr, window.get());
-        QPointer<QWidget> player
-            = window->findChild<QWidget *>(QStringLiteral("StandInPlayerView"));
+        QPointer<JXPlayerViewController> player;
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (auto *page = qobject_cast<JXPlayerViewController *>(widget))
+                player = page;
+        }
         QVERIFY(player);
-        QCOMPARE(player->geometry(), window->rect());
         QTest::keyClick(player, Qt::Key_Escape);
         QTRY_VERIFY(!player);
         // An address that is not the network's or our own download never reaches it.
         auto local = std::make_shared<LinkDownloadObject>(QJsonObject {
             { "download", QJsonArray { QJsonObject { { "url", "file:///etc/hosts" } } } } });
         PlayerOpener::openLink(local, nullptr, window.get());
-        QVERIFY(!window->findChild<QWidget *>(QStringLiteral("StandInPlayerView")));
         QTRY_VERIFY(shownAlert(window.get()));
         closeAlerts(window.get());
         PlayerOpener::setLinkOpener([this](const std::shared_ptr<LinkDownloadObject> &played,

@@ -2,7 +2,6 @@
 
 #include "AccessTokenStore.h"
 #include "base/AlertPresenter.h"
-#include "analytics/GaiTrackManager.h"
 #include "base/LocalizationSystem.h"
 #include "base/NotificationManager.h"
 #include "base/UserDefaults.h"

@@ -1,7 +1,7 @@
 #include "PushInbox.h"
 
 #include "base/DataRoot.h"
-#include "application/OpenURLHelper.h"
+#include "OpenURLHelper.h"
 #include "RemoteNotificationObject.h"
 #include "base/DataRoot.h"
 #include "base/Logging.h"

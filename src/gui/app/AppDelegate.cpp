@@ -4,6 +4,8 @@
 #include "BaseNavigationController.h"
 #include "ForeUpdateViewController.h"
 #include "JXShowLoginViewHelper.h"
+#include "detail/DetailLoginGate.h"
+#include "detail/JXCommentText.h"
 #include "JXTabarViewController.h"
 #include "LoadingViewController.h"
 #include "PlayerLifecycle.h"
@@ -495,6 +497,11 @@ void AppDelegate::installAccountOpeners()
 {
     // The download engine's login gate opens the overlay.
     DLManager::setLoginOpener([] { JXShowLoginViewHelper::shareInstance().showLoginViewOnView(nullptr); });
+    // So do the film screens' and the comments' gates.
+    DetailLoginGate::setLoginOpener(
+        [](QWidget *owner) { JXShowLoginViewHelper::shareInstance().showLoginViewOnView(owner); });
+    JXCommentText::setLoginOpener(
+        [] { JXShowLoginViewHelper::shareInstance().showLoginViewOnView(nullptr); });
     // Social sign-in pages open in the system browser.
     OAuthSignIn::setBrowserOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); });
 }

@@ -2,7 +2,7 @@
 
 #include "AppWindow.h"
 #include "application/ApplicationLayers.h"
-#include "application/OpenURLHelper.h"
+#include "push/OpenURLHelper.h"
 #include "detail/JXFilmDetailViewController.h"
 #include "device/DeviceHelper.h"
 #include "push/PushInbox.h"

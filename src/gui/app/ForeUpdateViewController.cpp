@@ -3,7 +3,7 @@
 #include "AppDelegate.h"
 #include "JXShowLoginViewHelper.h"
 #include "LoadingViewController.h"
-#include "application/OpenURLHelper.h"
+#include "push/OpenURLHelper.h"
 #include "base/Clock.h"
 #include "base/LocalizationSystem.h"
 #include "base/UserDefaults.h"

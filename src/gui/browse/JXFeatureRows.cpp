@@ -2,6 +2,8 @@
 
 #include "JXFilmCollectionViewCell.h"
 #include "JXICarouseView.h"
+#include "base/SafeId.h"
+#include "ui/CellText.h"
 
 #include "account/AccountRows.h"
 #include "account/RequestNewFilmViewController.h"
@@ -17,7 +19,7 @@
 #include "device/DeviceProfile.h"
 #include "analytics/GaiTrackManager.h"
 #include "analytics/JXFacebookHelper.h"
-#include "application/OpenURLHelper.h"
+#include "push/OpenURLHelper.h"
 #include "base/AppConfig.h"
 #include "base/DataRoot.h"
 #include "base/LocalizationSystem.h"
@@ -38,7 +40,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QUrl>
@@ -138,8 +139,7 @@ QString JXMyRecentCollectionViewCell::thumbAddress(const JXMyRecentObject &recen
         return thumb;
     // Only the app's own screenshot of the film is read from disk.
     const QString filmId = text(recent.id_film());
-    static const QRegularExpression safeId(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
-    if (!safeId.match(filmId).hasMatch())
+    if (!SafeId::isValid(filmId))
         return {};
     const QString expected = QDir(DataRoot::documentsPath()).absoluteFilePath(filmId + QStringLiteral(".jpg"));
     const QString given = QFileInfo(thumb).absoluteFilePath();
@@ -175,8 +175,7 @@ void JXMyRecentCollectionViewCell::paint(QPainter *painter, const QStyleOptionVi
     painter->setFont(JXFontFormat::normalFontWithSize(DeviceProfile::isPad() ? 12 : 11));
     const QRectF line(cell.left(), picture.bottom() + 4, cell.width(), 18);
     painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                      painter->fontMetrics().elidedText(titleOf(*m_recent), Qt::ElideRight,
-                                                        int(line.width())));
+                      CellText::elided(titleOf(*m_recent), painter->font(), line.width()));
 }
 
 // ---- category banner cell ----

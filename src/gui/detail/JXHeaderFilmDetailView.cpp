@@ -7,7 +7,7 @@
 #include "device/DeviceHelper.h"
 #include "downloads/DLManager.h"
 #include "model/DetailFilmObject.h"
-#include "model/JXConvertObjectHelper.h"
+#include "store/JXConvertObjectHelper.h"
 #include "model/JXEpisodeObject.h"
 #include "model/JsonValue.h"
 #include "analytics/GaiTrackManager.h"

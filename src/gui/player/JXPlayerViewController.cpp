@@ -1,5 +1,7 @@
 #include "JXPlayerViewController.h"
 
+#include "app/JXShowLoginViewHelper.h"
+
 #include "VideoSurface.h"
 #include "app/AppDelegate.h"
 #include "app/AppWindow.h"
@@ -135,6 +137,8 @@ void JXPlayerViewController::build()
         layoutViews();
     });
     connect(m_session, &PlayerSession::closeRequested, this, &JXPlayerViewController::close);
+    connect(m_session, &PlayerSession::loginRequested, this,
+            [this] { JXShowLoginViewHelper::shareInstance().showLoginViewOnView(window()); });
     layoutViews();
 }
 

@@ -1,9 +1,8 @@
 #include "OpenURLHelper.h"
 
-#include "push/RemoteNotificationObject.h"
+#include "RemoteNotificationObject.h"
 #include "base/Logging.h"
 #include "base/SafeId.h"
-#include "push/RemoteNotificationObject.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

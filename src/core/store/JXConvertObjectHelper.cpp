@@ -1,7 +1,7 @@
 #include "JXConvertObjectHelper.h"
 
-#include "JXMyRecentObject.h"
-#include "store/JXMyFavoriteObject.h"
+#include "model/JXMyRecentObject.h"
+#include "JXMyFavoriteObject.h"
 
 QVariantMap JXConvertObjectHelper::convertMyRecentObjectToDictionary(const JXMyRecentObject &recent)
 {
