@@ -6,20 +6,26 @@
 #include "support/DemoService.h"
 
 #include "app/AppDelegate.h"
+#include "base/AlertPresenter.h"
+#include "base/ToastPresenter.h"
 #include "device/DeviceProfile.h"
 #include "model/JXMyRecentObject.h"
 #include "model/LinkDownloadObject.h"
+#include "player/JXPlayerQualityView.h"
+#include "player/JXPlayerToolBarView.h"
 #include "player/JXPlayerViewController.h"
 #include "player/PlayerSession.h"
 #include "player/QtMoviePlayer.h"
+#include "player/SubtitleLabel.h"
 #include "player/VideoSurface.h"
-#include "base/AlertPresenter.h"
-#include "base/ToastPresenter.h"
 #include "store/JXDatabaseHelper.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestPlayerScreen : public QObject
@@ -171,6 +177,85 @@ private Q_SLOTS:
         QTest::keyClick(page, Qt::Key_Left, Qt::AltModifier);
         QVERIFY(spinUntil([&] { return page.isNull(); }, 5000));
         QCOMPARE(host.size(), size);
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+    }
+
+    void controlsPickersSubtitles_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::newRow("phone") << false;
+        QTest::newRow("tablet") << true;
+    }
+
+    // Over real video: a Vietnamese subtitle line, the controls, and each picker
+    // the link offers; a quality chosen in its picker reaches the player.
+    void controlsPickersSubtitles()
+    {
+        QFETCH(bool, tablet);
+        const QString suffix = tablet ? QStringLiteral("-tablet") : QStringLiteral("-phone");
+        DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
+        const QSize size = tablet ? QSize(768, 1024) : QSize(320, 480);
+        QWidget host;
+        host.resize(size);
+        host.show();
+        auto record = PlayerTest::film("1001", 0, 0);
+        QVERIFY(record);
+        QPointer<JXPlayerViewController> page
+            = new JXPlayerViewController(new QtMoviePlayer, &host);
+        MoviePlayer *player = page->session()->player();
+        page->session()->openWithDetailFilm(record);
+        QVERIFY(spinUntil([&] { return player->currentPlaybackTime() > 1.0; }, 20000));
+
+        QTemporaryDir dir;
+        const QString srt = dir.filePath(QStringLiteral("vi.srt"));
+        QFile file(srt);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\xEF\xBB\xBF"
+                   "1\r\n00:00:00,000 --> 10:00:00,000\r\n"
+                   "<i>Anh ấy đã đến Hà Nội</i>\r\nvào mùa thu năm ấy.\r\n");
+        file.close();
+        Q_EMIT page->session()->subtitleChanged(srt);
+        QVERIFY(spinUntil([&] { return page->subtitleLabel()->isVisible(); }, 5000));
+        QCOMPARE(page->subtitleLabel()->text(),
+                 QStringLiteral("Anh ấy đã đến Hà Nội\nvào mùa thu năm ấy."));
+        QVERIFY(page->videoSurface()->rect().contains(page->subtitleLabel()->geometry()));
+        JXPlayerToolBarView *controls = page->controls();
+        controls->showAllControl(false);
+        QVERIFY(
+            spinUntil([&] { return hasPicture(page->videoSurface()->grab().toImage()); }, 5000));
+        save(&host, "subtitle" + suffix);
+
+        controls->showAllControl(true);
+        QVERIFY(!page->subtitleLabel()->geometry().intersects(controls->bottomBar()->geometry()));
+        save(&host, "controls" + suffix);
+
+        QVERIFY(controls->qualityButton()->isVisible());
+        QTest::mouseClick(controls->qualityButton(), Qt::LeftButton);
+        QVERIFY(page->qualityPicker() && page->qualityPicker()->isVisible());
+        QVERIFY(page->videoSurface()->rect().contains(page->qualityPicker()->box()->geometry()));
+        save(&host, "quality-picker" + suffix);
+        QListWidget *rows = page->qualityPicker()->list();
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                          rows->visualItemRect(rows->item(1)).center());
+        QVERIFY(!page->qualityPicker()->isVisible());
+        QVERIFY(spinUntil([&] { return player->contentURL().path().endsWith("sample-720p.mp4"); },
+                          20000));
+        if (controls->subtitleButton()->isVisible()) {
+            controls->showAllControl(true);
+            QTest::mouseClick(controls->subtitleButton(), Qt::LeftButton);
+            QVERIFY(page->subtitlePicker()->isVisible());
+            save(&host, "subtitle-picker" + suffix);
+            page->subtitlePicker()->hide();
+        }
+        if (controls->serverButton()->isVisible()) {
+            controls->showAllControl(true);
+            QTest::mouseClick(controls->serverButton(), Qt::LeftButton);
+            QVERIFY(page->serverPicker()->isVisible());
+            save(&host, "server-picker" + suffix);
+            page->serverPicker()->hide();
+        }
+        QTest::keyClick(page, Qt::Key_Escape);
+        QVERIFY(spinUntil([&] { return page.isNull(); }, 5000));
         DeviceProfile::setKind(DeviceProfile::Kind::Phone);
     }
 };
