@@ -220,6 +220,9 @@ private Q_SLOTS:
                  QStringLiteral("Anh ấy đã đến Hà Nội\nvào mùa thu năm ấy."));
         QVERIFY(page->videoSurface()->rect().contains(page->subtitleLabel()->geometry()));
         JXPlayerToolBarView *controls = page->controls();
+        QVERIFY2(spinUntil([&] { return controls->totalTimeLabel()->text() != "0:00:00"; }, 5000),
+                 qPrintable(QString::number(player->duration())));
+        QVERIFY(controls->timeSlider()->value() > 0);
         controls->showAllControl(false);
         QVERIFY(
             spinUntil([&] { return hasPicture(page->videoSurface()->grab().toImage()); }, 5000));

@@ -132,7 +132,7 @@ void JXPlayerToolBarView::build()
                            JXLocalizedString(QStringLiteral("Play")), this);
     m_back30 = makeButton(QStringLiteral("-30s"), QStringLiteral("playerBack30"),
                           JXLocalizedString(QStringLiteral("Back")), this);
-    m_comment = makeButton(QStringLiteral("💬"), QStringLiteral("playerComment"),
+    m_comment = makeButton(QStringLiteral("✎"), QStringLiteral("playerComment"),
                            JXLocalizedString(QStringLiteral("Comment")), this);
     setPlayLook(m_play, true);
     setPlayLook(m_playMid, true);
@@ -536,9 +536,4 @@ void JXPlayerToolBarView::layoutBars()
     centre(m_readout, kTopHeight + 24);
     centre(m_intro, h / 2 + kMidSize / 2 + 16);
     centre(m_disconnect, h / 2 - m_disconnect->height() - kMidSize / 2 - 12);
-}
-
-int JXPlayerToolBarView::bottomBarHeight() const
-{
-    return kBottomHeight;
 }

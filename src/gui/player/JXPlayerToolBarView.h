@@ -81,7 +81,6 @@ public:
     QPushButton *commentButton() const { return m_comment; }
     QPushButton *backButton() const { return m_backTop; }
     QLabel *titleLabel() const { return m_title; }
-    int bottomBarHeight() const;
     QSlider *timeSlider() const { return m_slider; }
     QLabel *currentTimeLabel() const { return m_current; }
     QLabel *totalTimeLabel() const { return m_total; }

@@ -155,9 +155,10 @@ void JXPlayerViewController::build()
     connect(m_subtitleDisplay, &SubtitleDisplay::textChanged, m_subtitle, &SubtitleLabel::showText);
     connect(m_session, &PlayerSession::subtitleChanged, m_subtitleDisplay,
             &SubtitleDisplay::loadFile);
-    connect(m_controls, &JXPlayerToolBarView::shownChanged, this,
-            [this](bool shown) { m_subtitle->setLift(shown ? m_controls->bottomBarHeight() : 0); });
-    m_subtitle->setLift(m_controls->isShowing() ? m_controls->bottomBarHeight() : 0);
+    connect(m_controls, &JXPlayerToolBarView::shownChanged, this, [this](bool shown) {
+        m_subtitle->setCeilingOfBar(shown ? m_controls->bottomBar()->y() : -1);
+    });
+    m_subtitle->setCeilingOfBar(m_controls->isShowing() ? m_controls->bottomBar()->y() : -1);
     connect(m_surface, &VideoSurface::videoRectChanged, this,
             [this] { m_subtitle->place(m_surface->videoRect()); });
     layoutViews();
@@ -187,6 +188,8 @@ void JXPlayerViewController::layoutViews()
 {
     m_surface->setGeometry(rect());
     m_controls->setGeometry(m_surface->rect());
+    if (m_subtitle)
+        m_subtitle->setCeilingOfBar(m_controls->isShowing() ? m_controls->bottomBar()->y() : -1);
     if (m_spinner)
         m_spinner->setGeometry(rect());
     const int messageWidth = qMin(width() - 40, 420);

@@ -43,15 +43,16 @@ void SubtitleLabel::place(const QRect &picture)
                                                      Qt::TextWordWrap | Qt::AlignHCenter, text());
     const int width = qMin(maxWidth, natural.width() + frame);
     const int height = heightForWidth(width);
-    const int bottom = (pad ? kBottomPad : kBottomPhone) + m_lift;
-    setGeometry(area.left() + (area.width() - width) / 2, area.bottom() + 1 - bottom - height,
-                width, height);
+    int bottom = area.bottom() + 1 - (pad ? kBottomPad : kBottomPhone);
+    if (m_barTop >= 0)
+        bottom = qMin(bottom, m_barTop - 6);
+    setGeometry(area.left() + (area.width() - width) / 2, bottom - height, width, height);
     raise();
 }
 
-void SubtitleLabel::setLift(int lift)
+void SubtitleLabel::setCeilingOfBar(int y)
 {
-    m_lift = lift;
+    m_barTop = y;
     if (isVisible())
         place(m_picture);
 }

@@ -18,10 +18,11 @@ public:
     void showText(const QString &text);
     // Places the label over the picture area (the whole parent when empty).
     void place(const QRect &picture);
-    // Extra room below the line (the bottom bar while the controls show).
-    void setLift(int lift);
+    // The line stays above this height of the parent (the bottom bar's top while
+    // the controls show); -1 lifts nothing.
+    void setCeilingOfBar(int y);
 
 private:
     QRect m_picture;
-    int m_lift = 0;
+    int m_barTop = -1;
 };
