@@ -11,6 +11,7 @@
 #include "device/DeviceProfile.h"
 #include "model/JXMyRecentObject.h"
 #include "model/LinkDownloadObject.h"
+#include "player/JXPlayerListView.h"
 #include "player/JXPlayerQualityView.h"
 #include "player/JXPlayerToolBarView.h"
 #include "player/JXPlayerViewController.h"
@@ -178,6 +179,43 @@ private Q_SLOTS:
         QVERIFY(spinUntil([&] { return page.isNull(); }, 5000));
         QCOMPARE(host.size(), size);
         DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+    }
+
+    // A series: the list button opens the seasons and episodes over the video; a
+    // row starts that episode, which becomes current once it plays.
+    void episodeListOverVideo()
+    {
+        QWidget host;
+        host.resize(320, 480);
+        host.show();
+        auto record = PlayerTest::film("1047", 0, 0);
+        QVERIFY(record);
+        QPointer<JXPlayerViewController> page
+            = new JXPlayerViewController(new QtMoviePlayer, &host);
+        MoviePlayer *player = page->session()->player();
+        page->session()->openWithDetailFilm(record);
+        QVERIFY(spinUntil([&] { return player->currentPlaybackTime() > 1.0; }, 20000));
+        const QString first = page->session()->currentEpisode()->getID();
+        JXPlayerToolBarView *controls = page->controls();
+        controls->showAllControl(true);
+        QVERIFY(controls->listButton()->isVisible());
+        QTest::mouseClick(controls->listButton(), Qt::LeftButton);
+        JXPlayerListView *list = page->episodeList();
+        QVERIFY(list && list->isVisible());
+        QVERIFY(list->episodeCount() > 1);
+        const QString second = record->episodeAt(0, 1)->getID();
+        save(&host, QStringLiteral("episode-list-phone"));
+        QTest::mouseClick(list->rowAt(1), Qt::LeftButton);
+        QVERIFY(!list->isVisible());
+        QVERIFY(spinUntil(
+            [&] {
+                return page->session()->currentEpisode()->getID() != first
+                    && player->playbackState() == MoviePlayer::PlaybackStatePlaying;
+            },
+            20000));
+        QCOMPARE(page->session()->currentEpisode()->getID(), second);
+        QTest::keyClick(page, Qt::Key_Escape);
+        QVERIFY(spinUntil([&] { return page.isNull(); }, 5000));
     }
 
     void controlsPickersSubtitles_data()

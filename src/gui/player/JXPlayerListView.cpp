@@ -26,7 +26,7 @@ JXPlayerListView::JXPlayerListView(QWidget *parent)
         "#playerSeasonButtons, #playerEpisodeRows { background: transparent; }"
         "QPushButton[season=\"true\"] { color: white; background: transparent; border: none;"
         " padding: 6px 12px; font-size: 13px; }"
-        "QPushButton[season=\"true\"]:checked { color: #f5a623; font-weight: bold;"
+        "QPushButton[season=\"true\"]:checked { color: #f5a623;"
         " border-bottom: 2px solid #f5a623; }"));
     auto *panel = new QVBoxLayout(m_panel);
     panel->setContentsMargins(0, 0, 0, 0);
