@@ -53,6 +53,24 @@ class TestPlayerScreen : public QObject
         return lit > 20;
     }
 
+    // The page over host for the film's first episode, once it has played a second.
+    static std::shared_ptr<DetailFilmObject> openPlaying(QWidget &host, const QSize &size,
+                                                         const QString &filmId,
+                                                         QPointer<JXPlayerViewController> &page)
+    {
+        host.resize(size);
+        host.show();
+        auto record = PlayerTest::film(filmId, 0, 0);
+        if (!record)
+            return nullptr;
+        page = new JXPlayerViewController(new QtMoviePlayer, &host);
+        MoviePlayer *player = page->session()->player();
+        page->session()->openWithDetailFilm(record);
+        if (!spinUntil([&] { return player->currentPlaybackTime() > 1.0; }, 20000))
+            return nullptr;
+        return record;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -186,15 +204,10 @@ private Q_SLOTS:
     void episodeListOverVideo()
     {
         QWidget host;
-        host.resize(320, 480);
-        host.show();
-        auto record = PlayerTest::film("1047", 0, 0);
-        QVERIFY(record);
-        QPointer<JXPlayerViewController> page
-            = new JXPlayerViewController(new QtMoviePlayer, &host);
+        QPointer<JXPlayerViewController> page;
+        auto record = openPlaying(host, QSize(320, 480), QStringLiteral("1047"), page);
+        QVERIFY(record && page);
         MoviePlayer *player = page->session()->player();
-        page->session()->openWithDetailFilm(record);
-        QVERIFY(spinUntil([&] { return player->currentPlaybackTime() > 1.0; }, 20000));
         const QString first = page->session()->currentEpisode()->getID();
         JXPlayerToolBarView *controls = page->controls();
         controls->showAllControl(true);
@@ -234,15 +247,9 @@ private Q_SLOTS:
         DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
         const QSize size = tablet ? QSize(768, 1024) : QSize(320, 480);
         QWidget host;
-        host.resize(size);
-        host.show();
-        auto record = PlayerTest::film("1001", 0, 0);
-        QVERIFY(record);
-        QPointer<JXPlayerViewController> page
-            = new JXPlayerViewController(new QtMoviePlayer, &host);
+        QPointer<JXPlayerViewController> page;
+        QVERIFY(openPlaying(host, size, QStringLiteral("1001"), page) && page);
         MoviePlayer *player = page->session()->player();
-        page->session()->openWithDetailFilm(record);
-        QVERIFY(spinUntil([&] { return player->currentPlaybackTime() > 1.0; }, 20000));
 
         QTemporaryDir dir;
         const QString srt = dir.filePath(QStringLiteral("vi.srt"));
