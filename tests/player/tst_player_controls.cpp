@@ -116,13 +116,21 @@ private Q_SLOTS:
         m_clock.advance(1000);
         QVERIFY(!m_view->isShowing());
 
+        // A single film has no list and no next button; a series has both.
+        m_view->updateViewWithFilmType(0);
+        m_view->enableButtonChooseListFilm(true);
+        m_view->showAllControl(true);
+        QVERIFY(!m_view->listButton()->isVisible() && !m_view->nextButton()->isVisible());
+
         // On a phone the list press hides the controls at once and no timer runs.
         m_view->updateViewWithFilmType(1);
         m_view->enableButtonChooseListFilm(true);
         m_view->showAllControl(true);
         QSignalSpy list(m_view, &JXPlayerToolBarView::listPressed);
+        QVERIFY(m_view->nextButton()->isVisible());
         QTest::mouseClick(m_view->listButton(), Qt::LeftButton);
         QVERIFY(!m_view->isShowing());
+
         QCOMPARE(list.size(), 1);
         QVERIFY(m_delegate.calls.contains("list"));
     }
