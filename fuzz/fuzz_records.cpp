@@ -14,12 +14,10 @@
 #include "model/JXBannerObject.h"
 #include "model/JXGetPath.h"
 #include "model/JXMyRecentObject.h"
-#include "base/DataRoot.h"
-#include "base/HTMLString.h"
-#include "base/JXDateFormater.h"
-#include "model/JXGetPath.h"
 #include "model/LinkDownloadObject.h"
 #include "player/CloudPageParser.h"
+#include "player/SrtParser.h"
+#include "player/SubtitleTrack.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -288,6 +286,26 @@ void readCloudPage(const QByteArray &input)
     link.getListHQ();
 }
 
+// Subtitle files: cues come out sorted, well-timed and without markup, and a
+// lookup at each cue's start finds a cue that covers that time.
+void readSubtitles(const QByteArray &input)
+{
+    const QList<SubtitleCue> cues = SrtParser::parse(input);
+    for (qsizetype i = 0; i < cues.size(); ++i) {
+        const SubtitleCue &cue = cues.at(i);
+        require(cue.start >= 0 && cue.end >= cue.start, "cue times are ordered");
+        require(i == 0 || cues.at(i - 1).start <= cue.start, "cues sorted by start");
+        require(!cue.text.isEmpty(), "cues have text");
+        require(SrtParser::plainText(cue.text) == cue.text, "no markup left");
+    }
+    const SubtitleTrack track(cues);
+    for (const SubtitleCue &cue : cues) {
+        const int found = track.indexAt(cue.start);
+        require(found >= 0 && cues.at(found).start <= cue.start && cues.at(found).end >= cue.start,
+                "a cue covers its own start");
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(size));
@@ -305,5 +323,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     collect(value, texts, numbers);
     readTexts(texts, numbers);
     readCloudPage(input);
+    readSubtitles(input);
     return 0;
 }

@@ -6,20 +6,27 @@
 #include "support/DemoService.h"
 
 #include "app/AppDelegate.h"
+#include "base/AlertPresenter.h"
+#include "base/ToastPresenter.h"
 #include "device/DeviceProfile.h"
 #include "model/JXMyRecentObject.h"
 #include "model/LinkDownloadObject.h"
+#include "player/JXPlayerListView.h"
+#include "player/JXPlayerQualityView.h"
+#include "player/JXPlayerToolBarView.h"
 #include "player/JXPlayerViewController.h"
 #include "player/PlayerSession.h"
 #include "player/QtMoviePlayer.h"
+#include "player/SubtitleLabel.h"
 #include "player/VideoSurface.h"
-#include "base/AlertPresenter.h"
-#include "base/ToastPresenter.h"
 #include "store/JXDatabaseHelper.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestPlayerScreen : public QObject
@@ -44,6 +51,24 @@ class TestPlayerScreen : public QObject
                 lit += qGray(image.pixel(x, y)) > 40;
         }
         return lit > 20;
+    }
+
+    // The page over host for the film's first episode, once it has played a second.
+    static std::shared_ptr<DetailFilmObject> openPlaying(QWidget &host, const QSize &size,
+                                                         const QString &filmId,
+                                                         QPointer<JXPlayerViewController> &page)
+    {
+        host.resize(size);
+        host.show();
+        auto record = PlayerTest::film(filmId, 0, 0);
+        if (!record)
+            return nullptr;
+        page = new JXPlayerViewController(new QtMoviePlayer, &host);
+        MoviePlayer *player = page->session()->player();
+        page->session()->openWithDetailFilm(record);
+        if (!spinUntil([&] { return player->currentPlaybackTime() > 1.0; }, 20000))
+            return nullptr;
+        return record;
     }
 
 private Q_SLOTS:
@@ -171,6 +196,114 @@ private Q_SLOTS:
         QTest::keyClick(page, Qt::Key_Left, Qt::AltModifier);
         QVERIFY(spinUntil([&] { return page.isNull(); }, 5000));
         QCOMPARE(host.size(), size);
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+    }
+
+    // A series: the list button opens the seasons and episodes over the video; a
+    // row starts that episode, which becomes current once it plays.
+    void episodeListOverVideo()
+    {
+        QWidget host;
+        QPointer<JXPlayerViewController> page;
+        auto record = openPlaying(host, QSize(320, 480), QStringLiteral("1047"), page);
+        QVERIFY(record && page);
+        MoviePlayer *player = page->session()->player();
+        const QString first = page->session()->currentEpisode()->getID();
+        JXPlayerToolBarView *controls = page->controls();
+        controls->showAllControl(true);
+        QVERIFY(controls->listButton()->isVisible());
+        QTest::mouseClick(controls->listButton(), Qt::LeftButton);
+        JXPlayerListView *list = page->episodeList();
+        QVERIFY(list && list->isVisible());
+        QVERIFY(list->episodeCount() > 1);
+        const QString second = record->episodeAt(0, 1)->getID();
+        save(&host, QStringLiteral("episode-list-phone"));
+        QTest::mouseClick(list->rowAt(1), Qt::LeftButton);
+        QVERIFY(!list->isVisible());
+        QVERIFY(spinUntil(
+            [&] {
+                return page->session()->currentEpisode()->getID() != first
+                    && player->playbackState() == MoviePlayer::PlaybackStatePlaying;
+            },
+            20000));
+        QCOMPARE(page->session()->currentEpisode()->getID(), second);
+        QTest::keyClick(page, Qt::Key_Escape);
+        QVERIFY(spinUntil([&] { return page.isNull(); }, 5000));
+    }
+
+    void controlsPickersSubtitles_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::newRow("phone") << false;
+        QTest::newRow("tablet") << true;
+    }
+
+    // Over real video: a Vietnamese subtitle line, the controls, and each picker
+    // the link offers; a quality chosen in its picker reaches the player.
+    void controlsPickersSubtitles()
+    {
+        QFETCH(bool, tablet);
+        const QString suffix = tablet ? QStringLiteral("-tablet") : QStringLiteral("-phone");
+        DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
+        const QSize size = tablet ? QSize(768, 1024) : QSize(320, 480);
+        QWidget host;
+        QPointer<JXPlayerViewController> page;
+        QVERIFY(openPlaying(host, size, QStringLiteral("1001"), page) && page);
+        MoviePlayer *player = page->session()->player();
+
+        QTemporaryDir dir;
+        const QString srt = dir.filePath(QStringLiteral("vi.srt"));
+        QFile file(srt);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\xEF\xBB\xBF"
+                   "1\r\n00:00:00,000 --> 10:00:00,000\r\n"
+                   "<i>Anh ấy đã đến Hà Nội</i>\r\nvào mùa thu năm ấy.\r\n");
+        file.close();
+        Q_EMIT page->session()->subtitleChanged(srt);
+        QVERIFY(spinUntil([&] { return page->subtitleLabel()->isVisible(); }, 5000));
+        QCOMPARE(page->subtitleLabel()->text(),
+                 QStringLiteral("Anh ấy đã đến Hà Nội\nvào mùa thu năm ấy."));
+        QVERIFY(page->videoSurface()->rect().contains(page->subtitleLabel()->geometry()));
+        JXPlayerToolBarView *controls = page->controls();
+        QVERIFY2(spinUntil([&] { return controls->totalTimeLabel()->text() != "0:00:00"; }, 5000),
+                 qPrintable(QString::number(player->duration())));
+        QVERIFY(controls->timeSlider()->value() > 0);
+        controls->showAllControl(false);
+        QVERIFY(
+            spinUntil([&] { return hasPicture(page->videoSurface()->grab().toImage()); }, 5000));
+        save(&host, "subtitle" + suffix);
+
+        controls->showAllControl(true);
+        QVERIFY(!page->subtitleLabel()->geometry().intersects(controls->bottomBar()->geometry()));
+        save(&host, "controls" + suffix);
+
+        QVERIFY(controls->qualityButton()->isVisible());
+        QTest::mouseClick(controls->qualityButton(), Qt::LeftButton);
+        QVERIFY(page->qualityPicker() && page->qualityPicker()->isVisible());
+        QVERIFY(page->videoSurface()->rect().contains(page->qualityPicker()->box()->geometry()));
+        save(&host, "quality-picker" + suffix);
+        QListWidget *rows = page->qualityPicker()->list();
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                          rows->visualItemRect(rows->item(1)).center());
+        QVERIFY(!page->qualityPicker()->isVisible());
+        QVERIFY(spinUntil([&] { return player->contentURL().path().endsWith("sample-720p.mp4"); },
+                          20000));
+        if (controls->subtitleButton()->isVisible()) {
+            controls->showAllControl(true);
+            QTest::mouseClick(controls->subtitleButton(), Qt::LeftButton);
+            QVERIFY(page->subtitlePicker()->isVisible());
+            save(&host, "subtitle-picker" + suffix);
+            page->subtitlePicker()->hide();
+        }
+        if (controls->serverButton()->isVisible()) {
+            controls->showAllControl(true);
+            QTest::mouseClick(controls->serverButton(), Qt::LeftButton);
+            QVERIFY(page->serverPicker()->isVisible());
+            save(&host, "server-picker" + suffix);
+            page->serverPicker()->hide();
+        }
+        QTest::keyClick(page, Qt::Key_Escape);
+        QVERIFY(spinUntil([&] { return page.isNull(); }, 5000));
         DeviceProfile::setKind(DeviceProfile::Kind::Phone);
     }
 };

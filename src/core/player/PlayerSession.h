@@ -70,6 +70,7 @@ public:
     void upOneEp(); // next episode
     void downOneEp(); // previous episode
     void playFilmAddIndex(int index); // an episode of the current season
+    void playEpisodeAt(int season, int index); // the in-player list's choice
     int getIndexFilm() const;
     void chooseQuality(const QJsonObject &quality);
     void chooseServer(const QJsonObject &server);

@@ -395,12 +395,17 @@ void PlayerSession::downOneEp()
 
 void PlayerSession::playFilmAddIndex(int index)
 {
+    playEpisodeAt(m_currentSeason, index);
+}
+
+void PlayerSession::playEpisodeAt(int season, int index)
+{
     const std::shared_ptr<JXEpisodeObject> episode
-        = m_film ? m_film->episodeAt(m_currentSeason, index) : nullptr;
+        = m_film ? m_film->episodeAt(season, index) : nullptr;
     if (!episode)
         return;
     m_pendingEpisode = episode;
-    m_pendingSeason = m_currentSeason;
+    m_pendingSeason = season;
     if (downloadedRow(episode->getID())) {
         playFilmDownloaded(episode);
         return;

@@ -2,16 +2,21 @@
 
 #include "app/JXShowLoginViewHelper.h"
 
+#include "JXPlayerListView.h"
+#include "JXPlayerQualityView.h"
+#include "JXPlayerToolBarView.h"
+#include "SubtitleLabel.h"
 #include "VideoSurface.h"
 #include "app/AppDelegate.h"
 #include "app/AppWindow.h"
 #include "app/JXTabarViewController.h"
+#include "base/LocalizationSystem.h"
 #include "device/DeviceProfile.h"
 #include "model/DetailFilmObject.h"
 #include "model/LinkDownloadObject.h"
 #include "player/PlayerSession.h"
 #include "player/QtMoviePlayer.h"
-#include "base/LocalizationSystem.h"
+#include "player/SubtitleDisplay.h"
 #include "ui/JXColor.h"
 #include "ui/JXQWActivityView.h"
 
@@ -20,11 +25,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-
-namespace {
-constexpr int kBarHeight = 44;
-constexpr int kBackSize = 44;
-} // namespace
 
 JXPlayerViewController *JXPlayerViewController::present(MoviePlayer *player)
 {
@@ -100,22 +100,39 @@ void JXPlayerViewController::build()
     if (m_session->player())
         m_surface->setVideoSink(m_session->player()->videoSink());
 
-    m_back = new QPushButton(QStringLiteral("‹"), this);
-    m_back->setObjectName(QStringLiteral("playerBack"));
-    m_back->setAccessibleName(JXLocalizedString(QStringLiteral("Back")));
-    m_back->setFocusPolicy(Qt::NoFocus);
-    m_back->setCursor(Qt::PointingHandCursor);
-    m_back->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: rgba(0,0,0,110); border: none;"
-                       " border-radius: 22px; font-size: 30px; padding-bottom: 4px; }"
-                       "QPushButton:pressed { background: rgba(255,255,255,60); }"));
-    connect(m_back, &QPushButton::clicked, this, [this] { didPressBackTop(nullptr); });
-
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("playerTitle"));
-    m_title->setStyleSheet(
-        QStringLiteral("color: white; font-size: 14px; background: transparent;"));
-    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The controls lie over the picture; their back button and title are the page's.
+    m_controls = new JXPlayerToolBarView(m_surface);
+    m_controls->setDelegate(this);
+    m_controls->setMoviePlayer(m_session->player());
+    m_back = m_controls->backButton();
+    m_title = m_controls->titleLabel();
+    m_controls->setupViewWithFilmType(0);
+    m_controls->showAllControl(true);
+    connect(m_controls, &JXPlayerToolBarView::serverPressed, this,
+            &JXPlayerViewController::openServerPicker);
+    connect(m_controls, &JXPlayerToolBarView::qualityPressed, this,
+            &JXPlayerViewController::openQualityPicker);
+    connect(m_controls, &JXPlayerToolBarView::subtitlePressed, this,
+            &JXPlayerViewController::openSubtitlePicker);
+    connect(m_session, &PlayerSession::controlsChanged, this,
+            &JXPlayerViewController::refreshControls);
+    connect(m_session, &PlayerSession::readyForPlay, this,
+            [this] { m_controls->readyForPlay(true); });
+    connect(m_session, &PlayerSession::showAllControls, this,
+            [this](bool) { m_controls->showAllControl(true); });
+    connect(m_session, &PlayerSession::playButtonPaused, m_controls,
+            &JXPlayerToolBarView::setButtonPlayStatus);
+    connect(m_session, &PlayerSession::playingError, this,
+            [this] { m_controls->setButtonPlayStatus(true); });
+    connect(m_session, &PlayerSession::connectionLost, m_controls,
+            &JXPlayerToolBarView::disconnectFromServerState);
+    connect(m_session, &PlayerSession::timeChanged, this,
+            [this](const QString &current, const QString &, double fraction) {
+                MoviePlayer *player = m_session->player();
+                m_controls->updateCurrentTime(current, player ? player->duration() : 0);
+                if (fraction >= 0)
+                    m_controls->updateTimeSlide(fraction);
+            });
 
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("playerMessage"));
@@ -125,11 +142,8 @@ void JXPlayerViewController::build()
                                             "rgba(0,0,0,150); border-radius: 6px; padding: 8px;"));
     m_message->hide();
 
-    connect(m_session, &PlayerSession::titleChanged, this, [this](const QString &title) {
-        m_title->setText(m_title->fontMetrics().elidedText(title, Qt::ElideRight,
-                                                           qMax(0, width() - 2 * kBackSize - 24)));
-        m_title->setToolTip(title);
-    });
+    connect(m_session, &PlayerSession::titleChanged, m_controls,
+            &JXPlayerToolBarView::updateFilmName);
     connect(m_session, &PlayerSession::spinnerChanged, this, &JXPlayerViewController::setSpinner);
     connect(m_session, &PlayerSession::statusMessageChanged, this, [this](const QString &message) {
         m_message->setText(message);
@@ -139,6 +153,18 @@ void JXPlayerViewController::build()
     connect(m_session, &PlayerSession::closeRequested, this, &JXPlayerViewController::close);
     connect(m_session, &PlayerSession::loginRequested, this,
             [this] { JXShowLoginViewHelper::shareInstance().showLoginViewOnView(window()); });
+
+    m_subtitle = new SubtitleLabel(m_surface);
+    m_subtitleDisplay = new SubtitleDisplay(m_session->player(), this);
+    connect(m_subtitleDisplay, &SubtitleDisplay::textChanged, m_subtitle, &SubtitleLabel::showText);
+    connect(m_session, &PlayerSession::subtitleChanged, m_subtitleDisplay,
+            &SubtitleDisplay::loadFile);
+    connect(m_controls, &JXPlayerToolBarView::shownChanged, this, [this](bool shown) {
+        m_subtitle->setCeilingOfBar(shown ? m_controls->bottomBar()->y() : -1);
+    });
+    m_subtitle->setCeilingOfBar(m_controls->isShowing() ? m_controls->bottomBar()->y() : -1);
+    connect(m_surface, &VideoSurface::videoRectChanged, this,
+            [this] { m_subtitle->place(m_surface->videoRect()); });
     layoutViews();
 }
 
@@ -155,7 +181,7 @@ void JXPlayerViewController::setSpinner(bool on)
         m_spinner->setGeometry(rect());
         m_spinner->show();
         m_spinner->startJXQWActivityView();
-        m_back->raise();
+        m_controls->raise();
     } else if (!on && m_spinner) {
         m_spinner->stopJXQWActivityView();
         m_spinner = nullptr;
@@ -165,15 +191,16 @@ void JXPlayerViewController::setSpinner(bool on)
 void JXPlayerViewController::layoutViews()
 {
     m_surface->setGeometry(rect());
-    m_back->setGeometry(8, 8, kBackSize, kBackSize);
-    m_title->setGeometry(kBackSize + 16, 8, qMax(0, width() - 2 * kBackSize - 24), kBarHeight);
+    m_controls->setGeometry(m_surface->rect());
+    if (m_subtitle)
+        m_subtitle->setCeilingOfBar(m_controls->isShowing() ? m_controls->bottomBar()->y() : -1);
     if (m_spinner)
         m_spinner->setGeometry(rect());
     const int messageWidth = qMin(width() - 40, 420);
     const int messageHeight = m_message->heightForWidth(messageWidth);
     m_message->setGeometry((width() - messageWidth) / 2, height() / 2 + 40, messageWidth,
                            qMax(messageHeight, 36));
-    m_back->raise();
+    m_controls->raise();
 }
 
 void JXPlayerViewController::resizeEvent(QResizeEvent *event)
@@ -299,6 +326,20 @@ void JXPlayerViewController::didPressChooseSever(QWidget *, const QJsonObject &s
 }
 void JXPlayerViewController::didPressListFilm(QWidget *)
 {
+    if (!m_session->canListEpisodes())
+        return;
+    if (!m_list) {
+        m_list = new JXPlayerListView(m_surface);
+        connect(m_list, &JXPlayerListView::hideListFilmView, m_list, &QWidget::hide);
+        connect(m_list, &JXPlayerListView::episodeChosen, this, [this](int season, int index) {
+            m_list->hide();
+            m_session->playEpisodeAt(season, index);
+        });
+    }
+    m_list->setGeometry(m_surface->rect());
+    m_list->createWithFilmObject(m_session->film(), m_session->currentSeason());
+    m_list->show();
+    m_list->raise();
 }
 void JXPlayerViewController::didPressShare(QWidget *)
 {
@@ -354,4 +395,99 @@ void JXPlayerViewController::didPressCommentMid(QWidget *)
 void JXPlayerViewController::didSelectEpisodeAtIndex(QWidget *, int index)
 {
     m_session->playFilmAddIndex(index);
+}
+
+// ---- controls --------------------------------------------------------------------
+
+void JXPlayerViewController::refreshControls()
+{
+    const auto &film = m_session->film();
+    m_controls->updateViewWithFilmType(film && film->getType() != 0 ? 1 : 0);
+    m_controls->enableChooseServer(m_session->canChooseServer());
+    m_controls->enableButtonChooseListFilm(m_session->canListEpisodes());
+    m_controls->enableChooseHQ(m_session->canChooseQuality());
+    m_controls->enableChooseSubtitle(m_session->canChooseSubtitle());
+
+    // Another episode: the pickers ring their first rows again.
+    const auto episode = m_session->currentEpisode();
+    if (episode.get() == m_pickersEpisode)
+        return;
+    m_pickersEpisode = episode.get();
+    for (JXPlayerQualityView *picker : { m_qualityPicker, m_subtitlePicker, m_serverPicker }) {
+        if (picker) {
+            picker->hide();
+            picker->reloadView();
+        }
+    }
+}
+
+void JXPlayerViewController::openPicker(JXPlayerQualityView *picker, const QJsonArray &rows,
+                                        QWidget *button)
+{
+    for (JXPlayerQualityView *other : { m_qualityPicker, m_subtitlePicker, m_serverPicker }) {
+        if (other && other != picker)
+            other->hide();
+    }
+    picker->setGeometry(m_surface->rect());
+    picker->setRows(rows);
+    picker->showOnPosition(button->mapTo(m_surface, button->rect().center()));
+    picker->show();
+    picker->raise();
+}
+
+template<typename Picker>
+Picker *JXPlayerViewController::makePicker(std::function<void(const QJsonObject &)> chosen)
+{
+    auto *picker = new Picker(m_surface);
+    connect(picker, &JXPlayerQualityView::didSelect, this,
+            [picker, chosen = std::move(chosen)](const QJsonObject &row) {
+                picker->hide();
+                chosen(row);
+            });
+    connect(picker, &JXPlayerQualityView::hiddenHandle, picker, &QWidget::hide);
+    return picker;
+}
+
+void JXPlayerViewController::openServerPicker()
+{
+    if (!m_serverPicker)
+        m_serverPicker = makePicker<JXPlayerSeverView>(
+            [this](const QJsonObject &row) { didPressChooseSever(m_controls, row); });
+    openPicker(m_serverPicker, m_session->listServer(), m_controls->serverButton());
+}
+
+void JXPlayerViewController::openQualityPicker()
+{
+    if (!m_qualityPicker)
+        m_qualityPicker = makePicker<JXPlayerQualityView>(
+            [this](const QJsonObject &row) { didPressHD(m_controls, row); });
+    openPicker(m_qualityPicker, m_session->listQualities(), m_controls->qualityButton());
+}
+
+void JXPlayerViewController::openSubtitlePicker()
+{
+    if (!m_subtitlePicker)
+        m_subtitlePicker = makePicker<JXPlayerSubtitleLanguageView>(
+            [this](const QJsonObject &row) { didPressCCWithSupportLang(m_controls, row); });
+    openPicker(m_subtitlePicker, m_session->listSubLang(), m_controls->subtitleButton());
+}
+
+JXPlayerQualityView *JXPlayerViewController::qualityPicker() const
+{
+    return m_qualityPicker;
+}
+
+JXPlayerQualityView *JXPlayerViewController::subtitlePicker() const
+{
+    return m_subtitlePicker;
+}
+
+JXPlayerQualityView *JXPlayerViewController::serverPicker() const
+{
+    return m_serverPicker;
+}
+
+JXPlayerListView *JXPlayerViewController::episodeList() const
+{
+    return m_list;
 }

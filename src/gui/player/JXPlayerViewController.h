@@ -7,15 +7,24 @@
 #include <QSize>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class DetailFilmObject;
+class JXPlayerListView;
+class JXPlayerQualityView;
+class JXPlayerSeverView;
+class JXPlayerSubtitleLanguageView;
+class JXPlayerToolBarView;
 class JXQWActivityView;
 class LinkDownloadObject;
 class MoviePlayer;
 class PlayerSession;
+class QJsonArray;
 class QLabel;
 class QPushButton;
+class SubtitleDisplay;
+class SubtitleLabel;
 class VideoSurface;
 
 // The full-window player page: the picture, a back button, the title, a spinner
@@ -49,6 +58,14 @@ public:
     QLabel *titleLabel() const { return m_title; }
     QLabel *messageLabel() const { return m_message; }
     QPushButton *backButton() const { return m_back; }
+    JXPlayerToolBarView *controls() const { return m_controls; }
+    // Created on first use.
+    JXPlayerListView *episodeList() const;
+    JXPlayerQualityView *qualityPicker() const;
+    JXPlayerQualityView *subtitlePicker() const;
+    JXPlayerQualityView *serverPicker() const;
+    SubtitleLabel *subtitleLabel() const { return m_subtitle; }
+    SubtitleDisplay *subtitleDisplay() const { return m_subtitleDisplay; }
     bool isSpinnerShown() const;
 
     // PlayerLifecycle.
@@ -92,14 +109,28 @@ private:
     void build();
     void layoutViews();
     void setSpinner(bool on);
+    void refreshControls();
+    void openServerPicker();
+    void openQualityPicker();
+    void openSubtitlePicker();
+    void openPicker(JXPlayerQualityView *picker, const QJsonArray &rows, QWidget *button);
+    template<typename Picker> Picker *makePicker(std::function<void(const QJsonObject &)> chosen);
     void close();
 
     PlayerSession *m_session = nullptr;
     QPointer<QWidget> m_host;
     VideoSurface *m_surface = nullptr;
+    JXPlayerToolBarView *m_controls = nullptr;
+    QPointer<JXPlayerListView> m_list;
+    QPointer<JXPlayerQualityView> m_qualityPicker;
+    QPointer<JXPlayerQualityView> m_subtitlePicker;
+    QPointer<JXPlayerQualityView> m_serverPicker;
+    const void *m_pickersEpisode = nullptr; // identity only
     QPushButton *m_back = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_message = nullptr;
+    SubtitleLabel *m_subtitle = nullptr;
+    SubtitleDisplay *m_subtitleDisplay = nullptr;
     QPointer<JXQWActivityView> m_spinner;
     QSize m_sizeBefore;
     bool m_turned = false;

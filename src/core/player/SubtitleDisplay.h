@@ -1,0 +1,43 @@
+#pragma once
+
+#include "SubtitleTrack.h"
+
+#include <QObject>
+#include <QPointer>
+
+class MoviePlayer;
+class PlayerScheduler;
+
+// Follows the movie player's time with a subtitle track: while the player plays
+// it looks the time up every tick of the shared clock (and at once when playing
+// starts or the track changes) and reports the text to show when it changes.
+class SubtitleDisplay : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kTickMs = 200;
+    // A subtitle file larger than this is not read.
+    static constexpr qint64 kMaxFileBytes = 8 * 1024 * 1024;
+
+    explicit SubtitleDisplay(MoviePlayer *player, QObject *parent = nullptr);
+
+    // Reads an SRT file; an empty path, or a file that cannot be read, clears the track.
+    bool loadFile(const QString &path);
+    void setTrack(SubtitleTrack track);
+    const SubtitleTrack &track() const { return m_track; }
+
+    QString text() const { return m_text; }
+    // Looks the player's current time up now.
+    void refresh();
+
+Q_SIGNALS:
+    void textChanged(const QString &text);
+
+private:
+    void followPlaybackState();
+
+    QPointer<MoviePlayer> m_player;
+    PlayerScheduler *m_scheduler = nullptr;
+    SubtitleTrack m_track;
+    QString m_text;
+};

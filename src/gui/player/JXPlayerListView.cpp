@@ -1,0 +1,152 @@
+#include "JXPlayerListView.h"
+
+#include "base/LocalizationSystem.h"
+#include "detail/JXDetailEpisodeCell.h"
+#include "model/DetailFilmObject.h"
+#include "model/JXEpisodeObject.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+JXPlayerListView::JXPlayerListView(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("playerEpisodeList"));
+    m_panel = new QWidget(this);
+    m_panel->setObjectName(QStringLiteral("playerEpisodePanel"));
+    m_panel->setAttribute(Qt::WA_StyledBackground);
+    m_panel->setStyleSheet(QStringLiteral(
+        "#playerEpisodePanel { background: rgba(15,15,15,235); }"
+        "QScrollArea { background: transparent; border: none; }"
+        "#playerSeasonButtons, #playerEpisodeRows { background: transparent; }"
+        "QPushButton[season=\"true\"] { color: white; background: transparent; border: none;"
+        " padding: 6px 12px; font-size: 13px; }"
+        "QPushButton[season=\"true\"]:checked { color: #f5a623;"
+        " border-bottom: 2px solid #f5a623; }"));
+    auto *panel = new QVBoxLayout(m_panel);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->setSpacing(0);
+
+    m_strip = new QScrollArea(m_panel);
+    m_strip->setFixedHeight(kSeasonHeight);
+    m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_strip->setWidgetResizable(true);
+    m_seasonButtons = new QWidget;
+    m_seasonButtons->setObjectName(QStringLiteral("playerSeasonButtons"));
+    m_seasonLayout = new QHBoxLayout(m_seasonButtons);
+    m_seasonLayout->setContentsMargins(4, 0, 4, 0);
+    m_seasonLayout->setSpacing(2);
+    m_seasonLayout->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    m_strip->setWidget(m_seasonButtons);
+    m_seasonGroup = new QButtonGroup(this);
+    m_seasonGroup->setExclusive(true);
+    connect(m_seasonGroup, &QButtonGroup::idClicked, this, &JXPlayerListView::pressSeason);
+    panel->addWidget(m_strip);
+
+    m_rowsArea = new QScrollArea(m_panel);
+    m_rowsArea->setWidgetResizable(true);
+    m_rowsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rows = new QWidget;
+    m_rows->setObjectName(QStringLiteral("playerEpisodeRows"));
+    m_rowsLayout = new QVBoxLayout(m_rows);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(0);
+    m_rowsArea->setWidget(m_rows);
+    panel->addWidget(m_rowsArea, 1);
+    if (parent)
+        setGeometry(parent->rect());
+    hide();
+}
+
+void JXPlayerListView::createWithFilmObject(const std::shared_ptr<DetailFilmObject> &film,
+                                            int season)
+{
+    m_film = film;
+    for (QAbstractButton *button : m_seasonGroup->buttons()) {
+        m_seasonGroup->removeButton(button);
+        delete button;
+    }
+    const int seasons = film && film->listFilm() ? int(film->listFilm()->size()) : 0;
+    m_season = qBound(0, season, qMax(0, seasons - 1));
+    for (int i = 0; i < seasons; ++i) {
+        auto *button = new QPushButton(
+            QStringLiteral("%1 %2").arg(JXLocalizedString(QStringLiteral("Season"))).arg(i + 1),
+            m_seasonButtons);
+        button->setProperty("season", true);
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setChecked(i == m_season);
+        m_seasonGroup->addButton(button, i);
+        m_seasonLayout->addWidget(button);
+    }
+    // A single season needs no strip.
+    m_strip->setVisible(seasons > 1);
+    fillRows();
+    if (QAbstractButton *current = m_seasonGroup->button(m_season))
+        m_strip->ensureWidgetVisible(current);
+}
+
+void JXPlayerListView::pressSeason(int season)
+{
+    m_season = season;
+    fillRows();
+}
+
+void JXPlayerListView::fillRows()
+{
+    while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const std::optional<DetailFilmObject::Season> season
+        = m_film ? m_film->seasonAt(m_season) : std::nullopt;
+    const std::shared_ptr<JXEpisodeObject> playing
+        = m_film ? m_film->currentEpisoderObject() : nullptr;
+    if (season) {
+        for (int row = 0; row < season->size(); ++row) {
+            auto *cell = new JXDetailEpisodeCell(m_rows);
+            const std::shared_ptr<JXEpisodeObject> &episode = season->at(row);
+            cell->setDataForCell(episode, playing ? playing->getID() : QString());
+            cell->setRow(row);
+            cell->setFixedHeight(JXDetailEpisodeCell::kHeight);
+            connect(cell, &JXDetailEpisodeCell::chosen, this,
+                    [this](int index) { Q_EMIT episodeChosen(m_season, index); });
+            connect(cell, &JXDetailEpisodeCell::playPressed, this,
+                    [this](int index) { Q_EMIT episodeChosen(m_season, index); });
+            m_rowsLayout->addWidget(cell);
+        }
+    }
+    m_rowsLayout->addStretch(1);
+}
+
+int JXPlayerListView::episodeCount() const
+{
+    return qMax(0, int(m_rowsLayout->count()) - 1);
+}
+
+QWidget *JXPlayerListView::rowAt(int index) const
+{
+    QLayoutItem *item
+        = index >= 0 && index < episodeCount() ? m_rowsLayout->itemAt(index) : nullptr;
+    return item ? item->widget() : nullptr;
+}
+
+void JXPlayerListView::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_panel->geometry().contains(event->position().toPoint()))
+        Q_EMIT hideListFilmView();
+}
+
+void JXPlayerListView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int width = qMin(kPanelWidth, this->width());
+    m_panel->setGeometry(this->width() - width, 0, width, height());
+}

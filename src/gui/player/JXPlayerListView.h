@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class DetailFilmObject;
+class QButtonGroup;
+class QScrollArea;
+class QVBoxLayout;
+class QHBoxLayout;
+
+// The seasons and episodes of a series, slid over the video from the list
+// button: a strip of season buttons (scrolls to the last one whatever their
+// number) above the episode rows of the season shown. Choosing a row reports
+// the season and the row; the page starts it, and the current episode changes
+// only once the new content plays. A click beside the panel closes it.
+class JXPlayerListView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kPanelWidth = 300;
+    static constexpr int kSeasonHeight = 40;
+
+    explicit JXPlayerListView(QWidget *parent);
+
+    // Shows the film's seasons, the given one open and the playing episode marked.
+    void createWithFilmObject(const std::shared_ptr<DetailFilmObject> &film, int season);
+    int currentSeason() const { return m_season; }
+    int episodeCount() const;
+    QScrollArea *seasonStrip() const { return m_strip; }
+    QWidget *seasonButtons() const { return m_seasonButtons; }
+    QWidget *panel() const { return m_panel; }
+    QWidget *rowAt(int index) const;
+
+Q_SIGNALS:
+    void episodeChosen(int season, int index);
+    void hideListFilmView();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void pressSeason(int season);
+    void fillRows();
+
+    std::shared_ptr<DetailFilmObject> m_film;
+    int m_season = 0;
+    QWidget *m_panel = nullptr;
+    QScrollArea *m_strip = nullptr;
+    QWidget *m_seasonButtons = nullptr;
+    QHBoxLayout *m_seasonLayout = nullptr;
+    QButtonGroup *m_seasonGroup = nullptr;
+    QScrollArea *m_rowsArea = nullptr;
+    QWidget *m_rows = nullptr;
+    QVBoxLayout *m_rowsLayout = nullptr;
+};

@@ -1,0 +1,125 @@
+#include "JXPlayerQualityView.h"
+
+#include "base/LocalizationSystem.h"
+
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+JXPlayerQualityView::JXPlayerQualityView(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("playerPicker"));
+    m_box = new QWidget(this);
+    m_box->setObjectName(QStringLiteral("playerPickerBox"));
+    m_box->setAttribute(Qt::WA_StyledBackground);
+    m_box->setStyleSheet(QStringLiteral(
+        "#playerPickerBox { background: rgba(20,20,20,225); border-radius: 8px; }"
+        "QListWidget { background: transparent; border: none; color: white; font-size: 14px;"
+        " outline: none; }"
+        "QListWidget::item { height: 30px; border-radius: 14px; padding: 0 10px; }"
+        "QListWidget::item:hover { background: rgba(255,255,255,30); }"));
+    auto *layout = new QVBoxLayout(m_box);
+    layout->setContentsMargins(6, 6, 6, 6);
+    m_list = new QListWidget(m_box);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setTextElideMode(Qt::ElideRight);
+    layout->addWidget(m_list);
+    connect(m_list, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { chooseRow(m_list->row(item)); });
+    if (parent)
+        setGeometry(parent->rect());
+    hide();
+}
+
+void JXPlayerQualityView::setRows(const QJsonArray &rows)
+{
+    m_rows = rows; // our own copy
+    if (m_selected >= m_rows.size())
+        m_selected = 0;
+    fill();
+}
+
+void JXPlayerQualityView::reloadView()
+{
+    m_selected = 0;
+    fill();
+}
+
+void JXPlayerQualityView::fill()
+{
+    m_list->clear();
+    for (int row = 0; row < m_rows.size(); ++row) {
+        auto *item = new QListWidgetItem(titleForIndex(row), m_list);
+        item->setSizeHint(QSize(0, kRowHeight));
+        item->setTextAlignment(Qt::AlignCenter);
+        // The chosen row is ringed in the accent colour.
+        item->setForeground(row == m_selected ? QColor(0xf5, 0xa6, 0x23) : QColor(Qt::white));
+        QFont font = item->font();
+        font.setBold(row == m_selected);
+        item->setFont(font);
+        item->setData(Qt::UserRole, row == m_selected);
+    }
+    const int rows = qMin(int(m_rows.size()), 6);
+    m_box->resize(kBoxWidth, rows * kRowHeight + 12 + 2 * m_list->frameWidth());
+}
+
+void JXPlayerQualityView::showOnPosition(const QPoint &centre)
+{
+    // Under the button, kept inside the picker.
+    const int x = qBound(4, centre.x() - m_box->width() / 2, qMax(4, width() - m_box->width() - 4));
+    int y = centre.y() + 24;
+    if (y + m_box->height() > height() - 4)
+        y = qMax(4, centre.y() - 24 - m_box->height());
+    m_box->move(x, y);
+}
+
+QString JXPlayerQualityView::titleForIndex(int row) const
+{
+    const QJsonObject entry = m_rows.at(row).toObject();
+    if (entry.contains(QStringLiteral("quality")))
+        return entry.value(QStringLiteral("quality")).toVariant().toString();
+    return entry.isEmpty() ? QString() : entry.begin().key();
+}
+
+void JXPlayerQualityView::chooseRow(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    m_selected = row;
+    fill();
+    didSelectRow(row);
+}
+
+void JXPlayerQualityView::didSelectRow(int row)
+{
+    Q_EMIT didSelect(m_rows.at(row).toObject());
+    Q_EMIT hiddenHandle(true);
+}
+
+void JXPlayerQualityView::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_box->geometry().contains(event->position().toPoint()))
+        Q_EMIT hiddenHandle(true);
+}
+
+QString JXPlayerSubtitleLanguageView::titleForIndex(int row) const
+{
+    return m_rows.at(row).toObject().value(QStringLiteral("title")).toString();
+}
+
+void JXPlayerSubtitleLanguageView::didSelectRow(int row)
+{
+    Q_EMIT didSelect(m_rows.at(row).toObject());
+}
+
+QString JXPlayerSeverView::titleForIndex(int row) const
+{
+    return QStringLiteral("%1 %2").arg(JXLocalizedString(QStringLiteral("Server"))).arg(row + 1);
+}
+
+void JXPlayerSeverView::didSelectRow(int row)
+{
+    Q_EMIT didSelect(m_rows.at(row).toObject());
+}

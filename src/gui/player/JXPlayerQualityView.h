@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QWidget>
+
+class QListWidget;
+
+// A drop-down list over the video under the pressed button: the link's
+// qualities here, subtitle languages and servers in the subclasses. The chosen
+// row is ringed; it returns to the first row on reloadView(). The picker holds
+// its own copy of the rows, so a link that changes behind it leaves nothing
+// dangling. A click outside the box reports hiddenHandle().
+class JXPlayerQualityView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kRowHeight = 30;
+    static constexpr int kBoxWidth = 150;
+
+    explicit JXPlayerQualityView(QWidget *parent);
+
+    void setRows(const QJsonArray &rows);
+    QJsonArray rows() const { return m_rows; }
+    int selectedRow() const { return m_selected; }
+    void reloadView();
+    // The box's centre goes under this point (in the picker's coordinates).
+    void showOnPosition(const QPoint &centre);
+
+    virtual QString titleForIndex(int row) const;
+    QListWidget *list() const { return m_list; }
+    QWidget *box() const { return m_box; }
+    // As a click on the row would.
+    void chooseRow(int row);
+
+Q_SIGNALS:
+    void didSelect(const QJsonObject &row);
+    void hiddenHandle(bool hidden);
+
+protected:
+    virtual void didSelectRow(int row);
+    void mousePressEvent(QMouseEvent *event) override;
+    void fill();
+
+    QJsonArray m_rows;
+
+private:
+    QWidget *m_box = nullptr;
+    QListWidget *m_list = nullptr;
+    int m_selected = 0;
+};
+
+// The link's subtitle languages ({"title", "url"}).
+class JXPlayerSubtitleLanguageView : public JXPlayerQualityView
+{
+    Q_OBJECT
+public:
+    using JXPlayerQualityView::JXPlayerQualityView;
+    QString titleForIndex(int row) const override;
+
+protected:
+    void didSelectRow(int row) override;
+};
+
+// The link's alternative servers: "Server 1", "Server 2", ...
+class JXPlayerSeverView : public JXPlayerQualityView
+{
+    Q_OBJECT
+public:
+    using JXPlayerQualityView::JXPlayerQualityView;
+    QString titleForIndex(int row) const override;
+
+protected:
+    void didSelectRow(int row) override;
+};

@@ -1,0 +1,539 @@
+#include "JXPlayerToolBarView.h"
+
+#include "JXPlayerToolBarDelegate.h"
+#include "base/LocalizationSystem.h"
+#include "base/UserDefaults.h"
+#include "device/DeviceHelper.h"
+#include "device/DeviceProfile.h"
+#include "model/JXGetPath.h"
+#include "player/MoviePlayer.h"
+#include "player/PlayerScheduler.h"
+#include "ui/JXPopUpInfo.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSlider>
+
+namespace {
+const QString kAutoHide = QStringLiteral("autoHide");
+const QString kSeekCommit = QStringLiteral("seekCommit");
+const QString kVolumeEnd = QStringLiteral("volumeEnd");
+const QString kIntroCountKey = QStringLiteral("show_intro_count");
+const QString kGestureKey = QStringLiteral("is_play_enable_gesture_new");
+constexpr int kTopHeight = 48;
+constexpr int kBottomHeight = 48;
+constexpr int kSliderSteps = 1000;
+constexpr int kMidSize = 64;
+constexpr int kSideSize = 48;
+// A press that moves less than this is a tap.
+constexpr int kDragSlop = 10;
+
+QPushButton *makeButton(const QString &text, const QString &name, const QString &tip,
+                        QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAccessibleName(tip);
+    button->setToolTip(tip);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+} // namespace
+
+JXPlayerToolBarView::JXPlayerToolBarView(QWidget *surface)
+    : QWidget(surface)
+    , m_scheduler(new PlayerScheduler(this))
+{
+    setObjectName(QStringLiteral("playerControls"));
+    build();
+    if (surface)
+        setGeometry(surface->rect());
+}
+
+void JXPlayerToolBarView::build()
+{
+    setStyleSheet(QStringLiteral(
+        "#playerTopBar, #playerBottomBar { background: rgba(0,0,0,150); }"
+        "QPushButton { color: white; background: transparent; border: none; font-size: 18px;"
+        " min-width: 36px; min-height: 36px; }"
+        "QPushButton:disabled { color: rgba(255,255,255,70); }"
+        "QPushButton:pressed { background: rgba(255,255,255,50); border-radius: 6px; }"
+        "#playerMidPlay { background: rgba(0,0,0,120); border-radius: 32px; font-size: 28px; }"
+        "#playerBack30, #playerComment { background: rgba(0,0,0,120); border-radius: 24px;"
+        " font-size: 13px; }"
+        "QLabel { color: white; background: transparent; font-size: 12px; }"
+        "#playerSeekReadout, #playerIntro, #playerDisconnected { background: rgba(0,0,0,170);"
+        " border-radius: 8px; padding: 8px 14px; font-size: 16px; }"
+        "QSlider::groove:horizontal { height: 4px; background: rgba(255,255,255,90); }"
+        "QSlider::sub-page:horizontal { background: #f5a623; }"
+        "QSlider::handle:horizontal { background: white; width: 14px; margin: -5px 0;"
+        " border-radius: 7px; }"));
+
+    m_top = new QWidget(this);
+    m_top->setObjectName(QStringLiteral("playerTopBar"));
+    m_top->setAttribute(Qt::WA_StyledBackground);
+    auto *top = new QHBoxLayout(m_top);
+    top->setContentsMargins(6, 0, 6, 0);
+    m_backTop = makeButton(QStringLiteral("‹"), QStringLiteral("playerControlsBack"),
+                           JXLocalizedString(QStringLiteral("Back")), m_top);
+    m_backTop->setStyleSheet(QStringLiteral("font-size: 30px; padding-bottom: 4px;"));
+    m_title = new QLabel(m_top);
+    m_title->setObjectName(QStringLiteral("playerControlsTitle"));
+    m_title->setStyleSheet(QStringLiteral("font-size: 14px;"));
+    m_title->setMinimumWidth(0);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_list = makeButton(QStringLiteral("☰"), QStringLiteral("playerList"),
+                        JXLocalizedString(QStringLiteral("Episodes")), m_top);
+    m_server = makeButton(QStringLiteral("⇄"), QStringLiteral("playerServer"),
+                          JXLocalizedString(QStringLiteral("Server")), m_top);
+    m_share = makeButton(QStringLiteral("⤴"), QStringLiteral("playerShare"),
+                         JXLocalizedString(QStringLiteral("Share")), m_top);
+    top->addWidget(m_backTop);
+    top->addWidget(m_title, 1);
+    top->addWidget(m_list);
+    top->addWidget(m_server);
+    top->addWidget(m_share);
+
+    m_bottom = new QWidget(this);
+    m_bottom->setObjectName(QStringLiteral("playerBottomBar"));
+    m_bottom->setAttribute(Qt::WA_StyledBackground);
+    auto *bottom = new QHBoxLayout(m_bottom);
+    bottom->setContentsMargins(6, 0, 6, 0);
+    bottom->setSpacing(6);
+    m_play = makeButton(QString(), QStringLiteral("playerPlay"),
+                        JXLocalizedString(QStringLiteral("Play")), m_bottom);
+    m_play->setCheckable(false);
+    m_next = makeButton(QStringLiteral("⏭"), QStringLiteral("playerNext"),
+                        JXLocalizedString(QStringLiteral("Next")), m_bottom);
+    m_current = new QLabel(QStringLiteral("0:00:00"), m_bottom);
+    m_slider = new QSlider(Qt::Horizontal, m_bottom);
+    m_slider->setObjectName(QStringLiteral("playerTimeLine"));
+    m_slider->setRange(0, kSliderSteps);
+    m_slider->setFocusPolicy(Qt::NoFocus);
+    m_total = new QLabel(QStringLiteral("0:00:00"), m_bottom);
+    m_cc = makeButton(QStringLiteral("CC"), QStringLiteral("playerSubtitles"),
+                      JXLocalizedString(QStringLiteral("Subtitle")), m_bottom);
+    m_cc->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: bold;"));
+    m_hq = makeButton(QStringLiteral("HD"), QStringLiteral("playerQuality"),
+                      JXLocalizedString(QStringLiteral("Quality")), m_bottom);
+    m_hq->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: bold;"));
+    bottom->addWidget(m_play);
+    bottom->addWidget(m_next);
+    bottom->addWidget(m_current);
+    bottom->addWidget(m_slider, 1);
+    bottom->addWidget(m_total);
+    bottom->addWidget(m_cc);
+    bottom->addWidget(m_hq);
+
+    m_playMid = makeButton(QString(), QStringLiteral("playerMidPlay"),
+                           JXLocalizedString(QStringLiteral("Play")), this);
+    m_back30 = makeButton(QStringLiteral("-30s"), QStringLiteral("playerBack30"),
+                          JXLocalizedString(QStringLiteral("Back")), this);
+    m_comment = makeButton(QStringLiteral("✎"), QStringLiteral("playerComment"),
+                           JXLocalizedString(QStringLiteral("Comment")), this);
+    setPlayLook(m_play, true);
+    setPlayLook(m_playMid, true);
+
+    m_readout = new QLabel(this);
+    m_readout->setObjectName(QStringLiteral("playerSeekReadout"));
+    m_readout->setAlignment(Qt::AlignCenter);
+    m_readout->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_readout->hide();
+    m_intro = new QLabel(QStringLiteral("⇆  ±2:00      ⇅  🔊"), this);
+    m_intro->setObjectName(QStringLiteral("playerIntro"));
+    m_intro->setAlignment(Qt::AlignCenter);
+    m_intro->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_intro->hide();
+    m_disconnect = new QLabel(JXLocalizedString(QStringLiteral("Network error")), this);
+    m_disconnect->setObjectName(QStringLiteral("playerDisconnected"));
+    m_disconnect->setAlignment(Qt::AlignCenter);
+    m_disconnect->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_disconnect->hide();
+
+    auto send = [this](auto member) {
+        return [this, member] {
+            if (m_delegate)
+                (m_delegate->*member)(this);
+        };
+    };
+    connect(m_backTop, &QPushButton::clicked, this, [this, send] {
+        invalidateTimer();
+        send (&JXPlayerToolBarDelegate::didPressBackTop)();
+    });
+    connect(m_share, &QPushButton::clicked, this, send(&JXPlayerToolBarDelegate::didPressShare));
+    connect(m_list, &QPushButton::clicked, this, [this, send] {
+        hideOnPhone();
+        invalidateTimer();
+        send (&JXPlayerToolBarDelegate::didPressListFilm)();
+        Q_EMIT listPressed();
+    });
+    connect(m_server, &QPushButton::clicked, this, [this] {
+        hideOnPhone();
+        invalidateTimer();
+        Q_EMIT serverPressed();
+    });
+    connect(m_cc, &QPushButton::clicked, this, [this] {
+        hideOnPhone();
+        invalidateTimer();
+        Q_EMIT subtitlePressed();
+    });
+    connect(m_hq, &QPushButton::clicked, this, [this] {
+        hideOnPhone();
+        invalidateTimer();
+        Q_EMIT qualityPressed();
+    });
+    connect(m_play, &QPushButton::clicked, this, [this, send] {
+        // The press toggles the auto-hide: a running timer stops, none starts one.
+        if (m_scheduler->isActive(kAutoHide))
+            invalidateTimer();
+        else
+            setupTimer();
+        send (&JXPlayerToolBarDelegate::didPressPlayBottom)();
+    });
+    connect(m_playMid, &QPushButton::clicked, this, [this, send] {
+        setupTimer();
+        send (&JXPlayerToolBarDelegate::didPressPlayMid)();
+    });
+    connect(m_next, &QPushButton::clicked, this,
+            send(&JXPlayerToolBarDelegate::didPressNextBottom));
+    connect(m_back30, &QPushButton::clicked, this,
+            send(&JXPlayerToolBarDelegate::didPressBackSecond));
+    connect(m_comment, &QPushButton::clicked, this, [this, send] {
+        if (!DeviceHelper::detectInternet()) {
+            JXPopUpInfo::popInfoViewWithText(
+                JXLocalizedString(QStringLiteral("No internet access. Please check your network")));
+            return;
+        }
+        send (&JXPlayerToolBarDelegate::didPressCommentMid)();
+    });
+    connect(m_slider, &QSlider::sliderMoved, this, [this](int value) {
+        if (m_delegate)
+            m_delegate->sliderDidChangeWithValue(this, double(value) / kSliderSteps);
+    });
+    connect(m_slider, &QSlider::sliderReleased, this, [this, send] {
+        setupTimer();
+        send (&JXPlayerToolBarDelegate::didPressSlider)();
+    });
+    m_showing = true;
+    layoutBars();
+}
+
+void JXPlayerToolBarView::setPlayLook(QPushButton *button, bool paused)
+{
+    button->setText(paused ? QStringLiteral("▶") : QStringLiteral("❚❚"));
+    button->setProperty("paused", paused);
+    button->setAccessibleName(
+        JXLocalizedString(paused ? QStringLiteral("Play") : QStringLiteral("Pause")));
+}
+
+void JXPlayerToolBarView::setMoviePlayer(MoviePlayer *player)
+{
+    m_player = player;
+}
+
+void JXPlayerToolBarView::setupViewWithFilmType(int kind)
+{
+    updateViewWithFilmType(kind);
+    setPlayLook(m_play, true);
+    setPlayLook(m_playMid, true);
+}
+
+void JXPlayerToolBarView::updateViewWithFilmType(int kind)
+{
+    m_kind = kind;
+    // A single film has no episode list and no next episode.
+    m_list->setVisible(kind != 0);
+    m_next->setVisible(kind != 0);
+    m_gestureOn = UserDefaults::boolValue(kGestureKey, false);
+    showIntroView();
+    m_ready = true;
+    layoutBars();
+}
+
+void JXPlayerToolBarView::showIntroView()
+{
+    const int count = UserDefaults::string(kIntroCountKey).toInt();
+    if (count >= kIntroShows) {
+        m_intro->hide();
+        return;
+    }
+    UserDefaults::setValue(kIntroCountKey, QString::number(count + 1));
+    m_intro->adjustSize();
+    m_intro->show();
+    m_intro->raise();
+    layoutBars();
+    m_scheduler->start(QStringLiteral("intro"), kIntroMs, false, [this] { m_intro->hide(); });
+}
+
+bool JXPlayerToolBarView::isIntroShown() const
+{
+    return m_intro->isVisible();
+}
+
+void JXPlayerToolBarView::showAllControl(bool show)
+{
+    // A seek drag holds the controls as they are until its commit.
+    if (m_spanning)
+        return;
+    if (show)
+        setupTimer();
+    else
+        invalidateTimer();
+    m_top->setVisible(show);
+    m_bottom->setVisible(show);
+    m_playMid->setVisible(show);
+    m_back30->setVisible(show);
+    m_comment->setVisible(show);
+    const bool changed = m_showing != show;
+    m_showing = show;
+    if (changed)
+        Q_EMIT shownChanged(show);
+}
+
+void JXPlayerToolBarView::setupTimer()
+{
+    m_scheduler->start(kAutoHide, kAutoHideMs, false, [this] { showAllControl(false); });
+}
+
+void JXPlayerToolBarView::invalidateTimer()
+{
+    m_scheduler->stop(kAutoHide);
+}
+
+void JXPlayerToolBarView::hideOnPhone()
+{
+    if (!DeviceProfile::isPad())
+        showAllControl(false);
+}
+
+void JXPlayerToolBarView::readyForPlay(bool ready)
+{
+    m_ready = ready;
+}
+
+void JXPlayerToolBarView::setButtonPlayStatus(bool paused)
+{
+    if (!m_ready)
+        return;
+    setPlayLook(m_play, paused);
+    setPlayLook(m_playMid, paused);
+}
+
+void JXPlayerToolBarView::updateFilmName(const QString &name)
+{
+    m_filmName = name;
+    m_title->setToolTip(name);
+    layoutBars();
+}
+
+void JXPlayerToolBarView::updateTimeSlide(double fraction)
+{
+    if (!m_slider->isSliderDown() && !m_spanning)
+        m_slider->setValue(qRound(qBound(0.0, fraction, 1.0) * kSliderSteps));
+}
+
+void JXPlayerToolBarView::updateCurrentTime(const QString &current, double totalSeconds)
+{
+    m_totalTime = totalSeconds;
+    m_current->setText(current);
+    m_total->setText(JXGetPath::durationToString(float(totalSeconds)));
+}
+
+void JXPlayerToolBarView::enableChooseSubtitle(bool enable)
+{
+    m_cc->setEnabled(enable);
+    m_cc->setVisible(enable);
+}
+
+void JXPlayerToolBarView::enableChooseHQ(bool enable)
+{
+    m_hq->setEnabled(enable);
+    m_hq->setVisible(enable);
+}
+
+void JXPlayerToolBarView::enableChooseServer(bool enable)
+{
+    m_server->setEnabled(enable);
+    m_server->setVisible(enable);
+}
+
+void JXPlayerToolBarView::enableButtonChooseListFilm(bool enable)
+{
+    m_list->setEnabled(enable);
+    m_list->setVisible(enable && m_kind != 0);
+}
+
+void JXPlayerToolBarView::disconnectFromServerState(bool lost)
+{
+    m_disconnect->setVisible(lost);
+    if (lost) {
+        m_disconnect->adjustSize();
+        m_disconnect->raise();
+        layoutBars();
+    }
+}
+
+// ---- gestures -----------------------------------------------------------------
+
+void JXPlayerToolBarView::handleTap()
+{
+    if (m_ready)
+        showAllControl(!m_showing);
+}
+
+JXPlayerToolBarView::PanKind JXPlayerToolBarView::classify(QPointF t)
+{
+    const double ax = std::abs(t.x());
+    const double ay = std::abs(t.y());
+    if (ax < 30 && ay > 10)
+        return PanKind::Volume;
+    if (ax > 10 && ay < 30)
+        return PanKind::Seek;
+    return PanKind::None;
+}
+
+void JXPlayerToolBarView::handlePan(PanState state, QPointF translation)
+{
+    if (m_showing)
+        return;
+    if (state == PanState::Began) {
+        if (m_panKind != PanKind::Seek) {
+            m_seekValue = double(m_slider->value()) / kSliderSteps;
+            m_startPanValue = m_seekValue;
+        }
+        m_startTranslation = translation;
+        if (m_panKind != PanKind::Volume)
+            m_startVolume = m_player ? m_player->volume() : 1.0f;
+        return;
+    }
+    if (state != PanState::Changed)
+        return;
+    PanKind kind = m_panKind;
+    if (kind == PanKind::None)
+        kind = classify(translation);
+    if (kind == PanKind::Volume)
+        startChangeVolume(translation);
+    else if (kind == PanKind::Seek)
+        startChangeTime(translation);
+}
+
+void JXPlayerToolBarView::startChangeVolume(QPointF translation)
+{
+    m_panKind = PanKind::Volume;
+    const double height = qMax(1, window() ? window()->height() : this->height());
+    // The player's own volume (not the system's), kept within 0..1.
+    const double volume = qBound(0.0, double(m_startVolume) - translation.y() / height, 1.0);
+    if (m_player)
+        m_player->setVolume(float(volume));
+    m_scheduler->start(kVolumeEnd, kVolumeEndMs, false, [this] {
+        if (m_panKind == PanKind::Volume)
+            m_panKind = PanKind::None;
+        m_readout->hide();
+    });
+}
+
+void JXPlayerToolBarView::startChangeTime(QPointF translation)
+{
+    // Before the duration is known there is nothing to seek in.
+    if (m_totalTime <= 0)
+        return;
+    m_panKind = PanKind::Seek;
+    m_spanning = true;
+    const double width = qMax(1, window() ? window()->width() : this->width());
+    const double value = m_startPanValue
+        + (translation.x() - m_startTranslation.x()) * kSeekSecondsPerWidth / (width * m_totalTime);
+    m_seekValue = qBound(0.0, value, 1.0);
+    m_slider->setValue(qRound(m_seekValue * kSliderSteps));
+    m_readout->setText(QStringLiteral("%1 %2/%3")
+                           .arg(translation.x() - m_startTranslation.x() < 0 ? QStringLiteral("⏪")
+                                                                             : QStringLiteral("⏩"),
+                                JXGetPath::durationToString(float(m_seekValue * m_totalTime)),
+                                JXGetPath::durationToString(float(m_totalTime))));
+    m_readout->adjustSize();
+    m_readout->show();
+    m_readout->raise();
+    layoutBars();
+    const double committed = m_seekValue;
+    m_scheduler->start(kSeekCommit, kSeekCommitMs, false, [this, committed] { didPan(committed); });
+}
+
+void JXPlayerToolBarView::didPan(double value)
+{
+    m_panKind = PanKind::None;
+    m_spanning = false;
+    invalidateTimer();
+    setupTimer();
+    if (m_delegate) {
+        m_delegate->didPressSlider(nullptr);
+        m_delegate->sliderDidChangeWithValue(this, value);
+    }
+    m_readout->hide();
+}
+
+void JXPlayerToolBarView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_pressed = true;
+    m_dragging = false;
+    m_pressPos = event->position();
+}
+
+void JXPlayerToolBarView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressed)
+        return;
+    const QPointF translation = event->position() - m_pressPos;
+    if (!m_dragging) {
+        if (translation.manhattanLength() < kDragSlop)
+            return;
+        m_dragging = true;
+        // Drags on the picture are the gesture setting's; in the normal layout too.
+        if (m_gestureOn)
+            handlePan(PanState::Began, QPointF());
+    }
+    if (m_gestureOn)
+        handlePan(PanState::Changed, translation);
+}
+
+void JXPlayerToolBarView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_pressed)
+        return;
+    m_pressed = false;
+    if (!m_dragging)
+        handleTap();
+    else if (m_gestureOn)
+        handlePan(PanState::Ended, event->position() - m_pressPos);
+    m_dragging = false;
+}
+
+void JXPlayerToolBarView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutBars();
+}
+
+void JXPlayerToolBarView::layoutBars()
+{
+    const int w = width();
+    const int h = height();
+    m_top->setGeometry(0, 0, w, kTopHeight);
+    m_top->layout()->activate();
+    m_title->setText(
+        m_title->fontMetrics().elidedText(m_filmName, Qt::ElideRight, qMax(0, m_title->width())));
+    m_bottom->setGeometry(0, h - kBottomHeight, w, kBottomHeight);
+    const int margin = DeviceProfile::isPad() ? 50 : 0;
+    m_playMid->setGeometry((w - kMidSize) / 2, (h - kMidSize) / 2, kMidSize, kMidSize);
+    m_back30->setGeometry(margin + 10, (h - kSideSize) / 2, kSideSize, kSideSize);
+    m_comment->setGeometry(w - kSideSize - 10 - margin, (h - kSideSize) / 2, kSideSize, kSideSize);
+    auto centre = [&](QLabel *label, int y) { label->move((w - label->width()) / 2, y); };
+    centre(m_readout, kTopHeight + 24);
+    centre(m_intro, h / 2 + kMidSize / 2 + 16);
+    centre(m_disconnect, h / 2 - m_disconnect->height() - kMidSize / 2 - 12);
+}

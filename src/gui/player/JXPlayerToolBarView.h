@@ -1,0 +1,155 @@
+#pragma once
+
+#include <QPointF>
+#include <QPointer>
+#include <QWidget>
+
+class JXPlayerToolBarDelegate;
+class MoviePlayer;
+class PlayerScheduler;
+class QLabel;
+class QPushButton;
+class QSlider;
+
+// The controls over the picture: a top bar (back, title, episode list, server,
+// share), a bottom bar (play, next, time slider and times, subtitles, quality),
+// the middle buttons (play, back 30 s, comment) and the seek read-out. Every
+// press goes to the delegate; the overlay only keeps its own state: controls
+// shown or hidden (hidden by themselves 3 s after showing), and drags on the
+// picture while the controls are hidden, which change the player's volume
+// (vertical) or seek (horizontal, 120 s per width, committed 1.2 s after the
+// last move).
+class JXPlayerToolBarView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kAutoHideMs = 3000;
+    static constexpr int kSeekCommitMs = 1200;
+    static constexpr int kVolumeEndMs = 2000;
+    static constexpr int kIntroMs = 2000;
+    static constexpr int kIntroShows = 4;
+    static constexpr double kSeekSecondsPerWidth = 120;
+
+    enum class PanKind { None, Volume, Seek };
+    enum class PanState { Began, Changed, Ended };
+
+    explicit JXPlayerToolBarView(QWidget *surface);
+
+    void setDelegate(JXPlayerToolBarDelegate *delegate) { m_delegate = delegate; }
+    // The player whose volume vertical drags change.
+    void setMoviePlayer(MoviePlayer *player);
+
+    // Creation and each new link: kind 0 a single film, 1 a series.
+    void setupViewWithFilmType(int kind);
+    void updateViewWithFilmType(int kind);
+
+    void showAllControl(bool show);
+    bool isShowing() const { return m_showing; }
+    bool isSpanning() const { return m_spanning; }
+    bool isIntroShown() const;
+    void readyForPlay(bool ready);
+    bool isReadyForPlay() const { return m_ready; }
+    // paused: the play buttons offer to play.
+    void setButtonPlayStatus(bool paused);
+    void updateFilmName(const QString &name);
+    void updateTimeSlide(double fraction);
+    void updateCurrentTime(const QString &current, double totalSeconds);
+    void enableChooseSubtitle(bool enable);
+    void enableChooseHQ(bool enable);
+    void enableChooseServer(bool enable);
+    void enableButtonChooseListFilm(bool enable);
+    void disconnectFromServerState(bool lost);
+
+    // The gesture layer (mouse drags and clicks on the picture arrive here).
+    void handleTap();
+    void handlePan(PanState state, QPointF translation);
+    static PanKind classify(QPointF translation);
+    PanKind panKind() const { return m_panKind; }
+    double seekValue() const { return m_seekValue; }
+
+    // Parts, for the page and tests.
+    QWidget *topBar() const { return m_top; }
+    QWidget *bottomBar() const { return m_bottom; }
+    QPushButton *playButton() const { return m_play; }
+    QPushButton *playMidButton() const { return m_playMid; }
+    QPushButton *nextButton() const { return m_next; }
+    QPushButton *listButton() const { return m_list; }
+    QPushButton *serverButton() const { return m_server; }
+    QPushButton *subtitleButton() const { return m_cc; }
+    QPushButton *qualityButton() const { return m_hq; }
+    QPushButton *back30Button() const { return m_back30; }
+    QPushButton *commentButton() const { return m_comment; }
+    QPushButton *backButton() const { return m_backTop; }
+    QLabel *titleLabel() const { return m_title; }
+    QSlider *timeSlider() const { return m_slider; }
+    QLabel *currentTimeLabel() const { return m_current; }
+    QLabel *totalTimeLabel() const { return m_total; }
+    QLabel *seekReadout() const { return m_readout; }
+
+Q_SIGNALS:
+    // The pickers and the list open from these presses.
+    void listPressed();
+    void serverPressed();
+    void subtitlePressed();
+    void qualityPressed();
+    void shownChanged(bool shown);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void build();
+    void layoutBars();
+    void setupTimer();
+    void invalidateTimer();
+    void hideOnPhone();
+    void showIntroView();
+    void startChangeVolume(QPointF translation);
+    void startChangeTime(QPointF translation);
+    void didPan(double value);
+    void setPlayLook(QPushButton *button, bool paused);
+
+    JXPlayerToolBarDelegate *m_delegate = nullptr;
+    QPointer<MoviePlayer> m_player;
+    PlayerScheduler *m_scheduler = nullptr;
+    int m_kind = 0;
+    bool m_showing = false;
+    bool m_spanning = false;
+    bool m_ready = false;
+    bool m_gestureOn = false;
+    double m_totalTime = 0;
+    PanKind m_panKind = PanKind::None;
+    double m_startPanValue = 0;
+    double m_seekValue = 0;
+    float m_startVolume = 1;
+    QPointF m_startTranslation;
+    // A mouse drag on the picture.
+    bool m_pressed = false;
+    bool m_dragging = false;
+    QPointF m_pressPos;
+
+    QWidget *m_top = nullptr;
+    QWidget *m_bottom = nullptr;
+    QPushButton *m_backTop = nullptr;
+    QLabel *m_title = nullptr;
+    QString m_filmName;
+    QPushButton *m_list = nullptr;
+    QPushButton *m_server = nullptr;
+    QPushButton *m_share = nullptr;
+    QPushButton *m_play = nullptr;
+    QPushButton *m_next = nullptr;
+    QLabel *m_current = nullptr;
+    QSlider *m_slider = nullptr;
+    QLabel *m_total = nullptr;
+    QPushButton *m_cc = nullptr;
+    QPushButton *m_hq = nullptr;
+    QPushButton *m_playMid = nullptr;
+    QPushButton *m_back30 = nullptr;
+    QPushButton *m_comment = nullptr;
+    QLabel *m_readout = nullptr;
+    QLabel *m_intro = nullptr;
+    QLabel *m_disconnect = nullptr;
+};

@@ -1,0 +1,58 @@
+#include "SubtitleLabel.h"
+
+#include "device/DeviceProfile.h"
+
+SubtitleLabel::SubtitleLabel(QWidget *surface)
+    : QLabel(surface)
+{
+    setObjectName(QStringLiteral("playerSubtitle"));
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setStyleSheet(QStringLiteral("QLabel#playerSubtitle { color: white; background: "
+                                 "rgba(0,0,0,140); border-radius: 4px; padding: 2px 8px;"
+                                 " font-size: %1px; }")
+                      .arg(DeviceProfile::isPad() ? 22 : 16));
+    hide();
+}
+
+void SubtitleLabel::showText(const QString &text)
+{
+    setText(text);
+    setVisible(!text.isEmpty());
+    if (!text.isEmpty())
+        place(m_picture);
+}
+
+void SubtitleLabel::place(const QRect &picture)
+{
+    m_picture = picture;
+    const QWidget *surface = parentWidget();
+    if (!surface)
+        return;
+    const QRect area = picture.isEmpty() ? surface->rect() : picture;
+    const bool pad = DeviceProfile::isPad();
+    const int maxWidth = pad ? qMin(kPadTextWidth, area.width() - 40) : area.width() - 40;
+    if (maxWidth <= 0)
+        return;
+    // As wide as the longest line needs, up to the limit; as tall as the wrapped text.
+    const QMargins margins = contentsMargins();
+    const int frame = margins.left() + margins.right() + 2 * indent() + 16;
+    const QRect natural = fontMetrics().boundingRect(QRect(0, 0, maxWidth - frame, 100000),
+                                                     Qt::TextWordWrap | Qt::AlignHCenter, text());
+    const int width = qMin(maxWidth, natural.width() + frame);
+    const int height = heightForWidth(width);
+    int bottom = area.bottom() + 1 - (pad ? kBottomPad : kBottomPhone);
+    if (m_barTop >= 0)
+        bottom = qMin(bottom, m_barTop - 6);
+    setGeometry(area.left() + (area.width() - width) / 2, bottom - height, width, height);
+    raise();
+}
+
+void SubtitleLabel::setCeilingOfBar(int y)
+{
+    m_barTop = y;
+    if (isVisible())
+        place(m_picture);
+}

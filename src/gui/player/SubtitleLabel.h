@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QLabel>
+
+// The subtitle line over the picture: plain text, centred, its bottom edge a
+// fixed distance above the bottom of the picture (more on the tablet), as tall
+// as its text needs and empty (hidden) between cues.
+class SubtitleLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    static constexpr int kBottomPhone = 20;
+    static constexpr int kBottomPad = 100;
+    static constexpr int kPadTextWidth = 500;
+
+    explicit SubtitleLabel(QWidget *surface);
+
+    void showText(const QString &text);
+    // Places the label over the picture area (the whole parent when empty).
+    void place(const QRect &picture);
+    // The line stays above this height of the parent (the bottom bar's top while
+    // the controls show); -1 lifts nothing.
+    void setCeilingOfBar(int y);
+
+private:
+    QRect m_picture;
+    int m_barTop = -1;
+};

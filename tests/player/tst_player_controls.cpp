@@ -1,0 +1,391 @@
+// The player's controls on offscreen widgets with a clock advanced by hand: the
+// overlay (showing, auto-hide, taps, drags for volume and seeking, intro) and
+// the three pickers.
+#include "shell/ManualClock.h"
+#include "support/WidgetTestSetup.h"
+
+#include "base/UserDefaults.h"
+#include "device/DeviceProfile.h"
+#include "model/DetailFilmObject.h"
+#include "player/FakeMoviePlayer.h"
+#include "player/JXPlayerListView.h"
+#include "player/JXPlayerQualityView.h"
+#include "player/JXPlayerToolBarDelegate.h"
+#include "player/JXPlayerToolBarView.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct RecordingDelegate : JXPlayerToolBarDelegate
+{
+    QStringList calls;
+    void didPressSlider(QWidget *toolbar) override
+    {
+        calls << (toolbar ? QStringLiteral("slider") : QStringLiteral("slider nil"));
+    }
+    void sliderDidChangeWithValue(QWidget *, double value) override
+    {
+        calls << QStringLiteral("value %1").arg(value, 0, 'f', 3);
+    }
+    void didPressPlayMid(QWidget *) override { calls << QStringLiteral("play mid"); }
+    void didPressListFilm(QWidget *) override { calls << QStringLiteral("list"); }
+};
+
+using Pan = JXPlayerToolBarView::PanState;
+using Kind = JXPlayerToolBarView::PanKind;
+
+} // namespace
+
+class TestPlayerControls : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    ManualClock m_clock;
+    std::unique_ptr<QWidget> m_host;
+    JXPlayerToolBarView *m_view = nullptr;
+    FakeMoviePlayer *m_player = nullptr;
+    RecordingDelegate m_delegate;
+
+    // The controls hidden and the film ready: where drags count.
+    void hideControls()
+    {
+        m_view->readyForPlay(true);
+        m_view->showAllControl(false);
+        QVERIFY(!m_view->isShowing());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        prepareWidgetTest(m_home.path(), &m_clock);
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+    }
+
+    void cleanupTestCase() { Clock::setShared(nullptr); }
+
+    void init()
+    {
+        UserDefaults::setValue(QStringLiteral("is_play_enable_gesture_new"), true);
+        m_host = std::make_unique<QWidget>();
+        m_host->resize(600, 320);
+        m_view = new JXPlayerToolBarView(m_host.get());
+        m_view->setGeometry(m_host->rect());
+        m_player = new FakeMoviePlayer(m_host.get());
+        m_view->setMoviePlayer(m_player);
+        m_view->setDelegate(&m_delegate);
+        m_view->setupViewWithFilmType(0);
+        m_delegate.calls.clear();
+        m_host->show();
+    }
+
+    void cleanup()
+    {
+        m_host.reset();
+        m_view = nullptr;
+    }
+
+    void showAndAutoHide()
+    {
+        m_view->showAllControl(true);
+        QVERIFY(m_view->isShowing() && m_view->bottomBar()->isVisible());
+        m_clock.advance(JXPlayerToolBarView::kAutoHideMs - 1);
+        QVERIFY(m_view->isShowing());
+        m_clock.advance(1);
+        QVERIFY(!m_view->isShowing());
+        QVERIFY(!m_view->topBar()->isVisible() && !m_view->playMidButton()->isVisible());
+
+        // A press of the middle play button restarts the 3 s.
+        m_view->showAllControl(true);
+        m_clock.advance(2000);
+        QTest::mouseClick(m_view->playMidButton(), Qt::LeftButton);
+        QCOMPARE(m_delegate.calls, QStringList { "play mid" });
+        m_clock.advance(2000);
+        QVERIFY(m_view->isShowing());
+        m_clock.advance(1000);
+        QVERIFY(!m_view->isShowing());
+
+        // A single film has no list and no next button; a series has both.
+        m_view->updateViewWithFilmType(0);
+        m_view->enableButtonChooseListFilm(true);
+        m_view->showAllControl(true);
+        QVERIFY(!m_view->listButton()->isVisible() && !m_view->nextButton()->isVisible());
+
+        // On a phone the list press hides the controls at once and no timer runs.
+        m_view->updateViewWithFilmType(1);
+        m_view->enableButtonChooseListFilm(true);
+        m_view->showAllControl(true);
+        QSignalSpy list(m_view, &JXPlayerToolBarView::listPressed);
+        QVERIFY(m_view->nextButton()->isVisible());
+        QTest::mouseClick(m_view->listButton(), Qt::LeftButton);
+        QVERIFY(!m_view->isShowing());
+
+        QCOMPARE(list.size(), 1);
+        QVERIFY(m_delegate.calls.contains("list"));
+    }
+
+    void tapTogglesOnceReady()
+    {
+        m_view->readyForPlay(false);
+        m_view->showAllControl(false);
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, QPoint(150, 160));
+        QVERIFY(!m_view->isShowing()); // not ready: nothing
+        m_view->readyForPlay(true);
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, QPoint(150, 160));
+        QVERIFY(m_view->isShowing());
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, QPoint(150, 160));
+        QVERIFY(!m_view->isShowing());
+    }
+
+    void introCount()
+    {
+        UserDefaults::remove(QStringLiteral("show_intro_count"));
+        for (int i = 1; i <= 5; ++i) {
+            m_view->setupViewWithFilmType(0);
+            QCOMPARE(UserDefaults::string(QStringLiteral("show_intro_count")),
+                     QString::number(qMin(i, 4)));
+            QCOMPARE(m_view->isIntroShown(), i <= 4);
+            m_clock.advance(JXPlayerToolBarView::kIntroMs);
+            QVERIFY(!m_view->isIntroShown());
+        }
+    }
+
+    void classify_data()
+    {
+        QTest::addColumn<QPointF>("translation");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("20 up, 5 sideways") << QPointF(5, -20) << int(Kind::Volume);
+        QTest::newRow("20 sideways, 5 up") << QPointF(20, -5) << int(Kind::Seek);
+        QTest::newRow("20 and 20") << QPointF(20, 20) << int(Kind::Volume);
+        QTest::newRow("40 and 40") << QPointF(-40, 40) << int(Kind::None);
+        QTest::newRow("under 10 both ways") << QPointF(8, 8) << int(Kind::None);
+    }
+
+    void classify()
+    {
+        QFETCH(QPointF, translation);
+        QFETCH(int, kind);
+        QCOMPARE(int(JXPlayerToolBarView::classify(translation)), kind);
+    }
+
+    void seekPan_data()
+    {
+        QTest::addColumn<double>("duration");
+        QTest::addColumn<QList<double>>("moves"); // x of each move, window 600 wide
+        QTest::addColumn<QString>("committed"); // empty: no commit
+        QTest::newRow("half the width on 600 s") << 600.0 << QList<double> { 20, 300 } << "0.600";
+        QTest::newRow("back a sixth") << 600.0 << QList<double> { -20, -100 } << "0.467";
+        QTest::newRow("past the end") << 600.0 << QList<double> { 30, 6000 } << "1.000";
+        QTest::newRow("before the start") << 600.0 << QList<double> { -30, -6000 } << "0.000";
+        QTest::newRow("long film, whole width is 120 s")
+            << 7200.0 << QList<double> { 15, 600 } << "0.517";
+        QTest::newRow("duration unknown") << 0.0 << QList<double> { 20, 300 } << QString();
+    }
+
+    // Exactly one commit per drag, 1.2 s after the last move; the controls stay
+    // as they were while it is pending.
+    void seekPan()
+    {
+        QFETCH(double, duration);
+        QFETCH(QList<double>, moves);
+        QFETCH(QString, committed);
+        m_view->updateCurrentTime(QStringLiteral("0:05:00"), duration);
+        m_view->updateTimeSlide(0.5);
+        hideControls();
+        m_view->handlePan(Pan::Began, {});
+        for (double x : moves)
+            m_view->handlePan(Pan::Changed, QPointF(x, 2));
+        m_view->handlePan(Pan::Ended, QPointF(moves.last(), 2));
+        if (committed.isEmpty()) {
+            QVERIFY(!m_view->isSpanning());
+            m_clock.advance(5000);
+            QVERIFY(m_delegate.calls.isEmpty());
+            return;
+        }
+        QVERIFY(m_view->isSpanning());
+        QVERIFY(m_view->seekReadout()->isVisible());
+        m_view->handleTap(); // refused while the seek is pending
+        QVERIFY(!m_view->isShowing());
+        m_clock.advance(JXPlayerToolBarView::kSeekCommitMs - 1);
+        QVERIFY(m_delegate.calls.isEmpty());
+        m_clock.advance(1);
+        QCOMPARE(m_delegate.calls, (QStringList { "slider nil", "value " + committed }));
+        QVERIFY(!m_view->isSpanning() && !m_view->seekReadout()->isVisible());
+        m_clock.advance(10000);
+        QCOMPARE(m_delegate.calls.size(), 2);
+    }
+
+    void volumePan_data()
+    {
+        QTest::addColumn<double>("dy"); // window 320 high
+        QTest::addColumn<float>("volume");
+        QTest::newRow("up a quarter") << -80.0 << 0.75f;
+        QTest::newRow("down a quarter") << 80.0 << 0.25f;
+        QTest::newRow("far up: 1") << -1000.0 << 1.0f;
+        QTest::newRow("far down: 0") << 1000.0 << 0.0f;
+    }
+
+    void volumePan()
+    {
+        QFETCH(double, dy);
+        QFETCH(float, volume);
+        m_player->setVolume(0.5f);
+        hideControls();
+        m_view->handlePan(Pan::Began, {});
+        m_view->handlePan(Pan::Changed, QPointF(2, dy / 2));
+        m_view->handlePan(Pan::Changed, QPointF(40, dy)); // stays a volume drag
+        QCOMPARE(m_view->panKind(), Kind::Volume);
+        QVERIFY(qAbs(m_player->volume() - volume) < 0.001f);
+        m_clock.advance(JXPlayerToolBarView::kVolumeEndMs);
+        QCOMPARE(m_view->panKind(), Kind::None);
+        QVERIFY(m_delegate.calls.isEmpty());
+    }
+
+    void dragsNeedHiddenControlsAndTheSetting()
+    {
+        m_player->setVolume(0.5f);
+        m_view->updateCurrentTime(QString(), 600);
+        m_view->showAllControl(true);
+        QTest::mousePress(m_view, Qt::LeftButton, {}, QPoint(300, 200));
+        QTest::mouseMove(m_view, QPoint(302, 100));
+        QTest::mouseRelease(m_view, Qt::LeftButton, {}, QPoint(302, 100));
+        QCOMPARE(m_player->volume(), 0.5f);
+
+        // A real mouse drag while hidden changes the volume.
+        hideControls();
+        m_view->setupViewWithFilmType(0);
+        m_view->showAllControl(false);
+        QTest::mousePress(m_view, Qt::LeftButton, {}, QPoint(300, 200));
+        QTest::mouseMove(m_view, QPoint(302, 150));
+        QTest::mouseMove(m_view, QPoint(302, 120));
+        QTest::mouseRelease(m_view, Qt::LeftButton, {}, QPoint(302, 120));
+        QVERIFY(m_player->volume() > 0.7f);
+
+        // The gesture setting off: drags do nothing.
+        UserDefaults::setValue(QStringLiteral("is_play_enable_gesture_new"), false);
+        m_view->setupViewWithFilmType(0);
+        m_view->showAllControl(false);
+        m_player->setVolume(0.5f);
+        QTest::mousePress(m_view, Qt::LeftButton, {}, QPoint(300, 200));
+        QTest::mouseMove(m_view, QPoint(302, 100));
+        QTest::mouseRelease(m_view, Qt::LeftButton, {}, QPoint(302, 100));
+        QCOMPARE(m_player->volume(), 0.5f);
+    }
+
+    void pickerTitles()
+    {
+        const QJsonArray qualities { QJsonObject { { "quality", "720p" }, { "url", "http://a/1" } },
+                                     QJsonObject { { "480", "http://a/2" } } };
+        JXPlayerQualityView quality(m_host.get());
+        quality.setRows(qualities);
+        QCOMPARE(quality.titleForIndex(0), QStringLiteral("720p"));
+        QCOMPARE(quality.titleForIndex(1), QStringLiteral("480"));
+        JXPlayerSubtitleLanguageView subtitles(m_host.get());
+        subtitles.setRows({ QJsonObject { { "title", "Việt subtitle" } } });
+        QCOMPARE(subtitles.list()->item(0)->text(), QStringLiteral("Việt subtitle"));
+        JXPlayerSeverView servers(m_host.get());
+        servers.setRows({ QJsonObject { { "id", 1 } }, QJsonObject { { "id", 2 } } });
+        QCOMPARE(servers.list()->count(), 2);
+        QVERIFY(servers.titleForIndex(0).endsWith(QLatin1String(" 1")));
+        QVERIFY(servers.titleForIndex(1).endsWith(QLatin1String(" 2")));
+        QVERIFY(servers.titleForIndex(0).size() > 2);
+    }
+
+    void pickerReports()
+    {
+        JXPlayerQualityView quality(m_host.get());
+        JXPlayerSubtitleLanguageView subtitles(m_host.get());
+        JXPlayerSeverView servers(m_host.get());
+        QStringList events;
+        for (JXPlayerQualityView *picker :
+             std::initializer_list<JXPlayerQualityView *> { &quality, &subtitles, &servers }) {
+            const QString name = picker == &quality ? "quality"
+                : picker == &subtitles              ? "subtitle"
+                                                    : "server";
+            connect(picker, &JXPlayerQualityView::didSelect, this,
+                    [&events, name](const QJsonObject &row) {
+                        events << name + " " + row.value("n").toVariant().toString();
+                    });
+            connect(picker, &JXPlayerQualityView::hiddenHandle, this, [&events, name](bool hidden) {
+                events << name + " hidden " + QString::number(hidden);
+            });
+            QJsonArray rows { QJsonObject { { "n", 0 }, { "title", "a" } },
+                              QJsonObject { { "n", 1 }, { "title", "b" } } };
+            picker->setRows(rows);
+            rows.removeLast(); // the picker keeps its own copy
+            picker->show();
+            picker->showOnPosition(QPoint(300, 280));
+            QVERIFY(m_host->rect().contains(picker->box()->geometry()));
+            QTest::mouseClick(picker->list()->viewport(), Qt::LeftButton, {},
+                              picker->list()->visualItemRect(picker->list()->item(1)).center());
+            QCOMPARE(picker->selectedRow(), 1);
+            QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(2, 2)); // outside the box
+            picker->reloadView();
+            QCOMPARE(picker->selectedRow(), 0);
+            picker->hide();
+        }
+        QCOMPARE(events,
+                 (QStringList { "quality 1", "quality hidden 1", "quality hidden 1", "subtitle 1",
+                                "subtitle hidden 1", "server 1", "server hidden 1" }));
+    }
+
+    // Twenty seasons: the strip scrolls to the last button; a row reports its
+    // season and index; a click beside the panel closes the list.
+    void episodeList()
+    {
+        QJsonArray seasons;
+        for (int season = 0; season < 20; ++season) {
+            QJsonArray episodes;
+            for (int e = 0; e < 3; ++e)
+                episodes.append(QJsonObject { { "id", 5000000 + season * 10 + e },
+                                              { "name", QStringLiteral("Tập %1").arg(e + 1) },
+                                              { "order", e + 1 } });
+            seasons.append(QJsonObject { { "id", 50000 + season },
+                                         { "name", QStringLiteral("Phần %1").arg(season + 1) },
+                                         { "contents", episodes } });
+        }
+        const QJsonObject data {
+            { "id", 5000 }, { "name", "Long Show" }, { "type", "series" }, { "episodes", seasons }
+        };
+        auto film
+            = std::make_shared<DetailFilmObject>(QJsonValue(QJsonObject { { "data", data } }));
+        film->createListFilmWithRecent(nullptr, {});
+        QVERIFY(film->listFilm() && film->listFilm()->size() == 20);
+
+        JXPlayerListView list(m_host.get());
+        list.setGeometry(m_host->rect());
+        list.createWithFilmObject(film, 0);
+        list.show();
+        QSignalSpy chosen(&list, &JXPlayerListView::episodeChosen);
+        QSignalSpy hidden(&list, &JXPlayerListView::hideListFilmView);
+        QCOMPARE(list.episodeCount(), 3);
+        QScrollBar *bar = list.seasonStrip()->horizontalScrollBar();
+        bar->setValue(bar->maximum());
+        const auto buttons = list.seasonButtons()->findChildren<QPushButton *>();
+        QCOMPARE(buttons.size(), 20);
+        QPushButton *last = buttons.last();
+        const QRect visible(-list.seasonButtons()->pos(), list.seasonStrip()->viewport()->size());
+        QVERIFY2(visible.contains(last->geometry()), "the last season can be reached");
+        QTest::mouseClick(last, Qt::LeftButton);
+        QCOMPARE(list.currentSeason(), 19);
+        QTest::mouseClick(list.rowAt(1), Qt::LeftButton);
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.first(), (QVariantList { 19, 1 }));
+        QTest::mouseClick(&list, Qt::LeftButton, {}, QPoint(5, 100));
+        QCOMPARE(hidden.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestPlayerControls)
+#include "tst_player_controls.moc"
