@@ -1,13 +1,13 @@
 // The player's controls on offscreen widgets with a clock advanced by hand: the
 // overlay (showing, auto-hide, taps, drags for volume and seeking, intro) and
 // the three pickers.
-#include "shell/ManualClock.h"
+#include "support/ManualClock.h"
 #include "support/WidgetTestSetup.h"
 
 #include "base/UserDefaults.h"
 #include "device/DeviceProfile.h"
 #include "model/DetailFilmObject.h"
-#include "player/FakeMoviePlayer.h"
+#include "support/FakeMoviePlayer.h"
 #include "player/JXPlayerListView.h"
 #include "player/JXPlayerQualityView.h"
 #include "player/JXPlayerToolBarDelegate.h"

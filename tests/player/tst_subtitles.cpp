@@ -1,8 +1,8 @@
 // Subtitle files: the SRT reader on awkward files, lookups by time, and the
 // display following the player's time on a clock advanced by hand.
-#include "shell/ManualClock.h"
+#include "support/ManualClock.h"
 
-#include "player/FakeMoviePlayer.h"
+#include "support/FakeMoviePlayer.h"
 #include "player/JXYoutubeParser.h"
 #include "player/SrtParser.h"
 #include "player/SubtitleDisplay.h"

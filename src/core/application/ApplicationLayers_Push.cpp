@@ -1,6 +1,6 @@
 #include "ApplicationLayers.h"
 
-#include "OpenURLHelper.h"
+#include "push/OpenURLHelper.h"
 #include "push/HostedInstallation.h"
 #include "push/PushDeviceToken.h"
 #include "push/RemoteNotificationObject.h"

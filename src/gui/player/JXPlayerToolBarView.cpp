@@ -153,21 +153,15 @@ void JXPlayerToolBarView::build()
     m_disconnect->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_disconnect->hide();
 
-    auto send = [this](auto member) {
-        return [this, member] {
-            if (m_delegate)
-                (m_delegate->*member)(this);
-        };
-    };
-    connect(m_backTop, &QPushButton::clicked, this, [this, send] {
+    connect(m_backTop, &QPushButton::clicked, this, [this] {
         invalidateTimer();
-        send (&JXPlayerToolBarDelegate::didPressBackTop)();
+        tell(&JXPlayerToolBarDelegate::didPressBackTop);
     });
-    connect(m_share, &QPushButton::clicked, this, send(&JXPlayerToolBarDelegate::didPressShare));
-    connect(m_list, &QPushButton::clicked, this, [this, send] {
+    connect(m_share, &QPushButton::clicked, this, [this] { tell(&JXPlayerToolBarDelegate::didPressShare); });
+    connect(m_list, &QPushButton::clicked, this, [this] {
         hideOnPhone();
         invalidateTimer();
-        send (&JXPlayerToolBarDelegate::didPressListFilm)();
+        tell(&JXPlayerToolBarDelegate::didPressListFilm);
         Q_EMIT listPressed();
     });
     connect(m_server, &QPushButton::clicked, this, [this] {
@@ -185,37 +179,37 @@ void JXPlayerToolBarView::build()
         invalidateTimer();
         Q_EMIT qualityPressed();
     });
-    connect(m_play, &QPushButton::clicked, this, [this, send] {
+    connect(m_play, &QPushButton::clicked, this, [this] {
         // The press toggles the auto-hide: a running timer stops, none starts one.
         if (m_scheduler->isActive(kAutoHide))
             invalidateTimer();
         else
             setupTimer();
-        send (&JXPlayerToolBarDelegate::didPressPlayBottom)();
+        tell(&JXPlayerToolBarDelegate::didPressPlayBottom);
     });
-    connect(m_playMid, &QPushButton::clicked, this, [this, send] {
+    connect(m_playMid, &QPushButton::clicked, this, [this] {
         setupTimer();
-        send (&JXPlayerToolBarDelegate::didPressPlayMid)();
+        tell(&JXPlayerToolBarDelegate::didPressPlayMid);
     });
     connect(m_next, &QPushButton::clicked, this,
-            send(&JXPlayerToolBarDelegate::didPressNextBottom));
+            [this] { tell(&JXPlayerToolBarDelegate::didPressNextBottom); });
     connect(m_back30, &QPushButton::clicked, this,
-            send(&JXPlayerToolBarDelegate::didPressBackSecond));
-    connect(m_comment, &QPushButton::clicked, this, [this, send] {
+            [this] { tell(&JXPlayerToolBarDelegate::didPressBackSecond); });
+    connect(m_comment, &QPushButton::clicked, this, [this] {
         if (!DeviceHelper::detectInternet()) {
             JXPopUpInfo::popInfoViewWithText(
                 JXLocalizedString(QStringLiteral("No internet access. Please check your network")));
             return;
         }
-        send (&JXPlayerToolBarDelegate::didPressCommentMid)();
+        tell(&JXPlayerToolBarDelegate::didPressCommentMid);
     });
     connect(m_slider, &QSlider::sliderMoved, this, [this](int value) {
         if (m_delegate)
             m_delegate->sliderDidChangeWithValue(this, double(value) / kSliderSteps);
     });
-    connect(m_slider, &QSlider::sliderReleased, this, [this, send] {
+    connect(m_slider, &QSlider::sliderReleased, this, [this] {
         setupTimer();
-        send (&JXPlayerToolBarDelegate::didPressSlider)();
+        tell(&JXPlayerToolBarDelegate::didPressSlider);
     });
     m_showing = true;
     layoutBars();
@@ -536,4 +530,10 @@ void JXPlayerToolBarView::layoutBars()
     centre(m_readout, kTopHeight + 24);
     centre(m_intro, h / 2 + kMidSize / 2 + 16);
     centre(m_disconnect, h / 2 - m_disconnect->height() - kMidSize / 2 - 12);
+}
+
+void JXPlayerToolBarView::tell(void (JXPlayerToolBarDelegate::*member)(QWidget *))
+{
+    if (m_delegate)
+        (m_delegate->*member)(this);
 }

@@ -101,6 +101,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Hands a press to the delegate, when there is one.
+    void tell(void (JXPlayerToolBarDelegate::*member)(QWidget *));
     void build();
     void layoutBars();
     void setupTimer();
