@@ -67,6 +67,10 @@ public:
     int reloadCount() const { return m_reloads; }
     int progressUpdateCount() const { return m_progressUpdates; }
 
+Q_SIGNALS:
+    // The list was re-read.
+    void listChanged();
+
 private:
     void attachListeners();
     int rowOf(const QString &episodeId) const { return m_rowOf.value(episodeId, -1); }

@@ -1,10 +1,13 @@
 #include "JXLibDownloadedView.h"
 
 #include "app/AppDelegate.h"
+#include "base/LocalizationSystem.h"
 #include "base/NotificationManager.h"
 #include "ui/BaseCollectionView.h"
 #include "ui/JXColor.h"
 
+#include <QEvent>
+#include <QLabel>
 #include <QVBoxLayout>
 
 JXLibDownloadedView::JXLibDownloadedView(QWidget *parent)
@@ -18,6 +21,9 @@ JXLibDownloadedView::JXLibDownloadedView(QWidget *parent)
     layout->addWidget(m_collectionView);
     m_controller->setReviewMode(AppDelegate::shareInstance().isReview());
     m_controller->initWithTargetCollection(m_collectionView);
+    m_empty = emptyStateLabel(m_collectionView->viewport(), QStringLiteral("No downloads yet"));
+    connect(m_controller, &DownloadedController::listChanged, this,
+            [this] { m_empty->setVisible(m_controller->listItem().isEmpty()); });
 }
 
 JXLibDownloadedView::~JXLibDownloadedView()
@@ -41,4 +47,40 @@ void JXLibDownloadedView::viewDidLoad()
 void JXLibDownloadedView::updateFrameForCollectionView()
 {
     m_controller->reloadCollectionView();
+}
+
+QLabel *emptyStateLabel(QWidget *list, const QString &key)
+{
+    auto *label = new QLabel(JXLocalizedString(key), list);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: rgb(146, 146, 148); background: transparent;"));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const auto place
+        = [label, list] { label->setGeometry(16, 40, qMax(0, list->width() - 32), 60); };
+    place();
+    // Follows the list's size.
+    class Follow : public QObject
+    {
+    public:
+        Follow(QObject *parent, std::function<void()> place)
+            : QObject(parent)
+            , m_place(std::move(place))
+        {
+        }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Resize)
+                m_place();
+            return false;
+        }
+
+    private:
+        std::function<void()> m_place;
+    };
+    list->installEventFilter(new Follow(label, place));
+    NotificationManager::registerWhenDidChangeLanguageOnServer(
+        label, [label, key](const QVariant &) { label->setText(JXLocalizedString(key)); });
+    label->hide();
+    return label;
 }

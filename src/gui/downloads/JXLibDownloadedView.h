@@ -5,6 +5,7 @@
 #include "ui/BaseViewController.h"
 
 class BaseCollectionView;
+class QLabel;
 
 // The Library's Offline page: every download, finished or not, with its progress,
 // pause and resume, offline play, and deletion in edit mode.
@@ -33,5 +34,9 @@ protected:
 private:
     BaseCollectionView *m_collectionView = nullptr;
     DownloadedController *m_controller = nullptr;
+    QLabel *m_empty = nullptr;
     int m_indexNumber = 2;
 };
+
+// The grey line a Library page shows over its list while the list is empty.
+QLabel *emptyStateLabel(QWidget *list, const QString &key);
