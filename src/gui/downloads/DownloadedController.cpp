@@ -52,6 +52,8 @@ void DownloadedController::registerNibWithCollection(BaseCollectionView *collect
     QPalette palette = collectionView->palette();
     palette.setColor(QPalette::Base, JXColor::backgroundColor());
     collectionView->setPalette(palette);
+    // Every row has one size: the view need not ask 2,000 rows for theirs.
+    collectionView->setUniformItemSizes(true);
     registerCell(new DownloadingCell(this));
 }
 

@@ -9,6 +9,7 @@
 #include "ui/JXFontFormat.h"
 
 #include <QAbstractItemView>
+#include <QCache>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,6 +35,46 @@ QWidget *viewportOf(const QStyleOptionViewItem &option)
 }
 
 enum Part { PartButton, PartDetail, PartThumb };
+
+QPixmap scaledThumb(const QString &address, const QImage &image, const QSize &size)
+{
+    static QCache<QString, QPixmap> made(8 * 1024 * 1024);
+    const QString key
+        = QStringLiteral("%1|%2x%3").arg(address).arg(size.width()).arg(size.height());
+    if (const QPixmap *found = made.object(key))
+        return *found;
+    const QImage scaled
+        = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QPixmap pixmap = QPixmap::fromImage(scaled.copy((scaled.width() - size.width()) / 2,
+                                                          (scaled.height() - size.height()) / 2,
+                                                          size.width(), size.height()));
+    made.insert(key, new QPixmap(pixmap), qMax<qsizetype>(1, size.width() * size.height() * 4));
+    return pixmap;
+}
+
+// The title wrapped into its box, its last line cut with "…"; remembered, as a
+// progress repaint must not lay the text out again.
+QString fittedTitle(const QString &title, const QFont &font, const QRectF &box)
+{
+    static QCache<QString, QString> made(4000);
+    const QString key
+        = QStringLiteral("%1|%2|%3").arg(title).arg(box.width()).arg(font.pixelSize());
+    if (const QString *found = made.object(key))
+        return *found;
+    const QFontMetricsF metrics(font);
+    QString shown = title;
+    if (metrics.boundingRect(box, Qt::TextWordWrap, shown).height() > box.height()) {
+        int cut = int(shown.size());
+        while (cut > 1
+               && metrics.boundingRect(box, Qt::TextWordWrap, shown.left(cut) + QStringLiteral("…"))
+                       .height()
+                   > box.height())
+            --cut;
+        shown = shown.left(cut).trimmed() + QStringLiteral("…");
+    }
+    made.insert(key, new QString(shown));
+    return shown;
+}
 
 } // namespace
 
@@ -201,26 +242,17 @@ void DownloadingCell::paint(QPainter *painter, const QStyleOptionViewItem &optio
     // Title: two lines at most.
     const QRectF bar = barRect(cell);
     const QRectF titleBox(bar.left(), cell.top() + 12, bar.width(), 44);
+    static const QFont titleFonts[]
+        = { JXFontFormat::boldFontWithSize(13), JXFontFormat::boldFontWithSize(15) };
+    const QFont &titleFont = titleFonts[DeviceProfile::isPad() ? 1 : 0];
     painter->setPen(Qt::white);
-    QFont titleFont = JXFontFormat::boldFontWithSize(DeviceProfile::isPad() ? 15 : 13);
     painter->setFont(titleFont);
-    const QFontMetricsF metrics(titleFont);
-    QString shown = m_title;
-    if (metrics.boundingRect(titleBox, Qt::TextWordWrap, shown).height() > titleBox.height()) {
-        // Elide the second line.
-        int cut = shown.size();
-        while (
-            cut > 1
-            && metrics
-                    .boundingRect(titleBox, Qt::TextWordWrap, shown.left(cut) + QStringLiteral("…"))
-                    .height()
-                > titleBox.height())
-            --cut;
-        shown = shown.left(cut).trimmed() + QStringLiteral("…");
-    }
+    const QString shown = fittedTitle(m_title, titleFont, titleBox);
     painter->drawText(titleBox, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, shown);
 
-    const QFont small = JXFontFormat::normalFontWithSize(DeviceProfile::isPad() ? 13 : 11);
+    static const QFont smallFonts[]
+        = { JXFontFormat::normalFontWithSize(11), JXFontFormat::normalFontWithSize(13) };
+    const QFont &small = smallFonts[DeviceProfile::isPad() ? 1 : 0];
     painter->setFont(small);
     const QRectF textLine(bar.left(), bar.bottom() + 6, bar.width(), 18);
     if (m_state == ButtonState::Finished) {
