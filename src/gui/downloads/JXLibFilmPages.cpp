@@ -1,5 +1,6 @@
 #include "JXLibFilmPages.h"
 
+#include "DownloadingCell.h"
 #include "JXLibDownloadedView.h"
 
 #include "account/JXUserObject.h"
@@ -101,21 +102,9 @@ void LibraryFilmCell::paint(QPainter *painter, const QStyleOptionViewItem &optio
     if (m_item->editing && m_item->selected)
         painter->fillRect(poster, QColor(0, 0, 0, 90));
     painter->setClipping(false);
-    if (m_item->editing) {
-        const QRectF tick(poster.left() + 6, poster.top() + 6, 24, 24);
-        painter->setPen(QPen(Qt::white, 1.5));
-        painter->setBrush(m_item->selected ? JXColor::orangeColor() : QColor(0, 0, 0, 120));
-        painter->drawEllipse(tick);
-        if (m_item->selected) {
-            QPainterPath check;
-            check.moveTo(tick.left() + 6, tick.center().y());
-            check.lineTo(tick.left() + 10.5, tick.bottom() - 7);
-            check.lineTo(tick.right() - 6, tick.top() + 7);
-            painter->setBrush(Qt::NoBrush);
-            painter->setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter->drawPath(check);
-        }
-    }
+    if (m_item->editing)
+        DownloadingCell::drawEditTick(painter, QRectF(poster.left() + 6, poster.top() + 6, 24, 24),
+                                      m_item->selected);
     painter->setPen(Qt::white);
     painter->setFont(JXFontFormat::normalFontWithSize(DeviceProfile::isPad() ? 13 : 11));
     const QRectF nameBox(cell.left(), poster.bottom() + 3, cell.width(), 30);
