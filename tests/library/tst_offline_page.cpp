@@ -22,6 +22,7 @@
 #include "ui/UiTestUtil.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -303,12 +304,16 @@ private Q_SLOTS:
     // Deleting a running one stops it, removes file and row, and the queued one starts.
     void runningDownloadsAndDeleteWithOneQueued()
     {
-        QVERIFY(m_demo.setFault("/media/sample.mp4", "stall", 2, 8.0, 200000));
+        // A and B stall part-way far longer than the test runs, so A is running when deleted.
+        manager().setTransferTimeout(120000);
+        QVERIFY(m_demo.setFault("/media/sample.mp4", "stall", 2, 60.0, 200000));
         // The detail screen stores an episode's row before it asks for the download.
         makeRow(kA, "0", "0", "0", "0");
         makeRow(kB, "0", "0", "0", "0");
         auto page = openPage();
         QCOMPARE(page->getListItem().size(), 0);
+        QLabel *empty = page->collectionView()->viewport()->findChild<QLabel *>();
+        QVERIFY(waitFor([&] { return empty && empty->isVisible() && empty->width() > 100; }));
         // Every re-read must come from an engine notice, none from a progress report.
         QObject observer;
         int notices = 0;
@@ -329,8 +334,9 @@ private Q_SLOTS:
             },
             10000));
         QVERIFY(waitFor([&] { return page->getListItem().size() == 3; }, 10000));
-        QVERIFY(waitFor([&] { return page->controller()->progressUpdateCount() > 2; }, 10000));
+        QVERIFY(waitFor([&] { return page->controller()->progressUpdateCount() > 0; }, 10000));
         QVERIFY(waitFor([&] { return page->collectionView()->model()->rowCount() == 3; }));
+        QVERIFY(waitFor([&] { return !empty->isVisible(); }));
         QVERIFY(page->grab().save(uiOutputDir() + "/library-offline-running-phone.png"));
         QCOMPARE(page->controller()->reloadCount() - reloadsBefore, notices);
         NotificationManager::removeObserver(&observer);

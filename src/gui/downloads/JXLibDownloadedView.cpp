@@ -22,8 +22,9 @@ JXLibDownloadedView::JXLibDownloadedView(QWidget *parent)
     m_controller->setReviewMode(AppDelegate::shareInstance().isReview());
     m_controller->initWithTargetCollection(m_collectionView);
     m_empty = emptyStateLabel(m_collectionView->viewport(), QStringLiteral("No downloads yet"));
-    connect(m_controller, &DownloadedController::listChanged, this,
-            [this] { m_empty->setVisible(m_controller->listItem().isEmpty()); });
+    // The view's rows, not the list being read, decide: they change on the GUI thread's turn.
+    connect(m_controller, &QAbstractItemModel::modelReset, this,
+            [this] { m_empty->setVisible(m_controller->rowCount() == 0); });
 }
 
 JXLibDownloadedView::~JXLibDownloadedView()
