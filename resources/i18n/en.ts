@@ -570,6 +570,36 @@
     <message>
         <source>Confirm</source>
         <translation>Confirm</translation>
+        <source>  Recent  </source>
+        <translation>  Recent  </translation>
+    </message>
+    <message>
+        <source>  Favorite  </source>
+        <translation>  Favorite  </translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Unselect all</source>
+        <translation>Unselect all</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Do you want delete films?</source>
+        <translation>Do you want to delete these films?</translation>
+    </message>
+    <message>
+        <source>No downloads yet</source>
+        <translation>No downloads yet</translation>
+    </message>
+    <message>
+        <source>No films yet</source>
+        <translation>No films yet</translation>
     </message>
 </context>
 </TS>

@@ -756,6 +756,36 @@
     <message>
         <source>Confirm</source>
         <translation>Xác nhận</translation>
+        <source>  Recent  </source>
+        <translation>  Gần đây  </translation>
+    </message>
+    <message>
+        <source>  Favorite  </source>
+        <translation>  Yêu thích  </translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Chọn tất cả</translation>
+    </message>
+    <message>
+        <source>Unselect all</source>
+        <translation>Bỏ chọn tất cả</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Xoá</translation>
+    </message>
+    <message>
+        <source>Do you want delete films?</source>
+        <translation>Bạn có muốn xoá các phim đã chọn?</translation>
+    </message>
+    <message>
+        <source>No downloads yet</source>
+        <translation>Chưa có phim tải về</translation>
+    </message>
+    <message>
+        <source>No films yet</source>
+        <translation>Chưa có phim nào</translation>
     </message>
 </context>
 </TS>

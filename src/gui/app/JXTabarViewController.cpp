@@ -5,6 +5,7 @@
 #include "JXShowLoginViewHelper.h"
 #include "JXTabBarView.h"
 #include "PlaceholderTabViewController.h"
+#include "downloads/JXLibraryViewController.h"
 #include "base/NotificationManager.h"
 #include "base/UserDefaults.h"
 #include "device/DeviceHelper.h"
@@ -27,6 +28,8 @@ QWidget *makeRootScreen(int index)
         if (QWidget *screen = rootFactory()(index))
             return screen;
     }
+    if (index == 3)
+        return new JXLibraryViewController;
     if (index == 4)
         return new JXMoreViewController;
     return new PlaceholderTabViewController(index);

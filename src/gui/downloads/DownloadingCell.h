@@ -1,0 +1,73 @@
+#pragma once
+
+#include "model/JXEpisodeObject.h"
+#include "store/JXFilmObject.h"
+#include "ui/BaseCollectionViewCell.h"
+
+#include <QPointer>
+#include <QRectF>
+
+#include <memory>
+
+using EpisodePtr = std::shared_ptr<JXEpisodeObject>;
+Q_DECLARE_METATYPE(EpisodePtr)
+
+class DownloadedController;
+
+// The row of one downloaded or partly downloaded episode: thumbnail, title, progress
+// bar, size or state text, speed, the download/pause button, and for a finished file
+// the play and detail buttons. The list it belongs to holds the live state (the
+// film, the speed) and carries out the buttons.
+class DownloadingCell : public BaseCollectionViewCell
+{
+    Q_OBJECT
+public:
+    static constexpr double kHeight = 120;
+    static constexpr double kMegabyte = 1048576.0;
+
+    // What the download button shows and does.
+    enum class ButtonState {
+        Download, // idle or paused: starts or resumes
+        Pause, // running: pauses
+        Waiting, // queued: takes it out of the queue
+        Finished, // no download button; play and detail instead
+    };
+
+    explicit DownloadingCell(DownloadedController *list, QObject *parent = nullptr);
+
+    static QSizeF cellSize();
+    QSizeF getSize() const override { return cellSize(); }
+    void configCell(const QVariant &item) override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option) const override;
+    bool mouseEvent(QMouseEvent *event, const QStyleOptionViewItem &option) override;
+
+    // The title from the film's names, the season and the episode's name.
+    static QString getFilmName(const JXEpisodeObject &episode, const JXFilmObject &film);
+    // "734.0MB" when finished, "367.0/734.0MB" on the way, "waiting..." queued, "--"
+    // with no known size.
+    static QString sizeText(const JXEpisodeObject &episode);
+    static ButtonState buttonState(const JXEpisodeObject &episode);
+    static double fraction(const JXEpisodeObject &episode);
+
+    // Where the parts sit inside a row's rectangle.
+    static QRectF thumbRect(const QRectF &cell);
+    static QRectF buttonRect(const QRectF &cell);
+    static QRectF detailRect(const QRectF &cell);
+    static QRectF tickRect(const QRectF &cell);
+    static QRectF barRect(const QRectF &cell);
+
+    // The round tick of edit mode, filled when selected (shared by the Library's cells).
+    static void drawEditTick(QPainter *painter, const QRectF &tick, bool selected);
+
+    EpisodePtr item() const { return m_item; }
+
+private:
+    QPointer<DownloadedController> m_list;
+    EpisodePtr m_item;
+    JXFilmObject m_film;
+    QString m_title;
+    QString m_size;
+    QString m_speed;
+    ButtonState m_state = ButtonState::Download;
+    int m_pressed = -1;
+};

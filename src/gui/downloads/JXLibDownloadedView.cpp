@@ -1,0 +1,87 @@
+#include "JXLibDownloadedView.h"
+
+#include "app/AppDelegate.h"
+#include "base/LocalizationSystem.h"
+#include "base/NotificationManager.h"
+#include "ui/BaseCollectionView.h"
+#include "ui/JXColor.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+JXLibDownloadedView::JXLibDownloadedView(QWidget *parent)
+    : BaseViewController(parent)
+    , m_collectionView(new BaseCollectionView(this))
+    , m_controller(new DownloadedController(this))
+{
+    setScreenName(QStringLiteral("Downloaded View"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_collectionView);
+    m_controller->setReviewMode(AppDelegate::shareInstance().isReview());
+    m_controller->initWithTargetCollection(m_collectionView);
+    m_empty = emptyStateLabel(m_collectionView->viewport(), QStringLiteral("No downloads yet"));
+    // The view's rows, not the list being read, decide: they change on the GUI thread's turn.
+    connect(m_controller, &QAbstractItemModel::modelReset, this,
+            [this] { m_empty->setVisible(m_controller->rowCount() == 0); });
+}
+
+JXLibDownloadedView::~JXLibDownloadedView()
+{
+    NotificationManager::removeObserver(this);
+}
+
+void JXLibDownloadedView::viewDidLoad()
+{
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, JXColor::backgroundColor());
+    setPalette(palette);
+    const auto reread = [this](const QVariant &) { m_controller->getData(); };
+    NotificationManager::registerNotificationWhenStartDownloadFilmWithObserver(this, reread);
+    NotificationManager::registerNotificationWhenPauseDownloadFilmWithObserver(this, reread);
+    NotificationManager::registerNotificationWhenDownloadedFilmWithObserver(this, reread);
+    m_controller->getData();
+}
+
+void JXLibDownloadedView::updateFrameForCollectionView()
+{
+    m_controller->reloadCollectionView();
+}
+
+QLabel *emptyStateLabel(QWidget *list, const QString &key)
+{
+    auto *label = new QLabel(JXLocalizedString(key), list);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: rgb(146, 146, 148); background: transparent;"));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const auto place
+        = [label, list] { label->setGeometry(16, 40, qMax(0, list->width() - 32), 60); };
+    place();
+    // Follows the list's size.
+    class Follow : public QObject
+    {
+    public:
+        Follow(QObject *parent, std::function<void()> place)
+            : QObject(parent)
+            , m_place(std::move(place))
+        {
+        }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Resize)
+                m_place();
+            return false;
+        }
+
+    private:
+        std::function<void()> m_place;
+    };
+    list->installEventFilter(new Follow(label, place));
+    NotificationManager::registerWhenDidChangeLanguageOnServer(
+        label, [label, key](const QVariant &) { label->setText(JXLocalizedString(key)); });
+    label->hide();
+    return label;
+}

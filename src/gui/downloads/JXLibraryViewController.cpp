@@ -1,0 +1,284 @@
+#include "JXLibraryViewController.h"
+
+#include "JXLibDownloadedView.h"
+#include "JXLibFilmPages.h"
+
+#include "account/JXUserObject.h"
+#include "app/AppDelegate.h"
+#include "app/JXTabarViewController.h"
+#include "base/LocalizationSystem.h"
+#include "base/NotificationManager.h"
+#include "ui/JXColor.h"
+#include "ui/JXSegmentView.h"
+
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTimer>
+
+JXLibraryViewController::JXLibraryViewController(QWidget *parent)
+    : JXBaseViewController(parent)
+{
+    setScreenName(QStringLiteral("Top Chart"));
+}
+
+JXLibraryViewController::~JXLibraryViewController()
+{
+    NotificationManager::removeObserver(this);
+}
+
+QStringList JXLibraryViewController::setListTitle()
+{
+    if (AppDelegate::shareInstance().isReview())
+        return { JXLocalizedString(QStringLiteral("  Favorite  ")) };
+    return { JXLocalizedString(QStringLiteral("  Recent  ")),
+             JXLocalizedString(QStringLiteral("  Favorite  ")),
+             JXLocalizedString(QStringLiteral("Offline")) };
+}
+
+void JXLibraryViewController::viewDidLoad()
+{
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, JXColor::backgroundColor());
+    setPalette(palette);
+
+    m_pages = new QStackedWidget(this);
+    m_recentVC = new JXLibRecentView;
+    m_myFavoriteVC = new JXLibMyListView;
+    m_libDownload = new JXLibDownloadedView;
+    if (AppDelegate::shareInstance().isReview()) {
+        m_pages->addWidget(m_myFavoriteVC);
+        m_recentVC->setParent(this);
+        m_recentVC->hide();
+        m_libDownload->setParent(this);
+        m_libDownload->hide();
+    } else {
+        m_pages->addWidget(m_recentVC);
+        m_pages->addWidget(m_myFavoriteVC);
+        m_pages->addWidget(m_libDownload);
+    }
+    if (AppDelegate::shareInstance().isReview())
+        m_currentIndex = 1;
+    // Pages not shown yet still answer the Edit rule and the edit calls.
+    m_recentVC->loadViewIfNeeded();
+    m_myFavoriteVC->loadViewIfNeeded();
+    m_libDownload->loadViewIfNeeded();
+    m_deleteView = JXBaseView::drawJXView<JXTabDeleteView>(this);
+    m_deleteView->setDelegate(this);
+    const auto offerSelectAll = [this] { m_deleteView->updateStateSelectAll(true); };
+    m_recentVC->setOnUntick(offerSelectAll);
+    m_myFavoriteVC->setOnUntick(offerSelectAll);
+    m_libDownload->controller()->setOnUntick(offerSelectAll);
+
+    JXBaseViewController::viewDidLoad();
+    NotificationManager::registerWhenDidChangeLanguageOnServer(
+        this, [this](const QVariant &) { notificationChangeLanguage(); });
+    const auto recheck = [this](const QVariant &) { checkCanEdit(); };
+    NotificationManager::registerNotificationWhenUserDidLoginOnServer(this, recheck);
+    NotificationManager::registerNotificationWhenUserDidLogoutOnServer(this, recheck);
+    // Built while the screen is being shown: children made now must be shown themselves.
+    m_pages->show();
+    layoutPages();
+    checkCanEdit();
+}
+
+void JXLibraryViewController::setCustomNavigationBarInViewController(QWidget *controller)
+{
+    JXBaseViewController::setCustomNavigationBarInViewController(controller);
+    JXNavigationBar *bar = navigationBar();
+    bar->setDelegate(this);
+    bar->drawButtonLeftKind(JXNavigationBar::LeftKind::None);
+    bar->drawButtonRightKind(JXNavigationBar::RightKind::Edit);
+    if (AppDelegate::shareInstance().isReview()) {
+        bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
+        bar->title()->setText(JXLocalizedString(QStringLiteral("  Favorite  ")));
+        bar->title()->show();
+    } else {
+        bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Across);
+        bar->title()->setText(QString());
+        bar->title()->hide();
+        if (segmentView())
+            segmentView()->librarysetSelectedButtonIndex(m_currentIndex);
+    }
+}
+
+void JXLibraryViewController::notificationChangeLanguage()
+{
+    if (segmentView())
+        segmentView()->changeTitleLanguageWithListName(setListTitle());
+    if (navigationBar() && AppDelegate::shareInstance().isReview())
+        navigationBar()->title()->setText(JXLocalizedString(QStringLiteral("  Favorite  ")));
+}
+
+void JXLibraryViewController::viewWillAppear(bool animated)
+{
+    JXBaseViewController::viewWillAppear(animated);
+    if (AppDelegate::shareInstance().showlibraryWithRecent()) {
+        AppDelegate::shareInstance().setShowlibraryWithRecent(false);
+        showPage(0);
+    }
+    layoutPages();
+}
+
+void JXLibraryViewController::viewDidAppear(bool animated)
+{
+    JXBaseViewController::viewDidAppear(animated);
+    checkCanEdit();
+}
+
+void JXLibraryViewController::resizeEvent(QResizeEvent *event)
+{
+    JXBaseViewController::resizeEvent(event);
+    layoutPages();
+}
+
+void JXLibraryViewController::layoutPages()
+{
+    if (!m_pages)
+        return;
+    const int top = JXNavigationBar::kBarHeight;
+    m_pages->setGeometry(0, top, width(), height() - top);
+    if (m_deleteView && m_deleteView->isVisible()) {
+        const int h = JXTabDeleteView::barHeight();
+        m_deleteView->setGeometry(0, m_editing ? height() - h : height() + h, width(), h);
+    }
+    if (navigationBar())
+        navigationBar()->raise();
+}
+
+int JXLibraryViewController::pageCount() const
+{
+    return AppDelegate::shareInstance().isReview() ? 1 : 3;
+}
+
+int JXLibraryViewController::pageItemCount(int index) const
+{
+    switch (index) {
+    case 0:
+        return int(m_recentVC->getListItem().size());
+    case 1:
+        return int(m_myFavoriteVC->getListItem().size());
+    case 2:
+        return int(m_libDownload->getListItem().size());
+    default:
+        return 0;
+    }
+}
+
+void JXLibraryViewController::checkCanEdit()
+{
+    JXNavigationBar *bar = navigationBar();
+    if (!bar)
+        return;
+    if (JXUserObject::sharedInstance().checkIsLogin()) {
+        bar->buttonRight()->show();
+        if (!m_editing)
+            bar->drawButtonRightCancelNormal(2);
+        return;
+    }
+    // Review mode shows the Favourite page alone: its list decides.
+    const int index = AppDelegate::shareInstance().isReview() ? 1 : m_currentIndex;
+    bar->buttonRight()->setVisible(m_editing || pageItemCount(index) > 0);
+}
+
+void JXLibraryViewController::didSelectSegmentViewButtonAtIndex(int index)
+{
+    showPage(index);
+}
+
+void JXLibraryViewController::showPage(int index)
+{
+    if (index < 0 || index >= pageCount())
+        return;
+    const int library = AppDelegate::shareInstance().isReview() ? 1 : index;
+    if (m_pages->currentIndex() != index)
+        m_pages->setCurrentIndex(index);
+    if (segmentView())
+        segmentView()->librarysetSelectedButtonIndex(index);
+    if (library == m_currentIndex)
+        return;
+    didCancelEdit();
+    if (navigationBar())
+        navigationBar()->drawButtonRightCancelNormal(2);
+    m_currentIndex = library;
+    checkCanEdit();
+}
+
+void JXLibraryViewController::didPressEdit()
+{
+    JXBarButton *right = navigationBar()->buttonRight();
+    right->setEnabled(false);
+    m_editing = true;
+    if (auto *tabbar = AppDelegate::shareInstance().tabbar())
+        tabbar->setHiddenTabbar(true);
+    QPointer<JXLibraryViewController> self(this);
+    QTimer::singleShot(kEditDelayMs, this, [self] {
+        if (!self || !self->m_editing)
+            return;
+        self->m_deleteView->setTabDeleteViewHidden(false, [] {});
+        self->navigationBar()->buttonRight()->setEnabled(true);
+        switch (self->m_currentIndex) {
+        case 0:
+            self->m_recentVC->editHandle(true);
+            break;
+        case 1:
+            self->m_myFavoriteVC->editHandle(true);
+            break;
+        case 2:
+            self->m_libDownload->editHandle(true);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void JXLibraryViewController::didCancelEdit()
+{
+    const bool wasEditing = m_editing;
+    m_editing = false;
+    m_recentVC->editHandle(false);
+    m_myFavoriteVC->editHandle(false);
+    m_libDownload->editHandle(false);
+    if (!wasEditing)
+        return;
+    m_deleteView->setTabDeleteViewHidden(true, [] {});
+    QTimer::singleShot(kEditDelayMs, this, [] {
+        if (auto *tabbar = AppDelegate::shareInstance().tabbar())
+            tabbar->setHiddenTabbar(false);
+    });
+}
+
+void JXLibraryViewController::didPressDelete()
+{
+    switch (m_currentIndex) {
+    case 0:
+        m_recentVC->deleteHandle();
+        break;
+    case 1:
+        m_myFavoriteVC->deleteHandle();
+        break;
+    case 2:
+        m_libDownload->deleteHandle();
+        break;
+    default:
+        break;
+    }
+}
+
+void JXLibraryViewController::didPressSelectAll(bool selectAll)
+{
+    switch (m_currentIndex) {
+    case 0:
+        m_recentVC->selectedAllHandle(selectAll);
+        break;
+    case 1:
+        m_myFavoriteVC->selectedAllHandle(selectAll);
+        break;
+    case 2:
+        m_libDownload->selectedAllHandle(selectAll);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,119 @@
+#include "JXTabDeleteView.h"
+
+#include "base/LocalizationSystem.h"
+#include "base/NotificationManager.h"
+#include "device/DeviceProfile.h"
+#include "ui/JXColor.h"
+
+#include <QHBoxLayout>
+#include <QPropertyAnimation>
+#include <QPushButton>
+
+JXTabDeleteView::JXTabDeleteView(QWidget *parent)
+    : JXBaseView(parent)
+{
+}
+
+JXTabDeleteView::~JXTabDeleteView()
+{
+    NotificationManager::removeObserver(this);
+}
+
+int JXTabDeleteView::barHeight()
+{
+    return DeviceProfile::isPad() ? 56 : 44;
+}
+
+void JXTabDeleteView::setupLayout()
+{
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, JXColor::selectionColor());
+    setPalette(palette);
+    m_buttonSelectAll = new QPushButton(this);
+    m_buttonDeleteAll = new QPushButton(this);
+    for (QPushButton *button : { m_buttonSelectAll, m_buttonDeleteAll }) {
+        button->setFlat(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setMinimumHeight(40);
+    }
+    m_buttonSelectAll->setStyleSheet(
+        QStringLiteral("color: white; border: none; text-align: left; padding-left: 14px;"));
+    m_buttonDeleteAll->setStyleSheet(
+        QStringLiteral("color: rgb(216, 63, 22); border: none; text-align: right; padding-right: "
+                       "14px; font-weight: bold;"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_buttonSelectAll, 1);
+    layout->addWidget(m_buttonDeleteAll, 1);
+    connect(m_buttonSelectAll, &QPushButton::clicked, this, &JXTabDeleteView::pressSelectAll);
+    connect(m_buttonDeleteAll, &QPushButton::clicked, this, &JXTabDeleteView::pressDeleteAll);
+    NotificationManager::registerWhenDidChangeLanguageOnServer(
+        this, [this](const QVariant &) { notificationChangeLanguage(); });
+    updateStateSelectAll(true);
+    notificationChangeLanguage();
+    hide();
+}
+
+void JXTabDeleteView::notificationChangeLanguage()
+{
+    updateStateSelectAll(m_isSelectAll);
+    m_buttonDeleteAll->setText(JXLocalizedString(QStringLiteral("Delete")));
+}
+
+QString JXTabDeleteView::selectAllText() const
+{
+    return m_buttonSelectAll ? m_buttonSelectAll->text() : QString();
+}
+
+void JXTabDeleteView::updateStateSelectAll(bool offerSelectAll)
+{
+    m_isEditing = offerSelectAll;
+    m_isSelectAll = offerSelectAll;
+    if (m_buttonSelectAll)
+        m_buttonSelectAll->setText((offerSelectAll ? QStringLiteral("☐  ") : QStringLiteral("☑  "))
+                                   + JXLocalizedString(offerSelectAll
+                                                           ? QStringLiteral("Select all")
+                                                           : QStringLiteral("Unselect all")));
+}
+
+void JXTabDeleteView::pressSelectAll()
+{
+    updateStateSelectAll(!m_isEditing);
+    if (m_delegate)
+        m_delegate->didPressSelectAll(!m_isEditing);
+}
+
+void JXTabDeleteView::pressDeleteAll()
+{
+    if (m_delegate)
+        m_delegate->didPressDelete();
+}
+
+void JXTabDeleteView::setTabDeleteViewHidden(bool hidden, std::function<void()> complete)
+{
+    QWidget *host = parentWidget();
+    const int height = barHeight();
+    const int hostHeight = host ? host->height() : 0;
+    const int width = host ? host->width() : this->width();
+    const QRect shown(0, hostHeight - height, width, height);
+    const QRect gone(0, hostHeight + height, width, height);
+    updateStateSelectAll(true);
+    m_isEditing = !hidden;
+    if (!hidden) {
+        setGeometry(gone);
+        show();
+        raise();
+    }
+    auto *slide = new QPropertyAnimation(this, "geometry", this);
+    slide->setDuration(kSlideMs);
+    slide->setStartValue(geometry());
+    slide->setEndValue(hidden ? gone : shown);
+    connect(slide, &QPropertyAnimation::finished, this, [this, hidden, complete] {
+        if (hidden)
+            hide();
+        if (complete)
+            complete();
+    });
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ui/JXBaseView.h"
+
+class QPushButton;
+class QLabel;
+
+class JXTabDeleteDelegate
+{
+public:
+    virtual ~JXTabDeleteDelegate() = default;
+    virtual void didPressDelete() = 0;
+    // True selects every item of the page, false clears the selection.
+    virtual void didPressSelectAll(bool selectAll) = 0;
+};
+
+// The bar that slides up in the Library's edit mode: delete, and a toggle between
+// "Select all" and "Unselect all".
+class JXTabDeleteView : public JXBaseView
+{
+    Q_OBJECT
+public:
+    static constexpr int kSlideMs = 200;
+
+    explicit JXTabDeleteView(QWidget *parent = nullptr);
+    ~JXTabDeleteView() override;
+
+    void setupLayout() override;
+    void setDelegate(JXTabDeleteDelegate *delegate) { m_delegate = delegate; }
+    static int barHeight();
+
+    // Slides in or out at the bottom of its parent, then runs the callback.
+    void setTabDeleteViewHidden(bool hidden, std::function<void()> complete);
+    // True: the toggle offers "Select all"; false: "Unselect all".
+    void updateStateSelectAll(bool offerSelectAll);
+    bool isEditing() const { return m_isEditing; }
+    QString selectAllText() const;
+
+    void pressDeleteAll();
+    void pressSelectAll();
+
+private:
+    void notificationChangeLanguage();
+
+    JXTabDeleteDelegate *m_delegate = nullptr;
+    QPushButton *m_buttonDeleteAll = nullptr;
+    QPushButton *m_buttonSelectAll = nullptr;
+    bool m_isEditing = false;
+    bool m_isSelectAll = true;
+};
