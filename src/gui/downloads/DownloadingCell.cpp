@@ -36,22 +36,6 @@ QWidget *viewportOf(const QStyleOptionViewItem &option)
 
 enum Part { PartButton, PartDetail, PartThumb };
 
-QPixmap scaledThumb(const QString &address, const QImage &image, const QSize &size)
-{
-    static QCache<QString, QPixmap> made(8 * 1024 * 1024);
-    const QString key
-        = QStringLiteral("%1|%2x%3").arg(address).arg(size.width()).arg(size.height());
-    if (const QPixmap *found = made.object(key))
-        return *found;
-    const QImage scaled
-        = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    const QPixmap pixmap = QPixmap::fromImage(scaled.copy((scaled.width() - size.width()) / 2,
-                                                          (scaled.height() - size.height()) / 2,
-                                                          size.width(), size.height()));
-    made.insert(key, new QPixmap(pixmap), qMax<qsizetype>(1, size.width() * size.height() * 4));
-    return pixmap;
-}
-
 // The title wrapped into its box, its last line cut with "…"; remembered, as a
 // progress repaint must not lay the text out again.
 QString fittedTitle(const QString &title, const QFont &font, const QRectF &box)

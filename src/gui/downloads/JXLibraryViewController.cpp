@@ -173,7 +173,7 @@ void JXLibraryViewController::checkCanEdit()
     if (JXUserObject::sharedInstance().checkIsLogin()) {
         bar->buttonRight()->show();
         if (!m_editing)
-            bar->drawButtonRightCancelNormal(2);
+            bar->drawButtonRightCancelNormal(JXNavigationBar::RightKind::Edit);
         return;
     }
     // Review mode shows the Favourite page alone: its list decides.
@@ -199,7 +199,7 @@ void JXLibraryViewController::showPage(int index)
         return;
     didCancelEdit();
     if (navigationBar())
-        navigationBar()->drawButtonRightCancelNormal(2);
+        navigationBar()->drawButtonRightCancelNormal(JXNavigationBar::RightKind::Edit);
     m_currentIndex = library;
     checkCanEdit();
 }
