@@ -16,10 +16,10 @@ JXParams twentyParams()
 {
     JXParams params = JXAPIEngineer::defaultParam();
     for (int i = params.size(); i < 20; ++i)
-        params.insert(QStringLiteral("param_%1").arg(i), QStringLiteral("Giá trị & value #%1").arg(i));
+        params.insert(QStringLiteral("param_%1").arg(i),
+                      QStringLiteral("Giá trị & value #%1").arg(i));
     return params;
 }
-
 
 void BM_SignAndEncode20(benchmark::State &state)
 {
@@ -35,7 +35,8 @@ BENCHMARK(BM_SignAndEncode20)->Unit(benchmark::kMicrosecond);
 void BM_CleanAnswer512K(benchmark::State &state)
 {
     const QJsonValue answer = homeAnswer();
-    state.counters["answer_kb"] = QJsonDocument(answer.toObject()).toJson(QJsonDocument::Compact).size() / 1024.0;
+    state.counters["answer_kb"]
+        = QJsonDocument(answer.toObject()).toJson(QJsonDocument::Compact).size() / 1024.0;
     for (auto _ : state)
         benchmark::DoNotOptimize(JXAPIEngineer::handleAPICompletionData(answer));
 }

@@ -47,7 +47,8 @@ int homeChild()
     auto *home = new JXFeatureViewController(&window);
     home->setGeometry(window.rect());
     window.show();
-    if (!spinUntil([&] { return home->tableView() && !home->tableView()->isShowingPlaceholder(); }, 10000))
+    if (!spinUntil([&] { return home->tableView() && !home->tableView()->isShowingPlaceholder(); },
+                   10000))
         return 1;
     window.repaint();
     printf("HOME_PAINTED\n");
@@ -146,7 +147,8 @@ void BM_Grid10kScrollFrame(benchmark::State &state)
         page->collectionView()->viewport()->repaint();
     }
     state.counters["image_cache_MiB"] = ImageLoader::sharedInstance().memoryUsed() / 1048576.0;
-    state.counters["image_cache_limit_MiB"] = ImageLoader::sharedInstance().memoryLimit() / 1048576.0;
+    state.counters["image_cache_limit_MiB"]
+        = ImageLoader::sharedInstance().memoryLimit() / 1048576.0;
     delete page;
 }
 BENCHMARK(BM_Grid10kScrollFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -46,7 +46,7 @@ Fixture &fixture()
 
 double peakRssMb()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
 }
@@ -83,7 +83,7 @@ bool curlConcurrently(int count)
         const QString path = fixture().out.filePath(QStringLiteral("curl%1.bin").arg(i));
         QFile::remove(path);
         curls.push_back(std::make_unique<QProcess>());
-        curls.back()->start("curl", {"-s", "-o", path, fixture().nginx.url("big.bin")});
+        curls.back()->start("curl", { "-s", "-o", path, fixture().nginx.url("big.bin") });
     }
     bool ok = true;
     for (auto &curl : curls)
@@ -124,10 +124,30 @@ void BM_Curl(benchmark::State &state)
 } // namespace
 
 // Curl and client alternate so both see the same machine state.
-BENCHMARK(BM_Curl)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_Client)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_Curl)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_Client)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_Curl)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK(BM_Client)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK(BM_Curl)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK(BM_Client)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
 
 int main(int argc, char **argv)
 {

@@ -5,13 +5,13 @@
 #include "player/SpinLoop.h"
 #include "support/DemoService.h"
 
+#include "base/AlertPresenter.h"
+#include "base/ToastPresenter.h"
 #include "model/LinkDownloadObject.h"
 #include "player/JXPlayerViewController.h"
 #include "player/PlayerSession.h"
 #include "player/QtMoviePlayer.h"
 #include "player/VideoSurface.h"
-#include "base/AlertPresenter.h"
-#include "base/ToastPresenter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -16,10 +16,9 @@
 
 namespace {
 
-const QString kDiscover =
-    QStringLiteral("/content/discover?access_token={access_token}&lang={lang}&build={build_index}");
+const QString kDiscover = QStringLiteral(
+    "/content/discover?access_token={access_token}&lang={lang}&build={build_index}");
 constexpr int kEpisodes = 10000;
-
 
 // A fresh data root per benchmark.
 struct Home
@@ -61,16 +60,17 @@ void BM_CacheReadAndDeliver512K(benchmark::State &state)
 {
     Home home;
     const QJsonObject answer = homeAnswer();
-    state.counters["answer_kb"] = QJsonDocument(answer).toJson(QJsonDocument::Compact).size() / 1024.0;
+    state.counters["answer_kb"]
+        = QJsonDocument(answer).toJson(QJsonDocument::Compact).size() / 1024.0;
     JXDatabaseHelper::saveApiCacheWithObject(answer, {}, kDiscover, QStringLiteral("POST"));
     QObject context;
     for (auto _ : state) {
         bool delivered = false;
         JXAPICache::objectFromAPICacheWithURL(kDiscover, {}, QStringLiteral("POST"), &context,
                                               [&](const QJsonValue &value) {
-            delivered = true;
-            benchmark::DoNotOptimize(value.toObject().size());
-        });
+                                                  delivered = true;
+                                                  benchmark::DoNotOptimize(value.toObject().size());
+                                              });
         while (!delivered)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
@@ -83,8 +83,8 @@ void BM_CacheLookup512K(benchmark::State &state)
     Home home;
     JXDatabaseHelper::saveApiCacheWithObject(homeAnswer(), {}, kDiscover, QStringLiteral("POST"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            JXDatabaseHelper::getApiJsonDataFromCacheWithURL(kDiscover, {}, QStringLiteral("POST")));
+        benchmark::DoNotOptimize(JXDatabaseHelper::getApiJsonDataFromCacheWithURL(
+            kDiscover, {}, QStringLiteral("POST")));
 }
 BENCHMARK(BM_CacheLookup512K)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
@@ -101,11 +101,14 @@ void BM_UpdateDownloadState10000(benchmark::State &state)
                                                        QStringLiteral("1"), 200000000.0, {},
                                                        QStringLiteral("0"));
     }
-    state.counters["per_row_us"] = benchmark::Counter(
-        double(kEpisodes) * double(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_row_us"]
+        = benchmark::Counter(double(kEpisodes) * double(state.iterations()),
+                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_UpdateDownloadState10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
+BENCHMARK(BM_UpdateDownloadState10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->Iterations(1);
 
 // The downloading and offline lists over 10,000 rows with progress.
 void BM_GetAllDownloading10000(benchmark::State &state)

@@ -355,8 +355,8 @@ json Catalogue::filmSummary(const Film &film) const
     if (!film.nameVi.empty())
         item["name_vi"] = film.nameVi;
     // "12 Dec 2015": two-digit day, so the year starts at the eighth character.
-    static const char *const months[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+    static const char *const months[]
+        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     char released[16];
     std::snprintf(released, sizeof released, "%02d %s %04d", film.id * 7 % 28 + 1,
                   months[film.id * 5 % 12], film.year);

@@ -36,7 +36,8 @@ void addAccountRoutes(Service &service)
     });
 
     service.addSignedRoute("/account/login_facebook", [&state](const ApiRequest &request) {
-        const auto account = socialAccount(state, request.param("facebook_access_token"), "facebook");
+        const auto account
+            = socialAccount(state, request.param("facebook_access_token"), "facebook");
         if (!account)
             return protocol::refused("Facebook login failed");
         return protocol::ok(state.profile(*account, true));

@@ -199,10 +199,12 @@ void addLinkRoutes(Service &service)
                     const std::string name = req.matches[1];
                     // A script and a remote picture: a reader of these pages runs and
                     // fetches neither.
-                    res.set_content("<html><head><title>" + name + "</title><script>document."
-                                        "write('SCRIPT RAN')</script></head><body><h1>"
-                                        + name + "</h1><img src=\"http://127.0.0.1:9/x.png\">"
-                                        "</body></html>",
+                    res.set_content("<html><head><title>" + name
+                                        + "</title><script>document."
+                                          "write('SCRIPT RAN')</script></head><body><h1>"
+                                        + name
+                                        + "</h1><img src=\"http://127.0.0.1:9/x.png\">"
+                                          "</body></html>",
                                     "text/html; charset=utf-8");
                 });
 }

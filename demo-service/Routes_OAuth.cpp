@@ -91,8 +91,8 @@ bool isLoopbackRedirect(const std::string &uri)
         const size_t digits = i;
         while (i < uri.size() && std::isdigit(static_cast<unsigned char>(uri[i])))
             ++i;
-        return i > digits && (i == uri.size() || uri[i] == '/') && uri.find('#') == std::string::npos
-            && uri.find('?') == std::string::npos;
+        return i > digits && (i == uri.size() || uri[i] == '/')
+            && uri.find('#') == std::string::npos && uri.find('?') == std::string::npos;
     }
     return false;
 }
@@ -118,11 +118,20 @@ std::string htmlEscape(const std::string &text)
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out.push_back(c);
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out.push_back(c);
         }
     }
     return out;
@@ -198,8 +207,9 @@ void addOAuthRoutes(Service &service)
         sendPage(res, 200,
                  "<meta http-equiv=\"refresh\" content=\"0;url=" + href + "\">"
                      + "<title>Demo sign-in</title></head><body><p>Demo " + provider
-                     + " sign-in: signing in as <b>" + user + "</b>.</p><p><a id=\"continue\" href=\""
-                     + href + "\">Continue</a></p></body>");
+                     + " sign-in: signing in as <b>" + user
+                     + "</b>.</p><p><a id=\"continue\" href=\"" + href
+                     + "\">Continue</a></p></body>");
     });
 
     // Token exchange: a code is good once, for its client, redirect and verifier.
@@ -235,8 +245,7 @@ void addOAuthRoutes(Service &service)
             std::lock_guard lock(b.mutex);
             b.tokens[token] = { pending.provider, pending.clientId, pending.user };
         }
-        Service::sendJson(res, { { "access_token", token },
-                                 { "expires_in", 3600 },
-                                 { "token_type", "Bearer" } });
+        Service::sendJson(
+            res, { { "access_token", token }, { "expires_in", 3600 }, { "token_type", "Bearer" } });
     });
 }

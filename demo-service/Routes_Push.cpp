@@ -93,8 +93,7 @@ void addPushRoutes(Service &service)
                          || !fields["deviceToken"].is_string()
                          || fields["deviceToken"].get<std::string>().empty())
                          return Service::sendJson(
-                             res, { { "code", 135 }, { "error", "deviceToken is required" } },
-                             400);
+                             res, { { "code", 135 }, { "error", "deviceToken is required" } }, 400);
                      const auto [row, created] = installations->upsert(fields);
                      Service::sendJson(res,
                                        { { "objectId", row["objectId"] },

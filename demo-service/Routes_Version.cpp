@@ -55,11 +55,13 @@ void addVersionRoutes(Service &service)
 
     // Test control: POST {"client": {...}} announces that client description until
     // reset; {"client": null} restores the demo's own.
-    service.controlPost("/__demo/client", [announced](const httplib::Request &req, httplib::Response &res) {
-        const json body = json::parse(req.body, nullptr, false);
-        if (!body.is_object() || !body.contains("client"))
-            return Service::sendJson(res, { { "error", "expected {\"client\": object or null}" } }, 400);
-        announced->set(body["client"]);
-        Service::sendJson(res, { { "ok", true } });
-    });
+    service.controlPost(
+        "/__demo/client", [announced](const httplib::Request &req, httplib::Response &res) {
+            const json body = json::parse(req.body, nullptr, false);
+            if (!body.is_object() || !body.contains("client"))
+                return Service::sendJson(
+                    res, { { "error", "expected {\"client\": object or null}" } }, 400);
+            announced->set(body["client"]);
+            Service::sendJson(res, { { "ok", true } });
+        });
 }

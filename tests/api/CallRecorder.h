@@ -35,15 +35,17 @@ inline Outcome runCall(const ApiCall &call, int timeoutMs = 10000, int deliverie
 {
     auto out = std::make_shared<Outcome>();
     auto returned = std::make_shared<bool>(false);
-    call([out, returned](const QJsonValue &answer) {
-        out->beforeReturn += *returned ? 0 : 1;
-        ++out->completions;
-        out->answer = answer;
-    }, [out, returned](const ApiError &error) {
-        out->beforeReturn += *returned ? 0 : 1;
-        ++out->errors;
-        out->error = error;
-    });
+    call(
+        [out, returned](const QJsonValue &answer) {
+            out->beforeReturn += *returned ? 0 : 1;
+            ++out->completions;
+            out->answer = answer;
+        },
+        [out, returned](const ApiError &error) {
+            out->beforeReturn += *returned ? 0 : 1;
+            ++out->errors;
+            out->error = error;
+        });
     *returned = true;
     (void)QTest::qWaitFor([&] { return out->completions + out->errors >= deliveries; }, timeoutMs);
     QTest::qWait(30);
@@ -67,7 +69,7 @@ struct AlertRecorder
         AlertPresenter::setHandler([this](const QString &title, const QString &message,
                                           const QStringList &buttons,
                                           AlertPresenter::Dismissed dismissed) {
-            alerts.append({title, message, buttons, std::move(dismissed)});
+            alerts.append({ title, message, buttons, std::move(dismissed) });
         });
     }
     ~AlertRecorder() { AlertPresenter::setHandler({}); }

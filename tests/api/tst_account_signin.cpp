@@ -5,10 +5,10 @@
 #include "support/OAuthBrowser.h"
 
 #include "account/AccessTokenStore.h"
-#include "application/AccountSession.h"
-#include "base/AppConfig.h"
 #include "account/JXUserObject.h"
 #include "account/OAuthSignIn.h"
+#include "application/AccountSession.h"
+#include "base/AppConfig.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -78,8 +78,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("provider");
         QTest::addColumn<QString>("tokenPrefix");
         QTest::addColumn<QString>("user");
-        QTest::newRow("google") << "google" << "ya29.demo-" << "minh";
-        QTest::newRow("facebook") << "facebook" << "EAAdemo" << "lan";
+        QTest::newRow("google") << "google"
+                                << "ya29.demo-"
+                                << "minh";
+        QTest::newRow("facebook") << "facebook"
+                                  << "EAAdemo"
+                                  << "lan";
     }
     void signsIn()
     {
@@ -121,7 +125,8 @@ private Q_SLOTS:
         QCOMPARE(form.value("code").toString(), code);
         QVERIFY(code.startsWith("4/"));
         QCOMPARE(form.value("redirect_uri").toString(), redirect);
-        QCOMPARE(form.value("client_id").toString(), AppConfig::value(provider + "/client_id").toString());
+        QCOMPARE(form.value("client_id").toString(),
+                 AppConfig::value(provider + "/client_id").toString());
         QCOMPARE(OAuthBrowser::s256(form.value("code_verifier").toString()), challenge);
         QVERIFY(!form.contains("client_secret"));
         QCOMPARE(exchange.value("count").toInt(), 1);
@@ -142,17 +147,25 @@ private Q_SLOTS:
     void fails_data()
     {
         QTest::addColumn<QString>("tamper"); // what the test does to the way back
-        QTest::addColumn<QString>("fault");  // a fault of the token endpoint
+        QTest::addColumn<QString>("fault"); // a fault of the token endpoint
         QTest::addColumn<OAuthSignIn::Failure>("failure");
         using F = OAuthSignIn::Failure;
-        QTest::newRow("state mismatch") << "state" << "" << F::StateMismatch;
-        QTest::newRow("no state") << "nostate" << "" << F::StateMismatch;
-        QTest::newRow("access denied") << "denied" << "" << F::Denied;
-        QTest::newRow("no code") << "nocode" << "" << F::NoCode;
-        QTest::newRow("no access token in the answer") << "" << "empty" << F::NoToken;
-        QTest::newRow("answer not JSON") << "" << "notjson" << F::NoToken;
-        QTest::newRow("exchange refused") << "" << "http500" << F::Refused;
-        QTest::newRow("transport error") << "" << "drop" << F::Transport;
+        QTest::newRow("state mismatch") << "state"
+                                        << "" << F::StateMismatch;
+        QTest::newRow("no state") << "nostate"
+                                  << "" << F::StateMismatch;
+        QTest::newRow("access denied") << "denied"
+                                       << "" << F::Denied;
+        QTest::newRow("no code") << "nocode"
+                                 << "" << F::NoCode;
+        QTest::newRow("no access token in the answer") << ""
+                                                       << "empty" << F::NoToken;
+        QTest::newRow("answer not JSON") << ""
+                                         << "notjson" << F::NoToken;
+        QTest::newRow("exchange refused") << ""
+                                          << "http500" << F::Refused;
+        QTest::newRow("transport error") << ""
+                                         << "drop" << F::Transport;
     }
     void fails()
     {
@@ -197,13 +210,15 @@ private Q_SLOTS:
         QSignalSpy failed(&noBrowser, &OAuthSignIn::failed);
         noBrowser.start();
         QTRY_COMPARE(failed.count(), 1);
-        QCOMPARE(failed.first().first().value<OAuthSignIn::Failure>(), OAuthSignIn::Failure::NoBrowser);
+        QCOMPARE(failed.first().first().value<OAuthSignIn::Failure>(),
+                 OAuthSignIn::Failure::NoBrowser);
 
         OAuthSignIn unknown(OAuthSignIn::provider("nobody"));
         QSignalSpy failedToo(&unknown, &OAuthSignIn::failed);
         unknown.start();
         QCOMPARE(failedToo.count(), 1);
-        QCOMPARE(failedToo.first().first().value<OAuthSignIn::Failure>(), OAuthSignIn::Failure::NotConfigured);
+        QCOMPARE(failedToo.first().first().value<OAuthSignIn::Failure>(),
+                 OAuthSignIn::Failure::NotConfigured);
     }
 
     // The service's sign-in endpoints take only tokens the provider issued for that
@@ -226,10 +241,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonObject>("record");
         QTest::addColumn<bool>("needed");
-        QTest::newRow("complete") << QJsonObject{{"username", "demo"}, {"email", "d@x.vn"}} << false;
-        QTest::newRow("user name of one space") << QJsonObject{{"username", " "}, {"email", "d@x.vn"}} << true;
-        QTest::newRow("no user name") << QJsonObject{{"email", "d@x.vn"}} << true;
-        QTest::newRow("empty e-mail") << QJsonObject{{"username", "demo"}, {"email", ""}} << true;
+        QTest::newRow("complete") << QJsonObject { { "username", "demo" }, { "email", "d@x.vn" } }
+                                  << false;
+        QTest::newRow("user name of one space")
+            << QJsonObject { { "username", " " }, { "email", "d@x.vn" } } << true;
+        QTest::newRow("no user name") << QJsonObject { { "email", "d@x.vn" } } << true;
+        QTest::newRow("empty e-mail")
+            << QJsonObject { { "username", "demo" }, { "email", "" } } << true;
     }
     void profileCompletion()
     {
@@ -246,20 +264,26 @@ private Q_SLOTS:
         QTest::addColumn<QJsonValue>("answer");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("message");
-        const QJsonObject user{{"access_token", "tok-demo-101"}, {"username", "demo"}};
-        QTest::newRow("code 0 with a token") << QJsonValue(QJsonObject{{"code", 0}, {"data", user}}) << true << "";
-        QTest::newRow("code \"0\" with a token") << QJsonValue(QJsonObject{{"code", "0"}, {"data", user}}) << true << "";
-        QTest::newRow("code 0 without a token")
-            << QJsonValue(QJsonObject{{"code", 0}, {"data", QJsonObject{{"username", "demo"}}}}) << false << "";
-        QTest::newRow("code 0, empty token")
-            << QJsonValue(QJsonObject{{"code", 0}, {"data", QJsonObject{{"access_token", ""}}}}) << false << "";
+        const QJsonObject user { { "access_token", "tok-demo-101" }, { "username", "demo" } };
+        QTest::newRow("code 0 with a token")
+            << QJsonValue(QJsonObject { { "code", 0 }, { "data", user } }) << true << "";
+        QTest::newRow("code \"0\" with a token")
+            << QJsonValue(QJsonObject { { "code", "0" }, { "data", user } }) << true << "";
+        QTest::newRow("code 0 without a token") << QJsonValue(
+            QJsonObject { { "code", 0 }, { "data", QJsonObject { { "username", "demo" } } } })
+                                                << false << "";
+        QTest::newRow("code 0, empty token") << QJsonValue(
+            QJsonObject { { "code", 0 }, { "data", QJsonObject { { "access_token", "" } } } })
+                                             << false << "";
         QTest::newRow("code 0, data not a record")
-            << QJsonValue(QJsonObject{{"code", 0}, {"data", QJsonArray{user}}}) << false << "";
-        QTest::newRow("code 3 with a message")
-            << QJsonValue(QJsonObject{{"code", 3}, {"message", "Wrong user name or password"}}) << false
-            << "Wrong user name or password";
+            << QJsonValue(QJsonObject { { "code", 0 }, { "data", QJsonArray { user } } }) << false
+            << "";
+        QTest::newRow("code 3 with a message") << QJsonValue(
+            QJsonObject { { "code", 3 }, { "message", "Wrong user name or password" } })
+                                               << false << "Wrong user name or password";
         QTest::newRow("another code with data")
-            << QJsonValue(QJsonObject{{"code", 5}, {"message", "Locked"}, {"data", user}}) << false << "Locked";
+            << QJsonValue(QJsonObject { { "code", 5 }, { "message", "Locked" }, { "data", user } })
+            << false << "Locked";
         QTest::newRow("no answer") << QJsonValue() << false << "";
     }
     void readsLoginAnswers()

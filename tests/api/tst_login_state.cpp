@@ -14,15 +14,22 @@
 
 namespace {
 
-const QStringList kSessionKeys{"JX_LOGIN_KEY", "JX_LOGIN_ACESS_TOKEN", "JX_LOGIN_ID_USER",
-                               "JX_LOGIN_NAME_USER", "JX_LOGIN_EMAIL_USER", "JX_LOGIN_AVATAR_USER",
-                               "cache_user_name", "mobile_phone", "cache_user_after_logout"};
+const QStringList kSessionKeys { "JX_LOGIN_KEY",           "JX_LOGIN_ACESS_TOKEN",
+                                 "JX_LOGIN_ID_USER",       "JX_LOGIN_NAME_USER",
+                                 "JX_LOGIN_EMAIL_USER",    "JX_LOGIN_AVATAR_USER",
+                                 "cache_user_name",        "mobile_phone",
+                                 "cache_user_after_logout" };
 
-JXUserObject &user() { return JXUserObject::sharedInstance(); }
+JXUserObject &user()
+{
+    return JXUserObject::sharedInstance();
+}
 
-const QJsonObject kDemoAnswer{{"access_token", "tok-demo-101"}, {"username", "demo"}, {"userId", 101},
-                              {"email", "demo@example.com"}, {"fullname", "Demo User"},
-                              {"avatar", "http://x/a.png"}, {"phone", "0901234567"}};
+const QJsonObject kDemoAnswer {
+    { "access_token", "tok-demo-101" }, { "username", "demo" },      { "userId", 101 },
+    { "email", "demo@example.com" },    { "fullname", "Demo User" }, { "avatar", "http://x/a.png" },
+    { "phone", "0901234567" }
+};
 
 } // namespace
 
@@ -61,10 +68,12 @@ private Q_SLOTS:
         QVERIFY(!user().checkIsLogin());
         QCOMPARE(UserDefaults::string("JX_LOGIN_KEY"), QStringLiteral("0"));
         // Empty texts (sent as such by the calls) versus nothing.
-        for (const QString &text : {user().getNameOfUser(), user().getIdOfUser(), user().getEmailOfUser()})
+        for (const QString &text :
+             { user().getNameOfUser(), user().getIdOfUser(), user().getEmailOfUser() })
             QVERIFY(text.isEmpty() && !text.isNull());
-        for (const QString &nothing : {user().getAccessToken(), user().getAvatar(), user().getUserName(),
-                                       user().getNumberPhone(), user().getUserNameCacheAfterLogout()})
+        for (const QString &nothing :
+             { user().getAccessToken(), user().getAvatar(), user().getUserName(),
+               user().getNumberPhone(), user().getUserNameCacheAfterLogout() })
             QVERIFY(nothing.isNull());
     }
 
@@ -77,14 +86,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("phone");
-        QTest::newRow("login only") << QJsonObject() << "tok-demo-101" << "101" << "Demo User" << "0901234567";
+        QTest::newRow("login only") << QJsonObject() << "tok-demo-101"
+                                    << "101"
+                                    << "Demo User"
+                                    << "0901234567";
         QTest::newRow("profile answer without token")
-            << QJsonObject{{"userId", "101"}, {"fullname", "Demo Renamed"}} << "tok-demo-101" << "101" << "Demo Renamed" << "0901234567";
+            << QJsonObject { { "userId", "101" }, { "fullname", "Demo Renamed" } } << "tok-demo-101"
+            << "101"
+            << "Demo Renamed"
+            << "0901234567";
         QTest::newRow("null values keep the old ones")
-            << QJsonObject{{"access_token", QJsonValue::Null}, {"phone", QJsonValue::Null}} << "tok-demo-101" << "101" << "Demo User" << "0901234567";
+            << QJsonObject { { "access_token", QJsonValue::Null }, { "phone", QJsonValue::Null } }
+            << "tok-demo-101"
+            << "101"
+            << "Demo User"
+            << "0901234567";
         QTest::newRow("numbers become decimal text")
-            << QJsonObject{{"userId", 1234567890123.0}, {"phone", 84901234567.0}} << "tok-demo-101" << "1234567890123" << "Demo User" << "84901234567";
-        QTest::newRow("new token") << QJsonObject{{"access_token", "tok-2"}} << "tok-2" << "101" << "Demo User" << "0901234567";
+            << QJsonObject { { "userId", 1234567890123.0 }, { "phone", 84901234567.0 } }
+            << "tok-demo-101"
+            << "1234567890123"
+            << "Demo User"
+            << "84901234567";
+        QTest::newRow("new token") << QJsonObject { { "access_token", "tok-2" } } << "tok-2"
+                                   << "101"
+                                   << "Demo User"
+                                   << "0901234567";
     }
 
     void storesLoginAnswer()
@@ -116,8 +142,10 @@ private Q_SLOTS:
         QVERIFY(!defaults.contains("JX_LOGIN_ACESS_TOKEN"));
         QFile tokenFile(DataRoot::path() + "/access_token");
         QVERIFY(tokenFile.exists());
-        QCOMPARE(tokenFile.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
-                 QFile::Permissions());
+        QCOMPARE(
+            tokenFile.permissions()
+                & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+            QFile::Permissions());
     }
 
     void logoutClearsEveryUserKey()
@@ -142,15 +170,15 @@ private Q_SLOTS:
         user().setUserIsLoginWithDict(kDemoAnswer);
         QStringList steps;
         JXUserObject::setUserDataWipe([&steps] {
-            steps << (JXUserObject::sharedInstance().checkIsLogin() ? "wipe while logged in" : "wipe");
+            steps << (JXUserObject::sharedInstance().checkIsLogin() ? "wipe while logged in"
+                                                                    : "wipe");
             return true;
         });
         QObject observer;
-        NotificationManager::registerNotificationWhenUserDidLogoutOnServer(&observer, [&steps](const QVariant &) {
-            steps << "notified";
-        });
+        NotificationManager::registerNotificationWhenUserDidLogoutOnServer(
+            &observer, [&steps](const QVariant &) { steps << "notified"; });
         user().logoutSequence();
-        QTRY_COMPARE(steps, (QStringList{"wipe", "notified"}));
+        QTRY_COMPARE(steps, (QStringList { "wipe", "notified" }));
         QCOMPARE(user().getUserNameCacheAfterLogout(), QStringLiteral("demo"));
         QVERIFY(user().getUserName().isNull());
     }
@@ -194,7 +222,9 @@ private Q_SLOTS:
     void sessionDrivesRequests()
     {
         auto &api = JXAPIEngineer::sharedInstance();
-        const Outcome login = runCall([&api](JXCompletion d, JXErrorBlock f) { api.loginWithUserName("demo", "demo123", d, f); });
+        const Outcome login = runCall([&api](JXCompletion d, JXErrorBlock f) {
+            api.loginWithUserName("demo", "demo123", d, f);
+        });
         QCOMPARE(login.code(), 0);
         user().setUserIsLoginWithDict(login.data().toObject());
         QCOMPARE(user().getIdOfUser(), QStringLiteral("101"));
@@ -207,15 +237,22 @@ private Q_SLOTS:
         user().setUserIsLoginWithDict(update.data().toObject());
         QCOMPARE(user().getNameOfUser(), QStringLiteral("Demo Renamed"));
 
-        const Outcome info = runCall([&api](JXCompletion d, JXErrorBlock f) { api.getUserInfoWithCompletBlock(d, f); });
-        QCOMPARE(info.data().toObject().value("fullname").toString(), QStringLiteral("Demo Renamed"));
+        const Outcome info = runCall(
+            [&api](JXCompletion d, JXErrorBlock f) { api.getUserInfoWithCompletBlock(d, f); });
+        QCOMPARE(info.data().toObject().value("fullname").toString(),
+                 QStringLiteral("Demo Renamed"));
         const auto sentToken = [this] {
-            return m_demo.lastRequest("/user/get_info").value("query").toObject().value("access_token").toString();
+            return m_demo.lastRequest("/user/get_info")
+                .value("query")
+                .toObject()
+                .value("access_token")
+                .toString();
         };
         QCOMPARE(sentToken(), QStringLiteral("tok-demo-101"));
 
         user().logoutUser();
-        const Outcome anonymous = runCall([&api](JXCompletion d, JXErrorBlock f) { api.getUserInfoWithCompletBlock(d, f); });
+        const Outcome anonymous = runCall(
+            [&api](JXCompletion d, JXErrorBlock f) { api.getUserInfoWithCompletBlock(d, f); });
         QCOMPARE(anonymous.code(), 3);
         QCOMPARE(sentToken(), QStringLiteral("user_token"));
     }

@@ -1,5 +1,5 @@
-#include "support/ManualClock.h"
 #include "support/DemoService.h"
+#include "support/ManualClock.h"
 #include "support/TestUtil.h"
 #include "support/UrlSink.h"
 
@@ -7,9 +7,11 @@
 #include "app/BaseNavigationController.h"
 #include "app/JXTabBarView.h"
 #include "app/JXTabarViewController.h"
+#include "base/AppConfig.h"
 #include "base/Clock.h"
 #include "base/DataRoot.h"
 #include "base/LocalizationSystem.h"
+#include "base/NotificationManager.h"
 #include "base/UserDefaults.h"
 #include "browse/BrowseHelper.h"
 #include "browse/BrowseScreens.h"
@@ -27,12 +29,6 @@
 #include "browse/SuggestSearchView.h"
 #include "device/DeviceProfile.h"
 #include "device/Reachability.h"
-#include "base/AppConfig.h"
-#include "base/Clock.h"
-#include "base/DataRoot.h"
-#include "base/LocalizationSystem.h"
-#include "base/NotificationManager.h"
-#include "base/UserDefaults.h"
 #include "store/JXDatabaseHelper.h"
 #include "ui/BaseCollectionView.h"
 #include "ui/ImageLoader.h"
@@ -144,9 +140,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("id");
         QTest::newRow("film") << "movie://1003" << int(BrowseHelper::LinkKind::Movie) << "1003";
-        QTest::newRow("collection") << "category://7" << int(BrowseHelper::LinkKind::Category) << "7";
-        QTest::newRow("web address") << "https://example.org/x" << int(BrowseHelper::LinkKind::None) << "";
-        QTest::newRow("prefix inside") << "https://a.b/?movie://1" << int(BrowseHelper::LinkKind::None) << "";
+        QTest::newRow("collection")
+            << "category://7" << int(BrowseHelper::LinkKind::Category) << "7";
+        QTest::newRow("web address")
+            << "https://example.org/x" << int(BrowseHelper::LinkKind::None) << "";
+        QTest::newRow("prefix inside")
+            << "https://a.b/?movie://1" << int(BrowseHelper::LinkKind::None) << "";
         QTest::newRow("no id") << "movie://" << int(BrowseHelper::LinkKind::None) << "";
         QTest::newRow("empty") << "" << int(BrowseHelper::LinkKind::None) << "";
     }
@@ -225,13 +224,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("year");
         QTest::addColumn<bool>("bothEmpty");
         QTest::addColumn<QString>("line");
-        QTest::newRow("all") << "Angel" << "Thiên thần" << "2015" << false << "Angel - Thiên thần (2015)";
-        QTest::newRow("no year") << "Angel" << "Thiên thần" << "" << false << "Angel - Thiên thần ()";
-        QTest::newRow("vi and year") << "" << "Thiên thần" << "2015" << false << "Thiên thần (2015)";
-        QTest::newRow("en and year") << "Angel" << "" << "2015" << false << "Angel (2015)";
-        QTest::newRow("vi alone") << "" << "Thiên thần" << "" << false << "Thiên thần";
-        QTest::newRow("nothing") << "" << "" << "" << false << "No name";
-        QTest::newRow("present, empty") << "" << "" << "2015" << true << "";
+        QTest::newRow("all") << "Angel"
+                             << "Thiên thần"
+                             << "2015" << false << "Angel - Thiên thần (2015)";
+        QTest::newRow("no year") << "Angel"
+                                 << "Thiên thần"
+                                 << "" << false << "Angel - Thiên thần ()";
+        QTest::newRow("vi and year") << ""
+                                     << "Thiên thần"
+                                     << "2015" << false << "Thiên thần (2015)";
+        QTest::newRow("en and year") << "Angel"
+                                     << ""
+                                     << "2015" << false << "Angel (2015)";
+        QTest::newRow("vi alone") << ""
+                                  << "Thiên thần"
+                                  << "" << false << "Thiên thần";
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << "" << false << "No name";
+        QTest::newRow("present, empty") << ""
+                                        << ""
+                                        << "2015" << true << "";
     }
 
     void nameLine()
@@ -247,12 +260,15 @@ private Q_SLOTS:
     void reusedCellShowsPlaceholder()
     {
         auto window = makeWindow({ 375, 667 }, false);
-        const QJsonObject list = signedAnswer(QStringLiteral("/content/top_vote"),
-                                             { { QStringLiteral("start"), 0 }, { QStringLiteral("limit"), 1 } });
-        const QString poster = FilmObject(list.value(QLatin1String("data")).toArray().first()).getPoster();
+        const QJsonObject list
+            = signedAnswer(QStringLiteral("/content/top_vote"),
+                           { { QStringLiteral("start"), 0 }, { QStringLiteral("limit"), 1 } });
+        const QString poster
+            = FilmObject(list.value(QLatin1String("data")).toArray().first()).getPoster();
         QVERIFY(!poster.isEmpty());
         bool loaded = false;
-        ImageLoader::sharedInstance().load(poster, window.get(), [&](const QImage &image) { loaded = !image.isNull(); });
+        ImageLoader::sharedInstance().load(poster, window.get(),
+                                           [&](const QImage &image) { loaded = !image.isNull(); });
         QTRY_VERIFY(loaded);
         auto withPoster = std::make_shared<FilmObject>(QJsonObject {
             { QStringLiteral("id"), 1001 },
@@ -276,7 +292,8 @@ private Q_SLOTS:
         const QImage placeholder = ImageLoader::placeholder(
             JXFilmCollectionViewCell::posterRect(option.rect).size().toSize());
         QVERIFY(first.pixel(centre + QPoint(10, 20)) != second.pixel(centre + QPoint(10, 20)));
-        const QPoint inPlaceholder = centre + QPoint(10, 20) - JXFilmCollectionViewCell::posterRect(option.rect).topLeft().toPoint();
+        const QPoint inPlaceholder = centre + QPoint(10, 20)
+            - JXFilmCollectionViewCell::posterRect(option.rect).topLeft().toPoint();
         QCOMPARE(second.pixel(centre + QPoint(10, 20)), placeholder.pixel(inPlaceholder));
     }
 
@@ -286,8 +303,9 @@ private Q_SLOTS:
         const qint64 old = loader.memoryLimit();
         loader.setMemoryLimit(2 * 1024 * 1024);
         int done = 0;
-        const QJsonObject list = signedAnswer(QStringLiteral("/content/top_vote"),
-                                              { { QStringLiteral("start"), 0 }, { QStringLiteral("limit"), 15 } });
+        const QJsonObject list
+            = signedAnswer(QStringLiteral("/content/top_vote"),
+                           { { QStringLiteral("start"), 0 }, { QStringLiteral("limit"), 15 } });
         const QJsonArray films = list.value(QLatin1String("data")).toArray();
         for (const QJsonValue &film : films)
             loader.load(FilmObject(film).getPoster(), this, [&](const QImage &) { ++done; });
@@ -305,11 +323,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("position");
         QTest::addColumn<double>("fraction");
         const QString docs = DataRoot::documentsPath();
-        QTest::newRow("web") << "http://h/p.jpg" << "12" << true << "100" << "50" << 0.5;
-        QTest::newRow("own screenshot") << docs + "/12.jpg" << "12" << true << "0" << "0" << 0.0;
-        QTest::newRow("other film's file") << docs + "/13.jpg" << "12" << false << "10" << "20" << 1.0;
-        QTest::newRow("outside documents") << "/etc/passwd" << "12" << false << "10" << "-5" << 0.0;
-        QTest::newRow("escaping id") << docs + "/../12.jpg" << "../12" << false << "x" << "1" << 1.0;
+        QTest::newRow("web") << "http://h/p.jpg"
+                             << "12" << true << "100"
+                             << "50" << 0.5;
+        QTest::newRow("own screenshot") << docs + "/12.jpg"
+                                        << "12" << true << "0"
+                                        << "0" << 0.0;
+        QTest::newRow("other film's file") << docs + "/13.jpg"
+                                           << "12" << false << "10"
+                                           << "20" << 1.0;
+        QTest::newRow("outside documents") << "/etc/passwd"
+                                           << "12" << false << "10"
+                                           << "-5" << 0.0;
+        QTest::newRow("escaping id") << docs + "/../12.jpg"
+                                     << "../12" << false << "x"
+                                     << "1" << 1.0;
     }
 
     void recentCell()
@@ -338,17 +366,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("bannerPage");
         QTest::newRow("popular") << PageMaker([] { return new JXDownTopChartView; })
-                                 << "/content/top_download" << "" << "top_new";
+                                 << "/content/top_download"
+                                 << ""
+                                 << "top_new";
         QTest::newRow("hot") << PageMaker([] { return new JXNewTopChartView; })
-                             << "/content/top_vote" << "" << "top_new";
+                             << "/content/top_vote"
+                             << ""
+                             << "top_new";
         QTest::newRow("top imdb") << PageMaker([] { return new JXIMDbTopChartView; })
-                                  << "/content/top_imdb" << "" << "top_new";
+                                  << "/content/top_imdb"
+                                  << ""
+                                  << "top_new";
         QTest::newRow("movies") << PageMaker([] { return new JXMovieMovieView; })
-                                << "/content/top_newest" << "movie" << "movie";
+                                << "/content/top_newest"
+                                << "movie"
+                                << "movie";
         QTest::newRow("series") << PageMaker([] { return new JXMovieMyTVView; })
-                                << "/content/top_newest" << "series" << "movie";
+                                << "/content/top_newest"
+                                << "series"
+                                << "movie";
         QTest::newRow("tv shows") << PageMaker([] { return new JXTVMovieShowView; })
-                                  << "/content/top_newest" << "tvshow" << "movie";
+                                  << "/content/top_newest"
+                                  << "tvshow"
+                                  << "movie";
     }
 
     void pagesAskTheirList()
@@ -364,7 +404,9 @@ private Q_SLOTS:
         QCOMPARE(sent.value(QLatin1String("type")).toString(), type);
         QCOMPARE(sent.value(QLatin1String("start")).toString(), QStringLiteral("0"));
         QCOMPARE(sent.value(QLatin1String("limit")).toString(), QStringLiteral("15"));
-        QTRY_COMPARE(form(m_demo, QStringLiteral("/content/advertise")).value(QLatin1String("page")).toString(),
+        QTRY_COMPARE(form(m_demo, QStringLiteral("/content/advertise"))
+                         .value(QLatin1String("page"))
+                         .toString(),
                      bannerPage);
         QVERIFY(!filmIds(page->listFilm()).isEmpty());
         QTRY_VERIFY(!page->listBanner().isEmpty());
@@ -441,10 +483,11 @@ private Q_SLOTS:
         QTest::qWait(50);
         page->setKeyword(QStringLiteral("love"));
         page->setDataForCollectionView();
-        const QJsonObject expected = signedAnswer(QStringLiteral("/search"),
-                                                  { { QStringLiteral("keyword"), QStringLiteral("love") },
-                                                    { QStringLiteral("start"), 0 },
-                                                    { QStringLiteral("limit"), 15 } });
+        const QJsonObject expected
+            = signedAnswer(QStringLiteral("/search"),
+                           { { QStringLiteral("keyword"), QStringLiteral("love") },
+                             { QStringLiteral("start"), 0 },
+                             { QStringLiteral("limit"), 15 } });
         QStringList ids;
         for (const QJsonValue &film : expected.value(QLatin1String("items")).toArray())
             ids << JXAPIEngineer::textForm(film.toObject().value(QLatin1String("id")).toVariant());
@@ -467,8 +510,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!page->isFirstLoading());
         QCOMPARE(filmIds(page->listFilm()).size(), 15);
         page->scrollViewDidScroll();
-        QTRY_COMPARE(form(m_demo, QStringLiteral("/search")).value(QLatin1String("start")).toString(),
-                     QStringLiteral("15"));
+        QTRY_COMPARE(
+            form(m_demo, QStringLiteral("/search")).value(QLatin1String("start")).toString(),
+            QStringLiteral("15"));
         QTRY_VERIFY(!page->isLoading());
         QVERIFY(filmIds(page->listFilm()).size() > 15);
     }
@@ -478,10 +522,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<int>("films");
         QTest::addColumn<bool>("more");
-        QTest::newRow("unit, full page") << R"({"code":0,"data":{"type":"unit","contents":[{"id":1},{"id":2}]}})" << 2 << true;
-        QTest::newRow("unit, short page") << R"({"code":0,"data":{"type":"unit","contents":[{"id":1}]}})" << 1 << false;
-        QTest::newRow("list, first group") << R"({"code":0,"data":{"type":"list","contents":[{"contents":[{"id":1},{"id":2}]},{"contents":[{"id":3}]}]}})" << 2 << true;
-        QTest::newRow("list, empty") << R"({"code":0,"data":{"type":"list","contents":[]}})" << 0 << false;
+        QTest::newRow("unit, full page")
+            << R"({"code":0,"data":{"type":"unit","contents":[{"id":1},{"id":2}]}})" << 2 << true;
+        QTest::newRow("unit, short page")
+            << R"({"code":0,"data":{"type":"unit","contents":[{"id":1}]}})" << 1 << false;
+        QTest::newRow("list, first group")
+            << R"({"code":0,"data":{"type":"list","contents":[{"contents":[{"id":1},{"id":2}]},{"contents":[{"id":3}]}]}})"
+            << 2 << true;
+        QTest::newRow("list, empty")
+            << R"({"code":0,"data":{"type":"list","contents":[]}})" << 0 << false;
         QTest::newRow("other type") << R"({"code":0,"data":{"type":"x"}})" << 0 << false;
     }
 
@@ -517,7 +566,9 @@ private Q_SLOTS:
         pager->didSelectCategoryWithId(QStringLiteral("3"), QStringLiteral("Drama"));
         for (JXNewTopChartView *page : pager->viewControllers())
             QCOMPARE(page->genreId(), QStringLiteral("3"));
-        QTRY_COMPARE(form(m_demo, QStringLiteral("/content/top_vote")).value(QLatin1String("genre_id")).toString(),
+        QTRY_COMPARE(form(m_demo, QStringLiteral("/content/top_vote"))
+                         .value(QLatin1String("genre_id"))
+                         .toString(),
                      QStringLiteral("3"));
     }
 
@@ -532,8 +583,9 @@ private Q_SLOTS:
         QCOMPARE(screen->navigationBar()->showSearch(), 1);
         screen->showSearchWithKeyWord(QStringLiteral("silent river"));
         QCOMPARE(screen->navigationBar()->title()->text(), QStringLiteral("Silent River"));
-        QTRY_COMPARE(form(m_demo, QStringLiteral("/search")).value(QLatin1String("keyword")).toString(),
-                     QStringLiteral("silent river"));
+        QTRY_COMPARE(
+            form(m_demo, QStringLiteral("/search")).value(QLatin1String("keyword")).toString(),
+            QStringLiteral("silent river"));
         QTRY_VERIFY(!screen->searchView()->isFirstLoading());
         QCOMPARE(screen->viewControllers().size(), 1);
     }
@@ -545,7 +597,8 @@ private Q_SLOTS:
         UserDefaults::remove(JXCategoryFilmView::kSavedKey);
         JXDatabaseHelper::deleteAllCategoryFilm();
         // A refusal leaves the genres unstored.
-        QVERIFY(m_demo.setFault(QStringLiteral("/content/genres"), QStringLiteral("code"), 1, 0, 0, 5));
+        QVERIFY(
+            m_demo.setFault(QStringLiteral("/content/genres"), QStringLiteral("code"), 1, 0, 0, 5));
         {
             JXCategoryFilmView menu(nullptr);
             menu.setDataForCategory();
@@ -606,9 +659,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("lower") << "angel" << "Angel";
-        QTest::newRow("mixed") << "aNGEL " << "Angel ";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("lower") << "angel"
+                               << "Angel";
+        QTest::newRow("mixed") << "aNGEL "
+                               << "Angel ";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void capitalizesAsTyped()
@@ -630,10 +686,12 @@ private Q_SLOTS:
         QTest::addColumn<double>("extra");
         using K = JXFeatureTableView::RowKind;
         QTest::newRow("style 2") << "2" << false << 3 << false << int(K::CategoryBanner) << 0.0;
-        QTest::newRow("style 2, last") << "2" << false << 3 << true << int(K::CategoryBanner) << 10.0;
+        QTest::newRow("style 2, last")
+            << "2" << false << 3 << true << int(K::CategoryBanner) << 10.0;
         QTest::newRow("style 1 ads, last") << "1" << true << 3 << true << int(K::Empty) << 0.0;
         QTest::newRow("style 1 films") << "1" << false << 3 << false << int(K::TopFilm) << 0.0;
-        QTest::newRow("style 1 films, last") << "1" << false << 3 << true << int(K::TopFilm) << 10.0;
+        QTest::newRow("style 1 films, last")
+            << "1" << false << 3 << true << int(K::TopFilm) << 10.0;
         QTest::newRow("style 1 no films") << "1" << false << 0 << false << int(K::Empty) << 0.0;
         QTest::newRow("style 3 ads, last") << "3" << true << 3 << true << int(K::Empty) << 10.0;
     }
@@ -694,19 +752,21 @@ private Q_SLOTS:
     void homeAnswersFromCacheThenNetwork()
     {
         auto window = makeWindow({ 375, 667 }, false);
-        const QJsonObject banners = signedAnswer(
-            QStringLiteral("/content/advertise"),
-            { { QStringLiteral("section"), QStringLiteral("header") },
-              { QStringLiteral("page"), QStringLiteral("discover") },
-              { QStringLiteral("type"), QStringLiteral("banner") } });
-        const int expectedBanners = int(BrowseHelper::bannersFromAnswer(banners.value(QLatin1String("data"))).size());
+        const QJsonObject banners
+            = signedAnswer(QStringLiteral("/content/advertise"),
+                           { { QStringLiteral("section"), QStringLiteral("header") },
+                             { QStringLiteral("page"), QStringLiteral("discover") },
+                             { QStringLiteral("type"), QStringLiteral("banner") } });
+        const int expectedBanners
+            = int(BrowseHelper::bannersFromAnswer(banners.value(QLatin1String("data"))).size());
         QVERIFY(expectedBanners > 0);
         {
             // The first home fills the cache.
             JXFeatureTableView home(window.get());
             QVERIFY(home.isShowingPlaceholder());
             home.initDelegateAndDataSource();
-            QTRY_VERIFY(!home.isShowingPlaceholder() && home.isBannerResponse() && home.isTopResponse());
+            QTRY_VERIFY(!home.isShowingPlaceholder() && home.isBannerResponse()
+                        && home.isTopResponse());
             QTRY_COMPARE(requestCount(m_demo, QStringLiteral("/content/discover")), 1);
             QTest::qWait(300);
         }
@@ -933,38 +993,47 @@ private Q_SLOTS:
         };
 
         root.setTabSelected(0);
-        auto *home = qobject_cast<JXFeatureViewController *>(root.navigationControllerAt(0)->topViewController());
+        auto *home = qobject_cast<JXFeatureViewController *>(
+            root.navigationControllerAt(0)->topViewController());
         QVERIFY(home);
-        QTRY_VERIFY_WITH_TIMEOUT(home->tableView() && !home->tableView()->isShowingPlaceholder(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(home->tableView() && !home->tableView()->isShowingPlaceholder(),
+                                 10000);
         settle();
         save(QStringLiteral("home"));
 
         root.setTabSelected(1);
-        auto *charts = qobject_cast<JXTopChartViewController *>(root.navigationControllerAt(1)->topViewController());
+        auto *charts = qobject_cast<JXTopChartViewController *>(
+            root.navigationControllerAt(1)->topViewController());
         QVERIFY(charts);
-        QTRY_VERIFY(charts->getCurrentViewController() && !charts->getCurrentViewController()->isFirstLoading());
+        QTRY_VERIFY(charts->getCurrentViewController()
+                    && !charts->getCurrentViewController()->isFirstLoading());
         settle();
         save(QStringLiteral("topchart"));
         charts->navigationBar()->drawMenuBar();
         QTRY_VERIFY(charts->navigationBar()->categoryFilmView());
-        auto *menu = qobject_cast<JXCategoryFilmView *>(charts->navigationBar()->categoryFilmView());
+        auto *menu
+            = qobject_cast<JXCategoryFilmView *>(charts->navigationBar()->categoryFilmView());
         QVERIFY(menu);
         QTRY_VERIFY(menu->tableView()->count() > 1);
         settle();
         save(QStringLiteral("genres"));
         menu->selectRow(2);
         QTRY_VERIFY(!charts->navigationBar()->isDrawMenuBar());
-        QTRY_COMPARE(charts->getCurrentViewController()->genreId(), menu->listCategory().at(1).id_category.value());
+        QTRY_COMPARE(charts->getCurrentViewController()->genreId(),
+                     menu->listCategory().at(1).id_category.value());
 
         root.setTabSelected(2);
-        auto *movies = qobject_cast<JXMovieViewController *>(root.navigationControllerAt(2)->topViewController());
+        auto *movies = qobject_cast<JXMovieViewController *>(
+            root.navigationControllerAt(2)->topViewController());
         QVERIFY(movies);
-        QTRY_VERIFY(movies->getCurrentViewController() && !movies->getCurrentViewController()->isFirstLoading());
+        QTRY_VERIFY(movies->getCurrentViewController()
+                    && !movies->getCurrentViewController()->isFirstLoading());
         settle();
         save(QStringLiteral("movies"));
 
         root.setTabSelected(0);
-        for (const QString &word : { QStringLiteral("Love"), QStringLiteral("Storm"), QStringLiteral("The silent") })
+        for (const QString &word :
+             { QStringLiteral("Love"), QStringLiteral("Storm"), QStringLiteral("The silent") })
             JXDatabaseHelper::createNewSuggestSearchWithKey(word);
         QApplication::setActiveWindow(&root);
         JXNavigationBar *homeBar = home->navigationBar();
@@ -986,7 +1055,8 @@ private Q_SLOTS:
         auto *search = new JXSearchViewController;
         search->setKeyword(QStringLiteral("the"));
         root.navigationControllerAt(0)->pushViewController(search, false);
-        QTRY_VERIFY(search->getCurrentViewController() && !search->getCurrentViewController()->isFirstLoading());
+        QTRY_VERIFY(search->getCurrentViewController()
+                    && !search->getCurrentViewController()->isFirstLoading());
         settle();
         save(QStringLiteral("search"));
 

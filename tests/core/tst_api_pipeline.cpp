@@ -1,13 +1,13 @@
-#include "support/LogCapture.h"
 #include "support/DemoService.h"
+#include "support/LogCapture.h"
 #include "support/OAuthBrowser.h"
 
 #include "account/AccessTokenStore.h"
 #include "api/JXAPIEngineer.h"
-#include "net/RequestLog.h"
 #include "base/AppConfig.h"
 #include "base/LocalizationSystem.h"
 #include "base/UserDefaults.h"
+#include "net/RequestLog.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -48,19 +48,26 @@ private:
     JXAPIEngineer &api() { return JXAPIEngineer::sharedInstance(); }
 
     // Runs one call and waits until a callback came, then a little more to catch a second.
-    template<typename Call>
-    Outcome run(Call call)
+    template<typename Call> Outcome run(Call call)
     {
         Outcome out;
-        call([&out](const QJsonValue &answer) { ++out.completions; out.answer = answer; },
-             [&out](const ApiError &error) { ++out.errors; out.error = error; });
+        call(
+            [&out](const QJsonValue &answer) {
+                ++out.completions;
+                out.answer = answer;
+            },
+            [&out](const ApiError &error) {
+                ++out.errors;
+                out.error = error;
+            });
         if (!QTest::qWaitFor([&] { return out.completions + out.errors > 0; }, 15000))
             qWarning("no callback within 15 s");
         QTest::qWait(50);
         return out;
     }
 
-    Outcome signedCall(const QString &path, const JXParams &params = {}, const QString &method = "POST")
+    Outcome signedCall(const QString &path, const JXParams &params = {},
+                       const QString &method = "POST")
     {
         return run([&](JXCompletion done, JXErrorBlock fail) {
             api().requestWithLink(path, method, params, done, fail);
@@ -86,8 +93,11 @@ private Q_SLOTS:
         // Known answers over the demo pass phrase: "_" sorts before letters, camel-case
         // keys sort by their lower-cased form, numbers sign as decimal text.
         QCOMPARE(AppConfig::passPhrase(), QStringLiteral("Vd9-qT4mZ7xK2pL8wN5rB3c_J"));
-        const JXParams mixed{{"username", "bob"}, {"Zeta", "z"}, {"user_id", "7"},
-                             {"movieId", 5}, {"_a", "x"}};
+        const JXParams mixed { { "username", "bob" },
+                               { "Zeta", "z" },
+                               { "user_id", "7" },
+                               { "movieId", 5 },
+                               { "_a", "x" } };
         QCOMPARE(JXAPIEngineer::getHashStringFromDict(mixed),
                  QStringLiteral("91572eb9116d000b80762a65fbee8307"));
         JXParams withHash = mixed;
@@ -95,9 +105,10 @@ private Q_SLOTS:
         QCOMPARE(JXAPIEngineer::getHashStringFromDict(withHash),
                  JXAPIEngineer::getHashStringFromDict(mixed));
 
-        const JXParams detail{{"client_ip", "1.2.3.4"}, {"device_id", "dev"}, {"device_os", "ios"},
-                              {"device_type", "iphone"}, {"movie_id", 42}, {"time", "20"},
-                              {"user_id", "7"}};
+        const JXParams detail { { "client_ip", "1.2.3.4" }, { "device_id", "dev" },
+                                { "device_os", "ios" },     { "device_type", "iphone" },
+                                { "movie_id", 42 },         { "time", "20" },
+                                { "user_id", "7" } };
         QCOMPARE(JXAPIEngineer::getHashStringFromDict(detail),
                  QStringLiteral("46531aa6e58dcbee88ffb9bfd1ee96c2"));
 
@@ -113,14 +124,15 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("language");
         QTest::addColumn<QString>("expected");
         const QString filled = "?access_token=%1&lang=%2&build=89";
-        QTest::newRow("no token, unset language") << QString() << QVariant() << filled.arg("user_token", "vi");
+        QTest::newRow("no token, unset language")
+            << QString() << QVariant() << filled.arg("user_token", "vi");
         QTest::newRow("vi") << "abc" << QVariant("vi") << filled.arg("abc", "vi");
         QTest::newRow("Vietnamese") << "abc" << QVariant("Vietnamese") << filled.arg("abc", "vi");
         QTest::newRow("en") << "abc" << QVariant("en") << filled.arg("abc", "en");
         QTest::newRow("English") << "abc" << QVariant("English") << filled.arg("abc", "en");
         QTest::newRow("fr") << "abc" << QVariant("fr") << filled.arg("abc", "en");
-        QTest::newRow("token with reserved characters") << "a+b/c=" << QVariant("vi")
-                                                        << filled.arg("a%2Bb%2Fc%3D", "vi");
+        QTest::newRow("token with reserved characters")
+            << "a+b/c=" << QVariant("vi") << filled.arg("a%2Bb%2Fc%3D", "vi");
     }
 
     void templateFilling()
@@ -130,7 +142,8 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         AccessTokenStore::setToken(token);
         if (language.isValid())
-            UserDefaults::setValue(QStringLiteral("AppleLanguages"), QStringList{language.toString()});
+            UserDefaults::setValue(QStringLiteral("AppleLanguages"),
+                                   QStringList { language.toString() });
         QCOMPARE(JXAPIEngineer::replaceTokenString(kT), expected);
     }
 
@@ -138,7 +151,8 @@ private Q_SLOTS:
     {
         // A "GET" through the signed request still goes out as a signed POST, and a
         // caller's value replaces a default one under the signature.
-        const Outcome out = signedCall("/content/detail" + kT, {{"movie_id", "1"}, {"time", "99"}}, "GET");
+        const Outcome out
+            = signedCall("/content/detail" + kT, { { "movie_id", "1" }, { "time", "99" } }, "GET");
         QCOMPARE(out.completions, 1);
         const QJsonObject sent = m_demo.lastRequest("/content/detail");
         QCOMPARE(sent.value("method").toString(), QStringLiteral("POST"));
@@ -151,12 +165,14 @@ private Q_SLOTS:
         QCOMPARE(form.value("device_type").toString(), QStringLiteral("iphone"));
         QVERIFY(!form.value("device_id").toString().isEmpty());
         QVERIFY(!form.value("client_ip").toString().isEmpty());
-        QCOMPARE(sent.value("query").toObject().value("access_token").toString(), QStringLiteral("user_token"));
+        QCOMPARE(sent.value("query").toObject().value("access_token").toString(),
+                 QStringLiteral("user_token"));
     }
 
     void valuesReachTheServiceUnchanged()
     {
-        const JXParams tricky{{"keyword", "a+b & c=d #e f%20"}, {"name", "Phim hành động – Tiếng Việt"}};
+        const JXParams tricky { { "keyword", "a+b & c=d #e f%20" },
+                                { "name", "Phim hành động – Tiếng Việt" } };
         const Outcome out = signedCall("/content/detail" + kT, tricky);
         QCOMPARE(out.completions, 1);
         const QJsonObject sent = m_demo.lastRequest("/content/detail");
@@ -168,11 +184,15 @@ private Q_SLOTS:
 
     void signatureIgnoresTheQuery()
     {
-        signedCall("/content/detail" + kT, {{"movie_id", "1"}});
-        const QString first = m_demo.lastRequest("/content/detail").value("form").toObject().value("hash").toString();
+        signedCall("/content/detail" + kT, { { "movie_id", "1" } });
+        const QString first = m_demo.lastRequest("/content/detail")
+                                  .value("form")
+                                  .toObject()
+                                  .value("hash")
+                                  .toString();
         AccessTokenStore::setToken(QStringLiteral("tok-other"));
-        UserDefaults::setValue(QStringLiteral("AppleLanguages"), QStringList{"en"});
-        signedCall("/content/detail" + kT, {{"movie_id", "1"}});
+        UserDefaults::setValue(QStringLiteral("AppleLanguages"), QStringList { "en" });
+        signedCall("/content/detail" + kT, { { "movie_id", "1" } });
         const QJsonObject second = m_demo.lastRequest("/content/detail");
         QCOMPARE(second.value("query").toObject().value("lang").toString(), QStringLiteral("en"));
         QCOMPARE(second.value("form").toObject().value("hash").toString(), first);
@@ -190,7 +210,8 @@ private Q_SLOTS:
         QTest::newRow("code 99") << "code" << 99 << true << none;
         QTest::newRow("no code, status true") << "nocode_statustrue" << -1 << true << none;
         QTest::newRow("code null") << "codenull" << 0 << false << int(ApiError::Kind::Protocol);
-        QTest::newRow("no code, status false") << "nocode_statusfalse" << 0 << false << int(ApiError::Kind::Protocol);
+        QTest::newRow("no code, status false")
+            << "nocode_statusfalse" << 0 << false << int(ApiError::Kind::Protocol);
         QTest::newRow("status null") << "statusnull" << 0 << false << int(ApiError::Kind::Protocol);
         QTest::newRow("top-level array") << "array" << 0 << false << int(ApiError::Kind::Protocol);
         QTest::newRow("empty body") << "empty" << 0 << false << int(ApiError::Kind::Protocol);
@@ -222,7 +243,8 @@ private Q_SLOTS:
     {
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost));
-        const QString closed = QStringLiteral("http://127.0.0.1:%1/content/discover").arg(probe.serverPort());
+        const QString closed
+            = QStringLiteral("http://127.0.0.1:%1/content/discover").arg(probe.serverPort());
         probe.close();
         const Outcome out = signedCall(closed);
         QCOMPARE(out.errors, 1);
@@ -255,23 +277,31 @@ private Q_SLOTS:
 
         AccessTokenStore::setToken(QStringLiteral("tok-demo-101"));
         const Outcome login = signedCall("/account/login?access_token={access_token}&lang={lang}",
-                                         {{"username", "demo"}, {"password", "demo123"}});
-        const QString hash = m_demo.lastRequest("/account/login").value("form").toObject().value("hash").toString();
+                                         { { "username", "demo" }, { "password", "demo123" } });
+        const QString hash = m_demo.lastRequest("/account/login")
+                                 .value("form")
+                                 .toObject()
+                                 .value("hash")
+                                 .toString();
         // A real code of the demo provider, so the exchange answers with a token.
         const QString verifier = QStringLiteral("shh-verifier-").repeated(4);
         QUrl ask = m_demo.url("/oauth2/auth");
-        ask.setQuery(QStringLiteral("response_type=code&client_id=%1&redirect_uri=%2&code_challenge=%3"
-                                    "&code_challenge_method=S256")
-                         .arg(AppConfig::value("google/client_id").toString(),
-                              QString::fromLatin1(QUrl::toPercentEncoding("http://127.0.0.1:9/cb")),
-                              OAuthBrowser::s256(verifier)));
-        const QString code = QUrlQuery(OAuthBrowser().authorise(ask)).queryItemValue("code", QUrl::FullyDecoded);
+        ask.setQuery(
+            QStringLiteral("response_type=code&client_id=%1&redirect_uri=%2&code_challenge=%3"
+                           "&code_challenge_method=S256")
+                .arg(AppConfig::value("google/client_id").toString(),
+                     QString::fromLatin1(QUrl::toPercentEncoding("http://127.0.0.1:9/cb")),
+                     OAuthBrowser::s256(verifier)));
+        const QString code
+            = QUrlQuery(OAuthBrowser().authorise(ask)).queryItemValue("code", QUrl::FullyDecoded);
         QVERIFY(code.startsWith("4/"));
         const Outcome exchange = run([&](JXCompletion done, JXErrorBlock fail) {
             api().newrequestWithLink(m_demo.origin() + "/oauth2/token", "POST",
-                                     {{"code", code}, {"client_id", AppConfig::value("google/client_id")},
-                                      {"code_verifier", verifier}, {"grant_type", "authorization_code"},
-                                      {"redirect_uri", "http://127.0.0.1:9/cb"}},
+                                     { { "code", code },
+                                       { "client_id", AppConfig::value("google/client_id") },
+                                       { "code_verifier", verifier },
+                                       { "grant_type", "authorization_code" },
+                                       { "redirect_uri", "http://127.0.0.1:9/cb" } },
                                      done, fail);
         });
 
@@ -284,9 +314,9 @@ private Q_SLOTS:
         QVERIFY(exchange.answer.toObject().value("access_token").toString().startsWith("ya29."));
         QVERIFY2(log.count("CRUL: ") == 2, qPrintable(log));
         QVERIFY(log.contains("username=demo"));
-        for (const QString &secret : {QStringLiteral("demo123"), QStringLiteral("tok-demo-101"), hash,
-                                      code, verifier,
-                                      exchange.answer.toObject().value("access_token").toString()}) {
+        for (const QString &secret :
+             { QStringLiteral("demo123"), QStringLiteral("tok-demo-101"), hash, code, verifier,
+               exchange.answer.toObject().value("access_token").toString() }) {
             QVERIFY2(!secret.isEmpty() && !log.contains(secret), qPrintable(secret));
         }
         // The token exchange carries none of the video service's headers.
@@ -302,7 +332,8 @@ private Q_SLOTS:
         });
         QCOMPARE(settings.completions, 1);
         QVERIFY(settings.answer.isArray());
-        QJsonObject headers = m_demo.lastRequest("/parse/classes/SETTING").value("headers").toObject();
+        QJsonObject headers
+            = m_demo.lastRequest("/parse/classes/SETTING").value("headers").toObject();
         QCOMPARE(headerValue(headers, "X-Parse-REST-API-Key"), AppConfig::hostedRestKey());
 
         // Elsewhere, the same read carries no backend key, and the signed requests
@@ -319,18 +350,21 @@ private Q_SLOTS:
 
     void cleaningDropsNullEntries()
     {
-        const QJsonObject in{{"a", QJsonValue::Null},
-                             {"b", QJsonObject{{"c", QJsonValue::Null}, {"d", 1}}},
-                             {"e", QJsonArray{QJsonValue::Null, QJsonObject{{"f", QJsonValue::Null}}}}};
-        const QJsonObject expected{{"b", QJsonObject{{"d", 1}}},
-                                   {"e", QJsonArray{QJsonValue::Null, QJsonObject{}}}};
+        const QJsonObject in {
+            { "a", QJsonValue::Null },
+            { "b", QJsonObject { { "c", QJsonValue::Null }, { "d", 1 } } },
+            { "e", QJsonArray { QJsonValue::Null, QJsonObject { { "f", QJsonValue::Null } } } }
+        };
+        const QJsonObject expected { { "b", QJsonObject { { "d", 1 } } },
+                                     { "e", QJsonArray { QJsonValue::Null, QJsonObject {} } } };
         QCOMPARE(JXAPIEngineer::handleAPICompletionData(in), QJsonValue(expected));
         QCOMPARE(JXAPIEngineer::handleAPICompletionData(QJsonValue("text")), QJsonValue("text"));
 
         const Outcome parsed = run([&](JXCompletion done, JXErrorBlock) {
             api().objectFromJSonString(R"({"x":null,"y":[1,null]})", done);
         });
-        QCOMPARE(parsed.answer, QJsonValue(QJsonObject{{"y", QJsonArray{1, QJsonValue::Null}}}));
+        QCOMPARE(parsed.answer,
+                 QJsonValue(QJsonObject { { "y", QJsonArray { 1, QJsonValue::Null } } }));
         const Outcome broken = run([&](JXCompletion done, JXErrorBlock) {
             api().objectFromJSonString("{not json", done);
         });

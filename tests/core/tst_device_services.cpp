@@ -122,9 +122,11 @@ private Q_SLOTS:
         QCOMPARE(loc.localizedStringForKey(QStringLiteral("Library")), QStringLiteral("Library"));
 
         loc.setLanguage(QStringLiteral("vi"));
-        QCOMPARE(loc.localizedStringForKey(QStringLiteral("No such key"), QStringLiteral("Fallback")),
-                 QStringLiteral("Fallback"));
-        QCOMPARE(loc.localizedStringForKey(QStringLiteral("No such key")), QStringLiteral("No such key"));
+        QCOMPARE(
+            loc.localizedStringForKey(QStringLiteral("No such key"), QStringLiteral("Fallback")),
+            QStringLiteral("Fallback"));
+        QCOMPARE(loc.localizedStringForKey(QStringLiteral("No such key")),
+                 QStringLiteral("No such key"));
 
         // The choice survives a restart of the defaults store.
         UserDefaults::reload();
@@ -136,14 +138,15 @@ private Q_SLOTS:
         QObject observer;
         QStringList seen;
         NotificationManager::registerNotificationWhenDownloadedFilmWithObserver(
-            &observer, [&](const QVariant &object) { seen << object.toMap().value("epid").toString(); });
+            &observer,
+            [&](const QVariant &object) { seen << object.toMap().value("epid").toString(); });
         NotificationManager::registerNotificationWhenDownloadedFilmWithObserver(
             &observer, [&](const QVariant &) { seen << QStringLiteral("again"); });
 
         NotificationManager::postNotificationWhenDownloadedFilmWithObject(
-            QVariantMap{{"id_film", "1"}, {"epid", "7"}});
+            QVariantMap { { "id_film", "1" }, { "epid", "7" } });
         // Delivered before the post returned, once per registration.
-        QCOMPARE(seen, (QStringList{"7", "again"}));
+        QCOMPARE(seen, (QStringList { "7", "again" }));
 
         // Another name does not reach it; a post nobody observes does nothing.
         NotificationManager::postNotificationWhenPauseDownloadFilmWithObject({});
@@ -165,7 +168,8 @@ private Q_SLOTS:
             ++calls;
             delete second;
         });
-        NotificationManager::registerWhenDidChangeLanguageOnServer(second, [&](const QVariant &) { ++calls; });
+        NotificationManager::registerWhenDidChangeLanguageOnServer(
+            second, [&](const QVariant &) { ++calls; });
         NotificationManager::postWhenDidChangeLanguageWithObject({});
         QCOMPARE(calls, 1);
 

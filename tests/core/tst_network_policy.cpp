@@ -3,9 +3,9 @@
 #include "support/DemoService.h"
 
 #include "api/JXAPIEngineer.h"
-#include "net/NetworkPolicy.h"
 #include "base/AppConfig.h"
 #include "base/DataRoot.h"
+#include "net/NetworkPolicy.h"
 #include "ui/ImageLoader.h"
 
 #include <QApplication>

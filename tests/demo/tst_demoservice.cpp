@@ -896,7 +896,8 @@ private Q_SLOTS:
         QUrlQuery askQuery;
         askQuery.addQueryItem("response_type", "code");
         askQuery.addQueryItem("client_id", clientId);
-        askQuery.addQueryItem("redirect_uri", QString::fromLatin1(QUrl::toPercentEncoding(redirect)));
+        askQuery.addQueryItem("redirect_uri",
+                              QString::fromLatin1(QUrl::toPercentEncoding(redirect)));
         askQuery.addQueryItem("state", "st1");
         askQuery.addQueryItem("code_challenge", OAuthBrowser::s256(verifier));
         askQuery.addQueryItem("code_challenge_method", "S256");
@@ -910,12 +911,15 @@ private Q_SLOTS:
         const QString code = back.queryItemValue("code", QUrl::FullyDecoded);
         QVERIFY(code.startsWith("4/"));
 
-        const auto exchange = [&](const QString &grant, const QString &sentCode, const QString &client,
-                                  const QString &sentRedirect, const QString &sentVerifier) {
+        const auto exchange = [&](const QString &grant, const QString &sentCode,
+                                  const QString &client, const QString &sentRedirect,
+                                  const QString &sentVerifier) {
             QUrlQuery form;
-            for (const auto &[key, value] : {std::pair{"grant_type", grant}, {"code", sentCode},
-                                             {"client_id", client}, {"redirect_uri", sentRedirect},
-                                             {"code_verifier", sentVerifier}})
+            for (const auto &[key, value] : { std::pair { "grant_type", grant },
+                                              { "code", sentCode },
+                                              { "client_id", client },
+                                              { "redirect_uri", sentRedirect },
+                                              { "code_verifier", sentVerifier } })
                 form.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
             QNetworkRequest request(m_demo.url(QStringLiteral("/oauth2/token")));
             request.setHeader(QNetworkRequest::ContentTypeHeader,
@@ -925,10 +929,11 @@ private Q_SLOTS:
         const QString grant = change == "grant" ? QString() : QStringLiteral("authorization_code");
         if (change == "twice")
             QCOMPARE(exchange(grant, code, clientId, redirect, verifier).status, 200);
-        const Answer answer = exchange(grant, change == "code" ? code + "x" : code,
-                                       change == "client" ? QStringLiteral("someone-else") : clientId,
-                                       change == "redirect" ? redirect + "/" : redirect,
-                                       change == "verifier" ? verifier + "x" : verifier);
+        const Answer answer
+            = exchange(grant, change == "code" ? code + "x" : code,
+                       change == "client" ? QStringLiteral("someone-else") : clientId,
+                       change == "redirect" ? redirect + "/" : redirect,
+                       change == "verifier" ? verifier + "x" : verifier);
         QCOMPARE(answer.status, httpStatus);
         const QJsonObject body = answer.object();
         if (httpStatus == 200) {
@@ -950,10 +955,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("error"); // in the way back, when there is one
         const QString google = "google/client_id";
-        QTest::newRow("unknown client") << "nobody" << "http://127.0.0.1:9/cb" << "S256" << 400 << "";
-        QTest::newRow("redirect off the machine") << google << "http://example.com:9/cb" << "S256" << 400 << "";
-        QTest::newRow("redirect without a port") << google << "http://127.0.0.1/cb" << "S256" << 400 << "";
-        QTest::newRow("plain challenge") << google << "http://127.0.0.1:9/cb" << "plain" << 200 << "invalid_request";
+        QTest::newRow("unknown client") << "nobody"
+                                        << "http://127.0.0.1:9/cb"
+                                        << "S256" << 400 << "";
+        QTest::newRow("redirect off the machine") << google << "http://example.com:9/cb"
+                                                  << "S256" << 400 << "";
+        QTest::newRow("redirect without a port") << google << "http://127.0.0.1/cb"
+                                                 << "S256" << 400 << "";
+        QTest::newRow("plain challenge") << google << "http://127.0.0.1:9/cb"
+                                         << "plain" << 200 << "invalid_request";
     }
     void authorisationChecksItsClient()
     {
@@ -965,7 +975,8 @@ private Q_SLOTS:
         QUrl ask = m_demo.url(QStringLiteral("/oauth2/auth"));
         QUrlQuery query;
         query.addQueryItem("response_type", "code");
-        query.addQueryItem("client_id", clientId.contains('/') ? AppConfig::value(clientId).toString() : clientId);
+        query.addQueryItem(
+            "client_id", clientId.contains('/') ? AppConfig::value(clientId).toString() : clientId);
         query.addQueryItem("redirect_uri", QString::fromLatin1(QUrl::toPercentEncoding(redirect)));
         query.addQueryItem("code_challenge", "abc");
         query.addQueryItem("code_challenge_method", method);

@@ -18,7 +18,10 @@ class NginxServer
 public:
     ~NginxServer() { stop(); }
 
-    static QString binary() { return QStandardPaths::findExecutable(QStringLiteral("nginx"), {"/usr/sbin", "/usr/bin"}); }
+    static QString binary()
+    {
+        return QStandardPaths::findExecutable(QStringLiteral("nginx"), { "/usr/sbin", "/usr/bin" });
+    }
 
     bool start(const QString &root)
     {
@@ -50,8 +53,9 @@ public:
         conf.close();
         m_process = std::make_unique<QProcess>();
         m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process->start(binary(), {"-p", prefix, "-e", prefix + "/logs/error.log", "-c",
-                                    prefix + "/nginx.conf"});
+        m_process->start(
+            binary(),
+            { "-p", prefix, "-e", prefix + "/logs/error.log", "-c", prefix + "/nginx.conf" });
         if (!m_process->waitForStarted(5000))
             return false;
         return QTest::qWaitFor(

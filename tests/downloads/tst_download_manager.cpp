@@ -30,7 +30,10 @@ const QString kB = QStringLiteral("10060104");
 const QString kC = QStringLiteral("10060105");
 const QString kCloud = QStringLiteral("10060103");
 
-DLManager &manager() { return DLManager::shareInstance(); }
+DLManager &manager()
+{
+    return DLManager::shareInstance();
+}
 
 struct Notice
 {
@@ -38,7 +41,8 @@ struct Notice
     QVariantMap object;
 };
 
-QString field(const QString &episodeId, const JXEpisodeObject::Field &(JXEpisodeObject::*get)() const)
+QString field(const QString &episodeId,
+              const JXEpisodeObject::Field &(JXEpisodeObject::*get)() const)
 {
     const auto row = JXDatabaseHelper::getOneEpisodeFromEpID(episodeId);
     return row ? (row.get()->*get)().value_or(QString()) : QStringLiteral("<no row>");
@@ -64,8 +68,8 @@ private:
     void logIn(bool in)
     {
         if (in)
-            JXUserObject::sharedInstance().setUserIsLoginWithDict(
-                QJsonObject{{"access_token", "tok-demo-101"}, {"userId", "101"}, {"username", "demo"}});
+            JXUserObject::sharedInstance().setUserIsLoginWithDict(QJsonObject {
+                { "access_token", "tok-demo-101" }, { "userId", "101" }, { "username", "demo" } });
         else
             JXUserObject::sharedInstance().logoutUser();
     }
@@ -89,7 +93,8 @@ private:
         for (const Notice &notice : m_notices)
             if (notice.object.value("epid").toString() == episodeId)
                 names << notice.name
-                        + (notice.object.contains("progress") ? QStringLiteral("+progress") : QString());
+                        + (notice.object.contains("progress") ? QStringLiteral("+progress")
+                                                              : QString());
         return names;
     }
 
@@ -105,13 +110,19 @@ private Q_SLOTS:
         QVERIFY(m_demo.start());
         m_source = DemoService::mediaPath() + QStringLiteral("/sample.mp4");
         const auto record = [this](const QString &name) {
-            return [this, name](const QVariant &object) { m_notices << Notice{name, object.toMap()}; };
+            return [this, name](const QVariant &object) {
+                m_notices << Notice { name, object.toMap() };
+            };
         };
-        NotificationManager::registerNotificationWhenStartDownloadFilmWithObserver(&m_observer, record(JXNotification::StartDownloadFilm));
-        NotificationManager::registerNotificationWhenDownloadedFilmWithObserver(&m_observer, record(JXNotification::DownloadedFilm));
-        NotificationManager::registerNotificationWhenPauseDownloadFilmWithObserver(&m_observer, record(JXNotification::PauseDownloadFilm));
+        NotificationManager::registerNotificationWhenStartDownloadFilmWithObserver(
+            &m_observer, record(JXNotification::StartDownloadFilm));
+        NotificationManager::registerNotificationWhenDownloadedFilmWithObserver(
+            &m_observer, record(JXNotification::DownloadedFilm));
+        NotificationManager::registerNotificationWhenPauseDownloadFilmWithObserver(
+            &m_observer, record(JXNotification::PauseDownloadFilm));
         AlertPresenter::setHandler([this](const QString &title, const QString &message,
-                                          const QStringList &, AlertPresenter::Dismissed dismissed) {
+                                          const QStringList &,
+                                          AlertPresenter::Dismissed dismissed) {
             m_alerts << title + QStringLiteral(" / ") + message;
             if (dismissed && title == QLatin1String("Login"))
                 dismissed(0);
@@ -129,7 +140,7 @@ private Q_SLOTS:
         QVERIFY(m_demo.reset());
         manager().resetForTests();
         manager().setTransferTimeout(10000);
-        for (const QString &id : {kA, kB, kC, kCloud}) {
+        for (const QString &id : { kA, kB, kC, kCloud }) {
             JXDatabaseHelper::deleteEpisodeWithEpisodeId(id);
             QFile::remove(DownloadPath::getPathWithURL(QStringLiteral("http://x/sample.mp4"), id));
         }
@@ -171,8 +182,8 @@ private Q_SLOTS:
         makeRow(kCloud);
         manager().downloadWithFilmID(kFilm, kCloud, "1");
         QVERIFY(waitFor([&] { return !noticesFor(kCloud).isEmpty(); }));
-        QCOMPARE(noticesFor(kCloud), QStringList{JXNotification::PauseDownloadFilm});
-        QCOMPARE(m_alerts, QStringList{"Tevra / Tevra không hỗ trợ download phim này!"});
+        QCOMPARE(noticesFor(kCloud), QStringList { JXNotification::PauseDownloadFilm });
+        QCOMPARE(m_alerts, QStringList { "Tevra / Tevra không hỗ trợ download phim này!" });
         QVERIFY(idle());
         QCOMPARE(field(kCloud, &JXEpisodeObject::isDownloading), QStringLiteral("0"));
     }
@@ -181,7 +192,7 @@ private Q_SLOTS:
     {
         logIn(false);
         manager().downloadWithFilmID(kFilm, kA, "1");
-        QCOMPARE(m_alerts, QStringList{"Login / You need login to download"});
+        QCOMPARE(m_alerts, QStringList { "Login / You need login to download" });
         QCOMPARE(m_loginOpened, 1);
         QTest::qWait(100);
         QVERIFY(m_demo.lastRequest("/content/download").isEmpty());
@@ -192,8 +203,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("alert");
-        QTest::newRow("network") << "http500" << "Network error / Can not connect to server. Please check your network";
-        QTest::newRow("service refusal") << "code" << "";
+        QTest::newRow("network")
+            << "http500"
+            << "Network error / Can not connect to server. Please check your network";
+        QTest::newRow("service refusal") << "code"
+                                         << "";
     }
     void failedLinkRequestsPostPause()
     {
@@ -202,7 +216,7 @@ private Q_SLOTS:
         QVERIFY(m_demo.setFault("/content/download", fault, 1));
         manager().downloadWithFilmID(kFilm, kA, "1");
         QVERIFY(waitFor([&] { return !noticesFor(kA).isEmpty(); }));
-        QCOMPARE(noticesFor(kA), QStringList{JXNotification::PauseDownloadFilm});
+        QCOMPARE(noticesFor(kA), QStringList { JXNotification::PauseDownloadFilm });
         QCOMPARE(m_alerts.size(), 1);
         if (!alert.isEmpty())
             QCOMPARE(m_alerts.first(), alert);
@@ -217,14 +231,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("downloaded");
         QTest::addColumn<QStringList>("notices");
         const QString start = JXNotification::StartDownloadFilm + QStringLiteral("+progress");
-        QTest::newRow("success") << "success" << "0" << "1"
-                                 << QStringList{start, JXNotification::DownloadedFilm};
-        QTest::newRow("failure before data") << "fail" << "0" << "0"
-                                             << QStringList{JXNotification::PauseDownloadFilm};
-        QTest::newRow("failure mid-body") << "stalltimeout" << "0" << "0"
-                                          << QStringList{start, JXNotification::PauseDownloadFilm};
-        QTest::newRow("pause while running") << "pause" << "0" << "0"
-                                             << QStringList{start, JXNotification::PauseDownloadFilm};
+        QTest::newRow("success") << "success"
+                                 << "0"
+                                 << "1" << QStringList { start, JXNotification::DownloadedFilm };
+        QTest::newRow("failure before data")
+            << "fail"
+            << "0"
+            << "0" << QStringList { JXNotification::PauseDownloadFilm };
+        QTest::newRow("failure mid-body")
+            << "stalltimeout"
+            << "0"
+            << "0" << QStringList { start, JXNotification::PauseDownloadFilm };
+        QTest::newRow("pause while running")
+            << "pause"
+            << "0"
+            << "0" << QStringList { start, JXNotification::PauseDownloadFilm };
     }
     void transitions()
     {
@@ -260,11 +281,13 @@ private Q_SLOTS:
         QVERIFY(first.isEmpty()); // replaced by the second listener
         QVERIFY(!manager().downloadHandlersDictionary().contains(kA));
         QCOMPARE(m_toasts.value(0), QStringLiteral("Add to downloads"));
-        const QString path = DownloadPath::getPathWithURL(QStringLiteral("http://x/sample.mp4"), kA);
+        const QString path
+            = DownloadPath::getPathWithURL(QStringLiteral("http://x/sample.mp4"), kA);
         if (downloaded == QLatin1String("1")) {
             QCOMPARE(sha256Of(path), sha256Of(m_source));
             QCOMPARE(field(kA, &JXEpisodeObject::lastDownload).toDouble(), 1.0);
-            QCOMPARE(field(kA, &JXEpisodeObject::totalByte).toDouble(), double(QFileInfo(m_source).size()));
+            QCOMPARE(field(kA, &JXEpisodeObject::totalByte).toDouble(),
+                     double(QFileInfo(m_source).size()));
             QCOMPARE(field(kA, &JXEpisodeObject::path), path);
             QCOMPARE(m_toasts.value(1), QStringLiteral("Download success "));
             QCOMPARE(second.last(), 1.0f);
@@ -302,9 +325,9 @@ private Q_SLOTS:
         QCOMPARE(manager().linkRequestsInFlight(), 3);
         QVERIFY(waitFor([&] { return manager().linkRequestsInFlight() == 0; }));
         QCOMPARE(manager().operationsDictionay().size(), 2);
-        QCOMPARE(manager().listKeyOFQueues(), QStringList{kC});
+        QCOMPARE(manager().listKeyOFQueues(), QStringList { kC });
         QCOMPARE(field(kC, &JXEpisodeObject::isDownloading), QStringLiteral("2"));
-        QCOMPARE(noticesFor(kC), QStringList{JXNotification::StartDownloadFilm});
+        QCOMPARE(noticesFor(kC), QStringList { JXNotification::StartDownloadFilm });
 
         QElapsedTimer clock;
         clock.start();
@@ -314,14 +337,19 @@ private Q_SLOTS:
             QVERIFY(waitFor([&] { return manager().operationsDictionay().contains(kC); }));
             QVERIFY(manager().operationsDictionay().contains(kB)); // B still stalled
         } else {
-            QVERIFY(waitFor([&] { return manager().operationsDictionay().contains(kC)
-                                         || field(kC, &JXEpisodeObject::isDownloaded) == "1"; }, 10000));
+            QVERIFY(waitFor(
+                [&] {
+                    return manager().operationsDictionay().contains(kC)
+                        || field(kC, &JXEpisodeObject::isDownloaded) == "1";
+                },
+                10000));
             if (how == QLatin1String("failure"))
                 QVERIFY(clock.elapsed() < 2500); // before the stall would have ended
         }
         manager().setTransferTimeout(10000);
         QVERIFY(waitFor([&] { return field(kC, &JXEpisodeObject::isDownloaded) == "1"; }, 10000));
-        QCOMPARE(sha256Of(DownloadPath::getPathWithURL("http://x/sample.mp4", kC)), sha256Of(m_source));
+        QCOMPARE(sha256Of(DownloadPath::getPathWithURL("http://x/sample.mp4", kC)),
+                 sha256Of(m_source));
         QVERIFY(m_maxRunning <= 2);
     }
 
@@ -344,11 +372,13 @@ private Q_SLOTS:
         if (when == QLatin1String("queued")) {
             manager().downloadWithFilmID(kFilm, kB, "1");
             manager().downloadWithFilmID(kFilm, kC, "1");
-            QVERIFY(waitFor([&] { return manager().listKeyOFQueues() == QStringList{kC}; }));
+            QVERIFY(waitFor([&] { return manager().listKeyOFQueues() == QStringList { kC }; }));
             manager().downloadWithFilmID(kFilm, kC, "1");
             QVERIFY(manager().listKeyOFQueues().isEmpty());
             QCOMPARE(field(kC, &JXEpisodeObject::isDownloading), QStringLiteral("0"));
-            QCOMPARE(noticesFor(kC), (QStringList{JXNotification::StartDownloadFilm, JXNotification::PauseDownloadFilm}));
+            QCOMPARE(noticesFor(kC),
+                     (QStringList { JXNotification::StartDownloadFilm,
+                                    JXNotification::PauseDownloadFilm }));
             return;
         }
         if (when == QLatin1String("running"))
@@ -357,7 +387,8 @@ private Q_SLOTS:
         QCOMPARE(manager().linkRequestsInFlight() + manager().operationsDictionay().size(), 1);
         QVERIFY(waitFor([&] { return idle(); }, 10000));
         QCOMPARE(m_demo.lastRequest("/content/download").value("count").toInt(), 1);
-        QCOMPARE(sha256Of(DownloadPath::getPathWithURL("http://x/sample.mp4", kA)), sha256Of(m_source));
+        QCOMPARE(sha256Of(DownloadPath::getPathWithURL("http://x/sample.mp4", kA)),
+                 sha256Of(m_source));
     }
 
     void pauseQueuedWritesIdleAndPosts()
@@ -366,9 +397,9 @@ private Q_SLOTS:
         makeRow(kB);
         makeRow(kC);
         QVERIFY(m_demo.setFault("/media/sample.mp4", "stall", 2, 2.0, 100000));
-        for (const QString &id : {kA, kB, kC})
+        for (const QString &id : { kA, kB, kC })
             manager().downloadWithFilmID(kFilm, id, "1");
-        QVERIFY(waitFor([&] { return manager().listKeyOFQueues() == QStringList{kC}; }));
+        QVERIFY(waitFor([&] { return manager().listKeyOFQueues() == QStringList { kC }; }));
         manager().pauseDownloadEpisodeWithID(kC);
         QVERIFY(manager().listKeyOFQueues().isEmpty());
         QCOMPARE(field(kC, &JXEpisodeObject::isDownloading), QStringLiteral("0"));
@@ -408,7 +439,7 @@ private Q_SLOTS:
         QVERIFY(idle());
         QTest::qWait(400); // the link answer arrives and is dropped
         QVERIFY(idle());
-        QCOMPARE(noticesFor(kA), QStringList{JXNotification::PauseDownloadFilm});
+        QCOMPARE(noticesFor(kA), QStringList { JXNotification::PauseDownloadFilm });
         QCOMPARE(m_notices.last().object.value("id_film").toString(), kFilm);
         QVERIFY(!QFileInfo::exists(DownloadPath::getPathWithURL("http://x/sample.mp4", kA)));
     }

@@ -1,11 +1,11 @@
 // The resumable download operation against the demo service's media (with its
 // fault switches), a second independent server (nginx) and a tiny raw server for
 // answers neither gives (no length, a partial answer from the wrong offset).
-#include "support/DemoService.h"
 #include "downloads/DownloadTestUtil.h"
 #include "downloads/NginxServer.h"
 #include "downloads/ZRDownloadOperation.h"
 #include "store/JXDatabaseHelper.h"
+#include "support/DemoService.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -65,7 +65,8 @@ ZRDownloadOperation *makeOperation(const QString &url, const QString &path, Run 
 bool runToEnd(const QString &url, const QString &path, Run &run, int transferTimeoutMs = 0,
               const std::function<void(ZRDownloadOperation &)> &configure = {})
 {
-    std::unique_ptr<ZRDownloadOperation> operation(makeOperation(url, path, run, transferTimeoutMs));
+    std::unique_ptr<ZRDownloadOperation> operation(
+        makeOperation(url, path, run, transferTimeoutMs));
     if (configure)
         configure(*operation);
     operation->start();
@@ -80,7 +81,9 @@ bool runToEnd(const QString &url, const QString &path, Run &run, int transferTim
 class RawServer : public QTcpServer
 {
 public:
-    RawServer(const QByteArray &body, const QString &mode) : m_body(body), m_mode(mode)
+    RawServer(const QByteArray &body, const QString &mode)
+        : m_body(body)
+        , m_mode(mode)
     {
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = nextPendingConnection()) {
@@ -120,10 +123,10 @@ private:
             // cut half-way.
             const qint64 from = rangeStart(m_ranges.last());
             const qint64 size = m_body.size();
-            socket->write("HTTP/1.1 206 Partial Content\r\nConnection: close\r\nContent-Range: bytes "
-                          + QByteArray::number(from) + '-' + QByteArray::number(size - 1) + '/'
-                          + QByteArray::number(size) + "\r\n\r\n"
-                          + m_body.mid(from, (size - from) / 2));
+            socket->write(
+                "HTTP/1.1 206 Partial Content\r\nConnection: close\r\nContent-Range: bytes "
+                + QByteArray::number(from) + '-' + QByteArray::number(size - 1) + '/'
+                + QByteArray::number(size) + "\r\n\r\n" + m_body.mid(from, (size - from) / 2));
             socket->disconnectFromHost();
             return;
         }
@@ -240,12 +243,14 @@ private Q_SLOTS:
         QTest::newRow("first download") << "" << qint64(0) << 0.0 << 0 << "none" << true;
         QTest::newRow("resume") << "" << qint64(0) << 0.0 << 0 << "part" << true;
         QTest::newRow("already complete (416)") << "" << qint64(0) << 0.0 << 0 << "full" << true;
-        QTest::newRow("longer than the file (416)") << "" << qint64(0) << 0.0 << 0 << "longer" << true;
+        QTest::newRow("longer than the file (416)")
+            << "" << qint64(0) << 0.0 << 0 << "longer" << true;
         QTest::newRow("ranges ignored") << "norange" << qint64(0) << 0.0 << 0 << "part" << true;
         QTest::newRow("404 with a body") << "http404" << qint64(0) << 0.0 << 0 << "part" << false;
         QTest::newRow("500 with a body") << "http500" << qint64(0) << 0.0 << 0 << "part" << false;
         QTest::newRow("connection cut") << "drop" << qint64(0) << 0.0 << 0 << "part" << false;
-        QTest::newRow("stall past the timeout") << "stall" << qint64(300000) << 3.0 << 800 << "none" << false;
+        QTest::newRow("stall past the timeout")
+            << "stall" << qint64(300000) << 3.0 << 800 << "none" << false;
         QTest::newRow("short stall") << "stall" << qint64(200000) << 0.3 << 5000 << "part" << true;
     }
     void serverModes()
@@ -315,7 +320,10 @@ private Q_SLOTS:
         Run run;
         QVERIFY(runToEnd(m_demo.url("/media/sample.mp4").toString(), path, run));
         QCOMPARE(m_demo.lastRequest("/media/sample.mp4")
-                     .value("headers").toObject().value("Range").toString(),
+                     .value("headers")
+                     .toObject()
+                     .value("Range")
+                     .toString(),
                  QStringLiteral("bytes=%1-").arg(onDisk));
         QVERIFY(run.received.first() > double(onDisk));
         QCOMPARE(run.fractions.first(), float(run.received.first() / total));
@@ -327,10 +335,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<QStringList>("ranges");
-        QTest::newRow("no length") << "nolength" << "none" << QStringList{"bytes=0-"};
+        QTest::newRow("no length") << "nolength"
+                                   << "none" << QStringList { "bytes=0-" };
         QTest::newRow("partial answer from 0 to a resume")
-            << "wrongstart" << "part"
-            << QStringList{QStringLiteral("bytes=%1-").arg(QFileInfo(DemoService::mediaPath() + "/sample.mp4").size() * 2 / 5), "bytes=0-"};
+            << "wrongstart"
+            << "part"
+            << QStringList { QStringLiteral("bytes=%1-")
+                                 .arg(QFileInfo(DemoService::mediaPath() + "/sample.mp4").size() * 2
+                                      / 5),
+                             "bytes=0-" };
     }
     void rawAnswers()
     {
@@ -344,7 +357,8 @@ private Q_SLOTS:
         const QString path = target(QStringLiteral("raw.mp4"));
         prepare(path, prefix);
         Run run;
-        QVERIFY(runToEnd(QStringLiteral("http://127.0.0.1:%1/f.mp4").arg(server.serverPort()), path, run));
+        QVERIFY(runToEnd(QStringLiteral("http://127.0.0.1:%1/f.mp4").arg(server.serverPort()), path,
+                         run));
         QVERIFY2(run.success, qPrintable(run.error));
         QCOMPARE(sha256Of(path), sha256Of(m_source));
         QCOMPARE(server.ranges(), ranges);
@@ -449,7 +463,8 @@ private Q_SLOTS:
         if (!QFileInfo::exists(QStringLiteral("/dev/full")))
             QSKIP("no /dev/full");
         Run run;
-        QVERIFY(runToEnd(m_demo.url("/media/sample.mp4").toString(), QStringLiteral("/dev/full"), run));
+        QVERIFY(
+            runToEnd(m_demo.url("/media/sample.mp4").toString(), QStringLiteral("/dev/full"), run));
         QVERIFY(!run.success);
         QVERIFY2(run.error.startsWith(QLatin1String("could not write")), qPrintable(run.error));
         QCOMPARE(run.sizeCalls, 0);
@@ -461,7 +476,8 @@ private Q_SLOTS:
         QFile::remove(path);
         QVERIFY(m_demo.setFault("/media/sample.mp4", "stall", 1, 2.0, 200000));
         Run run;
-        std::unique_ptr<ZRDownloadOperation> operation(makeOperation(m_demo.url("/media/sample.mp4").toString(), path, run));
+        std::unique_ptr<ZRDownloadOperation> operation(
+            makeOperation(m_demo.url("/media/sample.mp4").toString(), path, run));
         operation->start();
         QVERIFY(QTest::qWaitFor([&] { return !run.fractions.isEmpty(); }, 5000));
         operation->cancel();
@@ -489,7 +505,8 @@ private Q_SLOTS:
             QSKIP("nginx missing");
         QFETCH(bool, changes);
         const qint64 megabytes = qEnvironmentVariableIntValue("VOD_DL_KILL_MB") > 0
-            ? qEnvironmentVariableIntValue("VOD_DL_KILL_MB") : (changes ? 64 : 200);
+            ? qEnvironmentVariableIntValue("VOD_DL_KILL_MB")
+            : (changes ? 64 : 200);
         const qint64 total = megabytes << 20;
         QTemporaryDir served;
         QVERIFY(served.isValid());
@@ -522,9 +539,12 @@ private Q_SLOTS:
             QVERIFY(child.waitForStarted(5000));
             if (round < points.size()) {
                 const qint64 point = points[round];
-                QVERIFY(QTest::qWaitFor([&] {
-                    return child.state() == QProcess::NotRunning || QFileInfo(path).size() >= point;
-                }, 60000));
+                QVERIFY(QTest::qWaitFor(
+                    [&] {
+                        return child.state() == QProcess::NotRunning
+                            || QFileInfo(path).size() >= point;
+                    },
+                    60000));
                 if (child.state() != QProcess::NotRunning) {
                     child.kill(); // SIGKILL
                     ++kills;

@@ -10,9 +10,8 @@
 #include "model/DetailFilmObject.h"
 #include "model/FilmObject.h"
 #include "model/JXBannerObject.h"
-#include "api/JXCommentObject.h"
-#include "store/JXConvertObjectHelper.h"
 #include "model/JXMyRecentObject.h"
+#include "store/JXConvertObjectHelper.h"
 #include "store/JXMyFavoriteObject.h"
 
 #include <QJsonArray>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "account/JXUserObject.h"
 #include "api/JXAPIEngineer.h"
-#include "store/JXDatabaseHelper.h"
 #include "model/DetailFilmObject.h"
 #include "model/JXEpisodeObject.h"
-#include "account/JXUserObject.h"
+#include "store/JXDatabaseHelper.h"
 
 #include <QJsonObject>
 #include <QTest>

@@ -7,11 +7,11 @@
 #include "base/UserDefaults.h"
 #include "device/DeviceProfile.h"
 #include "model/DetailFilmObject.h"
-#include "support/FakeMoviePlayer.h"
 #include "player/JXPlayerListView.h"
 #include "player/JXPlayerQualityView.h"
 #include "player/JXPlayerToolBarDelegate.h"
 #include "player/JXPlayerToolBarView.h"
+#include "support/FakeMoviePlayer.h"
 
 #include <QJsonArray>
 #include <QLabel>

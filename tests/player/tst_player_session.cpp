@@ -1,24 +1,24 @@
 // The playing session, driven through the fake movie player and a clock advanced
 // by hand, against the demo service.
 #include "player/PlayerTestUtil.h"
-#include "support/ManualClock.h"
 #include "support/DemoService.h"
+#include "support/ManualClock.h"
 #include "support/TestUtil.h"
 
+#include "base/AlertPresenter.h"
+#include "base/DataRoot.h"
+#include "base/NotificationManager.h"
+#include "base/ToastPresenter.h"
 #include "device/DeviceHelper.h"
 #include "device/Reachability.h"
 #include "model/JXMyRecentObject.h"
 #include "model/LinkDownloadObject.h"
 #include "player/CloudPageParser.h"
-#include "support/FakeMoviePlayer.h"
 #include "player/PlayerSession.h"
 #include "player/SubtitleFiles.h"
 #include "player/WatchPositionSaver.h"
-#include "base/AlertPresenter.h"
-#include "base/DataRoot.h"
-#include "base/NotificationManager.h"
-#include "base/ToastPresenter.h"
 #include "store/JXDatabaseHelper.h"
+#include "support/FakeMoviePlayer.h"
 
 #include <QDir>
 #include <QFile>

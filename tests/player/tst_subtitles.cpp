@@ -2,11 +2,11 @@
 // display following the player's time on a clock advanced by hand.
 #include "support/ManualClock.h"
 
-#include "support/FakeMoviePlayer.h"
 #include "player/JXYoutubeParser.h"
 #include "player/SrtParser.h"
 #include "player/SubtitleDisplay.h"
 #include "player/SubtitleTrack.h"
+#include "support/FakeMoviePlayer.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -90,7 +90,8 @@ inline QJsonObject demoControl(const DemoService &demo, const QString &path,
     QNetworkAccessManager network;
     QNetworkRequest request(demo.url(path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    QNetworkReply *reply = postBody.isNull() ? network.get(request) : network.post(request, postBody);
+    QNetworkReply *reply
+        = postBody.isNull() ? network.get(request) : network.post(request, postBody);
     if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 5000))
         qWarning("no answer from %s", qPrintable(path));
     const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();

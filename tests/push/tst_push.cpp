@@ -7,10 +7,10 @@
 #include "app/AppDelegate.h"
 #include "app/BaseNavigationController.h"
 #include "app/JXTabarViewController.h"
-#include "push/OpenURLHelper.h"
 #include "detail/JXFilmDetailViewController.h"
 #include "device/DeviceProfile.h"
 #include "push/HostedInstallation.h"
+#include "push/OpenURLHelper.h"
 #include "push/PushDeviceToken.h"
 #include "push/PushInbox.h"
 #include "push/RemoteNotificationObject.h"
@@ -117,30 +117,30 @@ private Q_SLOTS:
     void payloadAccessors_data()
     {
         QTest::addColumn<QByteArray>("payload");
-        QTest::addColumn<QVariant>("url");  // invalid: none
+        QTest::addColumn<QVariant>("url"); // invalid: none
         QTest::addColumn<QVariant>("films"); // invalid: none
         const QVariant none;
         QTest::newRow("url") << json("{'url':'https://a.example/x'}")
                              << QVariant("https://a.example/x") << none;
-        QTest::newRow("uri without url") << json("{'uri':'movie://7'}")
-                                         << QVariant("movie://7") << none;
-        QTest::newRow("url before uri") << json("{'url':'u1','uri':'u2'}")
-                                        << QVariant("u1") << none;
-        QTest::newRow("null url reads uri") << json("{'url':null,'uri':'u2'}")
-                                            << QVariant("u2") << none;
+        QTest::newRow("uri without url")
+            << json("{'uri':'movie://7'}") << QVariant("movie://7") << none;
+        QTest::newRow("url before uri")
+            << json("{'url':'u1','uri':'u2'}") << QVariant("u1") << none;
+        QTest::newRow("null url reads uri")
+            << json("{'url':null,'uri':'u2'}") << QVariant("u2") << none;
         QTest::newRow("object_ids, numbers and text")
             << json("{'object_ids':[1001,'1002']}") << none
             << QVariant(QStringList { "1001", "1002" });
         QTest::newRow("object_ids before object")
             << json("{'object_ids':[5],'object':{'filmId':6}}") << none
             << QVariant(QStringList { "5" });
-        QTest::newRow("object filmId") << json("{'object':{'filmId':1006}}") << none
-                                       << QVariant(QStringList { "1006" });
+        QTest::newRow("object filmId")
+            << json("{'object':{'filmId':1006}}") << none << QVariant(QStringList { "1006" });
         QTest::newRow("object_ids not a list")
             << json("{'object_ids':'1001','object':{'filmId':'9'}}") << none
             << QVariant(QStringList { "9" });
-        QTest::newRow("filmID with capital ID") << json("{'object':{'filmID':'9'}}")
-                                                << none << none;
+        QTest::newRow("filmID with capital ID")
+            << json("{'object':{'filmID':'9'}}") << none << none;
         QTest::newRow("alert only") << json("{'aps':{'alert':'Hi'}}") << none << none;
     }
 
@@ -164,45 +164,39 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("payload");
         QTest::addColumn<QStringList>("opened");
-        QTest::newRow("one film") << json("{'object_ids':[1001]}")
-                                  << QStringList { "film:1001" };
-        QTest::newRow("film by object") << json("{'object':{'filmId':'1006'}}")
-                                        << QStringList { "film:1006" };
+        QTest::newRow("one film") << json("{'object_ids':[1001]}") << QStringList { "film:1001" };
+        QTest::newRow("film by object")
+            << json("{'object':{'filmId':'1006'}}") << QStringList { "film:1006" };
         QTest::newRow("two films") << json("{'object_ids':[1001,1002]}") << QStringList {};
         QTest::newRow("empty film list") << json("{'object_ids':[]}") << QStringList {};
-        QTest::newRow("neither film nor address") << json("{'aps':{'alert':'Hi'}}")
-                                                  << QStringList {};
+        QTest::newRow("neither film nor address")
+            << json("{'aps':{'alert':'Hi'}}") << QStringList {};
         QTest::newRow("web page") << json("{'url':'https://vod.example/promo?a=1'}")
                                   << QStringList { "web:https://vod.example/promo?a=1" };
-        QTest::newRow("web page by uri") << json("{'uri':'http://vod.example/p'}")
-                                         << QStringList { "web:http://vod.example/p" };
+        QTest::newRow("web page by uri")
+            << json("{'uri':'http://vod.example/p'}") << QStringList { "web:http://vod.example/p" };
         QTest::newRow("address wins over films")
             << json("{'url':'https://vod.example/','object_ids':[1001]}")
             << QStringList { "web:https://vod.example/" };
-        QTest::newRow("in-app film link") << json("{'url':'movie://1009'}")
-                                          << QStringList { "film:1009" };
-        QTest::newRow("in-app category link") << json("{'url':'category://5'}")
-                                              << QStringList { "category:5" };
-        QTest::newRow("invalid address") << json("{'url':'http://exa mple.com/'}")
-                                         << QStringList {};
-        QTest::newRow("web address without host") << json("{'url':'https://'}")
-                                                  << QStringList {};
-        QTest::newRow("file address") << json("{'url':'file:///etc/passwd'}")
-                                      << QStringList {};
-        QTest::newRow("script address") << json("{'url':'javascript:alert(1)'}")
-                                        << QStringList {};
-        QTest::newRow("mail address") << json("{'uri':'mailto:a@b.example'}")
-                                      << QStringList {};
-        QTest::newRow("film link with a path") << json("{'url':'movie://../1001'}")
-                                               << QStringList {};
+        QTest::newRow("in-app film link")
+            << json("{'url':'movie://1009'}") << QStringList { "film:1009" };
+        QTest::newRow("in-app category link")
+            << json("{'url':'category://5'}") << QStringList { "category:5" };
+        QTest::newRow("invalid address")
+            << json("{'url':'http://exa mple.com/'}") << QStringList {};
+        QTest::newRow("web address without host") << json("{'url':'https://'}") << QStringList {};
+        QTest::newRow("file address") << json("{'url':'file:///etc/passwd'}") << QStringList {};
+        QTest::newRow("script address") << json("{'url':'javascript:alert(1)'}") << QStringList {};
+        QTest::newRow("mail address") << json("{'uri':'mailto:a@b.example'}") << QStringList {};
+        QTest::newRow("film link with a path")
+            << json("{'url':'movie://../1001'}") << QStringList {};
         QTest::newRow("film id that is not an id")
             << json("{'object_ids':['1001 OR 1=1']}") << QStringList {};
         // Dots are never part of an id: ".." would leave its folder or request.
         QTest::newRow("film link to the parent") << json("{'url':'movie://..'}") << QStringList {};
         QTest::newRow("category link to the parent")
             << json("{'url':'category://..'}") << QStringList {};
-        QTest::newRow("film link with a dot") << json("{'url':'movie://1001.5'}")
-                                              << QStringList {};
+        QTest::newRow("film link with a dot") << json("{'url':'movie://1001.5'}") << QStringList {};
         QTest::newRow("film id of the parent") << json("{'object_ids':['..']}") << QStringList {};
         QTest::newRow("film by object of the parent")
             << json("{'object':{'filmId':'..'}}") << QStringList {};
@@ -252,7 +246,8 @@ private Q_SLOTS:
         delegate.didReceiveRemoteNotification({ { "object_ids", QVariantList { 1001 } } });
         QCoreApplication::sendPostedEvents();
         m_clock.advance(1000);
-        QCOMPARE(delegate.pushNotificationObject()->getListFilmID().value(), QStringList { "1001" });
+        QCOMPARE(delegate.pushNotificationObject()->getListFilmID().value(),
+                 QStringList { "1001" });
 
         BaseNavigationController *phoneStack = delegate.tabbar()->selectedNavigationController();
         if (!pad) {
@@ -263,8 +258,8 @@ private Q_SLOTS:
         QCOMPARE(filmsOn(phoneStack), QStringList {});
         BaseNavigationController *box = popover.popNavigationController();
         QVERIFY(box);
-        const QStringList expected = popoverOpen ? QStringList { "film:1002", "film:1001" }
-                                                 : QStringList { "film:1001" };
+        const QStringList expected
+            = popoverOpen ? QStringList { "film:1002", "film:1001" } : QStringList { "film:1001" };
         QTRY_COMPARE(filmsOn(box), expected);
         auto *top = qobject_cast<JXFilmDetailViewController *>(box->topViewController());
         QVERIFY(top);
@@ -279,14 +274,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("pad");
         QTest::addColumn<QByteArray>("payload");
         QTest::addColumn<QStringList>("opened");
-        QTest::newRow("phone, object_ids") << false << json("{'object_ids':['1001']}")
-                                           << QStringList { "film:1001" };
-        QTest::newRow("phone, object") << false << json("{'object':{'filmId':1006}}")
-                                       << QStringList { "film:1006" };
-        QTest::newRow("phone, two films") << false << json("{'object_ids':[1,2]}")
-                                          << QStringList {};
-        QTest::newRow("tablet, object_ids") << true << json("{'object_ids':[1001]}")
-                                            << QStringList { "film:1001" };
+        QTest::newRow("phone, object_ids")
+            << false << json("{'object_ids':['1001']}") << QStringList { "film:1001" };
+        QTest::newRow("phone, object")
+            << false << json("{'object':{'filmId':1006}}") << QStringList { "film:1006" };
+        QTest::newRow("phone, two films")
+            << false << json("{'object_ids':[1,2]}") << QStringList {};
+        QTest::newRow("tablet, object_ids")
+            << true << json("{'object_ids':[1001]}") << QStringList { "film:1001" };
         QTest::newRow("web page") << false << json("{'uri':'https://vod.example/news'}")
                                   << QStringList { "web:https://vod.example/news" };
     }
@@ -312,22 +307,21 @@ private Q_SLOTS:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QStringList>("opened");
         QTest::addColumn<QString>("said"); // what the command prints
-        QTest::newRow("one film") << json("{'aps':{'alert':'New'},'object_ids':['1007']}")
-                                  << 0 << QStringList { "film:1007" } << "--push: delivered";
+        QTest::newRow("one film") << json("{'aps':{'alert':'New'},'object_ids':['1007']}") << 0
+                                  << QStringList { "film:1007" } << "--push: delivered";
         QTest::newRow("alert only") << json("{'aps':{'alert':'Hello'}}") << 0 << QStringList {}
                                     << "delivered, but it opens nothing";
         QTest::newRow("ids as text") << json("{'object_ids':'1007'}") << 1 << QStringList {}
                                      << "\"object_ids\" must be an array";
-        QTest::newRow("address as number") << json("{'url':42}") << 1 << QStringList {}
-                                           << "\"url\" must be a text";
+        QTest::newRow("address as number")
+            << json("{'url':42}") << 1 << QStringList {} << "\"url\" must be a text";
         QTest::newRow("a list") << json("[{'object_ids':['1007']}]") << 1 << QStringList {}
                                 << "not a JSON object";
         QTest::newRow("not JSON") << QByteArray("object_ids=1007") << 1 << QStringList {}
                                   << "not JSON";
         QTest::newRow("too large")
-            << json("{'object_ids':['1007'],'pad':'") + QByteArray(70 * 1024, 'x')
-                   + json("'}")
-            << 1 << QStringList {} << "larger than 64 KiB";
+            << json("{'object_ids':['1007'],'pad':'") + QByteArray(70 * 1024, 'x') + json("'}") << 1
+            << QStringList {} << "larger than 64 KiB";
     }
 
     void pushCommandReachesTheRunningProgram()
@@ -423,7 +417,8 @@ private Q_SLOTS:
         // A channel list from an earlier version of the app.
         QFile earlier(DataRoot::path() + QStringLiteral("/push_installation.json"));
         QVERIFY(earlier.open(QIODevice::WriteOnly));
-        earlier.write(json("{'channels':['app_version_0.9','news','os_version_11','app_build_88']}"));
+        earlier.write(
+            json("{'channels':['app_version_0.9','news','os_version_11','app_build_88']}"));
         earlier.close();
         auto capture = std::make_unique<LogCapture>(LogCapture::Forward::No);
 
@@ -451,19 +446,17 @@ private Q_SLOTS:
 
         const QString token = QString::fromLatin1(PushDeviceToken::deviceToken().toHex());
         QCOMPARE(token.size(), 2 * PushDeviceToken::kTokenBytes);
-        QCOMPARE(QFile::permissions(PushDeviceToken::filePath()) & 0x0077, QFileDevice::Permissions {});
+        QCOMPARE(QFile::permissions(PushDeviceToken::filePath()) & 0x0077,
+                 QFileDevice::Permissions {});
         const QJsonArray rows = demoControl(m_demo, "/__demo/installations")["results"].toArray();
         QCOMPARE(rows.size(), 1);
         const QJsonObject row = rows.first().toObject();
         QCOMPARE(row["deviceToken"].toString(), token);
         QCOMPARE(row["channels"].toArray(), QJsonArray { "news" });
         const QList<QPair<QString, QString>> fields = {
-            { "user_name", "" },
-            { "app_version", VOD_SHORT_VERSION },
-            { "app_build", "89" },
-            { "os_version", QSysInfo::productVersion() },
-            { "device", "iPhone" },
-            { "device_name", QSysInfo::machineHostName() },
+            { "user_name", "" },    { "app_version", VOD_SHORT_VERSION },
+            { "app_build", "89" },  { "os_version", QSysInfo::productVersion() },
+            { "device", "iPhone" }, { "device_name", QSysInfo::machineHostName() },
             { "user_id", "" },
         };
         for (const auto &[key, value] : fields)

@@ -128,15 +128,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("shown");
         QTest::addColumn<bool>("forced");
         const QString same = QStringLiteral(VOD_SHORT_VERSION);
-        auto client = [&](const QJsonValue &version, const QJsonValue &build,
-                          const QJsonValue &force) {
-            QJsonObject description;
-            description.insert("version", version);
-            if (!build.isUndefined())
-                description.insert("build", build);
-            description.insert("force", force);
-            return answerWithClient(description);
-        };
+        auto client
+            = [&](const QJsonValue &version, const QJsonValue &build, const QJsonValue &force) {
+                  QJsonObject description;
+                  description.insert("version", version);
+                  if (!build.isUndefined())
+                      description.insert("build", build);
+                  description.insert("force", force);
+                  return answerWithClient(description);
+              };
         const QJsonValue missing(QJsonValue::Undefined);
         QTest::newRow("same version, build 89") << client(same, 89, false) << false << false;
         QTest::newRow("same version, build 90") << client(same, 90, false) << true << false;
@@ -144,8 +144,8 @@ private Q_SLOTS:
         QTest::newRow("build and force as text") << client(same, "91", "1") << true << true;
         QTest::newRow("same version, no build") << client(same, missing, true) << false << false;
         QTest::newRow("other version, lower build") << client("0.9", 10, false) << true << false;
-        QTest::newRow("other version, no build, forced") << client("2.0", missing, 1) << true
-                                                          << true;
+        QTest::newRow("other version, no build, forced")
+            << client("2.0", missing, 1) << true << true;
         QTest::newRow("no client") << json("{'code':0,'data':{}}") << false << false;
         QTest::newRow("refusal") << json("{'code':3,'message':'No'}") << false << false;
     }
@@ -173,32 +173,44 @@ private Q_SLOTS:
         QTest::addColumn<bool>("force");
         QTest::addColumn<QVariant>("content"); // invalid: no "content"
         QTest::addColumn<bool>("shownBefore"); // "alert_beta_isshowing"
-        QTest::addColumn<QString>("update");   // the key of its title; empty: not offered
+        QTest::addColumn<QString>("update"); // the key of its title; empty: not offered
         QTest::addColumn<QString>("dismiss");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("shownAfter");
         const QVariant none;
         QTest::newRow("forced, markers removed")
             << true << QVariant("[update]Please update.[alert][first_alert]") << false << "Update"
-            << "" << "Please update." << false;
-        QTest::newRow("forced, no content") << true << none << false << "Update" << ""
+            << ""
+            << "Please update." << false;
+        QTest::newRow("forced, no content") << true << none << false << "Update"
+                                            << ""
                                             << "" << false;
-        QTest::newRow("announcement") << false << QVariant("[alert]Maintenance tonight") << false
-                                      << "" << "OK" << "Maintenance tonight" << false;
+        QTest::newRow("announcement")
+            << false << QVariant("[alert]Maintenance tonight") << false << ""
+            << "OK"
+            << "Maintenance tonight" << false;
         QTest::newRow("update") << false << QVariant("[update]Version 2 is out") << false
-                                << "Install" << "Cancel" << "Version 2 is out" << false;
+                                << "Install"
+                                << "Cancel"
+                                << "Version 2 is out" << false;
         QTest::newRow("no marker") << false << QVariant("Version 2 is out") << false << "Install"
-                                   << "Cancel" << "Version 2 is out" << false;
-        QTest::newRow("no content offers the update")
-            << false << none << false << "Install" << "Cancel" << "" << false;
+                                   << "Cancel"
+                                   << "Version 2 is out" << false;
+        QTest::newRow("no content offers the update") << false << none << false << "Install"
+                                                      << "Cancel"
+                                                      << "" << false;
         QTest::newRow("markup stays text")
             << false << QVariant("[alert]<b>Bold</b> & <a href='x'>link</a>") << false << ""
-            << "OK" << "<b>Bold</b> & <a href='x'>link</a>" << false;
+            << "OK"
+            << "<b>Bold</b> & <a href='x'>link</a>" << false;
         QTest::newRow("one-time notice, first time")
-            << false << QVariant("[first_alert]Welcome") << false << "" << "OK" << "Welcome"
-            << true;
-        QTest::newRow("one-time notice, seen") << false << QVariant("[first_alert]Welcome") << true
-                                               << "" << "" << "" << true;
+            << false << QVariant("[first_alert]Welcome") << false << ""
+            << "OK"
+            << "Welcome" << true;
+        QTest::newRow("one-time notice, seen")
+            << false << QVariant("[first_alert]Welcome") << true << ""
+            << ""
+            << "" << true;
     }
 
     void updateScreen()
@@ -230,7 +242,8 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(screen->geometry(), delegate.window()->rect());
-        QCOMPARE(offered(screen->btnUpdate()), update.isEmpty() ? QString() : JXLocalizedString(update));
+        QCOMPARE(offered(screen->btnUpdate()),
+                 update.isEmpty() ? QString() : JXLocalizedString(update));
         QCOMPARE(offered(screen->btnDismiss()),
                  dismiss.isEmpty() ? QString() : JXLocalizedString(dismiss));
         QCOMPARE(screen->txtAlert()->toPlainText(), text);
@@ -257,10 +270,10 @@ private Q_SLOTS:
         QTest::newRow("forced, no link") << true << "" << true << QStringList {} << true;
         QTest::newRow("install") << false << "http://vod.example/get" << true
                                  << QStringList { "http://vod.example/get" } << false;
-        QTest::newRow("install, script link") << false << "javascript:alert(1)" << true
-                                              << QStringList {} << false;
-        QTest::newRow("install, film link") << false << "movie://1001" << true
-                                            << QStringList { "film:1001" } << false;
+        QTest::newRow("install, script link")
+            << false << "javascript:alert(1)" << true << QStringList {} << false;
+        QTest::newRow("install, film link")
+            << false << "movie://1001" << true << QStringList { "film:1001" } << false;
         QTest::newRow("cancel") << false << "https://vod.example/get" << false << QStringList {}
                                 << false;
     }
@@ -398,7 +411,8 @@ private Q_SLOTS:
         launch(delegate);
         QCOMPARE(delegate.loadingView()->backgroundImageName(), picture);
         QVERIFY(!JXImage::named(picture, size).isNull());
-        save(delegate.window(), QStringLiteral("splash-%1x%2").arg(size.width()).arg(size.height()));
+        save(delegate.window(),
+             QStringLiteral("splash-%1x%2").arg(size.width()).arg(size.height()));
         m_clock.advance(11000);
         ForeUpdateViewController *screen
             = presentAndReveal(json("{'version':'2.0','content':'[update]Version 2.0 brings "
@@ -409,7 +423,8 @@ private Q_SLOTS:
         if (size.height() > 480 && !pad)
             return; // the pictures of the smallest phone and the tablet show enough
         QTest::qWait(ForeUpdateViewController::kFadeMs + 100);
-        save(delegate.window(), QStringLiteral("update-%1x%2").arg(size.width()).arg(size.height()));
+        save(delegate.window(),
+             QStringLiteral("update-%1x%2").arg(size.width()).arg(size.height()));
     }
 
     void demoServiceAnnouncesANewVersion()

@@ -1,5 +1,5 @@
-#include "support/ManualClock.h"
 #include "support/DemoService.h"
+#include "support/ManualClock.h"
 #include "support/TestUtil.h"
 
 #include "api/JXAPIEngineer.h"

@@ -1,6 +1,6 @@
+#include "support/DemoService.h"
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
-#include "support/DemoService.h"
 #include "support/TestUtil.h"
 
 #include "account/CommentCoolDown.h"
@@ -13,14 +13,6 @@
 #include "base/DataRoot.h"
 #include "base/UserDefaults.h"
 #include "device/DeviceHelper.h"
-#include "account/CommentCoolDown.h"
-#include "analytics/GaiTrackManager.h"
-#include "analytics/JXFacebookHelper.h"
-#include "application/ApplicationLayers.h"
-#include "application/CrashReporter.h"
-#include "base/AppConfig.h"
-#include "base/DataRoot.h"
-#include "base/UserDefaults.h"
 #include "store/JXDatabaseHelper.h"
 
 #include <QDir>
@@ -142,7 +134,8 @@ private Q_SLOTS:
         const QJsonObject body
             = QJsonDocument::fromJson(request.value(QLatin1String("raw_body")).toString().toUtf8())
                   .object();
-        QCOMPARE(body.value(QLatin1String("tracking_id")).toString(), QStringLiteral("UA-DEMO-0001"));
+        QCOMPARE(body.value(QLatin1String("tracking_id")).toString(),
+                 QStringLiteral("UA-DEMO-0001"));
         const QJsonArray events = body.value(QLatin1String("events")).toArray();
         QCOMPARE(events.size(), 3);
         auto check = [&](int i, const char *category, const char *action, const char *label) {
@@ -384,9 +377,12 @@ private Q_SLOTS:
     void dataRootIsOwnerOnlyUnderAnOpenUmask()
     {
         const auto modeOf = [](const QString &path) {
-            struct stat info {};
-            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777)
-                                                                          : -1;
+            struct stat info
+            {
+            };
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0
+                ? int(info.st_mode & 0777)
+                : -1;
         };
         QTemporaryDir parent;
         const QString home = parent.path() + QStringLiteral("/home");

@@ -1,11 +1,11 @@
 #include "support/ManualClock.h"
 #include "support/WidgetTestSetup.h"
 
+#include "account/JXMoreViewController.h"
 #include "account/LoginState.h"
 #include "app/AppDelegate.h"
 #include "app/AppWindow.h"
 #include "app/BaseNavigationController.h"
-#include "account/JXMoreViewController.h"
 #include "app/JXShowLoginViewHelper.h"
 #include "app/JXTabBarView.h"
 #include "app/JXTabarViewController.h"
@@ -123,10 +123,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        prepareWidgetTest(m_home.path(), &m_clock);
-    }
+    void initTestCase() { prepareWidgetTest(m_home.path(), &m_clock); }
 
     void cleanupTestCase()
     {

@@ -94,10 +94,7 @@ class TestStore : public QObject
     QString documents() const { return DataRoot::documentsPath(); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        m_log = std::make_unique<LogCapture>();
-    }
+    void initTestCase() { m_log = std::make_unique<LogCapture>(); }
 
     void init()
     {
@@ -128,14 +125,25 @@ private Q_SLOTS:
         QTest::addColumn<bool>("filmStored");
         QTest::addColumn<QString>("countSeason");
         QTest::addColumn<QString>("episodeId");
-        QTest::addColumn<QString>("storedUnder");  // null: nothing stored
+        QTest::addColumn<QString>("storedUnder"); // null: nothing stored
         QTest::addColumn<QString>("season");
 
-        QTest::newRow("with film, seasons") << true << "3" << "e1" << "e1" << "1";
-        QTest::newRow("with film, no seasons") << true << "0" << "e1" << "e1" << "0";
-        QTest::newRow("no id: under the film's id") << true << "0" << QString() << "f1" << "0";
-        QTest::newRow("empty id: under the film's id") << true << "1" << "" << "f1" << "1";
-        QTest::newRow("without film row") << false << "1" << "e1" << QString() << QString();
+        QTest::newRow("with film, seasons") << true << "3"
+                                            << "e1"
+                                            << "e1"
+                                            << "1";
+        QTest::newRow("with film, no seasons") << true << "0"
+                                               << "e1"
+                                               << "e1"
+                                               << "0";
+        QTest::newRow("no id: under the film's id") << true << "0" << QString() << "f1"
+                                                    << "0";
+        QTest::newRow("empty id: under the film's id") << true << "1"
+                                                       << ""
+                                                       << "f1"
+                                                       << "1";
+        QTest::newRow("without film row") << false << "1"
+                                          << "e1" << QString() << QString();
     }
 
     void saveOneEpisode()
@@ -162,7 +170,8 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(countRows(QStringLiteral("Episode")), 1);
-        const std::optional<EpisodeRow> stored = JXDatabaseHelper::getOneEpisodeRowFromEpID(storedUnder);
+        const std::optional<EpisodeRow> stored
+            = JXDatabaseHelper::getOneEpisodeRowFromEpID(storedUnder);
         QVERIFY(stored);
         QCOMPARE(stored->lastDuration, StoreText("300"));
         QCOMPARE(stored->season, StoreText(season));
@@ -188,7 +197,8 @@ private Q_SLOTS:
         QCOMPARE(stored.lastDuration, StoreText("42"));
         QCOMPARE(stored.season, StoreText("0"));
         QCOMPARE(stored.id_season, StoreText("2"));
-        QCOMPARE(JXDatabaseHelper::getFilmFromFilmID(QStringLiteral("f1"))->name_vi, StoreText("Phim"));
+        QCOMPARE(JXDatabaseHelper::getFilmFromFilmID(QStringLiteral("f1"))->name_vi,
+                 StoreText("Phim"));
     }
 
     void updateDownloadState_data()
@@ -204,16 +214,31 @@ private Q_SLOTS:
 
         using D = std::optional<double>;
         // The row starts at 0.250000 of 1000 bytes, running, at "old".
-        QTest::newRow("progress and size") << D(0.5) << D(2000) << "1" << "new"
-                                           << "0.500000" << "2000.000000" << "1" << "new";
-        QTest::newRow("progress 0 keeps the bytes") << D(0) << D(5000) << "0" << QString()
-                                                    << "0.250000" << "1000.000000" << "0" << "old";
-        QTest::newRow("no-value size keeps the total") << D(0.5) << D() << QString() << QString()
-                                                       << "0.500000" << "1000.000000" << "1" << "old";
-        QTest::newRow("no-value progress keeps both") << D() << D(9) << "2" << QString()
-                                                      << "0.250000" << "1000.000000" << "2" << "old";
-        QTest::newRow("size 0 with progress") << D(0.01) << D(0) << "1" << QString()
-                                              << "0.010000" << "0.000000" << "1" << "old";
+        QTest::newRow("progress and size") << D(0.5) << D(2000) << "1"
+                                           << "new"
+                                           << "0.500000"
+                                           << "2000.000000"
+                                           << "1"
+                                           << "new";
+        QTest::newRow("progress 0 keeps the bytes")
+            << D(0) << D(5000) << "0" << QString() << "0.250000"
+            << "1000.000000"
+            << "0"
+            << "old";
+        QTest::newRow("no-value size keeps the total")
+            << D(0.5) << D() << QString() << QString() << "0.500000"
+            << "1000.000000"
+            << "1"
+            << "old";
+        QTest::newRow("no-value progress keeps both")
+            << D() << D(9) << "2" << QString() << "0.250000"
+            << "1000.000000"
+            << "2"
+            << "old";
+        QTest::newRow("size 0 with progress") << D(0.01) << D(0) << "1" << QString() << "0.010000"
+                                              << "0.000000"
+                                              << "1"
+                                              << "old";
     }
 
     void updateDownloadState()
@@ -230,11 +255,11 @@ private Q_SLOTS:
         row.path = QStringLiteral("old");
         storeEpisode(QStringLiteral("f1"), row);
 
-        QVERIFY(JXDatabaseHelper::updateOneEpisodeFromEpID(QStringLiteral("e1"), progress, opt(state),
-                                                           size, opt(path), QStringLiteral("0")));
+        QVERIFY(JXDatabaseHelper::updateOneEpisodeFromEpID(
+            QStringLiteral("e1"), progress, opt(state), size, opt(path), QStringLiteral("0")));
         // A missing row is left alone and not created.
-        QVERIFY(JXDatabaseHelper::updateOneEpisodeFromEpID(QStringLiteral("nope"), progress, opt(state),
-                                                           size, opt(path), QStringLiteral("1")));
+        QVERIFY(JXDatabaseHelper::updateOneEpisodeFromEpID(
+            QStringLiteral("nope"), progress, opt(state), size, opt(path), QStringLiteral("1")));
         QCOMPARE(countRows(QStringLiteral("Episode")), 1);
 
         const EpisodeRow stored = *JXDatabaseHelper::getOneEpisodeRowFromEpID(QStringLiteral("e1"));
@@ -250,19 +275,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("isDownloaded");
         QTest::addColumn<QString>("totalByte");
         QTest::addColumn<QString>("lastDownload");
-        QTest::addColumn<qint64>("fileBytes");  // -1: no file
+        QTest::addColumn<qint64>("fileBytes"); // -1: no file
         QTest::addColumn<bool>("listed");
         QTest::addColumn<QString>("reported");
 
-        QTest::newRow("small size, no file") << "0" << "5.000000" << "1.000000" << qint64(-1) << true << "0";
-        QTest::newRow("0.99 of the way is not finished") << "0" << "2000.000000" << "0.990000" << qint64(1980) << true << "0";
-        QTest::newRow("500 bytes short is not finished") << "0" << "2000000.000000" << "0.500000" << qint64(1999500) << true << "0";
-        QTest::newRow("whole file") << "0" << "2000.000000" << "0.500000" << qint64(2000) << true << "1";
-        QTest::newRow("row says downloaded") << "1" << "2000.000000" << "1.000000" << qint64(-1) << true << "1";
+        QTest::newRow("small size, no file") << "0"
+                                             << "5.000000"
+                                             << "1.000000" << qint64(-1) << true << "0";
+        QTest::newRow("0.99 of the way is not finished")
+            << "0"
+            << "2000.000000"
+            << "0.990000" << qint64(1980) << true << "0";
+        QTest::newRow("500 bytes short is not finished")
+            << "0"
+            << "2000000.000000"
+            << "0.500000" << qint64(1999500) << true << "0";
+        QTest::newRow("whole file") << "0"
+                                    << "2000.000000"
+                                    << "0.500000" << qint64(2000) << true << "1";
+        QTest::newRow("row says downloaded") << "1"
+                                             << "2000.000000"
+                                             << "1.000000" << qint64(-1) << true << "1";
         QTest::newRow("no size") << "0" << QString() << "0.300000" << qint64(0) << true << "0";
-        QTest::newRow("no progress") << "0" << "2000.000000" << QString() << qint64(-1) << false << "";
-        QTest::newRow("progress 0") << "0" << "2000.000000" << "0.000000" << qint64(-1) << false << "";
-        QTest::newRow("progress not a number") << "0" << "2000.000000" << "abc" << qint64(-1) << false << "";
+        QTest::newRow("no progress") << "0"
+                                     << "2000.000000" << QString() << qint64(-1) << false << "";
+        QTest::newRow("progress 0") << "0"
+                                    << "2000.000000"
+                                    << "0.000000" << qint64(-1) << false << "";
+        QTest::newRow("progress not a number") << "0"
+                                               << "2000.000000"
+                                               << "abc" << qint64(-1) << false << "";
     }
 
     void getAllDownloading()
@@ -273,7 +315,8 @@ private Q_SLOTS:
         QFETCH(qint64, fileBytes);
         QFETCH(bool, listed);
 
-        const QString path = DownloadPath::getPathWithURL(QStringLiteral("http://h/v.mp4"), QStringLiteral("e1"));
+        const QString path
+            = DownloadPath::getPathWithURL(QStringLiteral("http://h/v.mp4"), QStringLiteral("e1"));
         EpisodeRow row = episode(QStringLiteral("e1"));
         row.isDownloaded = isDownloaded;
         row.totalByte = opt(totalByte);
@@ -295,7 +338,7 @@ private Q_SLOTS:
 
     void getAllDownloadingIsByName()
     {
-        for (const char *name : {"b", "c", "a"}) {
+        for (const char *name : { "b", "c", "a" }) {
             EpisodeRow row = episode(QString::fromLatin1(name));
             row.lastDownload = QStringLiteral("0.100000");
             storeEpisode(QStringLiteral("f1"), row);
@@ -303,7 +346,7 @@ private Q_SLOTS:
         QStringList names;
         for (const EpisodeRow &row : JXDatabaseHelper::getAllDownloadingRows())
             names << *row.name_en;
-        QCOMPARE(names, QStringList({"a", "b", "c"}));
+        QCOMPARE(names, QStringList({ "a", "b", "c" }));
     }
 
     void launchReset_data()
@@ -312,18 +355,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("lastDownload");
         QTest::addColumn<QString>("after");
 
-        QTest::newRow("running") << "1" << "0.500000" << "0";
-        QTest::newRow("queued") << "2" << "0.010000" << "0";
-        QTest::newRow("paused") << "0" << "0.300000" << "0";
+        QTest::newRow("running") << "1"
+                                 << "0.500000"
+                                 << "0";
+        QTest::newRow("queued") << "2"
+                                << "0.010000"
+                                << "0";
+        QTest::newRow("paused") << "0"
+                                << "0.300000"
+                                << "0";
         QTest::newRow("queued without progress") << "2" << QString() << "2";
-        QTest::newRow("running at 0") << "1" << "0.000000" << "1";
+        QTest::newRow("running at 0") << "1"
+                                      << "0.000000"
+                                      << "1";
     }
 
     void launchReset()
     {
         QFETCH(QString, isDownloading);
         QFETCH(QString, lastDownload);
-        for (const char *id : {"e1", "e2"}) {
+        for (const char *id : { "e1", "e2" }) {
             EpisodeRow row = episode(QString::fromLatin1(id));
             row.isDownloading = isDownloading;
             row.lastDownload = opt(lastDownload);
@@ -331,8 +382,9 @@ private Q_SLOTS:
             storeEpisode(QStringLiteral("f1"), row);
         }
         QVERIFY(JXDatabaseHelper::updateDownloadStateEpisode());
-        for (const char *id : {"e1", "e2"}) {
-            const EpisodeRow stored = *JXDatabaseHelper::getOneEpisodeRowFromEpID(QString::fromLatin1(id));
+        for (const char *id : { "e1", "e2" }) {
+            const EpisodeRow stored
+                = *JXDatabaseHelper::getOneEpisodeRowFromEpID(QString::fromLatin1(id));
             QTEST(*stored.isDownloading, "after");
             QCOMPARE(stored.lastDownload, opt(lastDownload));
         }
@@ -355,18 +407,21 @@ private Q_SLOTS:
         storeEpisode(QStringLiteral("watched"), withState("w1", "0", nullptr, nullptr));
         QVERIFY(JXDatabaseHelper::saveDetailFilm(film(QStringLiteral("empty"))));
         QVERIFY(JXDatabaseHelper::addOneMyRecent(recent(QStringLiteral("partial"), "1", "r")));
-        QVERIFY(JXDatabaseHelper::addOneMyFavoriteWithFilmObject({{}, {}, QStringLiteral("watched"), {}, {}, {}}));
-        QVERIFY(JXDatabaseHelper::saveCategoryFilm({QStringLiteral("g1"), {}, QStringLiteral("Drama"), {}}));
+        QVERIFY(JXDatabaseHelper::addOneMyFavoriteWithFilmObject(
+            { {}, {}, QStringLiteral("watched"), {}, {}, {} }));
+        QVERIFY(JXDatabaseHelper::saveCategoryFilm(
+            { QStringLiteral("g1"), {}, QStringLiteral("Drama"), {} }));
 
         QVERIFY(JXDatabaseHelper::clearAllDataOfUser());
 
         QStringList episodes;
-        for (const QString &filmId : {QStringLiteral("partial"), QStringLiteral("finished"), QStringLiteral("watched")}) {
+        for (const QString &filmId :
+             { QStringLiteral("partial"), QStringLiteral("finished"), QStringLiteral("watched") }) {
             for (const EpisodeRow &row : JXDatabaseHelper::getAllEpisodeRowsFromFilmId(filmId))
                 episodes << *row.id_episode;
         }
         episodes.sort();
-        QCOMPARE(episodes, QStringList({"f1", "p1"}));
+        QCOMPARE(episodes, QStringList({ "f1", "p1" }));
         QVERIFY(JXDatabaseHelper::getFilmFromFilmID(QStringLiteral("partial")));
         QVERIFY(JXDatabaseHelper::getFilmFromFilmID(QStringLiteral("finished")));
         QVERIFY(!JXDatabaseHelper::getFilmFromFilmID(QStringLiteral("watched")));
@@ -386,9 +441,10 @@ private Q_SLOTS:
             QSqlQuery query(db);
             QVERIFY(query.exec(QStringLiteral("BEGIN")));
             for (int i = 0; i < kRows; ++i) {
-                QVERIFY(JXDatabaseHelper::addOneMyRecent(recent(QStringLiteral("r%1").arg(i), "1", "r")));
+                QVERIFY(JXDatabaseHelper::addOneMyRecent(
+                    recent(QStringLiteral("r%1").arg(i), "1", "r")));
                 QVERIFY(JXDatabaseHelper::addOneMyFavoriteWithFilmObject(
-                    {{}, {}, QStringLiteral("f%1").arg(i), {}, {}, {}}));
+                    { {}, {}, QStringLiteral("f%1").arg(i), {}, {}, {} }));
             }
             QVERIFY(query.exec(QStringLiteral("COMMIT")));
         }
@@ -397,17 +453,17 @@ private Q_SLOTS:
         kept.totalByte = QStringLiteral("1000.000000");
         storeEpisode(QStringLiteral("film"), kept);
 
-        std::atomic<bool> wiping{true};
-        std::atomic<int> failedWrites{0};
-        std::atomic<int> halfSeen{0};
-        std::atomic<int> reads{0};
+        std::atomic<bool> wiping { true };
+        std::atomic<int> failedWrites { 0 };
+        std::atomic<int> halfSeen { 0 };
+        std::atomic<int> reads { 0 };
         QSemaphore started;
         QThread *writer = QThread::create([&] {
             started.release();
             for (int i = 1; i <= 200; ++i) {
                 if (!JXDatabaseHelper::updateOneEpisodeFromEpID(QStringLiteral("kept"), i / 1000.0,
-                                                               QStringLiteral("1"), 1000, {},
-                                                               QStringLiteral("0"))
+                                                                QStringLiteral("1"), 1000, {},
+                                                                QStringLiteral("0"))
                     || !JXDatabaseHelper::createNewSuggestSearchWithKey(QString::number(i)))
                     ++failedWrites;
             }
@@ -416,8 +472,8 @@ private Q_SLOTS:
             started.release();
             QSqlQuery query(JXDatabaseHelper::database());
             while (wiping || reads < 5) {
-                if (!query.exec(QStringLiteral(
-                        "SELECT (SELECT count(*) FROM MyRecent), (SELECT count(*) FROM MyFavoriteFilm)"))
+                if (!query.exec(QStringLiteral("SELECT (SELECT count(*) FROM MyRecent), (SELECT "
+                                               "count(*) FROM MyFavoriteFilm)"))
                     || !query.next()) {
                     ++halfSeen;
                     break;
@@ -468,7 +524,8 @@ private Q_SLOTS:
         QFETCH(bool, withFile);
 
         // A hostile id would name Documents/../victim.mp4.
-        const QString file = DataRoot::documentsPath() + QLatin1Char('/') + id + QStringLiteral(".mp4");
+        const QString file
+            = DataRoot::documentsPath() + QLatin1Char('/') + id + QStringLiteral(".mp4");
         EpisodeRow row = episode(id);
         row.lastDownload = QStringLiteral("1.000000");
         if (withPath)
@@ -492,20 +549,39 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("id");
-        QTest::addColumn<QString>("file");  // null: refused
+        QTest::addColumn<QString>("file"); // null: refused
 
-        QTest::newRow("extension in capitals, query") << "http://h/v/file.MP4?sig=1" << "123" << "123.mp4";
-        QTest::newRow("no extension") << "http://h/v/file" << "123" << "123.mp4";
-        QTest::newRow("mkv") << "https://h/a.b/file.mkv" << "ep_1-2" << "ep_1-2.mkv";
-        QTest::newRow("ts") << "http://h/seg.ts" << "9" << "9.ts";
-        QTest::newRow("not a video extension") << "http://h/v/file.exe" << "123" << "123.mp4";
-        QTest::newRow("stored local path") << "/data/Documents/77.webm" << "77" << "77.webm";
-        QTest::newRow("not an address") << "http://[bad" << "5" << "5.mp4";
-        QTest::newRow("parent folder") << "http://h/v.mp4" << ".." << QString();
-        QTest::newRow("path in id") << "http://h/v.mp4" << "../x" << QString();
-        QTest::newRow("slash") << "http://h/v.mp4" << "a/b" << QString();
-        QTest::newRow("dot") << "http://h/v.mp4" << "a.b" << QString();
-        QTest::newRow("empty") << "http://h/v.mp4" << "" << QString();
+        QTest::newRow("extension in capitals, query") << "http://h/v/file.MP4?sig=1"
+                                                      << "123"
+                                                      << "123.mp4";
+        QTest::newRow("no extension") << "http://h/v/file"
+                                      << "123"
+                                      << "123.mp4";
+        QTest::newRow("mkv") << "https://h/a.b/file.mkv"
+                             << "ep_1-2"
+                             << "ep_1-2.mkv";
+        QTest::newRow("ts") << "http://h/seg.ts"
+                            << "9"
+                            << "9.ts";
+        QTest::newRow("not a video extension") << "http://h/v/file.exe"
+                                               << "123"
+                                               << "123.mp4";
+        QTest::newRow("stored local path") << "/data/Documents/77.webm"
+                                           << "77"
+                                           << "77.webm";
+        QTest::newRow("not an address") << "http://[bad"
+                                        << "5"
+                                        << "5.mp4";
+        QTest::newRow("parent folder") << "http://h/v.mp4"
+                                       << ".." << QString();
+        QTest::newRow("path in id") << "http://h/v.mp4"
+                                    << "../x" << QString();
+        QTest::newRow("slash") << "http://h/v.mp4"
+                               << "a/b" << QString();
+        QTest::newRow("dot") << "http://h/v.mp4"
+                             << "a.b" << QString();
+        QTest::newRow("empty") << "http://h/v.mp4"
+                               << "" << QString();
         QTest::newRow("too long") << "http://h/v.mp4" << QString(65, QLatin1Char('a')) << QString();
         QTest::newRow("64 is fine") << "http://h/v.mp4" << QString(64, QLatin1Char('a'))
                                     << QString(64, QLatin1Char('a')) + ".mp4";
@@ -537,34 +613,46 @@ private Q_SLOTS:
         QTest::addColumn<QString>("incoming");
         QTest::addColumn<QString>("winner");
 
-        QTest::newRow("older stays out") << "1700000100" << "1700000099" << "stored";
-        QTest::newRow("same time replaces") << "1700000100" << "1700000100" << "incoming";
-        QTest::newRow("newer replaces") << "1700000100" << "1700000101" << "incoming";
-        QTest::newRow("more digits is newer") << "99" << "100" << "incoming";
+        QTest::newRow("older stays out") << "1700000100"
+                                         << "1700000099"
+                                         << "stored";
+        QTest::newRow("same time replaces") << "1700000100"
+                                            << "1700000100"
+                                            << "incoming";
+        QTest::newRow("newer replaces") << "1700000100"
+                                        << "1700000101"
+                                        << "incoming";
+        QTest::newRow("more digits is newer") << "99"
+                                              << "100"
+                                              << "incoming";
         QTest::newRow("no time replaces") << "1700000100" << QString() << "incoming";
-        QTest::newRow("over a row without time") << QString() << "5" << "incoming";
+        QTest::newRow("over a row without time") << QString() << "5"
+                                                 << "incoming";
     }
 
     void recentNewerSave()
     {
         QFETCH(QString, stored);
         QFETCH(QString, incoming);
-        QVERIFY(JXDatabaseHelper::addOneMyRecent(recent(QStringLiteral("f1"), stored, QStringLiteral("stored"))));
-        QVERIFY(JXDatabaseHelper::addOneMyRecent(recent(QStringLiteral("f1"), incoming, QStringLiteral("incoming"))));
+        QVERIFY(JXDatabaseHelper::addOneMyRecent(
+            recent(QStringLiteral("f1"), stored, QStringLiteral("stored"))));
+        QVERIFY(JXDatabaseHelper::addOneMyRecent(
+            recent(QStringLiteral("f1"), incoming, QStringLiteral("incoming"))));
         QCOMPARE(countRows(QStringLiteral("MyRecent")), 1);
-        QTEST(*JXDatabaseHelper::getMyRecentRowWithRecentId(QStringLiteral("f1"))->name_en, "winner");
+        QTEST(*JXDatabaseHelper::getMyRecentRowWithRecentId(QStringLiteral("f1"))->name_en,
+              "winner");
     }
 
     void recentsNewestFirst()
     {
         // Text order would put "9" first.
-        for (const char *time : {"9", "100", "10"})
+        for (const char *time : { "9", "100", "10" })
             QVERIFY(JXDatabaseHelper::addOneMyRecent(
                 recent(QStringLiteral("f") + QLatin1String(time), QLatin1String(time), {})));
         QStringList order;
         for (const RecentRow &row : JXDatabaseHelper::getAllMyRecentRows())
             order << *row.timeSave;
-        QCOMPARE(order, QStringList({"100", "10", "9"}));
+        QCOMPARE(order, QStringList({ "100", "10", "9" }));
 
         QVERIFY(JXDatabaseHelper::checkRecentIsExistsInDatabase(QStringLiteral("f10")));
         QVERIFY(JXDatabaseHelper::deleteMyRecentWithId(QStringLiteral("f10")));
@@ -580,7 +668,8 @@ private Q_SLOTS:
         QVERIFY(JXDatabaseHelper::addOneMyRecent(recent(QStringLiteral("plain"), "2", {})));
         QVERIFY(JXDatabaseHelper::addOneMyRecent(recent(QStringLiteral("../outside"), "1", {})));
 
-        const RecordList<JXMyRecentObject> rows = JXUserVideoManager::sharedInstance().getAllMyRecent();
+        const RecordList<JXMyRecentObject> rows
+            = JXUserVideoManager::sharedInstance().getAllMyRecent();
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows.at(0)->thumb(), StoreText(documents() + QStringLiteral("/shot.jpg")));
         QCOMPARE(rows.at(1)->thumb(), StoreText("http://img/plain"));
@@ -597,16 +686,17 @@ private Q_SLOTS:
     {
         QVERIFY(!JXDatabaseHelper::checkFilmIsBookmark(QStringLiteral("b")));
         QVERIFY(JXUserVideoManager::sharedInstance().getListMyFavorite().isEmpty());
-        for (const char *id : {"b", "a", "b"}) {
+        for (const char *id : { "b", "a", "b" }) {
             JXMyFavoriteObject favorite;
             favorite.id_film = QLatin1String(id);
             favorite.name_en = QStringLiteral("name ") + QLatin1String(id);
             QVERIFY(JXDatabaseHelper::addOneMyFavoriteWithFilmObject(favorite));
         }
         QStringList ids;
-        for (const JXMyFavoriteObject &favorite : JXUserVideoManager::sharedInstance().getListMyFavorite())
+        for (const JXMyFavoriteObject &favorite :
+             JXUserVideoManager::sharedInstance().getListMyFavorite())
             ids << *favorite.id_film;
-        QCOMPARE(ids, QStringList({"b", "a"}));  // first added first
+        QCOMPARE(ids, QStringList({ "b", "a" })); // first added first
         QVERIFY(JXDatabaseHelper::checkFilmIsBookmark(QStringLiteral("b")));
         QVERIFY(JXDatabaseHelper::deleteMyFavoriteWithId(QStringLiteral("b")));
         QVERIFY(!JXDatabaseHelper::checkFilmIsBookmark(QStringLiteral("b")));
@@ -619,19 +709,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("released");
         QTest::addColumn<QString>("year");
 
-        QTest::newRow("year") << "2015" << "2015";
-        QTest::newRow("five characters") << "2015a" << "2015a";
+        QTest::newRow("year") << "2015"
+                              << "2015";
+        QTest::newRow("five characters") << "2015a"
+                                         << "2015a";
         QTest::newRow("six characters") << "201512" << QString();
         QTest::newRow("three characters") << "201" << QString();
-        QTest::newRow("date") << "12-03, 2015" << "2015";
+        QTest::newRow("date") << "12-03, 2015"
+                              << "2015";
     }
 
     void favouriteFromService()
     {
         QFETCH(QString, released);
-        const QJsonObject object{{"id", 42}, {"name", "Name"}, {"name_vi", "Tên"},
-                                 {"released", released},
-                                 {"poster", QJsonObject{{"480", "http://p/480"}, {"640", "http://p/640"}}}};
+        const QJsonObject object {
+            { "id", 42 },
+            { "name", "Name" },
+            { "name_vi", "Tên" },
+            { "released", released },
+            { "poster", QJsonObject { { "480", "http://p/480" }, { "640", "http://p/640" } } }
+        };
         const JXMyFavoriteObject favorite = JXMyFavoriteObject::myFavoriteObjectFromObject(object);
         QCOMPARE(favorite.id_film, StoreText("42"));
         QCOMPARE(favorite.name_vi, StoreText("Tên"));
@@ -642,14 +739,15 @@ private Q_SLOTS:
 
     void genres()
     {
-        for (const char *id : {"2", "10", "2"})
+        for (const char *id : { "2", "10", "2" })
             QVERIFY(JXDatabaseHelper::saveCategoryFilm(
-                {QLatin1String(id), {}, QStringLiteral("Genre ") + QLatin1String(id), {}}));
+                { QLatin1String(id), {}, QStringLiteral("Genre ") + QLatin1String(id), {} }));
         QStringList ids;
         for (const JXCategoryObject &category : JXDatabaseHelper::getAllCategoryFilm())
             ids << *category.id_category;
-        QCOMPARE(ids, QStringList({"10", "2"}));  // text order
-        QCOMPARE(JXDatabaseHelper::getOneCategoryWithId(QStringLiteral("10"))->name, StoreText("Genre 10"));
+        QCOMPARE(ids, QStringList({ "10", "2" })); // text order
+        QCOMPARE(JXDatabaseHelper::getOneCategoryWithId(QStringLiteral("10"))->name,
+                 StoreText("Genre 10"));
         QVERIFY(!JXDatabaseHelper::getOneCategoryWithId(QStringLiteral("' OR 1=1 --")));
         QVERIFY(JXDatabaseHelper::deleteAllCategoryFilm());
         QVERIFY(JXDatabaseHelper::getAllCategoryFilm().isEmpty());
@@ -669,7 +767,7 @@ private Q_SLOTS:
     void keywordsAreLiteral()
     {
         QFETCH(QString, keyword);
-        for (const QString &stored : {QStringLiteral("abc"), QStringLiteral("a_c"), keyword})
+        for (const QString &stored : { QStringLiteral("abc"), QStringLiteral("a_c"), keyword })
             QVERIFY(JXDatabaseHelper::createNewSuggestSearchWithKey(stored));
         const QList<SuggestSearchRow> found = JXDatabaseHelper::getSuggestSearchWithKey(keyword);
         QCOMPARE(found.size(), 1);
@@ -681,11 +779,13 @@ private Q_SLOTS:
     void repeatedKeywordKeepsOneRow()
     {
         QVERIFY(JXDatabaseHelper::createNewSuggestSearchWithKey(QStringLiteral("a")));
-        const QDateTime first = JXDatabaseHelper::getSuggestSearchWithKey(QStringLiteral("a")).first().create_date;
+        const QDateTime first
+            = JXDatabaseHelper::getSuggestSearchWithKey(QStringLiteral("a")).first().create_date;
         QVERIFY(JXDatabaseHelper::createNewSuggestSearchWithKey(QStringLiteral("b")));
         QTest::qWait(5);
         QVERIFY(JXDatabaseHelper::createNewSuggestSearchWithKey(QStringLiteral("a")));
-        const QList<SuggestSearchRow> rows = JXDatabaseHelper::getSuggestSearchWithKey(QStringLiteral("a"));
+        const QList<SuggestSearchRow> rows
+            = JXDatabaseHelper::getSuggestSearchWithKey(QStringLiteral("a"));
         QCOMPARE(rows.size(), 1);
         QVERIFY(rows.first().create_date > first);
         QCOMPARE(JXDatabaseHelper::getNewestSuggestSearch(5).first().keywork, QStringLiteral("a"));
@@ -693,13 +793,13 @@ private Q_SLOTS:
 
     void fiveNewestKeywords()
     {
-        const QStringList keywords = {"one", "two", "three", "four", "five", "six"};
+        const QStringList keywords = { "one", "two", "three", "four", "five", "six" };
         for (const QString &keyword : keywords)
             QVERIFY(JXDatabaseHelper::createNewSuggestSearchWithKey(keyword));
         QStringList shown;
         for (const SuggestSearchRow &row : JXDatabaseHelper::getNewestSuggestSearch(5))
             shown << row.keywork;
-        QCOMPARE(shown, QStringList({"six", "five", "four", "three", "two"}));
+        QCOMPARE(shown, QStringList({ "six", "five", "four", "three", "two" }));
         QVERIFY(JXDatabaseHelper::getSuggestSearchWithKey(QStringLiteral("one")).isEmpty());
         QCOMPARE(countRows(QStringLiteral("SuggestSearch")), 5);
     }
@@ -709,16 +809,19 @@ private Q_SLOTS:
     void olderSchemaMigrates()
     {
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
+            QSqlDatabase db
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
             db.setDatabaseName(DataRoot::storeFile());
             QVERIFY(db.open());
             QVERIFY(JXDatabaseHelper::migrate(db, 1));
             QSqlQuery query(db);
-            QVERIFY(query.exec(QStringLiteral("INSERT INTO Film (id_film, name_en) VALUES ('f1', 'Old film')")));
+            QVERIFY(query.exec(
+                QStringLiteral("INSERT INTO Film (id_film, name_en) VALUES ('f1', 'Old film')")));
             QVERIFY(query.exec(QStringLiteral(
                 "INSERT INTO Episode (id_episode, id_film, lastDownload, isDownloaded)"
                 " VALUES ('e1', 'f1', '0.500000', '0')")));
-            QVERIFY(query.exec(QStringLiteral("INSERT INTO MyRecent (id_film, timeSave) VALUES ('f1', '7')")));
+            QVERIFY(query.exec(
+                QStringLiteral("INSERT INTO MyRecent (id_film, timeSave) VALUES ('f1', '7')")));
             QVERIFY(query.exec(QStringLiteral("PRAGMA user_version")) && query.next());
             QCOMPARE(query.value(0).toInt(), 1);
             query.finish();
@@ -726,14 +829,16 @@ private Q_SLOTS:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("v1"));
 
-        QCOMPARE(JXDatabaseHelper::getFilmFromFilmID(QStringLiteral("f1"))->name_en, StoreText("Old film"));
+        QCOMPARE(JXDatabaseHelper::getFilmFromFilmID(QStringLiteral("f1"))->name_en,
+                 StoreText("Old film"));
         QCOMPARE(JXDatabaseHelper::getAllDownloadingRows().size(), 1);
         QCOMPARE(JXDatabaseHelper::getAllMyRecentRows().size(), 1);
         QSqlQuery query(JXDatabaseHelper::database());
         QVERIFY(query.exec(QStringLiteral("PRAGMA user_version")) && query.next());
         QCOMPARE(query.value(0).toInt(), JXDatabaseHelper::schemaVersion());
         query.finish();
-        QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(QJsonObject{{"code", 0}}, {}, "/x", "POST"));
+        QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(QJsonObject { { "code", 0 } }, {}, "/x",
+                                                         "POST"));
     }
 
     // A logout wipe that fails leaves the previous user's rows, is reported and runs
@@ -772,11 +877,13 @@ private Q_SLOTS:
     {
         const int newer = JXDatabaseHelper::schemaVersion() + 1;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
+            QSqlDatabase db
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
             db.setDatabaseName(DataRoot::storeFile());
             QVERIFY(db.open());
             QSqlQuery query(db);
-            QVERIFY(query.exec(QStringLiteral("CREATE TABLE Film (id_film TEXT PRIMARY KEY, title TEXT)")));
+            QVERIFY(query.exec(
+                QStringLiteral("CREATE TABLE Film (id_film TEXT PRIMARY KEY, title TEXT)")));
             QVERIFY(query.exec(QStringLiteral("INSERT INTO Film VALUES ('f1', 'Kept')")));
             QVERIFY(query.exec(QStringLiteral("PRAGMA user_version = %1").arg(newer)));
             query.finish();
@@ -785,12 +892,14 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(QStringLiteral("newer"));
 
         QStringList alerts;
-        AlertPresenter::setHandler([&alerts](const QString &, const QString &message, const QStringList &,
+        AlertPresenter::setHandler([&alerts](const QString &, const QString &message,
+                                             const QStringList &,
                                              AlertPresenter::Dismissed) { alerts << message; });
         ApplicationLayers().setUpObjectStore();
         QVERIFY(!JXDatabaseHelper::setupStore());
         QVERIFY(JXDatabaseHelper::storeIsNewerThanProgram());
-        QVERIFY2(JXDatabaseHelper::storeFailure().contains(QStringLiteral("schema version %1").arg(newer)),
+        QVERIFY2(JXDatabaseHelper::storeFailure().contains(
+                     QStringLiteral("schema version %1").arg(newer)),
                  qPrintable(JXDatabaseHelper::storeFailure()));
         QVERIFY(logged(QStringLiteral("refused the store")));
         QVERIFY(!JXDatabaseHelper::getFilmFromFilmID(QStringLiteral("f1")));
@@ -799,7 +908,8 @@ private Q_SLOTS:
         QVERIFY(alerts.first().contains(QStringLiteral("newer version")));
         AlertPresenter::setHandler({});
 
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
         db.setDatabaseName(DataRoot::storeFile());
         QVERIFY(db.open());
         {
@@ -821,7 +931,8 @@ private Q_SLOTS:
     // a migration target.
     void migrationStepsRunInOrder()
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("steps"));
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("steps"));
         db.setDatabaseName(m_home->filePath(QStringLiteral("steps.sqlite")));
         QVERIFY(db.open());
         {
@@ -844,7 +955,8 @@ private Q_SLOTS:
     {
         QSqlQuery query(JXDatabaseHelper::database());
         QVERIFY(query.exec(QStringLiteral("DROP TABLE MyFavoriteFilm")));
-        QVERIFY(!JXDatabaseHelper::addOneMyFavoriteWithFilmObject({{}, {}, QStringLiteral("f"), {}, {}, {}}));
+        QVERIFY(!JXDatabaseHelper::addOneMyFavoriteWithFilmObject(
+            { {}, {}, QStringLiteral("f"), {}, {}, {} }));
         QVERIFY(logged(QStringLiteral("no such table: MyFavoriteFilm")));
         QVERIFY(!JXDatabaseHelper::clearAllDataOfUser());
         QVERIFY(logged(QStringLiteral("rolled back")));

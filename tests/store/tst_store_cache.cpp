@@ -16,10 +16,10 @@
 
 namespace {
 
-const QString kDiscover =
-    QStringLiteral("/content/discover?access_token={access_token}&lang={lang}&build={build_index}");
+const QString kDiscover = QStringLiteral(
+    "/content/discover?access_token={access_token}&lang={lang}&build={build_index}");
 const QString kPost = QStringLiteral("POST");
-const QJsonObject kCached{{"code", 0}, {"data", "cached"}};
+const QJsonObject kCached { { "code", 0 }, { "data", "cached" } };
 
 // What one delivery was: "null", "cached", "fresh", "refusal" or "error".
 QString kindOf(const QJsonValue &answer)
@@ -32,7 +32,7 @@ QString kindOf(const QJsonValue &answer)
     if (object.value(QLatin1String("code")).toInt(-1) != 0)
         return QStringLiteral("refusal");
     return object.value(QLatin1String("data")).isArray() ? QStringLiteral("fresh")
-                                                          : QStringLiteral("other");
+                                                         : QStringLiteral("other");
 }
 
 int cacheRows()
@@ -76,11 +76,13 @@ class TestStoreCache : public QObject
                 JXAPIEngineer::sharedInstance().requestWithLink(kDiscover, kPost, {}, done, fail);
             },
             [this](const QJsonValue &answer) {
-                m_offGuiThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
+                m_offGuiThread
+                    |= QThread::currentThread() != QCoreApplication::instance()->thread();
                 m_deliveries << kindOf(answer);
             },
             [this](const ApiError &) {
-                m_offGuiThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
+                m_offGuiThread
+                    |= QThread::currentThread() != QCoreApplication::instance()->thread();
                 m_deliveries << QStringLiteral("error");
             },
             std::move(read));
@@ -127,13 +129,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("storedAfter");
 
         // The stall holds the answer back so the cached one comes first.
-        QTest::newRow("cached, online") << true << true << "stall" << QStringList{"cached", "fresh"} << "fresh";
-        QTest::newRow("cached, offline") << true << true << "drop" << QStringList{"cached", "cached"} << "cached";
-        QTest::newRow("nothing cached, offline") << false << true << "drop" << QStringList{"null", "error"} << "none";
-        QTest::newRow("nothing cached, online") << false << true << "stall" << QStringList{"null", "fresh"} << "fresh";
-        QTest::newRow("write only, online") << true << false << "" << QStringList{"fresh"} << "fresh";
-        QTest::newRow("write only, offline") << true << false << "drop" << QStringList{"error"} << "cached";
-        QTest::newRow("error answer is not stored") << true << false << "refusal" << QStringList{"refusal"} << "cached";
+        QTest::newRow("cached, online")
+            << true << true << "stall" << QStringList { "cached", "fresh" } << "fresh";
+        QTest::newRow("cached, offline")
+            << true << true << "drop" << QStringList { "cached", "cached" } << "cached";
+        QTest::newRow("nothing cached, offline")
+            << false << true << "drop" << QStringList { "null", "error" } << "none";
+        QTest::newRow("nothing cached, online")
+            << false << true << "stall" << QStringList { "null", "fresh" } << "fresh";
+        QTest::newRow("write only, online")
+            << true << false << "" << QStringList { "fresh" } << "fresh";
+        QTest::newRow("write only, offline")
+            << true << false << "drop" << QStringList { "error" } << "cached";
+        QTest::newRow("error answer is not stored")
+            << true << false << "refusal" << QStringList { "refusal" } << "cached";
     }
 
     void deliveryOrder()
@@ -170,17 +179,28 @@ private Q_SLOTS:
         QTest::addColumn<QVariantMap>("params");
         QTest::addColumn<QStringList>("expected");
 
-        const QString t = QStringLiteral("?access_token={access_token}&lang={lang}&build={build_index}");
-        const QVariantMap banner{{"page", "discover"}, {"section", "header"}, {"type", "banner"}};
-        QTest::newRow("catalogue") << "discover" << "/content/discover" << "/content/discover" + t
-                                   << QVariantMap() << QStringList{"cached", "fresh"};
-        QTest::newRow("banner with cache") << "banner" << "/content/advertise" << "/content/advertise" + t
-                                           << banner << QStringList{"cached", "fresh"};
-        QTest::newRow("banner without cache") << "banner-nocache" << "/content/advertise"
-                                              << "/content/advertise" + t << banner << QStringList{"fresh"};
-        QTest::newRow("top list") << "top" << "/content/top_newest" << "/content/top_newest" + t
-                                  << QVariantMap{{"start", qint64(0)}, {"limit", qint64(12)}}
-                                  << QStringList{"fresh"};
+        const QString t
+            = QStringLiteral("?access_token={access_token}&lang={lang}&build={build_index}");
+        const QVariantMap banner { { "page", "discover" },
+                                   { "section", "header" },
+                                   { "type", "banner" } };
+        QTest::newRow("catalogue")
+            << "discover"
+            << "/content/discover"
+            << "/content/discover" + t << QVariantMap() << QStringList { "cached", "fresh" };
+        QTest::newRow("banner with cache")
+            << "banner"
+            << "/content/advertise"
+            << "/content/advertise" + t << banner << QStringList { "cached", "fresh" };
+        QTest::newRow("banner without cache")
+            << "banner-nocache"
+            << "/content/advertise"
+            << "/content/advertise" + t << banner << QStringList { "fresh" };
+        QTest::newRow("top list") << "top"
+                                  << "/content/top_newest"
+                                  << "/content/top_newest" + t
+                                  << QVariantMap { { "start", qint64(0) }, { "limit", qint64(12) } }
+                                  << QStringList { "fresh" };
     }
 
     void engineCalls()
@@ -199,7 +219,8 @@ private Q_SLOTS:
             m_offGuiThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
             m_deliveries << kindOf(answer);
         };
-        const JXErrorBlock fail = [this](const ApiError &) { m_deliveries << QStringLiteral("error"); };
+        const JXErrorBlock fail
+            = [this](const ApiError &) { m_deliveries << QStringLiteral("error"); };
         if (call == "discover")
             api.getAllListCategoryWithCompleteBlock(done, fail);
         else if (call.startsWith("banner"))
@@ -227,7 +248,7 @@ private Q_SLOTS:
         QVERIFY(waitDeliveries(1));
         release.release();
         QTest::qWait(150);
-        QCOMPARE(m_deliveries, QStringList{"fresh"});
+        QCOMPARE(m_deliveries, QStringList { "fresh" });
     }
 
     // A failure that comes before the first read still delivers the reads in order.
@@ -236,19 +257,20 @@ private Q_SLOTS:
         QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(kCached, {}, kDiscover, kPost));
         QVERIFY(setFault("drop"));
         QSemaphore release;
-        std::atomic<int> reads{0};
+        std::atomic<int> reads { 0 };
         QObject context;
         call(true, &context, [&] {
             if (reads++ == 0)
                 release.acquire();
             return JXDatabaseHelper::getApiJsonDataFromCacheWithURL(kDiscover, {}, kPost);
         });
-        QVERIFY(QTest::qWaitFor([&] { return m_demo.lastRequest("/content/discover").value("count").toInt() > 0; }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_demo.lastRequest("/content/discover").value("count").toInt() > 0; }));
         QTest::qWait(100);
         QVERIFY(m_deliveries.isEmpty());
         release.release();
         QVERIFY(waitDeliveries(2));
-        QCOMPARE(m_deliveries, (QStringList{"cached", "cached"}));
+        QCOMPARE(m_deliveries, (QStringList { "cached", "cached" }));
     }
 
     void deliveriesStopWithTheirContext()
@@ -276,7 +298,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("method");
         QTest::addColumn<bool>("found");
 
-        const QVariantMap banner{{"page", "discover"}, {"section", "header"}, {"type", "banner"}};
+        const QVariantMap banner { { "page", "discover" },
+                                   { "section", "header" },
+                                   { "type", "banner" } };
         QVariantMap withTime = banner;
         withTime.insert("time", "20");
         withTime.insert("hash", "abc");
@@ -286,8 +310,11 @@ private Q_SLOTS:
         QTest::newRow("time and hash left out") << withTime << banner << "POST" << true;
         QTest::newRow("other parameters") << banner << otherSection << "POST" << false;
         QTest::newRow("other method") << banner << banner << "GET" << false;
-        QTest::newRow("text is not a number") << QVariantMap{{"start", 0}} << QVariantMap{{"start", "0"}} << "POST" << false;
-        QTest::newRow("hostile value") << QVariantMap{{"q", "' OR 1=1 --"}} << QVariantMap{{"q", "%"}} << "POST" << false;
+        QTest::newRow("text is not a number")
+            << QVariantMap { { "start", 0 } } << QVariantMap { { "start", "0" } } << "POST"
+            << false;
+        QTest::newRow("hostile value") << QVariantMap { { "q", "' OR 1=1 --" } }
+                                       << QVariantMap { { "q", "%" } } << "POST" << false;
     }
 
     void cacheKey()
@@ -296,7 +323,8 @@ private Q_SLOTS:
         QFETCH(QVariantMap, looked);
         QFETCH(QString, method);
         QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(kCached, saved, kDiscover, kPost));
-        const auto stored = JXDatabaseHelper::getApiJsonDataFromCacheWithURL(kDiscover, looked, method);
+        const auto stored
+            = JXDatabaseHelper::getApiJsonDataFromCacheWithURL(kDiscover, looked, method);
         QTEST(stored.has_value(), "found");
         if (stored)
             QCOMPARE(*stored, QJsonValue(kCached));
@@ -306,12 +334,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonValue>("answer");
         QTest::addColumn<bool>("stored");
-        QTest::newRow("code 0") << QJsonValue(QJsonObject{{"code", 0}, {"data", QJsonArray{1}}}) << true;
-        QTest::newRow("code \"0\"") << QJsonValue(QJsonObject{{"code", "0"}}) << true;
-        QTest::newRow("code 3") << QJsonValue(QJsonObject{{"code", 3}, {"message", "no"}}) << false;
-        QTest::newRow("no code") << QJsonValue(QJsonObject{{"status", true}}) << false;
-        QTest::newRow("code null") << QJsonValue(QJsonObject{{"code", QJsonValue::Null}}) << false;
-        QTest::newRow("not an object") << QJsonValue(QJsonArray{0}) << false;
+        QTest::newRow("code 0") << QJsonValue(
+            QJsonObject { { "code", 0 }, { "data", QJsonArray { 1 } } })
+                                << true;
+        QTest::newRow("code \"0\"") << QJsonValue(QJsonObject { { "code", "0" } }) << true;
+        QTest::newRow("code 3") << QJsonValue(QJsonObject { { "code", 3 }, { "message", "no" } })
+                                << false;
+        QTest::newRow("no code") << QJsonValue(QJsonObject { { "status", true } }) << false;
+        QTest::newRow("code null")
+            << QJsonValue(QJsonObject { { "code", QJsonValue::Null } }) << false;
+        QTest::newRow("not an object") << QJsonValue(QJsonArray { 0 }) << false;
     }
 
     void onlyCodeZeroIsStored()
@@ -335,7 +367,8 @@ private Q_SLOTS:
                 start.acquire();
                 for (int i = 0; i < 50; ++i)
                     QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(
-                        QJsonObject{{"code", 0}, {"data", tag * 100 + i}}, {{"page", "x"}}, kDiscover, kPost));
+                        QJsonObject { { "code", 0 }, { "data", tag * 100 + i } },
+                        { { "page", "x" } }, kDiscover, kPost));
             });
         };
         QThread *first = writer(1);
@@ -348,8 +381,11 @@ private Q_SLOTS:
         delete first;
         delete second;
         QCOMPARE(cacheRows(), 1);
-        const int last = JXDatabaseHelper::getApiJsonDataFromCacheWithURL(kDiscover, {{"page", "x"}}, kPost)
-                             ->toObject().value("data").toInt();
+        const int last = JXDatabaseHelper::getApiJsonDataFromCacheWithURL(
+                             kDiscover, { { "page", "x" } }, kPost)
+                             ->toObject()
+                             .value("data")
+                             .toInt();
         QVERIFY(last == 149 || last == 249);
     }
 };

@@ -29,23 +29,28 @@ QJsonObject detailAnswer(const QList<int> &seasons, bool flat = false)
             episodes.append(5);
             continue;
         }
-        QJsonObject season{{"name", QStringLiteral("Season %1").arg(s + 1)}};
+        QJsonObject season { { "name", QStringLiteral("Season %1").arg(s + 1) } };
         if (seasons[s] >= 0) {
             QJsonArray contents;
             for (int e = 0; e < seasons[s]; ++e)
-                contents.append(QJsonObject{{"id", QStringLiteral("s%1e%2").arg(s).arg(e)},
-                                            {"name", QStringLiteral("Tập %1").arg(e + 1)},
-                                            {"order", e + 1}});
+                contents.append(QJsonObject { { "id", QStringLiteral("s%1e%2").arg(s).arg(e) },
+                                              { "name", QStringLiteral("Tập %1").arg(e + 1) },
+                                              { "order", e + 1 } });
             season.insert("contents", contents);
         }
         episodes.append(season);
     }
-    const QJsonObject film{{"id", "f1"}, {"name", "Film"}, {"name_vi", "Phim"}, {"year", "2015"},
-                           {"season", 1}, {"tv_show", 1}, {"poster", QJsonObject{{"320", "http://p/320"}}},
-                           {"episodes", episodes}};
+    const QJsonObject film { { "id", "f1" },
+                             { "name", "Film" },
+                             { "name_vi", "Phim" },
+                             { "year", "2015" },
+                             { "season", 1 },
+                             { "tv_show", 1 },
+                             { "poster", QJsonObject { { "320", "http://p/320" } } },
+                             { "episodes", episodes } };
     if (flat)
-        return QJsonObject{{"id_film", "f1"}, {"name_en", "Film"}};
-    return QJsonObject{{"code", 0}, {"data", film}};
+        return QJsonObject { { "id_film", "f1" }, { "name_en", "Film" } };
+    return QJsonObject { { "code", 0 }, { "data", film } };
 }
 
 void storeRecent(const QString &season, const QString &episode)
@@ -114,11 +119,14 @@ private Q_SLOTS:
         film.id_film = QStringLiteral("f1");
         QVERIFY(JXDatabaseHelper::saveDetailFilm(film));
         QVERIFY(JXDatabaseHelper::saveOneEpisode(row, film));
-        QVERIFY(JXDatabaseHelper::updateOneEpisodeSubtitleFromEpID(QStringLiteral("e1"), QStringLiteral("e1.srt")));
+        QVERIFY(JXDatabaseHelper::updateOneEpisodeSubtitleFromEpID(QStringLiteral("e1"),
+                                                                   QStringLiteral("e1.srt")));
 
-        const QJsonArray answer{QJsonObject{{"id", "e1"}, {"name", "Tập 1"}, {"order", 1}},
-                                QJsonObject{{"id", "e2"}, {"order", "2"}}, 5};
-        const RecordList<JXEpisodeObject> list = *JXDatabaseHelper::createEpisodeListFromListDict(answer);
+        const QJsonArray answer { QJsonObject {
+                                      { "id", "e1" }, { "name", "Tập 1" }, { "order", 1 } },
+                                  QJsonObject { { "id", "e2" }, { "order", "2" } }, 5 };
+        const RecordList<JXEpisodeObject> list
+            = *JXDatabaseHelper::createEpisodeListFromListDict(answer);
         QCOMPARE(list.size(), 3);
         QCOMPARE(list[0]->lastDuration(), StoreText("300"));
         QCOMPARE(list[0]->isDownloaded(), StoreText("1"));
@@ -141,10 +149,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nameVi");
         QTest::addColumn<QString>("nameEn");
         QTest::addColumn<QString>("name");
-        QTest::newRow("answer's name") << QJsonObject{{"name", "A"}} << "V" << "E" << "A";
-        QTest::newRow("stored Vietnamese") << QJsonObject{} << "V" << "E" << "V";
-        QTest::newRow("stored English") << QJsonObject{} << QString() << "E" << "E";
-        QTest::newRow("none") << QJsonObject{{"name", QJsonValue::Null}} << QString() << QString() << "";
+        QTest::newRow("answer's name") << QJsonObject { { "name", "A" } } << "V"
+                                       << "E"
+                                       << "A";
+        QTest::newRow("stored Vietnamese") << QJsonObject {} << "V"
+                                           << "E"
+                                           << "V";
+        QTest::newRow("stored English") << QJsonObject {} << QString() << "E"
+                                        << "E";
+        QTest::newRow("none") << QJsonObject { { "name", QJsonValue::Null } } << QString()
+                              << QString() << "";
     }
 
     void episodeName()
@@ -164,9 +178,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonObject>("object");
         QTest::addColumn<int>("type");
-        QTest::newRow("cloud host") << QJsonObject{{"type", "drive.google"}} << 0;
-        QTest::newRow("other type") << QJsonObject{{"type", "mp4"}} << 2;
-        QTest::newRow("no type") << QJsonObject{} << 1;
+        QTest::newRow("cloud host") << QJsonObject { { "type", "drive.google" } } << 0;
+        QTest::newRow("other type") << QJsonObject { { "type", "mp4" } } << 2;
+        QTest::newRow("no type") << QJsonObject {} << 1;
     }
 
     void linkType()
@@ -179,28 +193,37 @@ private Q_SLOTS:
     {
         using Map = QMap<QString, QString>;
         QTest::addColumn<QJsonObject>("object");
-        QTest::addColumn<QVariant>("map");  // Map, or invalid for none
+        QTest::addColumn<QVariant>("map"); // Map, or invalid for none
         QTest::addColumn<QString>("link");
-        QTest::addColumn<QJsonValue>("qualities");  // null: none
+        QTest::addColumn<QJsonValue>("qualities"); // null: none
 
-        const QJsonObject cloud{{"type", "drive.google"},
-                                {"download", QJsonArray{QJsonObject{{"url", "http://host/page"}}}}};
+        const QJsonObject cloud {
+            { "type", "drive.google" },
+            { "download", QJsonArray { QJsonObject { { "url", "http://host/page" } } } }
+        };
         QTest::newRow("cloud, 480 and 1080")
-            << cloud << QVariant::fromValue(Map{{"18", "http://a/?x=1\\u0026y=2"}, {"137", "http://b"}})
+            << cloud
+            << QVariant::fromValue(
+                   Map { { "18", "http://a/?x=1\\u0026y=2" }, { "137", "http://b" } })
             << "http://a/?x=1&y=2"
-            << QJsonValue(QJsonArray{QJsonObject{{"480", "http://a/?x=1&y=2"}}, QJsonObject{{"1080", "http://b"}}});
+            << QJsonValue(QJsonArray { QJsonObject { { "480", "http://a/?x=1&y=2" } },
+                                       QJsonObject { { "1080", "http://b" } } });
         QTest::newRow("cloud, 720 first")
-            << cloud << QVariant::fromValue(Map{{"18", "http://480"}, {"22", "http://720"}})
+            << cloud << QVariant::fromValue(Map { { "18", "http://480" }, { "22", "http://720" } })
             << "http://720"
-            << QJsonValue(QJsonArray{QJsonObject{{"720", "http://720"}}, QJsonObject{{"480", "http://480"}}});
-        QTest::newRow("cloud, no format known") << cloud << QVariant::fromValue(Map{{"5", "x"}}) << "" << QJsonValue(QJsonArray{});
-        QTest::newRow("cloud, page not read") << cloud << QVariant() << "http://host/page" << QJsonValue();
-        const QJsonArray download{QJsonObject{{"url", "http://u"}, {"quality", "q"}}};
-        QTest::newRow("file link") << QJsonObject{{"type", "mp4"}, {"download", download}} << QVariant()
-                                   << "http://u" << QJsonValue(download);
-        QTest::newRow("empty download list") << QJsonObject{{"download", QJsonArray{}}} << QVariant()
-                                             << "" << QJsonValue(QJsonArray{});
-        QTest::newRow("nothing") << QJsonObject{} << QVariant() << "" << QJsonValue();
+            << QJsonValue(QJsonArray { QJsonObject { { "720", "http://720" } },
+                                       QJsonObject { { "480", "http://480" } } });
+        QTest::newRow("cloud, no format known")
+            << cloud << QVariant::fromValue(Map { { "5", "x" } }) << ""
+            << QJsonValue(QJsonArray {});
+        QTest::newRow("cloud, page not read")
+            << cloud << QVariant() << "http://host/page" << QJsonValue();
+        const QJsonArray download { QJsonObject { { "url", "http://u" }, { "quality", "q" } } };
+        QTest::newRow("file link") << QJsonObject { { "type", "mp4" }, { "download", download } }
+                                   << QVariant() << "http://u" << QJsonValue(download);
+        QTest::newRow("empty download list") << QJsonObject { { "download", QJsonArray {} } }
+                                             << QVariant() << "" << QJsonValue(QJsonArray {});
+        QTest::newRow("nothing") << QJsonObject {} << QVariant() << "" << QJsonValue();
     }
 
     void linkAndQualities()
@@ -218,15 +241,15 @@ private Q_SLOTS:
             QCOMPARE(QJsonValue(*listed), qualities);
         // The cloud host's list is built once and kept.
         if (map.isValid()) {
-            link.setListLinkGoogleDrive(QMap<QString, QString>{{"22", "http://other"}});
+            link.setListLinkGoogleDrive(QMap<QString, QString> { { "22", "http://other" } });
             QCOMPARE(link.getListHQ(), listed);
         }
     }
 
     void downloadedLinkIsTheLocalFile()
     {
-        LinkDownloadObject link(QJsonObject{{"type", "drive.google"}});
-        link.setListLinkGoogleDrive(QMap<QString, QString>{{"22", "http://720"}});
+        LinkDownloadObject link(QJsonObject { { "type", "drive.google" } });
+        link.setListLinkGoogleDrive(QMap<QString, QString> { { "22", "http://720" } });
         link.setDownloaded(true);
         link.setLinkSource(QStringLiteral("http://h/file.mkv?sig=1"));
         link.setEpisodeId(QStringLiteral("e7"));
@@ -239,11 +262,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("decoded");
-        QTest::newRow("ampersand") << "a\\u0026b\\u003dc" << "a&b=c";
-        QTest::newRow("capital hex") << "\\u00E9" << "é";
-        QTest::newRow("too short") << "x\\u12" << "x\\u12";
-        QTest::newRow("not hex") << "\\uZZZZ" << "\\uZZZZ";
-        QTest::newRow("other characters stay") << "phim/tập 1" << "phim/tập 1";
+        QTest::newRow("ampersand") << "a\\u0026b\\u003dc"
+                                   << "a&b=c";
+        QTest::newRow("capital hex") << "\\u00E9"
+                                     << "é";
+        QTest::newRow("too short") << "x\\u12"
+                                   << "x\\u12";
+        QTest::newRow("not hex") << "\\uZZZZ"
+                                 << "\\uZZZZ";
+        QTest::newRow("other characters stay") << "phim/tập 1"
+                                               << "phim/tập 1";
     }
 
     void streamAddressDecoding()
@@ -256,12 +284,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonObject>("object");
         QTest::addColumn<QStringList>("titles");
-        const QJsonArray vi{QJsonObject{{"url", "http://vi.srt"}}};
-        const QJsonArray en{QJsonObject{{"url", "http://en.srt"}}, QJsonObject{{"url", "http://en2.srt"}}};
-        QTest::newRow("both") << QJsonObject{{"vietnamese_subtitle", vi}, {"english_subtitle", en}}
-                              << QStringList{"Việt subtitle", "En Subtitle"};
-        QTest::newRow("English only") << QJsonObject{{"english_subtitle", en}} << QStringList{"En Subtitle"};
-        QTest::newRow("empty lists") << QJsonObject{{"vietnamese_subtitle", QJsonArray{}}} << QStringList{};
+        const QJsonArray vi { QJsonObject { { "url", "http://vi.srt" } } };
+        const QJsonArray en { QJsonObject { { "url", "http://en.srt" } },
+                              QJsonObject { { "url", "http://en2.srt" } } };
+        QTest::newRow("both") << QJsonObject { { "vietnamese_subtitle", vi },
+                                               { "english_subtitle", en } }
+                              << QStringList { "Việt subtitle", "En Subtitle" };
+        QTest::newRow("English only")
+            << QJsonObject { { "english_subtitle", en } } << QStringList { "En Subtitle" };
+        QTest::newRow("empty lists")
+            << QJsonObject { { "vietnamese_subtitle", QJsonArray {} } } << QStringList {};
     }
 
     void subtitles()
@@ -273,7 +305,8 @@ private Q_SLOTS:
         for (const QJsonValue &choice : link.getSubTitle())
             shown << choice.toObject().value("title").toString();
         QCOMPARE(shown, titles);
-        QCOMPARE(link.getVietSubTitleURL().has_value(), object.value("vietnamese_subtitle").toArray().size() > 0);
+        QCOMPARE(link.getVietSubTitleURL().has_value(),
+                 object.value("vietnamese_subtitle").toArray().size() > 0);
         if (titles.contains("En Subtitle"))
             QCOMPARE(link.getEnglishSubtileURL(), std::optional<QString>("http://en.srt"));
     }
@@ -288,7 +321,8 @@ private Q_SLOTS:
         QVERIFY(JXDatabaseHelper::saveDetailFilm(film));
         QVERIFY(JXDatabaseHelper::saveOneEpisode(row, film));
 
-        LinkDownloadObject link(QJsonObject{{"download", QJsonArray{QJsonObject{{"url", "http://h/v.mkv"}}}}});
+        LinkDownloadObject link(QJsonObject {
+            { "download", QJsonArray { QJsonObject { { "url", "http://h/v.mkv" } } } } });
         link.setEpisodeId(QStringLiteral("e1"));
         link.setLastDownload(0.25f);
         link.setTotalbyte(1000);
@@ -310,29 +344,34 @@ private Q_SLOTS:
     {
         QTest::addColumn<QList<int>>("shape");
         QTest::addColumn<bool>("flat");
-        QTest::addColumn<QString>("recentSeason");   // null: no recent row
+        QTest::addColumn<QString>("recentSeason"); // null: no recent row
         QTest::addColumn<QString>("recentEpisode");
         QTest::addColumn<QList<int>>("sizes");
-        QTest::addColumn<QString>("currentSeason");  // null: absent
+        QTest::addColumn<QString>("currentSeason"); // null: absent
         QTest::addColumn<QString>("currentEpisode"); // null: absent
 
         using L = QList<int>;
-        QTest::newRow("no recent: first of the last season") << L{2, 0, 3} << false << QString() << QString()
-                                                              << L{2, 0, 3} << "2" << "s2e0";
-        QTest::newRow("no recent, last season empty") << L{2, 3, 0} << false << QString() << QString()
-                                                       << L{2, 3, 0} << QString() << QString();
-        QTest::newRow("recent episode") << L{2, 3} << false << "1" << "s1e1"
-                                        << L{2, 3} << "1" << "s1e1";
-        QTest::newRow("recent episode gone") << L{2, 3} << false << "1" << "s9e9"
-                                             << L{2, 3} << "1" << QString();
-        QTest::newRow("season without contents keeps its place") << L{2, -1, 3} << false << "2" << "s2e1"
-                                                                 << L{2, 0, 3} << "2" << "s2e1";
-        QTest::newRow("element not an object") << L{-2, 1} << false << QString() << QString()
-                                               << L{0, 1} << "1" << "s1e0";
-        QTest::newRow("flat record") << L{2} << true << "0" << "x"
-                                     << L{} << "0" << QString();
-        QTest::newRow("flat record, no recent") << L{2} << true << QString() << QString()
-                                                << L{} << QString() << QString();
+        QTest::newRow("no recent: first of the last season")
+            << L { 2, 0, 3 } << false << QString() << QString() << L { 2, 0, 3 } << "2"
+            << "s2e0";
+        QTest::newRow("no recent, last season empty")
+            << L { 2, 3, 0 } << false << QString() << QString() << L { 2, 3, 0 } << QString()
+            << QString();
+        QTest::newRow("recent episode") << L { 2, 3 } << false << "1"
+                                        << "s1e1" << L { 2, 3 } << "1"
+                                        << "s1e1";
+        QTest::newRow("recent episode gone") << L { 2, 3 } << false << "1"
+                                             << "s9e9" << L { 2, 3 } << "1" << QString();
+        QTest::newRow("season without contents keeps its place") << L { 2, -1, 3 } << false << "2"
+                                                                 << "s2e1" << L { 2, 0, 3 } << "2"
+                                                                 << "s2e1";
+        QTest::newRow("element not an object")
+            << L { -2, 1 } << false << QString() << QString() << L { 0, 1 } << "1"
+            << "s1e0";
+        QTest::newRow("flat record") << L { 2 } << true << "0"
+                                     << "x" << L {} << "0" << QString();
+        QTest::newRow("flat record, no recent")
+            << L { 2 } << true << QString() << QString() << L {} << QString() << QString();
     }
 
     void seasons()
@@ -365,15 +404,15 @@ private Q_SLOTS:
 
     void seasonsAppendOnASecondCall()
     {
-        auto film = std::make_shared<DetailFilmObject>(detailAnswer({1, 2}));
+        auto film = std::make_shared<DetailFilmObject>(detailAnswer({ 1, 2 }));
         JXDatabaseHelper::createListFilmWithCompleteBlock(*film, {});
         JXDatabaseHelper::createListFilmWithCompleteBlock(*film, {});
-        QCOMPARE(seasonSizes(*film), (QList<int>{1, 2, 1, 2}));
+        QCOMPARE(seasonSizes(*film), (QList<int> { 1, 2, 1, 2 }));
     }
 
     void readersStayInsideTheSeasons()
     {
-        auto film = std::make_shared<DetailFilmObject>(detailAnswer({2, 3}));
+        auto film = std::make_shared<DetailFilmObject>(detailAnswer({ 2, 3 }));
         JXDatabaseHelper::createListFilmWithCompleteBlock(*film, {});
         QVERIFY(film->episodeAt(1, 2));
         QVERIFY(!film->episodeAt(1, 3));
@@ -392,13 +431,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("less");
-        QTest::newRow("2 before 10") << "ep 2" << "ep 10" << true;
-        QTest::newRow("10 after 9") << "ep 10" << "ep 9" << false;
-        QTest::newRow("leading zeros") << "ep 002" << "ep 10" << true;
-        QTest::newRow("equal numbers") << "ep 02" << "ep 2" << false;
-        QTest::newRow("text first") << "a 1" << "b 0" << true;
-        QTest::newRow("case-sensitive") << "B" << "a" << true;
-        QTest::newRow("prefix") << "ep" << "ep 1" << true;
+        QTest::newRow("2 before 10") << "ep 2"
+                                     << "ep 10" << true;
+        QTest::newRow("10 after 9") << "ep 10"
+                                    << "ep 9" << false;
+        QTest::newRow("leading zeros") << "ep 002"
+                                       << "ep 10" << true;
+        QTest::newRow("equal numbers") << "ep 02"
+                                       << "ep 2" << false;
+        QTest::newRow("text first") << "a 1"
+                                    << "b 0" << true;
+        QTest::newRow("case-sensitive") << "B"
+                                        << "a" << true;
+        QTest::newRow("prefix") << "ep"
+                                << "ep 1" << true;
     }
 
     void naturalOrder()
@@ -414,7 +460,8 @@ private Q_SLOTS:
         storeDownloaded(QStringLiteral("b"), QStringLiteral("0"), QStringLiteral("Tập 2"), true);
         storeDownloaded(QStringLiteral("c"), QStringLiteral("2"), QStringLiteral("Tập 1"), true);
         storeDownloaded(QStringLiteral("d"), QStringLiteral("1"), QStringLiteral("Tập 1"), false);
-        const auto seasons = JXDatabaseHelper::createListFilmDownloadedWithFilmID(QStringLiteral("f1"));
+        const auto seasons
+            = JXDatabaseHelper::createListFilmDownloadedWithFilmID(QStringLiteral("f1"));
         QVERIFY(seasons);
         QCOMPARE(seasons->size(), 3);
         QCOMPARE(seasons->at(0).size(), 2);
@@ -433,7 +480,8 @@ private Q_SLOTS:
         QCOMPARE(seasons->size(), 1);
         QVERIFY(seasons->first().isEmpty());
         // A damaged season index is left out instead of laying out a million seasons.
-        storeDownloaded(QStringLiteral("z"), QStringLiteral("1000000"), QStringLiteral("Tập 1"), true);
+        storeDownloaded(QStringLiteral("z"), QStringLiteral("1000000"), QStringLiteral("Tập 1"),
+                        true);
         seasons = JXDatabaseHelper::createListFilmDownloadedWithFilmID(QStringLiteral("f1"));
         QCOMPARE(seasons->size(), 1);
         // Downloaded episodes whose seasons are all negative: no season at all.
@@ -448,7 +496,7 @@ private Q_SLOTS:
 
     void saveWithTheFilmDetail()
     {
-        auto film = std::make_shared<DetailFilmObject>(detailAnswer({2, 3}));
+        auto film = std::make_shared<DetailFilmObject>(detailAnswer({ 2, 3 }));
         JXDatabaseHelper::createListFilmWithCompleteBlock(*film, {});
         film->setCurrentSeason(QStringLiteral("1"));
         const std::shared_ptr<JXEpisodeObject> episode = film->episodeAt(1, 0);
@@ -461,27 +509,32 @@ private Q_SLOTS:
         QCOMPARE(stored.kindFilm, StoreText("1"));
         QCOMPARE(stored.thumbImage, StoreText("http://p/320"));
         QCOMPARE(stored.name_vi, StoreText("Phim"));
-        const std::shared_ptr<JXEpisodeObject> row = JXDatabaseHelper::getOneEpisodeFromEpID(QStringLiteral("s1e0"));
+        const std::shared_ptr<JXEpisodeObject> row
+            = JXDatabaseHelper::getOneEpisodeFromEpID(QStringLiteral("s1e0"));
         QVERIFY(row);
         QCOMPARE(row->name_vi(), StoreText("Tập 1"));
         QCOMPARE(row->name_en(), StoreText(""));
         QCOMPARE(row->lastDuration(), StoreText("77"));
         QCOMPARE(row->season(), StoreText("1"));
         QCOMPARE(row->id_season(), StoreText("1"));
-        QVERIFY(!row->lastDownload());  // the detail save does not write progress
+        QVERIFY(!row->lastDownload()); // the detail save does not write progress
         QCOMPARE(JXDatabaseHelper::filmOfEpisode(*row)->id_film, StoreText("f1"));
 
         // The next answer brings the stored state along.
-        auto again = std::make_shared<DetailFilmObject>(detailAnswer({2, 3}));
+        auto again = std::make_shared<DetailFilmObject>(detailAnswer({ 2, 3 }));
         JXDatabaseHelper::createListFilmWithCompleteBlock(*again, {});
         QCOMPARE(again->episodeAt(1, 0)->lastDuration(), StoreText("77"));
     }
 
     void recentRecords()
     {
-        auto recent = JXMyRecentObject::myRecentObjectFromObject(QJsonObject{
-            {"id_film", "f1"}, {"id_episode", "e3"}, {"id_season", "0"}, {"timeSave", "100"},
-            {"lastDuration", "61"}, {"name_episode", "Tập 3"}});
+        auto recent = JXMyRecentObject::myRecentObjectFromObject(
+            QJsonObject { { "id_film", "f1" },
+                          { "id_episode", "e3" },
+                          { "id_season", "0" },
+                          { "timeSave", "100" },
+                          { "lastDuration", "61" },
+                          { "name_episode", "Tập 3" } });
         QVERIFY(JXDatabaseHelper::addOneMyRecentWithEpObject(*recent));
         const auto stored = JXDatabaseHelper::getMyRecentWithRecentId(QStringLiteral("f1"));
         QVERIFY(stored);

@@ -33,7 +33,8 @@ void LogCapture::handle(QtMsgType type, const QMessageLogContext &context, const
     {
         QMutexLocker lock(&capture->m_mutex);
         capture->m_lines << message;
-        capture->m_categories << QString::fromLatin1(context.category ? context.category : "default");
+        capture->m_categories << QString::fromLatin1(context.category ? context.category
+                                                                      : "default");
     }
     if (capture->m_forward == Forward::Yes && type != QtDebugMsg && capture->m_previous)
         capture->m_previous(type, context, message);

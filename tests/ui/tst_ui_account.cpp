@@ -4,24 +4,24 @@
 #include "support/DemoService.h"
 #include "support/OAuthBrowser.h"
 
+#include "account/AccessTokenStore.h"
 #include "account/AlertLoadingLogin.h"
-#include "account/JXUserInfoViewController.h"
 #include "account/JXUserInfoHeader.h"
+#include "account/JXUserInfoViewController.h"
+#include "account/JXUserObject.h"
 #include "account/LoginView.h"
+#include "account/OAuthSignIn.h"
 #include "account/UpdateUserInfoView.h"
 #include "account/UserInfoViewController.h"
 #include "api/JXAPIEngineer.h"
 #include "app/JXShowLoginViewHelper.h"
-#include "device/DeviceProfile.h"
-#include "device/Reachability.h"
-#include "account/AccessTokenStore.h"
 #include "base/DataRoot.h"
-#include "push/HostedInstallation.h"
-#include "account/JXUserObject.h"
 #include "base/LocalizationSystem.h"
 #include "base/NotificationManager.h"
-#include "account/OAuthSignIn.h"
 #include "base/UserDefaults.h"
+#include "device/DeviceProfile.h"
+#include "device/Reachability.h"
+#include "push/HostedInstallation.h"
 #include "ui/JXAlertView.h"
 #include "ui/JXColor.h"
 #include "ui/JXPopUpInfo.h"
@@ -37,10 +37,13 @@
 
 namespace {
 
-const QStringList kUserKeys{"JX_LOGIN_ID_USER", "JX_LOGIN_NAME_USER", "JX_LOGIN_EMAIL_USER",
-                            "JX_LOGIN_AVATAR_USER", "cache_user_name", "mobile_phone"};
+const QStringList kUserKeys { "JX_LOGIN_ID_USER",     "JX_LOGIN_NAME_USER", "JX_LOGIN_EMAIL_USER",
+                              "JX_LOGIN_AVATAR_USER", "cache_user_name",    "mobile_phone" };
 
-JXUserObject &user() { return JXUserObject::sharedInstance(); }
+JXUserObject &user()
+{
+    return JXUserObject::sharedInstance();
+}
 
 } // namespace
 
@@ -138,7 +141,7 @@ private Q_SLOTS:
         UserDefaults::remove("cache_user_after_logout");
         m_logins = 0;
         m_authorisation.clear();
-        makeWindow({320, 480});
+        makeWindow({ 320, 480 });
         JXShowLoginViewHelper::shareInstance().closeLoginView();
     }
 
@@ -149,7 +152,8 @@ private Q_SLOTS:
         LoginView *first = openOverlay();
         QVERIFY(first);
         JXShowLoginViewHelper::shareInstance().showLoginViewOnView(nullptr);
-        JXShowLoginViewHelper::shareInstance().showLoginAlertWithMessage("You need login to download");
+        JXShowLoginViewHelper::shareInstance().showLoginAlertWithMessage(
+            "You need login to download");
         QTRY_COMPARE(alerts().size(), 1);
         alerts().first()->pressButtonAtIndex(0); // "Login"
         QTest::qWait(50);
@@ -172,8 +176,8 @@ private Q_SLOTS:
         QCOMPARE(m_demo.lastRequest("/user/get_info").value("count").toInt(), 1);
         QTRY_COMPARE(m_window->findChildren<AlertLoadingLogin *>().size(), 1);
         const QJsonObject installation = HostedInstallation::currentInstallation().record();
-        QCOMPARE(installation.value("user_id").toArray(), QJsonArray{"101"});
-        QCOMPARE(installation.value("user_name").toArray(), QJsonArray{user().getNameOfUser()});
+        QCOMPARE(installation.value("user_id").toArray(), QJsonArray { "101" });
+        QCOMPARE(installation.value("user_name").toArray(), QJsonArray { user().getNameOfUser() });
         QVERIFY(!JXShowLoginViewHelper::shareInstance().isShowLoginView());
     }
 
@@ -183,10 +187,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no user name") << "" << "demo123" << "Vui lòng điền tên đăng nhập";
-        QTest::newRow("the placeholder as user name") << "Username/Email" << "x" << "Vui lòng điền tên đăng nhập";
-        QTest::newRow("no password") << "demo" << "" << "Vui lòng điền mật khẩu";
-        QTest::newRow("the placeholder as password") << "demo" << "Password" << "Vui lòng điền mật khẩu";
+        QTest::newRow("no user name") << ""
+                                      << "demo123"
+                                      << "Vui lòng điền tên đăng nhập";
+        QTest::newRow("the placeholder as user name") << "Username/Email"
+                                                      << "x"
+                                                      << "Vui lòng điền tên đăng nhập";
+        QTest::newRow("no password") << "demo"
+                                     << ""
+                                     << "Vui lòng điền mật khẩu";
+        QTest::newRow("the placeholder as password") << "demo"
+                                                     << "Password"
+                                                     << "Vui lòng điền mật khẩu";
     }
     void passwordChecks()
     {
@@ -208,18 +220,23 @@ private Q_SLOTS:
         QTest::addColumn<QJsonValue>("answer");
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<QString>("message");
-        const QJsonObject record{{"access_token", "tok-lan-102"}, {"userId", 102}, {"username", "lan"},
-                                 {"email", "lan@example.com"}, {"fullname", "Lan Nguyen"}};
+        const QJsonObject record { { "access_token", "tok-lan-102" },
+                                   { "userId", 102 },
+                                   { "username", "lan" },
+                                   { "email", "lan@example.com" },
+                                   { "fullname", "Lan Nguyen" } };
         QJsonObject noToken = record;
         noToken.remove("access_token");
         const QString generic = JXLocalizedString("Sign-in failed. Please try again");
-        QTest::newRow("code 0 with a token") << QJsonValue(QJsonObject{{"code", 0}, {"data", record}}) << true << "";
-        QTest::newRow("code 0 without a token") << QJsonValue(QJsonObject{{"code", 0}, {"data", noToken}}) << false << generic;
-        QTest::newRow("code 3 with a message")
-            << QJsonValue(QJsonObject{{"code", 3}, {"message", "Wrong user name or password"}}) << false
-            << "Wrong user name or password";
+        QTest::newRow("code 0 with a token")
+            << QJsonValue(QJsonObject { { "code", 0 }, { "data", record } }) << true << "";
+        QTest::newRow("code 0 without a token")
+            << QJsonValue(QJsonObject { { "code", 0 }, { "data", noToken } }) << false << generic;
+        QTest::newRow("code 3 with a message") << QJsonValue(
+            QJsonObject { { "code", 3 }, { "message", "Wrong user name or password" } })
+                                               << false << "Wrong user name or password";
         QTest::newRow("another code with data")
-            << QJsonValue(QJsonObject{{"code", 7}, {"data", record}}) << false << generic;
+            << QJsonValue(QJsonObject { { "code", 7 }, { "data", record } }) << false << generic;
     }
     void answers()
     {
@@ -277,8 +294,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("provider");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("userName");
-        QTest::newRow("google") << "google" << "/account/login_google" << "minh";
-        QTest::newRow("facebook") << "facebook" << "/account/login_facebook" << "lan";
+        QTest::newRow("google") << "google"
+                                << "/account/login_google"
+                                << "minh";
+        QTest::newRow("facebook") << "facebook"
+                                  << "/account/login_facebook"
+                                  << "lan";
     }
     void socialSignIn()
     {
@@ -300,8 +321,11 @@ private Q_SLOTS:
         QCOMPARE(user().getUserName(), userName);
         const QJsonObject call = m_demo.lastRequest(path);
         QCOMPARE(call.value("count").toInt(), 1);
-        const QString sentToken = call.value("form").toObject().value(
-            provider == "google" ? "google_access_token" : "facebook_access_token").toString();
+        const QString sentToken
+            = call.value("form")
+                  .toObject()
+                  .value(provider == "google" ? "google_access_token" : "facebook_access_token")
+                  .toString();
         QVERIFY(!sentToken.isEmpty());
         QCOMPARE(m_demo.lastRequest("/oauth2/token").value("count").toInt(), 1);
     }
@@ -358,7 +382,8 @@ private Q_SLOTS:
         QVERIFY(AccessTokenStore::token().isEmpty());
         QCOMPARE(user().getUserNameCacheAfterLogout(), QStringLiteral("demo"));
         QVERIFY(LoginView::current());
-        QVERIFY(LoginView::current()->textUserName()->text().isEmpty()); // "demo" is under 6 characters
+        QVERIFY(
+            LoginView::current()->textUserName()->text().isEmpty()); // "demo" is under 6 characters
         LoginView::current()->closeView();
         QTRY_VERIFY(m_window->findChildren<LoginView *>().isEmpty());
 
@@ -379,10 +404,14 @@ private Q_SLOTS:
     // sign-in; closing it signs the user out and shows the overlay again.
     void incompleteRecordAsksForTheProfile()
     {
-        QVERIFY(m_demo.setFault("/user/get_info", "nocode_statustrue", 1)); // a record adding nothing
+        QVERIFY(
+            m_demo.setFault("/user/get_info", "nocode_statustrue", 1)); // a record adding nothing
         LoginView *overlay = openOverlay();
-        overlay->handleLoginAnswer(QJsonObject{
-            {"code", 0}, {"data", QJsonObject{{"access_token", "tok-minh-103"}, {"userId", 103}, {"username", "minh"}}}});
+        overlay->handleLoginAnswer(QJsonObject { { "code", 0 },
+                                                 { "data",
+                                                   QJsonObject { { "access_token", "tok-minh-103" },
+                                                                 { "userId", 103 },
+                                                                 { "username", "minh" } } } });
         QTRY_COMPARE(m_logins, 1);
         QVERIFY(m_window->findChildren<AlertLoadingLogin *>().isEmpty());
         QTest::qWait(LoginView::kProfileFormDelayMs / 2);
@@ -404,21 +433,45 @@ private Q_SLOTS:
         QTest::addColumn<QString>("email");
         QTest::addColumn<bool>("askEmail");
         QTest::addColumn<QString>("message");
-        QTest::newRow("good") << "Minh Tran" << "minhtran" << "secret1" << "m@x.vn" << true << "";
-        QTest::newRow("good, no e-mail asked") << "Minh Tran" << "minhtran" << "secret1" << "" << false << "";
-        QTest::newRow("display name of 5") << "Minh " << "minhtran" << "secret1" << "" << false
-                                           << "Tên hiện thị tối thiểu 6 kí tự";
-        QTest::newRow("display name placeholder") << "Display Name" << "minhtran" << "secret1" << "" << false
-                                                  << "Tên hiện thị tối thiểu 6 kí tự";
-        QTest::newRow("user name of 5") << "Minh Tran" << "minht" << "secret1" << "" << false
-                                        << "Tên đăng nhập \"minht\" tối thiểu 6 kí tự";
-        QTest::newRow("short password") << "Minh Tran" << "minhtran" << "12345" << "" << false
-                                        << "Mật khẩu tối thiểu 6 kí tự và không chứa kí tự đặc biệt";
-        QTest::newRow("no e-mail") << "Minh Tran" << "minhtran" << "secret1" << "" << true << "Vui lòng điền email";
-        QTest::newRow("e-mail placeholder") << "Minh Tran" << "minhtran" << "secret1" << "Email" << true
-                                            << "Vui lòng điền email";
-        QTest::newRow("e-mail without @") << "Minh Tran" << "minhtran" << "secret1" << "m.x.vn" << true
-                                          << "Email không hợp lệ";
+        QTest::newRow("good") << "Minh Tran"
+                              << "minhtran"
+                              << "secret1"
+                              << "m@x.vn" << true << "";
+        QTest::newRow("good, no e-mail asked") << "Minh Tran"
+                                               << "minhtran"
+                                               << "secret1"
+                                               << "" << false << "";
+        QTest::newRow("display name of 5") << "Minh "
+                                           << "minhtran"
+                                           << "secret1"
+                                           << "" << false << "Tên hiện thị tối thiểu 6 kí tự";
+        QTest::newRow("display name placeholder")
+            << "Display Name"
+            << "minhtran"
+            << "secret1"
+            << "" << false << "Tên hiện thị tối thiểu 6 kí tự";
+        QTest::newRow("user name of 5")
+            << "Minh Tran"
+            << "minht"
+            << "secret1"
+            << "" << false << "Tên đăng nhập \"minht\" tối thiểu 6 kí tự";
+        QTest::newRow("short password")
+            << "Minh Tran"
+            << "minhtran"
+            << "12345"
+            << "" << false << "Mật khẩu tối thiểu 6 kí tự và không chứa kí tự đặc biệt";
+        QTest::newRow("no e-mail") << "Minh Tran"
+                                   << "minhtran"
+                                   << "secret1"
+                                   << "" << true << "Vui lòng điền email";
+        QTest::newRow("e-mail placeholder") << "Minh Tran"
+                                            << "minhtran"
+                                            << "secret1"
+                                            << "Email" << true << "Vui lòng điền email";
+        QTest::newRow("e-mail without @") << "Minh Tran"
+                                          << "minhtran"
+                                          << "secret1"
+                                          << "m.x.vn" << true << "Email không hợp lệ";
     }
     void completionFormChecks()
     {
@@ -428,7 +481,9 @@ private Q_SLOTS:
         QFETCH(QString, email);
         QFETCH(bool, askEmail);
         QFETCH(QString, message);
-        QCOMPARE(UpdateUserInfoView::validationMessage(displayName, userName, password, email, askEmail), message);
+        QCOMPARE(
+            UpdateUserInfoView::validationMessage(displayName, userName, password, email, askEmail),
+            message);
         // Leading spaces do not count.
         QCOMPARE(UpdateUserInfoView::checkString("   Minh "), QStringLiteral("Minh "));
     }
@@ -440,7 +495,8 @@ private Q_SLOTS:
         signInWithPassword("minh", "minh123");
         UserDefaults::setValue("JX_LOGIN_EMAIL_USER", "m@x"); // under 7: the e-mail is asked
         int yes = 0, no = 0;
-        UpdateUserInfoView *form = UpdateUserInfoView::initWithHandle([&](bool ok) { ++(ok ? yes : no); });
+        UpdateUserInfoView *form
+            = UpdateUserInfoView::initWithHandle([&](bool ok) { ++(ok ? yes : no); });
         form->show();
         QVERIFY(form->textEmail()->isVisible());
         QVERIFY(form->textPassword()->echoMode() == QLineEdit::Password);
@@ -456,7 +512,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(yes, 1, 10000);
         QCOMPARE(no, 0);
         QCOMPARE(m_demo.lastRequest("/user/update_profile").value("count").toInt(), 1);
-        const QJsonObject form1 = m_demo.lastRequest("/user/update_profile").value("form").toObject();
+        const QJsonObject form1
+            = m_demo.lastRequest("/user/update_profile").value("form").toObject();
         QCOMPARE(form1.value("fullname").toString(), QStringLiteral("Minh Tran Van"));
         QCOMPARE(form1.value("username").toString(), QStringLiteral("minhtran"));
         QCOMPARE(form1.value("password").toString(), QStringLiteral("secret12"));
@@ -467,7 +524,8 @@ private Q_SLOTS:
         QCOMPARE(m_logins, loginsBefore + 1);
 
         // With a usable e-mail it is not asked; closing reports NO.
-        UpdateUserInfoView *again = UpdateUserInfoView::initWithHandle([&](bool ok) { ++(ok ? yes : no); });
+        UpdateUserInfoView *again
+            = UpdateUserInfoView::initWithHandle([&](bool ok) { ++(ok ? yes : no); });
         again->show();
         QVERIFY(!again->textEmail()->isVisible());
         QTest::mouseClick(again->btnClose(), Qt::LeftButton);
@@ -499,13 +557,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("displayName");
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("message");
-        QTest::newRow("good") << "Demo User" << "0901234567" << "";
-        QTest::newRow("good, no phone") << "Demo User" << "" << "";
-        QTest::newRow("good, international phone") << "Demo User" << "+84901234567" << "";
-        QTest::newRow("short name") << "Demo" << "0901234567" << "Tên hiện thị tối thiểu 6 kí tự";
-        QTest::newRow("spaces before a short name") << "   Demo" << "" << "Tên hiện thị tối thiểu 6 kí tự";
-        QTest::newRow("letters in the phone") << "Demo User" << "09x1234567" << "Số điện thoại không hợp lệ";
-        QTest::newRow("phone too short") << "Demo User" << "0901" << "Số điện thoại không hợp lệ";
+        QTest::newRow("good") << "Demo User"
+                              << "0901234567"
+                              << "";
+        QTest::newRow("good, no phone") << "Demo User"
+                                        << ""
+                                        << "";
+        QTest::newRow("good, international phone") << "Demo User"
+                                                   << "+84901234567"
+                                                   << "";
+        QTest::newRow("short name") << "Demo"
+                                    << "0901234567"
+                                    << "Tên hiện thị tối thiểu 6 kí tự";
+        QTest::newRow("spaces before a short name") << "   Demo"
+                                                    << ""
+                                                    << "Tên hiện thị tối thiểu 6 kí tự";
+        QTest::newRow("letters in the phone") << "Demo User"
+                                              << "09x1234567"
+                                              << "Số điện thoại không hợp lệ";
+        QTest::newRow("phone too short") << "Demo User"
+                                         << "0901"
+                                         << "Số điện thoại không hợp lệ";
     }
     void profileChecks()
     {
@@ -531,11 +603,13 @@ private Q_SLOTS:
         profile->txtDisplayname()->setText("Demo Renamed");
         profile->txtMobile()->setText("0911222333");
         profile->didPressSend();
-        QTRY_VERIFY_WITH_TIMEOUT(!profile->isSubmitting() && user().getNameOfUser() == "Demo Renamed", 10000);
-        const QJsonObject sent = m_demo.lastRequest("/user/update_profile").value("form").toObject();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !profile->isSubmitting() && user().getNameOfUser() == "Demo Renamed", 10000);
+        const QJsonObject sent
+            = m_demo.lastRequest("/user/update_profile").value("form").toObject();
         QCOMPARE(sent.value("fullname").toString(), QStringLiteral("Demo Renamed"));
         QCOMPARE(sent.value("phone").toString(), QStringLiteral("0911222333"));
-        for (const char *absent : {"username", "password", "email"})
+        for (const char *absent : { "username", "password", "email" })
             QVERIFY(!sent.contains(absent));
         QCOMPARE(user().getNumberPhone(), QStringLiteral("0911222333"));
         QTRY_VERIFY(!m_window->findChildren<JXPopUpInfo *>().isEmpty());
@@ -553,7 +627,7 @@ private Q_SLOTS:
     void userInfoScreen()
     {
         signInWithPassword("demo", "demo123");
-        makeWindow({375, 667});
+        makeWindow({ 375, 667 });
         auto *screen = new JXUserInfoViewController(m_window.get());
         screen->setGeometry(m_window->rect());
         screen->show();

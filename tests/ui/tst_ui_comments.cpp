@@ -6,7 +6,12 @@
 
 #include "support/ManualClock.h"
 
+#include "account/CommentCoolDown.h"
+#include "account/JXUserObject.h"
 #include "api/JXAPIEngineer.h"
+#include "base/AlertPresenter.h"
+#include "base/NotificationCenter.h"
+#include "base/NotificationManager.h"
 #include "detail/CommentController.h"
 #include "detail/JXCommendViewController.h"
 #include "detail/JXCommentCustomView.h"
@@ -15,11 +20,6 @@
 #include "detail/JXReplyCells.h"
 #include "device/DeviceProfile.h"
 #include "device/Reachability.h"
-#include "base/AlertPresenter.h"
-#include "account/CommentCoolDown.h"
-#include "account/JXUserObject.h"
-#include "base/NotificationCenter.h"
-#include "base/NotificationManager.h"
 #include "ui/JXAlertView.h"
 #include "ui/JXPopUpInfo.h"
 

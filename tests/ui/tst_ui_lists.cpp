@@ -183,10 +183,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        prepareWidgetTest(m_home.path(), &m_clock);
-    }
+    void initTestCase() { prepareWidgetTest(m_home.path(), &m_clock); }
 
     void cleanupTestCase()
     {

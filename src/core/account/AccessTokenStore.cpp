@@ -7,8 +7,11 @@
 #include <QSaveFile>
 
 namespace {
-QString tokenFile() { return DataRoot::path() + QStringLiteral("/access_token"); }
+QString tokenFile()
+{
+    return DataRoot::path() + QStringLiteral("/access_token");
 }
+} // namespace
 
 QString AccessTokenStore::token()
 {

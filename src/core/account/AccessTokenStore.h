@@ -7,7 +7,7 @@
 class AccessTokenStore
 {
 public:
-    static QString token();  // empty when logged out
+    static QString token(); // empty when logged out
     static void setToken(const QString &token);
     static void clear();
 };

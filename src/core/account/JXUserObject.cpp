@@ -3,8 +3,6 @@
 #include "AccessTokenStore.h"
 #include "base/AlertPresenter.h"
 #include "base/LocalizationSystem.h"
-#include "base/NotificationManager.h"
-#include "base/UserDefaults.h"
 #include "base/Logging.h"
 #include "base/NotificationManager.h"
 #include "base/UserDefaults.h"
@@ -89,13 +87,34 @@ QString JXUserObject::getAccessToken() const
     return token.isEmpty() ? QString() : token;
 }
 
-QString JXUserObject::getNameOfUser() const { return emptyWhenAbsent(kDisplayName); }
-QString JXUserObject::getIdOfUser() const { return emptyWhenAbsent(kIdUser); }
-QString JXUserObject::getEmailOfUser() const { return emptyWhenAbsent(kEmailUser); }
-QString JXUserObject::getAvatar() const { return stored(kAvatarUser); }
-QString JXUserObject::getUserName() const { return stored(kNameUser); }
-QString JXUserObject::getNumberPhone() const { return stored(kPhone); }
-QString JXUserObject::getUserNameCacheAfterLogout() const { return stored(kUserAfterLogout); }
+QString JXUserObject::getNameOfUser() const
+{
+    return emptyWhenAbsent(kDisplayName);
+}
+QString JXUserObject::getIdOfUser() const
+{
+    return emptyWhenAbsent(kIdUser);
+}
+QString JXUserObject::getEmailOfUser() const
+{
+    return emptyWhenAbsent(kEmailUser);
+}
+QString JXUserObject::getAvatar() const
+{
+    return stored(kAvatarUser);
+}
+QString JXUserObject::getUserName() const
+{
+    return stored(kNameUser);
+}
+QString JXUserObject::getNumberPhone() const
+{
+    return stored(kPhone);
+}
+QString JXUserObject::getUserNameCacheAfterLogout() const
+{
+    return stored(kUserAfterLogout);
+}
 
 void JXUserObject::setAccessToken(const QString &token)
 {
@@ -113,8 +132,8 @@ void JXUserObject::setUserIsLoginWithDict(const QJsonObject &dict)
     if (present(QStringLiteral("access_token")))
         AccessTokenStore::setToken(JsonValue::textForm(dict.value(QStringLiteral("access_token"))));
     const std::pair<const char *, const QString *> fields[] = {
-        {"username", &kNameUser}, {"userId", &kIdUser},      {"email", &kEmailUser},
-        {"fullname", &kDisplayName}, {"avatar", &kAvatarUser}, {"phone", &kPhone},
+        { "username", &kNameUser },    { "userId", &kIdUser },     { "email", &kEmailUser },
+        { "fullname", &kDisplayName }, { "avatar", &kAvatarUser }, { "phone", &kPhone },
     };
     for (const auto &[answerKey, defaultsKey] : fields) {
         const QString key = QString::fromLatin1(answerKey);
@@ -131,7 +150,7 @@ void JXUserObject::logoutUser()
     AccessTokenStore::clear();
     // Nothing of this user may show once another one signs in on the device.
     for (const QString *key :
-         {&kNameUser, &kIdUser, &kEmailUser, &kAvatarUser, &kDisplayName, &kPhone})
+         { &kNameUser, &kIdUser, &kEmailUser, &kAvatarUser, &kDisplayName, &kPhone })
         UserDefaults::remove(*key);
     UserDefaults::synchronize();
 }

@@ -16,14 +16,14 @@ public:
 
     // "JX_LOGIN_KEY" read as a truth value; a fresh state stores "0" and answers false.
     bool checkIsLogin();
-    QString getAccessToken() const;               // null when none
-    QString getNameOfUser() const;                // display name; empty when absent
-    QString getIdOfUser() const;                  // empty when absent
-    QString getEmailOfUser() const;               // empty when absent
-    QString getAvatar() const;                    // null when absent
-    QString getUserName() const;                  // login name; null when absent
-    QString getNumberPhone() const;               // null when absent
-    QString getUserNameCacheAfterLogout() const;  // null when absent
+    QString getAccessToken() const; // null when none
+    QString getNameOfUser() const; // display name; empty when absent
+    QString getIdOfUser() const; // empty when absent
+    QString getEmailOfUser() const; // empty when absent
+    QString getAvatar() const; // null when absent
+    QString getUserName() const; // login name; null when absent
+    QString getNumberPhone() const; // null when absent
+    QString getUserNameCacheAfterLogout() const; // null when absent
 
     void setAccessToken(const QString &token);
     // Stores the "data" of a login or profile answer; keys it lacks keep their values.
@@ -43,7 +43,7 @@ public:
     static bool retryPendingUserDataWipe();
 
     // Remote settings of the hosted "SETTING" class.
-    QString aboutLink() const { return m_aboutLink; }  // null when "about_url" is absent
+    QString aboutLink() const { return m_aboutLink; } // null when "about_url" is absent
     void setAboutLink(const QString &link) { m_aboutLink = link; }
     QString app_url_on_parse() const { return m_appUrlOnParse; }
     void setApp_url_on_parse(const QString &url) { m_appUrlOnParse = url; }

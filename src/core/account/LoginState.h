@@ -12,8 +12,8 @@ public:
     virtual ~LoginState() = default;
 
     virtual bool checkIsLogin();
-    virtual QString getNameOfUser() const;  // empty when absent
-    virtual QString getIdOfUser() const;    // empty when absent
+    virtual QString getNameOfUser() const; // empty when absent
+    virtual QString getIdOfUser() const; // empty when absent
 
     static LoginState &shared();
     // Replaces the shared login state; null restores the defaults-store one.

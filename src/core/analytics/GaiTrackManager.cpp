@@ -1,6 +1,5 @@
 #include "GaiTrackManager.h"
 
-#include "base/Clock.h"
 #include "api/JXAPIEngineer.h"
 #include "base/AppConfig.h"
 #include "base/Clock.h"

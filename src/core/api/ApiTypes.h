@@ -13,12 +13,12 @@ using JXParams = QVariantMap;
 struct ApiError
 {
     enum class Kind {
-        Network,   // transport failure (refused, reset, timed out, aborted)
-        Http,      // HTTP status outside 200..299
-        Parse,     // body is not JSON of an accepted content type
-        Protocol,  // JSON the pipeline cannot hand to a completion (null code, no status, ...)
-        Refused,   // a request the client refuses to make (bad argument, unsafe address)
-        TooLarge,  // the answer passed the size cap and was cut off
+        Network, // transport failure (refused, reset, timed out, aborted)
+        Http, // HTTP status outside 200..299
+        Parse, // body is not JSON of an accepted content type
+        Protocol, // JSON the pipeline cannot hand to a completion (null code, no status, ...)
+        Refused, // a request the client refuses to make (bad argument, unsafe address)
+        TooLarge, // the answer passed the size cap and was cut off
     };
 
     Kind kind = Kind::Network;

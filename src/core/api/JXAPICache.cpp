@@ -1,6 +1,5 @@
 #include "JXAPICache.h"
 
-#include "store/JXDatabaseHelper.h"
 #include "ApiCallbacks.h"
 #include "base/Logging.h"
 #include "store/JXDatabaseHelper.h"
@@ -88,8 +87,7 @@ struct CacheCall
     std::optional<ApiError> failure;
 };
 
-template<typename Then>
-void readThen(const std::shared_ptr<CacheCall> &call, Then then)
+template<typename Then> void readThen(const std::shared_ptr<CacheCall> &call, Then then)
 {
     if (call->context)
         runThenOnGuiThread(readPool(), call->context.data(), call->read, std::move(then));

@@ -1,18 +1,16 @@
 #include "JXAPIEngineer.h"
 
 #include "ApiCallbacks.h"
-#include "net/RequestLog.h"
 #include "account/AccessTokenStore.h"
 #include "base/AppConfig.h"
+#include "base/LocalizationSystem.h"
 #include "base/Logging.h"
 #include "device/DeviceProfile.h"
 #include "device/JXGetIp.h"
 #include "model/JXGetPath.h"
 #include "model/JsonValue.h"
-#include "account/AccessTokenStore.h"
-#include "base/AppConfig.h"
-#include "base/LocalizationSystem.h"
 #include "net/NetworkPolicy.h"
+#include "net/RequestLog.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -45,7 +43,7 @@ bool acceptedContentType(const QNetworkReply *reply, bool allowHtml)
 
 ApiError protocolError(const QString &message)
 {
-    return ApiError{ApiError::Kind::Protocol, 0, message};
+    return ApiError { ApiError::Kind::Protocol, 0, message };
 }
 
 // The envelope check the readers share: an answer with a "code" reaches the
@@ -53,8 +51,8 @@ ApiError protocolError(const QString &message)
 // Whatever cannot reach the completion reaches the error callback, so no caller
 // waits for an answer that will never come.
 void checkEnvelope(const QJsonValue &answer, const QString &who,
-                   const std::function<bool(const QJsonObject &)> &accepted,
-                   const QString &refusal, const JXCompletion &complete, const JXErrorBlock &error)
+                   const std::function<bool(const QJsonObject &)> &accepted, const QString &refusal,
+                   const JXCompletion &complete, const JXErrorBlock &error)
 {
     if (answer.isUndefined()) {
         qCWarning(lcApi) << "empty answer";
@@ -86,26 +84,26 @@ void checkEnvelope(const QJsonValue &answer, const QString &who,
 struct Parsed
 {
     QJsonValue value; // Undefined for an empty body
-    QString error;    // set when the body is not JSON
+    QString error; // set when the body is not JSON
 };
 
 Parsed parseBody(const QByteArray &data)
 {
     if (data.trimmed().isEmpty())
-        return {QJsonValue(QJsonValue::Undefined), {}};
+        return { QJsonValue(QJsonValue::Undefined), {} };
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
     if (doc.isNull())
-        return {{}, parseError.errorString()};
-    return {doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()), {}};
+        return { {}, parseError.errorString() };
+    return { doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()), {} };
 }
 
 } // namespace
 
 QString ApiError::toString() const
 {
-    static const char *const kinds[] = {"network", "http", "parse", "protocol", "refused",
-                                        "too large"};
+    static const char *const kinds[]
+        = { "network", "http", "parse", "protocol", "refused", "too large" };
     QString text = QString::fromLatin1(kinds[static_cast<int>(kind)]);
     if (httpStatus)
         text += QStringLiteral(" %1").arg(httpStatus);
@@ -152,7 +150,8 @@ QString JXAPIEngineer::replaceTokenString(const QString &templ)
         QString token = AccessTokenStore::token();
         if (token.isEmpty())
             token = QStringLiteral("user_token");
-        out.replace(QLatin1String("{access_token}"), QString::fromLatin1(QUrl::toPercentEncoding(token)));
+        out.replace(QLatin1String("{access_token}"),
+                    QString::fromLatin1(QUrl::toPercentEncoding(token)));
     }
     out.replace(QLatin1String("{lang}"), getLangFromDefault());
     out.replace(QLatin1String("{build_index}"), QString::number(VOD_BUILD_INDEX));
@@ -237,65 +236,69 @@ void JXAPIEngineer::send(const QNetworkRequest &request, const QByteArray &verb,
                          const QByteArray &body, Reader reader,
                          std::function<void(const QJsonValue &)> onJson, JXErrorBlock error)
 {
-    QNetworkReply *reply = verb == "GET" ? m_manager->get(request)
-                                         : m_manager->post(request, body);
+    QNetworkReply *reply = verb == "GET" ? m_manager->get(request) : m_manager->post(request, body);
     const bool allowHtml = reader == Reader::JsonAndHtml;
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, allowHtml, onJson = std::move(onJson), error = std::move(error)] {
-        reply->deleteLater();
-        const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
-        ApiError failure;
-        bool failed = true;
-        QByteArray data;
-        switch (NetworkPolicy::failureOf(reply)) {
-        case NetworkPolicy::Failure::None:
-            data = reply->readAll();
-            failed = false;
-            if (!data.trimmed().isEmpty() && !acceptedContentType(reply, allowHtml)) {
-                failure = {ApiError::Kind::Parse, status,
-                           QStringLiteral("Request failed: unacceptable content-type: %1")
-                               .arg(reply->header(QNetworkRequest::ContentTypeHeader).toString())};
-                failed = true;
+    connect(
+        reply, &QNetworkReply::finished, this,
+        [this, reply, allowHtml, onJson = std::move(onJson), error = std::move(error)] {
+            reply->deleteLater();
+            const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
+            ApiError failure;
+            bool failed = true;
+            QByteArray data;
+            switch (NetworkPolicy::failureOf(reply)) {
+            case NetworkPolicy::Failure::None:
+                data = reply->readAll();
+                failed = false;
+                if (!data.trimmed().isEmpty() && !acceptedContentType(reply, allowHtml)) {
+                    failure = {
+                        ApiError::Kind::Parse, status,
+                        QStringLiteral("Request failed: unacceptable content-type: %1")
+                            .arg(reply->header(QNetworkRequest::ContentTypeHeader).toString())
+                    };
+                    failed = true;
+                }
+                break;
+            case NetworkPolicy::Failure::Http:
+                failure = { ApiError::Kind::Http, status,
+                            QStringLiteral("Request failed: %1").arg(status) };
+                break;
+            case NetworkPolicy::Failure::Refused:
+                failure = { ApiError::Kind::Refused, 0, NetworkPolicy::failureText(reply) };
+                break;
+            case NetworkPolicy::Failure::TooLarge:
+                failure = { ApiError::Kind::TooLarge, status, NetworkPolicy::failureText(reply) };
+                break;
+            case NetworkPolicy::Failure::TimedOut:
+            case NetworkPolicy::Failure::Transport:
+                failure = { ApiError::Kind::Network, status, NetworkPolicy::failureText(reply) };
+                break;
             }
-            break;
-        case NetworkPolicy::Failure::Http:
-            failure = {ApiError::Kind::Http, status, QStringLiteral("Request failed: %1").arg(status)};
-            break;
-        case NetworkPolicy::Failure::Refused:
-            failure = {ApiError::Kind::Refused, 0, NetworkPolicy::failureText(reply)};
-            break;
-        case NetworkPolicy::Failure::TooLarge:
-            failure = {ApiError::Kind::TooLarge, status, NetworkPolicy::failureText(reply)};
-            break;
-        case NetworkPolicy::Failure::TimedOut:
-        case NetworkPolicy::Failure::Transport:
-            failure = {ApiError::Kind::Network, status, NetworkPolicy::failureText(reply)};
-            break;
-        }
-        if (failed) {
-            qCWarning(lcApi).noquote() << "ERROR:" << failure.toString();
-            error(failure);
-            return;
-        }
-        auto deliver = [status, onJson, error](const Parsed &parsed) {
-            if (!parsed.error.isEmpty()) {
-                const ApiError parseFailure{ApiError::Kind::Parse, status, parsed.error};
-                qCWarning(lcApi).noquote() << "ERROR:" << parseFailure.toString();
-                error(parseFailure);
+            if (failed) {
+                qCWarning(lcApi).noquote() << "ERROR:" << failure.toString();
+                error(failure);
                 return;
             }
-            onJson(parsed.value);
-        };
-        if (data.size() < kParseOnWorkerBytes) {
-            deliver(parseBody(data));
-            return;
-        }
-        // A large answer would stall the GUI while it parses; the callbacks still
-        // run on this thread.
-        QtConcurrent::run([data] { return parseBody(data); })
-            .then(this, [deliver](const Parsed &parsed) { deliver(parsed); });
-    });
+            auto deliver = [status, onJson, error](const Parsed &parsed) {
+                if (!parsed.error.isEmpty()) {
+                    const ApiError parseFailure { ApiError::Kind::Parse, status, parsed.error };
+                    qCWarning(lcApi).noquote() << "ERROR:" << parseFailure.toString();
+                    error(parseFailure);
+                    return;
+                }
+                onJson(parsed.value);
+            };
+            if (data.size() < kParseOnWorkerBytes) {
+                deliver(parseBody(data));
+                return;
+            }
+            // A large answer would stall the GUI while it parses; the callbacks still
+            // run on this thread.
+            QtConcurrent::run([data] {
+                return parseBody(data);
+            }).then(this, [deliver](const Parsed &parsed) { deliver(parsed); });
+        });
 }
 
 void JXAPIEngineer::requestWithLink(const QString &link, const QString &method,
@@ -303,8 +306,9 @@ void JXAPIEngineer::requestWithLink(const QString &link, const QString &method,
                                     JXErrorBlock error)
 {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [=, this] { requestWithLink(link, method, param, complete, error); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [=, this] { requestWithLink(link, method, param, complete, error); },
+            Qt::QueuedConnection);
         return;
     }
     complete = ApiCallbacks::later(this, std::move(complete));
@@ -323,16 +327,18 @@ void JXAPIEngineer::requestWithLink(const QString &link, const QString &method,
     request.setRawHeader("X-Application-Client", applicationClientHeader().toUtf8());
     NetworkPolicy::setLogParams(request, merged);
 
-    send(request, "POST", formEncode(merged), Reader::JsonAndHtml,
-         [complete, error](const QJsonValue &answer) {
-        checkEnvelope(
-            answer, QStringLiteral("The service"),
-            [](const QJsonObject &object) {
-                return JsonValue::readsTrue(object.value(QLatin1String("status")));
-            },
-            QStringLiteral("The service's answer has no code and no true status."), complete,
-            error);
-    }, error);
+    send(
+        request, "POST", formEncode(merged), Reader::JsonAndHtml,
+        [complete, error](const QJsonValue &answer) {
+            checkEnvelope(
+                answer, QStringLiteral("The service"),
+                [](const QJsonObject &object) {
+                    return JsonValue::readsTrue(object.value(QLatin1String("status")));
+                },
+                QStringLiteral("The service's answer has no code and no true status."), complete,
+                error);
+        },
+        error);
 }
 
 void JXAPIEngineer::newrequestWithLink(const QString &link, const QString &method,
@@ -340,8 +346,9 @@ void JXAPIEngineer::newrequestWithLink(const QString &link, const QString &metho
                                        JXErrorBlock error)
 {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [=, this] { newrequestWithLink(link, method, param, complete, error); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [=, this] { newrequestWithLink(link, method, param, complete, error); },
+            Qt::QueuedConnection);
         return;
     }
     complete = ApiCallbacks::later(this, std::move(complete));
@@ -362,25 +369,29 @@ void JXAPIEngineer::newrequestWithLink(const QString &link, const QString &metho
                           QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
     }
     NetworkPolicy::setLogParams(request, param);
-    send(request, isGet ? "GET" : "POST", isGet ? QByteArray() : formEncode(param),
-         Reader::Json, [complete, error, isGet](const QJsonValue &answer) {
-        if (isGet && !answer.isUndefined()) {
-            complete(answer);
-            return;
-        }
-        checkEnvelope(
-            answer, QStringLiteral("The server"),
-            [](const QJsonObject &object) { return object.contains(QLatin1String("access_token")); },
-            QStringLiteral("The server's answer has no access token."), complete, error);
-    }, error);
+    send(
+        request, isGet ? "GET" : "POST", isGet ? QByteArray() : formEncode(param), Reader::Json,
+        [complete, error, isGet](const QJsonValue &answer) {
+            if (isGet && !answer.isUndefined()) {
+                complete(answer);
+                return;
+            }
+            checkEnvelope(
+                answer, QStringLiteral("The server"),
+                [](const QJsonObject &object) {
+                    return object.contains(QLatin1String("access_token"));
+                },
+                QStringLiteral("The server's answer has no access token."), complete, error);
+        },
+        error);
 }
 
 void JXAPIEngineer::requestParseWithLink(const QString &link, JXCompletion complete,
                                          JXErrorBlock error)
 {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [=, this] { requestParseWithLink(link, complete, error); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [=, this] { requestParseWithLink(link, complete, error); }, Qt::QueuedConnection);
         return;
     }
     complete = ApiCallbacks::later(this, std::move(complete));
@@ -398,22 +409,25 @@ void JXAPIEngineer::requestParseWithLink(const QString &link, JXCompletion compl
     QNetworkRequest request = NetworkPolicy::request(NetworkPolicy::Kind::Hosted, url);
     request.setRawHeader("X-Application-Client", applicationClientHeader().toUtf8());
 
-    send(request, "GET", {}, Reader::JsonAndHtml, [complete, error](const QJsonValue &answer) {
-        const QJsonObject object = answer.toObject();
-        const auto results = object.constFind(QLatin1String("results"));
-        if (results == object.constEnd()) {
-            qCDebug(lcApi).noquote() << "responseObject:"
-                                     << QJsonDocument(object).toJson(QJsonDocument::Compact);
-            error(protocolError(QStringLiteral("The backend's answer has no results.")));
-            return;
-        }
-        if (results->isNull()) {
-            qCWarning(lcApi) << "errorCode = NULL";
-            error(protocolError(QStringLiteral("The backend's results are null.")));
-            return;
-        }
-        complete(*results);
-    }, error);
+    send(
+        request, "GET", {}, Reader::JsonAndHtml,
+        [complete, error](const QJsonValue &answer) {
+            const QJsonObject object = answer.toObject();
+            const auto results = object.constFind(QLatin1String("results"));
+            if (results == object.constEnd()) {
+                qCDebug(lcApi).noquote()
+                    << "responseObject:" << QJsonDocument(object).toJson(QJsonDocument::Compact);
+                error(protocolError(QStringLiteral("The backend's answer has no results.")));
+                return;
+            }
+            if (results->isNull()) {
+                qCWarning(lcApi) << "errorCode = NULL";
+                error(protocolError(QStringLiteral("The backend's results are null.")));
+                return;
+            }
+            complete(*results);
+        },
+        error);
 }
 
 QJsonValue JXAPIEngineer::handleAPICompletionData(const QJsonValue &value)
@@ -448,8 +462,7 @@ void JXAPIEngineer::objectFromJSonString(const QString &text, JXCompletion compl
             return handleAPICompletionData(doc.array());
         return QJsonValue(QJsonValue::Null);
     });
-    parsed.then(this, [completion = ApiCallbacks::later(this, std::move(completion))](
-                          const QJsonValue &value) {
-        completion(value);
-    });
+    parsed.then(this,
+                [completion = ApiCallbacks::later(this, std::move(completion))](
+                    const QJsonValue &value) { completion(value); });
 }

@@ -78,9 +78,9 @@ public:
                                qint64 limit, JXCompletion complete, JXErrorBlock error);
     void getTopIMDbWithGenreId(const QString &genreId, const QString &type, qint64 start,
                                qint64 limit, JXCompletion complete, JXErrorBlock error);
-    void requestTopChartWithLink(const QString &link, const QString &genreId,
-                                 const QString &type, qint64 start, qint64 limit,
-                                 JXCompletion complete, JXErrorBlock error);
+    void requestTopChartWithLink(const QString &link, const QString &genreId, const QString &type,
+                                 qint64 start, qint64 limit, JXCompletion complete,
+                                 JXErrorBlock error);
 
     // ---- Category (JXAPIEngineer_Category.cpp) ----
     void getListCategoryFilmWithCompleteBlock(JXCompletion complete, JXErrorBlock error);
@@ -98,10 +98,10 @@ public:
                                JXErrorBlock error);
 
     // ---- Library (JXAPIEngineer_Library.cpp) ----
-    void getListFavoriteOfUser(const QString &userId, int limit, int start,
-                               JXCompletion complete, JXErrorBlock error);
-    void getListRecentOfUser(const QString &userId, int limit, int start,
-                             JXCompletion complete, JXErrorBlock error);
+    void getListFavoriteOfUser(const QString &userId, int limit, int start, JXCompletion complete,
+                               JXErrorBlock error);
+    void getListRecentOfUser(const QString &userId, int limit, int start, JXCompletion complete,
+                             JXErrorBlock error);
 
     // ---- Player (JXAPIEngineer_Player.cpp) ----
     // start and limit are sent only when not 0.
@@ -113,8 +113,8 @@ public:
                                               JXCompletion complete, JXErrorBlock error);
     void loginWithGooglePlusAccessToken(const QString &googleAccessToken, JXCompletion complete,
                                         JXErrorBlock error);
-    void loginWithUserName(const QString &userName, const QString &password,
-                           JXCompletion complete, JXErrorBlock error);
+    void loginWithUserName(const QString &userName, const QString &password, JXCompletion complete,
+                           JXErrorBlock error);
     void getUserInfoWithCompletBlock(JXCompletion complete, JXErrorBlock error);
     // A refusal ("code" 3) shows its message, then reaches the error callback.
     void updateUserInfoWithDisplayName(const QString &displayName, const QString &userName,
@@ -135,13 +135,13 @@ public:
     void postBookmarkWithUserId(const QString &userId, const QString &filmId,
                                 const QVariantMap &bookmark, JXCompletion complete,
                                 JXErrorBlock error);
-    void getRecentWithUserId(const QString &userId, const QString &movieId,
-                             JXCompletion complete, JXErrorBlock error);
+    void getRecentWithUserId(const QString &userId, const QString &movieId, JXCompletion complete,
+                             JXErrorBlock error);
     // movieIds: the film ids joined by commas.
     void removeListRecent(const QString &userId, const QString &movieIds, JXCompletion complete,
                           JXErrorBlock error);
-    void removeListFavorite(const QString &userId, const QString &movieIds,
-                            JXCompletion complete, JXErrorBlock error);
+    void removeListFavorite(const QString &userId, const QString &movieIds, JXCompletion complete,
+                            JXErrorBlock error);
     void requestNewFilm(const QString &title, const QString &content, JXCompletion complete,
                         JXErrorBlock error);
     void getListRegistedNotifiFilmsWithStart(int start, int limit, JXCompletion complete,
@@ -200,19 +200,17 @@ public:
     // Re-reads deployment settings (tests point the engine at a new demo service).
     void reloadSettings();
 
-
 private:
     explicit JXAPIEngineer(QObject *parent = nullptr);
 
     QUrl resolve(const QString &link) const;
     enum class Reader { JsonAndHtml, Json };
     void send(const QNetworkRequest &request, const QByteArray &verb, const QByteArray &body,
-              Reader reader,
-              std::function<void(const QJsonValue &)> onJson, JXErrorBlock error);
+              Reader reader, std::function<void(const QJsonValue &)> onJson, JXErrorBlock error);
 
     // Helpers of the call families.
-    static QString withT(const char *path);  // path + "?access_token=..&lang=..&build=.."
-    static QString witht(const char *path);  // the same without the build
+    static QString withT(const char *path); // path + "?access_token=..&lang=..&build=.."
+    static QString witht(const char *path); // the same without the build
     static void putIfGiven(JXParams &params, const char *key, const QString &value);
     // True (after calling error) when a required argument is null.
     static bool refuseMissing(const QString &value, const char *name, const JXErrorBlock &error);

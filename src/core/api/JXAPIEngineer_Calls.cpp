@@ -24,14 +24,13 @@ void JXAPIEngineer::putIfGiven(JXParams &params, const char *key, const QString 
         params.insert(QString::fromLatin1(key), value);
 }
 
-bool JXAPIEngineer::refuseMissing(const QString &value, const char *name,
-                                  const JXErrorBlock &error)
+bool JXAPIEngineer::refuseMissing(const QString &value, const char *name, const JXErrorBlock &error)
 {
     if (!value.isNull())
         return false;
     ApiCallbacks::later(&sharedInstance(), error)(
-        ApiError{ApiError::Kind::Refused, 0,
-                 QStringLiteral("Missing required argument: %1").arg(QLatin1String(name))});
+        ApiError { ApiError::Kind::Refused, 0,
+                   QStringLiteral("Missing required argument: %1").arg(QLatin1String(name)) });
     return true;
 }
 
@@ -72,7 +71,8 @@ qint64 JXAPIEngineer::wholeNumberOf(const QVariant &value)
         if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
             negative = text.at(i++) == QLatin1Char('-');
         qint64 number = 0;
-        for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
+        for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9');
+             ++i) {
             if (number > (std::numeric_limits<qint64>::max() - 9) / 10)
                 break;
             number = number * 10 + (text.at(i).unicode() - '0');

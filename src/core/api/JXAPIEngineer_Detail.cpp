@@ -10,11 +10,10 @@ void JXAPIEngineer::getFilmDetailWithFilmId(const QString &filmId, const QString
                     std::move(error));
 }
 
-void JXAPIEngineer::getDetailCategoryWithCategoryId(const QString &categoryId, int start,
-                                                    int limit, JXCompletion complete,
-                                                    JXErrorBlock error)
+void JXAPIEngineer::getDetailCategoryWithCategoryId(const QString &categoryId, int start, int limit,
+                                                    JXCompletion complete, JXErrorBlock error)
 {
-    JXParams params{{QStringLiteral("start"), start}, {QStringLiteral("limit"), limit}};
+    JXParams params { { QStringLiteral("start"), start }, { QStringLiteral("limit"), limit } };
     putIfGiven(params, "collection_id", categoryId);
     requestWithLink(withT("/content/collection"), QStringLiteral("POST"), params,
                     std::move(complete), std::move(error));

@@ -6,13 +6,12 @@
 #include <array>
 
 namespace {
-constexpr std::array kSections{"header", "middle", "footer", "left", "right"};
-constexpr std::array kPages{"start", "discover", "top_new", "top_download",
-                            "movie", "series", "library", "detail"};
-constexpr std::array kTypes{"movie", "banner", "collection"};
+constexpr std::array kSections { "header", "middle", "footer", "left", "right" };
+constexpr std::array kPages { "start", "discover", "top_new", "top_download",
+                              "movie", "series",   "library", "detail" };
+constexpr std::array kTypes { "movie", "banner", "collection" };
 
-template<std::size_t N>
-QString pick(const std::array<const char *, N> &table, int index)
+template<std::size_t N> QString pick(const std::array<const char *, N> &table, int index)
 {
     if (index < 0 || index >= static_cast<int>(N))
         return {};
@@ -20,31 +19,42 @@ QString pick(const std::array<const char *, N> &table, int index)
 }
 } // namespace
 
-QString JXAPIEngineer::discoverSectionAt(int index) { return pick(kSections, index); }
-QString JXAPIEngineer::discoverPageAt(int index) { return pick(kPages, index); }
-QString JXAPIEngineer::discoverTypeAt(int index) { return pick(kTypes, index); }
+QString JXAPIEngineer::discoverSectionAt(int index)
+{
+    return pick(kSections, index);
+}
+QString JXAPIEngineer::discoverPageAt(int index)
+{
+    return pick(kPages, index);
+}
+QString JXAPIEngineer::discoverTypeAt(int index)
+{
+    return pick(kTypes, index);
+}
 
 void JXAPIEngineer::getAllListCategoryWithCompleteBlock(JXCompletion complete, JXErrorBlock error)
 {
     requestCached(withT("/content/discover"), {}, true, std::move(complete), std::move(error));
 }
 
-void JXAPIEngineer::getDiscoverHeaderWithPosition(int position, int page, int type,
-                                                  bool usingCache, JXCompletion complete,
-                                                  JXErrorBlock error)
+void JXAPIEngineer::getDiscoverHeaderWithPosition(int position, int page, int type, bool usingCache,
+                                                  JXCompletion complete, JXErrorBlock error)
 {
     const QString section = discoverSectionAt(position);
     const QString pageName = discoverPageAt(page);
     const QString typeName = discoverTypeAt(type);
     if (section.isNull() || pageName.isNull() || typeName.isNull()) {
-        ApiCallbacks::later(this, error)(ApiError{ApiError::Kind::Refused, 0,
-                           QStringLiteral("Banner index out of range: %1, %2, %3")
-                               .arg(position).arg(page).arg(type)});
+        ApiCallbacks::later(this, error)(
+            ApiError { ApiError::Kind::Refused, 0,
+                       QStringLiteral("Banner index out of range: %1, %2, %3")
+                           .arg(position)
+                           .arg(page)
+                           .arg(type) });
         return;
     }
-    const JXParams params{{QStringLiteral("page"), pageName},
-                          {QStringLiteral("section"), section},
-                          {QStringLiteral("type"), typeName}};
+    const JXParams params { { QStringLiteral("page"), pageName },
+                            { QStringLiteral("section"), section },
+                            { QStringLiteral("type"), typeName } };
     qCDebug(lcApi).noquote() << "param:" << params;
     requestCached(withT("/content/advertise"), params, usingCache, std::move(complete),
                   std::move(error));

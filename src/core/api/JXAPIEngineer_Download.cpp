@@ -7,22 +7,24 @@ void JXAPIEngineer::getFilmFromFilmIdWithServer(const QString &filmId, const QSt
                                                 JXCompletion complete, JXErrorBlock error)
 {
     if (type != LinkDownload && type != LinkView) {
-        ApiCallbacks::later(this, error)(ApiError{ApiError::Kind::Refused, 0,
-                           QStringLiteral("Unknown link type: %1").arg(type)});
+        ApiCallbacks::later(this, error)(ApiError {
+            ApiError::Kind::Refused, 0, QStringLiteral("Unknown link type: %1").arg(type) });
         return;
     }
-    JXParams params{{QStringLiteral("type"), type == LinkDownload ? QStringLiteral("download")
-                                                                   : QStringLiteral("view")}};
+    JXParams params { { QStringLiteral("type"),
+                        type == LinkDownload ? QStringLiteral("download")
+                                             : QStringLiteral("view") } };
     putIfGiven(params, "movie_id", filmId);
     putIfGiven(params, "episode_id", episodeId);
     putIfGiven(params, "server", server);
-    requestWithLink(withT("/content/download"), QStringLiteral("POST"), params,
-                    std::move(complete), [this, error, filmId, episodeId](const ApiError &failure) {
-        if (error)
-            error(failure);
-        reportFilmError(filmId, episodeId, QStringLiteral("Không lấy đươc chi tiết phim"),
-                        QString(QLatin1String("")));
-    });
+    requestWithLink(withT("/content/download"), QStringLiteral("POST"), params, std::move(complete),
+                    [this, error, filmId, episodeId](const ApiError &failure) {
+                        if (error)
+                            error(failure);
+                        reportFilmError(filmId, episodeId,
+                                        QStringLiteral("Không lấy đươc chi tiết phim"),
+                                        QString(QLatin1String("")));
+                    });
 }
 
 void JXAPIEngineer::getFilmFromFilmId(const QString &filmId, const QString &episodeId, int type,

@@ -3,9 +3,9 @@
 void JXAPIEngineer::getListFavoriteOfUser(const QString &userId, int limit, int start,
                                           JXCompletion complete, JXErrorBlock error)
 {
-    const JXParams params{{QStringLiteral("user_id"), userId},
-                          {QStringLiteral("limit"), limit},
-                          {QStringLiteral("start"), start}};
+    const JXParams params { { QStringLiteral("user_id"), userId },
+                            { QStringLiteral("limit"), limit },
+                            { QStringLiteral("start"), start } };
     requestWithLink(withT("/content/favourite"), QStringLiteral("POST"), params,
                     std::move(complete), std::move(error));
 }
@@ -13,9 +13,9 @@ void JXAPIEngineer::getListFavoriteOfUser(const QString &userId, int limit, int 
 void JXAPIEngineer::getListRecentOfUser(const QString &userId, int limit, int start,
                                         JXCompletion complete, JXErrorBlock error)
 {
-    const JXParams params{{QStringLiteral("user_id"), userId},
-                          {QStringLiteral("limit"), limit},
-                          {QStringLiteral("start"), start}};
+    const JXParams params { { QStringLiteral("user_id"), userId },
+                            { QStringLiteral("limit"), limit },
+                            { QStringLiteral("start"), start } };
     requestWithLink(withT("/content/recent"), QStringLiteral("POST"), params, std::move(complete),
                     std::move(error));
 }

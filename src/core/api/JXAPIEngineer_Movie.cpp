@@ -16,17 +16,17 @@ void JXAPIEngineer::postRecentWithUserId(const QString &userId, const QString &f
                                          const std::optional<QVariantMap> &recent, int action,
                                          JXCompletion complete, JXErrorBlock error)
 {
-    static const char *const actions[] = {"add", "update", "delete"};
+    static const char *const actions[] = { "add", "update", "delete" };
     if (action < RecentAdd || action > RecentDelete) {
-        ApiCallbacks::later(this, error)(ApiError{ApiError::Kind::Refused, 0,
-                           QStringLiteral("Unknown recent action: %1").arg(action)});
+        ApiCallbacks::later(this, error)(ApiError {
+            ApiError::Kind::Refused, 0, QStringLiteral("Unknown recent action: %1").arg(action) });
         return;
     }
-    QJsonObject wrapper{{QStringLiteral("id"), filmId},
-                        {QStringLiteral("action"), QLatin1String(actions[action])}};
+    QJsonObject wrapper { { QStringLiteral("id"), filmId },
+                          { QStringLiteral("action"), QLatin1String(actions[action]) } };
     if (recent)
         wrapper.insert(QStringLiteral("ext"), QJsonObject::fromVariantMap(*recent));
-    JXParams params{{QStringLiteral("recent"), compactJson(wrapper)}};
+    JXParams params { { QStringLiteral("recent"), compactJson(wrapper) } };
     putIfGiven(params, "user_id", userId);
     requestWithLink(withT("/content/user_setting"), QStringLiteral("POST"), params,
                     std::move(complete), std::move(error));
@@ -36,9 +36,9 @@ void JXAPIEngineer::postBookmarkWithUserId(const QString &userId, const QString 
                                            const QVariantMap &bookmark, JXCompletion complete,
                                            JXErrorBlock error)
 {
-    const QJsonObject wrapper{{QStringLiteral("ext"), QJsonObject::fromVariantMap(bookmark)},
-                              {QStringLiteral("id"), filmId}};
-    JXParams params{{QStringLiteral("favourite"), compactJson(wrapper)}};
+    const QJsonObject wrapper { { QStringLiteral("ext"), QJsonObject::fromVariantMap(bookmark) },
+                                { QStringLiteral("id"), filmId } };
+    JXParams params { { QStringLiteral("favourite"), compactJson(wrapper) } };
     putIfGiven(params, "user_id", userId);
     requestWithLink(withT("/content/user_setting"), QStringLiteral("POST"), params,
                     std::move(complete), std::move(error));
@@ -84,11 +84,11 @@ void JXAPIEngineer::requestNewFilm(const QString &title, const QString &content,
                     std::move(error));
 }
 
-void JXAPIEngineer::getListRegistedNotifiFilmsWithStart(int start, int limit,
-                                                        JXCompletion complete,
+void JXAPIEngineer::getListRegistedNotifiFilmsWithStart(int start, int limit, JXCompletion complete,
                                                         JXErrorBlock error)
 {
-    const JXParams params{{QStringLiteral("start"), start}, {QStringLiteral("limit"), limit}};
+    const JXParams params { { QStringLiteral("start"), start },
+                            { QStringLiteral("limit"), limit } };
     requestWithLink(witht("/notification/get_list_film"), QStringLiteral("POST"), params,
                     std::move(complete), std::move(error));
 }
@@ -99,7 +99,7 @@ void JXAPIEngineer::registerPushWithFilmID(const QString &filmId, JXCompletion c
     if (refuseMissing(filmId, "movie_id", error))
         return;
     requestWithLink(witht("/notification/add_user_film"), QStringLiteral("POST"),
-                    {{QStringLiteral("movie_id"), filmId}}, std::move(complete),
+                    { { QStringLiteral("movie_id"), filmId } }, std::move(complete),
                     std::move(error));
 }
 
@@ -109,13 +109,12 @@ void JXAPIEngineer::removePushWithFilmID(const QString &filmId, JXCompletion com
     if (refuseMissing(filmId, "movie_id", error))
         return;
     requestWithLink(witht("/notification/delete_user_film"), QStringLiteral("POST"),
-                    {{QStringLiteral("movie_id"), filmId}}, std::move(complete),
+                    { { QStringLiteral("movie_id"), filmId } }, std::move(complete),
                     std::move(error));
 }
 
 void JXAPIEngineer::removeListFilmsRegisterNotification(const QString &filmIds,
-                                                        JXCompletion complete,
-                                                        JXErrorBlock error)
+                                                        JXCompletion complete, JXErrorBlock error)
 {
     removePushWithFilmID(filmIds, std::move(complete), std::move(error));
 }

@@ -12,9 +12,10 @@ bool floodGuardRefuses()
 {
     CommentCoolDown &coolDown = CommentCoolDown::sharedInstance();
     if (coolDown.checkSpam()) {
-        AlertPresenter::show(JXLocalizedString(QStringLiteral("Error")),
-                             JXLocalizedString(QStringLiteral("Bình luận quá nhanh. Vui lòng đợi sau 30s")),
-                             {JXLocalizedString(QStringLiteral("Dismiss"))});
+        AlertPresenter::show(
+            JXLocalizedString(QStringLiteral("Error")),
+            JXLocalizedString(QStringLiteral("Bình luận quá nhanh. Vui lòng đợi sau 30s")),
+            { JXLocalizedString(QStringLiteral("Dismiss")) });
         return true;
     }
     coolDown.startDisableComment();
@@ -22,10 +23,10 @@ bool floodGuardRefuses()
 }
 } // namespace
 
-void JXAPIEngineer::postRateFilm(const QString &filmId, const QString &userId,
-                                 const QVariant &star, JXCompletion complete, JXErrorBlock error)
+void JXAPIEngineer::postRateFilm(const QString &filmId, const QString &userId, const QVariant &star,
+                                 JXCompletion complete, JXErrorBlock error)
 {
-    JXParams params{{QStringLiteral("mark"), wholeNumberOf(star)}};
+    JXParams params { { QStringLiteral("mark"), wholeNumberOf(star) } };
     putIfGiven(params, "movie_id", filmId);
     putIfGiven(params, "user_id", userId);
     requestWithLink(withT("/content/rate"), QStringLiteral("POST"), params, std::move(complete),
@@ -38,7 +39,7 @@ void JXAPIEngineer::postCommentFilm(const QString &filmId, const QString &userId
 {
     if (floodGuardRefuses())
         return;
-    JXParams params{{QStringLiteral("comment"), comment}};
+    JXParams params { { QStringLiteral("comment"), comment } };
     putIfGiven(params, "movie_id", filmId);
     putIfGiven(params, "user_id", userId);
     putIfGiven(params, "username", userName);
@@ -56,7 +57,7 @@ void JXAPIEngineer::postReplyCommentWithOwnerID(const QString &ownerCommentId,
     if (floodGuardRefuses())
         return;
     const JXUserObject &user = JXUserObject::sharedInstance();
-    JXParams params{{QStringLiteral("comment"), comment}};
+    JXParams params { { QStringLiteral("comment"), comment } };
     putIfGiven(params, "movie_id", filmId);
     putIfGiven(params, "user_id", user.getIdOfUser());
     putIfGiven(params, "username", user.getUserName());
@@ -70,15 +71,15 @@ void JXAPIEngineer::getListCommentWithFilm(const QString &filmId, const QString 
                                            JXCompletion complete, JXErrorBlock error)
 {
     Q_UNUSED(userId) // the service lists comments for everyone alike
-    JXParams params{{QStringLiteral("limit"), limit}};
+    JXParams params { { QStringLiteral("limit"), limit } };
     putIfGiven(params, "movie_id", filmId);
     putIfGiven(params, "lastCmtId", lastCommentId);
     requestWithLink(withT("comment/getComments"), QStringLiteral("POST"), params,
                     std::move(complete), std::move(error));
 }
 
-void JXAPIEngineer::getDetailCommentWithCommentID(const QString &commentId,
-                                                  JXCompletion complete, JXErrorBlock error)
+void JXAPIEngineer::getDetailCommentWithCommentID(const QString &commentId, JXCompletion complete,
+                                                  JXErrorBlock error)
 {
     JXParams params;
     putIfGiven(params, "commentId", commentId);
@@ -93,6 +94,6 @@ void JXAPIEngineer::postLikeComment(const QString &commentId, const QString &use
     if (refuseMissing(commentId, "commentId", error))
         return;
     requestWithLink(withT("/comment/like"), QStringLiteral("POST"),
-                    {{QStringLiteral("commentId"), commentId}}, std::move(complete),
+                    { { QStringLiteral("commentId"), commentId } }, std::move(complete),
                     std::move(error));
 }

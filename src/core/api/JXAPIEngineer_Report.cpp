@@ -21,11 +21,12 @@ QString JXAPIEngineer::reportDescription(const QString &description, const QStri
 }
 
 void JXAPIEngineer::reportFilmError(const QString &filmId, const QString &episodeId,
-                                   const QString &description, const QString &link)
+                                    const QString &description, const QString &link)
 {
-    JXParams params{{QStringLiteral("description"), reportDescription(description, link)}};
+    JXParams params { { QStringLiteral("description"), reportDescription(description, link) } };
     putIfGiven(params, "fid", filmId);
     putIfGiven(params, "episodesId", episodeId);
-    requestWithLink(QStringLiteral("/content/report_error"), QStringLiteral("POST"), params,
-                    [](const QJsonValue &) {}, [](const ApiError &) {});
+    requestWithLink(
+        QStringLiteral("/content/report_error"), QStringLiteral("POST"), params,
+        [](const QJsonValue &) {}, [](const ApiError &) {});
 }

@@ -7,7 +7,7 @@ void JXAPIEngineer::searchFilmWithKeyword(const QString &keyword, const QString 
     // The service searches by keyword only.
     Q_UNUSED(genre)
     Q_UNUSED(type)
-    JXParams params{{QStringLiteral("start"), start}, {QStringLiteral("limit"), limit}};
+    JXParams params { { QStringLiteral("start"), start }, { QStringLiteral("limit"), limit } };
     putIfGiven(params, "keyword", keyword);
     requestWithLink(witht("/search"), QStringLiteral("POST"), params, std::move(complete),
                     std::move(error));

@@ -4,7 +4,7 @@ void JXAPIEngineer::requestTopChartWithLink(const QString &link, const QString &
                                             const QString &type, qint64 start, qint64 limit,
                                             JXCompletion complete, JXErrorBlock error)
 {
-    JXParams params{{QStringLiteral("start"), start}, {QStringLiteral("limit"), limit}};
+    JXParams params { { QStringLiteral("start"), start }, { QStringLiteral("limit"), limit } };
     putIfGiven(params, "genre_id", genreId);
     putIfGiven(params, "type", type);
     // The lists are written to the cache but never read back from it.
@@ -19,25 +19,22 @@ void JXAPIEngineer::getTopNewestWithGenreId(const QString &genreId, const QStrin
                             std::move(complete), std::move(error));
 }
 
-void JXAPIEngineer::getTopDownWithGenreId(const QString &genreId, const QString &type,
-                                          qint64 start, qint64 limit, JXCompletion complete,
-                                          JXErrorBlock error)
+void JXAPIEngineer::getTopDownWithGenreId(const QString &genreId, const QString &type, qint64 start,
+                                          qint64 limit, JXCompletion complete, JXErrorBlock error)
 {
     requestTopChartWithLink(withT("/content/top_download"), genreId, type, start, limit,
                             std::move(complete), std::move(error));
 }
 
-void JXAPIEngineer::getTopVoteWithGenreId(const QString &genreId, const QString &type,
-                                          qint64 start, qint64 limit, JXCompletion complete,
-                                          JXErrorBlock error)
+void JXAPIEngineer::getTopVoteWithGenreId(const QString &genreId, const QString &type, qint64 start,
+                                          qint64 limit, JXCompletion complete, JXErrorBlock error)
 {
     requestTopChartWithLink(withT("/content/top_vote"), genreId, type, start, limit,
                             std::move(complete), std::move(error));
 }
 
-void JXAPIEngineer::getTopIMDbWithGenreId(const QString &genreId, const QString &type,
-                                          qint64 start, qint64 limit, JXCompletion complete,
-                                          JXErrorBlock error)
+void JXAPIEngineer::getTopIMDbWithGenreId(const QString &genreId, const QString &type, qint64 start,
+                                          qint64 limit, JXCompletion complete, JXErrorBlock error)
 {
     requestTopChartWithLink(withT("/content/top_imdb"), genreId, type, start, limit,
                             std::move(complete), std::move(error));

@@ -7,11 +7,10 @@
 namespace {
 const QString kAlertTitle = QStringLiteral("Thông báo");
 const QString kAlertButton = QStringLiteral("Đồng ý");
-}
+} // namespace
 
 void JXAPIEngineer::loginFacebookWithFacebookAccessToken(const QString &facebookAccessToken,
-                                                         JXCompletion complete,
-                                                         JXErrorBlock error)
+                                                         JXCompletion complete, JXErrorBlock error)
 {
     JXParams params;
     putIfGiven(params, "facebook_access_token", facebookAccessToken);
@@ -33,8 +32,8 @@ void JXAPIEngineer::loginWithUserName(const QString &userName, const QString &pa
 {
     if (refuseMissing(userName, "username", error) || refuseMissing(password, "password", error))
         return;
-    const JXParams params{{QStringLiteral("username"), userName},
-                          {QStringLiteral("password"), password}};
+    const JXParams params { { QStringLiteral("username"), userName },
+                            { QStringLiteral("password"), password } };
     requestWithLink(witht("/account/login"), QStringLiteral("POST"), params, std::move(complete),
                     std::move(error));
 }
@@ -46,10 +45,9 @@ void JXAPIEngineer::getUserInfoWithCompletBlock(JXCompletion complete, JXErrorBl
 }
 
 void JXAPIEngineer::updateUserInfoWithDisplayName(const QString &displayName,
-                                                  const QString &userName,
-                                                  const QString &password, const QString &email,
-                                                  const QString &phone, JXCompletion complete,
-                                                  JXErrorBlock error)
+                                                  const QString &userName, const QString &password,
+                                                  const QString &email, const QString &phone,
+                                                  JXCompletion complete, JXErrorBlock error)
 {
     JXParams params;
     putIfGiven(params, "fullname", displayName);
@@ -63,24 +61,23 @@ void JXAPIEngineer::updateUserInfoWithDisplayName(const QString &displayName,
             const QJsonObject object = answer.toObject();
             if (wholeNumberOf(object.value(QLatin1String("code")).toVariant()) == 3) {
                 const QString message = object.value(QLatin1String("message")).toString();
-                AlertPresenter::show(kAlertTitle, message, {kAlertButton});
+                AlertPresenter::show(kAlertTitle, message, { kAlertButton });
                 // The form waits for one of its callbacks to leave its submitting state.
                 if (error)
-                    error(ApiError{ApiError::Kind::Refused, 0, message});
+                    error(ApiError { ApiError::Kind::Refused, 0, message });
                 return;
             }
             if (complete)
                 complete(answer);
         },
         [error](const ApiError &failure) {
-            AlertPresenter::show(kAlertTitle, failure.toString(), {kAlertButton});
+            AlertPresenter::show(kAlertTitle, failure.toString(), { kAlertButton });
             if (error)
                 error(failure);
         });
 }
 
-void JXAPIEngineer::getHistoryUser(const QString &userId, JXCompletion complete,
-                                   JXErrorBlock error)
+void JXAPIEngineer::getHistoryUser(const QString &userId, JXCompletion complete, JXErrorBlock error)
 {
     JXParams params;
     putIfGiven(params, "user_id", userId);
@@ -88,8 +85,7 @@ void JXAPIEngineer::getHistoryUser(const QString &userId, JXCompletion complete,
                     std::move(complete), std::move(error));
 }
 
-void JXAPIEngineer::getUserPackage(const QString &userId, JXCompletion complete,
-                                   JXErrorBlock error)
+void JXAPIEngineer::getUserPackage(const QString &userId, JXCompletion complete, JXErrorBlock error)
 {
     JXParams params;
     putIfGiven(params, "user_id", userId);
@@ -97,8 +93,7 @@ void JXAPIEngineer::getUserPackage(const QString &userId, JXCompletion complete,
                     std::move(complete), std::move(error));
 }
 
-void JXAPIEngineer::getListPackage(const QString &userId, JXCompletion complete,
-                                   JXErrorBlock error)
+void JXAPIEngineer::getListPackage(const QString &userId, JXCompletion complete, JXErrorBlock error)
 {
     JXParams params;
     putIfGiven(params, "user_id", userId);

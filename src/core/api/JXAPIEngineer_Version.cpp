@@ -34,12 +34,15 @@ QString hostedClassPath(const QString &className)
 
 void JXAPIEngineer::checkAppVersionWithCompleteBlock(JXCompletion complete, JXErrorBlock error)
 {
-    requestWithLink(withT("/content/getnotifyupdate"), QStringLiteral("POST"), {},
-                    [complete](const QJsonValue &answer) {
-        const qint64 code = wholeNumberOf(answer.toObject().value(QLatin1String("code")).toVariant());
-        if (complete)
-            complete(code == 0 || code == 3 ? answer : QJsonValue(QJsonValue::Null));
-    }, std::move(error));
+    requestWithLink(
+        withT("/content/getnotifyupdate"), QStringLiteral("POST"), {},
+        [complete](const QJsonValue &answer) {
+            const qint64 code
+                = wholeNumberOf(answer.toObject().value(QLatin1String("code")).toVariant());
+            if (complete)
+                complete(code == 0 || code == 3 ? answer : QJsonValue(QJsonValue::Null));
+        },
+        std::move(error));
 }
 
 void JXAPIEngineer::clientInitOnComplete(JXCompletion complete, JXErrorBlock error)
@@ -50,44 +53,51 @@ void JXAPIEngineer::clientInitOnComplete(JXCompletion complete, JXErrorBlock err
 
 void JXAPIEngineer::getParseSetting()
 {
-    requestParseWithLink(hostedClassPath(QStringLiteral("SETTING")), [](const QJsonValue &results) {
-        const QJsonArray rows = results.toArray();
-        if (rows.isEmpty() || !rows.first().isObject())
-            return;
-        const QJsonObject record = rows.first().toObject();
-        JXUserObject &user = JXUserObject::sharedInstance();
-        user.setParseSetting(record);
-        user.setAboutLink(linkText(record, QLatin1String("about_url")));
-        user.setApp_url_on_parse(linkText(record, QLatin1String("app_url")));
+    requestParseWithLink(
+        hostedClassPath(QStringLiteral("SETTING")),
+        [](const QJsonValue &results) {
+            const QJsonArray rows = results.toArray();
+            if (rows.isEmpty() || !rows.first().isObject())
+                return;
+            const QJsonObject record = rows.first().toObject();
+            JXUserObject &user = JXUserObject::sharedInstance();
+            user.setParseSetting(record);
+            user.setAboutLink(linkText(record, QLatin1String("about_url")));
+            user.setApp_url_on_parse(linkText(record, QLatin1String("app_url")));
 
-        if (!JsonValue::readsTrue(record.value(QLatin1String("force_update")))
-            || record.value(QLatin1String("version_key")).toString()
-                   != QLatin1String("version_1_0_build_1"))
-            return;
-        const QUrl link(linkText(record, QLatin1String("link_force_update")));
-        AlertPresenter::show(
-            JXLocalizedString(QStringLiteral("Update new version")),
-            JXLocalizedString(QStringLiteral("New app version is available on the Appstore")),
-            {JXLocalizedString(QStringLiteral("Cancel"))}, [link](int) {
-            // Only web addresses: the settings row must not launch other handlers.
-            const QString scheme = link.scheme().toLower();
-            if (link.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
-                QDesktopServices::openUrl(link);
-            else
-                qCWarning(lcApi) << "forced-update link is not a web address; not opened";
-        });
-    }, [](const ApiError &) {});
+            if (!JsonValue::readsTrue(record.value(QLatin1String("force_update")))
+                || record.value(QLatin1String("version_key")).toString()
+                    != QLatin1String("version_1_0_build_1"))
+                return;
+            const QUrl link(linkText(record, QLatin1String("link_force_update")));
+            AlertPresenter::show(
+                JXLocalizedString(QStringLiteral("Update new version")),
+                JXLocalizedString(QStringLiteral("New app version is available on the Appstore")),
+                { JXLocalizedString(QStringLiteral("Cancel")) }, [link](int) {
+                    // Only web addresses: the settings row must not launch other handlers.
+                    const QString scheme = link.scheme().toLower();
+                    if (link.isValid()
+                        && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+                        QDesktopServices::openUrl(link);
+                    else
+                        qCWarning(lcApi) << "forced-update link is not a web address; not opened";
+                });
+        },
+        [](const ApiError &) {});
 }
 
 void JXAPIEngineer::getParseRequestOnComplete(JXCompletion complete, JXErrorBlock error)
 {
-    const QJsonObject where{{QStringLiteral("buildIndex"), VOD_BUILD_INDEX}};
+    const QJsonObject where { { QStringLiteral("buildIndex"), VOD_BUILD_INDEX } };
     const QString link = hostedClassPath(QStringLiteral("appconfig")) + QStringLiteral("?where=")
         + QString::fromLatin1(QUrl::toPercentEncoding(
             QString::fromUtf8(QJsonDocument(where).toJson(QJsonDocument::Compact))));
-    requestParseWithLink(link, [complete](const QJsonValue &results) {
-        const QJsonArray rows = results.toArray();
-        if (complete)
-            complete(rows.isEmpty() ? QJsonValue(QJsonValue::Null) : rows.first());
-    }, std::move(error));
+    requestParseWithLink(
+        link,
+        [complete](const QJsonValue &results) {
+            const QJsonArray rows = results.toArray();
+            if (complete)
+                complete(rows.isEmpty() ? QJsonValue(QJsonValue::Null) : rows.first());
+        },
+        std::move(error));
 }

@@ -1,11 +1,11 @@
 #include "AccountSession.h"
 
-#include "analytics/GaiTrackManager.h"
-#include "push/HostedInstallation.h"
 #include "account/JXUserObject.h"
-#include "base/NotificationManager.h"
+#include "analytics/GaiTrackManager.h"
 #include "api/JXAPIEngineer.h"
+#include "base/NotificationManager.h"
 #include "model/JsonValue.h"
+#include "push/HostedInstallation.h"
 
 AccountSession::LoginAnswer AccountSession::readLoginAnswer(const QJsonValue &answer)
 {

@@ -24,10 +24,11 @@ void ApplicationLayers::initializeTheTracker()
     static bool listening = false;
     if (!listening) {
         listening = true;
-        NotificationManager::registerNotificationWhenUserDidLogoutOnServer(&tracker, [](const QVariant &) {
-            GaiTrackManager::sharedTracker().trackEventWithView(
-                QStringLiteral("User"), QStringLiteral("Logout"), QStringLiteral("Login"));
-        });
+        NotificationManager::registerNotificationWhenUserDidLogoutOnServer(
+            &tracker, [](const QVariant &) {
+                GaiTrackManager::sharedTracker().trackEventWithView(
+                    QStringLiteral("User"), QStringLiteral("Logout"), QStringLiteral("Login"));
+            });
     }
 }
 
@@ -62,7 +63,8 @@ QJsonObject ApplicationLayers::parseSetting()
 
 void ApplicationLayers::checkAppVersion(JXCompletion complete, JXErrorBlock error)
 {
-    JXAPIEngineer::sharedInstance().checkAppVersionWithCompleteBlock(std::move(complete), std::move(error));
+    JXAPIEngineer::sharedInstance().checkAppVersionWithCompleteBlock(std::move(complete),
+                                                                     std::move(error));
 }
 
 void ApplicationLayers::clientInit(JXCompletion complete, JXErrorBlock error)
@@ -92,7 +94,7 @@ void ApplicationLayers::setUpObjectStore()
                                      JXLocalizedString(QStringLiteral(
                                          "Your saved data comes from a newer version of the app. "
                                          "Update the app to use it.")),
-                                     {JXLocalizedString(QStringLiteral("Dismiss"))});
+                                     { JXLocalizedString(QStringLiteral("Dismiss")) });
             },
             Qt::QueuedConnection);
     }

@@ -1,7 +1,7 @@
 #include "ApplicationLayers.h"
 
-#include "push/OpenURLHelper.h"
 #include "push/HostedInstallation.h"
+#include "push/OpenURLHelper.h"
 #include "push/PushDeviceToken.h"
 #include "push/RemoteNotificationObject.h"
 
@@ -32,8 +32,8 @@ void ApplicationLayers::awakeFromPushNotification(const QVariantMap &payload)
 void ApplicationLayers::parseTrackAppOpen(const QVariantMap &launchOptions)
 {
     // The launch options' push entry (AppDelegate::kLaunchOptionsRemoteNotificationKey).
-    HostedInstallation::currentInstallation().trackAppOpened(
-        QJsonObject::fromVariantMap(launchOptions.value(QStringLiteral("remoteNotification")).toMap()));
+    HostedInstallation::currentInstallation().trackAppOpened(QJsonObject::fromVariantMap(
+        launchOptions.value(QStringLiteral("remoteNotification")).toMap()));
 }
 
 void ApplicationLayers::didReceiveRemoteNotification(const QVariantMap &payload, bool openedByUser)
@@ -41,5 +41,6 @@ void ApplicationLayers::didReceiveRemoteNotification(const QVariantMap &payload,
     OpenURLHelper::handleRemoteNotificationWithParseObject(
         RemoteNotificationObject::fromVariantMap(payload));
     if (openedByUser)
-        HostedInstallation::currentInstallation().trackAppOpened(QJsonObject::fromVariantMap(payload));
+        HostedInstallation::currentInstallation().trackAppOpened(
+            QJsonObject::fromVariantMap(payload));
 }

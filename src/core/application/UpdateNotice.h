@@ -10,10 +10,10 @@ class UpdateNotice
 {
 public:
     enum class Kind {
-        Forced,         // only the update button
-        Alert,          // an announcement with one OK button
-        Update,         // Install and Cancel
-        FirstAlert,     // a one-time announcement with one OK button
+        Forced, // only the update button
+        Alert, // an announcement with one OK button
+        Update, // Install and Cancel
+        FirstAlert, // a one-time announcement with one OK button
         FirstAlertSeen, // the one-time announcement again: the screen closes itself
     };
 

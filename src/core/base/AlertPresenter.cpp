@@ -14,8 +14,8 @@ AlertPresenter::Handler &handlerSlot()
 }
 } // namespace
 
-void AlertPresenter::show(const QString &title, const QString &message,
-                          const QStringList &buttons, Dismissed dismissed)
+void AlertPresenter::show(const QString &title, const QString &message, const QStringList &buttons,
+                          Dismissed dismissed)
 {
     Handler handler;
     {

@@ -54,8 +54,14 @@ QString AppConfig::serviceOrigin()
     return origin;
 }
 
-QString AppConfig::passPhrase() { return value(QStringLiteral("service/pass_phrase")).toString(); }
-QString AppConfig::clientId() { return value(QStringLiteral("service/client_id")).toString(); }
+QString AppConfig::passPhrase()
+{
+    return value(QStringLiteral("service/pass_phrase")).toString();
+}
+QString AppConfig::clientId()
+{
+    return value(QStringLiteral("service/client_id")).toString();
+}
 
 QString AppConfig::hostedOrigin()
 {
@@ -65,5 +71,11 @@ QString AppConfig::hostedOrigin()
     return origin;
 }
 
-QString AppConfig::hostedApplicationId() { return value(QStringLiteral("hosted/application_id")).toString(); }
-QString AppConfig::hostedRestKey() { return value(QStringLiteral("hosted/rest_key")).toString(); }
+QString AppConfig::hostedApplicationId()
+{
+    return value(QStringLiteral("hosted/application_id")).toString();
+}
+QString AppConfig::hostedRestKey()
+{
+    return value(QStringLiteral("hosted/rest_key")).toString();
+}

@@ -9,9 +9,9 @@ class AppConfig
 {
 public:
     // Group "service".
-    static QString serviceOrigin();   // scheme://host[:port], no path
-    static QString passPhrase();      // signature pass phrase shared with the service
-    static QString clientId();        // 24 lowercase hex characters
+    static QString serviceOrigin(); // scheme://host[:port], no path
+    static QString passPhrase(); // signature pass phrase shared with the service
+    static QString clientId(); // 24 lowercase hex characters
     // Group "hosted" (push installation and remote settings backend).
     static QString hostedOrigin();
     static QString hostedApplicationId();

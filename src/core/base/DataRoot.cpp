@@ -16,7 +16,9 @@ QString g_root;
 void ownerOnly(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(native.constData(), &info) == 0 && !S_ISLNK(info.st_mode) && (info.st_mode & 077))
         ::chmod(native.constData(), info.st_mode & 0700);
 }
@@ -64,10 +66,22 @@ static QString subFolder(const QString &name)
     return dir;
 }
 
-QString DataRoot::documentsPath() { return subFolder(QStringLiteral("Documents")); }
-QString DataRoot::cachesPath() { return subFolder(QStringLiteral("Caches")); }
-QString DataRoot::defaultsFile() { return path() + QStringLiteral("/defaults.ini"); }
-QString DataRoot::storeFile() { return path() + QStringLiteral("/vod.sqlite"); }
+QString DataRoot::documentsPath()
+{
+    return subFolder(QStringLiteral("Documents"));
+}
+QString DataRoot::cachesPath()
+{
+    return subFolder(QStringLiteral("Caches"));
+}
+QString DataRoot::defaultsFile()
+{
+    return path() + QStringLiteral("/defaults.ini");
+}
+QString DataRoot::storeFile()
+{
+    return path() + QStringLiteral("/vod.sqlite");
+}
 
 void DataRoot::reload()
 {

@@ -9,10 +9,10 @@ class DataRoot
 {
 public:
     static QString path();
-    static QString documentsPath();  // downloads, subtitles, thumbnails
+    static QString documentsPath(); // downloads, subtitles, thumbnails
     static QString cachesPath();
-    static QString defaultsFile();   // the defaults store
-    static QString storeFile();      // the SQLite object store
+    static QString defaultsFile(); // the defaults store
+    static QString storeFile(); // the SQLite object store
     // Forgets the cached root so the next call reads VOD_HOME again (tests).
     static void reload();
 };

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char *const kVideoExtensions[] = {"mp4", "m4v", "mov", "mkv", "webm", "ts"};
+const char *const kVideoExtensions[] = { "mp4", "m4v", "mov", "mkv", "webm", "ts" };
 
 QString videoExtensionOf(const QString &url)
 {
@@ -38,16 +38,16 @@ QString DownloadPath::getPathWithURL(const QString &url, const QString &episodeI
 }
 
 QString DownloadPath::getPathInFolder(const QString &documents, const QString &url,
-                                   const QString &episodeId)
+                                      const QString &episodeId)
 {
     if (!isSafeFileId(episodeId)) {
-        qCWarning(lcDownloads).noquote() << "ERROR: refused an unsafe episode id as a file name:"
-                                         << episodeId.left(80);
+        qCWarning(lcDownloads).noquote()
+            << "ERROR: refused an unsafe episode id as a file name:" << episodeId.left(80);
         return {};
     }
     const QString folder = QDir::cleanPath(documents);
-    const QString path = QDir::cleanPath(
-        folder + QLatin1Char('/') + episodeId + QLatin1Char('.') + videoExtensionOf(url));
+    const QString path = QDir::cleanPath(folder + QLatin1Char('/') + episodeId + QLatin1Char('.')
+                                         + videoExtensionOf(url));
     if (!path.startsWith(folder + QLatin1Char('/')))
         return {};
     return path;

@@ -51,7 +51,7 @@ void LocalizationSystem::setLanguage(const QString &code)
         QMutexLocker lock(&m_mutex);
         m_table = std::move(table);
     }
-    UserDefaults::setValue(kLanguagesKey, QStringList{code});
+    UserDefaults::setValue(kLanguagesKey, QStringList { code });
     UserDefaults::synchronize();
 }
 

@@ -18,7 +18,8 @@ void NotificationCenter::addObserver(QObject *observer, const QString &name, Han
     entry->handler = std::move(handler);
     QMutexLocker lock(&m_mutex);
     // Drop registrations of observers that are gone.
-    std::erase_if(m_entries, [](const auto &e) { return e->removed.load() || e->observer.isNull(); });
+    std::erase_if(m_entries,
+                  [](const auto &e) { return e->removed.load() || e->observer.isNull(); });
     m_entries.push_back(std::move(entry));
 }
 

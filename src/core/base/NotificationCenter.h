@@ -33,7 +33,7 @@ private:
         QPointer<QObject> observer;
         QString name;
         Handler handler;
-        std::atomic<bool> removed{false};
+        std::atomic<bool> removed { false };
     };
     QMutex m_mutex;
     std::vector<std::shared_ptr<Entry>> m_entries;

@@ -34,22 +34,28 @@ public:
     using Handler = NotificationCenter::Handler;
 
     static void postNotificationWhenDownloadingFilmWithObject(const QVariant &object);
-    static void registerNotificationUpdateProgressWhenDownloadingFilmWithObserver(QObject *observer, Handler handler);
+    static void registerNotificationUpdateProgressWhenDownloadingFilmWithObserver(QObject *observer,
+                                                                                  Handler handler);
 
     static void postNotificationWhenStartDownloadFilmWithObject(const QVariant &object);
-    static void registerNotificationWhenStartDownloadFilmWithObserver(QObject *observer, Handler handler);
+    static void registerNotificationWhenStartDownloadFilmWithObserver(QObject *observer,
+                                                                      Handler handler);
 
     static void postNotificationWhenDownloadedFilmWithObject(const QVariant &object);
-    static void registerNotificationWhenDownloadedFilmWithObserver(QObject *observer, Handler handler);
+    static void registerNotificationWhenDownloadedFilmWithObserver(QObject *observer,
+                                                                   Handler handler);
 
     static void postNotificationWhenPauseDownloadFilmWithObject(const QVariant &object);
-    static void registerNotificationWhenPauseDownloadFilmWithObserver(QObject *observer, Handler handler);
+    static void registerNotificationWhenPauseDownloadFilmWithObserver(QObject *observer,
+                                                                      Handler handler);
 
     static void postNotificationWhenCancelSearchWithObject(const QVariant &object);
-    static void registerNotificationWhenCancelSearchWithObserver(QObject *observer, Handler handler);
+    static void registerNotificationWhenCancelSearchWithObserver(QObject *observer,
+                                                                 Handler handler);
 
     static void postNotificationWhenSearchSuggestChangeWithObject(const QVariant &object);
-    static void registerNotificationWhenSearchSuggestChangeWithObserver(QObject *observer, Handler handler);
+    static void registerNotificationWhenSearchSuggestChangeWithObserver(QObject *observer,
+                                                                        Handler handler);
 
     static void postNotificationWhenUserDidLoginWithObject(const QVariant &object);
     static void registerNotificationWhenUserDidLoginOnServer(QObject *observer, Handler handler);
@@ -67,7 +73,8 @@ public:
     static void registerNotiWhenPressShowReplyOnServer(QObject *observer, Handler handler);
 
     static void postNotificationWhenFeatureDidLoadWithObject(const QVariant &object);
-    static void registerNotificationWhenFeatureDidLoadWithObserver(QObject *observer, Handler handler);
+    static void registerNotificationWhenFeatureDidLoadWithObserver(QObject *observer,
+                                                                   Handler handler);
 
     // Removes every registration of the observer (also done for it on destruction).
     static void removeObserver(QObject *observer);

@@ -9,7 +9,7 @@ class UserDefaults
 {
 public:
     static QVariant value(const QString &key, const QVariant &fallback = {});
-    static QString string(const QString &key);  // empty when absent
+    static QString string(const QString &key); // empty when absent
     static bool boolValue(const QString &key, bool fallback = false);
     static bool contains(const QString &key);
     static void setValue(const QString &key, const QVariant &value);

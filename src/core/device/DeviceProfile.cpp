@@ -5,12 +5,18 @@
 #include <atomic>
 
 namespace {
-std::atomic<DeviceProfile::Kind> g_kind{DeviceProfile::Kind::Phone};
+std::atomic<DeviceProfile::Kind> g_kind { DeviceProfile::Kind::Phone };
 QSize g_size;
-}
+} // namespace
 
-DeviceProfile::Kind DeviceProfile::kind() { return g_kind.load(); }
-void DeviceProfile::setKind(Kind kind) { g_kind.store(kind); }
+DeviceProfile::Kind DeviceProfile::kind()
+{
+    return g_kind.load();
+}
+void DeviceProfile::setKind(Kind kind)
+{
+    g_kind.store(kind);
+}
 
 QString DeviceProfile::deviceTypeName()
 {
@@ -40,7 +46,10 @@ QSize DeviceProfile::windowSize()
     return g_size.isValid() ? g_size : defaultWindowSize(kind());
 }
 
-void DeviceProfile::setWindowSize(const QSize &size) { g_size = size; }
+void DeviceProfile::setWindowSize(const QSize &size)
+{
+    g_size = size;
+}
 
 QString DeviceProfile::uniqueGlobalDeviceIdentifier()
 {

@@ -35,7 +35,10 @@ class FakeReachability : public Reachability
 {
     Q_OBJECT
 public:
-    explicit FakeReachability(Status status = ReachableViaWiFi) : m_status(status) {}
+    explicit FakeReachability(Status status = ReachableViaWiFi)
+        : m_status(status)
+    {
+    }
     Status currentStatus() const override { return m_status; }
     void setStatus(Status status)
     {
@@ -53,7 +56,7 @@ private:
 class JXNetworkHelper
 {
 public:
-    static bool detectInternet();   // any connection
-    static bool conectingWifi();    // on Wi-Fi (Ethernet counts as Wi-Fi)
-    static bool conecting3g();      // on a cellular network
+    static bool detectInternet(); // any connection
+    static bool conectingWifi(); // on Wi-Fi (Ethernet counts as Wi-Fi)
+    static bool conecting3g(); // on a cellular network
 };

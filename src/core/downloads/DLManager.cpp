@@ -3,16 +3,14 @@
 #include "ZRDownloadOperation.h"
 #include "account/JXUserObject.h"
 #include "api/JXAPIEngineer.h"
-#include "account/JXUserObject.h"
 #include "base/AlertPresenter.h"
 #include "base/DataRoot.h"
 #include "base/DownloadPath.h"
 #include "base/LocalizationSystem.h"
 #include "base/Logging.h"
 #include "base/NotificationManager.h"
-#include "base/ToastPresenter.h"
-#include "model/LinkDownloadObject.h"
 #include "base/SafeId.h"
+#include "base/ToastPresenter.h"
 #include "model/JXEpisodeObject.h"
 #include "model/LinkDownloadObject.h"
 #include "store/JXDatabaseHelper.h"
@@ -37,14 +35,15 @@ std::function<void()> &loginOpener()
 
 QVariantMap notice(const QString &filmId, const QString &episodeId)
 {
-    return QVariantMap{{QStringLiteral("id_film"), filmId}, {QStringLiteral("epid"), episodeId}};
+    return QVariantMap { { QStringLiteral("id_film"), filmId },
+                         { QStringLiteral("epid"), episodeId } };
 }
 
 void refusalAlert()
 {
     AlertPresenter::show(JXLocalizedString(QStringLiteral("Tevra")),
                          JXLocalizedString(QStringLiteral("Tevra không hỗ trợ download phim này!")),
-                         {JXLocalizedString(QStringLiteral("Dismiss"))});
+                         { JXLocalizedString(QStringLiteral("Dismiss")) });
 }
 
 double storedFraction(const QString &episodeId)
@@ -82,7 +81,8 @@ void DLManager::dropQueue()
 void DLManager::forceSaveDownload()
 {
     for (auto it = m_operationsDictionay.cbegin(); it != m_operationsDictionay.cend(); ++it) {
-        if (const std::shared_ptr<LinkDownloadObject> link = m_linkDownloadsDictionay.value(it.key()))
+        if (const std::shared_ptr<LinkDownloadObject> link
+            = m_linkDownloadsDictionay.value(it.key()))
             saveProgressOfLink(*link, QStringLiteral("0"));
     }
 }
@@ -137,8 +137,8 @@ void DLManager::downloadWithFilmID(const QString &filmId, const QString &episode
     if (!JXUserObject::sharedInstance().checkIsLogin()) {
         AlertPresenter::show(JXLocalizedString(QStringLiteral("Login")),
                              JXLocalizedString(QStringLiteral("You need login to download")),
-                             {JXLocalizedString(QStringLiteral("Login")),
-                              JXLocalizedString(QStringLiteral("Cancel"))},
+                             { JXLocalizedString(QStringLiteral("Login")),
+                               JXLocalizedString(QStringLiteral("Cancel")) },
                              [](int button) {
                                  if (button == 0 && loginOpener())
                                      loginOpener()();
@@ -156,7 +156,7 @@ void DLManager::downloadWithFilmID(const QString &filmId, const QString &episode
         JXDatabaseHelper::updateOneEpisodeStateIsDownloadFromEpID(episodeId, QStringLiteral("0"));
         AlertPresenter::show(JXLocalizedString(QStringLiteral("Tevra")),
                              JXLocalizedString(QStringLiteral("Đang tải tập phim này!")),
-                             {JXLocalizedString(QStringLiteral("Dismiss"))});
+                             { JXLocalizedString(QStringLiteral("Dismiss")) });
         postPause(entry.filmId, episodeId);
         return;
     }
@@ -166,7 +166,7 @@ void DLManager::downloadWithFilmID(const QString &filmId, const QString &episode
         return;
     }
 
-    const LinkRequest request{m_nextRequestId++, usedSlots() < kMaxRunning, filmId};
+    const LinkRequest request { m_nextRequestId++, usedSlots() < kMaxRunning, filmId };
     m_linkRequests.insert(episodeId, request);
     const auto current = [this, episodeId, id = request.id] {
         const auto it = m_linkRequests.constFind(episodeId);
@@ -177,8 +177,8 @@ void DLManager::downloadWithFilmID(const QString &filmId, const QString &episode
     };
     getLinkFilmDownloadWithFilmId(
         filmId, episodeId,
-        [this, current, filmId, episodeId, seasonId, held = request.heldSlot](
-            const QJsonObject &data) {
+        [this, current, filmId, episodeId, seasonId,
+         held = request.heldSlot](const QJsonObject &data) {
             if (current())
                 onLinkData(filmId, episodeId, seasonId, data, held);
         },
@@ -186,14 +186,13 @@ void DLManager::downloadWithFilmID(const QString &filmId, const QString &episode
             if (!current())
                 return;
             if (message.isNull())
-                AlertPresenter::show(
-                    JXLocalizedString(QStringLiteral("Network error")),
-                    JXLocalizedString(
-                        QStringLiteral("Can not connect to server. Please check your network")),
-                    {JXLocalizedString(QStringLiteral("Dismiss"))});
+                AlertPresenter::show(JXLocalizedString(QStringLiteral("Network error")),
+                                     JXLocalizedString(QStringLiteral(
+                                         "Can not connect to server. Please check your network")),
+                                     { JXLocalizedString(QStringLiteral("Dismiss")) });
             else
                 AlertPresenter::show(JXLocalizedString(QStringLiteral("Tevra")), message,
-                                     {JXLocalizedString(QStringLiteral("Dismiss"))});
+                                     { JXLocalizedString(QStringLiteral("Dismiss")) });
             releaseQueuedRow(episodeId);
             postPause(filmId, episodeId);
             if (held)
@@ -221,8 +220,8 @@ void DLManager::getLinkFilmDownloadWithFilmId(
         [error](const ApiError &) { error(QString()); });
 }
 
-void DLManager::onLinkData(const QString &filmId, const QString &episodeId,
-                           const QString &seasonId, const QJsonObject &data, bool heldSlot)
+void DLManager::onLinkData(const QString &filmId, const QString &episodeId, const QString &seasonId,
+                           const QJsonObject &data, bool heldSlot)
 {
     auto link = std::make_shared<LinkDownloadObject>(QJsonValue(data));
     link->setFilmID(filmId);
@@ -232,7 +231,8 @@ void DLManager::onLinkData(const QString &filmId, const QString &episodeId,
     // A cloud host's link is its web page, not the video: saving it would give a
     // "finished" file that cannot play.
     const bool cloudPage = link->getType() == 0 && !link->listLinkGoogleDrive();
-    if (cloudPage || !isDownloadableLink(url) || DownloadPath::getPathWithURL(url, episodeId).isEmpty()) {
+    if (cloudPage || !isDownloadableLink(url)
+        || DownloadPath::getPathWithURL(url, episodeId).isEmpty()) {
         qCInfo(lcDownloads).noquote() << "link refused for episode" << episodeId;
         refusalAlert();
         releaseQueuedRow(episodeId);
@@ -263,7 +263,7 @@ void DLManager::addFilmToQueue(const LinkDownloadObject &link)
         // The toast said "Add to downloads": the request must not be dropped.
         std::optional<JXFilmObject> film = JXDatabaseHelper::getFilmFromFilmID(link.filmID());
         if (!film) {
-            film = JXFilmObject{};
+            film = JXFilmObject {};
             film->id_film = link.filmID();
             JXDatabaseHelper::saveDetailFilm(*film);
         }
@@ -280,13 +280,13 @@ void DLManager::addFilmToQueue(const LinkDownloadObject &link)
         fraction = stored;
     JXDatabaseHelper::updateOneEpisodeFromEpID(episodeId, fraction, QStringLiteral("2"),
                                                std::nullopt, std::nullopt, QStringLiteral("0"));
-    const QueueEntry entry{link.filmID(), episodeId, link.idSeason()};
+    const QueueEntry entry { link.filmID(), episodeId, link.idSeason() };
     m_queuesDictionary.insert(episodeId, entry);
     m_listKeyOFQueues.append(episodeId);
     NotificationManager::postNotificationWhenStartDownloadFilmWithObject(
-        QVariantMap{{QStringLiteral("id_film"), entry.filmId},
-                    {QStringLiteral("epid"), entry.epid},
-                    {QStringLiteral("seasonID"), entry.seasonId}});
+        QVariantMap { { QStringLiteral("id_film"), entry.filmId },
+                      { QStringLiteral("epid"), entry.epid },
+                      { QStringLiteral("seasonID"), entry.seasonId } });
 }
 
 void DLManager::startTransfer(const std::shared_ptr<LinkDownloadObject> &link)
@@ -305,10 +305,10 @@ void DLManager::startTransfer(const std::shared_ptr<LinkDownloadObject> &link)
         if (record)
             record->setLastDownload(fraction);
         if (record && std::exchange(*startPending, false))
-            NotificationManager::postNotificationWhenStartDownloadFilmWithObject(QVariantMap{
-                {QStringLiteral("id_film"), record->filmID()},
-                {QStringLiteral("progress"), QString::asprintf("%f", double(fraction))},
-                {QStringLiteral("epid"), epId}});
+            NotificationManager::postNotificationWhenStartDownloadFilmWithObject(QVariantMap {
+                { QStringLiteral("id_film"), record->filmID() },
+                { QStringLiteral("progress"), QString::asprintf("%f", double(fraction)) },
+                { QStringLiteral("epid"), epId } });
         const std::shared_ptr<AppDLHandle> handle = m_downloadHandlersDictionary.value(epId);
         if (handle && handle->progressBlock())
             handle->progressBlock()(epId, fraction);
@@ -339,8 +339,8 @@ void DLManager::startTransfer(const std::shared_ptr<LinkDownloadObject> &link)
         operation->setDeclaredSize(qint64(row->totalByte.value_or(QString()).toDouble()));
     m_linkDownloadsDictionay.insert(episodeId, link);
     m_operationsDictionay.insert(episodeId, operation);
-    qCInfo(lcDownloads).noquote()
-        << QString::asprintf("Number operation %d", int(m_operationsDictionay.size()));
+    qCInfo(lcDownloads).noquote() << QString::asprintf("Number operation %d",
+                                                       int(m_operationsDictionay.size()));
     operation->start();
 }
 
@@ -434,8 +434,9 @@ void DLManager::attachNewHandlerWithProgressBlock(AppDLHandle::ProgressBlock pro
     if (episodeId.isEmpty())
         return;
     m_downloadHandlersDictionary.insert(
-        episodeId, AppDLHandle::downloadingHandlerWithEpID(episodeId, std::move(progressBlock),
-                                                           std::move(completionBlock)));
+        episodeId,
+        AppDLHandle::downloadingHandlerWithEpID(episodeId, std::move(progressBlock),
+                                                std::move(completionBlock)));
 }
 
 void DLManager::removeHandlerWithEpID(const QString &episodeId)

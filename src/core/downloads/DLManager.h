@@ -64,10 +64,10 @@ public:
 
     // The link call for a download: data of a "code" 0 answer, else the error block
     // (with the answer's message when the service refused).
-    static void getLinkFilmDownloadWithFilmId(
-        const QString &filmId, const QString &episodeId,
-        std::function<void(const QJsonObject &data)> complete,
-        std::function<void(const QString &serviceMessage)> error);
+    static void
+    getLinkFilmDownloadWithFilmId(const QString &filmId, const QString &episodeId,
+                                  std::function<void(const QJsonObject &data)> complete,
+                                  std::function<void(const QString &serviceMessage)> error);
 
     // Opens the login overlay when the login alert's "Login" is chosen (GUI seam).
     static void setLoginOpener(std::function<void()> opener);

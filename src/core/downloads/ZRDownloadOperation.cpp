@@ -44,7 +44,8 @@ QByteArray validatorOf(const QNetworkReply *reply)
 } // namespace
 
 ZRDownloadOperation::ZRDownloadOperation(const QString &urlString, QObject *parent)
-    : QObject(parent), m_urlString(urlString)
+    : QObject(parent)
+    , m_urlString(urlString)
 {
 }
 
@@ -62,8 +63,8 @@ ZRDownloadOperation *ZRDownloadOperation::downloadingOperationWithURL(
     operation->m_completion = std::move(completion);
     QPointer<ZRDownloadOperation> guard(operation);
     operation->onDownloadProgressChangedWithFileSize(
-        [guard, epId, progress = std::move(progress), size = std::move(size)](
-            double fraction, double received, double total) {
+        [guard, epId, progress = std::move(progress),
+         size = std::move(size)](double fraction, double received, double total) {
             if (!guard)
                 return;
             if (!guard->m_isFileSizeUpdated) {

@@ -102,15 +102,15 @@ private:
     QPointer<NetworkPolicy> m_network;
     QNetworkReply *m_reply = nullptr;
     QFile m_file;
-    qint64 m_startPosition = 0;   // N of the request
-    qint64 m_downloaded = 0;      // bytes of the whole file now on disk
-    qint64 m_contentLength = -1;  // the answer's length of the remaining part
-    qint64 m_expectedTotal = -1;  // the whole file's size, when known
+    qint64 m_startPosition = 0; // N of the request
+    qint64 m_downloaded = 0; // bytes of the whole file now on disk
+    qint64 m_contentLength = -1; // the answer's length of the remaining part
+    qint64 m_expectedTotal = -1; // the whole file's size, when known
     qint64 m_declaredSize = -1;
     QByteArray m_resumeValidator;
     ValidatorBlock m_validatorBlock;
     bool m_answerChecked = false;
-    bool m_writing = false;       // the answer's body goes to the file
+    bool m_writing = false; // the answer's body goes to the file
     bool m_truncatePending = false; // a whole-file answer empties the file at its first byte
     bool m_finished = false;
     int m_restarts = 0;

@@ -91,7 +91,10 @@ public:
     const std::optional<QList<Season>> &listFilm() const { return m_listFilm; }
     void setListFilm(const std::optional<QList<Season>> &seasons) { m_listFilm = seasons; }
     // The episode to play or resume.
-    const std::shared_ptr<JXEpisodeObject> &currentEpisoderObject() const { return m_currentEpisoderObject; }
+    const std::shared_ptr<JXEpisodeObject> &currentEpisoderObject() const
+    {
+        return m_currentEpisoderObject;
+    }
     void setCurrentEpisoderObject(const std::shared_ptr<JXEpisodeObject> &episode)
     {
         m_currentEpisoderObject = episode;

@@ -38,7 +38,8 @@ bool DetailFilmObject::naturalLess(const QString &a, const QString &b)
                 ++endB;
             if (endA - i != endB - j)
                 return endA - i < endB - j;
-            const int order = QStringView(a).sliced(i, endA - i).compare(QStringView(b).sliced(j, endB - j));
+            const int order
+                = QStringView(a).sliced(i, endA - i).compare(QStringView(b).sliced(j, endB - j));
             if (order != 0)
                 return order < 0;
             i = endA;
@@ -73,7 +74,8 @@ void DetailFilmObject::createListFilmWithRecent(const std::shared_ptr<JXMyRecent
             Season season;
             const QJsonValue contents = seasons.at(i).toObject().value(QLatin1String("contents"));
             if (contents.isArray() && !contents.toArray().isEmpty())
-                season = JXEpisodeObject::createListDataFromListDict(contents, stored).value_or(Season());
+                season = JXEpisodeObject::createListDataFromListDict(contents, stored)
+                             .value_or(Season());
             if (!recent && i == last && !season.isEmpty()) {
                 m_currentSeason = QString::number(i);
                 m_currentEpisoderObject = season.first();

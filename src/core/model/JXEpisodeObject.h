@@ -91,7 +91,10 @@ public:
     // The film record that built the episode; it owns its episodes, so this does not
     // keep it alive.
     std::shared_ptr<DetailFilmObject> detailFilmObject() const { return m_detailFilmObject.lock(); }
-    void setDetailFilmObject(const std::weak_ptr<DetailFilmObject> &film) { m_detailFilmObject = film; }
+    void setDetailFilmObject(const std::weak_ptr<DetailFilmObject> &film)
+    {
+        m_detailFilmObject = film;
+    }
 
     // The download list that shows it is in edit mode, and the episode is ticked there.
     bool isEditting() const { return m_isEditting; }

@@ -66,16 +66,25 @@ std::optional<QString> LinkDownloadObject::streamOf(const char *formatCode) cons
     return decodeStreamAddress(*found);
 }
 
-std::optional<QString> LinkDownloadObject::getLink480() const { return streamOf("18"); }
-std::optional<QString> LinkDownloadObject::getLink720() const { return streamOf("22"); }
-std::optional<QString> LinkDownloadObject::getLink1080() const { return streamOf("137"); }
+std::optional<QString> LinkDownloadObject::getLink480() const
+{
+    return streamOf("18");
+}
+std::optional<QString> LinkDownloadObject::getLink720() const
+{
+    return streamOf("22");
+}
+std::optional<QString> LinkDownloadObject::getLink1080() const
+{
+    return streamOf("137");
+}
 
 QString LinkDownloadObject::getLink()
 {
     if (m_downloaded && m_linkSource)
         return DownloadPath::getPathWithURL(*m_linkSource, m_episodeId);
     if (getType() == 0 && m_listLinkGoogleDrive) {
-        for (const char *code : {"22", "18", "137"}) {
+        for (const char *code : { "22", "18", "137" }) {
             if (const std::optional<QString> stream = streamOf(code))
                 return *stream;
         }
@@ -100,10 +109,11 @@ std::optional<QJsonArray> LinkDownloadObject::getListHQ()
     if (m_listLinkHQ || !m_listLinkGoogleDrive)
         return m_listLinkHQ;
     QJsonArray qualities;
-    const std::pair<const char *, const char *> formats[] = {{"22", "720"}, {"18", "480"}, {"137", "1080"}};
+    const std::pair<const char *, const char *> formats[]
+        = { { "22", "720" }, { "18", "480" }, { "137", "1080" } };
     for (const auto &[code, label] : formats) {
         if (const std::optional<QString> stream = streamOf(code))
-            qualities.append(QJsonObject{{QLatin1String(label), *stream}});
+            qualities.append(QJsonObject { { QLatin1String(label), *stream } });
     }
     m_listLinkHQ = qualities;
     return m_listLinkHQ;
@@ -143,8 +153,8 @@ QJsonArray LinkDownloadObject::getSubTitle() const
 {
     QJsonArray choices;
     const std::pair<std::optional<QJsonArray>, QString> lists[] = {
-        {getVietSubTitle(), QStringLiteral("Việt subtitle")},
-        {getEnglishSubtile(), QStringLiteral("En Subtitle")},
+        { getVietSubTitle(), QStringLiteral("Việt subtitle") },
+        { getEnglishSubtile(), QStringLiteral("En Subtitle") },
     };
     for (const auto &[subtitles, title] : lists) {
         if (!subtitles || subtitles->isEmpty())

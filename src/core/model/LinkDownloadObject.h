@@ -41,8 +41,14 @@ public:
     const QString &filmName() const { return m_filmName; }
     void setFilmName(const QString &name) { m_filmName = name; }
     // Format code to stream address, as read from the cloud host's page.
-    const std::optional<QMap<QString, QString>> &listLinkGoogleDrive() const { return m_listLinkGoogleDrive; }
-    void setListLinkGoogleDrive(const std::optional<QMap<QString, QString>> &links) { m_listLinkGoogleDrive = links; }
+    const std::optional<QMap<QString, QString>> &listLinkGoogleDrive() const
+    {
+        return m_listLinkGoogleDrive;
+    }
+    void setListLinkGoogleDrive(const std::optional<QMap<QString, QString>> &links)
+    {
+        m_listLinkGoogleDrive = links;
+    }
     // Resume position, seconds.
     qint64 lastDuration() const { return m_lastDuration; }
     void setLastDuration(qint64 seconds) { m_lastDuration = seconds; }

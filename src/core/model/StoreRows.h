@@ -13,7 +13,7 @@ using StoreText = std::optional<QString>;
 struct EpisodeRow
 {
     StoreText id_episode;
-    StoreText id_film;        // the film row it belongs to
+    StoreText id_film; // the film row it belongs to
     StoreText name_vi;
     StoreText name_en;
     StoreText duration;
@@ -21,15 +21,15 @@ struct EpisodeRow
     StoreText numEp;
     StoreText serverType;
     StoreText selected;
-    StoreText season;         // "1" when the film has seasons
+    StoreText season; // "1" when the film has seasons
     StoreText id_season;
     StoreText subtitle_vi;
     StoreText subtitle_en;
-    StoreText isDownloaded;   // "1" finished
-    StoreText isDownloading;  // "0" idle, "1" running, "2" queued
+    StoreText isDownloaded; // "1" finished
+    StoreText isDownloading; // "0" idle, "1" running, "2" queued
     StoreText isPauseDownload;
-    StoreText lastDownload;   // fraction 0..1
-    StoreText totalByte;      // expected bytes
+    StoreText lastDownload; // fraction 0..1
+    StoreText totalByte; // expected bytes
     StoreText path;
 
     bool operator==(const EpisodeRow &) const = default;
@@ -42,25 +42,25 @@ struct EpisodeColumn
 };
 
 inline constexpr EpisodeColumn kEpisodeColumns[] = {
-    {"id_episode", &EpisodeRow::id_episode},
-    {"id_film", &EpisodeRow::id_film},
-    {"name_vi", &EpisodeRow::name_vi},
-    {"name_en", &EpisodeRow::name_en},
-    {"duration", &EpisodeRow::duration},
-    {"lastDuration", &EpisodeRow::lastDuration},
-    {"numEp", &EpisodeRow::numEp},
-    {"serverType", &EpisodeRow::serverType},
-    {"selected", &EpisodeRow::selected},
-    {"season", &EpisodeRow::season},
-    {"id_season", &EpisodeRow::id_season},
-    {"subtitle_vi", &EpisodeRow::subtitle_vi},
-    {"subtitle_en", &EpisodeRow::subtitle_en},
-    {"isDownloaded", &EpisodeRow::isDownloaded},
-    {"isDownloading", &EpisodeRow::isDownloading},
-    {"isPauseDownload", &EpisodeRow::isPauseDownload},
-    {"lastDownload", &EpisodeRow::lastDownload},
-    {"totalByte", &EpisodeRow::totalByte},
-    {"path", &EpisodeRow::path},
+    { "id_episode", &EpisodeRow::id_episode },
+    { "id_film", &EpisodeRow::id_film },
+    { "name_vi", &EpisodeRow::name_vi },
+    { "name_en", &EpisodeRow::name_en },
+    { "duration", &EpisodeRow::duration },
+    { "lastDuration", &EpisodeRow::lastDuration },
+    { "numEp", &EpisodeRow::numEp },
+    { "serverType", &EpisodeRow::serverType },
+    { "selected", &EpisodeRow::selected },
+    { "season", &EpisodeRow::season },
+    { "id_season", &EpisodeRow::id_season },
+    { "subtitle_vi", &EpisodeRow::subtitle_vi },
+    { "subtitle_en", &EpisodeRow::subtitle_en },
+    { "isDownloaded", &EpisodeRow::isDownloaded },
+    { "isDownloading", &EpisodeRow::isDownloading },
+    { "isPauseDownload", &EpisodeRow::isPauseDownload },
+    { "lastDownload", &EpisodeRow::lastDownload },
+    { "totalByte", &EpisodeRow::totalByte },
+    { "path", &EpisodeRow::path },
 };
 
 // One recently watched film with its resume point; the fields of the recent record.
@@ -75,7 +75,7 @@ struct RecentRow
     StoreText name_vi;
     StoreText name_en;
     StoreText year;
-    StoreText timeSave;       // whole seconds since 1970
+    StoreText timeSave; // whole seconds since 1970
     StoreText isNew;
     StoreText name_season;
     StoreText name_episode;
@@ -91,19 +91,19 @@ struct RecentColumn
 
 // In the order of the recent record's keys.
 inline constexpr RecentColumn kRecentColumns[] = {
-    {"id_episode", &RecentRow::id_episode},
-    {"id_film", &RecentRow::id_film},
-    {"id_season", &RecentRow::id_season},
-    {"thumb", &RecentRow::thumb},
-    {"duration", &RecentRow::duration},
-    {"lastDuration", &RecentRow::lastDuration},
-    {"name_vi", &RecentRow::name_vi},
-    {"name_en", &RecentRow::name_en},
-    {"year", &RecentRow::year},
-    {"timeSave", &RecentRow::timeSave},
-    {"isNew", &RecentRow::isNew},
-    {"name_season", &RecentRow::name_season},
-    {"name_episode", &RecentRow::name_episode},
+    { "id_episode", &RecentRow::id_episode },
+    { "id_film", &RecentRow::id_film },
+    { "id_season", &RecentRow::id_season },
+    { "thumb", &RecentRow::thumb },
+    { "duration", &RecentRow::duration },
+    { "lastDuration", &RecentRow::lastDuration },
+    { "name_vi", &RecentRow::name_vi },
+    { "name_en", &RecentRow::name_en },
+    { "year", &RecentRow::year },
+    { "timeSave", &RecentRow::timeSave },
+    { "isNew", &RecentRow::isNew },
+    { "name_season", &RecentRow::name_season },
+    { "name_episode", &RecentRow::name_episode },
 };
 
 // A keyword of the search history.

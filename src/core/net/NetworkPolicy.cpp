@@ -1,8 +1,8 @@
 #include "NetworkPolicy.h"
 
-#include "base/Logging.h"
 #include "RequestLog.h"
 #include "base/AppConfig.h"
+#include "base/Logging.h"
 
 #include <QCoreApplication>
 #include <QNetworkReply>

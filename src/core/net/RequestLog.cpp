@@ -37,10 +37,11 @@ QString textForm(const QVariant &value)
 bool isSecretKey(const QString &key)
 {
     const QString k = key.toLower();
-    static const QStringList exact = {QStringLiteral("access_token"), QStringLiteral("password"),
-                                      QStringLiteral("pass"), QStringLiteral("hash"),
-                                      QStringLiteral("code"), QStringLiteral("secret"),
-                                      QStringLiteral("key"), QStringLiteral("code_verifier")};
+    static const QStringList exact
+        = { QStringLiteral("access_token"), QStringLiteral("password"),
+            QStringLiteral("pass"),         QStringLiteral("hash"),
+            QStringLiteral("code"),         QStringLiteral("secret"),
+            QStringLiteral("key"),          QStringLiteral("code_verifier") };
     if (exact.contains(k))
         return true;
     return k.endsWith(QLatin1String("token")) || k.endsWith(QLatin1String("secret"))
@@ -83,8 +84,7 @@ QString curlLine(const QByteArray &verb, const QUrl &url,
     }
     line += QStringLiteral(" '%1'").arg(redactedUrl(url).toString(QUrl::FullyEncoded));
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        const QString value = isSecretKey(it.key()) ? QStringLiteral("***")
-                                                    : textForm(it.value());
+        const QString value = isSecretKey(it.key()) ? QStringLiteral("***") : textForm(it.value());
         line += QStringLiteral(" -d '%1=%2'").arg(it.key(), value);
     }
     return line;

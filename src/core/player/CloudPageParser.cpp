@@ -41,15 +41,15 @@ bool CloudPageParser::isWebAddress(const QUrl &url)
 void CloudPageParser::fetchStreamMap(const QUrl &page, QObject *context, Done done,
                                      const QByteArray &cookie)
 {
-    PlayerFetch::get(page, cookie, kMaxPageBytes, context,
-                     [done = std::move(done)](const PlayerFetch::Result &result) {
-                         if (!done)
-                             return;
-                         if (!result.ok) {
-                             done({}, result.error.isEmpty() ? QStringLiteral("page not read")
-                                                             : result.error);
-                             return;
-                         }
-                         done(parse(result.body), QString());
-                     });
+    PlayerFetch::get(
+        page, cookie, kMaxPageBytes, context,
+        [done = std::move(done)](const PlayerFetch::Result &result) {
+            if (!done)
+                return;
+            if (!result.ok) {
+                done({}, result.error.isEmpty() ? QStringLiteral("page not read") : result.error);
+                return;
+            }
+            done(parse(result.body), QString());
+        });
 }

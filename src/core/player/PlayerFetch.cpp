@@ -39,10 +39,10 @@ void PlayerFetch::get(const QUrl &url, const QByteArray &cookie, qint64 capBytes
         return;
     }
     // Timeout, redirect rule and the per-kind body cap come from the network policy.
-    QNetworkRequest request = NetworkPolicy::request(
-        capBytes == kSubtitleCapBytes ? NetworkPolicy::Kind::Subtitles
-                                      : NetworkPolicy::Kind::CloudPages,
-        url);
+    QNetworkRequest request
+        = NetworkPolicy::request(capBytes == kSubtitleCapBytes ? NetworkPolicy::Kind::Subtitles
+                                                               : NetworkPolicy::Kind::CloudPages,
+                                 url);
     if (!cookie.isEmpty())
         request.setRawHeader("Cookie", cookie);
     QNetworkReply *reply = NetworkPolicy::shared().get(request);

@@ -2,16 +2,16 @@
 // recovery, the dead-link check and playback errors.
 #include "PlayerSession.h"
 
-#include "base/Logging.h"
 #include "PlayerFetch.h"
 #include "api/JXAPIEngineer.h"
+#include "base/AlertPresenter.h"
+#include "base/LocalizationSystem.h"
+#include "base/Logging.h"
+#include "base/ToastPresenter.h"
 #include "device/DeviceHelper.h"
 #include "model/DetailFilmObject.h"
-#include "model/LinkDownloadObject.h"
-#include "base/AlertPresenter.h"
 #include "model/JXGetPath.h"
-#include "base/LocalizationSystem.h"
-#include "base/ToastPresenter.h"
+#include "model/LinkDownloadObject.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "SubtitleFiles.h"
 
+#include "PlayerFetch.h"
 #include "base/DownloadPath.h"
 #include "base/Logging.h"
-#include "PlayerFetch.h"
 #include "device/DeviceHelper.h"
 #include "downloads/DLManager.h"
 #include "store/JXDatabaseHelper.h"

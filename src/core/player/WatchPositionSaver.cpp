@@ -1,15 +1,15 @@
 #include "WatchPositionSaver.h"
 
+#include "account/JXUserObject.h"
+#include "api/JXAPIEngineer.h"
+#include "base/DataRoot.h"
 #include "base/DownloadPath.h"
 #include "base/Logging.h"
-#include "api/JXAPIEngineer.h"
+#include "base/NotificationManager.h"
 #include "downloads/DLManager.h"
 #include "model/DetailFilmObject.h"
 #include "model/JXEpisodeObject.h"
 #include "model/JXMyRecentObject.h"
-#include "base/DataRoot.h"
-#include "account/JXUserObject.h"
-#include "base/NotificationManager.h"
 #include "store/JXDatabaseHelper.h"
 
 #include <QDateTime>

@@ -1,15 +1,12 @@
 #include "HostedInstallation.h"
 
-#include "base/AppConfig.h"
-#include "base/DataRoot.h"
-#include "account/LoginState.h"
 #include "account/LoginState.h"
 #include "api/JXAPIEngineer.h"
 #include "base/AppConfig.h"
 #include "base/DataRoot.h"
 #include "base/Logging.h"
-#include "net/NetworkPolicy.h"
 #include "device/DeviceProfile.h"
+#include "net/NetworkPolicy.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -35,8 +32,8 @@ QString localFile()
 // The network policy adds the backend's id and key for its origin.
 QNetworkRequest hostedRequest(const QString &path)
 {
-    QNetworkRequest request
-        = NetworkPolicy::request(NetworkPolicy::Kind::Hosted, QUrl(AppConfig::hostedOrigin() + path));
+    QNetworkRequest request = NetworkPolicy::request(NetworkPolicy::Kind::Hosted,
+                                                     QUrl(AppConfig::hostedOrigin() + path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     return request;
 }
@@ -92,10 +89,9 @@ void HostedInstallation::removeChannelsStartingWith(const QStringList &prefixes)
     QJsonArray kept;
     for (const QJsonValue &channel : m_record.value(kChannels).toArray()) {
         const QString name = channel.toString();
-        const bool versionChannel = std::any_of(prefixes.begin(), prefixes.end(),
-                                                [&name](const QString &prefix) {
-                                                    return name.startsWith(prefix);
-                                                });
+        const bool versionChannel
+            = std::any_of(prefixes.begin(), prefixes.end(),
+                          [&name](const QString &prefix) { return name.startsWith(prefix); });
         if (!channel.isString() || !versionChannel)
             kept.append(channel);
     }
@@ -111,8 +107,8 @@ void HostedInstallation::setUniqueValue(const QString &key, const QString &value
 void HostedInstallation::registerDeviceToken(const QByteArray &token)
 {
     setDeviceTokenFromData(token);
-    removeChannelsStartingWith(
-        { QStringLiteral("os_version"), QStringLiteral("app_version"), QStringLiteral("app_build") });
+    removeChannelsStartingWith({ QStringLiteral("os_version"), QStringLiteral("app_version"),
+                                 QStringLiteral("app_build") });
     LoginState &login = LoginState::shared();
     setUniqueValue(QStringLiteral("user_name"), login.getNameOfUser());
     setUniqueValue(QStringLiteral("app_version"), QStringLiteral(VOD_SHORT_VERSION));
@@ -161,9 +157,9 @@ void HostedInstallation::send()
     // The backend finds an installation by its device token, so a POST creates or
     // updates it (also after the backend lost it).
     m_sending = true;
-    QNetworkReply *reply = NetworkPolicy::shared().post(
-        hostedRequest(QStringLiteral("/1/installations")),
-        QJsonDocument(fields).toJson(QJsonDocument::Compact));
+    QNetworkReply *reply
+        = NetworkPolicy::shared().post(hostedRequest(QStringLiteral("/1/installations")),
+                                       QJsonDocument(fields).toJson(QJsonDocument::Compact));
     const QString root = m_root;
     connect(reply, &QNetworkReply::finished, this, [this, reply, fields, root] {
         reply->deleteLater();
@@ -171,10 +167,8 @@ void HostedInstallation::send()
         const bool ok = reply->error() == QNetworkReply::NoError;
         if (ok && root == m_root) {
             m_lastSent = fields;
-            const QString objectId = QJsonDocument::fromJson(reply->readAll())
-                                         .object()
-                                         .value(kObjectId)
-                                         .toString();
+            const QString objectId
+                = QJsonDocument::fromJson(reply->readAll()).object().value(kObjectId).toString();
             if (!objectId.isEmpty() && objectId != m_record.value(kObjectId).toString()) {
                 m_record.insert(kObjectId, objectId);
                 keepLocally();
@@ -196,8 +190,8 @@ void HostedInstallation::trackAppOpened(const QJsonObject &pushPayload)
         { QStringLiteral("at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) },
         { QStringLiteral("push"), !pushPayload.isEmpty() },
     };
-    QNetworkReply *reply = NetworkPolicy::shared().post(
-        hostedRequest(QStringLiteral("/1/events/AppOpened")),
-        QJsonDocument(event).toJson(QJsonDocument::Compact));
+    QNetworkReply *reply
+        = NetworkPolicy::shared().post(hostedRequest(QStringLiteral("/1/events/AppOpened")),
+                                       QJsonDocument(event).toJson(QJsonDocument::Compact));
     connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }

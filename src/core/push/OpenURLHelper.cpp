@@ -38,8 +38,7 @@ bool OpenURLHelper::isPlainId(const QString &id)
     return SafeId::isValid(id);
 }
 
-OpenURLHelper::Target OpenURLHelper::targetOfAddress(const QString &address, QUrl *web,
-                                                     QString *id)
+OpenURLHelper::Target OpenURLHelper::targetOfAddress(const QString &address, QUrl *web, QString *id)
 {
     const QString text = address.trimmed();
     const QUrl url(text, QUrl::StrictMode);

@@ -1,6 +1,5 @@
 #include "PushInbox.h"
 
-#include "base/DataRoot.h"
 #include "OpenURLHelper.h"
 #include "RemoteNotificationObject.h"
 #include "base/DataRoot.h"
@@ -36,8 +35,7 @@ bool peerIsSameUser(const QLocalSocket &socket)
 #ifdef Q_OS_LINUX
     ucred credentials {};
     socklen_t length = sizeof credentials;
-    if (getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials,
-                   &length)
+    if (getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length)
         != 0)
         return false;
     return credentials.uid == geteuid();

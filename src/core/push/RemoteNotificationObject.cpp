@@ -59,7 +59,8 @@ std::optional<QStringList> RemoteNotificationObject::getListFilmID() const
         return films;
     }
     const QJsonObject object = JsonValue::object(m_objectDict, QStringLiteral("object"));
-    if (const std::optional<QString> filmId = JsonValue::optionalText(object, QStringLiteral("filmId")))
+    if (const std::optional<QString> filmId
+        = JsonValue::optionalText(object, QStringLiteral("filmId")))
         return QStringList { *filmId };
     return std::nullopt;
 }

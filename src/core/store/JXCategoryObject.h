@@ -6,8 +6,8 @@
 struct JXCategoryObject
 {
     StoreText id_category;
-    StoreText thumb;    // image address
-    StoreText name;     // English
+    StoreText thumb; // image address
+    StoreText name; // English
     StoreText name_vi;
 
     bool operator==(const JXCategoryObject &) const = default;

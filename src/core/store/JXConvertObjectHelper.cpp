@@ -1,7 +1,7 @@
 #include "JXConvertObjectHelper.h"
 
-#include "model/JXMyRecentObject.h"
 #include "JXMyFavoriteObject.h"
+#include "model/JXMyRecentObject.h"
 
 QVariantMap JXConvertObjectHelper::convertMyRecentObjectToDictionary(const JXMyRecentObject &recent)
 {

@@ -59,12 +59,14 @@ public:
     static RecordList<JXEpisodeObject> getAllDownloading();
     // The episodes of an answer's list, each element the stored copy where there is one
     // (JXEpisodeObject::createListDataFromListDict over getOneEpisodeFromEpID).
-    static std::optional<RecordList<JXEpisodeObject>> createEpisodeListFromListDict(const QJsonValue &list);
+    static std::optional<RecordList<JXEpisodeObject>>
+    createEpisodeListFromListDict(const QJsonValue &list);
     // The stored row of the episode's film, read now.
     static std::optional<JXFilmObject> filmOfEpisode(const JXEpisodeObject &episode);
     // Fills the film's seasons with the stored episodes and its stored resume point
     // (DetailFilmObject::createListFilmWithRecent); complete runs once, before this returns.
-    static void createListFilmWithCompleteBlock(DetailFilmObject &film, const std::function<void()> &complete);
+    static void createListFilmWithCompleteBlock(DetailFilmObject &film,
+                                                const std::function<void()> &complete);
     // The film's downloaded episodes as seasons (DetailFilmObject::seasonsOfDownloadedRows
     // over its stored rows); nothing when the store has none.
     static std::optional<QList<RecordList<JXEpisodeObject>>>

@@ -29,11 +29,12 @@ bool JXDatabaseHelper::verifyCacheContent(const QJsonValue &answer)
     return code.isString() && code.toString().trimmed() == QLatin1String("0");
 }
 
-std::optional<QJsonValue> JXDatabaseHelper::getApiJsonDataFromCacheWithURL(
-    const QString &url, const QVariantMap &params, const QString &method)
+std::optional<QJsonValue>
+JXDatabaseHelper::getApiJsonDataFromCacheWithURL(const QString &url, const QVariantMap &params,
+                                                 const QString &method)
 {
-    QSqlQuery query = prepare(QStringLiteral(
-        "SELECT data FROM AppCacheData WHERE url = ? AND method = ? AND param = ?"));
+    QSqlQuery query = prepare(
+        QStringLiteral("SELECT data FROM AppCacheData WHERE url = ? AND method = ? AND param = ?"));
     query.addBindValue(url);
     query.addBindValue(method);
     query.addBindValue(QString::fromUtf8(cacheKeyOfParams(params)));
@@ -44,8 +45,8 @@ std::optional<QJsonValue> JXDatabaseHelper::getApiJsonDataFromCacheWithURL(
     QJsonParseError error;
     const QJsonDocument stored = QJsonDocument::fromJson(data, &error);
     if (stored.isNull()) {
-        qCWarning(lcStore).noquote() << "ERROR: unreadable cached answer for" << url
-                                     << error.errorString();
+        qCWarning(lcStore).noquote()
+            << "ERROR: unreadable cached answer for" << url << error.errorString();
         return std::nullopt;
     }
     return stored.isObject() ? QJsonValue(stored.object()) : QJsonValue(stored.array());

@@ -12,8 +12,8 @@ JXCategoryObject readCategory(const QSqlQuery &query)
 {
     JXCategoryObject category;
     int index = 0;
-    for (StoreText *field : {&category.id_category, &category.thumb, &category.name,
-                             &category.name_vi})
+    for (StoreText *field :
+         { &category.id_category, &category.thumb, &category.name, &category.name_vi })
         *field = text(query, index++);
     return category;
 }
@@ -30,8 +30,8 @@ bool JXDatabaseHelper::saveCategoryFilm(const JXCategoryObject &category)
         "INSERT INTO CategoryFilm (id_category, thumb, name, name_vi) VALUES (?, ?, ?, ?)"
         " ON CONFLICT (id_category) DO UPDATE SET thumb = excluded.thumb,"
         " name = excluded.name, name_vi = excluded.name_vi"));
-    for (const StoreText *field : {&category.id_category, &category.thumb, &category.name,
-                                   &category.name_vi})
+    for (const StoreText *field :
+         { &category.id_category, &category.thumb, &category.name, &category.name_vi })
         query.addBindValue(value(*field));
     qCDebug(lcStore) << "save";
     return exec(query);

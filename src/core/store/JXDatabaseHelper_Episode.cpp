@@ -51,15 +51,17 @@ bool upsertFilm(const JXFilmObject &film)
         qCWarning(lcStore) << "ERROR: a film without an id is not stored";
         return false;
     }
-    QSqlQuery query = prepare(QStringLiteral(
-        "INSERT INTO Film (id_film, name_vi, name_en, thumb, year, kindFilm, countSeason, imageCover)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"
-        " ON CONFLICT (id_film) DO UPDATE SET name_vi = excluded.name_vi,"
-        " name_en = excluded.name_en, thumb = excluded.thumb, year = excluded.year,"
-        " kindFilm = excluded.kindFilm, countSeason = excluded.countSeason,"
-        " imageCover = excluded.imageCover"));
-    for (const StoreText *field : {&film.id_film, &film.name_vi, &film.name_en, &film.thumbImage,
-                                   &film.year, &film.kindFilm, &film.countSeason, &film.imageCover})
+    QSqlQuery query = prepare(
+        QStringLiteral("INSERT INTO Film (id_film, name_vi, name_en, thumb, year, kindFilm, "
+                       "countSeason, imageCover)"
+                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"
+                       " ON CONFLICT (id_film) DO UPDATE SET name_vi = excluded.name_vi,"
+                       " name_en = excluded.name_en, thumb = excluded.thumb, year = excluded.year,"
+                       " kindFilm = excluded.kindFilm, countSeason = excluded.countSeason,"
+                       " imageCover = excluded.imageCover"));
+    for (const StoreText *field :
+         { &film.id_film, &film.name_vi, &film.name_en, &film.thumbImage, &film.year,
+           &film.kindFilm, &film.countSeason, &film.imageCover })
         query.addBindValue(value(*field));
     return exec(query);
 }
@@ -77,7 +79,8 @@ bool upsertEpisode(const EpisodeRow &row, std::initializer_list<StoreText Episod
             updates << QStringLiteral("%1 = excluded.%1").arg(QLatin1String(column.name));
     }
     QSqlQuery query = prepare(
-        QStringLiteral("INSERT INTO Episode (%1) VALUES (%2) ON CONFLICT (id_episode) DO UPDATE SET %3")
+        QStringLiteral(
+            "INSERT INTO Episode (%1) VALUES (%2) ON CONFLICT (id_episode) DO UPDATE SET %3")
             .arg(names.join(QLatin1String(", ")),
                  QStringList(names.size(), QStringLiteral("?")).join(QLatin1String(", ")),
                  updates.join(QLatin1String(", "))));
@@ -118,16 +121,17 @@ bool JXDatabaseHelper::saveOneEpisode(const EpisodeRow &episode, const JXFilmObj
     if (!row.id_episode || row.id_episode->isEmpty())
         row.id_episode = film.id_film;
     row.season = JsonValue::textIntegerValue(film.countSeason.value_or(QString())) > 0
-        ? QStringLiteral("1") : QStringLiteral("0");
+        ? QStringLiteral("1")
+        : QStringLiteral("0");
     row.id_film = film.id_film;
-    return upsertEpisode(row, {&EpisodeRow::id_episode, &EpisodeRow::id_film,
-                               &EpisodeRow::isDownloaded, &EpisodeRow::lastDownload,
-                               &EpisodeRow::totalByte, &EpisodeRow::name_vi, &EpisodeRow::name_en,
-                               &EpisodeRow::path, &EpisodeRow::selected, &EpisodeRow::duration,
-                               &EpisodeRow::lastDuration, &EpisodeRow::numEp,
-                               &EpisodeRow::serverType, &EpisodeRow::isDownloading,
-                               &EpisodeRow::isPauseDownload, &EpisodeRow::season,
-                               &EpisodeRow::id_season})
+    return upsertEpisode(row,
+                         { &EpisodeRow::id_episode, &EpisodeRow::id_film, &EpisodeRow::isDownloaded,
+                           &EpisodeRow::lastDownload, &EpisodeRow::totalByte, &EpisodeRow::name_vi,
+                           &EpisodeRow::name_en, &EpisodeRow::path, &EpisodeRow::selected,
+                           &EpisodeRow::duration, &EpisodeRow::lastDuration, &EpisodeRow::numEp,
+                           &EpisodeRow::serverType, &EpisodeRow::isDownloading,
+                           &EpisodeRow::isPauseDownload, &EpisodeRow::season,
+                           &EpisodeRow::id_season })
         && transaction.commit();
 }
 
@@ -145,14 +149,13 @@ bool JXDatabaseHelper::saveDetailEpisode(const EpisodeRow &episode, const JXFilm
     row.season = filmHasSeasons ? QStringLiteral("1") : QStringLiteral("0");
     row.id_season = seasonIndex;
     row.id_film = film.id_film;
-    return upsertEpisode(row, {&EpisodeRow::id_episode, &EpisodeRow::id_film,
-                               &EpisodeRow::isDownloaded, &EpisodeRow::totalByte,
-                               &EpisodeRow::name_vi, &EpisodeRow::name_en, &EpisodeRow::path,
-                               &EpisodeRow::selected, &EpisodeRow::duration,
-                               &EpisodeRow::lastDuration, &EpisodeRow::numEp,
-                               &EpisodeRow::serverType, &EpisodeRow::season,
-                               &EpisodeRow::isDownloading, &EpisodeRow::isPauseDownload,
-                               &EpisodeRow::id_season})
+    return upsertEpisode(row,
+                         { &EpisodeRow::id_episode, &EpisodeRow::id_film, &EpisodeRow::isDownloaded,
+                           &EpisodeRow::totalByte, &EpisodeRow::name_vi, &EpisodeRow::name_en,
+                           &EpisodeRow::path, &EpisodeRow::selected, &EpisodeRow::duration,
+                           &EpisodeRow::lastDuration, &EpisodeRow::numEp, &EpisodeRow::serverType,
+                           &EpisodeRow::season, &EpisodeRow::isDownloading,
+                           &EpisodeRow::isPauseDownload, &EpisodeRow::id_season })
         && transaction.commit();
 }
 
@@ -166,8 +169,8 @@ std::optional<JXFilmObject> JXDatabaseHelper::getFilmFromFilmID(const QString &f
         return std::nullopt;
     JXFilmObject film;
     int index = 0;
-    for (StoreText *field : {&film.id_film, &film.name_en, &film.name_vi, &film.thumbImage,
-                             &film.year, &film.kindFilm, &film.countSeason, &film.imageCover})
+    for (StoreText *field : { &film.id_film, &film.name_en, &film.name_vi, &film.thumbImage,
+                              &film.year, &film.kindFilm, &film.countSeason, &film.imageCover })
         *field = text(query, index++);
     return film;
 }
@@ -195,8 +198,8 @@ QList<EpisodeRow> JXDatabaseHelper::getAllEpisodeRowsFromFilmId(const QString &f
 bool JXDatabaseHelper::updateOneEpisodeStateIsDownloadFromEpID(const QString &episodeId,
                                                                const QString &state)
 {
-    QSqlQuery query = prepare(
-        QStringLiteral("UPDATE Episode SET isDownloading = ? WHERE id_episode = ?"));
+    QSqlQuery query
+        = prepare(QStringLiteral("UPDATE Episode SET isDownloading = ? WHERE id_episode = ?"));
     query.addBindValue(state);
     query.addBindValue(episodeId);
     return exec(query);
@@ -223,12 +226,9 @@ bool JXDatabaseHelper::setEpisodeResumeValidator(const QString &episodeId,
     return exec(query);
 }
 
-bool JXDatabaseHelper::updateOneEpisodeFromEpID(const QString &episodeId,
-                                                std::optional<double> lastDownload,
-                                                const StoreText &stateDownload,
-                                                std::optional<double> totalSize,
-                                                const StoreText &path,
-                                                const QString &downloadedState)
+bool JXDatabaseHelper::updateOneEpisodeFromEpID(
+    const QString &episodeId, std::optional<double> lastDownload, const StoreText &stateDownload,
+    std::optional<double> totalSize, const StoreText &path, const QString &downloadedState)
 {
     qCDebug(lcStore).noquote() << "Update state download" << downloadedState;
     // The size goes with a positive progress only, as the download manager reports them.
@@ -239,7 +239,8 @@ bool JXDatabaseHelper::updateOneEpisodeFromEpID(const QString &episodeId,
         " isDownloading = coalesce(?, isDownloading) WHERE id_episode = ?"));
     query.addBindValue(downloadedState);
     query.addBindValue(value(progressed ? StoreText(fixed(*lastDownload)) : std::nullopt));
-    query.addBindValue(value(progressed && totalSize ? StoreText(fixed(*totalSize)) : std::nullopt));
+    query.addBindValue(
+        value(progressed && totalSize ? StoreText(fixed(*totalSize)) : std::nullopt));
     query.addBindValue(value(path));
     query.addBindValue(value(stateDownload));
     query.addBindValue(episodeId);
@@ -249,8 +250,8 @@ bool JXDatabaseHelper::updateOneEpisodeFromEpID(const QString &episodeId,
 bool JXDatabaseHelper::updateOneEpisodeSubtitleFromEpID(const QString &episodeId,
                                                         const QString &subtitleVi)
 {
-    QSqlQuery query = prepare(
-        QStringLiteral("UPDATE Episode SET subtitle_vi = ? WHERE id_episode = ?"));
+    QSqlQuery query
+        = prepare(QStringLiteral("UPDATE Episode SET subtitle_vi = ? WHERE id_episode = ?"));
     query.addBindValue(subtitleVi);
     query.addBindValue(episodeId);
     return exec(query);
@@ -264,8 +265,8 @@ bool JXDatabaseHelper::deleteEpisodeWithEpisodeId(const QString &episodeId)
     if (row->path) {
         const QString file = downloadedFileOf(*row, DataRoot::documentsPath());
         if (file.isEmpty())
-            qCWarning(lcStore).noquote() << "ERROR: Can't Deleted file" << episodeId
-                                         << "(refused: unsafe episode id)";
+            qCWarning(lcStore).noquote()
+                << "ERROR: Can't Deleted file" << episodeId << "(refused: unsafe episode id)";
         else if (DeviceHelper::deleteFile(file))
             qCInfo(lcStore).noquote() << "Deleted file" << episodeId;
         else
@@ -279,8 +280,9 @@ bool JXDatabaseHelper::deleteEpisodeWithEpisodeId(const QString &episodeId)
 
 QList<EpisodeRow> JXDatabaseHelper::getAllDownloadingRows()
 {
-    QSqlQuery query = prepare(QStringLiteral(
-        "SELECT %1 FROM Episode WHERE CAST(lastDownload AS REAL) > 0 ORDER BY name_en")
+    QSqlQuery query = prepare(
+        QStringLiteral(
+            "SELECT %1 FROM Episode WHERE CAST(lastDownload AS REAL) > 0 ORDER BY name_en")
             .arg(episodeColumnList()));
     if (!exec(query))
         return {};
@@ -316,8 +318,8 @@ bool JXDatabaseHelper::updateDownloadStateEpisode()
             ids << busy.value(0).toString();
     }
     busy.finish();
-    QSqlQuery reset = prepare(
-        QStringLiteral("UPDATE Episode SET isDownloading = '0' WHERE id_episode = ?"));
+    QSqlQuery reset
+        = prepare(QStringLiteral("UPDATE Episode SET isDownloading = '0' WHERE id_episode = ?"));
     for (const QString &id : std::as_const(ids)) {
         reset.bindValue(0, id);
         if (!exec(reset))

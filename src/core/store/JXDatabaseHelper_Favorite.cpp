@@ -16,8 +16,8 @@ bool JXDatabaseHelper::addOneMyFavoriteWithFilmObject(const JXMyFavoriteObject &
         "INSERT INTO MyFavoriteFilm (id_film, name_en, name_vi, thumb, year) VALUES (?, ?, ?, ?, ?)"
         " ON CONFLICT (id_film) DO UPDATE SET name_en = excluded.name_en,"
         " name_vi = excluded.name_vi, thumb = excluded.thumb, year = excluded.year"));
-    for (const StoreText *field : {&favorite.id_film, &favorite.name_en, &favorite.name_vi,
-                                   &favorite.thumb, &favorite.year})
+    for (const StoreText *field : { &favorite.id_film, &favorite.name_en, &favorite.name_vi,
+                                    &favorite.thumb, &favorite.year })
         query.addBindValue(value(*field));
     return exec(query);
 }
@@ -32,8 +32,8 @@ QList<JXMyFavoriteObject> JXDatabaseHelper::getAllMyFavorite()
     while (query.next()) {
         JXMyFavoriteObject favorite;
         int index = 0;
-        for (StoreText *field : {&favorite.id_film, &favorite.name_vi, &favorite.name_en,
-                                 &favorite.thumb, &favorite.year})
+        for (StoreText *field : { &favorite.id_film, &favorite.name_vi, &favorite.name_en,
+                                  &favorite.thumb, &favorite.year })
             *field = text(query, index++);
         favorites.append(favorite);
     }

@@ -34,11 +34,13 @@ bool JXDatabaseHelper::addOneMyRecent(const RecentRow &recent)
         updates << QStringLiteral("%1 = excluded.%1").arg(QLatin1String(column.name));
     // A row saved later than this one stays; equal times and an unset time overwrite.
     QSqlQuery query = prepare(
-        QStringLiteral("INSERT INTO MyRecent (%1) VALUES (%2) ON CONFLICT (id_film) DO UPDATE SET %3"
-                       " WHERE excluded.timeSave IS NULL OR MyRecent.timeSave IS NULL"
-                       " OR CAST(MyRecent.timeSave AS INTEGER) <= CAST(excluded.timeSave AS INTEGER)")
+        QStringLiteral(
+            "INSERT INTO MyRecent (%1) VALUES (%2) ON CONFLICT (id_film) DO UPDATE SET %3"
+            " WHERE excluded.timeSave IS NULL OR MyRecent.timeSave IS NULL"
+            " OR CAST(MyRecent.timeSave AS INTEGER) <= CAST(excluded.timeSave AS INTEGER)")
             .arg(recentColumnList(),
-                 QStringList(int(std::size(kRecentColumns)), QStringLiteral("?")).join(QLatin1String(", ")),
+                 QStringList(int(std::size(kRecentColumns)), QStringLiteral("?"))
+                     .join(QLatin1String(", ")),
                  updates.join(QLatin1String(", "))));
     for (const RecentColumn &column : kRecentColumns)
         query.addBindValue(value(recent.*column.field));
@@ -47,9 +49,10 @@ bool JXDatabaseHelper::addOneMyRecent(const RecentRow &recent)
 
 QList<RecentRow> JXDatabaseHelper::getAllMyRecentRows()
 {
-    QSqlQuery query = prepare(
-        QStringLiteral("SELECT %1 FROM MyRecent ORDER BY CAST(timeSave AS INTEGER) DESC, rowid DESC")
-            .arg(recentColumnList()));
+    QSqlQuery query
+        = prepare(QStringLiteral(
+                      "SELECT %1 FROM MyRecent ORDER BY CAST(timeSave AS INTEGER) DESC, rowid DESC")
+                      .arg(recentColumnList()));
     QList<RecentRow> rows;
     if (!exec(query))
         return rows;

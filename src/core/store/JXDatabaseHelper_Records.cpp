@@ -30,7 +30,8 @@ bool JXDatabaseHelper::saveOneEpisode(const JXEpisodeObject &episode, const JXFi
     return saveOneEpisode(episode.toRow(), film);
 }
 
-bool JXDatabaseHelper::saveOneEpisode(const JXEpisodeObject &episode, const DetailFilmObject &detail)
+bool JXDatabaseHelper::saveOneEpisode(const JXEpisodeObject &episode,
+                                      const DetailFilmObject &detail)
 {
     EpisodeRow row = episode.toRow();
     row.id_episode = episode.getID();
@@ -66,7 +67,8 @@ RecordList<JXEpisodeObject> JXDatabaseHelper::getAllDownloading()
     return records;
 }
 
-std::optional<RecordList<JXEpisodeObject>> JXDatabaseHelper::createEpisodeListFromListDict(const QJsonValue &list)
+std::optional<RecordList<JXEpisodeObject>>
+JXDatabaseHelper::createEpisodeListFromListDict(const QJsonValue &list)
 {
     return JXEpisodeObject::createListDataFromListDict(list, &getOneEpisodeFromEpID);
 }

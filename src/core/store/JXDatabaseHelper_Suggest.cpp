@@ -12,8 +12,8 @@ QList<SuggestSearchRow> readSuggestions(QSqlQuery &query)
 {
     QList<SuggestSearchRow> rows;
     while (query.next())
-        rows.append({query.value(0).toString(),
-                     QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong())});
+        rows.append({ query.value(0).toString(),
+                      QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong()) });
     return rows;
 }
 
@@ -21,11 +21,11 @@ QList<SuggestSearchRow> readSuggestions(QSqlQuery &query)
 
 bool JXDatabaseHelper::createNewSuggestSearchWithKey(const QString &keyword)
 {
-    QSqlQuery query = prepare(QStringLiteral(
-        "INSERT INTO SuggestSearch (keywork, create_date, seq)"
-        " VALUES (?, ?, (SELECT coalesce(max(seq), 0) + 1 FROM SuggestSearch))"
-        " ON CONFLICT (keywork) DO UPDATE SET create_date = excluded.create_date,"
-        " seq = excluded.seq"));
+    QSqlQuery query = prepare(
+        QStringLiteral("INSERT INTO SuggestSearch (keywork, create_date, seq)"
+                       " VALUES (?, ?, (SELECT coalesce(max(seq), 0) + 1 FROM SuggestSearch))"
+                       " ON CONFLICT (keywork) DO UPDATE SET create_date = excluded.create_date,"
+                       " seq = excluded.seq"));
     query.addBindValue(keyword);
     query.addBindValue(QDateTime::currentMSecsSinceEpoch());
     return exec(query);

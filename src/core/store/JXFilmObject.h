@@ -8,10 +8,10 @@ struct JXFilmObject
     StoreText id_film;
     StoreText name_en;
     StoreText name_vi;
-    StoreText thumbImage;   // poster address
+    StoreText thumbImage; // poster address
     StoreText year;
-    StoreText kindFilm;     // "1" for a TV show
-    StoreText countSeason;  // number of seasons, "%d"
+    StoreText kindFilm; // "1" for a TV show
+    StoreText countSeason; // number of seasons, "%d"
     StoreText imageCover;
 
     bool operator==(const JXFilmObject &) const = default;

@@ -20,8 +20,8 @@ JXMyFavoriteObject JXMyFavoriteObject::myFavoriteObjectFromObject(const QJsonObj
 
     const QJsonValue poster = object.value(QLatin1String("poster"));
     if (poster.isObject()) {
-        const QString width = DeviceHelper::isDeviceIPad() ? QStringLiteral("640")
-                                                           : QStringLiteral("480");
+        const QString width
+            = DeviceHelper::isDeviceIPad() ? QStringLiteral("640") : QStringLiteral("480");
         // A missing width leaves the thumb unset rather than a bogus address.
         favorite.thumb = JsonValue::optionalText(poster.toObject(), width);
     }

@@ -10,9 +10,9 @@ struct JXMyFavoriteObject
     StoreText name_vi;
     StoreText name_en;
     StoreText id_film;
-    StoreText thumb;     // poster address
+    StoreText thumb; // poster address
     StoreText year;
-    StoreText isSelect;  // "1" when ticked in the library's edit mode; not stored
+    StoreText isSelect; // "1" when ticked in the library's edit mode; not stored
 
     // From a film of the service's favourite list.
     static JXMyFavoriteObject myFavoriteObjectFromObject(const QJsonObject &object);

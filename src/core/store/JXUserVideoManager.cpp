@@ -22,12 +22,12 @@ RecordList<JXMyRecentObject> JXUserVideoManager::getAllMyRecent()
             continue;
         // The film id names a file: only a safe one is looked up.
         if (!DownloadPath::isSafeFileId(*filmId)) {
-            qCWarning(lcStore).noquote() << "ERROR: refused an unsafe film id as a file name:"
-                                         << filmId->left(80);
+            qCWarning(lcStore).noquote()
+                << "ERROR: refused an unsafe film id as a file name:" << filmId->left(80);
             continue;
         }
-        const QString screenshot =
-            DataRoot::documentsPath() + QLatin1Char('/') + *filmId + QStringLiteral(".jpg");
+        const QString screenshot
+            = DataRoot::documentsPath() + QLatin1Char('/') + *filmId + QStringLiteral(".jpg");
         if (QFileInfo::exists(screenshot))
             recent->setThumb(screenshot);
     }

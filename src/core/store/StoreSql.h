@@ -25,7 +25,10 @@ bool exec(QSqlQuery &query);
 bool run(const QString &sql);
 
 QVariant value(const StoreText &text);
-inline QVariant value(const QString &text) { return value(StoreText(text)); }
+inline QVariant value(const QString &text)
+{
+    return value(StoreText(text));
+}
 StoreText text(const QSqlQuery &query, int column);
 
 // A number read from the front of a text as the stored numbers are written ("%f");
@@ -35,8 +38,7 @@ double leadingDouble(const StoreText &text);
 QString fixed(double number);
 
 // "a, b, c" of a column table's names, in table order.
-template<typename Columns>
-QString columnList(const Columns &columns)
+template<typename Columns> QString columnList(const Columns &columns)
 {
     QStringList names;
     for (const auto &column : columns)
@@ -45,8 +47,7 @@ QString columnList(const Columns &columns)
 }
 
 // A row read from a query that selected columnList(columns), in the same order.
-template<typename Row, typename Columns>
-Row readRow(const QSqlQuery &query, const Columns &columns)
+template<typename Row, typename Columns> Row readRow(const QSqlQuery &query, const Columns &columns)
 {
     Row row;
     int index = 0;

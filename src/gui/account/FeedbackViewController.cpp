@@ -59,7 +59,8 @@ void FeedbackViewController::setCustomNavigationBarInViewController(QWidget *con
 {
     JXBaseViewController::setCustomNavigationBarInViewController(controller);
     JXNavigationBar *bar = navigationBar();
-    bar->drawButtonLeftKind(DeviceHelper::isDeviceIPad() ? JXNavigationBar::LeftKind::None : JXNavigationBar::LeftKind::BackOrange);
+    bar->drawButtonLeftKind(DeviceHelper::isDeviceIPad() ? JXNavigationBar::LeftKind::None
+                                                         : JXNavigationBar::LeftKind::BackOrange);
     bar->drawButtonRightKind(JXNavigationBar::RightKind::Send);
     bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
     bar->title()->setText(JXLocalizedString(QStringLiteral("Feedback")));

@@ -3,8 +3,8 @@
 #include "AccountRows.h"
 #include "account/JXUserObject.h"
 #include "api/JXAPIEngineer.h"
-#include "net/NetworkPolicy.h"
 #include "base/LocalizationSystem.h"
+#include "net/NetworkPolicy.h"
 #include "ui/JXNavigationBar.h"
 
 #include <QLabel>
@@ -79,7 +79,8 @@ void JXAboutViewController::viewDidLoad()
         return;
     }
     // A page read as text: the cloud-page kind's timeout and size cap.
-    m_reply = NetworkPolicy::shared().get(NetworkPolicy::request(NetworkPolicy::Kind::CloudPages, url));
+    m_reply
+        = NetworkPolicy::shared().get(NetworkPolicy::request(NetworkPolicy::Kind::CloudPages, url));
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
         if (received > kMaxPageBytes && m_reply)
             m_reply->abort();

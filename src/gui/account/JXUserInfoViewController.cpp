@@ -1,11 +1,11 @@
 #include "JXUserInfoViewController.h"
 
 #include "JXUserInfoHeader.h"
+#include "account/JXUserObject.h"
 #include "app/AppDelegate.h"
 #include "app/JXTabarViewController.h"
-#include "device/DeviceHelper.h"
-#include "account/JXUserObject.h"
 #include "base/LocalizationSystem.h"
+#include "device/DeviceHelper.h"
 #include "ui/JXColor.h"
 #include "ui/JXImage.h"
 #include "ui/JXNavigationBar.h"

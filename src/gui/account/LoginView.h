@@ -1,7 +1,7 @@
 #pragma once
 
-#include "application/AccountSession.h"
 #include "account/OAuthSignIn.h"
+#include "application/AccountSession.h"
 
 #include "ui/JXWindowOverlay.h"
 

@@ -49,7 +49,8 @@ void RequestNewFilmViewController::setCustomNavigationBarInViewController(QWidge
 {
     JXBaseViewController::setCustomNavigationBarInViewController(controller);
     JXNavigationBar *bar = navigationBar();
-    bar->drawButtonLeftKind(DeviceHelper::isDeviceIPad() ? JXNavigationBar::LeftKind::None : JXNavigationBar::LeftKind::BackOrange);
+    bar->drawButtonLeftKind(DeviceHelper::isDeviceIPad() ? JXNavigationBar::LeftKind::None
+                                                         : JXNavigationBar::LeftKind::BackOrange);
     bar->drawButtonRightKind(JXNavigationBar::RightKind::Send);
     bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
     bar->title()->setText(JXLocalizedString(QStringLiteral("Request")));

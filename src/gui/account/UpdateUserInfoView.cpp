@@ -2,8 +2,8 @@
 
 #include "AccountField.h"
 
-#include "application/AccountSession.h"
 #include "account/JXUserObject.h"
+#include "application/AccountSession.h"
 #include "base/LocalizationSystem.h"
 #include "base/NotificationManager.h"
 #include "ui/ImageLoader.h"

@@ -1,12 +1,12 @@
 #include "UserInfoViewController.h"
 
 #include "UpdateUserInfoView.h"
+#include "account/JXUserObject.h"
 #include "api/JXAPIEngineer.h"
 #include "app/BaseNavigationController.h"
-#include "device/DeviceHelper.h"
-#include "account/JXUserObject.h"
 #include "base/LocalizationSystem.h"
 #include "base/NotificationManager.h"
+#include "device/DeviceHelper.h"
 #include "ui/ImageLoader.h"
 #include "ui/JXAlertView.h"
 #include "ui/JXColor.h"
@@ -110,7 +110,7 @@ void UserInfoViewController::setCustomNavigationBarInViewController(QWidget *con
     JXBaseViewController::setCustomNavigationBarInViewController(controller);
     JXNavigationBar *bar = navigationBar();
     bar->drawButtonLeftKind(DeviceHelper::isDeviceIPad() ? JXNavigationBar::LeftKind::None
-                                                          : JXNavigationBar::LeftKind::BackOrange);
+                                                         : JXNavigationBar::LeftKind::BackOrange);
     bar->drawButtonRightKind(JXNavigationBar::RightKind::Done);
     bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
     bar->title()->setText(JXLocalizedString(QStringLiteral("Profile")));

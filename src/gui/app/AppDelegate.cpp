@@ -4,13 +4,12 @@
 #include "BaseNavigationController.h"
 #include "ForeUpdateViewController.h"
 #include "JXShowLoginViewHelper.h"
-#include "detail/DetailLoginGate.h"
-#include "detail/JXCommentText.h"
 #include "JXTabarViewController.h"
 #include "LoadingViewController.h"
 #include "PlayerLifecycle.h"
 #include "account/CommentCoolDown.h"
 #include "account/LoginState.h"
+#include "account/OAuthSignIn.h"
 #include "analytics/JXFacebookHelper.h"
 #include "application/ApplicationLayers.h"
 #include "base/AppConfig.h"
@@ -20,17 +19,15 @@
 #include "base/NotificationManager.h"
 #include "base/UserDefaults.h"
 #include "browse/BrowseScreens.h"
+#include "detail/DetailLoginGate.h"
+#include "detail/JXCommentText.h"
 #include "device/DeviceHelper.h"
 #include "device/DeviceProfile.h"
-#include "model/DetailFilmObject.h"
-#include "account/LoginState.h"
-#include "base/NotificationManager.h"
-#include "base/UserDefaults.h"
 #include "downloads/DLManager.h"
+#include "model/DetailFilmObject.h"
 #include "model/JsonValue.h"
 #include "push/PushInbox.h"
 #include "push/RemoteNotificationObject.h"
-#include "account/OAuthSignIn.h"
 #include "ui/JXAlertView.h"
 #include "ui/JXColor.h"
 #include "ui/JXPopUpInfo.h"
@@ -496,7 +493,8 @@ void AppDelegate::rotateInterface()
 void AppDelegate::installAccountOpeners()
 {
     // The download engine's login gate opens the overlay.
-    DLManager::setLoginOpener([] { JXShowLoginViewHelper::shareInstance().showLoginViewOnView(nullptr); });
+    DLManager::setLoginOpener(
+        [] { JXShowLoginViewHelper::shareInstance().showLoginViewOnView(nullptr); });
     // So do the film screens' and the comments' gates.
     DetailLoginGate::setLoginOpener(
         [](QWidget *owner) { JXShowLoginViewHelper::shareInstance().showLoginViewOnView(owner); });

@@ -2,9 +2,9 @@
 
 #include "AppWindow.h"
 #include "application/ApplicationLayers.h"
-#include "push/OpenURLHelper.h"
 #include "detail/JXFilmDetailViewController.h"
 #include "device/DeviceHelper.h"
+#include "push/OpenURLHelper.h"
 #include "push/PushInbox.h"
 #include "push/RemoteNotificationObject.h"
 #include "ui/JXCustomPopoverViewController.h"
@@ -13,7 +13,9 @@ void AppDelegate::startPushInbox()
 {
     m_pushInbox = std::make_unique<PushInbox>();
     connect(m_pushInbox.get(), &PushInbox::payloadReceived, this,
-            [this](const QJsonObject &payload) { didReceiveRemoteNotification(payload.toVariantMap()); });
+            [this](const QJsonObject &payload) {
+                didReceiveRemoteNotification(payload.toVariantMap());
+            });
     if (!m_pushInbox->listen())
         m_pushInbox.reset();
 }
@@ -25,8 +27,8 @@ void AppDelegate::installPushOpeners()
 
 void AppDelegate::didReceiveRemoteNotification(const QVariantMap &payload)
 {
-    m_pushNotificationObject = std::make_shared<const RemoteNotificationObject>(
-        QJsonObject::fromVariantMap(payload));
+    m_pushNotificationObject
+        = std::make_shared<const RemoteNotificationObject>(QJsonObject::fromVariantMap(payload));
     // Handing over a push is the user opening it: the program comes to the front.
     const bool openedByUser = m_state != LifecycleState::Active;
     if (m_window) {

@@ -3,12 +3,12 @@
 #include "AppDelegate.h"
 #include "JXShowLoginViewHelper.h"
 #include "LoadingViewController.h"
-#include "push/OpenURLHelper.h"
 #include "base/Clock.h"
 #include "base/LocalizationSystem.h"
 #include "base/UserDefaults.h"
 #include "device/DeviceHelper.h"
 #include "model/JsonValue.h"
+#include "push/OpenURLHelper.h"
 #include "ui/JXColor.h"
 #include "ui/JXFontFormat.h"
 #include "ui/JXImage.h"
@@ -274,7 +274,8 @@ void ForeUpdateViewController::layoutViews()
                                controlHeight);
     m_btnDismiss->resize(button);
     m_btnUpdate->resize(button);
-    const bool both = m_btnDismiss->isVisibleTo(m_viewControl) && m_btnUpdate->isVisibleTo(m_viewControl);
+    const bool both
+        = m_btnDismiss->isVisibleTo(m_viewControl) && m_btnUpdate->isVisibleTo(m_viewControl);
     const int centred = (controlWidth - button.width()) / 2;
     m_btnDismiss->move(both ? 0 : centred, 0);
     m_btnUpdate->move(both ? controlWidth - button.width() : centred, 0);

@@ -1,14 +1,14 @@
 #include "JXTabarViewController.h"
 
 #include "BaseNavigationController.h"
-#include "account/JXMoreViewController.h"
 #include "JXShowLoginViewHelper.h"
 #include "JXTabBarView.h"
 #include "PlaceholderTabViewController.h"
-#include "downloads/JXLibraryViewController.h"
+#include "account/JXMoreViewController.h"
 #include "base/NotificationManager.h"
 #include "base/UserDefaults.h"
 #include "device/DeviceHelper.h"
+#include "downloads/JXLibraryViewController.h"
 
 #include <QApplication>
 #include <QResizeEvent>

@@ -79,7 +79,8 @@ int BrowseHelper::codeOf(const QJsonValue &answer)
 void BrowseHelper::pushScreen(QWidget *screen)
 {
     AppDelegate &app = AppDelegate::shareInstance();
-    app.pushViewController(screen, true, [] { AppDelegate::shareInstance().setCountCurrentPush(0); });
+    app.pushViewController(screen, true,
+                           [] { AppDelegate::shareInstance().setCountCurrentPush(0); });
 }
 
 void BrowseHelper::openFilm(const QString &filmId)
@@ -90,8 +91,7 @@ void BrowseHelper::openFilm(const QString &filmId)
         AppDelegate::openFilmDetail(filmId);
 }
 
-void BrowseHelper::openCategory(const QString &categoryId, const QString &name,
-                                bool asPopoverOnPad)
+void BrowseHelper::openCategory(const QString &categoryId, const QString &name, bool asPopoverOnPad)
 {
     auto *screen = new JXCategoryDetailViewController;
     screen->setCategoryId(categoryId);

@@ -84,7 +84,8 @@ void JXCategoryFilmView::setListCategoryName()
             for (const QJsonValue &value : genres) {
                 const QJsonObject genre = value.toObject();
                 JXCategoryObject category;
-                category.id_category = JXAPIEngineer::textForm(genre.value(QLatin1String("id")).toVariant());
+                category.id_category
+                    = JXAPIEngineer::textForm(genre.value(QLatin1String("id")).toVariant());
                 category.name = genre.value(QLatin1String("name")).toString();
                 category.name_vi = genre.value(QLatin1String("name_vi")).toString();
                 category.thumb = genre.value(QLatin1String("thumbnail")).toString();
@@ -116,7 +117,8 @@ void JXCategoryFilmView::reloadRows()
     };
     add(JXLocalizedString(QStringLiteral("All")), m_genredSelected.isEmpty());
     for (const JXCategoryObject &category : std::as_const(m_listCategory))
-        add(nameOf(category), !m_genredSelected.isEmpty() && text(category.id_category) == m_genredSelected);
+        add(nameOf(category),
+            !m_genredSelected.isEmpty() && text(category.id_category) == m_genredSelected);
 }
 
 void JXCategoryFilmView::selectRow(int row)

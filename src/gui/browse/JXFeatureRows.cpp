@@ -17,13 +17,7 @@
 #include "base/LocalizationSystem.h"
 #include "base/NotificationManager.h"
 #include "device/DeviceProfile.h"
-#include "analytics/GaiTrackManager.h"
-#include "analytics/JXFacebookHelper.h"
 #include "push/OpenURLHelper.h"
-#include "base/AppConfig.h"
-#include "base/DataRoot.h"
-#include "base/LocalizationSystem.h"
-#include "base/NotificationManager.h"
 #include "store/JXUserVideoManager.h"
 #include "ui/BaseCollectionView.h"
 #include "ui/ImageLoader.h"
@@ -80,9 +74,11 @@ void drawPicture(QPainter *painter, const QRectF &box, const QString &address,
                     target->update();
             });
         } else {
-            const QSizeF scaled = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+            const QSizeF scaled
+                = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
             painter->drawImage(
-                QRectF(box.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), image);
+                QRectF(box.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled),
+                image);
         }
     }
     painter->restore();
@@ -122,7 +118,8 @@ double JXMyRecentCollectionViewCell::watchedFraction(const JXMyRecentObject &rec
 
 QString JXMyRecentCollectionViewCell::titleOf(const JXMyRecentObject &recent)
 {
-    const QString en = text(recent.name_en()), vi = text(recent.name_vi()), year = text(recent.year());
+    const QString en = text(recent.name_en()), vi = text(recent.name_vi()),
+                  year = text(recent.year());
     const QString episode = text(recent.name_episode());
     if (text(recent.name_season()).toInt() >= 1)
         return QStringLiteral("%1 - %2 (%3): S%4, %5")
@@ -141,12 +138,14 @@ QString JXMyRecentCollectionViewCell::thumbAddress(const JXMyRecentObject &recen
     const QString filmId = text(recent.id_film());
     if (!SafeId::isValid(filmId))
         return {};
-    const QString expected = QDir(DataRoot::documentsPath()).absoluteFilePath(filmId + QStringLiteral(".jpg"));
+    const QString expected
+        = QDir(DataRoot::documentsPath()).absoluteFilePath(filmId + QStringLiteral(".jpg"));
     const QString given = QFileInfo(thumb).absoluteFilePath();
     return QDir::cleanPath(given) == QDir::cleanPath(expected) ? expected : QString();
 }
 
-void JXMyRecentCollectionViewCell::paint(QPainter *painter, const QStyleOptionViewItem &option) const
+void JXMyRecentCollectionViewCell::paint(QPainter *painter,
+                                         const QStyleOptionViewItem &option) const
 {
     if (!m_recent)
         return;
@@ -187,16 +186,19 @@ QSizeF JXFeatureCategoryBannerCellCollectionViewCell::getSize() const
 
 void JXFeatureCategoryBannerCellCollectionViewCell::configCell(const QVariant &item)
 {
-    const QJsonObject content = item.value<FilmPtr>() ? item.value<FilmPtr>()->objectDict() : QJsonObject();
+    const QJsonObject content
+        = item.value<FilmPtr>() ? item.value<FilmPtr>()->objectDict() : QJsonObject();
     const QJsonValue cover = content.value(QLatin1String("cover"));
-    m_cover = cover.isObject() ? FilmObject::imageByWidth(cover, { QLatin1String("640"), QLatin1String("480"),
-                                                                   QLatin1String("320"), QLatin1String("original") })
-                               : cover.toString();
+    m_cover = cover.isObject()
+        ? FilmObject::imageByWidth(cover,
+                                   { QLatin1String("640"), QLatin1String("480"),
+                                     QLatin1String("320"), QLatin1String("original") })
+        : cover.toString();
     m_name = content.value(QLatin1String("name")).toString();
 }
 
 void JXFeatureCategoryBannerCellCollectionViewCell::paint(QPainter *painter,
-                                                           const QStyleOptionViewItem &option) const
+                                                          const QStyleOptionViewItem &option) const
 {
     const QRectF box = QRectF(option.rect).adjusted(2, 2, -2, -2);
     drawPicture(painter, box, m_cover, option);
@@ -261,11 +263,13 @@ void JXFeatureStripController::didSelectItemAtIndexPath(const JXIndexPath &index
             return;
         }
         const QJsonObject content = film->objectDict();
-        const QString name = JXAPIEngineer::textForm(content.value(QLatin1String("name")).toVariant());
-        BrowseHelper::openCategory(JXAPIEngineer::textForm(content.value(QLatin1String("id")).toVariant()),
-                                   name);
-        GaiTrackManager::sharedTracker().trackEventWithView(
-            QStringLiteral("Feature-View"), QStringLiteral("click"), QStringLiteral("category item"));
+        const QString name
+            = JXAPIEngineer::textForm(content.value(QLatin1String("name")).toVariant());
+        BrowseHelper::openCategory(
+            JXAPIEngineer::textForm(content.value(QLatin1String("id")).toVariant()), name);
+        GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Feature-View"),
+                                                            QStringLiteral("click"),
+                                                            QStringLiteral("category item"));
         JXFacebookHelper::sharedInstance().trackEventClickCategory(name);
     });
 }
@@ -281,9 +285,9 @@ JXFeatureTopFilmTableViewCell::JXFeatureTopFilmTableViewCell(JXFeatureStripContr
     m_labelTitle->setStyleSheet(QStringLiteral("color: white;"));
     m_buttonSeeAll = textButton(JXLocalizedString(QStringLiteral("See more")), this);
     m_buttonSeeAll->setFont(JXFontFormat::normalFontWithSize(DeviceProfile::isPad() ? 14 : 12));
-    m_buttonSeeAll->setStyleSheet(QStringLiteral(
-        "QPushButton { color: rgb(216,63,22); border: none; padding: 0 4px; }"
-        "QPushButton:pressed { color: rgb(240,120,80); }"));
+    m_buttonSeeAll->setStyleSheet(
+        QStringLiteral("QPushButton { color: rgb(216,63,22); border: none; padding: 0 4px; }"
+                       "QPushButton:pressed { color: rgb(240,120,80); }"));
     connect(m_buttonSeeAll, &QPushButton::clicked, this, [this] { pressSeeAll(); });
     m_collectionView = new BaseCollectionView(this);
     m_collectionView->setScrollDirection(Qt::Horizontal);
@@ -309,8 +313,9 @@ void JXFeatureTopFilmTableViewCell::dataForCell(const QList<QVariant> &items, co
 
 void JXFeatureTopFilmTableViewCell::pressSeeAll()
 {
-    GaiTrackManager::sharedTracker().trackEventWithView(
-        QStringLiteral("Feature-View"), QStringLiteral("click"), QStringLiteral("see all-category"));
+    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Feature-View"),
+                                                        QStringLiteral("click"),
+                                                        QStringLiteral("see all-category"));
     BrowseHelper::openCategory(m_idCategory, m_nameCategory);
 }
 
@@ -339,7 +344,8 @@ void JXMyRecentTableViewCell::dataForCell()
 {
     if (AppDelegate::shareInstance().isReview())
         return;
-    const RecordList<JXMyRecentObject> recents = JXUserVideoManager::sharedInstance().getAllMyRecent();
+    const RecordList<JXMyRecentObject> recents
+        = JXUserVideoManager::sharedInstance().getAllMyRecent();
     QList<QVariant> items;
     for (const RecentPtr &recent : recents) {
         if (items.size() >= kMaxRecents)
@@ -384,9 +390,9 @@ void JXFeatureTopHeaderView::resizeEvent(QResizeEvent *event)
 JXFeatureInfoTableViewCell::JXFeatureInfoTableViewCell(QWidget *parent)
     : QWidget(parent)
 {
-    const QString style = QStringLiteral(
-        "QPushButton { color: white; background: rgb(44,52,60); border-radius: 3px; padding: 0 12px; }"
-        "QPushButton:pressed { background: rgb(60,70,80); }");
+    const QString style = QStringLiteral("QPushButton { color: white; background: rgb(44,52,60); "
+                                         "border-radius: 3px; padding: 0 12px; }"
+                                         "QPushButton:pressed { background: rgb(60,70,80); }");
     m_btnShare = textButton(JXLocalizedString(QStringLiteral("Fan page")), this);
     m_btnFeedBack = textButton(JXLocalizedString(QStringLiteral("Request a film")), this);
     for (QPushButton *button : { m_btnShare, m_btnFeedBack }) {

@@ -71,9 +71,9 @@ class JXFeatureTopFilmTableViewCell : public QWidget
 {
     Q_OBJECT
 public:
-    explicit JXFeatureTopFilmTableViewCell(
-        JXFeatureStripController::Kind kind = JXFeatureStripController::Kind::Films,
-        QWidget *parent = nullptr);
+    explicit JXFeatureTopFilmTableViewCell(JXFeatureStripController::Kind kind
+                                           = JXFeatureStripController::Kind::Films,
+                                           QWidget *parent = nullptr);
 
     // Films (or content dictionaries of a style-2 collection), the collection id and name.
     void dataForCell(const QList<QVariant> &items, const QString &cateId, const QString &cateName);

@@ -39,11 +39,12 @@ std::shared_ptr<CollectionObject> collectionDefault()
     for (int i = 0; i < kPlaceholderFilms; ++i)
         films.append(QJsonObject { { QStringLiteral("name_en"), QString() },
                                    { QStringLiteral("name_vi"), QString() } });
-    const QJsonObject group { { QStringLiteral("contents"), films }, { QStringLiteral("name"), QString() } };
-    return std::make_shared<CollectionObject>(QJsonObject {
-        { QStringLiteral("ads"), QStringLiteral("0") },
-        { QStringLiteral("style"), QStringLiteral("1") },
-        { QStringLiteral("contents"), QJsonArray { group } } });
+    const QJsonObject group { { QStringLiteral("contents"), films },
+                              { QStringLiteral("name"), QString() } };
+    return std::make_shared<CollectionObject>(
+        QJsonObject { { QStringLiteral("ads"), QStringLiteral("0") },
+                      { QStringLiteral("style"), QStringLiteral("1") },
+                      { QStringLiteral("contents"), QJsonArray { group } } });
 }
 
 QList<QVariant> itemsOf(const std::optional<RecordList<FilmObject>> &films)
@@ -66,8 +67,9 @@ JXFeatureTableView::RowSpec JXFeatureTableView::rowFor(CollectionObject &collect
     if (style == 2) {
         shape = { RowKind::CategoryBanner, sizes.getHeightListCateFeature() };
     } else if (ads) {
-        shape = { RowKind::Empty, style == 1 ? sizes.getHeightFeatureHeaderBanner()
-                                            : sizes.getHeightListCateFeature() };
+        shape = { RowKind::Empty,
+                  style == 1 ? sizes.getHeightFeatureHeaderBanner()
+                             : sizes.getHeightListCateFeature() };
     } else {
         const auto films = collection.getListFilmOfCollection();
         if (!films || films->isEmpty())
@@ -87,7 +89,8 @@ JXFeatureTableView::JXFeatureTableView(QWidget *parent)
     setStyleSheet(QStringLiteral(
         "QScrollArea { background: transparent; }"
         "QScrollBar:vertical { width: 6px; background: transparent; margin: 2px 1px; }"
-        "QScrollBar::handle { background: rgba(255,255,255,60); border-radius: 2px; min-height: 30px; }"
+        "QScrollBar::handle { background: rgba(255,255,255,60); border-radius: 2px; min-height: "
+        "30px; }"
         "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
         "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
     m_content = new QWidget;
@@ -104,7 +107,8 @@ JXFeatureTableView::JXFeatureTableView(QWidget *parent)
     connect(&Reachability::shared(), &Reachability::statusChanged, this,
             [this](Reachability::Status status) {
                 AppDelegate::checkUpdate();
-                if (status != Reachability::NotReachable && (m_topFailed || m_listTopFilms.isEmpty()))
+                if (status != Reachability::NotReachable
+                    && (m_topFailed || m_listTopFilms.isEmpty()))
                     setdataForTableView();
             });
 }
@@ -234,12 +238,16 @@ void JXFeatureTableView::callAPIGetRecent()
                 const QJsonArray items = answer.toObject().value(QLatin1String("data")).toArray();
                 for (const QJsonValue &value : items) {
                     const QJsonObject item = value.toObject();
-                    auto recent = JXMyRecentObject::myRecentObjectFromObject(item.value(QLatin1String("ext")));
+                    auto recent = JXMyRecentObject::myRecentObjectFromObject(
+                        item.value(QLatin1String("ext")));
                     if (!recent)
                         continue;
-                    const QJsonValue cover = item.value(QLatin1String("data")).toObject().value(QLatin1String("cover"));
+                    const QJsonValue cover = item.value(QLatin1String("data"))
+                                                 .toObject()
+                                                 .value(QLatin1String("cover"));
                     if (cover.isObject())
-                        recent->setThumb(JXAPIEngineer::textForm(cover.toObject().value(QLatin1String("320")).toVariant()));
+                        recent->setThumb(JXAPIEngineer::textForm(
+                            cover.toObject().value(QLatin1String("320")).toVariant()));
                     JXDatabaseHelper::addOneMyRecentWithEpObject(*recent);
                 }
             }
@@ -347,7 +355,10 @@ void JXFeatureTableView::rebuildRows()
     m_errorShown = m_topFailed && (m_placeholder || m_listTopFilms.isEmpty());
     if (m_errorShown) {
         auto *box = new QWidget(m_content);
-        auto *label = new QLabel(JXLocalizedString(QStringLiteral("Could not load the catalogue. Check your connection and try again.")), box);
+        auto *label
+            = new QLabel(JXLocalizedString(QStringLiteral(
+                             "Could not load the catalogue. Check your connection and try again.")),
+                         box);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("color: rgb(200,202,206);"));
@@ -355,8 +366,9 @@ void JXFeatureTableView::rebuildRows()
         auto *retry = new QPushButton(JXLocalizedString(QStringLiteral("Try again")), box);
         retry->setObjectName(QStringLiteral("retryButton"));
         retry->setCursor(Qt::PointingHandCursor);
-        retry->setStyleSheet(QStringLiteral(
-            "QPushButton { color: white; background: rgb(216,63,22); border-radius: 4px; padding: 8px 22px; }"));
+        retry->setStyleSheet(
+            QStringLiteral("QPushButton { color: white; background: rgb(216,63,22); border-radius: "
+                           "4px; padding: 8px 22px; }"));
         auto *layout = new QVBoxLayout(box);
         layout->setContentsMargins(30, 40, 30, 20);
         layout->addWidget(label);
@@ -379,7 +391,8 @@ void JXFeatureTableView::rebuildRows()
                 add(row, shape.height);
                 continue;
             }
-            auto *row = new JXFeatureTopFilmTableViewCell(JXFeatureStripController::Kind::Films, m_content);
+            auto *row = new JXFeatureTopFilmTableViewCell(JXFeatureStripController::Kind::Films,
+                                                          m_content);
             const QString name = collection.getCollectionName();
             row->dataForCell(itemsOf(films), collection.getColletionID(), name);
             row->buttonSeeAll()->setHidden(name.isEmpty());

@@ -5,8 +5,6 @@
 #include "base/NotificationManager.h"
 #include "device/DeviceHelper.h"
 #include "device/DeviceProfile.h"
-#include "base/LocalizationSystem.h"
-#include "base/NotificationManager.h"
 #include "ui/CellText.h"
 #include "ui/ImageLoader.h"
 #include "ui/JXColor.h"
@@ -58,7 +56,8 @@ void repaintLater(QWidget *view, int ms)
 QPixmap roundedPoster(const QString &address, const QImage &image, const QSize &size, qreal dpr)
 {
     static QCache<QString, QPixmap> made(16 * 1024 * 1024);
-    const QString key = QStringLiteral("%1|%2x%3@%4").arg(address).arg(size.width()).arg(size.height()).arg(dpr);
+    const QString key
+        = QStringLiteral("%1|%2x%3@%4").arg(address).arg(size.width()).arg(size.height()).arg(dpr);
     if (QPixmap *found = made.object(key))
         return *found;
     QPixmap pixmap(size * dpr);
@@ -72,7 +71,8 @@ QPixmap roundedPoster(const QString &address, const QImage &image, const QSize &
     clip.addRoundedRect(box, 5, 5);
     painter.setClipPath(clip);
     const QSizeF scaled = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
-    painter.drawImage(QRectF(box.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), image);
+    painter.drawImage(
+        QRectF(box.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), image);
     QLinearGradient shade(0, box.height() - 36, 0, box.height());
     shade.setColorAt(0, QColor(0, 0, 0, 0));
     shade.setColorAt(1, QColor(0, 0, 0, 110));
@@ -108,8 +108,9 @@ QWidget *viewportOf(const QStyleOptionViewItem &option)
 
 QSizeF JXFilmCollectionViewCell::cellSize()
 {
-    return DeviceProfile::isPad() ? JXGetSizeItemHelper::sharedInstance().getSizeTopCollectionViewIpad()
-                                  : JXGetSizeItemHelper::sharedInstance().getSizeTopCollectionView();
+    return DeviceProfile::isPad()
+        ? JXGetSizeItemHelper::sharedInstance().getSizeTopCollectionViewIpad()
+        : JXGetSizeItemHelper::sharedInstance().getSizeTopCollectionView();
 }
 
 void JXFilmCollectionViewCell::configCell(const QVariant &item)
@@ -260,7 +261,8 @@ void JXFilmCollectionViewCell::removeNotificationThisFilm(const FilmPtr &film, Q
                 // The service refused: the bell stays, and the user is told why.
                 QString message = answer.toObject().value(QLatin1String("message")).toString();
                 if (message.isEmpty())
-                    message = JXLocalizedString(QStringLiteral("Could not cancel the notification"));
+                    message
+                        = JXLocalizedString(QStringLiteral("Could not cancel the notification"));
                 JXPopUpInfo::popInfoViewWithText(message);
                 return;
             }

@@ -212,8 +212,8 @@ void JXICarouseView::didSelectItemAtIndex(int index)
         return;
     GaiTrackManager::sharedTracker().trackEventWithView(
         QStringLiteral("Feature-View"), QStringLiteral("click"), QStringLiteral("Banner item"));
-    JXFacebookHelper::sharedInstance().trackEventClickBanner(isCarousel() ? QString()
-                                                                         : QStringLiteral("Banner"));
+    JXFacebookHelper::sharedInstance().trackEventClickBanner(
+        isCarousel() ? QString() : QStringLiteral("Banner"));
     const BrowseHelper::Link link = BrowseHelper::parseBannerLink(m_listItems.at(index).schema());
     if (link.kind == BrowseHelper::LinkKind::Movie)
         BrowseHelper::openFilm(link.id);
@@ -279,9 +279,11 @@ void JXICarouseView::drawBanner(QPainter &painter, const QRectF &rect, const JXB
                 self->update();
         });
     } else {
-        const QSizeF scaled = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(QRectF(rect.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled),
-                          image);
+        const QSizeF scaled
+            = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatioByExpanding);
+        painter.drawImage(
+            QRectF(rect.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled),
+            image);
     }
     painter.restore();
 }

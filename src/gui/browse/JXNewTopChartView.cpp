@@ -180,9 +180,8 @@ void JXNewTopChartView::updateFrameForCollectionView()
 void JXNewTopChartView::GAITracker()
 {
     setScreenName(QStringLiteral("TopChart-Hot"));
-    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("TopChart-Hot"),
-                                                        QStringLiteral("View"),
-                                                        QStringLiteral("Film item"));
+    GaiTrackManager::sharedTracker().trackEventWithView(
+        QStringLiteral("TopChart-Hot"), QStringLiteral("View"), QStringLiteral("Film item"));
     JXFacebookHelper::sharedInstance().trackEventShowInforWithView(QStringLiteral("TopChart-Hot"));
 }
 
@@ -263,8 +262,8 @@ void JXNewTopChartView::callAPIGetBanner(int generation)
         [self, generation](const QJsonValue &answer) {
             if (!self || generation != self->m_generation || BrowseHelper::codeOf(answer) != 0)
                 return;
-            const QList<JXBannerObject> banners = BrowseHelper::bannersFromAnswer(
-                answer.toObject().value(QLatin1String("data")));
+            const QList<JXBannerObject> banners
+                = BrowseHelper::bannersFromAnswer(answer.toObject().value(QLatin1String("data")));
             // Replaced, never appended: a refresh shows each banner once, and an
             // empty answer takes the old ones away.
             self->m_listBanner = banners;
@@ -279,60 +278,62 @@ void JXNewTopChartView::loadPage(int start, bool first)
     const int generation = m_generation;
     const int limit = pageSize();
     QPointer<JXNewTopChartView> self(this);
-    callAPIgetDataFrom(start, limit, m_genreId, [self, generation, first](const PageAnswer &answer) {
-        if (!self || generation != self->m_generation)
-            return; // an answer for an earlier genre, keyword or refresh
-        JXNewTopChartView *page = self.data();
-        if (first) {
-            page->m_isFirstLoading = false;
-            page->m_spinner->startAnimation(false);
-            page->m_spinner->hide();
-            if (page->m_refreshing) {
-                page->m_refreshing = false;
-                page->m_controller->doneLoadingTableViewData();
+    callAPIgetDataFrom(
+        start, limit, m_genreId, [self, generation, first](const PageAnswer &answer) {
+            if (!self || generation != self->m_generation)
+                return; // an answer for an earlier genre, keyword or refresh
+            JXNewTopChartView *page = self.data();
+            if (first) {
+                page->m_isFirstLoading = false;
+                page->m_spinner->startAnimation(false);
+                page->m_spinner->hide();
+                if (page->m_refreshing) {
+                    page->m_refreshing = false;
+                    page->m_controller->doneLoadingTableViewData();
+                }
             }
-        }
-        page->m_isLoading = false;
-        switch (answer.kind) {
-        case PageAnswer::Kind::Films:
-            if (first)
-                page->m_listFilm.clear();
-            page->getDataFromArray(answer.films);
-            if (page->m_listFilm.isEmpty())
+            page->m_isLoading = false;
+            switch (answer.kind) {
+            case PageAnswer::Kind::Films:
+                if (first)
+                    page->m_listFilm.clear();
+                page->getDataFromArray(answer.films);
+                if (page->m_listFilm.isEmpty())
+                    page->ErrorCode3();
+                page->m_endloadmore = !answer.more;
+                break;
+            case PageAnswer::Kind::NoResult:
+                if (first)
+                    page->m_listFilm.clear();
                 page->ErrorCode3();
-            page->m_endloadmore = !answer.more;
-            break;
-        case PageAnswer::Kind::NoResult:
-            if (first)
+                page->m_endloadmore = true;
+                break;
+            case PageAnswer::Kind::Clear:
                 page->m_listFilm.clear();
-            page->ErrorCode3();
-            page->m_endloadmore = true;
-            break;
-        case PageAnswer::Kind::Clear:
-            page->m_listFilm.clear();
-            page->m_endloadmore = true;
-            break;
-        case PageAnswer::Kind::Unchanged:
-        case PageAnswer::Kind::Failed:
-            // A failed later page keeps the list and ends paging; a failed first
-            // load on an empty list says what went wrong.
-            page->m_endloadmore = true;
-            if (first && page->m_listFilm.isEmpty()) {
-                QString text = answer.kind == PageAnswer::Kind::Failed
-                    ? JXLocalizedString(QStringLiteral("Could not load. Pull down to try again."))
-                    : answer.message;
-                if (text.isEmpty())
-                    text = kNoResult;
-                page->m_listFilm.append(text);
-                // A failure offers a retry; a refusal's message does not.
-                page->m_failureText = answer.kind == PageAnswer::Kind::Failed ? text : QString();
+                page->m_endloadmore = true;
+                break;
+            case PageAnswer::Kind::Unchanged:
+            case PageAnswer::Kind::Failed:
+                // A failed later page keeps the list and ends paging; a failed first
+                // load on an empty list says what went wrong.
+                page->m_endloadmore = true;
+                if (first && page->m_listFilm.isEmpty()) {
+                    QString text = answer.kind == PageAnswer::Kind::Failed ? JXLocalizedString(
+                                       QStringLiteral("Could not load. Pull down to try again."))
+                                                                           : answer.message;
+                    if (text.isEmpty())
+                        text = kNoResult;
+                    page->m_listFilm.append(text);
+                    // A failure offers a retry; a refusal's message does not.
+                    page->m_failureText
+                        = answer.kind == PageAnswer::Kind::Failed ? text : QString();
+                }
+                break;
             }
-            break;
-        }
-        page->reloadGrid();
-        if (first)
-            page->m_collectionView->verticalScrollBar()->setValue(0);
-    });
+            page->reloadGrid();
+            if (first)
+                page->m_collectionView->verticalScrollBar()->setValue(0);
+        });
 }
 
 void JXNewTopChartView::getDataFromArray(const QJsonArray &films)

@@ -89,7 +89,8 @@ void JXTVMovieShowView::GAITracker()
 
 void JXSearchResultView::GAITracker()
 {
-    track(this, QStringLiteral("Search-View"), QStringLiteral("Film item"), QStringLiteral("Search"));
+    track(this, QStringLiteral("Search-View"), QStringLiteral("Film item"),
+          QStringLiteral("Search"));
 }
 
 void JXSearchResultView::callAPIgetDataFrom(int start, int limit, const QString &genreId,

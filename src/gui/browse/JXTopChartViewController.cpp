@@ -120,13 +120,14 @@ void JXTopChartViewController::showPage(int index, int direction, bool animated)
     animation->setEndValue(1.0);
     animation->setDuration(kPageAnimationMs);
     animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(animation, &QVariantAnimation::valueChanged, this, [in, out, w, direction](const QVariant &v) {
-        const int dx = int(v.toDouble() * w);
-        if (in)
-            in->move(direction * w - direction * dx, 0);
-        if (out)
-            out->move(-direction * dx, 0);
-    });
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [in, out, w, direction](const QVariant &v) {
+                const int dx = int(v.toDouble() * w);
+                if (in)
+                    in->move(direction * w - direction * dx, 0);
+                if (out)
+                    out->move(-direction * dx, 0);
+            });
     connect(animation, &QVariantAnimation::finished, this, [in, out] {
         if (out)
             out->hide();
@@ -164,7 +165,7 @@ JXNewTopChartView *JXTopChartViewController::viewControllerAfter(JXNewTopChartVi
         return nullptr;
     const int index = getIndexOfViewController(page);
     return index + 1 >= m_viewControllers.size() ? m_viewControllers.first()
-                                                  : m_viewControllers.at(index + 1);
+                                                 : m_viewControllers.at(index + 1);
 }
 
 void JXTopChartViewController::swipe(int direction)
@@ -296,7 +297,8 @@ bool JXTopChartViewController::eventFilter(QObject *watched, QEvent *event)
             m_tracking = true;
         } else if (event->type() == QEvent::MouseButtonRelease && m_tracking) {
             m_tracking = false;
-            const QPoint delta = static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - m_pressPos;
+            const QPoint delta
+                = static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - m_pressPos;
             if (qAbs(delta.x()) > kSwipeDistance && qAbs(delta.x()) > 2 * qAbs(delta.y()))
                 swipe(delta.x() < 0 ? 1 : -1);
         }

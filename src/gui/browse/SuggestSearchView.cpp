@@ -37,11 +37,11 @@ SuggestSearchView::SuggestSearchView(QWidget *parent)
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setFont(JXFontFormat::normalFontWithSize(15));
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setStyleSheet(QStringLiteral(
-        "QListWidget { background: transparent; color: white; outline: none; }"
-        "QListWidget::item { background: rgba(0,0,0,150); padding-left: 44px;"
-        " border-bottom: 1px solid rgba(255,255,255,18); }"
-        "QListWidget::item:hover { background: rgba(40,44,50,230); }"));
+    m_list->setStyleSheet(
+        QStringLiteral("QListWidget { background: transparent; color: white; outline: none; }"
+                       "QListWidget::item { background: rgba(0,0,0,150); padding-left: 44px;"
+                       " border-bottom: 1px solid rgba(255,255,255,18); }"
+                       "QListWidget::item:hover { background: rgba(40,44,50,230); }"));
     connect(m_list, &QListWidget::itemClicked, this, [](QListWidgetItem *item) {
         NotificationManager::postNotificationWhenSearchSuggestChangeWithObject(item->text());
     });

@@ -1,11 +1,11 @@
 #include "DetailTexts.h"
 
+#include "base/HTMLString.h"
+#include "base/LocalizationSystem.h"
 #include "device/DeviceHelper.h"
 #include "model/DetailFilmObject.h"
-#include "model/JsonValue.h"
-#include "base/HTMLString.h"
 #include "model/JXGetPath.h"
-#include "base/LocalizationSystem.h"
+#include "model/JsonValue.h"
 #include "ui/JXColor.h"
 #include "ui/JXFontFormat.h"
 

@@ -2,13 +2,13 @@
 
 #include "DetailTexts.h"
 #include "api/JXAPIEngineer.h"
+#include "base/LocalizationSystem.h"
 #include "downloads/DLManager.h"
 #include "model/DetailFilmObject.h"
 #include "model/JXEpisodeObject.h"
 #include "model/JsonValue.h"
 #include "model/LinkDownloadObject.h"
 #include "player/CloudPageParser.h"
-#include "base/LocalizationSystem.h"
 #include "store/JXDatabaseHelper.h"
 
 #include <QFileInfo>

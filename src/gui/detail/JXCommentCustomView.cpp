@@ -4,11 +4,11 @@
 #include "JXCommentText.h"
 #include "JXCommentViews.h"
 
-#include "device/DeviceProfile.h"
+#include "account/JXUserObject.h"
 #include "analytics/GaiTrackManager.h"
 #include "analytics/JXFacebookHelper.h"
-#include "account/JXUserObject.h"
 #include "base/LocalizationSystem.h"
+#include "device/DeviceProfile.h"
 #include "ui/JXColor.h"
 #include "ui/JXFontFormat.h"
 #include "ui/JXPopUpInfo.h"

@@ -1,11 +1,11 @@
 #include "JXCommentPosting.h"
 
-#include "api/JXAPIEngineer.h"
-#include "model/JsonValue.h"
-#include "base/AlertPresenter.h"
 #include "account/CommentCoolDown.h"
 #include "account/JXUserObject.h"
+#include "api/JXAPIEngineer.h"
+#include "base/AlertPresenter.h"
 #include "base/LocalizationSystem.h"
+#include "model/JsonValue.h"
 
 #include <memory>
 

@@ -6,11 +6,11 @@
 #include "JXCommentViews.h"
 #include "JXReplyCells.h"
 
-#include "device/DeviceProfile.h"
 #include "account/JXUserObject.h"
 #include "base/LocalizationSystem.h"
 #include "base/NotificationManager.h"
 #include "base/UserDefaults.h"
+#include "device/DeviceProfile.h"
 #include "ui/JXColor.h"
 #include "ui/JXDimView.h"
 #include "ui/JXFontFormat.h"

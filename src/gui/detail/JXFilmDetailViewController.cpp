@@ -151,8 +151,8 @@ void JXFilmDetailViewController::setCustomNavigationBarInViewController(QWidget 
     JXNavigationBar *bar = navigationBar();
     // A popover's first screen has nothing to go back to.
     bar->drawButtonLeftKind(DeviceHelper::isDeviceIPad() && m_isFirstViewController
-                                 ? JXNavigationBar::LeftKind::None
-                                 : JXNavigationBar::LeftKind::BackWhite);
+                                ? JXNavigationBar::LeftKind::None
+                                : JXNavigationBar::LeftKind::BackWhite);
     // Sharing needs the loaded film and its poster.
     const bool canShare = m_film && !m_film->getPoster().isEmpty();
     bar->drawButtonRightKind(canShare ? JXNavigationBar::RightKind::Share

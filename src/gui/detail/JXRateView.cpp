@@ -2,10 +2,10 @@
 
 #include "JXCommentText.h"
 
-#include "device/Reachability.h"
-#include "base/Clock.h"
-#include "analytics/GaiTrackManager.h"
 #include "account/JXUserObject.h"
+#include "analytics/GaiTrackManager.h"
+#include "base/Clock.h"
+#include "device/Reachability.h"
 #include "ui/JXColor.h"
 
 #include <QHBoxLayout>

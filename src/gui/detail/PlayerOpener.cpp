@@ -4,6 +4,7 @@
 
 #include "DetailTexts.h"
 #include "EpisodeLinkResolver.h"
+#include "base/LocalizationSystem.h"
 #include "base/Logging.h"
 #include "device/DeviceHelper.h"
 #include "model/DetailFilmObject.h"
@@ -12,7 +13,6 @@
 #include "player/CloudPageParser.h"
 #include "player/QtMoviePlayer.h"
 #include "player/VideoSurface.h"
-#include "base/LocalizationSystem.h"
 #include "ui/JXAlertView.h"
 #include "ui/JXFontFormat.h"
 

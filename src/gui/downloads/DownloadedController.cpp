@@ -229,7 +229,8 @@ void DownloadedController::play(const EpisodePtr &episode)
         return;
     }
     // The player screen, on the episode's own file (never the stored path as such).
-    if (const std::shared_ptr<LinkDownloadObject> link = EpisodeLinkResolver::localLink(fresh->getID())) {
+    if (const std::shared_ptr<LinkDownloadObject> link
+        = EpisodeLinkResolver::localLink(fresh->getID())) {
         link->setLinkSource(file);
         link->setFilmName(title);
         PlayerOpener::openLink(link, nullptr, nullptr);

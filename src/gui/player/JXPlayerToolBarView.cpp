@@ -157,7 +157,8 @@ void JXPlayerToolBarView::build()
         invalidateTimer();
         tell(&JXPlayerToolBarDelegate::didPressBackTop);
     });
-    connect(m_share, &QPushButton::clicked, this, [this] { tell(&JXPlayerToolBarDelegate::didPressShare); });
+    connect(m_share, &QPushButton::clicked, this,
+            [this] { tell(&JXPlayerToolBarDelegate::didPressShare); });
     connect(m_list, &QPushButton::clicked, this, [this] {
         hideOnPhone();
         invalidateTimer();

@@ -1,7 +1,7 @@
 #include "ImageLoader.h"
 
-#include "base/DownloadPath.h"
 #include "base/DataRoot.h"
+#include "base/DownloadPath.h"
 #include "base/Logging.h"
 #include "downloads/DLManager.h"
 #include "net/NetworkPolicy.h"
@@ -9,9 +9,9 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLinearGradient>
-#include <QFileInfo>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QPainter>
@@ -40,9 +40,8 @@ QImage decodeImage(const QByteArray &bytes, const QString &file)
     QImage image = reader.read();
     if (!image.isNull() && image.format() != QImage::Format_ARGB32_Premultiplied
         && image.format() != QImage::Format_RGB32)
-        image = image.convertToFormat(image.hasAlphaChannel()
-                                          ? QImage::Format_ARGB32_Premultiplied
-                                          : QImage::Format_RGB32);
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                              : QImage::Format_RGB32);
     return image;
 }
 
@@ -119,8 +118,8 @@ void ImageLoader::load(const QString &address, QObject *context, Done done)
     ++m_requestsStarted;
     if (!address.contains(QLatin1Char(':')) || QDir::isAbsolutePath(address)) {
         if (!isOwnScreenshot(address)) {
-            qCWarning(lcApi).noquote() << "refused a local picture outside the screenshots:"
-                                       << address.left(120);
+            qCWarning(lcApi).noquote()
+                << "refused a local picture outside the screenshots:" << address.left(120);
             finish(address, {});
             return;
         }
@@ -129,8 +128,7 @@ void ImageLoader::load(const QString &address, QObject *context, Done done)
     }
     // Any other scheme than http(s) is refused by the policy.
     QNetworkRequest request = NetworkPolicy::request(NetworkPolicy::Kind::Images, QUrl(address));
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::PreferCache);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     QNetworkReply *reply = network()->get(request);
     connect(reply, &QNetworkReply::finished, this, [this, reply, address] {
         reply->deleteLater();
@@ -177,8 +175,8 @@ void ImageLoader::removeImage(const QString &address)
 {
     m_memory.remove(address);
     const QUrl url(address);
-    if (m_network && m_network->cache() && (url.scheme() == QLatin1String("http")
-                                            || url.scheme() == QLatin1String("https")))
+    if (m_network && m_network->cache()
+        && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")))
         m_network->cache()->remove(url);
 }
 

@@ -85,7 +85,8 @@ QPixmap JXImage::circled(const QImage &image, int side)
     QPainterPath clip;
     clip.addEllipse(0, 0, side, side);
     painter.setClipPath(clip);
-    painter.drawImage(QRect(0, 0, side, side),
-                      image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+    painter.drawImage(
+        QRect(0, 0, side, side),
+        image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
     return out;
 }

@@ -102,21 +102,21 @@ public:
     enum class RightKind {
         Search = 0,
         Share = 1,
-        Edit = 2,     // enters edit mode
-        Cancel = 3,   // closes the search, the genre menu or edit mode
+        Edit = 2, // enters edit mode
+        Cancel = 3, // closes the search, the genre menu or edit mode
         EditDone = 4, // "Done" in edit mode: leaves it
         Send = 5,
-        Done = 6,     // "Done" handed to the delegate like Send
+        Done = 6, // "Done" handed to the delegate like Send
         Clear = 7,
         None = 8,
     };
     Q_ENUM(RightKind)
     enum class CenterKind {
-        AsIs = 0,            // the centre area as it is
-        BesideLeft = 1,      // the centre area (segment strip) from the left button to the edge
+        AsIs = 0, // the centre area as it is
+        BesideLeft = 1, // the centre area (segment strip) from the left button to the edge
         BesideLeftInset = 2, // the same, 2 px further in on the right
-        Across = 3,          // the centre area across the window
-        Title = 4,           // the title instead of the centre area
+        Across = 3, // the centre area across the window
+        Title = 4, // the title instead of the centre area
     };
     Q_ENUM(CenterKind)
 

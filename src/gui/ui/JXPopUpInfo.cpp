@@ -122,6 +122,7 @@ void JXPopUpInfo::installAsToastPresenter()
         if (QThread::currentThread() == qApp->thread())
             popInfoViewWithText(text);
         else
-            QMetaObject::invokeMethod(qApp, [text] { popInfoViewWithText(text); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [text] { popInfoViewWithText(text); }, Qt::QueuedConnection);
     });
 }
