@@ -2,6 +2,7 @@
 #include "support/ManualClock.h"
 #include "support/TestUtil.h"
 #include "support/UrlSink.h"
+#include "support/WidgetTestSetup.h"
 
 #include "api/JXAPIEngineer.h"
 #include "app/BaseNavigationController.h"
@@ -116,10 +117,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_demo.start());
-        JXAPIEngineer::sharedInstance().reloadSettings();
-        JXColor::applyApplicationAppearance();
-        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("en"));
+        QVERIFY(startWidgetTestOnDemo(m_demo, QStringLiteral("en")));
         Reachability::setShared(std::make_unique<FakeReachability>());
     }
 

@@ -16,6 +16,7 @@
 #include "store/JXUserVideoManager.h"
 #include "support/DemoService.h"
 #include "support/TestUtil.h"
+#include "support/WidgetTestSetup.h"
 #include "ui/BaseCollectionView.h"
 #include "ui/JXColor.h"
 #include "ui/JXNavigationBar.h"
@@ -100,10 +101,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_demo.start());
-        JXAPIEngineer::sharedInstance().reloadSettings();
-        JXColor::applyApplicationAppearance();
-        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+        QVERIFY(startWidgetTestOnDemo(m_demo));
         AlertPresenter::setHandler([this](const QString &, const QString &, const QStringList &,
                                           AlertPresenter::Dismissed dismissed) {
             if (dismissed)

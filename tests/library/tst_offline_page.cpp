@@ -17,6 +17,7 @@
 #include "store/JXDatabaseHelper.h"
 #include "support/DemoService.h"
 #include "support/TestUtil.h"
+#include "support/WidgetTestSetup.h"
 #include "ui/BaseCollectionView.h"
 #include "ui/JXColor.h"
 #include "ui/UiTestUtil.h"
@@ -99,10 +100,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_demo.start());
-        JXAPIEngineer::sharedInstance().reloadSettings();
-        JXColor::applyApplicationAppearance();
-        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+        QVERIFY(startWidgetTestOnDemo(m_demo));
         AlertPresenter::setHandler([this](const QString &title, const QString &message,
                                           const QStringList &,
                                           AlertPresenter::Dismissed dismissed) {

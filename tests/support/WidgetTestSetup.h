@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/JXAPIEngineer.h"
 #include "base/Clock.h"
 #include "base/DataRoot.h"
 #include "base/LocalizationSystem.h"
@@ -18,4 +19,17 @@ inline void prepareWidgetTest(const QString &home, Clock *clock)
     Clock::setShared(clock);
     JXColor::applyApplicationAppearance();
     LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+}
+
+// A widget test against the demo service: the service started and the client pointed
+// at it, with the application's look in the given language.
+template<typename Demo>
+inline bool startWidgetTestOnDemo(Demo &demo, const QString &language = QStringLiteral("vi"))
+{
+    if (!demo.start())
+        return false;
+    JXAPIEngineer::sharedInstance().reloadSettings();
+    JXColor::applyApplicationAppearance();
+    LocalizationSystem::sharedLocalSystem().setLanguage(language);
+    return true;
 }

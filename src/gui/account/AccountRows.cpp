@@ -13,6 +13,7 @@
 #include "ui/JXCustomPopoverViewController.h"
 #include "ui/JXFontFormat.h"
 #include "ui/JXImage.h"
+#include "ui/JXNavigationBar.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -283,6 +284,12 @@ void dismissScreen(QWidget *screen)
     }
     if (navigation && navigation->topViewController() == screen)
         navigation->popViewControllerAnimated(true);
+}
+
+QVBoxLayout *screenColumn(QWidget *screen)
+{
+    styleScreen(screen);
+    return scrollColumn(screen, JXNavigationBar::kBarHeight);
 }
 
 } // namespace AccountRows

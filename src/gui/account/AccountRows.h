@@ -65,6 +65,8 @@ QLabel *greyLabel(int pixelSize, QWidget *parent);
 QPushButton *actionButton(const QString &text, QWidget *parent, const QColor &background = {});
 // Gives the screen its background and the bar left back, no right button, a title.
 void styleScreen(QWidget *screen);
+// Both at once: the screen styled, and its scrolling column under the bar.
+QVBoxLayout *screenColumn(QWidget *screen);
 
 // Opens a screen from another: pushed on the phone; on the tablet inside the open
 // popover, else in a new centred popover of the given size.

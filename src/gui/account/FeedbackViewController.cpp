@@ -34,8 +34,7 @@ FeedbackViewController::FeedbackViewController(QWidget *parent)
 void FeedbackViewController::viewDidLoad()
 {
     JXBaseViewController::viewDidLoad();
-    AccountRows::styleScreen(this);
-    QVBoxLayout *column = AccountRows::scrollColumn(this, JXNavigationBar::kBarHeight);
+    QVBoxLayout *column = AccountRows::screenColumn(this);
     column->setContentsMargins(14, 14, 14, 20);
     column->setSpacing(8);
     column->addWidget(AccountRows::textLabel(QStringLiteral("Subject:"), 13, this));

@@ -122,8 +122,7 @@ void JXPaymentViewController::setCustomNavigationBarInViewController(QWidget *co
 void JXPaymentViewController::viewDidLoad()
 {
     JXBaseViewController::viewDidLoad();
-    AccountRows::styleScreen(this);
-    QVBoxLayout *column = AccountRows::scrollColumn(this, JXNavigationBar::kBarHeight);
+    QVBoxLayout *column = AccountRows::screenColumn(this);
     column->addWidget(
         note(JXLocalizedString(QStringLiteral("Payment is not available here.")), this));
     column->addStretch(1);
@@ -149,8 +148,7 @@ void InviteViewController::setCustomNavigationBarInViewController(QWidget *contr
 void InviteViewController::viewDidLoad()
 {
     JXBaseViewController::viewDidLoad();
-    AccountRows::styleScreen(this);
-    QVBoxLayout *column = AccountRows::scrollColumn(this, JXNavigationBar::kBarHeight);
+    QVBoxLayout *column = AccountRows::screenColumn(this);
     column->addWidget(note(JXLocalizedString(QStringLiteral("Not available")), this));
     column->addStretch(1);
 }
@@ -171,8 +169,7 @@ void JXGiftcodeViewController::setCustomNavigationBarInViewController(QWidget *c
 void JXGiftcodeViewController::viewDidLoad()
 {
     JXBaseViewController::viewDidLoad();
-    AccountRows::styleScreen(this);
-    QVBoxLayout *column = AccountRows::scrollColumn(this, JXNavigationBar::kBarHeight);
+    QVBoxLayout *column = AccountRows::screenColumn(this);
     column->setContentsMargins(14, 20, 14, 20);
     column->setSpacing(12);
     m_textFieldGiftCode = new QLineEdit(this);

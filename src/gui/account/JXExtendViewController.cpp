@@ -43,8 +43,7 @@ void JXExtendViewController::setCustomNavigationBarInViewController(QWidget *con
 void JXExtendViewController::viewDidLoad()
 {
     JXBaseViewController::viewDidLoad();
-    AccountRows::styleScreen(this);
-    m_column = AccountRows::scrollColumn(this, JXNavigationBar::kBarHeight);
+    m_column = AccountRows::screenColumn(this);
     m_column->addStretch(1);
     if (JXUserObject::sharedInstance().checkIsLogin())
         callAPIGetUserPakage();

@@ -33,8 +33,7 @@ void JXHistoryViewController::setCustomNavigationBarInViewController(QWidget *co
 void JXHistoryViewController::viewDidLoad()
 {
     JXBaseViewController::viewDidLoad();
-    AccountRows::styleScreen(this);
-    m_column = AccountRows::scrollColumn(this, JXNavigationBar::kBarHeight);
+    m_column = AccountRows::screenColumn(this);
     m_status = AccountRows::textLabel(JXLocalizedString(QStringLiteral("Loading...")), 13, this);
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setWordWrap(true);

@@ -51,8 +51,7 @@ void JXMoreViewController::setProfileOpener(ProfileOpener opener)
 void JXMoreViewController::viewDidLoad()
 {
     JXBaseViewController::viewDidLoad();
-    AccountRows::styleScreen(this);
-    QVBoxLayout *column = AccountRows::scrollColumn(this, JXNavigationBar::kBarHeight);
+    QVBoxLayout *column = AccountRows::screenColumn(this);
     column->setContentsMargins(0, 0, 0, JXTabBarView::barHeight() + 12);
 
     auto *header = new QWidget(this);

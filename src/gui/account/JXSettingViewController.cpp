@@ -34,8 +34,7 @@ QString JXSettingViewController::versionText()
 void JXSettingViewController::viewDidLoad()
 {
     JXBaseViewController::viewDidLoad();
-    AccountRows::styleScreen(this);
-    QVBoxLayout *column = AccountRows::scrollColumn(this, JXNavigationBar::kBarHeight);
+    QVBoxLayout *column = AccountRows::screenColumn(this);
     m_headerSystem = AccountRows::sectionHeader({}, this);
     column->addWidget(m_headerSystem);
     for (int row = RowVersion; row <= RowClearCache; ++row) {

@@ -71,8 +71,7 @@ void MoreViewController::setRegisteredFilmsOpener(Opener opener)
 void MoreViewController::viewDidLoad()
 {
     JXBaseViewController::viewDidLoad();
-    AccountRows::styleScreen(this);
-    QVBoxLayout *column = AccountRows::scrollColumn(this, JXNavigationBar::kBarHeight);
+    QVBoxLayout *column = AccountRows::screenColumn(this);
 
     // The large header; section headers are drawn here, one label per section.
     auto *header = new QWidget(this);

@@ -22,8 +22,7 @@ RequestNewFilmViewController::RequestNewFilmViewController(QWidget *parent)
 void RequestNewFilmViewController::viewDidLoad()
 {
     JXBaseViewController::viewDidLoad();
-    AccountRows::styleScreen(this);
-    QVBoxLayout *column = AccountRows::scrollColumn(this, JXNavigationBar::kBarHeight);
+    QVBoxLayout *column = AccountRows::screenColumn(this);
     column->setContentsMargins(14, 14, 14, 20);
     column->setSpacing(8);
     const QString style = QStringLiteral(
