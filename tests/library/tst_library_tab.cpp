@@ -1,15 +1,20 @@
-// The Library tab: the Edit button rule, edit mode across pages, select all, review
-// mode, and the Recent and Favourite pages' delete and logout.
+// The Library tab: the Edit button rule, edit mode across pages (tap or swipe),
+// select all, review mode, the Recent and Favourite pages' refresh from the demo
+// service, delete and logout, and the Recent play button's Wi-Fi rule.
 #include "account/JXUserObject.h"
 #include "api/JXAPIEngineer.h"
 #include "app/AppDelegate.h"
 #include "base/AlertPresenter.h"
 #include "base/LocalizationSystem.h"
 #include "base/NotificationManager.h"
+#include "base/UserDefaults.h"
+#include "detail/PlayerOpener.h"
 #include "device/DeviceProfile.h"
+#include "device/Reachability.h"
 #include "downloads/JXLibDownloadedView.h"
 #include "downloads/JXLibFilmPages.h"
 #include "downloads/JXLibraryViewController.h"
+#include "model/DetailFilmObject.h"
 #include "model/JXMyRecentObject.h"
 #include "store/JXDatabaseHelper.h"
 #include "store/JXMyFavoriteObject.h"
@@ -23,6 +28,7 @@
 #include "ui/UiTestUtil.h"
 
 #include <QJsonDocument>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -71,6 +77,8 @@ class TestLibraryTab : public QObject
 private:
     DemoService m_demo;
     int m_answer = 1;
+    QStringList m_alerts;
+    QList<std::shared_ptr<DetailFilmObject>> m_played;
 
     void logIn(bool in)
     {
@@ -86,11 +94,47 @@ private:
         auto library = std::make_unique<JXLibraryViewController>();
         library->resize(size);
         library->show();
-        QTest::qWait(30);
+        if (!QTest::qWaitForWindowExposed(library.get()))
+            qWarning("library window not exposed");
         return library;
     }
 
-    static void waitEdit() { QTest::qWait(JXLibraryViewController::kEditDelayMs + 250); }
+    // Edit mode is in place once the delete bar has slid in.
+    static void waitEdit(JXLibraryViewController *library)
+    {
+        QVERIFY(waitFor([library] {
+            JXTabDeleteView *bar = library->deleteView();
+            return bar->isEditing() && bar->isVisible()
+                && bar->y() == library->height() - JXTabDeleteView::barHeight();
+        }));
+    }
+
+    static void network(Reachability::Status status)
+    {
+        static_cast<FakeReachability &>(Reachability::shared()).setStatus(status);
+    }
+
+    // A real press and release on the play button of the recent at row.
+    static void pressPlay(JXLibraryViewController *library, int row)
+    {
+        BaseCollectionView *grid = library->recentVC()->collectionView();
+        const QRect cell
+            = grid->visualRect(library->recentVC()->controller()->indexForIndexPath({ 1, row }));
+        QVERIFY(cell.isValid());
+        const QPoint at = LibraryFilmCell::playButtonRect(cell).center().toPoint();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // The page shown has slid into place and the others are hidden.
+    static void waitPageSettled(JXLibraryViewController *library)
+    {
+        QVERIFY(waitFor([library] {
+            for (BaseViewController *page : library->pages())
+                if (page != library->currentPage() && page->isVisible())
+                    return false;
+            return library->currentPage() && library->currentPage()->pos() == QPoint(0, 0);
+        }));
+    }
 
     static void shoot(QWidget *widget, const QString &name)
     {
@@ -102,11 +146,16 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(startWidgetTestOnDemo(m_demo));
-        AlertPresenter::setHandler([this](const QString &, const QString &, const QStringList &,
+        AlertPresenter::setHandler([this](const QString &title, const QString &,
+                                          const QStringList &,
                                           AlertPresenter::Dismissed dismissed) {
+            m_alerts << title;
             if (dismissed)
                 dismissed(m_answer);
         });
+        Reachability::setShared(std::make_unique<FakeReachability>());
+        PlayerOpener::setEpisodeOpener(
+            [this](const std::shared_ptr<DetailFilmObject> &film, QWidget *) { m_played << film; });
     }
 
     void init()
@@ -116,11 +165,19 @@ private Q_SLOTS:
         JXDatabaseHelper::deleteAllMyRecent();
         JXDatabaseHelper::deleteAllMyFavorite();
         m_answer = 1;
+        m_alerts.clear();
+        m_played.clear();
+        network(Reachability::ReachableViaWiFi);
         logIn(true);
+        // Most tests look at the stored lists alone: the service refuses to list.
+        QVERIFY(m_demo.setFault("/content/recent", "code", -1, 0, 0, 1));
+        QVERIFY(m_demo.setFault("/content/favourite", "code", -1, 0, 0, 1));
     }
 
     void cleanupTestCase()
     {
+        PlayerOpener::setEpisodeOpener({});
+        Reachability::setShared(nullptr);
         DeviceProfile::setKind(DeviceProfile::Kind::Phone);
         DeviceProfile::setWindowSize({});
     }
@@ -148,7 +205,7 @@ private Q_SLOTS:
         addFavourite("1003");
         auto library = openLibrary();
         library->didPressEdit();
-        waitEdit();
+        waitEdit(library.get());
         QVERIFY(library->isEditing());
         QVERIFY(library->deleteView()->isVisible());
         QVERIFY(library->recentVC()->getListItem().first()->editing);
@@ -201,7 +258,7 @@ private Q_SLOTS:
         JXLibFilmPage *other = page == 0 ? static_cast<JXLibFilmPage *>(library->myFavoriteVC())
                                          : static_cast<JXLibFilmPage *>(library->recentVC());
         library->didPressEdit();
-        waitEdit();
+        waitEdit(library.get());
         const int row = int(filmIds(shown->getListItem()).indexOf("1002"));
         shown->didSelectRow(row);
         m_answer = 0;
@@ -228,12 +285,143 @@ private Q_SLOTS:
         addFavourite("1001");
         auto library = openLibrary();
         QCOMPARE(library->recentVC()->getListItem().size(), 1);
+        // Opening asks once for each list; the logout asks nothing more.
+        QVERIFY(waitFor([&] { return !library->recentVC()->sync()->isLoading(); }));
+        const int asked = m_demo.lastRequest("/content/recent").value("count").toInt();
         JXUserObject::sharedInstance().logoutSequence();
         QVERIFY(waitFor([&] {
             return library->recentVC()->getListItem().isEmpty()
                 && library->myFavoriteVC()->getListItem().isEmpty();
         }));
-        QVERIFY(m_demo.lastRequest("/content/recent").isEmpty());
+        library->recentVC()->refershCollectionView();
+        library->recentVC()->scrollViewDidScroll();
+        QCOMPARE(m_demo.lastRequest("/content/recent").value("count").toInt(), asked);
+        QVERIFY(library->recentVC()->emptyLabel()->isVisible());
+    }
+
+    // Opening the tab brings both lists from the service in place of the stored
+    // ones; a refused pull keeps them; a short page ends loading more.
+    void refreshFromService()
+    {
+        QVERIFY(m_demo.reset());
+        addRecent("1004", "100", "100", "50");
+        addFavourite("1004");
+        auto library = openLibrary();
+        QVERIFY(waitFor([&] {
+            return filmIds(library->recentVC()->getListItem())
+                == QStringList { "1001", "1006", "1009" }
+            && filmIds(library->myFavoriteVC()->getListItem())
+                == QStringList { "1021", "1010", "1003" };
+        }));
+        QVERIFY(library->recentVC()->endloadmore()); // 3 of 10
+        const QJsonObject form = m_demo.lastRequest("/content/recent").value("form").toObject();
+        QCOMPARE(form.value("limit").toString(), QStringLiteral("10"));
+        QCOMPARE(form.value("start").toString(), QStringLiteral("0"));
+
+        const int asked = m_demo.lastRequest("/content/recent").value("count").toInt();
+        library->recentVC()->scrollViewDidScroll();
+        QCOMPARE(m_demo.lastRequest("/content/recent").value("count").toInt(), asked);
+
+        QVERIFY(m_demo.setFault("/content/recent", "code", -1, 0, 0, 5));
+        library->recentVC()->refershCollectionView();
+        QVERIFY(waitFor([&] {
+            return m_demo.lastRequest("/content/recent").value("count").toInt() == asked + 1
+                && !library->recentVC()->sync()->isLoading();
+        }));
+        QCOMPARE(filmIds(library->recentVC()->getListItem()),
+                 (QStringList { "1001", "1006", "1009" }));
+    }
+
+    // A horizontal drag over any page, the Offline list included, turns to the next
+    // or previous page in a ring, and ends edit mode.
+    void swipeBetweenPages()
+    {
+        addRecent("1001", "100", "100", "50");
+        addFavourite("1001");
+        auto library = openLibrary();
+        library->didPressEdit();
+        waitEdit(library.get());
+        const auto drag = [&](QWidget *surface, int dx) {
+            const QPoint from(surface->width() / 2, surface->height() / 3);
+            QTest::mousePress(surface, Qt::LeftButton, {}, from);
+            QTest::mouseMove(surface, from + QPoint(dx / 2, 2));
+            QTest::mouseRelease(surface, Qt::LeftButton, {}, from + QPoint(dx, 4));
+        };
+        drag(library->recentVC()->collectionView()->viewport(), -150);
+        QCOMPARE(library->currentIndex(), 1);
+        QCOMPARE(library->segmentView()->selectedIndex(), 1);
+        QVERIFY(!library->isEditing());
+        QVERIFY(!library->recentVC()->isEditing());
+        QVERIFY(waitFor([&] { return library->currentPage() == library->myFavoriteVC(); }));
+        drag(library->myFavoriteVC()->collectionView()->viewport(), -150);
+        QCOMPARE(library->currentIndex(), 2);
+        QVERIFY(waitFor([&] { return library->libDownload()->isVisible(); }));
+        drag(library->libDownload()->collectionView()->viewport(), -150);
+        QCOMPARE(library->currentIndex(), 0);
+        QCOMPARE(library->currentPage(), library->recentVC());
+        drag(library->recentVC()->collectionView()->viewport(), 150);
+        QCOMPARE(library->currentIndex(), 2);
+        // A short or mostly vertical drag turns nothing.
+        drag(library->libDownload()->collectionView()->viewport(), 30);
+        QCOMPARE(library->currentIndex(), 2);
+    }
+
+    // The decision alone, with a downloaded copy (no Wi-Fi needed).
+    void recentPlayRule()
+    {
+        using Decision = JXLibRecentView::PlayDecision;
+        QCOMPARE(JXLibRecentView::decidePlay(true, true, false, true), Decision::Play);
+        QCOMPARE(JXLibRecentView::decidePlay(true, false, false, true), Decision::WifiOnly);
+        QCOMPARE(JXLibRecentView::decidePlay(false, false, false, true), Decision::Play);
+    }
+
+    // The play button of a recent plays it from where the user stopped, unless the
+    // Wi-Fi-only setting holds it back on a cellular network.
+    void recentPlayButton_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("wifiOnly");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("wifi") << int(Reachability::ReachableViaWiFi) << true << true;
+        QTest::newRow("cellular, wifi only")
+            << int(Reachability::ReachableViaWWAN) << true << false;
+        QTest::newRow("cellular, any network")
+            << int(Reachability::ReachableViaWWAN) << false << true;
+        QTest::newRow("offline") << int(Reachability::NotReachable) << true << true;
+    }
+    void recentPlayButton()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, wifiOnly);
+        QFETCH(bool, plays);
+        addRecent("1001", "100", "3600", "1800");
+        UserDefaults::setValue(QStringLiteral("is_play_with_wifi_new"), wifiOnly);
+        auto library = openLibrary();
+        network(Reachability::Status(status));
+        pressPlay(library.get(), 0);
+        // A lone film is no failure line: no retry button over it.
+        QVERIFY(!library->recentVC()->retryButton()->isVisible());
+        QCOMPARE(m_played.size(), plays ? 1 : 0);
+        QCOMPARE(m_alerts.contains(JXLocalizedString("You are not using wifi")), !plays);
+        if (plays) {
+            const std::shared_ptr<DetailFilmObject> film = m_played.first();
+            QCOMPARE(film->getID(), QStringLiteral("1001"));
+            QVERIFY(film->isRecent());
+            QCOMPARE(film->lastDuration().value_or(QString()), QStringLiteral("1800"));
+            QCOMPARE(film->currentSeason().value_or(QString()), QStringLiteral("0"));
+            QVERIFY(film->currentEpisoderObject());
+            QCOMPARE(film->currentEpisoderObject()->getID(), QStringLiteral("100101"));
+        }
+        // In edit mode the button is not there: a press ticks the film.
+        m_played.clear();
+        network(Reachability::ReachableViaWiFi);
+        library->didPressEdit();
+        waitEdit(library.get());
+        pressPlay(library.get(), 0);
+        QVERIFY(m_played.isEmpty());
+        QVERIFY(
+            waitFor([&] { return library->recentVC()->selectedIds() == QStringList { "1001" }; }));
+        UserDefaults::setValue(QStringLiteral("is_play_with_wifi_new"), true);
     }
 
     // Review mode shows Favourite alone, and edit acts on it.
@@ -245,7 +433,7 @@ private Q_SLOTS:
         auto library = openLibrary();
         QCOMPARE(library->currentIndex(), 1);
         library->didPressEdit();
-        waitEdit();
+        waitEdit(library.get());
         library->didPressSelectAll(true);
         QCOMPARE(library->myFavoriteVC()->selectedIds(), QStringList { "1001" });
         QVERIFY(library->libDownload()->getListItem().isEmpty());
@@ -273,9 +461,10 @@ private Q_SLOTS:
         const QString device = tablet ? "tablet" : "phone";
         for (int page = 0; page < 3; ++page) {
             library->showPage(page);
+            waitPageSettled(library.get());
             shoot(library.get(), QStringLiteral("page%1-%2").arg(page).arg(device));
             library->didPressEdit();
-            waitEdit();
+            waitEdit(library.get());
             library->didPressSelectAll(true);
             shoot(library.get(), QStringLiteral("page%1-edit-%2").arg(page).arg(device));
             library->didCancelEdit();

@@ -39,15 +39,18 @@ JXNewTopChartController::JXNewTopChartController(JXNewTopChartView *page)
 
 void JXNewTopChartController::registerNibWithCollection(BaseCollectionView *)
 {
-    registerCell(new JXFilmCollectionViewCell);
+    BaseListCell *film = m_page->newFilmCell();
+    m_filmCell = film->nibName();
+    registerCell(film);
     registerCell(new NoFilmCell);
     registerCell(new JXNewTopBannerCell);
 }
 
 QString JXNewTopChartController::getCellIdentifierWithItem(const QVariant &item) const
 {
-    if (item.canConvert<FilmPtr>() && item.value<FilmPtr>())
-        return QStringLiteral("JXFilmCollectionViewCell");
+    // Texts are the banner row and the empty or failure line; anything else is a film.
+    if (item.typeId() != QMetaType::QString && !item.isNull())
+        return m_filmCell;
     if (item.toString() == kBannerItem)
         return QStringLiteral("JXNewTopBannerCell");
     return QStringLiteral("NoFilmCell");
@@ -67,7 +70,7 @@ QSizeF JXNewTopChartController::sizeForItemAtIndexPath(const JXIndexPath &indexP
             - 2 * m_page->collectionView()->spacing() - 1;
         return { double(qMax(10, width)), 80 };
     }
-    return JXFilmCollectionViewCell::cellSize();
+    return m_page->sizeCell();
 }
 
 void JXNewTopChartController::didSelectItemAtIndexPath(const JXIndexPath &indexPath)
@@ -100,6 +103,29 @@ JXNewTopChartView::~JXNewTopChartView() = default;
 int JXNewTopChartView::pageSize()
 {
     return DeviceProfile::isPad() ? 30 : 15;
+}
+
+BaseListCell *JXNewTopChartView::newFilmCell() const
+{
+    return new JXFilmCollectionViewCell;
+}
+
+QSizeF JXNewTopChartView::sizeCell() const
+{
+    return JXFilmCollectionViewCell::cellSize();
+}
+
+void JXNewTopChartView::endRefreshing()
+{
+    m_refreshing = false;
+    if (m_controller)
+        m_controller->doneLoadingTableViewData();
+}
+
+void JXNewTopChartView::handOffScroll()
+{
+    if (auto *owner = qobject_cast<JXTopChartViewController *>(ownerViewController()))
+        owner->handleScroll();
 }
 
 void JXNewTopChartView::viewDidLoad()
@@ -166,7 +192,7 @@ void JXNewTopChartView::updateFrameForCollectionView()
     if (!m_collectionView)
         return;
     // The columns are centred: the room a whole column does not fit in goes to the left edge.
-    const QSizeF cell = JXFilmCollectionViewCell::cellSize();
+    const QSizeF cell = sizeCell();
     const int stride = int(cell.width()) + 2 * m_collectionView->spacing();
     const int available = width() - 8;
     const int columns = qMax(1, available / stride);
@@ -388,7 +414,9 @@ void JXNewTopChartView::placeRetry()
 {
     if (!m_retry)
         return;
-    const bool failed = !m_isFirstLoading && m_listFilm.size() == 1
+    // Only the failure line itself: a lone film is no text and reads as empty.
+    const bool failed = !m_isFirstLoading && !m_failureText.isEmpty() && m_listFilm.size() == 1
+        && m_listFilm.first().typeId() == QMetaType::QString
         && m_listFilm.first().toString() == m_failureText;
     const QRect rect = failed
         ? m_collectionView->visualRect(m_controller->indexForIndexPath({ 1, 0 }))
@@ -421,8 +449,7 @@ void JXNewTopChartView::placeCarousel()
 
 void JXNewTopChartView::scrollViewDidScroll()
 {
-    if (auto *owner = qobject_cast<JXTopChartViewController *>(ownerViewController()))
-        owner->handleScroll();
+    handOffScroll();
     if (m_endloadmore || m_isLoading || m_isFirstLoading)
         return;
     int films = 0;

@@ -39,12 +39,14 @@ public:
 
 private:
     JXNewTopChartView *m_page;
+    QString m_filmCell;
 };
 
 // A page of film posters filled page by page from the service, with an optional
 // banner carousel above, pull-to-refresh, loading more near the end and an empty
 // state. The base is the "Hot" chart; subclasses replace the data call, the
-// banner page and the analytics names.
+// banner page and the analytics names, and may replace the film cell and its
+// size, the loads, the selection and how the list is read.
 class JXNewTopChartView : public BaseViewController
 {
     Q_OBJECT
@@ -95,12 +97,12 @@ public:
 
     // First load from the start (also after a genre or keyword change): resets
     // paging, drops answers of earlier loads.
-    void setDataForCollectionView();
+    virtual void setDataForCollectionView();
     // Pull to refresh.
-    void refershCollectionView();
+    virtual void refershCollectionView();
     // Load more near the end.
-    void scrollViewDidScroll();
-    void didSelectItemAtRow(int row);
+    virtual void scrollViewDidScroll();
+    virtual void didSelectItemAtRow(int row);
     void updateFrameForCollectionView();
 
     // Hooks.
@@ -108,9 +110,12 @@ public:
     virtual void callAPIgetDataFrom(int start, int limit, const QString &genreId, PageDone done);
     // The banner request's page index; -1 for a page without banners.
     virtual int bannerPage() const { return 2; }
+    // The film cell (registered under its class name) and its size.
+    virtual BaseListCell *newFilmCell() const;
+    virtual QSizeF sizeCell() const;
     // Adds the answer's films that are not in the list yet.
-    void getDataFromArray(const QJsonArray &films);
-    void ErrorCode3();
+    virtual void getDataFromArray(const QJsonArray &films);
+    virtual void ErrorCode3();
 
     // Helper for the chart and newest calls: "code" 0 merges "data"; code 3 is the
     // empty state when asked; "more" when the page came back full.
@@ -123,10 +128,19 @@ protected:
     void setStatusText(const QString &text);
     virtual bool needsConnectionForLoad() const { return false; }
 
+    // For pages that read their list themselves.
+    void setListFilm(const QList<QVariant> &items) { m_listFilm = items; }
+    void setEndloadmore(bool end) { m_endloadmore = end; }
+    void setIsLoading(bool loading) { m_isLoading = loading; }
+    void reloadGrid();
+    // Ends the pull-to-refresh spinner.
+    void endRefreshing();
+    // Passes a scroll on to the pager that shows the page.
+    void handOffScroll();
+
 private:
     void callAPIGetBanner(int generation);
     void loadPage(int start, bool first);
-    void reloadGrid();
     void placeCarousel();
     void placeRetry();
 

@@ -7,14 +7,18 @@
 #include "base/LocalizationSystem.h"
 #include "base/NotificationManager.h"
 #include "device/DeviceProfile.h"
-#include "ui/BaseCollectionView.h"
 #include "ui/JXColor.h"
 #include "ui/JXSegmentView.h"
 
+#include <QAbstractScrollArea>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QVariantAnimation>
+
+namespace {
+const char *const kSwipeSurface = "vodSwipeSurface";
+} // namespace
 
 JXTopChartViewController::JXTopChartViewController(QWidget *parent)
     : JXBaseViewController(parent)
@@ -40,6 +44,21 @@ QList<JXNewTopChartView *> JXTopChartViewController::createViewControllers()
     return { new JXDownTopChartView, new JXNewTopChartView, new JXIMDbTopChartView };
 }
 
+QList<BaseViewController *> JXTopChartViewController::createPages()
+{
+    const QList<JXNewTopChartView *> grids = createViewControllers();
+    return QList<BaseViewController *>(grids.begin(), grids.end());
+}
+
+QList<JXNewTopChartView *> JXTopChartViewController::viewControllers() const
+{
+    QList<JXNewTopChartView *> grids;
+    for (BaseViewController *page : m_pages)
+        if (auto *grid = qobject_cast<JXNewTopChartView *>(page))
+            grids.append(grid);
+    return grids;
+}
+
 void JXTopChartViewController::createPageViewController()
 {
     m_pageHost = new QWidget(this);
@@ -47,12 +66,14 @@ void JXTopChartViewController::createPageViewController()
     QPalette palette = m_pageHost->palette();
     palette.setColor(QPalette::Window, JXColor::backgroundColor());
     m_pageHost->setPalette(palette);
-    m_viewControllers = createViewControllers();
+    m_pages = createPages();
     int index = 0;
-    for (JXNewTopChartView *page : std::as_const(m_viewControllers)) {
+    for (BaseViewController *page : std::as_const(m_pages)) {
         page->setParent(m_pageHost);
         page->setOwnerViewController(this);
-        page->setIndexNumber(index++);
+        if (auto *grid = qobject_cast<JXNewTopChartView *>(page))
+            grid->setIndexNumber(index);
+        ++index;
         page->hide();
     }
     m_pageHost->lower();
@@ -72,7 +93,7 @@ void JXTopChartViewController::layoutPages()
     if (!m_pageHost)
         return;
     m_pageHost->setGeometry(pageFrame());
-    for (JXNewTopChartView *page : std::as_const(m_viewControllers)) {
+    for (BaseViewController *page : std::as_const(m_pages)) {
         page->resize(m_pageHost->size());
         if (page->isVisible() && !m_animation)
             page->move(0, 0);
@@ -87,21 +108,24 @@ void JXTopChartViewController::resizeEvent(QResizeEvent *event)
 
 void JXTopChartViewController::showPage(int index, int direction, bool animated)
 {
-    if (index < 0 || index >= m_viewControllers.size())
+    if (index < 0 || index >= m_pages.size())
         return;
-    JXNewTopChartView *next = m_viewControllers.at(index);
-    JXNewTopChartView *previous
-        = m_shownIndex >= 0 && m_shownIndex < m_viewControllers.size() && m_shownIndex != index
-        ? m_viewControllers.at(m_shownIndex)
+    BaseViewController *next = m_pages.at(index);
+    BaseViewController *previous
+        = m_shownIndex >= 0 && m_shownIndex < m_pages.size() && m_shownIndex != index
+        ? m_pages.at(m_shownIndex)
         : nullptr;
     m_shownIndex = index;
     if (m_animation)
         m_animation->stop();
     next->resize(m_pageHost->size());
-    if (!next->isViewLoaded()) {
-        next->loadViewIfNeeded();
-        if (next->collectionView())
-            next->collectionView()->viewport()->installEventFilter(this);
+    next->loadViewIfNeeded();
+    // Any list on the page turns pages with a horizontal drag.
+    for (QAbstractScrollArea *list : next->findChildren<QAbstractScrollArea *>()) {
+        if (list->viewport()->property(kSwipeSurface).toBool())
+            continue;
+        list->viewport()->setProperty(kSwipeSurface, true);
+        list->viewport()->installEventFilter(this);
     }
     if (!previous || !animated || direction == 0) {
         if (previous)
@@ -114,7 +138,7 @@ void JXTopChartViewController::showPage(int index, int direction, bool animated)
     next->move(direction * w, 0);
     next->show();
     next->raise();
-    QPointer<JXNewTopChartView> in(next), out(previous);
+    QPointer<BaseViewController> in(next), out(previous);
     auto *animation = new QVariantAnimation(this);
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
@@ -138,46 +162,53 @@ void JXTopChartViewController::showPage(int index, int direction, bool animated)
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-JXNewTopChartView *JXTopChartViewController::getCurrentViewController() const
+BaseViewController *JXTopChartViewController::currentPage() const
 {
-    return m_shownIndex >= 0 && m_shownIndex < m_viewControllers.size()
-        ? m_viewControllers.at(m_shownIndex)
-        : nullptr;
+    return m_shownIndex >= 0 && m_shownIndex < m_pages.size() ? m_pages.at(m_shownIndex) : nullptr;
 }
 
-int JXTopChartViewController::getIndexOfViewController(JXNewTopChartView *page) const
+JXNewTopChartView *JXTopChartViewController::getCurrentViewController() const
 {
-    const int index = int(m_viewControllers.indexOf(page));
+    return qobject_cast<JXNewTopChartView *>(currentPage());
+}
+
+int JXTopChartViewController::getIndexOfViewController(BaseViewController *page) const
+{
+    const int index = int(m_pages.indexOf(page));
     return index < 0 ? 0 : index;
 }
 
-JXNewTopChartView *JXTopChartViewController::viewControllerBefore(JXNewTopChartView *page) const
+BaseViewController *JXTopChartViewController::viewControllerBefore(BaseViewController *page) const
 {
-    if (m_viewControllers.isEmpty())
+    if (m_pages.isEmpty())
         return nullptr;
     const int index = getIndexOfViewController(page);
-    return index <= 0 ? m_viewControllers.last() : m_viewControllers.at(index - 1);
+    return index <= 0 ? m_pages.last() : m_pages.at(index - 1);
 }
 
-JXNewTopChartView *JXTopChartViewController::viewControllerAfter(JXNewTopChartView *page) const
+BaseViewController *JXTopChartViewController::viewControllerAfter(BaseViewController *page) const
 {
-    if (m_viewControllers.isEmpty())
+    if (m_pages.isEmpty())
         return nullptr;
     const int index = getIndexOfViewController(page);
-    return index + 1 >= m_viewControllers.size() ? m_viewControllers.first()
-                                                 : m_viewControllers.at(index + 1);
+    return index + 1 >= m_pages.size() ? m_pages.first() : m_pages.at(index + 1);
 }
 
 void JXTopChartViewController::swipe(int direction)
 {
     if (!isSwipeEnabled() || direction == 0)
         return;
-    JXNewTopChartView *current = getCurrentViewController();
-    JXNewTopChartView *target
+    BaseViewController *current = currentPage();
+    BaseViewController *target
         = direction > 0 ? viewControllerAfter(current) : viewControllerBefore(current);
     const int index = getIndexOfViewController(target);
-    m_currentIndex = index;
     showPage(index, direction > 0 ? 1 : -1, true);
+    didFinishSwipe(index);
+}
+
+void JXTopChartViewController::didFinishSwipe(int index)
+{
+    m_currentIndex = index;
     if (segmentView())
         segmentView()->setSelectedButtonIndex(index);
 }
@@ -188,7 +219,7 @@ void JXTopChartViewController::didSelectSegmentViewButtonAtIndex(int index)
         return;
     const int old = m_currentIndex;
     m_currentIndex = index;
-    if (index >= m_viewControllers.size())
+    if (index >= m_pages.size())
         return;
     if (JXSegmentView *strip = segmentView()) {
         // Taps during the page animation are ignored.
@@ -256,7 +287,7 @@ void JXTopChartViewController::didSelectCategoryWithId(const QString &genreId, c
         // title place is taken by the segment strip.
         self->navigationBar()->setGenreButtonText(all ? self->genresButtonText() : name);
     });
-    for (JXNewTopChartView *page : std::as_const(m_viewControllers)) {
+    for (JXNewTopChartView *page : viewControllers()) {
         page->setGenreId(genreId.isNull() ? QStringLiteral("") : genreId);
         if (page->isViewLoaded())
             page->setDataForCollectionView();
@@ -290,8 +321,7 @@ void JXTopChartViewController::handleScroll()
 bool JXTopChartViewController::eventFilter(QObject *watched, QEvent *event)
 {
     // A horizontal drag over a page turns to the next or previous one.
-    if (qobject_cast<QWidget *>(watched) && watched->parent()
-        && qobject_cast<BaseCollectionView *>(watched->parent())) {
+    if (watched->property(kSwipeSurface).toBool()) {
         if (event->type() == QEvent::MouseButtonPress) {
             m_pressPos = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
             m_tracking = true;

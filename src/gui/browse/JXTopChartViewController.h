@@ -6,12 +6,13 @@
 #include <QList>
 #include <QPointer>
 
+class BaseViewController;
 class JXNewTopChartView;
 class QVariantAnimation;
 
-// The Top Chart tab and the base of every screen that shows grid pages side by
-// side: pages in a ring, kept in step with the segment strip; the genre menu
-// reloads every page with the chosen genre.
+// The Top Chart tab and the base of every screen that shows pages side by side
+// (grid pages or any other screen): pages in a ring, kept in step with the segment
+// strip; the genre menu reloads every grid page with the chosen genre.
 class JXTopChartViewController : public JXBaseViewController, public JXNavigationBarDelegate
 {
     Q_OBJECT
@@ -23,13 +24,18 @@ public:
     explicit JXTopChartViewController(QWidget *parent = nullptr);
     ~JXTopChartViewController() override;
 
-    const QList<JXNewTopChartView *> &viewControllers() const { return m_viewControllers; }
+    // Every page, in order.
+    const QList<BaseViewController *> &pages() const { return m_pages; }
+    // The grid pages among them.
+    QList<JXNewTopChartView *> viewControllers() const;
     int currentIndex() const { return m_currentIndex; }
+    // The page shown, when it is a grid page.
     JXNewTopChartView *getCurrentViewController() const;
-    int getIndexOfViewController(JXNewTopChartView *page) const;
+    BaseViewController *currentPage() const;
+    int getIndexOfViewController(BaseViewController *page) const;
     // The ring: the page before the first is the last, after the last the first.
-    JXNewTopChartView *viewControllerBefore(JXNewTopChartView *page) const;
-    JXNewTopChartView *viewControllerAfter(JXNewTopChartView *page) const;
+    BaseViewController *viewControllerBefore(BaseViewController *page) const;
+    BaseViewController *viewControllerAfter(BaseViewController *page) const;
     // A completed swipe to the next (+1) or previous (-1) page.
     void swipe(int direction);
 
@@ -52,8 +58,12 @@ protected:
 
     // The pages; the top chart's are Popular, Hot and Top IMDb.
     virtual QList<JXNewTopChartView *> createViewControllers();
+    // Any page widgets; the default is the grid pages above.
+    virtual QList<BaseViewController *> createPages();
     // Whether the pages can be swiped (one page: no).
-    virtual bool isSwipeEnabled() const { return m_viewControllers.size() > 1; }
+    virtual bool isSwipeEnabled() const { return m_pages.size() > 1; }
+    // A swipe ended on the page at index; the default selects its segment.
+    virtual void didFinishSwipe(int index);
     void showPage(int index, int direction, bool animated);
     void layoutPages();
     QRect pageFrame() const;
@@ -62,7 +72,7 @@ private:
     void createPageViewController();
 
     QWidget *m_pageHost = nullptr;
-    QList<JXNewTopChartView *> m_viewControllers;
+    QList<BaseViewController *> m_pages;
     int m_currentIndex = 0;
     int m_shownIndex = -1;
     QString m_nameTitle;

@@ -4,6 +4,8 @@
 #include "JXLibDownloadedView.h"
 
 #include "account/JXUserObject.h"
+#include "analytics/GaiTrackManager.h"
+#include "analytics/JXFacebookHelper.h"
 #include "api/JXAPIEngineer.h"
 #include "app/AppDelegate.h"
 #include "base/AlertPresenter.h"
@@ -12,7 +14,13 @@
 #include "base/Logging.h"
 #include "base/NotificationCenter.h"
 #include "base/NotificationManager.h"
+#include "base/UserDefaults.h"
+#include "browse/BrowseHelper.h"
+#include "detail/PlayerOpener.h"
 #include "device/DeviceProfile.h"
+#include "device/Reachability.h"
+#include "model/DetailFilmObject.h"
+#include "model/JXEpisodeObject.h"
 #include "model/JXMyRecentObject.h"
 #include "store/JXDatabaseHelper.h"
 #include "store/JXMyFavoriteObject.h"
@@ -22,11 +30,13 @@
 #include "ui/JXColor.h"
 #include "ui/JXFontFormat.h"
 #include "ui/JXGetSizeItemHelper.h"
+#include "ui/JXPopUpInfo.h"
 
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -51,6 +61,19 @@ QImage ownScreenshot(const QString &path, const QString &filmId)
         || !QFileInfo::exists(own))
         return {};
     return QImage(own);
+}
+
+// True when the service took the delete; a refusal or failure is logged and the
+// films stay on the service's list (a refresh brings them back).
+bool logRemoteDelete(const QJsonValue &answer, const QString &list, const QString &ids)
+{
+    if (answer.isObject() && BrowseHelper::codeOf(answer) == 0)
+        return true;
+    const QString why = answer.isString()
+        ? answer.toString()
+        : answer.toObject().value(QLatin1String("message")).toString();
+    qCWarning(lcServices).noquote() << list << "delete not done on the service:" << ids << why;
+    return false;
 }
 
 } // namespace
@@ -105,6 +128,20 @@ void LibraryFilmCell::paint(QPainter *painter, const QStyleOptionViewItem &optio
     if (m_item->editing)
         DownloadingCell::drawEditTick(painter, QRectF(poster.left() + 6, poster.top() + 6, 24, 24),
                                       m_item->selected);
+    else if (m_item->recent) {
+        const QRectF play = playButtonRect(option.rect);
+        painter->setPen(QPen(QColor(255, 255, 255, 230), 2));
+        painter->setBrush(m_playPressed ? JXColor::orangeColor() : QColor(0, 0, 0, 110));
+        painter->drawEllipse(play);
+        const double r = play.width() / 2;
+        const QPointF c = play.center();
+        const QPointF triangle[3] = { { c.x() - r * 0.3, c.y() - r * 0.45 },
+                                      { c.x() - r * 0.3, c.y() + r * 0.45 },
+                                      { c.x() + r * 0.5, c.y() } };
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(Qt::white);
+        painter->drawPolygon(triangle, 3);
+    }
     painter->setPen(Qt::white);
     painter->setFont(JXFontFormat::normalFontWithSize(DeviceProfile::isPad() ? 13 : 11));
     const QRectF nameBox(cell.left(), poster.bottom() + 3, cell.width(), 30);
@@ -122,63 +159,153 @@ void LibraryFilmCell::paint(QPainter *painter, const QStyleOptionViewItem &optio
     painter->restore();
 }
 
-LibraryFilmController::LibraryFilmController(JXLibFilmPage *page)
-    : BaseCollectionController(page)
-    , m_page(page)
+QRectF LibraryFilmCell::playButtonRect(const QRectF &cell)
 {
+    const QRectF inner = cell.adjusted(4, 4, -4, -4);
+    const QRectF poster(inner.left(), inner.top(), inner.width(), inner.height() - 34);
+    const double side = DeviceProfile::isPad() ? 50 : 40;
+    return { poster.center().x() - side / 2, poster.center().y() - side / 2, side, side };
 }
 
-void LibraryFilmController::registerNibWithCollection(BaseCollectionView *collectionView)
+bool LibraryFilmCell::mouseEvent(QMouseEvent *event, const QStyleOptionViewItem &option)
 {
-    Q_UNUSED(collectionView)
-    registerCell(new LibraryFilmCell);
+    if (!m_item || !m_item->recent || m_item->editing || event->button() != Qt::LeftButton)
+        return false;
+    const bool inside = playButtonRect(option.rect).contains(event->position());
+    if (event->type() == QEvent::MouseButtonPress && inside) {
+        m_playPressed = true;
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && m_playPressed) {
+        m_playPressed = false;
+        if (inside && m_onPlay)
+            m_onPlay(m_item);
+        return true;
+    }
+    return false;
 }
 
-QString LibraryFilmController::getCellIdentifierWithItem(const QVariant &item) const
-{
-    Q_UNUSED(item)
-    return QStringLiteral("LibraryFilmCell");
-}
+// ---- page ----
 
-void LibraryFilmController::didSelectItemAtIndexPath(const JXIndexPath &indexPath)
+JXLibFilmPage::JXLibFilmPage(LibraryListSync::Kind kind, QWidget *parent)
+    : JXNewTopChartView(parent)
+    , m_sync(new LibraryListSync(kind, this))
 {
-    m_page->didSelectRow(indexPath.row);
-}
-
-JXLibFilmPage::JXLibFilmPage(QWidget *parent)
-    : BaseViewController(parent)
-    , m_collectionView(new BaseCollectionView(this))
-    , m_controller(new LibraryFilmController(this))
-{
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 0);
-    layout->addWidget(m_collectionView);
-    m_collectionView->setSpacing(2);
-    m_controller->initWithTargetCollection(m_collectionView);
-    m_empty = emptyStateLabel(m_collectionView->viewport(), QStringLiteral("No films yet"));
 }
 
 JXLibFilmPage::~JXLibFilmPage()
 {
     NotificationManager::removeObserver(this);
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+BaseListCell *JXLibFilmPage::newFilmCell() const
+{
+    return new LibraryFilmCell;
+}
+
+QSizeF JXLibFilmPage::sizeCell() const
+{
+    return JXGetSizeItemHelper::sharedInstance().getSizeRecentCollectionView();
 }
 
 void JXLibFilmPage::viewDidLoad()
 {
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, JXColor::backgroundColor());
-    setPalette(palette);
-    NotificationManager::registerNotificationWhenUserDidLogoutOnServer(
-        this, [this](const QVariant &) {
-            // Logging out empties the page; nothing is asked of the service.
-            m_list.clear();
-            m_controller->updateCollectionViewWithListItem({});
-            m_empty->show();
+    JXNewTopChartView::viewDidLoad();
+    m_empty = emptyStateLabel(collectionView()->viewport(), QStringLiteral("No films yet"));
+    m_empty->setVisible(m_list.isEmpty());
+    if (auto *cell = qobject_cast<LibraryFilmCell *>(
+            controller()->cellWithIdentifier(QStringLiteral("LibraryFilmCell")))) {
+        QPointer<JXLibFilmPage> self(this);
+        cell->setOnPlay([self](const LibraryFilmPtr &film) {
+            if (self)
+                self->playFilm(film);
         });
+    }
+    NotificationManager::registerNotificationWhenUserDidLogoutOnServer(this,
+                                                                       [this](const QVariant &) {
+                                                                           // Logging out empties
+                                                                           // the page; nothing is
+                                                                           // asked of the service,
+                                                                           // and answers still on
+                                                                           // their way are dropped.
+                                                                           m_sync->cancel();
+                                                                           setIsLoading(false);
+                                                                           setEndloadmore(false);
+                                                                           m_list.clear();
+                                                                           setListFilm({});
+                                                                           reloadGrid();
+                                                                           endRefreshing();
+                                                                           if (m_empty)
+                                                                               m_empty->show();
+                                                                       });
     NotificationManager::registerNotificationWhenUserDidLoginOnServer(
-        this, [this](const QVariant &) { reloadList(); });
+        this, [this](const QVariant &) { setDataForCollectionView(); });
+}
+
+void JXLibFilmPage::setDataForCollectionView()
+{
     reloadList();
+    setEndloadmore(false);
+    fetch(0, false);
+}
+
+void JXLibFilmPage::refershCollectionView()
+{
+    if (!JXUserObject::sharedInstance().checkIsLogin()) {
+        endRefreshing();
+        return;
+    }
+    fetch(0, true);
+}
+
+void JXLibFilmPage::scrollViewDidScroll()
+{
+    handOffScroll();
+    if (m_isEditing)
+        return;
+    if (m_list.isEmpty())
+        setEndloadmore(false);
+    if (endloadmore() || m_sync->isLoading() || m_list.isEmpty())
+        return;
+    fetch(int(m_list.size()), false);
+}
+
+void JXLibFilmPage::fetch(int start, bool byUser)
+{
+    if (AppDelegate::shareInstance().isReview() && qobject_cast<JXLibRecentView *>(this)) {
+        endRefreshing();
+        return;
+    }
+    setIsLoading(true);
+    QPointer<JXLibFilmPage> self(this);
+    m_sync->fetch(start, pageLimit(), [self, start, byUser](const LibraryListSync::Result &result) {
+        if (!self)
+            return;
+        self->setIsLoading(false);
+        if (start == 0)
+            self->endRefreshing();
+        switch (result.outcome) {
+        case LibraryListSync::Outcome::Stored:
+            self->setEndloadmore(!result.more);
+            self->reloadList();
+            break;
+        case LibraryListSync::Outcome::Refused:
+        case LibraryListSync::Outcome::Failed:
+            // The stored list stays; more pages wait for the next refresh.
+            self->setEndloadmore(true);
+            if (byUser)
+                JXPopUpInfo::popInfoViewWithTextOnView(
+                    result.message.isEmpty() || result.outcome == LibraryListSync::Outcome::Failed
+                        ? JXLocalizedString(
+                            QStringLiteral("Could not load. Pull down to try again."))
+                        : result.message,
+                    self->window(), 50);
+            break;
+        case LibraryListSync::Outcome::Dropped:
+            break;
+        }
+    });
 }
 
 void JXLibFilmPage::reloadList()
@@ -187,14 +314,17 @@ void JXLibFilmPage::reloadList()
     m_list = AppDelegate::shareInstance().isReview() && qobject_cast<JXLibRecentView *>(this)
         ? QList<LibraryFilmPtr>()
         : readStore();
-    BaseCollectionController::Section section;
+    QList<QVariant> items;
     for (const LibraryFilmPtr &film : std::as_const(m_list)) {
         film->editing = m_isEditing;
         film->selected = m_isEditing && ticked.contains(film->filmId);
-        section.append(QVariant::fromValue(film));
+        items.append(QVariant::fromValue(film));
     }
-    m_controller->updateCollectionViewWithListItem({ section });
-    m_empty->setVisible(m_list.isEmpty());
+    setListFilm(items);
+    if (controller())
+        reloadGrid();
+    if (m_empty)
+        m_empty->setVisible(m_list.isEmpty());
 }
 
 void JXLibFilmPage::editHandle(bool editing)
@@ -205,7 +335,8 @@ void JXLibFilmPage::editHandle(bool editing)
         if (!editing)
             film->selected = false;
     }
-    m_controller->reloadCollectionView();
+    if (controller())
+        controller()->reloadCollectionView();
 }
 
 void JXLibFilmPage::selectedAllHandle(bool selected)
@@ -214,7 +345,8 @@ void JXLibFilmPage::selectedAllHandle(bool selected)
         film->editing = true;
         film->selected = selected;
     }
-    m_controller->reloadCollectionView();
+    if (controller())
+        controller()->reloadCollectionView();
 }
 
 QStringList JXLibFilmPage::selectedIds() const
@@ -224,6 +356,11 @@ QStringList JXLibFilmPage::selectedIds() const
         if (film->selected)
             ids << film->filmId;
     return ids;
+}
+
+void JXLibFilmPage::didSelectItemAtRow(int row)
+{
+    didSelectRow(row);
 }
 
 void JXLibFilmPage::didSelectRow(int row)
@@ -238,8 +375,8 @@ void JXLibFilmPage::didSelectRow(int row)
     film->selected = !film->selected;
     if (!film->selected && m_onUntick)
         m_onUntick();
-    const QModelIndex changed = m_controller->indexForIndexPath({ 0, row });
-    Q_EMIT m_controller->dataChanged(changed, changed);
+    const QModelIndex changed = controller()->indexForIndexPath({ 1, row });
+    Q_EMIT controller()->dataChanged(changed, changed);
 }
 
 void JXLibFilmPage::deleteHandle()
@@ -259,10 +396,22 @@ void JXLibFilmPage::deleteHandle()
         });
 }
 
+// ---- Recent ----
+
 JXLibRecentView::JXLibRecentView(QWidget *parent)
-    : JXLibFilmPage(parent)
+    : JXLibFilmPage(LibraryListSync::Kind::Recent, parent)
+{
+    NotificationCenter::defaultCenter().addObserver(this, JXNotification::FinishFilm,
+                                                    [this](const QVariant &) { reloadList(); });
+}
+
+void JXLibRecentView::GAITracker()
 {
     setScreenName(QStringLiteral("Recent-Library-View"));
+    GaiTrackManager::sharedTracker().trackEventWithView(
+        QStringLiteral("Recent-Library-View"), QStringLiteral("View"), QStringLiteral("Film item"));
+    JXFacebookHelper::sharedInstance().trackEventShowInforWithView(
+        QStringLiteral("Recent-Library-View"));
 }
 
 QString JXLibRecentView::titleOf(const JXMyRecentObject &recent)
@@ -287,6 +436,64 @@ double JXLibRecentView::watchedOf(const JXMyRecentObject &recent)
     return std::clamp(recent.lastDuration().value_or(QString()).toDouble() / duration, 0.0, 1.0);
 }
 
+JXLibRecentView::PlayDecision JXLibRecentView::decidePlay(bool online, bool downloaded, bool onWifi,
+                                                          bool wifiOnly)
+{
+    if (!online || downloaded || onWifi || !wifiOnly)
+        return PlayDecision::Play;
+    return PlayDecision::WifiOnly;
+}
+
+std::shared_ptr<DetailFilmObject> JXLibRecentView::filmForRecent(const JXMyRecentObject &recent)
+{
+    QJsonObject dict;
+    for (const QString &key : JXMyRecentObject::recentKeys())
+        if (const auto value = recent.field(key))
+            dict.insert(key, *value);
+    auto film = std::make_shared<DetailFilmObject>(dict);
+    film->setCurrentSeason(recent.id_season());
+    film->setLastDuration(recent.lastDuration());
+    film->setDuration(recent.duration());
+    film->setIsRecent(true);
+    const QString filmId = recent.id_film().value_or(QString());
+    film->setListFilm(JXDatabaseHelper::createListFilmDownloadedWithFilmID(filmId).value_or(
+        QList<DetailFilmObject::Season>()));
+    const QString episodeId = recent.id_episode().value_or(QString());
+    std::shared_ptr<JXEpisodeObject> episode = JXDatabaseHelper::getOneEpisodeFromEpID(episodeId);
+    if (!episode)
+        episode = std::make_shared<JXEpisodeObject>(
+            QJsonObject { { QStringLiteral("name"), recent.name_episode().value_or(QString()) },
+                          { QStringLiteral("id"), episodeId } });
+    film->setCurrentEpisoderObject(episode);
+    film->setCurrentEpisodeName(recent.name_en());
+    return film;
+}
+
+void JXLibRecentView::playFilm(const LibraryFilmPtr &item)
+{
+    if (!item || !item->recent)
+        return;
+    const JXMyRecentObject &recent = *item->recent;
+    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("My Recent Cell"),
+                                                        QStringLiteral("Play"),
+                                                        recent.name_en().value_or(QString()));
+    JXFacebookHelper::sharedInstance().trackEventPlayWithFilm(QStringLiteral("My Recent-Play"), 1);
+    const auto stored
+        = JXDatabaseHelper::getOneEpisodeRowFromEpID(recent.id_episode().value_or(QString()));
+    const bool downloaded
+        = stored && stored->isDownloaded.value_or(QString()) == QLatin1String("1");
+    if (decidePlay(JXNetworkHelper::detectInternet(), downloaded, JXNetworkHelper::conectingWifi(),
+                   UserDefaults::boolValue(QStringLiteral("is_play_with_wifi_new")))
+        == PlayDecision::WifiOnly) {
+        AlertPresenter::show(
+            JXLocalizedString(QStringLiteral("You are not using wifi")),
+            JXLocalizedString(QStringLiteral("Go to 'More->Setting' to config your setting")),
+            { JXLocalizedString(QStringLiteral("Dismiss")) }, {});
+        return;
+    }
+    PlayerOpener::openEpisode(filmForRecent(recent), this);
+}
+
 QList<LibraryFilmPtr> JXLibRecentView::readStore() const
 {
     QList<LibraryFilmPtr> films;
@@ -300,33 +507,45 @@ QList<LibraryFilmPtr> JXLibRecentView::readStore() const
         else
             film->localThumb = ownScreenshot(thumb, film->filmId);
         film->watched = watchedOf(*recent);
+        film->recent = recent;
         films.append(film);
     }
     return films;
 }
-
 void JXLibRecentView::deleteFilms(const QStringList &filmIds)
 {
     for (const QString &id : filmIds)
         JXDatabaseHelper::deleteMyRecentWithId(id);
     JXUserVideoManager::sharedInstance().getAllMyRecent();
+    const QString ids = filmIds.join(QLatin1Char(','));
     JXAPIEngineer::sharedInstance().removeListRecent(
-        JXUserObject::sharedInstance().getIdOfUser(), filmIds.join(QLatin1Char(',')),
-        [](const QJsonValue &) {
-            NotificationCenter::defaultCenter().post(JXNotification::DeleteRecent);
+        JXUserObject::sharedInstance().getIdOfUser(), ids,
+        [ids](const QJsonValue &answer) {
+            if (logRemoteDelete(answer, QStringLiteral("recent"), ids))
+                NotificationCenter::defaultCenter().post(JXNotification::DeleteRecent);
         },
-        [filmIds](const ApiError &) {
-            qCWarning(lcServices).noquote()
-                << "recent delete failed on the service:" << filmIds.join(QLatin1Char(','));
+        [ids](const ApiError &error) {
+            logRemoteDelete(error.message, QStringLiteral("recent"), ids);
         });
 }
 
+// ---- Favourite ----
+
 JXLibMyListView::JXLibMyListView(QWidget *parent)
-    : JXLibFilmPage(parent)
+    : JXLibFilmPage(LibraryListSync::Kind::Favourite, parent)
 {
-    setScreenName(QStringLiteral("Favorite-Library-View"));
     NotificationCenter::defaultCenter().addObserver(this, JXNotification::LibraryChange,
                                                     [this](const QVariant &) { reloadList(); });
+}
+
+void JXLibMyListView::GAITracker()
+{
+    setScreenName(QStringLiteral("Favorite-Library-View"));
+    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Favorite-Library-View"),
+                                                        QStringLiteral("View"),
+                                                        QStringLiteral("Film item"));
+    JXFacebookHelper::sharedInstance().trackEventShowInforWithView(
+        QStringLiteral("Favorite-Library-View"));
 }
 
 QList<LibraryFilmPtr> JXLibMyListView::readStore() const
@@ -353,11 +572,13 @@ void JXLibMyListView::deleteFilms(const QStringList &filmIds)
     for (const QString &id : filmIds)
         JXDatabaseHelper::deleteMyFavoriteWithId(id);
     JXUserVideoManager::sharedInstance().getListMyFavorite();
+    const QString ids = filmIds.join(QLatin1Char(','));
     JXAPIEngineer::sharedInstance().removeListFavorite(
-        JXUserObject::sharedInstance().getIdOfUser(), filmIds.join(QLatin1Char(',')),
-        [](const QJsonValue &) {},
-        [filmIds](const ApiError &) {
-            qCWarning(lcServices).noquote()
-                << "favourite delete failed on the service:" << filmIds.join(QLatin1Char(','));
+        JXUserObject::sharedInstance().getIdOfUser(), ids,
+        [ids](const QJsonValue &answer) {
+            logRemoteDelete(answer, QStringLiteral("favourite"), ids);
+        },
+        [ids](const ApiError &error) {
+            logRemoteDelete(error.message, QStringLiteral("favourite"), ids);
         });
 }

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "LibraryListSync.h"
+
+#include "browse/JXNewTopChartView.h"
 #include "ui/BaseCollectionController.h"
-#include "ui/BaseViewController.h"
 
 #include <QImage>
+#include <QRectF>
 
 #include <functional>
 #include <memory>
 
+class DetailFilmObject;
 class JXMyRecentObject;
 class QLabel;
 struct JXMyFavoriteObject;
@@ -22,12 +26,13 @@ struct LibraryFilm
     double watched = -1; // 0..1, or -1 when the duration is unknown
     bool editing = false;
     bool selected = false;
+    std::shared_ptr<JXMyRecentObject> recent; // a Recent page film: what its play button plays
 };
 using LibraryFilmPtr = std::shared_ptr<LibraryFilm>;
 Q_DECLARE_METATYPE(LibraryFilmPtr)
 
-// The poster cell of the Library's film pages: poster, name, watched bar, and the
-// tick of edit mode (the selected look).
+// The poster cell of the Library's film pages: poster, name, watched bar, the tick
+// of edit mode (the selected look), and on a recent film the play button.
 class LibraryFilmCell : public BaseCollectionViewCell
 {
     Q_OBJECT
@@ -36,34 +41,29 @@ public:
     QSizeF getSize() const override;
     void configCell(const QVariant &item) override { m_item = item.value<LibraryFilmPtr>(); }
     void paint(QPainter *painter, const QStyleOptionViewItem &option) const override;
+    bool mouseEvent(QMouseEvent *event, const QStyleOptionViewItem &option) override;
+    // Where the play button of a recent film lies in a cell of that rectangle.
+    static QRectF playButtonRect(const QRectF &cell);
+    void setOnPlay(std::function<void(const LibraryFilmPtr &film)> onPlay)
+    {
+        m_onPlay = std::move(onPlay);
+    }
 
 private:
     LibraryFilmPtr m_item;
+    std::function<void(const LibraryFilmPtr &film)> m_onPlay;
+    bool m_playPressed = false;
 };
 
-class JXLibFilmPage;
-
-class LibraryFilmController : public BaseCollectionController
+// The base of the Recent and Favourite pages, a grid page over the store: the
+// films kept there, refreshed from the service for a signed-in user (pull to
+// refresh, more near the end), edit mode with ticks, select all, and deleting the
+// ticked films here and on the service. A logout empties the page without a request.
+class JXLibFilmPage : public JXNewTopChartView
 {
     Q_OBJECT
 public:
-    explicit LibraryFilmController(JXLibFilmPage *page);
-    void registerNibWithCollection(BaseCollectionView *collectionView) override;
-    QString getCellIdentifierWithItem(const QVariant &item) const override;
-    void didSelectItemAtIndexPath(const JXIndexPath &indexPath) override;
-
-private:
-    JXLibFilmPage *m_page;
-};
-
-// The base of the Recent and Favourite pages: the films kept in the store, edit mode
-// with ticks, select all, and deleting the ticked films here and on the service.
-// A logout empties the page without a request.
-class JXLibFilmPage : public BaseViewController
-{
-    Q_OBJECT
-public:
-    explicit JXLibFilmPage(QWidget *parent = nullptr);
+    JXLibFilmPage(LibraryListSync::Kind kind, QWidget *parent = nullptr);
     ~JXLibFilmPage() override;
 
     void editHandle(bool editing);
@@ -72,10 +72,22 @@ public:
     void deleteHandle();
     QList<LibraryFilmPtr> getListItem() const { return m_list; }
     QStringList selectedIds() const;
+    bool isEditing() const { return m_isEditing; }
     void setOnUntick(std::function<void()> onUntick) { m_onUntick = std::move(onUntick); }
+    // Reads the stored list again.
     void reloadList();
     void didSelectRow(int row);
-    BaseCollectionView *collectionView() const { return m_collectionView; }
+    LibraryListSync *sync() const { return m_sync; }
+    QLabel *emptyLabel() const { return m_empty; }
+
+    // The grid base's hooks.
+    void setDataForCollectionView() override;
+    void refershCollectionView() override;
+    void scrollViewDidScroll() override;
+    void didSelectItemAtRow(int row) override;
+    int bannerPage() const override { return -1; }
+    BaseListCell *newFilmCell() const override;
+    QSizeF sizeCell() const override;
 
 protected:
     void viewDidLoad() override;
@@ -83,10 +95,15 @@ protected:
     virtual QList<LibraryFilmPtr> readStore() const = 0;
     // Removes the films from the store and tells the service.
     virtual void deleteFilms(const QStringList &filmIds) = 0;
+    // Films asked for per request.
+    virtual int pageLimit() const { return pageSize(); }
+    // A recent film's play button.
+    virtual void playFilm(const LibraryFilmPtr &film) { Q_UNUSED(film) }
 
 private:
-    BaseCollectionView *m_collectionView = nullptr;
-    LibraryFilmController *m_controller = nullptr;
+    void fetch(int start, bool byUser);
+
+    LibraryListSync *m_sync = nullptr;
     QList<LibraryFilmPtr> m_list;
     std::function<void()> m_onUntick;
     QLabel *m_empty = nullptr;
@@ -97,15 +114,26 @@ class JXLibRecentView : public JXLibFilmPage
 {
     Q_OBJECT
 public:
+    enum class PlayDecision { Play, WifiOnly };
+
     explicit JXLibRecentView(QWidget *parent = nullptr);
     // The recent's title: names, year, season and episode.
     static QString titleOf(const JXMyRecentObject &recent);
     // Watched share 0..1, or -1 when the duration is unknown.
     static double watchedOf(const JXMyRecentObject &recent);
+    // The play button's rule: a downloaded copy and an offline device always play
+    // (the player picks the copy); otherwise the Wi-Fi-only setting needs Wi-Fi.
+    static PlayDecision decidePlay(bool online, bool downloaded, bool onWifi, bool wifiOnly);
+    // The film the player is given for a recent: its episode, season and resume point.
+    static std::shared_ptr<DetailFilmObject> filmForRecent(const JXMyRecentObject &recent);
+
+    void GAITracker() override;
+    void playFilm(const LibraryFilmPtr &film) override;
 
 protected:
     QList<LibraryFilmPtr> readStore() const override;
     void deleteFilms(const QStringList &filmIds) override;
+    int pageLimit() const override { return 10; }
 };
 
 class JXLibMyListView : public JXLibFilmPage
@@ -113,6 +141,7 @@ class JXLibMyListView : public JXLibFilmPage
     Q_OBJECT
 public:
     explicit JXLibMyListView(QWidget *parent = nullptr);
+    void GAITracker() override;
 
 protected:
     QList<LibraryFilmPtr> readStore() const override;

@@ -8,17 +8,14 @@
 #include "app/JXTabarViewController.h"
 #include "base/LocalizationSystem.h"
 #include "base/NotificationManager.h"
-#include "ui/JXColor.h"
 #include "ui/JXSegmentView.h"
 
 #include <QPointer>
-#include <QStackedWidget>
 #include <QTimer>
 
 JXLibraryViewController::JXLibraryViewController(QWidget *parent)
-    : JXBaseViewController(parent)
+    : JXTopChartViewController(parent)
 {
-    setScreenName(QStringLiteral("Top Chart"));
 }
 
 JXLibraryViewController::~JXLibraryViewController()
@@ -35,30 +32,35 @@ QStringList JXLibraryViewController::setListTitle()
              JXLocalizedString(QStringLiteral("Offline")) };
 }
 
-void JXLibraryViewController::viewDidLoad()
+QList<BaseViewController *> JXLibraryViewController::createPages()
 {
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, JXColor::backgroundColor());
-    setPalette(palette);
-
-    m_pages = new QStackedWidget(this);
     m_recentVC = new JXLibRecentView;
     m_myFavoriteVC = new JXLibMyListView;
     m_libDownload = new JXLibDownloadedView;
+    m_recentVC->setIndexNumber(0);
+    m_myFavoriteVC->setIndexNumber(1);
+    m_libDownload->setIndexNumber(2);
     if (AppDelegate::shareInstance().isReview()) {
-        m_pages->addWidget(m_myFavoriteVC);
+        // The others still answer the edit calls; they are never shown.
         m_recentVC->setParent(this);
         m_recentVC->hide();
         m_libDownload->setParent(this);
         m_libDownload->hide();
-    } else {
-        m_pages->addWidget(m_recentVC);
-        m_pages->addWidget(m_myFavoriteVC);
-        m_pages->addWidget(m_libDownload);
+        return { m_myFavoriteVC };
     }
+    return { m_recentVC, m_myFavoriteVC, m_libDownload };
+}
+
+bool JXLibraryViewController::isSwipeEnabled() const
+{
+    return !AppDelegate::shareInstance().isReview() && pages().size() > 1;
+}
+
+void JXLibraryViewController::viewDidLoad()
+{
+    JXTopChartViewController::viewDidLoad();
     if (AppDelegate::shareInstance().isReview())
-        m_currentIndex = 1;
+        m_libraryIndex = 1;
     // Pages not shown yet still answer the Edit rule and the edit calls.
     m_recentVC->loadViewIfNeeded();
     m_myFavoriteVC->loadViewIfNeeded();
@@ -70,25 +72,22 @@ void JXLibraryViewController::viewDidLoad()
     m_myFavoriteVC->setOnUntick(offerSelectAll);
     m_libDownload->controller()->setOnUntick(offerSelectAll);
 
-    JXBaseViewController::viewDidLoad();
-    NotificationManager::registerWhenDidChangeLanguageOnServer(
-        this, [this](const QVariant &) { notificationChangeLanguage(); });
     const auto recheck = [this](const QVariant &) { checkCanEdit(); };
     NotificationManager::registerNotificationWhenUserDidLoginOnServer(this, recheck);
     NotificationManager::registerNotificationWhenUserDidLogoutOnServer(this, recheck);
-    // Built while the screen is being shown: children made now must be shown themselves.
-    m_pages->show();
-    layoutPages();
+    placeDeleteView();
     checkCanEdit();
 }
 
 void JXLibraryViewController::setCustomNavigationBarInViewController(QWidget *controller)
 {
-    JXBaseViewController::setCustomNavigationBarInViewController(controller);
+    JXTopChartViewController::setCustomNavigationBarInViewController(controller);
     JXNavigationBar *bar = navigationBar();
     bar->setDelegate(this);
     bar->drawButtonLeftKind(JXNavigationBar::LeftKind::None);
     bar->drawButtonRightKind(JXNavigationBar::RightKind::Edit);
+    bar->buttonRight()->show();
+    bar->hiddenSearchBar(true);
     if (AppDelegate::shareInstance().isReview()) {
         bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
         bar->title()->setText(JXLocalizedString(QStringLiteral("  Favorite  ")));
@@ -98,7 +97,7 @@ void JXLibraryViewController::setCustomNavigationBarInViewController(QWidget *co
         bar->title()->setText(QString());
         bar->title()->hide();
         if (segmentView())
-            segmentView()->librarysetSelectedButtonIndex(m_currentIndex);
+            segmentView()->librarysetSelectedButtonIndex(m_libraryIndex);
     }
 }
 
@@ -112,43 +111,35 @@ void JXLibraryViewController::notificationChangeLanguage()
 
 void JXLibraryViewController::viewWillAppear(bool animated)
 {
-    JXBaseViewController::viewWillAppear(animated);
+    JXTopChartViewController::viewWillAppear(animated);
     if (AppDelegate::shareInstance().showlibraryWithRecent()) {
         AppDelegate::shareInstance().setShowlibraryWithRecent(false);
         showPage(0);
     }
-    layoutPages();
+    placeDeleteView();
 }
 
 void JXLibraryViewController::viewDidAppear(bool animated)
 {
-    JXBaseViewController::viewDidAppear(animated);
+    JXTopChartViewController::viewDidAppear(animated);
     checkCanEdit();
 }
 
 void JXLibraryViewController::resizeEvent(QResizeEvent *event)
 {
-    JXBaseViewController::resizeEvent(event);
-    layoutPages();
+    JXTopChartViewController::resizeEvent(event);
+    placeDeleteView();
 }
 
-void JXLibraryViewController::layoutPages()
+void JXLibraryViewController::placeDeleteView()
 {
-    if (!m_pages)
-        return;
-    const int top = JXNavigationBar::kBarHeight;
-    m_pages->setGeometry(0, top, width(), height() - top);
     if (m_deleteView && m_deleteView->isVisible()) {
         const int h = JXTabDeleteView::barHeight();
         m_deleteView->setGeometry(0, m_editing ? height() - h : height() + h, width(), h);
+        m_deleteView->raise();
     }
     if (navigationBar())
         navigationBar()->raise();
-}
-
-int JXLibraryViewController::pageCount() const
-{
-    return AppDelegate::shareInstance().isReview() ? 1 : 3;
 }
 
 int JXLibraryViewController::pageItemCount(int index) const
@@ -168,7 +159,7 @@ int JXLibraryViewController::pageItemCount(int index) const
 void JXLibraryViewController::checkCanEdit()
 {
     JXNavigationBar *bar = navigationBar();
-    if (!bar)
+    if (!bar || !m_recentVC)
         return;
     if (JXUserObject::sharedInstance().checkIsLogin()) {
         bar->buttonRight()->show();
@@ -176,9 +167,7 @@ void JXLibraryViewController::checkCanEdit()
             bar->drawButtonRightCancelNormal(JXNavigationBar::RightKind::Edit);
         return;
     }
-    // Review mode shows the Favourite page alone: its list decides.
-    const int index = AppDelegate::shareInstance().isReview() ? 1 : m_currentIndex;
-    bar->buttonRight()->setVisible(m_editing || pageItemCount(index) > 0);
+    bar->buttonRight()->setVisible(m_editing || pageItemCount(m_libraryIndex) > 0);
 }
 
 void JXLibraryViewController::didSelectSegmentViewButtonAtIndex(int index)
@@ -188,19 +177,25 @@ void JXLibraryViewController::didSelectSegmentViewButtonAtIndex(int index)
 
 void JXLibraryViewController::showPage(int index)
 {
-    if (index < 0 || index >= pageCount())
+    if (index < 0 || index >= pages().size())
         return;
-    const int library = AppDelegate::shareInstance().isReview() ? 1 : index;
-    if (m_pages->currentIndex() != index)
-        m_pages->setCurrentIndex(index);
+    JXTopChartViewController::didSelectSegmentViewButtonAtIndex(index);
+    didFinishSwipe(index);
+}
+
+void JXLibraryViewController::didFinishSwipe(int index)
+{
+    JXTopChartViewController::didFinishSwipe(index);
     if (segmentView())
         segmentView()->librarysetSelectedButtonIndex(index);
-    if (library == m_currentIndex)
+    // Review mode shows the Favourite page alone: it is the library's page 1.
+    const int library = AppDelegate::shareInstance().isReview() ? 1 : index;
+    if (library == m_libraryIndex)
         return;
     didCancelEdit();
     if (navigationBar())
         navigationBar()->drawButtonRightCancelNormal(JXNavigationBar::RightKind::Edit);
-    m_currentIndex = library;
+    m_libraryIndex = library;
     checkCanEdit();
 }
 
@@ -217,7 +212,7 @@ void JXLibraryViewController::didPressEdit()
             return;
         self->m_deleteView->setTabDeleteViewHidden(false, [] {});
         self->navigationBar()->buttonRight()->setEnabled(true);
-        switch (self->m_currentIndex) {
+        switch (self->m_libraryIndex) {
         case 0:
             self->m_recentVC->editHandle(true);
             break;
@@ -251,7 +246,7 @@ void JXLibraryViewController::didCancelEdit()
 
 void JXLibraryViewController::didPressDelete()
 {
-    switch (m_currentIndex) {
+    switch (m_libraryIndex) {
     case 0:
         m_recentVC->deleteHandle();
         break;
@@ -268,7 +263,7 @@ void JXLibraryViewController::didPressDelete()
 
 void JXLibraryViewController::didPressSelectAll(bool selectAll)
 {
-    switch (m_currentIndex) {
+    switch (m_libraryIndex) {
     case 0:
         m_recentVC->selectedAllHandle(selectAll);
         break;

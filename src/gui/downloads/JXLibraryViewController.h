@@ -2,20 +2,17 @@
 
 #include "JXTabDeleteView.h"
 
-#include "ui/JXBaseViewController.h"
-#include "ui/JXNavigationBar.h"
+#include "browse/JXTopChartViewController.h"
 
 class JXLibDownloadedView;
 class JXLibMyListView;
 class JXLibRecentView;
-class QStackedWidget;
 
-// The Library tab: Recent, Favourite and Offline pages under a three-title strip,
-// and one edit mode ("Edit" in the bar, a delete bar from the bottom) that acts on
-// the page shown. In review mode only the Favourite page shows.
-class JXLibraryViewController : public JXBaseViewController,
-                                public JXNavigationBarDelegate,
-                                public JXTabDeleteDelegate
+// The Library tab, a pager over the Recent, Favourite and Offline pages under a
+// three-title strip (tap or swipe), and one edit mode ("Edit" in the bar, a delete
+// bar from the bottom) that acts on the page shown; a page switch ends it. In
+// review mode only the Favourite page shows.
+class JXLibraryViewController : public JXTopChartViewController, public JXTabDeleteDelegate
 {
     Q_OBJECT
 public:
@@ -27,6 +24,8 @@ public:
     QStringList setListTitle() override;
     void setCustomNavigationBarInViewController(QWidget *controller) override;
     void didSelectSegmentViewButtonAtIndex(int index) override;
+    bool selectsOwnSegment() const override { return true; }
+    void notificationChangeLanguage() override;
 
     // The bar.
     void didPressEdit() override;
@@ -37,13 +36,13 @@ public:
 
     // The Edit button: always for a signed-in user, else only when the page has items.
     void checkCanEdit();
-    int currentIndex() const { return m_currentIndex; }
+    int currentIndex() const { return m_libraryIndex; }
     bool isEditing() const { return m_editing; }
     JXLibRecentView *recentVC() const { return m_recentVC; }
     JXLibMyListView *myFavoriteVC() const { return m_myFavoriteVC; }
     JXLibDownloadedView *libDownload() const { return m_libDownload; }
     JXTabDeleteView *deleteView() const { return m_deleteView; }
-    // A swipe ended on this page (or a strip tap).
+    // Shows the pager's page at index, as a strip tap does.
     void showPage(int index);
 
 protected:
@@ -51,18 +50,18 @@ protected:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void resizeEvent(QResizeEvent *event) override;
+    QList<BaseViewController *> createPages() override;
+    bool isSwipeEnabled() const override;
+    void didFinishSwipe(int index) override;
 
 private:
-    int pageCount() const;
     int pageItemCount(int index) const;
-    void notificationChangeLanguage();
-    void layoutPages();
+    void placeDeleteView();
 
-    QStackedWidget *m_pages = nullptr;
     JXLibRecentView *m_recentVC = nullptr;
     JXLibMyListView *m_myFavoriteVC = nullptr;
     JXLibDownloadedView *m_libDownload = nullptr;
     JXTabDeleteView *m_deleteView = nullptr;
-    int m_currentIndex = 0;
+    int m_libraryIndex = 0; // the library's page: 0 Recent, 1 Favourite, 2 Offline
     bool m_editing = false;
 };
