@@ -398,7 +398,12 @@ private Q_SLOTS:
         UserDefaults::setValue(QStringLiteral("is_play_with_wifi_new"), wifiOnly);
         auto library = openLibrary();
         network(Reachability::Status(status));
+        AppDelegate::shareInstance().setCountCurrentPush(0);
         pressPlay(library.get(), 0);
+        // The play button is not also a tap on the film: no detail screen is pushed.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(AppDelegate::shareInstance().countCurrentPush(), 0);
         // A lone film is no failure line: no retry button over it.
         QVERIFY(!library->recentVC()->retryButton()->isVisible());
         QCOMPARE(m_played.size(), plays ? 1 : 0);

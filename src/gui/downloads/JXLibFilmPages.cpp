@@ -169,11 +169,14 @@ QRectF LibraryFilmCell::playButtonRect(const QRectF &cell)
 
 bool LibraryFilmCell::mouseEvent(QMouseEvent *event, const QStyleOptionViewItem &option)
 {
+    if (event->type() == QEvent::MouseButtonPress)
+        m_lastPressOnButton = false;
     if (!m_item || !m_item->recent || m_item->editing || event->button() != Qt::LeftButton)
         return false;
     const bool inside = playButtonRect(option.rect).contains(event->position());
     if (event->type() == QEvent::MouseButtonPress && inside) {
         m_playPressed = true;
+        m_lastPressOnButton = true;
         return true;
     }
     if (event->type() == QEvent::MouseButtonRelease && m_playPressed) {
@@ -360,6 +363,11 @@ QStringList JXLibFilmPage::selectedIds() const
 
 void JXLibFilmPage::didSelectItemAtRow(int row)
 {
+    // The list reports a tap on the play button as a tap on the film too.
+    if (auto *cell = qobject_cast<LibraryFilmCell *>(
+            controller()->cellWithIdentifier(QStringLiteral("LibraryFilmCell")));
+        cell && cell->lastPressOnButton())
+        return;
     didSelectRow(row);
 }
 

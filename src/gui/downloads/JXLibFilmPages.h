@@ -48,11 +48,14 @@ public:
     {
         m_onPlay = std::move(onPlay);
     }
+    // The last press landed on the play button.
+    bool lastPressOnButton() const { return m_lastPressOnButton; }
 
 private:
     LibraryFilmPtr m_item;
     std::function<void(const LibraryFilmPtr &film)> m_onPlay;
     bool m_playPressed = false;
+    bool m_lastPressOnButton = false;
 };
 
 // The base of the Recent and Favourite pages, a grid page over the store: the
