@@ -98,7 +98,18 @@ void JXLibraryViewController::setCustomNavigationBarInViewController(QWidget *co
         bar->title()->hide();
         if (segmentView())
             segmentView()->librarysetSelectedButtonIndex(m_libraryIndex);
+        fitCenterView();
     }
+}
+
+void JXLibraryViewController::fitCenterView()
+{
+    // The strip keeps clear of the Edit button, also on the narrowest phone.
+    JXNavigationBar *bar = navigationBar();
+    if (!bar || AppDelegate::shareInstance().isReview())
+        return;
+    QWidget *centre = bar->viewCenter();
+    centre->setGeometry(centre->x(), centre->y(), qMax(0, width() - 70), centre->height());
 }
 
 void JXLibraryViewController::notificationChangeLanguage()
@@ -122,12 +133,14 @@ void JXLibraryViewController::viewWillAppear(bool animated)
 void JXLibraryViewController::viewDidAppear(bool animated)
 {
     JXTopChartViewController::viewDidAppear(animated);
+    fitCenterView();
     checkCanEdit();
 }
 
 void JXLibraryViewController::resizeEvent(QResizeEvent *event)
 {
     JXTopChartViewController::resizeEvent(event);
+    fitCenterView();
     placeDeleteView();
 }
 

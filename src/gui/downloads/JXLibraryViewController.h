@@ -57,6 +57,7 @@ protected:
 private:
     int pageItemCount(int index) const;
     void placeDeleteView();
+    void fitCenterView();
 
     JXLibRecentView *m_recentVC = nullptr;
     JXLibMyListView *m_myFavoriteVC = nullptr;
