@@ -1,6 +1,6 @@
 #include "DownloadingCell.h"
 
-#include "DownloadedController.h"
+#include "DownloadListController.h"
 
 #include "device/DeviceHelper.h"
 #include "device/DeviceProfile.h"
@@ -62,7 +62,7 @@ QString fittedTitle(const QString &title, const QFont &font, const QRectF &box)
 
 } // namespace
 
-DownloadingCell::DownloadingCell(DownloadedController *list, QObject *parent)
+DownloadingCell::DownloadingCell(DownloadListController *list, QObject *parent)
     : BaseCollectionViewCell(parent)
     , m_list(list)
 {

@@ -12,7 +12,7 @@
 using EpisodePtr = std::shared_ptr<JXEpisodeObject>;
 Q_DECLARE_METATYPE(EpisodePtr)
 
-class DownloadedController;
+class DownloadListController;
 
 // The row of one downloaded or partly downloaded episode: thumbnail, title, progress
 // bar, size or state text, speed, the download/pause button, and for a finished file
@@ -33,7 +33,7 @@ public:
         Finished, // no download button; play and detail instead
     };
 
-    explicit DownloadingCell(DownloadedController *list, QObject *parent = nullptr);
+    explicit DownloadingCell(DownloadListController *list, QObject *parent = nullptr);
 
     static QSizeF cellSize();
     QSizeF getSize() const override { return cellSize(); }
@@ -62,7 +62,7 @@ public:
     EpisodePtr item() const { return m_item; }
 
 private:
-    QPointer<DownloadedController> m_list;
+    QPointer<DownloadListController> m_list;
     EpisodePtr m_item;
     JXFilmObject m_film;
     QString m_title;
