@@ -73,6 +73,7 @@ void DownloadListController::loadRows(const std::function<void(JXEpisodeObject &
     m_listItem.clear();
     m_rowOf.clear();
     m_films.clear();
+    m_titles.clear();
     Section section;
     section.reserve(rows.size());
     for (const std::shared_ptr<JXEpisodeObject> &row : rows) {
@@ -149,7 +150,19 @@ JXFilmObject DownloadListController::filmOf(const JXEpisodeObject &episode) cons
 
 QString DownloadListController::titleOf(const JXEpisodeObject &episode) const
 {
-    return DownloadingCell::getFilmName(episode, filmOf(episode));
+    const QString id = episode.getID();
+    auto found = m_titles.constFind(id);
+    if (found == m_titles.cend())
+        found = m_titles.insert(id, DownloadingCell::getFilmName(episode, filmOf(episode)));
+    return *found;
+}
+
+QString DownloadListController::thumbOf(const JXEpisodeObject &episode) const
+{
+    const auto found = m_films.constFind(episode.filmId().value_or(QString()));
+    if (found != m_films.cend())
+        return found->thumbImage.value_or(QString());
+    return filmOf(episode).thumbImage.value_or(QString());
 }
 
 QString DownloadListController::speedTextOf(const JXEpisodeObject &episode) const

@@ -34,6 +34,7 @@ public:
     // What the rows ask.
     JXFilmObject filmOf(const JXEpisodeObject &episode) const;
     QString titleOf(const JXEpisodeObject &episode) const;
+    QString thumbOf(const JXEpisodeObject &episode) const;
     QString speedTextOf(const JXEpisodeObject &episode) const;
     // The row's buttons.
     void clickDownloadOrPause(const EpisodePtr &episode);
@@ -69,6 +70,7 @@ private:
     QList<EpisodePtr> m_listItem;
     QHash<QString, int> m_rowOf;
     mutable QHash<QString, JXFilmObject> m_films;
+    mutable QHash<QString, QString> m_titles;
     QHash<QString, DownloadSpeedMeter> m_meters;
     QElapsedTimer m_clock;
     int m_reloads = 0;
