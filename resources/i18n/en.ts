@@ -601,5 +601,17 @@
         <source>No films yet</source>
         <translation>No films yet</translation>
     </message>
+    <message>
+        <source>Films</source>
+        <translation>Films</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>Downloading</translation>
+    </message>
+    <message>
+        <source>Could not load data</source>
+        <translation>Could not load data</translation>
+    </message>
 </context>
 </TS>

@@ -787,5 +787,17 @@
         <source>No films yet</source>
         <translation>Chưa có phim nào</translation>
     </message>
+    <message>
+        <source>Films</source>
+        <translation>Phim</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>Đang tải</translation>
+    </message>
+    <message>
+        <source>Could not load data</source>
+        <translation>Không tải được dữ liệu</translation>
+    </message>
 </context>
 </TS>

@@ -271,6 +271,32 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return page->collectionView()->model()->rowCount() == 4; }));
     }
 
+    // A row keeps its still parts between paints, yet shows every change of its record:
+    // a progress report moves the bar, a tick fills the edit mark.
+    void rowLookFollowsItsRecord()
+    {
+        makeRow("9001", "0.1", "1", "0");
+        auto page = openPage();
+        BaseCollectionView *view = page->collectionView();
+        QVERIFY(waitFor([&] { return view->model()->rowCount() == 1; }));
+        const QRectF cell = view->visualRect(view->model()->index(0, 0));
+        const QRectF bar = DownloadingCell::barRect(cell);
+        const QPoint late(int(bar.left() + bar.width() * 0.8), int(bar.center().y()));
+        // Inside the edit mark, below its check.
+        const QPoint tick = DownloadingCell::tickRect(cell).center().toPoint() + QPoint(0, 7);
+        const auto colourAt
+            = [&](QPoint at) { return QColor(view->viewport()->grab().toImage().pixel(at)); };
+        const QColor orange = JXColor::orangeColor();
+        QVERIFY(colourAt(late) != orange);
+        page->controller()->updateCellWithProgress("9001", 0.9f);
+        QVERIFY(waitFor([&] { return colourAt(late) == orange; }));
+
+        page->editHandle(true);
+        QVERIFY(waitFor([&] { return colourAt(tick) != orange && colourAt(tick).value() < 100; }));
+        page->controller()->didSelectItemAtIndexPath({ 0, 0 });
+        QVERIFY(waitFor([&] { return colourAt(tick) == orange; }));
+    }
+
     void editSelectAllAndDelete()
     {
         for (const char *id : { "9001", "9002", "9003" })

@@ -94,6 +94,65 @@ public:
     }
 };
 
+// A section title painted across the list.
+class TitleHeader : public BaseCollectionReusableView
+{
+    Q_OBJECT
+public:
+    static inline const QColor kBackground { 40, 44, 52 };
+    QString title;
+    int selects = 0;
+    void configHeader(const QVariant &item) override { title = item.toString(); }
+    void selectHeader() override { ++selects; }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option) const override
+    {
+        painter->fillRect(option.rect, kBackground);
+        painter->setPen(JXColor::orangeColor());
+        painter->setFont(JXFontFormat::boldFontWithSize(14));
+        painter->drawText(option.rect.adjusted(12, 0, -12, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          title);
+    }
+};
+
+// A header made of a live widget.
+class LiveHeader : public BaseCollectionReusableView
+{
+    Q_OBJECT
+public:
+    LiveHeader() { setLiveView(new QLabel(QStringLiteral("live"))); }
+    QSizeF getSize() const override { return { 375, 80 }; }
+};
+
+// A grid whose sections have a header where their title is not empty.
+class SectionedController : public GridController
+{
+    Q_OBJECT
+public:
+    using GridController::GridController;
+    QStringList titles;
+    bool live = false;
+    void registerNibWithCollection(BaseCollectionView *view) override
+    {
+        GridController::registerNibWithCollection(view);
+        registerHeader(new TitleHeader);
+        registerHeader(new LiveHeader);
+    }
+    BaseCollectionReusableView *viewForSupplementaryElementOfKind(int section) override
+    {
+        if (live && section == 0)
+            return headerWithIdentifier(QStringLiteral("LiveHeader"));
+        BaseCollectionReusableView *header = headerWithIdentifier(QStringLiteral("TitleHeader"));
+        header->configHeader(titles.value(section));
+        return header;
+    }
+    QSizeF referenceSizeForHeaderInSection(int section) const override
+    {
+        if (live && section == 0)
+            return headerWithIdentifier(QStringLiteral("LiveHeader"))->getSize();
+        return titles.value(section).isEmpty() ? QSizeF() : QSizeF(375, 36);
+    }
+};
+
 class RowCell : public BaseTableViewCell
 {
     Q_OBJECT
@@ -310,6 +369,100 @@ private Q_SLOTS:
         QCOMPARE(grid.controller->selected, QList<JXIndexPath> { JXIndexPath({ 1, 1 }) });
         // The wide row of another cell class has that class's size.
         QCOMPARE(grid.view->visualRect(grid.controller->index(0)).size(), QSize(300, 40));
+    }
+
+    // A section's header is a row of its own across the list, before the section's
+    // items; sections without one, and their items, keep their places.
+    void sectionHeaders()
+    {
+        DeviceProfile::setWindowSize({ 375, 667 });
+        QWidget window;
+        window.resize(375, 667);
+        auto *view = new BaseCollectionView(&window);
+        view->setGeometry(window.rect());
+        auto *controller = new SectionedController(&window);
+        controller->titles = QStringList { "Mới cập nhật", "Trống", "" };
+        controller->initWithTargetCollection(view);
+        QAbstractItemModelTester tester(controller,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        controller->updateCollectionViewWithListItem({ { "a", "b" }, {}, { "c" } });
+        window.show();
+        QTRY_COMPARE(controller->rowCount(), 5);
+        QCOMPARE(controller->sectionOfHeaderRow(0), 0);
+        QCOMPARE(controller->sectionOfHeaderRow(3), 1);
+        QCOMPARE(controller->sectionOfHeaderRow(1), -1);
+        QCOMPARE(controller->sectionOfHeaderRow(4), -1);
+        QCOMPARE(controller->indexPathForRow(1), (JXIndexPath { 0, 0 }));
+        QCOMPARE(controller->indexPathForRow(4), (JXIndexPath { 2, 0 }));
+        QVERIFY(!controller->indexPathForRow(3).isValid());
+        QCOMPARE(controller->indexForIndexPath({ 2, 0 }).row(), 4);
+        QCOMPARE(controller->itemAtIndexPath({ 0, 1 }), QVariant("b"));
+        QVERIFY(!controller->index(0).data(BaseCollectionController::ItemRole).isValid());
+        QVERIFY(!controller->indexForHeaderInSection(2).isValid());
+
+        const QRect header = view->visualRect(controller->indexForHeaderInSection(0));
+        QCOMPARE(header, QRect(0, 0, view->headerWidth(), 36));
+        QVERIFY(view->headerWidth() > 300);
+        const auto rectOf = [&](int section, int row) {
+            return view->visualRect(controller->indexForIndexPath({ section, row }));
+        };
+        QCOMPARE(rectOf(0, 0).topLeft(), QPoint(0, 36));
+        QCOMPARE(rectOf(0, 1).topLeft(), QPoint(109, 36));
+        // The empty section's header starts a line, and so does the next section.
+        QCOMPARE(view->visualRect(controller->indexForHeaderInSection(1)).topLeft(),
+                 QPoint(0, 36 + 190));
+        QCOMPARE(rectOf(2, 0).topLeft(), QPoint(0, 36 + 190 + 36));
+
+        // A tap on a header goes to the header, not to the item choice.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, header.center());
+        auto *title = static_cast<TitleHeader *>(
+            controller->headerWithIdentifier(QStringLiteral("TitleHeader")));
+        QCOMPARE(title->selects, 1);
+        QVERIFY(controller->selected.isEmpty());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rectOf(2, 0).center());
+        QCOMPARE(controller->selected, QList<JXIndexPath> { JXIndexPath({ 2, 0 }) });
+
+        // Drawn: the header's colour fills its row.
+        const QImage shot = view->viewport()->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(header.right() - 4, header.top() + 4)),
+                 TitleHeader::kBackground);
+        QVERIFY(QColor(shot.pixel(4, 36 + 190 + 36 + 4)) != TitleHeader::kBackground);
+        QVERIFY(window.grab().save(uiOutputDir() + "/ui-list-headers-phone.png"));
+
+        // A section that gains a header on a reload gets its row.
+        controller->titles[2] = QStringLiteral("Cuối");
+        controller->reloadCollectionView();
+        QTRY_COMPARE(controller->rowCount(), 6);
+        QCOMPARE(controller->sectionOfHeaderRow(4), 2);
+        QCOMPARE(controller->indexPathForRow(5), (JXIndexPath { 2, 0 }));
+    }
+
+    // A header with live controls keeps its widget over its row, through scrolling,
+    // and hides it when the header goes.
+    void liveHeader()
+    {
+        DeviceProfile::setWindowSize({ 375, 667 });
+        QWidget window;
+        window.resize(375, 667);
+        auto *view = new BaseCollectionView(&window);
+        view->setGeometry(window.rect());
+        auto *controller = new SectionedController(&window);
+        controller->live = true;
+        controller->initWithTargetCollection(view);
+        controller->updateCollectionViewWithListItem(films(60));
+        window.show();
+        QTRY_COMPARE(controller->rowCount(), 61);
+        QWidget *live = controller->headerWithIdentifier(QStringLiteral("LiveHeader"))->liveView();
+        QCOMPARE(live->parentWidget(), view->viewport());
+        QTRY_COMPARE(live->geometry(), view->visualRect(controller->indexForHeaderInSection(0)));
+        QCOMPARE(live->height(), 80);
+        QVERIFY(live->isVisible());
+        view->verticalScrollBar()->setValue(50);
+        QTRY_COMPARE(live->y(), -50);
+        controller->live = false;
+        controller->reloadCollectionView();
+        QTRY_COMPARE(controller->rowCount(), 60);
+        QTRY_VERIFY(!live->isVisible());
     }
 
     void pullToRefresh_data()

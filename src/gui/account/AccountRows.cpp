@@ -65,43 +65,55 @@ QSize AccountRow::sizeHint() const
 void AccountRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (isDown())
-        painter.fillRect(rect(), JXColor::selectionColor());
-    painter.fillRect(QRect(12, height() - 1, width() - 12, 1), QColor(255, 255, 255, 20));
+    paintRow(&painter, rect(), font(), text(), m_detail, m_iconName, m_disclosure, m_trailing,
+             isDown());
+}
+
+void AccountRow::paintRow(QPainter *painter, const QRect &rect, const QFont &font,
+                          const QString &title, const QString &detail, const QString &iconName,
+                          bool disclosure, int trailing, bool down)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const int height = rect.height();
+    painter->translate(rect.topLeft());
+    if (down)
+        painter->fillRect(QRect(0, 0, rect.width(), height), JXColor::selectionColor());
+    painter->fillRect(QRect(12, height - 1, rect.width() - 12, 1), QColor(255, 255, 255, 20));
     int left = 14;
-    if (!m_iconName.isEmpty() && JXImage::exists(m_iconName)) {
-        const QPixmap icon = JXImage::named(m_iconName, QSize(20, 20), QColor(255, 255, 255, 200));
-        painter.drawPixmap(left, (height() - 20) / 2, icon);
+    if (!iconName.isEmpty() && JXImage::exists(iconName)) {
+        const QPixmap icon = JXImage::named(iconName, QSize(20, 20), QColor(255, 255, 255, 200));
+        painter->drawPixmap(left, (height - 20) / 2, icon);
         left += 32;
     }
-    int right = width() - 12 - m_trailing;
-    if (m_disclosure) {
-        painter.setPen(QPen(JXColor::grayColor(), 1.6));
-        const int cx = right - 4, cy = height() / 2;
-        painter.drawPolyline(
+    int right = rect.width() - 12 - trailing;
+    if (disclosure) {
+        painter->setPen(QPen(JXColor::grayColor(), 1.6));
+        const int cx = right - 4, cy = height / 2;
+        painter->drawPolyline(
             QPolygon({ QPoint(cx - 4, cy - 5), QPoint(cx, cy), QPoint(cx - 4, cy + 5) }));
         right -= 18;
     }
-    painter.setFont(font());
-    const QFontMetrics metrics(font());
+    painter->setFont(font);
+    const QFontMetrics metrics(font);
     int detailWidth = 0;
-    if (!m_detail.isEmpty()) {
+    if (!detail.isEmpty()) {
         // The detail may take what the title leaves, but never less than half.
         const int available = right - left;
-        const int titleNeed = metrics.horizontalAdvance(text()) + 10;
-        detailWidth = qMin(metrics.horizontalAdvance(m_detail) + 2,
+        const int titleNeed = metrics.horizontalAdvance(title) + 10;
+        detailWidth = qMin(metrics.horizontalAdvance(detail) + 2,
                            qMax(available / 2, available - titleNeed));
-        painter.setPen(QColor(255, 255, 255, 150));
-        painter.drawText(QRect(right - detailWidth, 0, detailWidth, height()),
-                         Qt::AlignRight | Qt::AlignVCenter,
-                         metrics.elidedText(m_detail, Qt::ElideRight, detailWidth));
+        painter->setPen(QColor(255, 255, 255, 150));
+        painter->drawText(QRect(right - detailWidth, 0, detailWidth, height),
+                          Qt::AlignRight | Qt::AlignVCenter,
+                          metrics.elidedText(detail, Qt::ElideRight, detailWidth));
         detailWidth += 10;
     }
-    painter.setPen(QColor(255, 255, 255, 215));
+    painter->setPen(QColor(255, 255, 255, 215));
     const int titleWidth = qMax(0, right - detailWidth - left);
-    painter.drawText(QRect(left, 0, titleWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(text(), Qt::ElideRight, titleWidth));
+    painter->drawText(QRect(left, 0, titleWidth, height), Qt::AlignLeft | Qt::AlignVCenter,
+                      metrics.elidedText(title, Qt::ElideRight, titleWidth));
+    painter->restore();
 }
 
 AccountSwitch::AccountSwitch(QWidget *parent)

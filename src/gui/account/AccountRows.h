@@ -5,6 +5,7 @@
 #include <functional>
 
 class QLabel;
+class QPainter;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -27,6 +28,11 @@ public:
     void setTrailingWidth(int width);
 
     QSize sizeHint() const override;
+
+    // Draws a row into rect; painted lists share the rows' look this way.
+    static void paintRow(QPainter *painter, const QRect &rect, const QFont &font,
+                         const QString &title, const QString &detail, const QString &iconName,
+                         bool disclosure, int trailing = 0, bool down = false);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

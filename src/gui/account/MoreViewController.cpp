@@ -5,12 +5,14 @@
 #include "JXAboutViewController.h"
 #include "JXMoreViewController.h"
 #include "JXSettingViewController.h"
+#include "MoreController.h"
 #include "account/JXUserObject.h"
 #include "app/BaseNavigationController.h"
 #include "app/JXShowLoginViewHelper.h"
 #include "base/AppConfig.h"
 #include "base/LocalizationSystem.h"
 #include "base/NotificationManager.h"
+#include "ui/BaseCollectionView.h"
 #include "ui/JXAlertView.h"
 #include "ui/JXColor.h"
 #include "ui/JXFontFormat.h"
@@ -71,41 +73,16 @@ void MoreViewController::setRegisteredFilmsOpener(Opener opener)
 void MoreViewController::viewDidLoad()
 {
     JXBaseViewController::viewDidLoad();
-    QVBoxLayout *column = AccountRows::screenColumn(this);
-
-    // The large header; section headers are drawn here, one label per section.
-    auto *header = new QWidget(this);
-    header->setMinimumHeight(150);
-    auto *headerColumn = new QVBoxLayout(header);
-    headerColumn->setAlignment(Qt::AlignCenter);
-    m_labelName = AccountRows::textLabel({}, 18, header, true);
-    m_labelEmail = AccountRows::greyLabel(13, header);
-    m_buttonLogin = AccountRows::actionButton({}, header);
-    connect(m_buttonLogin, &QPushButton::clicked, this,
-            [this] { JXShowLoginViewHelper::shareInstance().showLoginViewOnView(window()); });
-    for (QWidget *w : { static_cast<QWidget *>(m_labelName), static_cast<QWidget *>(m_labelEmail),
-                        static_cast<QWidget *>(m_buttonLogin) })
-        headerColumn->addWidget(w, 0, Qt::AlignHCenter);
-    column->addWidget(header);
-
-    for (int section = 0; section < 4; ++section) {
-        QLabel *title = AccountRows::sectionHeader({}, this);
-        m_sectionHeaders << title;
-        column->addWidget(title);
-        QList<AccountRow *> rows;
-        const int count = section < 3 ? int(items()[section].size()) : 1;
-        for (int r = 0; r < count; ++r) {
-            auto *cell = new AccountRow({}, this);
-            if (section < 3)
-                cell->setIconName(QString::fromLatin1(items()[section][r].icon));
-            connect(cell, &AccountRow::clicked, this,
-                    [this, section, r] { didSelectItem(section, r); });
-            column->addWidget(cell);
-            rows << cell;
-        }
-        m_rows << rows;
-    }
-    column->addStretch(1);
+    AccountRows::styleScreen(this);
+    m_collectionView = new BaseCollectionView(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, JXNavigationBar::kBarHeight, 0, 0);
+    layout->addWidget(m_collectionView);
+    m_controller = new MoreController(this);
+    m_controller->initWithTargetCollection(m_collectionView);
+    m_controller->setOwnerViewController(this);
+    m_controller->setOnSelect(
+        [this](const JXIndexPath &path) { didSelectItem(path.section, path.row); });
 
     auto reload = [this](const QVariant &) { reloadDataUserInfor(); };
     NotificationManager::registerNotificationWhenUserDidLoginOnServer(this, reload);
@@ -129,64 +106,62 @@ void MoreViewController::setupData()
     const QStringList titles = { JXLocalizedString(QStringLiteral("PERSONAL")),
                                  JXLocalizedString(QStringLiteral("SYSTEM")),
                                  JXLocalizedString(QStringLiteral("ABOUT")), QString() };
-    for (int section = 0; section < 4; ++section) {
-        m_sectionHeaders[section]->setText(titles[section]);
-        m_sectionHeaders[section]->setVisible(!titles[section].isEmpty());
-        for (int r = 0; r < m_rows[section].size(); ++r) {
-            QString text;
-            if (section < 3) {
-                const Item &item = items()[section][r];
-                text = item.localised ? JXLocalizedString(QString::fromLatin1(item.title))
-                                      : QString::fromLatin1(item.title);
-            } else {
-                text = JXLocalizedString(JXUserObject::sharedInstance().checkIsLogin()
-                                             ? QStringLiteral("Logout")
-                                             : QStringLiteral("Login"));
-            }
-            m_rows[section][r]->setText(text);
+    BaseCollectionController::Items sections;
+    for (int section = 0; section < 3; ++section) {
+        BaseCollectionController::Section rows;
+        for (const Item &item : items()[section]) {
+            const QString title = item.localised
+                ? JXLocalizedString(QString::fromLatin1(item.title))
+                : QString::fromLatin1(item.title);
+            rows << QVariantMap { { QStringLiteral("title"), title },
+                                  { QStringLiteral("icon"), QString::fromLatin1(item.icon) } };
         }
+        sections << rows;
     }
     // The invitation dialog of the social network does not exist here.
-    m_rows[0][0]->setDetail(JXLocalizedString(QStringLiteral("Not available")));
+    QVariantMap invite = sections[0][0].toMap();
+    invite.insert(QStringLiteral("detail"), JXLocalizedString(QStringLiteral("Not available")));
+    sections[0][0] = invite;
+    const QString login = JXLocalizedString(JXUserObject::sharedInstance().checkIsLogin()
+                                                ? QStringLiteral("Logout")
+                                                : QStringLiteral("Login"));
+    sections << BaseCollectionController::Section { QVariantMap {
+        { QStringLiteral("title"), login }, { QStringLiteral("icon"), QString() } } };
+    m_controller->setupData(sections, titles);
     navigationBar()->title()->setText(JXLocalizedString(QStringLiteral("More")));
 }
 
 void MoreViewController::reloadDataUserInfor()
 {
-    JXUserObject &user = JXUserObject::sharedInstance();
-    const bool signedIn = user.checkIsLogin();
-    m_labelName->setText(user.getNameOfUser());
-    m_labelEmail->setText(user.getEmailOfUser());
-    m_labelName->setVisible(signedIn);
-    m_labelEmail->setVisible(signedIn);
-    m_buttonLogin->setVisible(!signedIn);
-    m_buttonLogin->setText(JXLocalizedString(QStringLiteral("Login")));
+    m_controller->headerMoreView()->reloadDataUserInfor();
     setupData();
+}
+
+QLabel *MoreViewController::labelNameUser() const
+{
+    return m_controller->headerMoreView()->labelNameUser();
+}
+
+QPushButton *MoreViewController::buttonLogin() const
+{
+    return m_controller->headerMoreView()->buttonLogin();
 }
 
 QStringList MoreViewController::sectionTitles() const
 {
-    QStringList titles;
-    for (QLabel *label : m_sectionHeaders)
-        titles << label->text();
-    return titles;
+    return m_controller->listSectionTitle();
 }
 
 QList<QStringList> MoreViewController::rowTitles() const
 {
     QList<QStringList> titles;
-    for (const auto &rows : m_rows) {
+    for (const BaseCollectionController::Section &rows : m_controller->items()) {
         QStringList section;
-        for (AccountRow *cell : rows)
-            section << cell->text();
+        for (const QVariant &row : rows)
+            section << row.toMap().value(QStringLiteral("title")).toString();
         titles << section;
     }
     return titles;
-}
-
-AccountRow *MoreViewController::row(int section, int r) const
-{
-    return section >= 0 && section < m_rows.size() ? m_rows[section].value(r) : nullptr;
 }
 
 void MoreViewController::didSelectItem(int section, int r)

@@ -4,7 +4,8 @@
 
 #include <functional>
 
-class AccountRow;
+class BaseCollectionView;
+class MoreController;
 class QLabel;
 class QPushButton;
 
@@ -25,11 +26,12 @@ public:
     // The section titles and each section's row titles, in order.
     QStringList sectionTitles() const;
     QList<QStringList> rowTitles() const;
-    AccountRow *row(int section, int row) const;
     void didSelectItem(int section, int row);
 
-    QLabel *labelNameUser() const { return m_labelName; }
-    QPushButton *buttonLogin() const { return m_buttonLogin; }
+    QLabel *labelNameUser() const;
+    QPushButton *buttonLogin() const;
+    MoreController *controller() const { return m_controller; }
+    BaseCollectionView *collectionView() const { return m_collectionView; }
 
 protected:
     void viewDidLoad() override;
@@ -38,9 +40,6 @@ private:
     void reloadDataUserInfor();
     void setupData();
 
-    QList<QLabel *> m_sectionHeaders;
-    QList<QList<AccountRow *>> m_rows;
-    QLabel *m_labelName = nullptr;
-    QLabel *m_labelEmail = nullptr;
-    QPushButton *m_buttonLogin = nullptr;
+    BaseCollectionView *m_collectionView = nullptr;
+    MoreController *m_controller = nullptr;
 };

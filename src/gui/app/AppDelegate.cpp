@@ -7,8 +7,10 @@
 #include "JXTabarViewController.h"
 #include "LoadingViewController.h"
 #include "PlayerLifecycle.h"
+#include "account/AccountRows.h"
 #include "account/CommentCoolDown.h"
 #include "account/LoginState.h"
+#include "account/MoreViewController.h"
 #include "account/OAuthSignIn.h"
 #include "analytics/JXFacebookHelper.h"
 #include "application/ApplicationLayers.h"
@@ -24,6 +26,7 @@
 #include "device/DeviceHelper.h"
 #include "device/DeviceProfile.h"
 #include "downloads/DLManager.h"
+#include "downloads/RegistedNotifiFilmViewController.h"
 #include "model/DetailFilmObject.h"
 #include "model/JsonValue.h"
 #include "push/PushInbox.h"
@@ -500,6 +503,10 @@ void AppDelegate::installAccountOpeners()
         [](QWidget *owner) { JXShowLoginViewHelper::shareInstance().showLoginViewOnView(owner); });
     JXCommentText::setLoginOpener(
         [] { JXShowLoginViewHelper::shareInstance().showLoginViewOnView(nullptr); });
+    // The second More screen's registered films, pushed on its stack.
+    MoreViewController::setRegisteredFilmsOpener([](BaseViewController *owner) {
+        AccountRows::presentScreen(owner, new RegistedNotifiFilmViewController, QSize(600, 600));
+    });
     // Social sign-in pages open in the system browser.
     OAuthSignIn::setBrowserOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); });
 }

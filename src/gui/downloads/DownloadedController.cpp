@@ -1,68 +1,41 @@
 #include "DownloadedController.h"
 
-#include "detail/EpisodeLinkResolver.h"
-#include "detail/PlayerOpener.h"
-#include "model/LinkDownloadObject.h"
-
-#include "account/JXUserObject.h"
-#include "app/AppDelegate.h"
 #include "base/AlertPresenter.h"
-#include "base/DownloadPath.h"
 #include "base/LocalizationSystem.h"
 #include "base/Logging.h"
-#include "base/NotificationManager.h"
-#include "device/DeviceHelper.h"
 #include "downloads/DLManager.h"
-#include "model/LinkDownloadObject.h"
 #include "store/JXDatabaseHelper.h"
-#include "ui/BaseCollectionView.h"
-#include "ui/JXColor.h"
 
-#include <QFileInfo>
 #include <QPointer>
-
-namespace {
-
-DownloadedController::PlayOpener &playOpener()
-{
-    static DownloadedController::PlayOpener opener;
-    return opener;
-}
-
-bool isRunning(const QString &episodeId)
-{
-    return DLManager::shareInstance().operationsDictionay().contains(episodeId);
-}
-
-} // namespace
+#include <QSet>
 
 DownloadedController::DownloadedController(QObject *parent)
-    : BaseCollectionController(parent)
+    : DownloadListController(parent)
 {
-    m_clock.start();
-}
-
-DownloadedController::~DownloadedController()
-{
-    for (const EpisodePtr &episode : std::as_const(m_listItem))
-        if (isRunning(episode->getID()))
-            DLManager::shareInstance().removeHandlerWithEpID(episode->getID());
 }
 
 void DownloadedController::registerNibWithCollection(BaseCollectionView *collectionView)
 {
-    QPalette palette = collectionView->palette();
-    palette.setColor(QPalette::Base, JXColor::backgroundColor());
-    collectionView->setPalette(palette);
-    // Every row has one size: the view need not ask 2,000 rows for theirs.
-    collectionView->setUniformItemSizes(true);
-    registerCell(new DownloadingCell(this));
+    DownloadListController::registerNibWithCollection(collectionView);
+    registerHeader(new HeaderListFilmDownloaded);
 }
 
-QString DownloadedController::getCellIdentifierWithItem(const QVariant &item) const
+BaseCollectionReusableView *DownloadedController::viewForSupplementaryElementOfKind(int section)
 {
-    Q_UNUSED(item)
-    return QStringLiteral("DownloadingCell");
+    if (section != 0 || listItem().isEmpty())
+        return nullptr;
+    BaseCollectionReusableView *header
+        = headerWithIdentifier(QStringLiteral("HeaderListFilmDownloaded"));
+    if (header)
+        header->configHeader(QStringLiteral("Phim đang tải"));
+    return header;
+}
+
+QSizeF DownloadedController::referenceSizeForHeaderInSection(int section) const
+{
+    Q_UNUSED(section)
+    // The header that leads to the "Downloading" screen is kept out of sight.
+    return {};
 }
 
 void DownloadedController::getData()
@@ -71,193 +44,30 @@ void DownloadedController::getData()
         return;
     // Ticks survive a re-read, so a download finishing mid-edit does not undo the user's choice.
     QSet<QString> ticked;
-    for (const EpisodePtr &episode : std::as_const(m_listItem))
+    for (const EpisodePtr &episode : listItem())
         if (episode->isSelected())
             ticked.insert(episode->getID());
-    const RecordList<JXEpisodeObject> rows = JXDatabaseHelper::getAllDownloading();
-    m_listItem.clear();
-    m_rowOf.clear();
-    m_films.clear();
-    Section section;
-    section.reserve(rows.size());
-    for (const std::shared_ptr<JXEpisodeObject> &row : rows) {
-        const QString id = row->getID();
-        // Finished only when the engine marked it so, never while it still writes.
-        if (isRunning(id))
-            row->setIsDownloaded(QStringLiteral("0"));
-        else
-            m_meters.remove(id);
-        row->setIsEditting(m_isEditting);
-        row->setIsSelected(m_isEditting && ticked.contains(id));
-        m_rowOf.insert(id, int(m_listItem.size()));
-        m_listItem.append(row);
-        section.append(QVariant::fromValue(EpisodePtr(row)));
-    }
-    ++m_reloads;
-    updateCollectionViewWithListItem({ section });
-    attachListeners();
-}
-
-void DownloadedController::attachListeners()
-{
-    QPointer<DownloadedController> self(this);
-    for (const QString &id : DLManager::shareInstance().operationsDictionay().keys()) {
-        if (rowOf(id) < 0)
-            continue;
-        DLManager::attachListenerWithObject(
-            [self](const QString &episodeId, float fraction) {
-                if (self)
-                    self->updateCellWithProgress(episodeId, fraction);
-            },
-            {}, id);
-    }
-}
-
-void DownloadedController::updateCellWithProgress(const QString &episodeId, float fraction)
-{
-    const int row = rowOf(episodeId);
-    if (row < 0)
-        return;
-    const EpisodePtr &episode = m_listItem.at(row);
-    episode->setLastDownload(QString::asprintf("%f", double(fraction)));
-    episode->setIsDownloading(QStringLiteral("1"));
-    episode->setIsDownloaded(QStringLiteral("0"));
-    double total = episode->totalByte().value_or(QString()).toDouble();
-    if (total <= 0) {
-        if (const auto link
-            = DLManager::shareInstance().linkDownloadsDictionay().value(episodeId)) {
-            total = double(link->totalbyte());
-            episode->setTotalByte(QString::asprintf("%f", total));
-        }
-    }
-    m_meters[episodeId].addSample(m_clock.elapsed(), qint64(double(fraction) * total));
-    ++m_progressUpdates;
-    const QModelIndex changed = indexForIndexPath({ 0, row });
-    Q_EMIT dataChanged(changed, changed);
-}
-
-JXFilmObject DownloadedController::filmOf(const JXEpisodeObject &episode) const
-{
-    const QString id = episode.filmId().value_or(QString());
-    auto found = m_films.constFind(id);
-    if (found == m_films.cend())
-        found
-            = m_films.insert(id, JXDatabaseHelper::getFilmFromFilmID(id).value_or(JXFilmObject {}));
-    return *found;
-}
-
-QString DownloadedController::titleOf(const JXEpisodeObject &episode) const
-{
-    return DownloadingCell::getFilmName(episode, filmOf(episode));
-}
-
-QString DownloadedController::speedTextOf(const JXEpisodeObject &episode) const
-{
-    return m_meters.value(episode.getID()).text();
-}
-
-void DownloadedController::clickDownloadOrPause(const EpisodePtr &episode)
-{
-    const QString id = episode->getID();
-    if (!DeviceHelper::detectInternet()) {
-        AlertPresenter::show(JXLocalizedString(QStringLiteral("Network error")),
-                             JXLocalizedString(QStringLiteral(
-                                 "Can not connect to server. Please check your network")),
-                             { JXLocalizedString(QStringLiteral("Dismiss")) });
-        if (!isRunning(id))
-            JXDatabaseHelper::updateOneEpisodeStateIsDownloadFromEpID(id, QStringLiteral("0"));
-        return;
-    }
-    const DownloadingCell::ButtonState state = DownloadingCell::buttonState(*episode);
-    if (state == DownloadingCell::ButtonState::Pause
-        || state == DownloadingCell::ButtonState::Waiting) {
-        // A queued episode leaves the queue the same way.
-        DLManager::shareInstance().pauseDownloadEpisodeWithID(id);
-        return;
-    }
-    if (state != DownloadingCell::ButtonState::Download)
-        return;
-    // The engine holds the login gate and its alert.
-    const JXFilmObject film = filmOf(*episode);
-    DLManager::shareInstance().downloadWithFilmID(
-        film.id_film.value_or(episode->filmId().value_or(QString())), id,
-        episode->id_season().value_or(QStringLiteral("0")));
-    if (JXUserObject::sharedInstance().checkIsLogin() && rowOf(id) >= 0) {
-        // Busy at once; the engine's notices correct it if the link is refused.
-        episode->setIsDownloading(QStringLiteral("1"));
-        const QModelIndex changed = indexForIndexPath({ 0, rowOf(id) });
-        Q_EMIT dataChanged(changed, changed);
-    }
-}
-
-void DownloadedController::clickInfo(const EpisodePtr &episode)
-{
-    const QString filmId = filmOf(*episode).id_film.value_or(episode->filmId().value_or(QString()));
-    if (!filmId.isEmpty())
-        AppDelegate::openFilmDetail(filmId);
-}
-
-QString DownloadedController::fileOf(const JXEpisodeObject &episode)
-{
-    const QString stored = episode.path().value_or(QString());
-    if (stored.isEmpty())
-        return {};
-    // The stored path only lends its extension: the file is always the episode's own in Documents.
-    const QString file = DownloadPath::getPathWithURL(stored, episode.getID());
-    return QFileInfo::exists(file) ? file : QString();
-}
-
-void DownloadedController::play(const EpisodePtr &episode)
-{
-    const std::shared_ptr<JXEpisodeObject> fresh
-        = JXDatabaseHelper::getOneEpisodeFromEpID(episode->getID());
-    if (!fresh)
-        return;
-    if (!fresh->id_season().has_value())
-        fresh->setId_season(QStringLiteral("0"));
-    const QString file = fileOf(*fresh);
-    if (file.isEmpty()) {
-        AlertPresenter::show(
-            JXLocalizedString(QStringLiteral("Error")),
-            JXLocalizedString(QStringLiteral("Download Fail. Could not load data!")),
-            { JXLocalizedString(QStringLiteral("Dismiss")) });
-        return;
-    }
-    const QString title = titleOf(*fresh);
-    if (playOpener()) {
-        playOpener()(fresh, file, title);
-        return;
-    }
-    // The player screen, on the episode's own file (never the stored path as such).
-    if (const std::shared_ptr<LinkDownloadObject> link
-        = EpisodeLinkResolver::localLink(fresh->getID())) {
-        link->setLinkSource(file);
-        link->setFilmName(title);
-        PlayerOpener::openLink(link, nullptr, nullptr);
-    }
-}
-
-void DownloadedController::setPlayOpener(PlayOpener opener)
-{
-    playOpener() = std::move(opener);
+    loadRows([this, &ticked](JXEpisodeObject &row) {
+        row.setIsEditting(m_isEditting);
+        row.setIsSelected(m_isEditting && ticked.contains(row.getID()));
+    });
 }
 
 void DownloadedController::didSelectItemAtIndexPath(const JXIndexPath &indexPath)
 {
-    if (!m_isEditting || indexPath.row < 0 || indexPath.row >= m_listItem.size())
+    if (!m_isEditting || indexPath.row < 0 || indexPath.row >= listItem().size())
         return;
-    const EpisodePtr &episode = m_listItem.at(indexPath.row);
+    const EpisodePtr &episode = listItem().at(indexPath.row);
     episode->setIsSelected(!episode->isSelected());
     if (!episode->isSelected() && m_onUntick)
         m_onUntick();
-    const QModelIndex changed = indexForIndexPath(indexPath);
-    Q_EMIT dataChanged(changed, changed);
+    rowChanged(indexPath.row);
 }
 
 void DownloadedController::updateStateEdit(bool editing)
 {
     m_isEditting = editing;
-    for (const EpisodePtr &episode : std::as_const(m_listItem)) {
+    for (const EpisodePtr &episode : listItem()) {
         episode->setIsEditting(editing);
         if (!editing)
             episode->setIsSelected(false);
@@ -267,7 +77,7 @@ void DownloadedController::updateStateEdit(bool editing)
 
 void DownloadedController::selectedAll(bool selected)
 {
-    for (const EpisodePtr &episode : std::as_const(m_listItem)) {
+    for (const EpisodePtr &episode : listItem()) {
         episode->setIsEditting(true);
         episode->setIsSelected(selected);
     }
@@ -277,7 +87,7 @@ void DownloadedController::selectedAll(bool selected)
 QList<EpisodePtr> DownloadedController::getListFilmSelected() const
 {
     QList<EpisodePtr> selected;
-    for (const EpisodePtr &episode : m_listItem)
+    for (const EpisodePtr &episode : listItem())
         if (episode->isSelected())
             selected.append(episode);
     return selected;
@@ -306,7 +116,7 @@ void DownloadedController::deleteEpisodes(const QList<EpisodePtr> &episodes)
         // Stop first, so no transfer writes into a file that is being removed.
         DLManager::shareInstance().pauseDownloadEpisodeWithID(id);
         JXDatabaseHelper::deleteEpisodeWithEpisodeId(id);
-        m_meters.remove(id);
+        forgetMeter(id);
         qCInfo(lcDownloads).noquote() << "deleted download" << id;
     }
     m_deleting = false;

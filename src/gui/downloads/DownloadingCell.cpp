@@ -1,6 +1,6 @@
 #include "DownloadingCell.h"
 
-#include "DownloadedController.h"
+#include "DownloadListController.h"
 
 #include "device/DeviceHelper.h"
 #include "device/DeviceProfile.h"
@@ -62,7 +62,7 @@ QString fittedTitle(const QString &title, const QFont &font, const QRectF &box)
 
 } // namespace
 
-DownloadingCell::DownloadingCell(DownloadedController *list, QObject *parent)
+DownloadingCell::DownloadingCell(DownloadListController *list, QObject *parent)
     : BaseCollectionViewCell(parent)
     , m_list(list)
 {
@@ -177,14 +177,19 @@ void DownloadingCell::configCell(const QVariant &item)
 {
     m_item = item.value<EpisodePtr>();
     if (!m_item) {
-        m_film = {};
+        m_thumb.clear();
         m_title.clear();
         m_size.clear();
         m_speed.clear();
         return;
     }
-    m_film = m_list ? m_list->filmOf(*m_item) : JXFilmObject {};
-    m_title = m_list ? m_list->titleOf(*m_item) : getFilmName(*m_item, m_film);
+    if (m_list) {
+        m_thumb = m_list->thumbOf(*m_item);
+        m_title = m_list->titleOf(*m_item);
+    } else {
+        m_thumb.clear();
+        m_title = getFilmName(*m_item, {});
+    }
     m_size = sizeText(*m_item);
     m_state = buttonState(*m_item);
     m_speed = m_state == ButtonState::Pause && m_list ? m_list->speedTextOf(*m_item) : QString();
@@ -194,8 +199,41 @@ void DownloadingCell::paint(QPainter *painter, const QStyleOptionViewItem &optio
 {
     if (!m_item)
         return;
-    const QRectF cell(option.rect);
-    painter->save();
+    const QRect cell = option.rect;
+    const QImage image
+        = m_thumb.isEmpty() ? QImage() : ImageLoader::sharedInstance().cachedImage(m_thumb);
+    if (image.isNull() && !m_thumb.isEmpty()) {
+        QPointer<QWidget> target(viewportOf(option));
+        ImageLoader::sharedInstance().load(m_thumb, target, [target](const QImage &) {
+            if (target)
+                target->update();
+        });
+    }
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QString id = m_item->getID();
+    if (!m_layers.contains(id) && m_layers.size() >= kMaxLayers)
+        m_layers.clear();
+    Layer &layer = m_layers[id];
+    const bool editing = m_item->isEditting();
+    const bool selected = m_item->isSelected();
+    if (layer.pixmap.isNull() || layer.size != cell.size() || layer.dpr != dpr
+        || layer.state != m_state || layer.editing != editing || layer.selected != selected
+        || layer.hasImage != !image.isNull() || layer.title != m_title || layer.thumb != m_thumb) {
+        QPixmap pixmap(cell.size() * dpr);
+        pixmap.setDevicePixelRatio(dpr);
+        pixmap.fill(option.palette.color(QPalette::Base));
+        QPainter still(&pixmap);
+        paintStill(&still, QRectF(QPointF(0, 0), QSizeF(cell.size())), image);
+        still.end();
+        layer = { pixmap,  m_title, m_thumb,  cell.size(),    dpr,
+                  m_state, editing, selected, !image.isNull() };
+    }
+    painter->drawPixmap(cell.topLeft(), layer.pixmap);
+    paintProgress(painter, QRectF(cell));
+}
+
+void DownloadingCell::paintStill(QPainter *painter, const QRectF &cell, const QImage &image) const
+{
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QColor(255, 255, 255, 20));
     painter->drawLine(QPointF(cell.left() + 10, cell.bottom()),
@@ -203,16 +241,6 @@ void DownloadingCell::paint(QPainter *painter, const QStyleOptionViewItem &optio
 
     // Thumbnail.
     const QRectF thumb = thumbRect(cell);
-    const QString address = m_film.thumbImage.value_or(QString());
-    QImage image
-        = address.isEmpty() ? QImage() : ImageLoader::sharedInstance().cachedImage(address);
-    if (image.isNull() && !address.isEmpty()) {
-        QPointer<QWidget> target(viewportOf(option));
-        ImageLoader::sharedInstance().load(address, target, [target](const QImage &) {
-            if (target)
-                target->update();
-        });
-    }
     QPainterPath clip;
     clip.addRoundedRect(thumb, 4, 4);
     painter->save();
@@ -239,16 +267,9 @@ void DownloadingCell::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const QString shown = fittedTitle(m_title, titleFont, titleBox);
     painter->drawText(titleBox, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, shown);
 
-    static const QFont smallFonts[]
-        = { JXFontFormat::normalFontWithSize(11), JXFontFormat::normalFontWithSize(13) };
-    const QFont &small = smallFonts[DeviceProfile::isPad() ? 1 : 0];
-    painter->setFont(small);
-    const QRectF textLine(bar.left(), bar.bottom() + 6, bar.width(), 18);
     if (m_state == ButtonState::Finished) {
-        // Size with the "downloaded" mark.
-        painter->setPen(JXColor::grayColor());
-        painter->drawText(textLine.adjusted(18, -10, 0, -10), Qt::AlignLeft | Qt::AlignVCenter,
-                          m_size);
+        // The "downloaded" mark beside the size.
+        const QRectF textLine(bar.left(), bar.bottom() + 6, bar.width(), 18);
         const QRectF mark(textLine.left(), textLine.top() - 8, 14, 14);
         painter->setPen(Qt::NoPen);
         painter->setBrush(QColor(76, 175, 80));
@@ -260,23 +281,11 @@ void DownloadingCell::paint(QPainter *painter, const QStyleOptionViewItem &optio
         painter->setBrush(Qt::NoBrush);
         painter->setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter->drawPath(check);
-    } else {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor(255, 255, 255, 40));
-        painter->drawRoundedRect(bar, 2, 2);
-        painter->setBrush(JXColor::orangeColor());
-        painter->drawRoundedRect(
-            QRectF(bar.left(), bar.top(), bar.width() * fraction(*m_item), bar.height()), 2, 2);
-        painter->setPen(JXColor::grayColor());
-        painter->drawText(textLine, Qt::AlignLeft | Qt::AlignVCenter, m_size);
-        if (!m_speed.isEmpty())
-            painter->drawText(textLine, Qt::AlignRight | Qt::AlignVCenter, m_speed);
     }
 
     // Buttons.
     const QRectF button = buttonRect(cell).adjusted(6, 6, -6, -6);
-    const bool editing = m_item->isEditting();
-    painter->setOpacity(editing ? 0.4 : 1.0);
+    painter->setOpacity(m_item->isEditting() ? 0.4 : 1.0);
     painter->setPen(QPen(Qt::white, 1.5));
     painter->setBrush(Qt::NoBrush);
     painter->drawEllipse(button);
@@ -314,7 +323,32 @@ void DownloadingCell::paint(QPainter *painter, const QStyleOptionViewItem &optio
         break;
     }
     }
-    painter->restore();
+}
+
+void DownloadingCell::paintProgress(QPainter *painter, const QRectF &cell) const
+{
+    static const QFont smallFonts[]
+        = { JXFontFormat::normalFontWithSize(11), JXFontFormat::normalFontWithSize(13) };
+    const QRectF bar = barRect(cell);
+    const QRectF textLine(bar.left(), bar.bottom() + 6, bar.width(), 18);
+    painter->setFont(smallFonts[DeviceProfile::isPad() ? 1 : 0]);
+    if (m_state == ButtonState::Finished) {
+        painter->setPen(JXColor::grayColor());
+        painter->drawText(textLine.adjusted(18, -10, 0, -10), Qt::AlignLeft | Qt::AlignVCenter,
+                          m_size);
+        return;
+    }
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(255, 255, 255, 40));
+    painter->drawRoundedRect(bar, 2, 2);
+    painter->setBrush(JXColor::orangeColor());
+    painter->drawRoundedRect(
+        QRectF(bar.left(), bar.top(), bar.width() * fraction(*m_item), bar.height()), 2, 2);
+    painter->setPen(JXColor::grayColor());
+    painter->drawText(textLine, Qt::AlignLeft | Qt::AlignVCenter, m_size);
+    if (!m_speed.isEmpty())
+        painter->drawText(textLine, Qt::AlignRight | Qt::AlignVCenter, m_speed);
 }
 
 bool DownloadingCell::mouseEvent(QMouseEvent *event, const QStyleOptionViewItem &option)

@@ -4,6 +4,8 @@
 #include "store/JXFilmObject.h"
 #include "ui/BaseCollectionViewCell.h"
 
+#include <QHash>
+#include <QPixmap>
 #include <QPointer>
 #include <QRectF>
 
@@ -12,7 +14,7 @@
 using EpisodePtr = std::shared_ptr<JXEpisodeObject>;
 Q_DECLARE_METATYPE(EpisodePtr)
 
-class DownloadedController;
+class DownloadListController;
 
 // The row of one downloaded or partly downloaded episode: thumbnail, title, progress
 // bar, size or state text, speed, the download/pause button, and for a finished file
@@ -33,7 +35,7 @@ public:
         Finished, // no download button; play and detail instead
     };
 
-    explicit DownloadingCell(DownloadedController *list, QObject *parent = nullptr);
+    explicit DownloadingCell(DownloadListController *list, QObject *parent = nullptr);
 
     static QSizeF cellSize();
     QSizeF getSize() const override { return cellSize(); }
@@ -62,12 +64,33 @@ public:
     EpisodePtr item() const { return m_item; }
 
 private:
-    QPointer<DownloadedController> m_list;
+    // The parts of a row that a progress report leaves alone (thumbnail, title,
+    // buttons), drawn once into a picture and reused until one of them changes.
+    struct Layer
+    {
+        QPixmap pixmap;
+        QString title;
+        QString thumb;
+        QSize size;
+        qreal dpr = 0;
+        ButtonState state = ButtonState::Download;
+        bool editing = false;
+        bool selected = false;
+        bool hasImage = false;
+    };
+    // Enough for every row on screen, two columns on the tablet included.
+    static constexpr int kMaxLayers = 48;
+
+    void paintStill(QPainter *painter, const QRectF &cell, const QImage &image) const;
+    void paintProgress(QPainter *painter, const QRectF &cell) const;
+
+    QPointer<DownloadListController> m_list;
     EpisodePtr m_item;
-    JXFilmObject m_film;
+    QString m_thumb;
     QString m_title;
     QString m_size;
     QString m_speed;
     ButtonState m_state = ButtonState::Download;
     int m_pressed = -1;
+    mutable QHash<QString, Layer> m_layers;
 };

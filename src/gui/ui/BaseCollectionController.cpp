@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 #include <QMutexLocker>
+#include <QSet>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -34,6 +36,11 @@ void BaseCollectionController::initWithTargetCollection(BaseCollectionView *targ
     targetCollectionView->setItemDelegate(new BaseListCellDelegate(this, this));
     connect(targetCollectionView, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) {
+                const int headerSection = sectionOfHeaderRow(index.row());
+                if (headerSection >= 0) {
+                    didSelectHeaderInSection(headerSection);
+                    return;
+                }
                 const JXIndexPath path = indexPathForRow(index.row());
                 if (path.isValid())
                     didSelectItemAtIndexPath(path);
@@ -48,6 +55,8 @@ void BaseCollectionController::initWithTargetCollection(BaseCollectionView *targ
     });
     connect(targetCollectionView, &BaseCollectionView::nearEnd, this,
             &BaseCollectionController::nearEnd);
+    connect(targetCollectionView, &BaseCollectionView::geometriesChanged, this,
+            &BaseCollectionController::placeLiveHeaders);
     registerNibWithCollection(targetCollectionView);
     if (refreshHeader)
         Clock::shared().singleShot(kRefreshHeaderDelayMs, this,
@@ -68,6 +77,28 @@ BaseListCell *BaseCollectionController::cellWithIdentifier(const QString &identi
     return found == m_cells.end() ? nullptr : found->second.get();
 }
 
+void BaseCollectionController::registerHeader(BaseCollectionReusableView *header)
+{
+    if (!header)
+        return;
+    header->setParent(nullptr);
+    if (QWidget *live = header->liveView(); live && m_targetCollectionView) {
+        // In place from the start: the list lays itself out on a later turn.
+        live->setParent(m_targetCollectionView->viewport());
+        live->setGeometry(0, 0, m_targetCollectionView->headerWidth(),
+                          qRound(header->getSize().height()));
+        live->show();
+    }
+    m_headers[header->nibName()] = std::unique_ptr<BaseCollectionReusableView>(header);
+}
+
+BaseCollectionReusableView *
+BaseCollectionController::headerWithIdentifier(const QString &identifier) const
+{
+    const auto found = m_headers.find(identifier);
+    return found == m_headers.end() ? nullptr : found->second.get();
+}
+
 void BaseCollectionController::updateCollectionViewWithListItem(const Items &items)
 {
     QMetaObject::invokeMethod(
@@ -79,6 +110,8 @@ void BaseCollectionController::reloadCollectionView()
     QMetaObject::invokeMethod(
         this,
         [this] {
+            if (applyHeaderFlags())
+                return;
             // Items may have changed in place: lay every item out again where it is.
             Q_EMIT layoutAboutToBeChanged();
             Q_EMIT layoutChanged();
@@ -100,6 +133,14 @@ void BaseCollectionController::applyItems(const Items &items)
     {
         QMutexLocker lock(&m_lock);
         m_items = items;
+        m_hasHeader.clear();
+        rebuildOffsets();
+    }
+    // The subclass sizes its headers from the new items, outside the lock.
+    std::vector<char> flags = headerFlags();
+    {
+        QMutexLocker lock(&m_lock);
+        m_hasHeader = std::move(flags);
         rebuildOffsets();
     }
     endResetModel();
@@ -117,8 +158,9 @@ void BaseCollectionController::applyInsert(const Section &rows, int section)
     int first = 0;
     {
         QMutexLocker lock(&m_lock);
-        first = section < sections ? m_offsets[size_t(section)] + int(m_items[section].size())
-                                   : m_count;
+        first = section < sections
+            ? m_offsets[size_t(section)] + hasHeaderLocked(section) + int(m_items[section].size())
+            : m_count;
     }
     beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
     {
@@ -129,6 +171,43 @@ void BaseCollectionController::applyInsert(const Section &rows, int section)
         rebuildOffsets();
     }
     endInsertRows();
+    // A new section may bring a header.
+    applyHeaderFlags();
+}
+
+std::vector<char> BaseCollectionController::headerFlags() const
+{
+    const int sections = numberOfSections();
+    std::vector<char> flags(size_t(sections), 0);
+    for (int section = 0; section < sections; ++section) {
+        const QSizeF size = referenceSizeForHeaderInSection(section);
+        flags[size_t(section)] = size.width() > 0 && size.height() > 0;
+    }
+    return flags;
+}
+
+bool BaseCollectionController::applyHeaderFlags()
+{
+    std::vector<char> flags = headerFlags();
+    {
+        QMutexLocker lock(&m_lock);
+        if (flags == m_hasHeader)
+            return false;
+    }
+    beginResetModel();
+    {
+        QMutexLocker lock(&m_lock);
+        m_hasHeader = std::move(flags);
+        rebuildOffsets();
+    }
+    endResetModel();
+    return true;
+}
+
+int BaseCollectionController::hasHeaderLocked(int section) const
+{
+    return section >= 0 && size_t(section) < m_hasHeader.size() && m_hasHeader[size_t(section)] ? 1
+                                                                                                : 0;
 }
 
 void BaseCollectionController::rebuildOffsets()
@@ -136,9 +215,9 @@ void BaseCollectionController::rebuildOffsets()
     m_offsets.clear();
     m_offsets.reserve(size_t(m_items.size()));
     int running = 0;
-    for (const Section &section : std::as_const(m_items)) {
+    for (int section = 0; section < m_items.size(); ++section) {
         m_offsets.push_back(running);
-        running += int(section.size());
+        running += hasHeaderLocked(section) + int(m_items.at(section).size());
     }
     m_count = running;
 }
@@ -186,7 +265,30 @@ JXIndexPath BaseCollectionController::indexPathForRowLocked(int row) const
     // start with the next one and are skipped this way.
     const auto after = std::upper_bound(m_offsets.begin(), m_offsets.end(), row);
     const int section = int(after - m_offsets.begin()) - 1;
-    return { section, row - m_offsets[size_t(section)] };
+    const int header = hasHeaderLocked(section);
+    const int local = row - m_offsets[size_t(section)] - header;
+    return local < 0 ? JXIndexPath {} : JXIndexPath { section, local };
+}
+
+int BaseCollectionController::sectionOfHeaderRow(int row) const
+{
+    QMutexLocker lock(&m_lock);
+    if (row < 0 || row >= m_count)
+        return -1;
+    const auto after = std::upper_bound(m_offsets.begin(), m_offsets.end(), row);
+    const int section = int(after - m_offsets.begin()) - 1;
+    return hasHeaderLocked(section) && m_offsets[size_t(section)] == row ? section : -1;
+}
+
+QModelIndex BaseCollectionController::indexForHeaderInSection(int section) const
+{
+    int row = -1;
+    {
+        QMutexLocker lock(&m_lock);
+        if (hasHeaderLocked(section))
+            row = m_offsets[size_t(section)];
+    }
+    return row < 0 ? QModelIndex() : index(row);
 }
 
 QModelIndex BaseCollectionController::indexForIndexPath(const JXIndexPath &indexPath) const
@@ -196,7 +298,8 @@ QModelIndex BaseCollectionController::indexForIndexPath(const JXIndexPath &index
         QMutexLocker lock(&m_lock);
         if (indexPath.section >= 0 && indexPath.section < m_items.size() && indexPath.row >= 0
             && indexPath.row < m_items.at(indexPath.section).size())
-            row = m_offsets[size_t(indexPath.section)] + indexPath.row;
+            row = m_offsets[size_t(indexPath.section)] + hasHeaderLocked(indexPath.section)
+                + indexPath.row;
     }
     return row < 0 ? QModelIndex() : index(row);
 }
@@ -231,6 +334,9 @@ QVariant BaseCollectionController::data(const QModelIndex &index, int role) cons
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
+    const int headerSection = sectionOfHeaderRow(index.row());
+    if (headerSection >= 0)
+        return role == SectionRole ? QVariant(headerSection) : QVariant();
     const JXIndexPath path = indexPathForRow(index.row());
     switch (role) {
     case ItemRole:
@@ -274,8 +380,59 @@ QSize BaseCollectionController::sizeForIndex(const QModelIndex &index,
                                              const QStyleOptionViewItem &option) const
 {
     Q_UNUSED(option)
+    const int headerSection = sectionOfHeaderRow(index.row());
+    if (headerSection >= 0) {
+        const QSizeF size = referenceSizeForHeaderInSection(headerSection);
+        const bool across = m_targetCollectionView
+            && m_targetCollectionView->scrollDirection() == Qt::Vertical
+            && m_targetCollectionView->isWrapping();
+        return { across ? m_targetCollectionView->headerWidth() : qRound(size.width()),
+                 qRound(size.height()) };
+    }
     const QSizeF size = sizeForItemAtIndexPath(indexPathForRow(index.row()));
     return { qRound(size.width()), qRound(size.height()) };
+}
+
+BaseCollectionReusableView *
+BaseCollectionController::configuredHeaderForIndex(const QModelIndex &index)
+{
+    const int section = sectionOfHeaderRow(index.row());
+    return section >= 0 ? viewForSupplementaryElementOfKind(section) : nullptr;
+}
+
+void BaseCollectionController::didSelectHeaderInSection(int section)
+{
+    if (BaseCollectionReusableView *header = viewForSupplementaryElementOfKind(section))
+        header->selectHeader();
+}
+
+void BaseCollectionController::placeLiveHeaders()
+{
+    if (!m_targetCollectionView)
+        return;
+    QWidget *viewport = m_targetCollectionView->viewport();
+    QSet<QWidget *> placed;
+    const int sections = numberOfSections();
+    for (int section = 0; section < sections; ++section) {
+        const QModelIndex header = indexForHeaderInSection(section);
+        if (!header.isValid())
+            continue;
+        BaseCollectionReusableView *view = viewForSupplementaryElementOfKind(section);
+        QWidget *live = view ? view->liveView() : nullptr;
+        if (!live)
+            continue;
+        if (live->parentWidget() != viewport)
+            live->setParent(viewport);
+        live->setGeometry(m_targetCollectionView->visualRect(header));
+        live->show();
+        placed.insert(live);
+    }
+    // Before the first list arrives a live header stays where it was put.
+    if (sections == 0)
+        return;
+    for (const auto &[name, view] : m_headers)
+        if (QWidget *live = view->liveView(); live && !placed.contains(live))
+            live->hide();
 }
 
 void BaseCollectionController::setUpKvqRefreshHeader()

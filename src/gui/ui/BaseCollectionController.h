@@ -65,10 +65,28 @@ public:
     virtual void loadMoreItems() { }
     // The item's size; the base asks the item's cell class.
     virtual QSizeF sizeForItemAtIndexPath(const JXIndexPath &indexPath) const;
+    // The section's header, configured for it; the base has none.
+    virtual BaseCollectionReusableView *viewForSupplementaryElementOfKind(int section)
+    {
+        Q_UNUSED(section)
+        return nullptr;
+    }
+    // The header's size; 0 x 0, no header, in the base. A header with a size is a row
+    // of its own before the section's items, across the whole width of the view.
+    virtual QSizeF referenceSizeForHeaderInSection(int section) const
+    {
+        Q_UNUSED(section)
+        return {};
+    }
+    // The section's header was tapped; the base tells the header.
+    virtual void didSelectHeaderInSection(int section);
 
     // Registers the cell (the controller takes it) under its identifier.
     void registerCell(BaseListCell *cell);
     BaseListCell *cellWithIdentifier(const QString &identifier) const;
+    // Registers a section header (the controller takes it) under its identifier.
+    void registerHeader(BaseCollectionReusableView *header);
+    BaseCollectionReusableView *headerWithIdentifier(const QString &identifier) const;
 
     // Replaces the whole list and reloads the view.
     void updateCollectionViewWithListItem(const Items &items);
@@ -85,6 +103,10 @@ public:
     int numberOfItemsInSection(int section) const;
     JXIndexPath indexPathForRow(int row) const;
     QModelIndex indexForIndexPath(const JXIndexPath &indexPath) const;
+    // The row of the section's header in the view, invalid when it shows none.
+    QModelIndex indexForHeaderInSection(int section) const;
+    // The section whose header is at the view's row, or -1.
+    int sectionOfHeaderRow(int row) const;
 
     BaseCollectionView *targetCollectionView() const { return m_targetCollectionView; }
     BaseViewController *ownerViewController() const;
@@ -110,6 +132,7 @@ public:
     // The cell delegate's questions.
     BaseListCell *configuredCellForIndex(const QModelIndex &index) override;
     QSize sizeForIndex(const QModelIndex &index, const QStyleOptionViewItem &option) const override;
+    BaseCollectionReusableView *configuredHeaderForIndex(const QModelIndex &index) override;
 
     // The refresh header's questions.
     void egoRefreshTableHeaderDidTriggerRefresh(BaseRefreshTableHeaderView *view) override;
@@ -120,14 +143,21 @@ private:
     void applyItems(const Items &items);
     void applyInsert(const Section &rows, int section);
     void rebuildOffsets();
+    std::vector<char> headerFlags() const;
+    // Reset when the sections that show a header changed; true when it did.
+    bool applyHeaderFlags();
+    void placeLiveHeaders();
     void nearEnd();
     JXIndexPath indexPathForRowLocked(int row) const;
+    int hasHeaderLocked(int section) const;
 
     mutable QMutex m_lock;
     Items m_items;
-    std::vector<int> m_offsets; // first flat row of each section
+    std::vector<int> m_offsets; // first flat row of each section (its header, if any)
+    std::vector<char> m_hasHeader; // per section: a header row comes first
     int m_count = 0;
     std::map<QString, std::unique_ptr<BaseListCell>> m_cells;
+    std::map<QString, std::unique_ptr<BaseCollectionReusableView>> m_headers;
     QPointer<BaseCollectionView> m_targetCollectionView;
     QPointer<QObject> m_ownerViewController;
     QPointer<BaseRefreshTableHeaderView> m_refreshHeaderView;

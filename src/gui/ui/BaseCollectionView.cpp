@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWheelEvent>
@@ -23,6 +24,10 @@ void BaseListCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     if (BaseListCell *cell = m_source->configuredCellForIndex(index)) {
         painter->save();
         cell->paint(painter, option);
+        painter->restore();
+    } else if (BaseCollectionReusableView *header = m_source->configuredHeaderForIndex(index)) {
+        painter->save();
+        header->paint(painter, option);
         painter->restore();
     }
 }
@@ -200,6 +205,22 @@ void BaseCollectionView::scrollContentsBy(int dx, int dy)
 {
     QListView::scrollContentsBy(dx, dy);
     checkNearEnd();
+}
+
+void BaseCollectionView::updateGeometries()
+{
+    QListView::updateGeometries();
+    Q_EMIT geometriesChanged();
+}
+
+int BaseCollectionView::headerWidth() const
+{
+    if (m_direction != Qt::Vertical || !isWrapping())
+        return viewport()->width();
+    // The list keeps room for its scroll bar whether it shows or not; a wider row
+    // would widen the content and let it slide sideways.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    return qMax(1, viewport()->width() - bar);
 }
 
 void BaseCollectionView::resizeEvent(QResizeEvent *event)

@@ -5,6 +5,7 @@
 #include <QStyledItemDelegate>
 
 class BaseListCell;
+class BaseCollectionReusableView;
 #include "BaseRefreshTableHeaderView.h"
 class QTimer;
 class QVariantAnimation;
@@ -18,6 +19,12 @@ public:
     virtual BaseListCell *configuredCellForIndex(const QModelIndex &index) = 0;
     virtual QSize sizeForIndex(const QModelIndex &index,
                                const QStyleOptionViewItem &option) const = 0;
+    // The header configured for a header row; none where the row is an item.
+    virtual BaseCollectionReusableView *configuredHeaderForIndex(const QModelIndex &index)
+    {
+        Q_UNUSED(index)
+        return nullptr;
+    }
 };
 
 // Paints every item with its list's reused cell.
@@ -77,7 +84,12 @@ public:
     void setNearEndDistance(int distance) { m_nearEndDistance = distance; }
     bool isNearEnd() const;
 
+    // The width a header row takes: the whole width the items flow in.
+    int headerWidth() const;
+
 Q_SIGNALS:
+    // Items were laid out (or the view resized): rectangles may have moved.
+    void geometriesChanged();
     void pullChanged(double distance);
     void pullReleased(double distance);
     void nearEnd();
@@ -89,6 +101,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
 
 private:
     bool atTop() const;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QSizeF>
 #include <QVariant>
 
 class QMouseEvent;
 class QPainter;
 class QStyleOptionViewItem;
+class QWidget;
 
 // Where an item sits in a list of sections.
 struct JXIndexPath
@@ -76,17 +78,33 @@ private:
     JXIndexPath m_cellIndexPath;
 };
 
-// The base of section headers of collection lists.
+// The base of section headers of collection lists. Like cells, one header object
+// per class is reused for every section that shows it: configured, then painted
+// into the header's rectangle, a row of its own across the list.
 class BaseCollectionReusableView : public QObject
 {
     Q_OBJECT
 public:
     using QObject::QObject;
+    ~BaseCollectionReusableView() override;
 
     QString nibName() const { return QString::fromLatin1(metaObject()->className()); }
     virtual QSizeF getSize() const { return { 50, 50 }; }
     virtual void configHeader(const QVariant &item) { Q_UNUSED(item) }
+    // Draws the configured header into option.rect; the base draws nothing.
     virtual void paint(QPainter *painter, const QStyleOptionViewItem &option) const;
+    // The header was tapped; the base does nothing.
+    virtual void selectHeader() { }
+
+    // A header with controls of its own (buttons) puts them in a widget that the
+    // list keeps over the header's rectangle. Such a header shows in one section only.
+    QWidget *liveView() const { return m_liveView; }
+
+protected:
+    void setLiveView(QWidget *view);
+
+private:
+    QPointer<QWidget> m_liveView;
 };
 
 // The base of the cells of table lists (one column, full width).

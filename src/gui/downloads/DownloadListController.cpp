@@ -1,0 +1,256 @@
+#include "DownloadListController.h"
+
+#include "detail/EpisodeLinkResolver.h"
+#include "detail/PlayerOpener.h"
+
+#include "account/JXUserObject.h"
+#include "app/AppDelegate.h"
+#include "base/AlertPresenter.h"
+#include "base/DownloadPath.h"
+#include "base/LocalizationSystem.h"
+#include "device/DeviceHelper.h"
+#include "downloads/DLManager.h"
+#include "model/LinkDownloadObject.h"
+#include "store/JXDatabaseHelper.h"
+#include "ui/BaseCollectionView.h"
+#include "ui/JXColor.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+namespace {
+
+DownloadListController::PlayOpener &playOpener()
+{
+    static DownloadListController::PlayOpener opener;
+    return opener;
+}
+
+bool isRunning(const QString &episodeId)
+{
+    return DLManager::shareInstance().operationsDictionay().contains(episodeId);
+}
+
+} // namespace
+
+DownloadListController::DownloadListController(QObject *parent)
+    : BaseCollectionController(parent)
+{
+    m_clock.start();
+}
+
+DownloadListController::~DownloadListController()
+{
+    for (const EpisodePtr &episode : std::as_const(m_listItem))
+        if (isRunning(episode->getID()))
+            DLManager::shareInstance().removeHandlerWithEpID(episode->getID());
+}
+
+void DownloadListController::registerNibWithCollection(BaseCollectionView *collectionView)
+{
+    QPalette palette = collectionView->palette();
+    palette.setColor(QPalette::Base, JXColor::backgroundColor());
+    collectionView->setPalette(palette);
+    // Every row has one size: the view need not ask 2,000 rows for theirs.
+    collectionView->setUniformItemSizes(true);
+    registerCell(new DownloadingCell(this));
+}
+
+QString DownloadListController::getCellIdentifierWithItem(const QVariant &item) const
+{
+    Q_UNUSED(item)
+    return QStringLiteral("DownloadingCell");
+}
+
+void DownloadListController::getData()
+{
+    loadRows({});
+}
+
+void DownloadListController::loadRows(const std::function<void(JXEpisodeObject &row)> &prepare)
+{
+    const RecordList<JXEpisodeObject> rows = JXDatabaseHelper::getAllDownloading();
+    m_listItem.clear();
+    m_rowOf.clear();
+    m_films.clear();
+    m_titles.clear();
+    Section section;
+    section.reserve(rows.size());
+    for (const std::shared_ptr<JXEpisodeObject> &row : rows) {
+        const QString id = row->getID();
+        // Finished only when the engine marked it so, never while it still writes.
+        if (isRunning(id))
+            row->setIsDownloaded(QStringLiteral("0"));
+        else
+            m_meters.remove(id);
+        if (prepare)
+            prepare(*row);
+        m_rowOf.insert(id, int(m_listItem.size()));
+        m_listItem.append(row);
+        section.append(QVariant::fromValue(EpisodePtr(row)));
+    }
+    ++m_reloads;
+    updateCollectionViewWithListItem({ section });
+    attachListeners();
+    Q_EMIT listChanged();
+}
+
+void DownloadListController::rowChanged(int row)
+{
+    const QModelIndex changed = indexForIndexPath({ 0, row });
+    Q_EMIT dataChanged(changed, changed);
+}
+
+void DownloadListController::attachListeners()
+{
+    QPointer<DownloadListController> self(this);
+    for (const QString &id : DLManager::shareInstance().operationsDictionay().keys()) {
+        if (rowOf(id) < 0)
+            continue;
+        DLManager::attachListenerWithObject(
+            [self](const QString &episodeId, float fraction) {
+                if (self)
+                    self->updateCellWithProgress(episodeId, fraction);
+            },
+            {}, id);
+    }
+}
+
+void DownloadListController::updateCellWithProgress(const QString &episodeId, float fraction)
+{
+    const int row = rowOf(episodeId);
+    if (row < 0)
+        return;
+    const EpisodePtr &episode = m_listItem.at(row);
+    episode->setLastDownload(QString::asprintf("%f", double(fraction)));
+    episode->setIsDownloading(QStringLiteral("1"));
+    episode->setIsDownloaded(QStringLiteral("0"));
+    double total = episode->totalByte().value_or(QString()).toDouble();
+    if (total <= 0) {
+        if (const auto link
+            = DLManager::shareInstance().linkDownloadsDictionay().value(episodeId)) {
+            total = double(link->totalbyte());
+            episode->setTotalByte(QString::asprintf("%f", total));
+        }
+    }
+    m_meters[episodeId].addSample(m_clock.elapsed(), qint64(double(fraction) * total));
+    ++m_progressUpdates;
+    rowChanged(row);
+}
+
+JXFilmObject DownloadListController::filmOf(const JXEpisodeObject &episode) const
+{
+    const QString id = episode.filmId().value_or(QString());
+    auto found = m_films.constFind(id);
+    if (found == m_films.cend())
+        found
+            = m_films.insert(id, JXDatabaseHelper::getFilmFromFilmID(id).value_or(JXFilmObject {}));
+    return *found;
+}
+
+QString DownloadListController::titleOf(const JXEpisodeObject &episode) const
+{
+    const QString id = episode.getID();
+    auto found = m_titles.constFind(id);
+    if (found == m_titles.cend())
+        found = m_titles.insert(id, DownloadingCell::getFilmName(episode, filmOf(episode)));
+    return *found;
+}
+
+QString DownloadListController::thumbOf(const JXEpisodeObject &episode) const
+{
+    const auto found = m_films.constFind(episode.filmId().value_or(QString()));
+    if (found != m_films.cend())
+        return found->thumbImage.value_or(QString());
+    return filmOf(episode).thumbImage.value_or(QString());
+}
+
+QString DownloadListController::speedTextOf(const JXEpisodeObject &episode) const
+{
+    return m_meters.value(episode.getID()).text();
+}
+
+void DownloadListController::clickDownloadOrPause(const EpisodePtr &episode)
+{
+    const QString id = episode->getID();
+    if (!DeviceHelper::detectInternet()) {
+        AlertPresenter::show(JXLocalizedString(QStringLiteral("Network error")),
+                             JXLocalizedString(QStringLiteral(
+                                 "Can not connect to server. Please check your network")),
+                             { JXLocalizedString(QStringLiteral("Dismiss")) });
+        if (!isRunning(id))
+            JXDatabaseHelper::updateOneEpisodeStateIsDownloadFromEpID(id, QStringLiteral("0"));
+        return;
+    }
+    const DownloadingCell::ButtonState state = DownloadingCell::buttonState(*episode);
+    if (state == DownloadingCell::ButtonState::Pause
+        || state == DownloadingCell::ButtonState::Waiting) {
+        // A queued episode leaves the queue the same way.
+        DLManager::shareInstance().pauseDownloadEpisodeWithID(id);
+        return;
+    }
+    if (state != DownloadingCell::ButtonState::Download)
+        return;
+    // The engine holds the login gate and its alert.
+    const JXFilmObject film = filmOf(*episode);
+    DLManager::shareInstance().downloadWithFilmID(
+        film.id_film.value_or(episode->filmId().value_or(QString())), id,
+        episode->id_season().value_or(QStringLiteral("0")));
+    if (JXUserObject::sharedInstance().checkIsLogin() && rowOf(id) >= 0) {
+        // Busy at once; the engine's notices correct it if the link is refused.
+        episode->setIsDownloading(QStringLiteral("1"));
+        rowChanged(rowOf(id));
+    }
+}
+
+void DownloadListController::clickInfo(const EpisodePtr &episode)
+{
+    const QString filmId = filmOf(*episode).id_film.value_or(episode->filmId().value_or(QString()));
+    if (!filmId.isEmpty())
+        AppDelegate::openFilmDetail(filmId);
+}
+
+QString DownloadListController::fileOf(const JXEpisodeObject &episode)
+{
+    const QString stored = episode.path().value_or(QString());
+    if (stored.isEmpty())
+        return {};
+    // The stored path only lends its extension: the file is always the episode's own in Documents.
+    const QString file = DownloadPath::getPathWithURL(stored, episode.getID());
+    return QFileInfo::exists(file) ? file : QString();
+}
+
+void DownloadListController::play(const EpisodePtr &episode)
+{
+    const std::shared_ptr<JXEpisodeObject> fresh
+        = JXDatabaseHelper::getOneEpisodeFromEpID(episode->getID());
+    if (!fresh)
+        return;
+    if (!fresh->id_season().has_value())
+        fresh->setId_season(QStringLiteral("0"));
+    const QString file = fileOf(*fresh);
+    if (file.isEmpty()) {
+        AlertPresenter::show(
+            JXLocalizedString(QStringLiteral("Error")),
+            JXLocalizedString(QStringLiteral("Download Fail. Could not load data!")),
+            { JXLocalizedString(QStringLiteral("Dismiss")) });
+        return;
+    }
+    const QString title = titleOf(*fresh);
+    if (playOpener()) {
+        playOpener()(fresh, file, title);
+        return;
+    }
+    // The player screen, on the episode's own file (never the stored path as such).
+    if (const std::shared_ptr<LinkDownloadObject> link
+        = EpisodeLinkResolver::localLink(fresh->getID())) {
+        link->setLinkSource(file);
+        link->setFilmName(title);
+        PlayerOpener::openLink(link, nullptr, nullptr);
+    }
+}
+
+void DownloadListController::setPlayOpener(PlayOpener opener)
+{
+    playOpener() = std::move(opener);
+}

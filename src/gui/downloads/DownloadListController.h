@@ -1,0 +1,78 @@
+#pragma once
+
+#include "DownloadSpeedMeter.h"
+#include "DownloadingCell.h"
+
+#include "ui/BaseCollectionController.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+
+#include <functional>
+
+// A list of download rows: every stored episode with download progress, one row
+// each, read from the store, following the download engine. A running episode's
+// progress repaints its own row only. The rows' buttons are carried out here.
+class DownloadListController : public BaseCollectionController
+{
+    Q_OBJECT
+public:
+    // Opens the player on a finished file: the episode, its file and its title.
+    using PlayOpener
+        = std::function<void(const EpisodePtr &episode, const QString &file, const QString &title)>;
+
+    explicit DownloadListController(QObject *parent = nullptr);
+    ~DownloadListController() override;
+
+    void registerNibWithCollection(BaseCollectionView *collectionView) override;
+    QString getCellIdentifierWithItem(const QVariant &item) const override;
+
+    // Re-reads the list from the store.
+    virtual void getData();
+    const QList<EpisodePtr> &listItem() const { return m_listItem; }
+
+    // What the rows ask.
+    JXFilmObject filmOf(const JXEpisodeObject &episode) const;
+    QString titleOf(const JXEpisodeObject &episode) const;
+    QString thumbOf(const JXEpisodeObject &episode) const;
+    QString speedTextOf(const JXEpisodeObject &episode) const;
+    // The row's buttons.
+    void clickDownloadOrPause(const EpisodePtr &episode);
+    void clickInfo(const EpisodePtr &episode);
+    void play(const EpisodePtr &episode);
+
+    // A progress report of the engine's listener.
+    void updateCellWithProgress(const QString &episodeId, float fraction);
+
+    static void setPlayOpener(PlayOpener opener);
+    // The file of a finished episode inside Documents, or an empty text.
+    static QString fileOf(const JXEpisodeObject &episode);
+
+    // Counters the benchmark and the tests read.
+    int reloadCount() const { return m_reloads; }
+    int progressUpdateCount() const { return m_progressUpdates; }
+
+Q_SIGNALS:
+    // The list was re-read.
+    void listChanged();
+
+protected:
+    // Reads the rows; prepare gives each its list state before it is shown.
+    void loadRows(const std::function<void(JXEpisodeObject &row)> &prepare);
+    int rowOf(const QString &episodeId) const { return m_rowOf.value(episodeId, -1); }
+    // Repaints the one row of the episode.
+    void rowChanged(int row);
+    void forgetMeter(const QString &episodeId) { m_meters.remove(episodeId); }
+
+private:
+    void attachListeners();
+
+    QList<EpisodePtr> m_listItem;
+    QHash<QString, int> m_rowOf;
+    mutable QHash<QString, JXFilmObject> m_films;
+    mutable QHash<QString, QString> m_titles;
+    QHash<QString, DownloadSpeedMeter> m_meters;
+    QElapsedTimer m_clock;
+    int m_reloads = 0;
+    int m_progressUpdates = 0;
+};

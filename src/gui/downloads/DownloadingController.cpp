@@ -1,0 +1,7 @@
+#include "DownloadingController.h"
+
+void DownloadingController::didSelectItemAtIndexPath(const JXIndexPath &indexPath)
+{
+    if (indexPath.row >= 0 && indexPath.row < listItem().size())
+        clickInfo(listItem().at(indexPath.row));
+}

@@ -1,0 +1,65 @@
+#include "DownloadingViewController.h"
+
+#include "JXLibDownloadedView.h"
+
+#include "base/LocalizationSystem.h"
+#include "base/NotificationManager.h"
+#include "ui/BaseCollectionView.h"
+#include "ui/JXColor.h"
+#include "ui/JXNavigationBar.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+DownloadingViewController::DownloadingViewController(QWidget *parent)
+    : JXBaseViewController(parent)
+{
+    setScreenName(QStringLiteral("Downloading View"));
+    loadViewIfNeeded();
+}
+
+DownloadingViewController::~DownloadingViewController()
+{
+    NotificationManager::removeObserver(this);
+}
+
+void DownloadingViewController::viewDidLoad()
+{
+    JXBaseViewController::viewDidLoad();
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, JXColor::backgroundColor());
+    setPalette(palette);
+    m_collectionView = new BaseCollectionView(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, JXNavigationBar::kBarHeight, 0, 0);
+    layout->addWidget(m_collectionView);
+    m_controller = new DownloadingController(this);
+    m_controller->initWithTargetCollection(m_collectionView);
+    m_empty = emptyStateLabel(m_collectionView->viewport(), QStringLiteral("No downloads yet"));
+    connect(m_controller, &QAbstractItemModel::modelReset, this,
+            [this] { m_empty->setVisible(m_controller->rowCount() == 0); });
+    // Rows take their state from the store: every engine notice re-reads it.
+    const auto reread = [this](const QVariant &) { m_controller->getData(); };
+    NotificationManager::registerNotificationWhenStartDownloadFilmWithObserver(this, reread);
+    NotificationManager::registerNotificationWhenPauseDownloadFilmWithObserver(this, reread);
+    NotificationManager::registerNotificationWhenDownloadedFilmWithObserver(this, reread);
+    m_controller->getData();
+}
+
+void DownloadingViewController::viewDidAppear(bool animated)
+{
+    JXBaseViewController::viewDidAppear(animated);
+    m_controller->getData();
+}
+
+void DownloadingViewController::setCustomNavigationBarInViewController(QWidget *controller)
+{
+    JXBaseViewController::setCustomNavigationBarInViewController(controller);
+    JXNavigationBar *bar = navigationBar();
+    // A pushed screen keeps a way back.
+    bar->drawButtonLeftKind(JXNavigationBar::LeftKind::BackOrange);
+    bar->drawButtonRightKind(JXNavigationBar::RightKind::None);
+    bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
+    bar->title()->setText(JXLocalizedString(QStringLiteral("Downloading")));
+}

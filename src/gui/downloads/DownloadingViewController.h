@@ -1,0 +1,32 @@
+#pragma once
+
+#include "DownloadingController.h"
+
+#include "ui/JXBaseViewController.h"
+
+class BaseCollectionView;
+class QLabel;
+
+// The "Downloading" screen: every download with its progress, pause and resume.
+class DownloadingViewController : public JXBaseViewController
+{
+    Q_OBJECT
+public:
+    explicit DownloadingViewController(QWidget *parent = nullptr);
+    ~DownloadingViewController() override;
+
+    void setCustomNavigationBarInViewController(QWidget *controller) override;
+
+    DownloadingController *controller() const { return m_controller; }
+    BaseCollectionView *collectionView() const { return m_collectionView; }
+    QLabel *emptyLabel() const { return m_empty; }
+
+protected:
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+
+private:
+    BaseCollectionView *m_collectionView = nullptr;
+    DownloadingController *m_controller = nullptr;
+    QLabel *m_empty = nullptr;
+};

@@ -1,0 +1,40 @@
+#include "HeaderListFilmDownloaded.h"
+
+#include "DownloadingViewController.h"
+
+#include "account/AccountRows.h"
+#include "app/AppDelegate.h"
+#include "device/DeviceHelper.h"
+#include "ui/JXColor.h"
+#include "ui/JXFontFormat.h"
+
+#include <QPainter>
+#include <QStyleOptionViewItem>
+
+QSizeF HeaderListFilmDownloaded::getSize() const
+{
+    return { double(DeviceHelper::getWinSize().width()), kHeight };
+}
+
+void HeaderListFilmDownloaded::configHeader(const QVariant &item)
+{
+    if (item.typeId() == QMetaType::QString)
+        m_title = item.toString();
+}
+
+void HeaderListFilmDownloaded::paint(QPainter *painter, const QStyleOptionViewItem &option) const
+{
+    const QRect rect = option.rect;
+    painter->fillRect(rect, JXColor::backgroundColor());
+    painter->setPen(JXColor::grayColor());
+    painter->setFont(JXFontFormat::boldFontWithSize(14));
+    const QRect text = rect.adjusted(12, 0, -12, 0);
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                      painter->fontMetrics().elidedText(m_title, Qt::ElideRight, text.width()));
+}
+
+void HeaderListFilmDownloaded::clickheader()
+{
+    AccountRows::presentScreen(AppDelegate::shareInstance().currentVisibleController(),
+                               new DownloadingViewController, QSize(600, 600));
+}

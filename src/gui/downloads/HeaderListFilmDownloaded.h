@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/BaseCollectionViewCell.h"
+
+#include <QString>
+
+// The offline list's section header: a grey title that opens the "Downloading"
+// screen when tapped.
+class HeaderListFilmDownloaded : public BaseCollectionReusableView
+{
+    Q_OBJECT
+public:
+    static constexpr double kHeight = 50;
+
+    using BaseCollectionReusableView::BaseCollectionReusableView;
+
+    QSizeF getSize() const override;
+    void configHeader(const QVariant &item) override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option) const override;
+    void selectHeader() override { clickheader(); }
+
+    QString title() const { return m_title; }
+    // Opens the "Downloading" screen.
+    static void clickheader();
+
+private:
+    QString m_title;
+};

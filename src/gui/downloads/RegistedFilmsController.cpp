@@ -1,0 +1,154 @@
+#include "RegistedFilmsController.h"
+
+#include "api/JXAPIEngineer.h"
+#include "app/AppDelegate.h"
+#include "base/LocalizationSystem.h"
+#include "base/NotificationManager.h"
+#include "browse/JXFilmCollectionViewCell.h"
+#include "device/DeviceHelper.h"
+#include "model/FilmObject.h"
+#include "ui/BaseCollectionView.h"
+#include "ui/JXColor.h"
+#include "ui/JXPopUpInfo.h"
+
+#include <QJsonObject>
+
+RegistedFilmsController::RegistedFilmsController(QObject *parent)
+    : BaseCollectionController(parent)
+{
+}
+
+RegistedFilmsController::~RegistedFilmsController()
+{
+    NotificationManager::removeObserver(this);
+}
+
+void RegistedFilmsController::registerNibWithCollection(BaseCollectionView *collectionView)
+{
+    QPalette palette = collectionView->palette();
+    palette.setColor(QPalette::Base, JXColor::backgroundColor());
+    collectionView->setPalette(palette);
+    registerCell(new JXFilmCollectionViewCell);
+    NotificationManager::registerNotifiFilmChangeStateOnServer(
+        this, [this](const QVariant &object) { detectAndRemove(object); });
+}
+
+QString RegistedFilmsController::getCellIdentifierWithItem(const QVariant &item) const
+{
+    Q_UNUSED(item)
+    return QStringLiteral("JXFilmCollectionViewCell");
+}
+
+void RegistedFilmsController::getListFilm()
+{
+    QPointer<RegistedFilmsController> self(this);
+    JXAPIEngineer::sharedInstance().getListRegistedNotifiFilmsWithStart(
+        0, kLimit,
+        [self](const QJsonValue &answer) {
+            if (!self)
+                return;
+            const auto films = FilmObject::createListDataFromListDict(
+                answer.toObject().value(QLatin1String("data")));
+            if (BrowseHelper::codeOf(answer) != 0 || !films) {
+                self->toast(JXLocalizedString(QStringLiteral("Could not load data")));
+                return;
+            }
+            QList<FilmPtr> list;
+            for (const auto &film : *films) {
+                film->setFilmRegisterNotification(true);
+                list.append(film);
+                if (list.size() == kLimit)
+                    break;
+            }
+            self->m_loaded = true;
+            self->show(list);
+        },
+        [self](const ApiError &) {
+            if (self)
+                self->toast(JXLocalizedString(QStringLiteral("Could not load data")));
+        });
+}
+
+void RegistedFilmsController::removeAll()
+{
+    if (m_clearing)
+        return;
+    if (!DeviceHelper::detectInternet()) {
+        toast(JXLocalizedString(
+            QStringLiteral("Can not connect to server. Please check your network")));
+        return;
+    }
+    // Nothing registered: nothing to tell the service.
+    if (m_listItem.isEmpty())
+        return;
+    QStringList ids;
+    for (const FilmPtr &film : std::as_const(m_listItem))
+        ids << film->getFilmID().value_or(QString());
+    m_clearing = true;
+    QPointer<RegistedFilmsController> self(this);
+    const auto refused = [self](const QString &message) {
+        if (!self)
+            return;
+        self->m_clearing = false;
+        self->toast(message.isEmpty()
+                        ? JXLocalizedString(QStringLiteral("Could not cancel the notification"))
+                        : message);
+    };
+    JXAPIEngineer::sharedInstance().removeListFilmsRegisterNotification(
+        ids.join(QLatin1Char(',')),
+        [self, refused](const QJsonValue &answer) {
+            if (!self)
+                return;
+            if (BrowseHelper::codeOf(answer) != 0) {
+                // The registrations still stand: keep showing them.
+                refused(answer.toObject().value(QLatin1String("message")).toString());
+                return;
+            }
+            self->m_clearing = false;
+            self->show({});
+            self->toast(JXLocalizedString(QStringLiteral("Receive notification canceled")));
+        },
+        [refused](const ApiError &) { refused({}); });
+}
+
+void RegistedFilmsController::detectAndRemove(const QVariant &object)
+{
+    const FilmPtr changed = object.value<FilmPtr>();
+    if (!changed)
+        return;
+    const QString id = changed->getFilmID().value_or(QString());
+    QList<FilmPtr> kept = m_listItem;
+    const qsizetype removed = kept.removeIf(
+        [&](const FilmPtr &film) { return film->getFilmID().value_or(QString()) == id; });
+    if (removed > 0)
+        show(kept);
+}
+
+void RegistedFilmsController::show(const QList<FilmPtr> &films)
+{
+    m_listItem = films;
+    Section section;
+    for (const FilmPtr &film : films)
+        section.append(QVariant::fromValue(film));
+    updateCollectionViewWithListItem({ section });
+    Q_EMIT listChanged();
+}
+
+void RegistedFilmsController::didSelectItemAtIndexPath(const JXIndexPath &indexPath)
+{
+    const FilmPtr film = m_listItem.value(indexPath.row);
+    if (film)
+        AppDelegate::openFilmDetail(film->getFilmID().value_or(QString()));
+}
+
+void RegistedFilmsController::toast(const QString &text) const
+{
+    if (m_toastView)
+        JXPopUpInfo::popInfoViewWithTextWithDistanceFromBottom(
+            text,
+            DeviceHelper::isDeviceIPad() ? DeviceHelper::getWinSize().height() / 2.0
+                                         : double(JXPopUpInfo::kPhoneDistance),
+            m_toastView);
+    else
+        JXPopUpInfo::popInfoViewWithText(text);
+}

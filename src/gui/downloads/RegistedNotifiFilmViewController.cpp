@@ -1,0 +1,56 @@
+#include "RegistedNotifiFilmViewController.h"
+
+#include "JXLibDownloadedView.h"
+
+#include "base/LocalizationSystem.h"
+#include "ui/BaseCollectionView.h"
+#include "ui/JXColor.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+RegistedNotifiFilmViewController::RegistedNotifiFilmViewController(QWidget *parent)
+    : JXBaseViewController(parent)
+{
+    setScreenName(QStringLiteral("Registed Notifi Film View"));
+    loadViewIfNeeded();
+}
+
+void RegistedNotifiFilmViewController::viewDidLoad()
+{
+    JXBaseViewController::viewDidLoad();
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, JXColor::backgroundColor());
+    setPalette(palette);
+    m_collectionView = new BaseCollectionView(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, JXNavigationBar::kBarHeight, 0, 0);
+    layout->addWidget(m_collectionView);
+    m_controller = new RegistedFilmsController(this);
+    m_controller->setOwnerViewController(this);
+    m_controller->setToastView(this);
+    m_controller->initWithTargetCollection(m_collectionView, true);
+    m_empty = emptyStateLabel(m_collectionView->viewport(), QStringLiteral("No films yet"));
+    // Said only once the service answered: an empty grid before that is a load.
+    connect(m_controller, &RegistedFilmsController::listChanged, this, [this] {
+        m_empty->setVisible(m_controller->isLoaded() && m_controller->listItem().isEmpty());
+    });
+    m_controller->getListFilm();
+}
+
+void RegistedNotifiFilmViewController::setCustomNavigationBarInViewController(QWidget *controller)
+{
+    JXBaseViewController::setCustomNavigationBarInViewController(controller);
+    JXNavigationBar *bar = navigationBar();
+    bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
+    bar->drawButtonLeftKind(JXNavigationBar::LeftKind::BackOrange);
+    bar->drawButtonRightKind(JXNavigationBar::RightKind::Clear);
+    bar->title()->setText(JXLocalizedString(QStringLiteral("Films")));
+    bar->setDelegate(this);
+}
+
+void RegistedNotifiFilmViewController::didPressRemoveAll()
+{
+    m_controller->removeAll();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "RegistedFilmsController.h"
+
+#include "ui/JXBaseViewController.h"
+#include "ui/JXNavigationBar.h"
+
+class BaseCollectionView;
+class QLabel;
+
+// The films registered for new-episode notices, with "Clear" to cancel them all.
+class RegistedNotifiFilmViewController : public JXBaseViewController, public JXNavigationBarDelegate
+{
+    Q_OBJECT
+public:
+    explicit RegistedNotifiFilmViewController(QWidget *parent = nullptr);
+
+    void setCustomNavigationBarInViewController(QWidget *controller) override;
+    void didPressRemoveAll() override;
+
+    RegistedFilmsController *controller() const { return m_controller; }
+    BaseCollectionView *collectionView() const { return m_collectionView; }
+    QLabel *emptyLabel() const { return m_empty; }
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    BaseCollectionView *m_collectionView = nullptr;
+    RegistedFilmsController *m_controller = nullptr;
+    QLabel *m_empty = nullptr;
+};
