@@ -58,10 +58,9 @@ QThreadPool *writePool()
 }
 
 // Stored answers up to this size are read and parsed on the caller's (GUI) thread, in a
-// later turn of its event loop. Handing one to the reader pool costs two thread wake-ups,
-// measured at 0.1 ms on an idle machine and several ms on a busy one, against a parse of
-// about 7 ms for 1 MiB: within half a frame, so the GUI stays smooth. Larger answers
-// are still parsed on the pool.
+// later turn of its event loop. Handing a 512 KB answer to the reader pool and back cost
+// 2-4 ms of wake-ups on a busy machine, close to its parse (3-4 ms); 1 MiB parses in
+// about 7 ms, within half a frame at 60 Hz. Larger answers are parsed on the pool.
 constexpr qint64 kParseOnCallerBytes = 1024 * 1024;
 
 // Calls then(result) on the context's thread, unless the context is gone by then. Runs on
