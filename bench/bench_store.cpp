@@ -14,10 +14,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 namespace {
 
 const QString kDiscover = QStringLiteral(
     "/content/discover?access_token={access_token}&lang={lang}&build={build_index}");
+const QString kPost = QStringLiteral("POST");
 constexpr int kEpisodes = 10000;
 
 // A fresh data root per benchmark.
@@ -62,11 +65,11 @@ void BM_CacheReadAndDeliver512K(benchmark::State &state)
     const QJsonObject answer = homeAnswer();
     state.counters["answer_kb"]
         = QJsonDocument(answer).toJson(QJsonDocument::Compact).size() / 1024.0;
-    JXDatabaseHelper::saveApiCacheWithObject(answer, {}, kDiscover, QStringLiteral("POST"));
+    JXDatabaseHelper::saveApiCacheWithObject(answer, {}, kDiscover, kPost);
     QObject context;
     for (auto _ : state) {
         bool delivered = false;
-        JXAPICache::objectFromAPICacheWithURL(kDiscover, {}, QStringLiteral("POST"), &context,
+        JXAPICache::objectFromAPICacheWithURL(kDiscover, {}, kPost, &context,
                                               [&](const QJsonValue &value) {
                                                   delivered = true;
                                                   benchmark::DoNotOptimize(value.toObject().size());
@@ -77,14 +80,71 @@ void BM_CacheReadAndDeliver512K(benchmark::State &state)
 }
 BENCHMARK(BM_CacheReadAndDeliver512K)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The cached home answer as the home screen gets it (cache first, the network never
+// answering), against QJsonDocument::fromJson of the same bytes on this thread, taking
+// turns so a busy machine weighs on both alike. The time is ours, up to the moment the
+// completion runs; caller_cpu_ms is what the calling (GUI) thread spent per read.
+void BM_CachedAnswerVersusParse512K(benchmark::State &state)
+{
+    Home home;
+    const QJsonObject answer = homeAnswer();
+    const QByteArray bytes = QJsonDocument(answer).toJson(QJsonDocument::Compact);
+    JXDatabaseHelper::saveApiCacheWithObject(answer, {}, kDiscover, kPost);
+    const JXAPICache::Sender silentNetwork = [](JXCompletion, JXErrorBlock) {};
+    QObject context;
+    double ours = 0;
+    double parse = 0;
+    double callerCpu = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        {
+            timer.start();
+            const QJsonDocument document = QJsonDocument::fromJson(bytes);
+            parse += double(timer.nsecsElapsed()) / 1e6;
+            benchmark::DoNotOptimize(document.object().size());
+        }
+        double oursMs = -1;
+        const double cpuBefore = threadCpuMs();
+        timer.start();
+        JXAPICache::requestWithCache(&context, kDiscover, {}, true, silentNetwork,
+                                     [&](const QJsonValue &value) {
+                                         oursMs = double(timer.nsecsElapsed()) / 1e6;
+                                         benchmark::DoNotOptimize(value.toObject().size());
+                                     },
+                                     {});
+        while (oursMs < 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        callerCpu += threadCpuMs() - cpuBefore;
+        ours += oursMs;
+        state.SetIterationTime(oursMs / 1e3);
+    }
+    const double n = double(state.iterations());
+    state.counters["answer_kb"] = double(bytes.size()) / 1024.0;
+    state.counters["parse_ms"] = parse / n;
+    state.counters["caller_cpu_ms"] = callerCpu / n;
+    state.counters["ours_per_parse"] = ours / parse;
+}
+BENCHMARK(BM_CachedAnswerVersusParse512K)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200)
+    ->Repetitions(5);
+
 // The store part alone: lookup and decoding on the calling thread.
 void BM_CacheLookup512K(benchmark::State &state)
 {
     Home home;
-    JXDatabaseHelper::saveApiCacheWithObject(homeAnswer(), {}, kDiscover, QStringLiteral("POST"));
+    JXDatabaseHelper::saveApiCacheWithObject(homeAnswer(), {}, kDiscover, kPost);
     for (auto _ : state)
-        benchmark::DoNotOptimize(JXDatabaseHelper::getApiJsonDataFromCacheWithURL(
-            kDiscover, {}, QStringLiteral("POST")));
+        benchmark::DoNotOptimize(
+            JXDatabaseHelper::getApiJsonDataFromCacheWithURL(kDiscover, {}, kPost));
 }
 BENCHMARK(BM_CacheLookup512K)->Unit(benchmark::kMillisecond)->Repetitions(5);
 

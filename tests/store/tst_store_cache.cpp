@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSemaphore>
 #include <QSqlQuery>
@@ -41,6 +42,17 @@ int cacheRows()
     if (!query.exec(QStringLiteral("SELECT count(*) FROM AppCacheData")) || !query.next())
         return -1;
     return query.value(0).toInt();
+}
+
+// An answer whose stored text is larger than what the GUI thread parses itself.
+QJsonObject largeAnswer()
+{
+    return QJsonObject { { "code", 0 }, { "data", QString(1100 * 1024, QLatin1Char('x')) } };
+}
+
+qint64 storedBytes(const QJsonObject &answer)
+{
+    return QJsonDocument(answer).toJson(QJsonDocument::Compact).size();
 }
 
 QString storedKind()
@@ -287,6 +299,102 @@ private Q_SLOTS:
         release.release();
         QTest::qWait(300);
         QVERIFY(m_deliveries.isEmpty());
+    }
+
+    // Small answers are read on the GUI thread, large ones on the reader pool; both
+    // arrive on the GUI thread in a later turn, whole.
+    void storedAnswerArrivesLater_data()
+    {
+        QTest::addColumn<QJsonValue>("stored");
+        QTest::addColumn<bool>("throughCall");
+        QTest::newRow("small") << QJsonValue(kCached) << false;
+        QTest::newRow("large") << QJsonValue(largeAnswer()) << false;
+        QTest::newRow("nothing stored") << QJsonValue() << false;
+        QTest::newRow("small, cache-then-network") << QJsonValue(kCached) << true;
+        QTest::newRow("large, cache-then-network") << QJsonValue(largeAnswer()) << true;
+    }
+
+    void storedAnswerArrivesLater()
+    {
+        QFETCH(QJsonValue, stored);
+        QFETCH(bool, throughCall);
+        if (!stored.isNull())
+            QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(stored, {}, kDiscover, kPost));
+        QList<QJsonValue> answers;
+        const JXCompletion collect = [&](const QJsonValue &answer) {
+            m_offGuiThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
+            answers << answer;
+        };
+        QObject context;
+        if (throughCall) {
+            // The network never answers: only the stored answer comes.
+            JXAPICache::requestWithCache(&context, kDiscover, {}, true,
+                                         [](JXCompletion, JXErrorBlock) {}, collect, {});
+        } else {
+            JXAPICache::objectFromAPICacheWithURL(kDiscover, {}, kPost, &context, collect);
+        }
+        QVERIFY(answers.isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return !answers.isEmpty(); }, 10000));
+        QTest::qWait(60);
+        QCOMPARE(answers, QList<QJsonValue> { stored });
+        QVERIFY(!m_offGuiThread);
+    }
+
+    void storedAnswerStopsWithItsContext()
+    {
+        QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(kCached, {}, kDiscover, kPost));
+        int answers = 0;
+        auto *context = new QObject;
+        JXAPICache::objectFromAPICacheWithURL(kDiscover, {}, kPost, context,
+                                              [&](const QJsonValue &) { ++answers; });
+        delete context;
+        QTest::qWait(100);
+        QCOMPARE(answers, 0);
+    }
+
+    // The lookup reads an answer only up to the given size; a larger one is read by row.
+    void lookUpBySize_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<qint64>("slack");
+        QTest::addColumn<bool>("answerAtOnce");
+        QTest::addColumn<bool>("answerByRow");
+
+        QTest::newRow("exactly the limit") << "answer" << qint64(0) << true << false;
+        QTest::newRow("one byte over") << "answer" << qint64(-1) << false << true;
+        QTest::newRow("nothing stored") << "none" << qint64(0) << false << false;
+        QTest::newRow("unreadable, small") << "garbage" << qint64(0) << false << false;
+        QTest::newRow("unreadable, large") << "garbage" << qint64(-1) << false << false;
+    }
+
+    void lookUpBySize()
+    {
+        QFETCH(QString, stored);
+        QFETCH(qint64, slack);
+        QFETCH(bool, answerAtOnce);
+        QFETCH(bool, answerByRow);
+        const qint64 bytes = storedBytes(kCached);
+        QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(kCached, {}, kDiscover, kPost));
+        if (stored == "none") {
+            QVERIFY(QSqlQuery(JXDatabaseHelper::database())
+                        .exec(QStringLiteral("DELETE FROM AppCacheData")));
+        } else if (stored == "garbage") {
+            QSqlQuery query(JXDatabaseHelper::database());
+            QVERIFY(query.prepare(QStringLiteral("UPDATE AppCacheData SET data = ?")));
+            query.addBindValue(QByteArray(bytes, '{'));
+            QVERIFY(query.exec());
+        }
+
+        const auto found
+            = JXDatabaseHelper::lookUpApiCacheWithURL(kDiscover, {}, kPost, bytes + slack);
+        QCOMPARE(found.answer.has_value(), answerAtOnce);
+        if (answerAtOnce)
+            QCOMPARE(*found.answer, QJsonValue(kCached));
+        QCOMPARE(found.largeRow >= 0, slack < 0 && stored != "none");
+        const auto byRow = JXDatabaseHelper::getApiJsonDataFromCacheRow(found.largeRow);
+        QCOMPARE(byRow.has_value(), answerByRow);
+        if (answerByRow)
+            QCOMPARE(*byRow, QJsonValue(kCached));
     }
 
     // ---- the key and the content rule ----

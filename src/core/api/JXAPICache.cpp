@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QMutex>
 #include <QPointer>
+#include <QThread>
 #include <QThreadPool>
 
 namespace {
@@ -34,6 +35,8 @@ void ensurePools()
         return;
     g_readPool = new QThreadPool;
     g_readPool->setMaxThreadCount(2);
+    // Readers wait for work instead of ending, so a read does not start a thread.
+    g_readPool->setExpiryTimeout(-1);
     g_writePool = new QThreadPool;
     // One writer keeps the writes in call order.
     g_writePool->setMaxThreadCount(1);
@@ -54,9 +57,35 @@ QThreadPool *writePool()
     return g_writePool;
 }
 
-// Runs work on the pool and hands its result to then on the GUI thread, unless the
-// context object is gone by then. (QFuture::then with a context asserts on a
-// deleted context in Qt 6.4.)
+// Stored answers up to this size are read and parsed on the caller's (GUI) thread, in a
+// later turn of its event loop. Handing a 512 KB answer to the reader pool and back cost
+// 2-4 ms of wake-ups on a busy machine, close to its parse (3-4 ms); 1 MiB parses in
+// about 7 ms, within half a frame at 60 Hz. Larger answers are parsed on the pool.
+constexpr qint64 kParseOnCallerBytes = 1024 * 1024;
+
+// Calls then(result) on the context's thread, unless the context is gone by then. Runs on
+// the GUI thread, in a later turn of its event loop.
+template<typename Then, typename Result>
+void handTo(const QPointer<QObject> &guard, Then &then, Result &&result)
+{
+    if (!guard)
+        return;
+    if (guard->thread() == QThread::currentThread()) {
+        then(result);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        guard.data(),
+        [guard, then = std::move(then), result = std::forward<Result>(result)]() mutable {
+            if (guard)
+                then(result);
+        },
+        Qt::QueuedConnection);
+}
+
+// Runs work on the pool and hands its result to then on the context's thread, unless the
+// context object is gone by then. (QFuture::then with a context asserts on a deleted
+// context in Qt 6.4.)
 template<typename Work, typename Then>
 void runThenOnGuiThread(QThreadPool *pool, QObject *context, Work work, Then then)
 {
@@ -67,21 +96,56 @@ void runThenOnGuiThread(QThreadPool *pool, QObject *context, Work work, Then the
             QMetaObject::invokeMethod(
                 app,
                 [guard, then = std::move(then), result = std::move(result)]() mutable {
-                    if (guard)
-                        then(result);
+                    handTo(guard, then, std::move(result));
                 },
                 Qt::QueuedConnection);
         }
     });
 }
 
-// One cache-then-network call; touched on the GUI thread only.
+// The stored answer (or nothing) to then, in a later turn on the context's thread. A
+// small answer is read there; a large one on the reader pool.
+template<typename Then>
+void readStoredThen(QObject *context, const QString &url, const JXParams &params,
+                    const QString &method, Then then)
+{
+    if (!context)
+        return;
+    QPointer<QObject> guard(context);
+    QMetaObject::invokeMethod(
+        context,
+        [guard, url, params, method, then = std::move(then)]() mutable {
+            if (!guard)
+                return;
+            auto found
+                = JXDatabaseHelper::lookUpApiCacheWithURL(url, params, method, kParseOnCallerBytes);
+            if (found.largeRow < 0) {
+                then(found.answer);
+                return;
+            }
+            runThenOnGuiThread(
+                readPool(), guard.data(),
+                [row = found.largeRow] {
+                    return JXDatabaseHelper::getApiJsonDataFromCacheRow(row);
+                },
+                std::move(then));
+        },
+        Qt::QueuedConnection);
+}
+
+// One cache-then-network call; touched on the context's thread only.
 struct CacheCall
 {
     QPointer<QObject> context;
-    JXAPICache::Reader read;
+    QString url;
+    JXParams params;
+    JXAPICache::Reader read; // replaces the store lookup when set
+    // Called as they are by the reads, which run in a later turn on the context's thread.
     JXCompletion complete;
     JXErrorBlock error;
+    // The same for the network's outcomes.
+    JXCompletion completeLater;
+    JXErrorBlock errorLater;
     bool freshDelivered = false;
     bool firstReadPending = false;
     std::optional<ApiError> failure;
@@ -89,8 +153,12 @@ struct CacheCall
 
 template<typename Then> void readThen(const std::shared_ptr<CacheCall> &call, Then then)
 {
-    if (call->context)
+    if (!call->context)
+        return;
+    if (call->read)
         runThenOnGuiThread(readPool(), call->context.data(), call->read, std::move(then));
+    else
+        readStoredThen(call->context.data(), call->url, call->params, kPost, std::move(then));
 }
 
 void deliverFallback(const std::shared_ptr<CacheCall> &call)
@@ -109,15 +177,12 @@ void JXAPICache::objectFromAPICacheWithURL(const QString &url, const JXParams &p
                                            const QString &method, QObject *context,
                                            JXCompletion completion)
 {
-    runThenOnGuiThread(
-        readPool(), context,
-        [url, params, method] {
-            return JXDatabaseHelper::getApiJsonDataFromCacheWithURL(url, params, method);
-        },
-        [completion = ApiCallbacks::later(context, std::move(completion))](
-            const std::optional<QJsonValue> &stored) {
-            completion(stored.value_or(QJsonValue(QJsonValue::Null)));
-        });
+    if (!completion)
+        return;
+    readStoredThen(context, url, params, method,
+                   [completion = std::move(completion)](const std::optional<QJsonValue> &stored) {
+                       completion(stored.value_or(QJsonValue(QJsonValue::Null)));
+                   });
 }
 
 void JXAPICache::saveApiCacheInThreadWithObject(const QJsonValue &answer, const JXParams &params,
@@ -141,11 +206,17 @@ void JXAPICache::requestWithCache(QObject *context, const QString &url, const JX
 {
     auto call = std::make_shared<CacheCall>();
     call->context = context;
-    call->read = read ? std::move(read) : Reader([url, params] {
-        return JXDatabaseHelper::getApiJsonDataFromCacheWithURL(url, params, kPost);
-    });
-    call->complete = ApiCallbacks::later(context, std::move(complete));
-    call->error = ApiCallbacks::later(context, std::move(error));
+    call->url = url;
+    call->params = params;
+    call->read = std::move(read);
+    if (!complete)
+        complete = [](const QJsonValue &) {};
+    if (!error)
+        error = [](const ApiError &) {};
+    call->completeLater = ApiCallbacks::later(context, complete);
+    call->errorLater = ApiCallbacks::later(context, error);
+    call->complete = std::move(complete);
+    call->error = std::move(error);
 
     if (readCache) {
         call->firstReadPending = true;
@@ -163,11 +234,11 @@ void JXAPICache::requestWithCache(QObject *context, const QString &url, const JX
         [call, url, params](const QJsonValue &answer) {
             call->freshDelivered = true;
             saveApiCacheInThreadWithObject(answer, params, url, kPost);
-            call->complete(answer);
+            call->completeLater(answer);
         },
         [call, readCache](const ApiError &failure) {
             if (!readCache) {
-                call->error(failure);
+                call->errorLater(failure);
                 return;
             }
             call->failure = failure;

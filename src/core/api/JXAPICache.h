@@ -9,9 +9,10 @@
 
 // The response cache of the API client: answers kept in the store (AppCacheData) so a
 // screen can show the last known answer at once and fall back to it offline.
-// Reads run on a background thread and writes on one writer thread, in call order.
-// Results come back on the GUI thread and are dropped when the given context object
-// (the engine, or a screen) is gone by then.
+// Reads run in a later turn on the context's (GUI) thread, a large answer's parse on a
+// background thread; writes run on one writer thread, in call order. Results come back
+// on the GUI thread and are dropped when the given context object (the engine, or a
+// screen) is gone by then.
 class JXAPICache
 {
 public:

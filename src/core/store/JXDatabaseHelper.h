@@ -159,6 +159,17 @@ public:
     static std::optional<QJsonValue> getApiJsonDataFromCacheWithURL(const QString &url,
                                                                     const QVariantMap &params,
                                                                     const QString &method);
+    // A lookup that reads the stored answer only when it has at most readUpToBytes bytes;
+    // a larger one is left for getApiJsonDataFromCacheRow (on another thread).
+    struct ApiCacheLookup
+    {
+        std::optional<QJsonValue> answer; // the small answer
+        qint64 largeRow = -1; // the row of the large one
+    };
+    static ApiCacheLookup lookUpApiCacheWithURL(const QString &url, const QVariantMap &params,
+                                                const QString &method, qint64 readUpToBytes);
+    // The answer stored in the row, or nothing when it is gone or unreadable.
+    static std::optional<QJsonValue> getApiJsonDataFromCacheRow(qint64 row);
     // Upserts the answer under its key. Only an answer with "code" 0 is stored.
     static bool saveApiCacheWithObject(const QJsonValue &answer, const QVariantMap &params,
                                        const QString &url, const QString &method);

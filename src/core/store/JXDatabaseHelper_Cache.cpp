@@ -29,27 +29,77 @@ bool JXDatabaseHelper::verifyCacheContent(const QJsonValue &answer)
     return code.isString() && code.toString().trimmed() == QLatin1String("0");
 }
 
-std::optional<QJsonValue>
-JXDatabaseHelper::getApiJsonDataFromCacheWithURL(const QString &url, const QVariantMap &params,
-                                                 const QString &method)
+namespace {
+
+const QString kKeyedLookup
+    = QStringLiteral(" FROM AppCacheData WHERE url = ? AND method = ? AND param = ?");
+
+void bindKey(QSqlQuery &query, const QString &url, const QVariantMap &params, const QString &method)
 {
-    QSqlQuery query = prepare(
-        QStringLiteral("SELECT data FROM AppCacheData WHERE url = ? AND method = ? AND param = ?"));
     query.addBindValue(url);
     query.addBindValue(method);
-    query.addBindValue(QString::fromUtf8(cacheKeyOfParams(params)));
-    if (!exec(query) || !query.next())
-        return std::nullopt;
-    const QByteArray data = query.value(0).toByteArray();
-    query.finish();
+    query.addBindValue(QString::fromUtf8(JXDatabaseHelper::cacheKeyOfParams(params)));
+}
+
+std::optional<QJsonValue> answerOfStoredText(const QByteArray &data, const QString &where)
+{
     QJsonParseError error;
     const QJsonDocument stored = QJsonDocument::fromJson(data, &error);
     if (stored.isNull()) {
         qCWarning(lcStore).noquote()
-            << "ERROR: unreadable cached answer for" << url << error.errorString();
+            << "ERROR: unreadable cached answer for" << where << error.errorString();
         return std::nullopt;
     }
     return stored.isObject() ? QJsonValue(stored.object()) : QJsonValue(stored.array());
+}
+
+} // namespace
+
+std::optional<QJsonValue>
+JXDatabaseHelper::getApiJsonDataFromCacheWithURL(const QString &url, const QVariantMap &params,
+                                                 const QString &method)
+{
+    QSqlQuery query = prepare(QStringLiteral("SELECT data") + kKeyedLookup);
+    bindKey(query, url, params, method);
+    if (!exec(query) || !query.next())
+        return std::nullopt;
+    const QByteArray data = query.value(0).toByteArray();
+    query.finish();
+    return answerOfStoredText(data, url);
+}
+
+JXDatabaseHelper::ApiCacheLookup JXDatabaseHelper::lookUpApiCacheWithURL(const QString &url,
+                                                                         const QVariantMap &params,
+                                                                         const QString &method,
+                                                                         qint64 readUpToBytes)
+{
+    // length() of a blob comes from the row header: a large answer is not read here.
+    QSqlQuery query = prepare(
+        QStringLiteral("SELECT rowid, CASE WHEN length(data) <= ? THEN data END") + kKeyedLookup);
+    query.addBindValue(readUpToBytes);
+    bindKey(query, url, params, method);
+    ApiCacheLookup found;
+    if (!exec(query) || !query.next())
+        return found;
+    const QVariant data = query.value(1);
+    if (data.isNull())
+        found.largeRow = query.value(0).toLongLong();
+    else
+        found.answer = answerOfStoredText(data.toByteArray(), url);
+    query.finish();
+    return found;
+}
+
+std::optional<QJsonValue> JXDatabaseHelper::getApiJsonDataFromCacheRow(qint64 row)
+{
+    QSqlQuery query = prepare(QStringLiteral("SELECT data, url FROM AppCacheData WHERE rowid = ?"));
+    query.addBindValue(row);
+    if (!exec(query) || !query.next())
+        return std::nullopt;
+    const QByteArray data = query.value(0).toByteArray();
+    const QString url = query.value(1).toString();
+    query.finish();
+    return answerOfStoredText(data, url);
 }
 
 bool JXDatabaseHelper::saveApiCacheWithObject(const QJsonValue &answer, const QVariantMap &params,
@@ -61,9 +111,7 @@ bool JXDatabaseHelper::saveApiCacheWithObject(const QJsonValue &answer, const QV
         "INSERT INTO AppCacheData (url, method, param, data, date_modified) VALUES (?, ?, ?, ?, ?)"
         " ON CONFLICT (url, method, param) DO UPDATE SET data = excluded.data,"
         " date_modified = excluded.date_modified"));
-    query.addBindValue(url);
-    query.addBindValue(method);
-    query.addBindValue(QString::fromUtf8(cacheKeyOfParams(params)));
+    bindKey(query, url, params, method);
     // Compact JSON text: Qt reads it back faster than CBOR or a data stream.
     query.addBindValue(answer.isArray()
                            ? QJsonDocument(answer.toArray()).toJson(QJsonDocument::Compact)
