@@ -1,5 +1,6 @@
 #include "player/SpinLoop.h"
 #include "support/DemoService.h"
+#include "support/GlDrivers.h"
 
 #include "player/QtMoviePlayer.h"
 #include "player/VideoSurface.h"
@@ -16,6 +17,8 @@
 #include <QVideoSink>
 
 #include <benchmark/benchmark.h>
+
+#include <QVideoFrameFormat>
 
 #include <cstring>
 #include <ctime>
@@ -41,6 +44,17 @@ double rssMiB()
     return fields.size() > 1
         ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0)
         : 0;
+}
+
+// Resident memory of a process (VmRSS), 0 when it is gone.
+double processRssMiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    static const QRegularExpression vmRss(QStringLiteral("VmRSS:\\s+(\\d+) kB"));
+    const auto match = vmRss.match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toDouble() / 1024.0 : 0;
 }
 
 double processCpuSeconds()
@@ -200,6 +214,109 @@ void BM_PlayerMemory(benchmark::State &state)
 }
 BENCHMARK(BM_PlayerMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Seconds of the movie both sides play before their memory is read.
+constexpr double kRssPlaySeconds = 3.0;
+
+// Our player with its picture on screen, playing the 720p file in a fresh
+// process (this program, in child mode): its resident memory after a few
+// seconds of play, and the OpenGL drivers it loaded (-1 when it did not play).
+struct PlayingRss
+{
+    double mib = -1;
+    int glDrivers = -1;
+    QString pixelFormat;
+};
+
+PlayingRss oursPlayingRss(const QUrl &url)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                { QStringLiteral("--play-rss"), url.toString() });
+    PlayingRss result;
+    if (!child.waitForFinished(30000))
+        return result;
+    static const QRegularExpression line(
+        QStringLiteral("PLAY_RSS_MIB ([0-9.]+) GL_DRIVERS (\\d+) FORMAT (\\S+)"));
+    const auto match = line.match(QString::fromLatin1(child.readAllStandardOutput()));
+    if (match.hasMatch()) {
+        result.mib = match.captured(1).toDouble();
+        result.glDrivers = match.captured(2).toInt();
+        result.pixelFormat = match.captured(3);
+    }
+    return result;
+}
+
+// gst-launch's playbin with fakesinks on the same URL: its resident memory after
+// as many seconds of play (from its switch to PLAYING); -1 when it did not play.
+double playbinPlayingRssMiB(const QUrl &url)
+{
+    QProcess gst;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("GST_DEBUG"), QStringLiteral("GST_STATES:4"));
+    env.insert(QStringLiteral("GST_DEBUG_NO_COLOR"), QStringLiteral("1"));
+    gst.setProcessEnvironment(env);
+    gst.setProcessChannelMode(QProcess::MergedChannels);
+    gst.start(QStringLiteral("gst-launch-1.0"),
+              { QStringLiteral("playbin"), QStringLiteral("uri=") + url.toString(),
+                QStringLiteral("video-sink=fakesink sync=true"),
+                QStringLiteral("audio-sink=fakesink sync=true") });
+    static const QRegularExpression playing(
+        QStringLiteral("<playbin0> completed state change to PLAYING"));
+    QByteArray output;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 playingAt = -1;
+    double mib = -1;
+    while (clock.elapsed() < 30000 && gst.state() != QProcess::NotRunning) {
+        gst.waitForReadyRead(20);
+        output += gst.readAll();
+        if (playingAt < 0 && playing.match(QString::fromLatin1(output)).hasMatch())
+            playingAt = clock.elapsed();
+        if (playingAt >= 0 && clock.elapsed() - playingAt >= qint64(kRssPlaySeconds * 1000)) {
+            mib = processRssMiB(gst.processId());
+            break;
+        }
+        if (output.size() > (1 << 20))
+            output = output.right(4096); // the PLAYING line, if not yet seen, is at the end
+    }
+    gst.kill();
+    gst.waitForFinished(3000);
+    return mib;
+}
+
+// Resident memory while playing the 720p file, ours (player and picture on
+// screen) and playbin's taking turns, so a busy machine weighs on both alike.
+// The time is nothing to go by; the counters hold the memory and its ratio.
+void BM_PlayingRssVersusPlaybin(benchmark::State &state)
+{
+    const QUrl url = g_demo->url(QString::fromLatin1(kMp4_720));
+    double ours = 0;
+    double playbin = 0;
+    int glDrivers = 0;
+    QString pixelFormat;
+    for (auto _ : state) {
+        const PlayingRss oursRss = oursPlayingRss(url);
+        const double playbinMiB = playbinPlayingRssMiB(url);
+        if (oursRss.mib < 0 || playbinMiB < 0) {
+            state.SkipWithError(oursRss.mib < 0 ? "our player did not play"
+                                                : "gst-launch-1.0 did not play");
+            break;
+        }
+        ours += oursRss.mib;
+        playbin += playbinMiB;
+        glDrivers = qMax(glDrivers, oursRss.glDrivers);
+        pixelFormat = oursRss.pixelFormat;
+    }
+    if (state.iterations() > 0 && playbin > 0) {
+        state.counters["rss_MiB"] = ours / double(state.iterations());
+        state.counters["playbin_rss_MiB"] = playbin / double(state.iterations());
+        state.counters["ours_per_playbin_rss"] = ours / playbin;
+        state.counters["gl_drivers_loaded"] = glDrivers;
+        state.SetLabel(pixelFormat.toStdString());
+    }
+}
+BENCHMARK(BM_PlayingRssVersusPlaybin)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 // A copy of a decoded frame that holds none of the decoder's buffers.
 QVideoFrame detached(const QVideoFrame &source)
 {
@@ -328,6 +445,35 @@ int firstFrameChild(const QString &url)
     return 0;
 }
 
+// Child mode: our player and its picture on screen (the phone held sideways),
+// playing for a few seconds; prints the resident memory, the OpenGL drivers
+// loaded and the pixel format the frames came in.
+int playRssChild(const QString &url)
+{
+    QtMoviePlayer player;
+    VideoSurface surface;
+    PaintCounter counter;
+    surface.installEventFilter(&counter);
+    surface.resize(568, 320);
+    surface.setVideoSink(player.videoSink());
+    surface.show();
+    QString pixelFormat = QStringLiteral("none");
+    QObject::connect(
+        player.videoSink(), &QVideoSink::videoFrameChanged, [&](const QVideoFrame &frame) {
+            if (frame.isValid())
+                pixelFormat = QVideoFrameFormat::pixelFormatToString(frame.pixelFormat());
+        });
+    player.setContentURL(QUrl(url));
+    player.play();
+    if (!spinUntil([&] { return player.currentPlaybackTime() >= kRssPlaySeconds; }, 20000)
+        || counter.paints < 10)
+        return 1;
+    printf("PLAY_RSS_MIB %.1f GL_DRIVERS %d FORMAT %s\n", rssMiB(), int(loadedGlDrivers().size()),
+           qPrintable(pixelFormat));
+    fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -336,6 +482,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "--first-frame") == 0)
         return firstFrameChild(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && qstrcmp(argv[1], "--play-rss") == 0)
+        return playRssChild(QString::fromLocal8Bit(argv[2]));
 
     DemoService demo;
     if (!demo.start())

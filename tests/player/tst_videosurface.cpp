@@ -1,5 +1,6 @@
 #include "SpinLoop.h"
 #include "support/DemoService.h"
+#include "support/GlDrivers.h"
 
 #include "player/QtMoviePlayer.h"
 #include "player/VideoSurface.h"
@@ -73,6 +74,9 @@ private Q_SLOTS:
         QVERIFY2(colours > 20, qPrintable(QString::number(colours)));
         QCOMPARE(grab.pixelColor(65, 305), kOverlayColour);
         QCOMPARE(grab.pixelColor(255, 325), kOverlayColour);
+        // Frames are converted on the CPU: without a GPU an OpenGL context would
+        // bring Mesa's software renderer (some 90 MiB) into the player.
+        QVERIFY2(loadedGlDrivers().isEmpty(), qPrintable(loadedGlDrivers().join(u' ')));
 
         // A player that lets go of its content leaves black, overlays still on top.
         player.setContentURL(QUrl());

@@ -1,5 +1,6 @@
 #include "QtMoviePlayer.h"
 
+#include "VideoFrameImage.h"
 #include "base/Clock.h"
 #include "base/Logging.h"
 
@@ -219,7 +220,7 @@ QImage QtMoviePlayer::thumbnailImageAtTime(double seconds) const
     Q_UNUSED(seconds);
     if (!m_sink || !m_quirks.readyForDisplay())
         return {};
-    return m_sink->videoFrame().toImage();
+    return VideoFrameImage::fromFrame(m_sink->videoFrame());
 }
 
 void QtMoviePlayer::setVolume(float volume)

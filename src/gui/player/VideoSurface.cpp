@@ -1,5 +1,7 @@
 #include "VideoSurface.h"
 
+#include "player/VideoFrameImage.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -55,7 +57,8 @@ void VideoSurface::setFrame(const QVideoFrame &frame)
 const QImage &VideoSurface::image() const
 {
     if (m_imageStale) {
-        m_image = m_frame.toImage();
+        // Into the last frame's image, which has the same size while playing.
+        m_image = VideoFrameImage::fromFrame(m_frame, std::move(m_image));
         m_imageStale = false;
     }
     return m_image;

@@ -1,0 +1,266 @@
+#include "VideoFrameImage.h"
+
+#include <QVideoFrame>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace VideoFrameImage {
+
+namespace {
+
+using PF = QVideoFrameFormat::PixelFormat;
+
+// Where the samples of an 8-bit YUV format lie: the plane, the byte offset of the
+// first sample and the bytes from one sample to the next (chroma: from one
+// chroma sample to the next), and the chroma subsampling as shifts.
+struct Layout
+{
+    int yPlane, yOffset, yStep;
+    int uPlane, uOffset, vPlane, vOffset, cStep;
+    int hShift, vShift;
+};
+
+std::optional<Layout> yuvLayout(PF format)
+{
+    switch (format) {
+    case PF::Format_YUV420P:
+        return Layout { 0, 0, 1, 1, 0, 2, 0, 1, 1, 1 };
+    case PF::Format_YV12:
+        return Layout { 0, 0, 1, 2, 0, 1, 0, 1, 1, 1 };
+    case PF::Format_YUV422P:
+        return Layout { 0, 0, 1, 1, 0, 2, 0, 1, 1, 0 };
+    case PF::Format_NV12:
+        return Layout { 0, 0, 1, 1, 0, 1, 1, 2, 1, 1 };
+    case PF::Format_NV21:
+        return Layout { 0, 0, 1, 1, 1, 1, 0, 2, 1, 1 };
+    case PF::Format_UYVY:
+        return Layout { 0, 1, 2, 0, 0, 0, 2, 4, 1, 0 };
+    case PF::Format_YUYV:
+        return Layout { 0, 0, 2, 0, 1, 0, 3, 4, 1, 0 };
+    default:
+        return std::nullopt;
+    }
+}
+
+QImage::Format rgbImageFormat(PF format)
+{
+    switch (format) {
+    case PF::Format_ARGB8888:
+    case PF::Format_ARGB8888_Premultiplied:
+    case PF::Format_XRGB8888:
+    case PF::Format_BGRA8888:
+    case PF::Format_BGRA8888_Premultiplied:
+    case PF::Format_BGRX8888:
+    case PF::Format_ABGR8888:
+    case PF::Format_XBGR8888:
+    case PF::Format_RGBA8888:
+    case PF::Format_RGBX8888:
+        return QVideoFrameFormat::imageFormatFromPixelFormat(format);
+    default:
+        return QImage::Format_Invalid;
+    }
+}
+
+constexpr int Shift = 16;
+
+// Fixed-point factors from Y'CbCr to R'G'B' (scaled by 1 << Shift).
+struct Coefficients
+{
+    int yOffset, y, crR, cbG, crG, cbB;
+};
+
+Coefficients coefficients(const QVideoFrameFormat &format)
+{
+    QVideoFrameFormat::ColorSpace space = format.colorSpace();
+    QVideoFrameFormat::ColorRange range = format.colorRange();
+    if (space == QVideoFrameFormat::ColorSpace_AdobeRgb) {
+        // Pictures (JPEG-like) rather than video: full range, BT.601 weights.
+        space = QVideoFrameFormat::ColorSpace_BT601;
+        if (range == QVideoFrameFormat::ColorRange_Unknown)
+            range = QVideoFrameFormat::ColorRange_Full;
+    }
+    if (space == QVideoFrameFormat::ColorSpace_Undefined)
+        space = format.frameHeight() > 576 ? QVideoFrameFormat::ColorSpace_BT709
+                                           : QVideoFrameFormat::ColorSpace_BT601;
+    double kr = 0.299, kb = 0.114;
+    if (space == QVideoFrameFormat::ColorSpace_BT709) {
+        kr = 0.2126;
+        kb = 0.0722;
+    } else if (space == QVideoFrameFormat::ColorSpace_BT2020) {
+        kr = 0.2627;
+        kb = 0.0593;
+    }
+    const double kg = 1 - kr - kb;
+    const bool full = range == QVideoFrameFormat::ColorRange_Full;
+    const double yScale = full ? 1.0 : 255.0 / 219.0;
+    const double cScale = full ? 1.0 : 255.0 / 224.0;
+    const auto fixed = [](double v) { return int(v * (1 << Shift) + 0.5); };
+    return { full ? 0 : 16,
+             fixed(yScale),
+             fixed(cScale * 2 * (1 - kr)),
+             fixed(cScale * 2 * kb * (1 - kb) / kg),
+             fixed(cScale * 2 * kr * (1 - kr) / kg),
+             fixed(cScale * 2 * (1 - kb)) };
+}
+
+inline QRgb rgb(int luma, int r, int g, int b)
+{
+    return 0xff000000u | (uint(std::clamp((luma + r) >> Shift, 0, 255)) << 16)
+        | (uint(std::clamp((luma + g) >> Shift, 0, 255)) << 8)
+        | uint(std::clamp((luma + b) >> Shift, 0, 255));
+}
+
+// One output row of a format with a chroma sample per two pixels; the steps are
+// constants so the compiler can unroll the common layouts.
+template<int YStep, int CStep>
+void yuvRow(const uchar *y, const uchar *u, const uchar *v, QRgb *out, int width,
+            const Coefficients &k)
+{
+    const auto luma
+        = [&](int x) { return (int(y[x * YStep]) - k.yOffset) * k.y + (1 << (Shift - 1)); };
+    const int pairs = width / 2;
+    for (int c = 0; c < pairs; ++c) {
+        const int cb = int(u[c * CStep]) - 128;
+        const int cr = int(v[c * CStep]) - 128;
+        const int r = k.crR * cr;
+        const int g = -k.cbG * cb - k.crG * cr;
+        const int b = k.cbB * cb;
+        out[2 * c] = rgb(luma(2 * c), r, g, b);
+        out[2 * c + 1] = rgb(luma(2 * c + 1), r, g, b);
+    }
+    if (width % 2) {
+        const int cb = int(u[pairs * CStep]) - 128;
+        const int cr = int(v[pairs * CStep]) - 128;
+        out[width - 1] = rgb(luma(width - 1), k.crR * cr, -k.cbG * cb - k.crG * cr, k.cbB * cb);
+    }
+}
+
+using RowFunction
+    = void (*)(const uchar *, const uchar *, const uchar *, QRgb *, int, const Coefficients &);
+
+RowFunction rowFunction(const Layout &layout)
+{
+    if (layout.hShift != 1)
+        return nullptr;
+    if (layout.yStep == 1 && layout.cStep == 1)
+        return yuvRow<1, 1>;
+    if (layout.yStep == 1 && layout.cStep == 2)
+        return yuvRow<1, 2>;
+    if (layout.yStep == 2 && layout.cStep == 4)
+        return yuvRow<2, 4>;
+    return nullptr;
+}
+
+// Whether a plane holds `rows` rows of `rowBytes` bytes.
+bool planeHolds(const Planes &planes, int plane, int rows, qsizetype rowBytes)
+{
+    const qsizetype stride = planes.bytesPerLine[plane];
+    return planes.bits[plane] && stride >= rowBytes
+        && planes.size[plane] >= stride * (rows - 1) + rowBytes;
+}
+
+QImage target(const QSize &size, QImage::Format format, QImage into)
+{
+    if (into.size() == size && into.format() == format)
+        return into;
+    return QImage(size, format);
+}
+
+QImage convertYuv(const Planes &planes, const QVideoFrameFormat &format, const Layout &layout,
+                  QImage into)
+{
+    const int width = format.frameWidth();
+    const int height = format.frameHeight();
+    const int chromaWidth = (width + (1 << layout.hShift) - 1) >> layout.hShift;
+    const int chromaHeight = (height + (1 << layout.vShift) - 1) >> layout.vShift;
+    const RowFunction row = rowFunction(layout);
+    // The last sample of a row: packed formats keep luma and chroma side by side.
+    const qsizetype lumaBytes = qsizetype(width - 1) * layout.yStep + layout.yOffset + 1;
+    const qsizetype uBytes = qsizetype(chromaWidth - 1) * layout.cStep + layout.uOffset + 1;
+    const qsizetype vBytes = qsizetype(chromaWidth - 1) * layout.cStep + layout.vOffset + 1;
+    if (!row || !planeHolds(planes, layout.yPlane, height, lumaBytes)
+        || !planeHolds(planes, layout.uPlane, chromaHeight, uBytes)
+        || !planeHolds(planes, layout.vPlane, chromaHeight, vBytes))
+        return {};
+
+    QImage image = target(format.frameSize(), QImage::Format_RGB32, std::move(into));
+    if (image.isNull())
+        return {};
+    const Coefficients k = coefficients(format);
+    const bool flip = format.scanLineDirection() == QVideoFrameFormat::BottomToTop;
+    for (int y = 0; y < height; ++y) {
+        const int sy = flip ? height - 1 - y : y;
+        const int cy = sy >> layout.vShift;
+        const uchar *luma = planes.bits[layout.yPlane]
+            + qsizetype(sy) * planes.bytesPerLine[layout.yPlane] + layout.yOffset;
+        const uchar *u = planes.bits[layout.uPlane]
+            + qsizetype(cy) * planes.bytesPerLine[layout.uPlane] + layout.uOffset;
+        const uchar *v = planes.bits[layout.vPlane]
+            + qsizetype(cy) * planes.bytesPerLine[layout.vPlane] + layout.vOffset;
+        row(luma, u, v, reinterpret_cast<QRgb *>(image.scanLine(y)), width, k);
+    }
+    return image;
+}
+
+QImage copyRgb(const Planes &planes, const QVideoFrameFormat &format, QImage::Format imageFormat,
+               QImage into)
+{
+    const int height = format.frameHeight();
+    const qsizetype rowBytes = qsizetype(format.frameWidth()) * 4;
+    if (!planeHolds(planes, 0, height, rowBytes))
+        return {};
+    QImage image = target(format.frameSize(), imageFormat, std::move(into));
+    if (image.isNull())
+        return {};
+    const bool flip = format.scanLineDirection() == QVideoFrameFormat::BottomToTop;
+    for (int y = 0; y < height; ++y) {
+        const int sy = flip ? height - 1 - y : y;
+        memcpy(image.scanLine(y), planes.bits[0] + qsizetype(sy) * planes.bytesPerLine[0],
+               size_t(rowBytes));
+    }
+    return image;
+}
+
+} // namespace
+
+bool supports(QVideoFrameFormat::PixelFormat pixelFormat)
+{
+    return yuvLayout(pixelFormat).has_value()
+        || rgbImageFormat(pixelFormat) != QImage::Format_Invalid;
+}
+
+QImage convert(const Planes &planes, const QVideoFrameFormat &format, QImage into)
+{
+    if (format.frameWidth() <= 0 || format.frameHeight() <= 0)
+        return {};
+    if (const auto layout = yuvLayout(format.pixelFormat()))
+        return convertYuv(planes, format, *layout, std::move(into));
+    const QImage::Format rgb = rgbImageFormat(format.pixelFormat());
+    if (rgb != QImage::Format_Invalid)
+        return copyRgb(planes, format, rgb, std::move(into));
+    return {};
+}
+
+QImage fromFrame(const QVideoFrame &frame, QImage into)
+{
+    if (!frame.isValid())
+        return {};
+    if (!supports(frame.pixelFormat()))
+        return frame.toImage();
+    QVideoFrame mapped = frame; // shares the buffer; map() is not const
+    if (!mapped.map(QVideoFrame::ReadOnly))
+        return {};
+    Planes planes;
+    for (int plane = 0; plane < std::min(3, mapped.planeCount()); ++plane) {
+        planes.bits[plane] = mapped.bits(plane);
+        planes.bytesPerLine[plane] = mapped.bytesPerLine(plane);
+        planes.size[plane] = mapped.mappedBytes(plane);
+    }
+    QImage image = convert(planes, mapped.surfaceFormat(), std::move(into));
+    mapped.unmap();
+    return image;
+}
+
+} // namespace VideoFrameImage
