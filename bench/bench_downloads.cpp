@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -91,63 +93,56 @@ bool curlConcurrently(int count)
     return ok;
 }
 
-void report(benchmark::State &state, int count)
+double timedMs(const std::function<bool()> &run, bool *ok)
 {
+    QElapsedTimer clock;
+    clock.start();
+    *ok = run() && *ok;
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// Ours and curl take turns on the same file (who goes first alternates), so a
+// machine busy with other work weighs on both alike. The time is ours; the
+// counter is the ratio of throughputs, curl's time over ours (1.0 or more: at
+// least as fast as curl).
+void BM_VersusCurl(benchmark::State &state)
+{
+    if (!fixture().ready)
+        return state.SkipWithError("nginx or the served file is missing");
+    const int count = int(state.range(0));
+    double ours = 0;
+    double curl = 0;
+    bool ok = true;
+    bool curlFirst = true;
+    for (auto _ : state) {
+        double oursMs = 0;
+        double curlMs = 0;
+        if (curlFirst)
+            curlMs = timedMs([count] { return curlConcurrently(count); }, &ok);
+        oursMs = timedMs([count] { return downloadConcurrently(count); }, &ok);
+        if (!curlFirst)
+            curlMs = timedMs([count] { return curlConcurrently(count); }, &ok);
+        curlFirst = !curlFirst;
+        if (!ok)
+            return state.SkipWithError("a download failed (curl installed?)");
+        ours += oursMs;
+        curl += curlMs;
+        state.SetIterationTime(oursMs / 1000);
+    }
     state.SetBytesProcessed(int64_t(state.iterations()) * fileBytes() * count);
+    state.counters["curl_ms"] = curl / double(state.iterations());
+    state.counters[count == 1 ? "ours_per_curl" : "ours_per_curl_2x"] = ours > 0 ? curl / ours : 0;
     state.counters["peak_rss_MB"] = peakRssMb();
-}
-
-void BM_Client(benchmark::State &state)
-{
-    if (!fixture().ready)
-        return state.SkipWithError("nginx or the served file is missing");
-    const int count = int(state.range(0));
-    for (auto _ : state) {
-        if (!downloadConcurrently(count))
-            return state.SkipWithError("download failed");
-    }
-    report(state, count);
-}
-
-void BM_Curl(benchmark::State &state)
-{
-    if (!fixture().ready)
-        return state.SkipWithError("nginx or the served file is missing");
-    const int count = int(state.range(0));
-    for (auto _ : state) {
-        if (!curlConcurrently(count))
-            return state.SkipWithError("curl failed");
-    }
-    report(state, count);
 }
 
 } // namespace
 
-// Curl and client alternate so both see the same machine state.
-BENCHMARK(BM_Curl)
+BENCHMARK(BM_VersusCurl)
     ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(3);
-BENCHMARK(BM_Client)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(3);
-BENCHMARK(BM_Curl)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(3);
-BENCHMARK(BM_Client)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(3);
+    ->UseManualTime()
+    ->Iterations(2);
 
 int main(int argc, char **argv)
 {

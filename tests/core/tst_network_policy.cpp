@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QNetworkReply>
 #include <QSettings>
@@ -18,6 +19,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -311,6 +313,57 @@ private Q_SLOTS:
         QCOMPARE(headerOf(head, "X-Parse-Application-Id"),
                  keys ? AppConfig::hostedApplicationId().toUtf8() : QByteArray());
         QCOMPARE(headerOf(head, "X-Application-Client").isEmpty(), !clientHeader);
+    }
+
+    // A manager serves only its own thread: a worker thread gets a policy of its own,
+    // with the same rules (schemes, per-origin headers, the kind's timeout setting).
+    void aWorkerThreadHasItsOwnPolicy()
+    {
+        MisbehavingServer server("capture");
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        setSetting(QStringLiteral("network/images_timeout_ms"), 4321);
+        struct Seen
+        {
+            NetworkPolicy *policy = nullptr;
+            QThread *policyThread = nullptr;
+            Failure refused = Failure::None;
+            Failure sent = Failure::Refused;
+            int timeoutMs = 0;
+        } seen;
+        std::unique_ptr<QThread> worker(QThread::create([&seen, &server] {
+            NetworkPolicy &policy = NetworkPolicy::forCurrentThread();
+            seen.policy = &policy;
+            seen.policyThread = policy.thread();
+            QEventLoop loop;
+            int ends = 0;
+            const auto send = [&](const QNetworkRequest &request, Failure *failure) {
+                QNetworkReply *reply = policy.get(request);
+                QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply, failure] {
+                    *failure = NetworkPolicy::failureOf(reply);
+                    seen.timeoutMs = std::max(seen.timeoutMs, reply->request().transferTimeout());
+                    reply->deleteLater();
+                    if (++ends == 2)
+                        loop.quit();
+                });
+            };
+            send(NetworkPolicy::request(Kind::Images, QUrl(QStringLiteral("file:///etc/passwd"))),
+                 &seen.refused);
+            QNetworkRequest request = NetworkPolicy::request(Kind::Images, QUrl(server.url()));
+            request.setRawHeader("X-Application-Client", "client");
+            send(request, &seen.sent);
+            QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }));
+        worker->start();
+        QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 40000));
+        QCOMPARE(&NetworkPolicy::forCurrentThread(), &NetworkPolicy::shared());
+        QVERIFY(seen.policy && seen.policy != &NetworkPolicy::shared());
+        QCOMPARE(seen.policyThread, worker.get());
+        QCOMPARE(seen.refused, Failure::Refused);
+        QCOMPARE(seen.sent, Failure::None);
+        QCOMPARE(seen.timeoutMs, 4321);
+        QCOMPARE(server.requests(), 1);
+        QVERIFY(headerOf(server.lastHead(), "X-Application-Client").isEmpty()); // not the service
     }
 
     void timeoutsPerKind_data()

@@ -16,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -444,6 +445,52 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(DownloadPath::getPathWithURL("http://x/sample.mp4", kA)));
     }
 
+    // A pause mid-body keeps an exact prefix; asked again, the episode continues from
+    // the bytes on disk and ends byte-exact.
+    void pauseMidBodyThenResume()
+    {
+        makeRow(kA);
+        QVERIFY(m_demo.setFault("/media/sample.mp4", "stall", 1, 3.0, 300000));
+        manager().downloadWithFilmID(kFilm, kA, "1");
+        const QString path
+            = DownloadPath::getPathWithURL(QStringLiteral("http://x/sample.mp4"), kA);
+        QVERIFY(waitFor([&] { return QFileInfo(path).size() >= 200000; }, 10000));
+        manager().pauseDownloadEpisodeWithID(kA);
+        const qint64 paused = QFileInfo(path).size();
+        QVERIFY(paused > 0 && paused < QFileInfo(m_source).size());
+        QCOMPARE(headOf(path, paused), headOf(m_source, paused));
+
+        manager().downloadWithFilmID(kFilm, kA, "1");
+        QVERIFY(waitFor([&] { return field(kA, &JXEpisodeObject::isDownloaded) == "1"; }, 10000));
+        QCOMPARE(m_demo.lastRequest("/media/sample.mp4")
+                     .value("headers")
+                     .toObject()
+                     .value("Range")
+                     .toString(),
+                 QStringLiteral("bytes=%1-").arg(paused));
+        QCOMPARE(sha256Of(path), sha256Of(m_source));
+    }
+
+    // Leaving the program while two transfers run neither hangs nor crashes.
+    void exitWhileTransfersRun()
+    {
+        makeRow(kA);
+        makeRow(kB);
+        QVERIFY(m_demo.setFault("/media/sample.mp4", "stall", 2, 30.0, 100000));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VOD_DLM_CHILD"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        QElapsedTimer clock;
+        clock.start();
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QVERIFY2(clock.elapsed() < 25000, qPrintable(QString::number(clock.elapsed())));
+    }
+
     void forceSaveAndLaunchReset()
     {
         makeRow(kA);
@@ -461,5 +508,29 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDownloadManager)
+// The child of exitWhileTransfersRun: two transfers under way, then the end of main.
+static int runChild()
+{
+    JXUserObject::sharedInstance().setUserIsLoginWithDict(QJsonObject {
+        { "access_token", "tok-demo-101" }, { "userId", "101" }, { "username", "demo" } });
+    ToastPresenter::setHandler([](const QString &) {});
+    manager().downloadWithFilmID(kFilm, kA, "1");
+    manager().downloadWithFilmID(kFilm, kB, "1");
+    const bool running = waitFor(
+        [] {
+            return field(kA, &JXEpisodeObject::isDownloading) == "1"
+                && field(kB, &JXEpisodeObject::isDownloading) == "1";
+        },
+        20000);
+    return running && manager().operationsDictionay().size() == 2 ? 0 : 3;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("VOD_DLM_CHILD"))
+        return runChild();
+    TestDownloadManager test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_download_manager.moc"

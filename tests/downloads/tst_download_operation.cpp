@@ -17,6 +17,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -118,6 +120,27 @@ private:
     void answer(QTcpSocket *socket)
     {
         QByteArray head;
+        if (m_mode == QLatin1String("trickle")) {
+            // The asked range, 64 KiB every 5 ms: a transfer that lasts a while.
+            const qint64 from = rangeStart(m_ranges.last());
+            const qint64 size = m_body.size();
+            socket->write("HTTP/1.1 206 Partial Content\r\nContent-Length: "
+                          + QByteArray::number(size - from) + "\r\nContent-Range: bytes "
+                          + QByteArray::number(from) + '-' + QByteArray::number(size - 1) + '/'
+                          + QByteArray::number(size) + "\r\n\r\n");
+            auto *timer = new QTimer(socket);
+            auto at = std::make_shared<qint64>(from);
+            connect(timer, &QTimer::timeout, socket, [this, socket, timer, at] {
+                if (*at >= m_body.size() || socket->state() != QAbstractSocket::ConnectedState) {
+                    timer->stop();
+                    return;
+                }
+                socket->write(m_body.mid(*at, 64 * 1024));
+                *at += 64 * 1024;
+            });
+            timer->start(5);
+            return;
+        }
         if (m_mode == QLatin1String("cut206")) {
             // The rest of the file as a partial answer with its total and no length,
             // cut half-way.
@@ -487,6 +510,121 @@ private Q_SLOTS:
         QCOMPARE(int(run.fractions.size()), reports);
         const qint64 size = QFileInfo(path).size();
         QCOMPARE(headOf(path, size), headOf(m_source, size));
+    }
+
+    // Reports reach the owner's thread at most about ten times a second, never once
+    // per read; the first and the last (the whole file) always arrive.
+    void progressIsRateBounded_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::newRow("fast (nginx)") << "nginx";
+        QTest::newRow("slow (a trickle)") << "trickle";
+    }
+    void progressIsRateBounded()
+    {
+        QFETCH(QString, server);
+        const bool fast = server == QLatin1String("nginx");
+        if (fast && !m_hasNginx)
+            QSKIP("nginx missing");
+        QTemporaryDir served;
+        QVERIFY(served.isValid());
+        const QString source = served.filePath(QStringLiteral("rate.bin"));
+        const qint64 total = fast ? 96 << 20 : 4 << 20;
+        QVERIFY(writePatternFile(source, total, 5));
+        NginxServer nginx;
+        std::unique_ptr<RawServer> raw;
+        QString url;
+        if (fast) {
+            QVERIFY(nginx.start(served.path()));
+            url = nginx.url(QStringLiteral("rate.bin"));
+        } else {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            raw = std::make_unique<RawServer>(file.readAll(), QStringLiteral("trickle"));
+            QVERIFY(raw->listen(QHostAddress::LocalHost, 0));
+            url = QStringLiteral("http://127.0.0.1:%1/f.bin").arg(raw->serverPort());
+        }
+        const QString path = target(QStringLiteral("rate.bin"));
+        QFile::remove(path);
+
+        Run run;
+        QList<QThread *> threads;
+        QElapsedTimer clock;
+        clock.start();
+        std::unique_ptr<ZRDownloadOperation> operation(makeOperation(url, path, run));
+        operation->onDownloadProgressChangedWithFileSize(
+            [&threads](double, double, double) { threads << QThread::currentThread(); });
+        operation->start();
+        QVERIFY(QTest::qWaitFor([&] { return run.ends > 0; }, 120000));
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY2(run.success, qPrintable(operation->errorString()));
+        QCOMPARE(sha256Of(path), sha256Of(source));
+
+        const int reports = int(run.fractions.size());
+        qInfo("%d reports in %lld ms", reports, elapsed);
+        // One at the first bytes, then at least an interval apart, and the last.
+        QVERIFY2(reports <= elapsed / ZRDownloadOperation::kProgressIntervalMs + 2,
+                 qPrintable(QStringLiteral("%1 reports in %2 ms").arg(reports).arg(elapsed)));
+        if (!fast) // 4 MiB at 64 KiB per 5 ms take at least 320 ms
+            QVERIFY(reports >= 3);
+        QCOMPARE(run.sizeCalls, 1);
+        QCOMPARE(run.sizeTotal, double(total));
+        QVERIFY(run.received.first() > 0);
+        QCOMPARE(run.fractions.last(), 1.0f);
+        QCOMPARE(run.received.last(), double(total));
+        for (QThread *thread : std::as_const(threads))
+            QCOMPARE(thread, QCoreApplication::instance()->thread());
+    }
+
+    // A transfer stopped mid-body (cancelled, or its operation deleted) writes
+    // nothing once the call returns, so the next one may start at once; after three
+    // stops the file is byte-exact and each resume asked for the rest.
+    void stopMidBodyThenResume_data()
+    {
+        QTest::addColumn<bool>("deleteOnly");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("delete while running") << true;
+    }
+    void stopMidBodyThenResume()
+    {
+        QFETCH(bool, deleteOnly);
+        const QString source = target(QStringLiteral("stop-source.bin"));
+        const qint64 total = 6 << 20;
+        QVERIFY(writePatternFile(source, total, 9));
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        RawServer server(file.readAll(), QStringLiteral("trickle"));
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        const QString url = QStringLiteral("http://127.0.0.1:%1/f.bin").arg(server.serverPort());
+        const QString path = target(QStringLiteral("stop.bin"));
+        QFile::remove(path);
+
+        QStringList asked { QStringLiteral("bytes=0-") };
+        for (int round = 1; round <= 3; ++round) {
+            Run run;
+            std::unique_ptr<ZRDownloadOperation> operation(makeOperation(url, path, run));
+            operation->start();
+            const qint64 point = total * round / 4;
+            QVERIFY(QTest::qWaitFor([&] { return QFileInfo(path).size() >= point; }, 60000));
+            if (deleteOnly)
+                operation.reset();
+            else
+                operation->cancel();
+            const qint64 stoppedAt = QFileInfo(path).size();
+            const int reports = int(run.fractions.size());
+            QCoreApplication::processEvents(); // what the worker sent before the stop
+            operation.reset(); // waits for the worker thread
+            QCOMPARE(QFileInfo(path).size(), stoppedAt);
+            QCOMPARE(run.ends, 0);
+            QCOMPARE(int(run.fractions.size()), reports);
+            QCOMPARE(headOf(path, stoppedAt), headOf(source, stoppedAt));
+            asked << QStringLiteral("bytes=%1-").arg(stoppedAt);
+        }
+        Run last;
+        QVERIFY(runToEnd(url, path, last));
+        QVERIFY2(last.success, qPrintable(last.error));
+        QCOMPARE(sha256Of(path), sha256Of(source));
+        QCOMPARE(server.ranges(), asked);
     }
 
     // A child process downloading a large file is killed at five random points and

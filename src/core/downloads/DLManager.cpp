@@ -62,10 +62,28 @@ DLManager &DLManager::shareInstance()
         auto *observer = new QObject(QCoreApplication::instance());
         NotificationManager::registerNotificationWhenUserDidLogoutOnServer(
             observer, [](const QVariant &) { instance.dropQueue(); });
+        // Transfer threads end while the application object still exists.
+        qAddPostRoutine([] { instance.stopTransfers(); });
         return true;
     }();
     Q_UNUSED(watchesLogout)
     return instance;
+}
+
+DLManager::~DLManager()
+{
+    stopTransfers();
+}
+
+void DLManager::stopTransfers()
+{
+    const QHash<QString, ZRDownloadOperation *> operations
+        = std::exchange(m_operationsDictionay, {});
+    m_linkDownloadsDictionay.clear();
+    for (ZRDownloadOperation *operation : operations) {
+        operation->cancel();
+        delete operation;
+    }
 }
 
 void DLManager::dropQueue()

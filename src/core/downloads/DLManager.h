@@ -97,8 +97,12 @@ public:
     // Cancels everything and empties every collection, rows untouched (tests).
     void resetForTests();
 
+    ~DLManager();
+
 private:
     DLManager() = default;
+    // Stops every running transfer and waits for its thread; rows untouched.
+    void stopTransfers();
 
     void onLinkData(const QString &filmId, const QString &episodeId, const QString &seasonId,
                     const QJsonObject &data, bool heldSlot);

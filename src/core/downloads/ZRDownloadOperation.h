@@ -1,16 +1,14 @@
 #pragma once
 
-#include "net/NetworkPolicy.h"
-
-#include <QFile>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
-class QNetworkReply;
+class QThread;
+struct TransferControl;
 
 // One resumable GET of a video file: asks for the bytes not yet on disk
 // (Range: bytes=N-) and appends them, reporting the fraction of the whole file,
@@ -21,6 +19,9 @@ class QNetworkReply;
 // replaces the part) instead of being spliced. The expected size is Content-Range's
 // total, else the announced length, else the declared size; a body that ends short
 // of it is a failure at once.
+// The transfer runs on a worker thread of its own; every handler runs on the thread
+// that owns the operation. Progress comes at most every kProgressIntervalMs, except
+// the first report and the last one before the end, which come at once.
 class ZRDownloadOperation : public QObject
 {
     Q_OBJECT
@@ -32,6 +33,7 @@ public:
     using ValidatorBlock = std::function<void(const QByteArray &validator)>;
 
     ZRDownloadOperation(const QString &urlString, QObject *parent = nullptr);
+    // Stops a running transfer and waits for its thread; bytes written stay.
     ~ZRDownloadOperation() override;
 
     // A new operation, not started, writing to downloadPath.
@@ -42,7 +44,8 @@ public:
 
     // Sends the request from the file's current size.
     void start();
-    // Stops the transfer; no handler runs afterwards. The bytes written stay.
+    // Stops the transfer; no handler runs afterwards and no byte is written after
+    // it returns. The bytes written stay.
     void cancel();
 
     void onDownloadProgressChangedWithFileSize(ProgressHandler handler);
@@ -59,8 +62,6 @@ public:
     // A stall longer than this ends the transfer as a failure (0: never; default:
     // the network policy's setting for downloads).
     void setTransferTimeout(int milliseconds) { m_transferTimeoutMs = milliseconds; }
-    // The network policy to send through (default: the shared one).
-    void setNetworkAccessManager(NetworkPolicy *manager) { m_network = manager; }
 
     // The validator (strong ETag, else Last-Modified) of the file the bytes on disk
     // came from; sent as If-Range when resuming.
@@ -71,23 +72,16 @@ public:
     // The whole file's size as the service declared it; used only when the answer
     // gives none.
     void setDeclaredSize(qint64 bytes) { m_declaredSize = bytes; }
-    // The whole file's size as the answer gave it (-1 when unknown).
+    // The whole file's size as the answer gave it (-1 until the first report).
     qint64 expectedTotal() const { return m_expectedTotal; }
 
-    static constexpr qint64 kReadBufferSize = 1 << 20;
+    static constexpr int kProgressIntervalMs = 100;
 
 private:
-    void sendRequest(qint64 from);
-    void onMetaData();
-    void onReadyRead();
-    void onFinished();
-    bool acceptAnswer();
-    void noteValidator();
-    void restartFromZero(const QString &why);
-    void fail(const QString &message);
-    void succeed();
-    void reportProgress();
-    void dropReply();
+    void onProgress(qint64 received, qint64 total);
+    void onValidator(const QByteArray &validator);
+    void onEnd(bool success, const QString &error);
+    void stopWorker();
 
     QString m_urlString;
     QString m_patchFile;
@@ -96,23 +90,14 @@ private:
     QString m_errorString;
 
     std::function<void(bool)> m_completion;
-    std::function<void(double, double)> m_sizeHandler;
     QList<ProgressHandler> m_progressHandlers;
 
-    QPointer<NetworkPolicy> m_network;
-    QNetworkReply *m_reply = nullptr;
-    QFile m_file;
-    qint64 m_startPosition = 0; // N of the request
-    qint64 m_downloaded = 0; // bytes of the whole file now on disk
-    qint64 m_contentLength = -1; // the answer's length of the remaining part
-    qint64 m_expectedTotal = -1; // the whole file's size, when known
+    std::shared_ptr<TransferControl> m_control;
+    std::unique_ptr<QThread> m_thread;
+    qint64 m_expectedTotal = -1;
     qint64 m_declaredSize = -1;
     QByteArray m_resumeValidator;
     ValidatorBlock m_validatorBlock;
-    bool m_answerChecked = false;
-    bool m_writing = false; // the answer's body goes to the file
-    bool m_truncatePending = false; // a whole-file answer empties the file at its first byte
     bool m_finished = false;
-    int m_restarts = 0;
     int m_transferTimeoutMs = -1; // -1: the policy's setting
 };

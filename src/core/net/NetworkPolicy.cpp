@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QThread>
+#include <QThreadStorage>
 #include <QTimer>
 
 namespace {
@@ -100,6 +101,17 @@ NetworkPolicy &NetworkPolicy::shared()
         return policy;
     }();
     return *instance;
+}
+
+NetworkPolicy &NetworkPolicy::forCurrentThread()
+{
+    NetworkPolicy &main = shared();
+    if (main.thread() == QThread::currentThread())
+        return main;
+    static QThreadStorage<NetworkPolicy *> perThread;
+    if (!perThread.hasLocalData())
+        perThread.setLocalData(new NetworkPolicy);
+    return *perThread.localData();
 }
 
 QString NetworkPolicy::kindName(Kind kind)

@@ -36,6 +36,11 @@ public:
 
     // The instance the program shares; it lives on the GUI thread.
     static NetworkPolicy &shared();
+    // The instance for the calling thread (a manager serves only its own thread):
+    // shared() on the GUI thread, else one of this thread's own, deleted when the
+    // thread ends. The rules are the same: they come from the settings, not the
+    // instance.
+    static NetworkPolicy &forCurrentThread();
 
     // A request of a kind: its timeout, encoding rule and redirect rule set.
     static QNetworkRequest request(Kind kind, const QUrl &url);

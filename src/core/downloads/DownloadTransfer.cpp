@@ -1,0 +1,354 @@
+#include "DownloadTransfer.h"
+
+#include "base/Logging.h"
+#include "net/NetworkPolicy.h"
+
+#include <QFileInfo>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+struct ContentRange
+{
+    qint64 first = -1; // -1 for "bytes */total"
+    qint64 total = -1; // -1 when unknown ("/*") or unreadable
+};
+
+ContentRange parseContentRange(const QByteArray &header)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*bytes\\s+(?:(\\d+)-(\\d+)|\\*)/(\\d+|\\*)\\s*$"));
+    ContentRange range;
+    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(header));
+    if (!match.hasMatch())
+        return range;
+    if (match.capturedLength(1) > 0)
+        range.first = match.captured(1).toLongLong();
+    if (match.captured(3) != QLatin1String("*"))
+        range.total = match.captured(3).toLongLong();
+    return range;
+}
+
+// What If-Range may carry: a strong entity tag, else the modification date.
+QByteArray validatorOf(const QNetworkReply *reply)
+{
+    const QByteArray etag = reply->rawHeader("ETag").trimmed();
+    if (!etag.isEmpty() && !etag.startsWith("W/"))
+        return etag;
+    return reply->rawHeader("Last-Modified").trimmed();
+}
+
+} // namespace
+
+DownloadTransfer::DownloadTransfer(Setup setup, std::shared_ptr<TransferControl> control,
+                                   Events events)
+    : m_setup(std::move(setup))
+    , m_control(std::move(control))
+    , m_events(std::move(events))
+{
+}
+
+DownloadTransfer::~DownloadTransfer()
+{
+    shutdown();
+}
+
+bool DownloadTransfer::cancelled()
+{
+    QMutexLocker lock(&m_control->writeLock);
+    return m_control->cancelled;
+}
+
+void DownloadTransfer::start()
+{
+    if (m_setup.path.isEmpty()) {
+        fail(QStringLiteral("no target file"));
+        return;
+    }
+    m_file.setFileName(m_setup.path);
+    // O_APPEND: every write lands after what is on disk, also after a truncation.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        fail(QStringLiteral("cannot open %1: %2").arg(m_setup.path, m_file.errorString()));
+        return;
+    }
+    m_buffer.resize(kChunkSize);
+    sendRequest(m_file.size());
+}
+
+void DownloadTransfer::sendRequest(qint64 from)
+{
+    m_startPosition = from;
+    m_downloaded = from;
+    m_contentLength = -1;
+    m_answerChecked = false;
+    m_writing = false;
+    m_truncatePending = false;
+    m_validatorPending = false;
+    m_expectedTotal = -1;
+
+    QNetworkRequest request
+        = NetworkPolicy::request(NetworkPolicy::Kind::Downloads, QUrl(m_setup.url));
+    request.setRawHeader("Range", "bytes=" + QByteArray::number(from) + '-');
+    // The part on disk may only be continued from the same version of the file.
+    if (from > 0 && !m_setup.resumeValidator.isEmpty())
+        request.setRawHeader("If-Range", m_setup.resumeValidator);
+    if (m_setup.transferTimeoutMs >= 0)
+        request.setTransferTimeout(m_setup.transferTimeoutMs);
+
+    m_reply = NetworkPolicy::forCurrentThread().get(request);
+    // Bounded read buffer: memory stays flat whatever the file's size.
+    m_reply->setReadBufferSize(kReadBufferSize);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &DownloadTransfer::onMetaData);
+    connect(m_reply, &QNetworkReply::readyRead, this, &DownloadTransfer::onReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &DownloadTransfer::onFinished);
+}
+
+void DownloadTransfer::onMetaData()
+{
+    if (!m_answerChecked && m_reply
+        && m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        acceptAnswer();
+}
+
+// Decides what the answer's body is for. False when the request was replaced.
+bool DownloadTransfer::acceptAnswer()
+{
+    m_answerChecked = true;
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    m_contentLength = length.isValid() ? length.toLongLong() : -1;
+    const ContentRange range = parseContentRange(m_reply->rawHeader("Content-Range"));
+
+    if (status == 206) {
+        if (range.first != m_startPosition) {
+            restartFromZero(QStringLiteral("partial answer starts at %1, not %2")
+                                .arg(range.first)
+                                .arg(m_startPosition));
+            return false;
+        }
+        m_expectedTotal = range.total >= 0 ? range.total
+            : m_contentLength >= 0         ? m_startPosition + m_contentLength
+                                           : m_setup.declaredSize;
+        noteValidator();
+        m_writing = true;
+        return true;
+    }
+    if (status == 416) {
+        if (range.total >= 0 && range.total == m_startPosition)
+            return true; // already complete; onFinished reports success
+        restartFromZero(QStringLiteral("range not satisfiable"));
+        return false;
+    }
+    if (status >= 200 && status < 300) {
+        if (m_startPosition > 0) {
+            // The range was ignored: the body is the whole file. The file is emptied
+            // at the first byte, so an answer that brings nothing keeps the part.
+            qCInfo(lcDownloads).noquote() << "range ignored, starting again from 0:" << m_setup.url;
+            m_truncatePending = true;
+            m_startPosition = 0;
+            m_downloaded = 0;
+        }
+        m_expectedTotal = m_contentLength >= 0 ? m_contentLength : m_setup.declaredSize;
+        noteValidator();
+        m_writing = true;
+        return true;
+    }
+    return true; // an error answer: its body is discarded, the end is a failure
+}
+
+// Passed on with the answer's first byte on disk: a part cut off before it is still
+// the old version's and must keep the old validator.
+void DownloadTransfer::noteValidator()
+{
+    m_answerValidator = validatorOf(m_reply);
+    m_validatorPending = m_answerValidator != m_setup.resumeValidator;
+}
+
+void DownloadTransfer::restartFromZero(const QString &why)
+{
+    if (m_restarts >= 1) {
+        fail(why);
+        return;
+    }
+    ++m_restarts;
+    qCInfo(lcDownloads).noquote() << why << "- starting again from 0:" << m_setup.url;
+    dropReply();
+    sendRequest(0);
+    m_truncatePending = true;
+}
+
+void DownloadTransfer::onReadyRead()
+{
+    if (m_finished || !m_reply)
+        return;
+    if (!m_answerChecked && !acceptAnswer())
+        return;
+    if (m_finished || !m_reply)
+        return;
+    if (!m_writing) {
+        m_reply->skip(m_reply->bytesAvailable());
+        return;
+    }
+    bool wrote = false;
+    while (m_reply->bytesAvailable() > 0) {
+        const qint64 n = m_reply->read(m_buffer.data(), qint64(m_buffer.size()));
+        if (n <= 0)
+            break;
+        QMutexLocker lock(&m_control->writeLock);
+        if (m_control->cancelled) {
+            lock.unlock();
+            stop();
+            return;
+        }
+        if (std::exchange(m_truncatePending, false) && !m_file.resize(0)) {
+            lock.unlock();
+            fail(QStringLiteral("cannot truncate %1").arg(m_setup.path));
+            return;
+        }
+        if (m_file.write(m_buffer.data(), n) != n) {
+            lock.unlock();
+            qCWarning(lcDownloads).noquote() << "NOT WITE DATA TO SYSTEM :" << m_setup.url;
+            fail(QStringLiteral("could not write %1: %2").arg(m_setup.path, m_file.errorString()));
+            return;
+        }
+        m_downloaded += n;
+        wrote = true;
+        lock.unlock();
+        if (std::exchange(m_validatorPending, false)) {
+            m_setup.resumeValidator = m_answerValidator;
+            if (m_events.validator)
+                m_events.validator(m_answerValidator);
+        }
+    }
+    if (wrote)
+        maybeReport();
+}
+
+void DownloadTransfer::maybeReport()
+{
+    if (m_expectedTotal < 1 || m_downloaded == m_reported)
+        return;
+    const qint64 since = m_reported < 0 ? 0 : m_sinceReport.elapsed();
+    if (m_reported < 0 || since >= m_setup.progressIntervalMs) {
+        report();
+        return;
+    }
+    // Bytes that arrive just after a report are passed on at the interval's end,
+    // not only at the next read, which a slow server may hold back.
+    if (!m_trailing) {
+        m_trailing = true;
+        QTimer::singleShot(int(m_setup.progressIntervalMs - since), Qt::PreciseTimer, this, [this] {
+            m_trailing = false;
+            if (!m_finished)
+                maybeReport();
+        });
+    }
+}
+
+void DownloadTransfer::report()
+{
+    m_reported = m_downloaded;
+    m_sinceReport.start();
+    if (m_events.progress)
+        m_events.progress(m_downloaded, m_expectedTotal);
+}
+
+void DownloadTransfer::onFinished()
+{
+    if (m_finished || !m_reply)
+        return;
+    if (!m_answerChecked && m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()
+        && !acceptAnswer())
+        return;
+    onReadyRead();
+    if (m_finished || !m_reply)
+        return;
+
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError error = m_reply->error();
+    if (status == 416) {
+        succeed();
+        return;
+    }
+    if (status < 200 || status >= 300) {
+        fail(status ? QStringLiteral("HTTP status %1").arg(status) : m_reply->errorString());
+        return;
+    }
+    if (error != QNetworkReply::NoError) {
+        fail(NetworkPolicy::failureText(m_reply));
+        return;
+    }
+    if (m_expectedTotal >= 0 && m_downloaded != m_expectedTotal) {
+        fail(QStringLiteral("answer ended after %1 of %2 bytes")
+                 .arg(m_downloaded)
+                 .arg(m_expectedTotal));
+        return;
+    }
+    succeed();
+}
+
+void DownloadTransfer::succeed()
+{
+    dropReply();
+    m_file.close();
+    if (m_expectedTotal >= 1 && m_downloaded != m_reported) {
+        report();
+    } else if (m_reported < 0) {
+        // No length was announced (or nothing was left): the size is what is on disk.
+        const qint64 onDisk = QFileInfo(m_setup.path).size();
+        if (onDisk > 0 && m_events.progress)
+            m_events.progress(onDisk, onDisk);
+    }
+    m_finished = true;
+    if (!cancelled() && m_events.end)
+        m_events.end(true, QString());
+}
+
+void DownloadTransfer::fail(const QString &message)
+{
+    if (m_finished)
+        return;
+    qCWarning(lcDownloads).noquote() << "download failed:" << message;
+    dropReply();
+    m_file.close();
+    // The last bytes written are on the row before the end is.
+    if (m_expectedTotal >= 1 && m_reported >= 0 && m_downloaded != m_reported)
+        report();
+    m_finished = true;
+    if (!cancelled() && m_events.end)
+        m_events.end(false, message);
+}
+
+void DownloadTransfer::stop()
+{
+    m_finished = true;
+    dropReply();
+    m_file.close();
+}
+
+void DownloadTransfer::shutdown()
+{
+    m_finished = true;
+    if (QNetworkReply *reply = std::exchange(m_reply, nullptr)) {
+        disconnect(reply, nullptr, this, nullptr);
+        reply->abort();
+        reply->deleteLater(); // the thread's last deferred deletes run as it ends
+    }
+    m_file.close();
+}
+
+void DownloadTransfer::dropReply()
+{
+    if (!m_reply)
+        return;
+    QNetworkReply *reply = std::exchange(m_reply, nullptr);
+    disconnect(reply, nullptr, this, nullptr);
+    // Deferred: this may run inside one of the reply's own signals.
+    QTimer::singleShot(0, reply, [reply] {
+        reply->abort();
+        reply->deleteLater();
+    });
+}

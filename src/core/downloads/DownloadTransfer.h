@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QNetworkReply;
+
+// What the owner of a transfer and its worker thread share. Bytes are written only
+// under `writeLock` while `cancelled` is false, so once cancel() returns no byte
+// reaches the file any more (a new transfer of the same file may start at once).
+struct TransferControl
+{
+    QMutex writeLock;
+    bool cancelled = false;
+
+    void cancel()
+    {
+        QMutexLocker lock(&writeLock);
+        cancelled = true;
+    }
+};
+
+// The body of a resumable GET, run on the thread that creates it (a download's
+// worker thread): requests the bytes not yet on disk, writes the answer through one
+// reused buffer and tells `Events` what happened. Progress is passed on at most
+// once per `progressIntervalMs`, except the first report and the last one before
+// the end, which go at once. The events run on the transfer's thread; the owner
+// hands them to its own thread.
+class DownloadTransfer : public QObject
+{
+public:
+    struct Setup
+    {
+        QString url;
+        QString path;
+        int transferTimeoutMs = -1; // -1: the network policy's setting
+        QByteArray resumeValidator;
+        qint64 declaredSize = -1;
+        int progressIntervalMs = 100;
+    };
+    struct Events
+    {
+        std::function<void(qint64 received, qint64 total)> progress;
+        std::function<void(const QByteArray &validator)> validator;
+        // Exactly one, unless cancelled.
+        std::function<void(bool success, const QString &error)> end;
+    };
+
+    static constexpr qint64 kReadBufferSize = 1 << 20; // the reply's own buffer
+    static constexpr qint64 kChunkSize = 256 * 1024; // one read and one write
+
+    DownloadTransfer(Setup setup, std::shared_ptr<TransferControl> control, Events events);
+    ~DownloadTransfer() override;
+
+    void start();
+    // Drops the request and closes the file; no event follows.
+    void stop();
+    // The same, outside the reply's signals (the thread's loop has ended).
+    void shutdown();
+    bool isFinished() const { return m_finished; }
+
+private:
+    void sendRequest(qint64 from);
+    void onMetaData();
+    void onReadyRead();
+    void onFinished();
+    bool acceptAnswer();
+    void noteValidator();
+    void restartFromZero(const QString &why);
+    void fail(const QString &message);
+    void succeed();
+    void maybeReport();
+    void report();
+    void dropReply();
+    bool cancelled();
+
+    Setup m_setup;
+    std::shared_ptr<TransferControl> m_control;
+    Events m_events;
+
+    QNetworkReply *m_reply = nullptr;
+    QFile m_file;
+    std::vector<char> m_buffer;
+    QByteArray m_answerValidator;
+    QElapsedTimer m_sinceReport;
+    qint64 m_startPosition = 0; // N of the request
+    qint64 m_downloaded = 0; // bytes of the whole file now on disk
+    qint64 m_reported = -1; // m_downloaded at the last report
+    qint64 m_contentLength = -1; // the answer's length of the remaining part
+    qint64 m_expectedTotal = -1; // the whole file's size, when known
+    bool m_answerChecked = false;
+    bool m_writing = false; // the answer's body goes to the file
+    bool m_truncatePending = false; // a whole-file answer empties the file at its first byte
+    bool m_finished = false;
+    bool m_validatorPending = false; // the answer's validator goes out with its first byte
+    bool m_trailing = false; // a report is due at the interval's end
+    int m_restarts = 0;
+};
