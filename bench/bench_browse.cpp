@@ -4,6 +4,7 @@
 #include "api/JXAPIEngineer.h"
 #include "browse/JXFeatureTableView.h"
 #include "browse/JXFeatureViewController.h"
+#include "browse/JXFilmCollectionViewCell.h"
 #include "browse/JXNewTopChartView.h"
 #include "device/DeviceProfile.h"
 #include "device/Reachability.h"
@@ -16,9 +17,11 @@
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QListView>
 #include <QPainter>
 #include <QProcess>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -122,9 +125,86 @@ void BM_Grid10kBuildAndPaint(benchmark::State &state)
 }
 BENCHMARK(BM_Grid10kBuildAndPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_Grid10kScrollFrame(benchmark::State &state)
+// The picture scaled to fill size and cut to it, as the poster box shows it.
+QImage cropped(const QImage &image, const QSize &size)
+{
+    const QImage scaled
+        = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    return scaled.copy(QRect(
+        QPoint((scaled.width() - size.width()) / 2, (scaled.height() - size.height()) / 2), size));
+}
+
+// A plain QListView over the same films: the name line and the poster, already
+// scaled to the poster box, in an icon grid of the same item size.
+class PlainGrid
+{
+public:
+    explicit PlainGrid(const QList<QVariant> &films)
+    {
+        const QSize cell = JXFilmCollectionViewCell::cellSize().toSize();
+        const QSize poster
+            = JXFilmCollectionViewCell::posterRect(QRectF(QPointF(), QSizeF(cell))).size().toSize();
+        QHash<QString, QPixmap> posters;
+        for (const QVariant &item : films) {
+            const FilmPtr film = item.value<FilmPtr>();
+            auto *row = new QStandardItem(BrowseHelper::nameLine(*film));
+            const QString address = film->getPoster();
+            if (!posters.contains(address)) {
+                const QImage image = ImageLoader::sharedInstance().cachedImage(address);
+                posters.insert(address,
+                               image.isNull() ? QPixmap()
+                                              : QPixmap::fromImage(cropped(image, poster)));
+            }
+            row->setData(posters.value(address), Qt::DecorationRole);
+            m_model.appendRow(row);
+        }
+        m_window.resize(375, 667);
+        m_view = new QListView(&m_window);
+        m_view->setGeometry(m_window.rect());
+        m_view->setViewMode(QListView::IconMode);
+        m_view->setMovement(QListView::Static);
+        m_view->setResizeMode(QListView::Adjust);
+        m_view->setUniformItemSizes(true);
+        m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        m_view->setGridSize(cell);
+        m_view->setIconSize(poster);
+        m_view->setModel(&m_model);
+        m_window.show();
+    }
+    QListView *view() const { return m_view; }
+
+private:
+    QStandardItemModel m_model;
+    QWidget m_window;
+    QListView *m_view = nullptr;
+};
+
+// Scrolls a view by one frame's step (back to the top at the end) and paints it.
+double scrollFrameMs(QAbstractItemView *view)
+{
+    QScrollBar *bar = view->verticalScrollBar();
+    QElapsedTimer clock;
+    clock.start();
+    bar->setValue(bar->value() + 24 > bar->maximum() ? 0 : bar->value() + 24);
+    view->viewport()->repaint();
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// One scroll frame of ours and of the plain view, taking turns, so a machine busy
+// with other work weighs on both alike. The time is ours; the counters hold the
+// plain view's and the ratio of the two sums.
+void BM_Grid10kScrollFrameVersusListView(benchmark::State &state)
 {
     const QJsonArray films = manyFilms(g_sample);
+    // Every poster in memory first, so both views draw the same pictures.
+    int loaded = 0;
+    for (const QJsonValue &film : g_sample)
+        ImageLoader::sharedInstance().load(FilmObject(film).getPoster(), nullptr,
+                                           [&](const QImage &) { ++loaded; });
+    if (!spinUntil([&] { return loaded == g_sample.size(); }, 20000)) {
+        state.SkipWithError("posters did not load");
+        return;
+    }
     QWidget window;
     window.resize(375, 667);
     window.show();
@@ -135,23 +215,29 @@ void BM_Grid10kScrollFrame(benchmark::State &state)
     page->getDataFromArray(films);
     page->controller()->updateCollectionViewWithListItem({ {}, page->listFilm() });
     QCoreApplication::processEvents();
-    QScrollBar *bar = page->collectionView()->verticalScrollBar();
-    // Let the posters of the first screens arrive.
-    for (int i = 0; i < 20; ++i) {
-        bar->setValue(bar->value() + 60);
-        page->collectionView()->viewport()->repaint();
-        spinUntil([] { return false; }, 30);
-    }
+    PlainGrid plain(page->listFilm());
+    QCoreApplication::processEvents();
+    double ours = 0;
+    double listView = 0;
     for (auto _ : state) {
-        bar->setValue(bar->value() + 24 > bar->maximum() ? 0 : bar->value() + 24);
-        page->collectionView()->viewport()->repaint();
+        const double oursMs = scrollFrameMs(page->collectionView());
+        listView += scrollFrameMs(plain.view());
+        ours += oursMs;
+        state.SetIterationTime(oursMs / 1000.0);
+    }
+    if (state.iterations() > 0 && listView > 0) {
+        state.counters["listview_ms"] = listView / double(state.iterations());
+        state.counters["ours_per_listview"] = ours / listView;
     }
     state.counters["image_cache_MiB"] = ImageLoader::sharedInstance().memoryUsed() / 1048576.0;
     state.counters["image_cache_limit_MiB"]
         = ImageLoader::sharedInstance().memoryLimit() / 1048576.0;
     delete page;
 }
-BENCHMARK(BM_Grid10kScrollFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Grid10kScrollFrameVersusListView)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 } // namespace
 

@@ -30,7 +30,9 @@
 #include "browse/SuggestSearchView.h"
 #include "device/DeviceProfile.h"
 #include "device/Reachability.h"
+#include "model/JsonValue.h"
 #include "store/JXDatabaseHelper.h"
+#include "store/JXMyFavoriteObject.h"
 #include "ui/BaseCollectionView.h"
 #include "ui/ImageLoader.h"
 #include "ui/JXColor.h"
@@ -49,6 +51,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QVariantAnimation>
@@ -104,6 +107,27 @@ private:
         const QString folder = QStringLiteral(VOD_TEST_OUTPUT_DIR) + QStringLiteral("/browse");
         QDir().mkpath(folder);
         QVERIFY(widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
+    // The poster address of the demo catalogue's first top film.
+    static QString samplePoster()
+    {
+        const QJsonObject list
+            = signedAnswer(QStringLiteral("/content/top_vote"),
+                           { { QStringLiteral("start"), 0 }, { QStringLiteral("limit"), 1 } });
+        return FilmObject(list.value(QLatin1String("data")).toArray().first()).getPoster();
+    }
+
+    // The cell configured with item and painted on the grid's background.
+    static QImage renderCell(JXFilmCollectionViewCell &cell, const QVariant &item,
+                             const QStyleOptionViewItem &option)
+    {
+        cell.configCell(item);
+        QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(JXColor::backgroundColor());
+        QPainter painter(&image);
+        cell.paint(&painter, option);
+        return image;
     }
 
     template<typename Page> Page *showPage(QWidget *window, Page *page)
@@ -255,37 +279,55 @@ private Q_SLOTS:
         QCOMPARE(BrowseHelper::nameLine(en, vi, year, bothEmpty), line);
     }
 
+    // One cell object paints every item: an item without a picture shows the
+    // placeholder, never the last item's poster.
+    void reusedCellShowsPlaceholder_data()
+    {
+        QTest::addColumn<bool>("firstIsFavorite");
+        QTest::addColumn<bool>("secondIsFavorite");
+        QTest::newRow("film after film") << false << false;
+        QTest::newRow("favourite after favourite") << true << true;
+        QTest::newRow("favourite after film") << false << true;
+    }
+
     void reusedCellShowsPlaceholder()
     {
+        QFETCH(bool, firstIsFavorite);
+        QFETCH(bool, secondIsFavorite);
         auto window = makeWindow({ 375, 667 }, false);
-        const QJsonObject list
-            = signedAnswer(QStringLiteral("/content/top_vote"),
-                           { { QStringLiteral("start"), 0 }, { QStringLiteral("limit"), 1 } });
-        const QString poster
-            = FilmObject(list.value(QLatin1String("data")).toArray().first()).getPoster();
+        const QString poster = samplePoster();
         QVERIFY(!poster.isEmpty());
         bool loaded = false;
         ImageLoader::sharedInstance().load(poster, window.get(),
                                            [&](const QImage &image) { loaded = !image.isNull(); });
         QTRY_VERIFY(loaded);
-        auto withPoster = std::make_shared<FilmObject>(QJsonObject {
-            { QStringLiteral("id"), 1001 },
-            { QStringLiteral("poster"), QJsonObject { { QStringLiteral("320"), poster } } } });
-        withPoster->setDidCache(true);
-        auto without = std::make_shared<FilmObject>(QJsonObject { { QStringLiteral("id"), 1002 } });
+        QVariant withPoster;
+        QVariant without;
+        if (firstIsFavorite) {
+            JXMyFavoriteObject favorite;
+            favorite.id_film = QStringLiteral("1001");
+            favorite.thumb = poster;
+            withPoster = QVariant::fromValue(favorite);
+        } else {
+            auto film = std::make_shared<FilmObject>(QJsonObject {
+                { QStringLiteral("id"), 1001 },
+                { QStringLiteral("poster"), QJsonObject { { QStringLiteral("320"), poster } } } });
+            film->setDidCache(true);
+            withPoster = QVariant::fromValue(FilmPtr(film));
+        }
+        if (secondIsFavorite) {
+            JXMyFavoriteObject favorite;
+            favorite.id_film = QStringLiteral("1002");
+            without = QVariant::fromValue(favorite);
+        } else {
+            without = QVariant::fromValue(FilmPtr(
+                std::make_shared<FilmObject>(QJsonObject { { QStringLiteral("id"), 1002 } })));
+        }
         JXFilmCollectionViewCell cell;
         QStyleOptionViewItem option;
         option.rect = QRect(QPoint(0, 0), cell.getSize().toSize());
-        auto render = [&](const FilmPtr &film) {
-            cell.configCell(QVariant::fromValue(film));
-            QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::black);
-            QPainter painter(&image);
-            cell.paint(&painter, option);
-            return image;
-        };
-        const QImage first = render(withPoster);
-        const QImage second = render(without);
+        const QImage first = renderCell(cell, withPoster, option);
+        const QImage second = renderCell(cell, without, option);
         const QPoint centre = JXFilmCollectionViewCell::posterRect(option.rect).center().toPoint();
         const QImage placeholder = ImageLoader::placeholder(
             JXFilmCollectionViewCell::posterRect(option.rect).size().toSize());
@@ -293,6 +335,152 @@ private Q_SLOTS:
         const QPoint inPlaceholder = centre + QPoint(10, 20)
             - JXFilmCollectionViewCell::posterRect(option.rect).topLeft().toPoint();
         QCOMPARE(second.pixel(centre + QPoint(10, 20)), placeholder.pixel(inPlaceholder));
+    }
+
+    // A favourite: its name line, no badge and no bell even after a film that had
+    // both, and in edit mode the selection taken from isSelect.
+    void favoriteCell_data()
+    {
+        QTest::addColumn<QString>("en");
+        QTest::addColumn<QString>("vi");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("isSelect");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("all, ticked") << "Angel"
+                                     << "Thiên thần"
+                                     << "2015"
+                                     << "1" << true << "Angel - Thiên thần (2015)" << true;
+        QTest::newRow("no names, unticked") << ""
+                                            << ""
+                                            << ""
+                                            << "0" << true << "No name" << false;
+        QTest::newRow("vi alone, not editing") << ""
+                                               << "Thiên thần"
+                                               << ""
+                                               << "1" << false << "Thiên thần" << false;
+        QTest::newRow("en and year, yes") << "Angel"
+                                          << ""
+                                          << "2015"
+                                          << " +07" << true << "Angel (2015)" << true;
+        QTest::newRow("no flag") << "Angel"
+                                 << ""
+                                 << ""
+                                 << "" << true << "Angel" << false;
+    }
+
+    void favoriteCell()
+    {
+        QFETCH(QString, en);
+        QFETCH(QString, vi);
+        QFETCH(QString, year);
+        QFETCH(QString, isSelect);
+        QFETCH(bool, edit);
+        QFETCH(QString, line);
+        QFETCH(bool, selected);
+        JXFilmCollectionViewCell cell;
+        auto film = std::make_shared<FilmObject>(
+            QJsonObject { { QStringLiteral("id"), 7 },
+                          { QStringLiteral("total_episode"), QStringLiteral("12") } });
+        film->setFilmRegisterNotification(true);
+        cell.configCell(QVariant::fromValue(FilmPtr(film)));
+        QCOMPARE(cell.badgeCount(), 12);
+        QVERIFY(cell.isBellShown());
+
+        JXMyFavoriteObject favorite;
+        favorite.name_en = en;
+        favorite.name_vi = vi;
+        favorite.year = year;
+        favorite.isSelect = isSelect;
+        cell.updateStateEdit(edit);
+        cell.configCell(QVariant::fromValue(favorite));
+        QCOMPARE(cell.nameText(), line);
+        QCOMPARE(cell.badgeCount(), 0);
+        QVERIFY(!cell.isBellShown());
+        QVERIFY(!cell.filmItem());
+        QVERIFY(cell.favoriteItem().has_value());
+        QCOMPARE(cell.isButtonSelectedShown(), edit);
+        QCOMPARE(cell.isButtonSelected(), selected);
+
+        // Turning edit mode on reads the flag; off hides mark and button.
+        cell.updateStateEdit(true);
+        QCOMPARE(cell.isButtonSelected(), JsonValue::textReadsTrue(isSelect));
+        cell.updateStateEdit(false);
+        QVERIFY(!cell.isButtonSelectedShown());
+        QVERIFY(!cell.isButtonSelected());
+        // A film drawn next by the same cell in edit mode is not ticked by the last item.
+        cell.updateStateEdit(true);
+        cell.configCell(QVariant::fromValue(FilmPtr(film)));
+        QVERIFY(cell.isButtonSelectedShown());
+        QVERIFY(!cell.isButtonSelected());
+        cell.setButtonSelected(true);
+        QVERIFY(cell.isButtonSelected());
+    }
+
+    // In edit mode a tap on the selection button is the page's, reported with the
+    // row; elsewhere on the cell it is left to the grid. The look is saved to
+    // test-output/browse/cell-edit.png: not editing, unticked, ticked.
+    void editModeTapsAndLook()
+    {
+        const QString poster = samplePoster();
+        bool loaded = false;
+        ImageLoader::sharedInstance().load(poster, this,
+                                           [&](const QImage &image) { loaded = !image.isNull(); });
+        QTRY_VERIFY(loaded);
+        JXFilmCollectionViewCell cell;
+        QSignalSpy clicks(&cell, &JXFilmCollectionViewCell::buttonSelectedClicked);
+        QStyleOptionViewItem option;
+        option.rect = QRect(QPoint(0, 0), cell.getSize().toSize());
+        JXMyFavoriteObject favorite;
+        favorite.name_en = QStringLiteral("Angel");
+        favorite.name_vi = QStringLiteral("Thiên thần");
+        favorite.year = QStringLiteral("2015");
+        favorite.thumb = poster;
+        const QRectF button = JXFilmCollectionViewCell::buttonSelectedRect(option.rect);
+        auto release = [&](const QPointF &at) {
+            QMouseEvent event(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton,
+                              Qt::NoModifier);
+            return cell.mouseEvent(&event, option);
+        };
+
+        cell.updateStateEdit(false);
+        const QImage plain = renderCell(cell, QVariant::fromValue(favorite), option);
+        QVERIFY(!release(button.center()));
+        QCOMPARE(clicks.count(), 0);
+
+        cell.updateStateEdit(true);
+        favorite.isSelect = QStringLiteral("0");
+        const QImage unticked = renderCell(cell, QVariant::fromValue(favorite), option);
+        cell.setOrder(4);
+        QVERIFY(release(button.center()));
+        QVERIFY(!release(JXFilmCollectionViewCell::posterRect(option.rect).center()));
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(clicks.first().first().toInt(), 4);
+
+        favorite.isSelect = QStringLiteral("1");
+        const QImage ticked = renderCell(cell, QVariant::fromValue(favorite), option);
+        cell.updateStateEdit(false);
+
+        // The mark shows only in edit mode, filled when ticked; a ticked poster is dimmer.
+        const QPoint mark = (button.topLeft() + QPointF(18, 18)).toPoint();
+        QVERIFY(plain.pixel(mark) != unticked.pixel(mark));
+        QVERIFY(unticked.pixel(mark) != ticked.pixel(mark));
+        const QPoint inPoster
+            = JXFilmCollectionViewCell::posterRect(option.rect).center().toPoint();
+        QCOMPARE(unticked.pixel(inPoster), plain.pixel(inPoster));
+        QVERIFY(qGray(ticked.pixel(inPoster)) < qGray(unticked.pixel(inPoster))
+                || qGray(unticked.pixel(inPoster)) == 0);
+
+        QImage strip(option.rect.width() * 3, option.rect.height(), QImage::Format_ARGB32);
+        QPainter painter(&strip);
+        painter.drawImage(0, 0, plain);
+        painter.drawImage(option.rect.width(), 0, unticked);
+        painter.drawImage(option.rect.width() * 2, 0, ticked);
+        painter.end();
+        const QString folder = QStringLiteral(VOD_TEST_OUTPUT_DIR) + QStringLiteral("/browse");
+        QDir().mkpath(folder);
+        QVERIFY(strip.save(folder + QStringLiteral("/cell-edit.png")));
     }
 
     void imageCacheStaysBounded()

@@ -5,6 +5,8 @@
 #include "base/NotificationManager.h"
 #include "device/DeviceHelper.h"
 #include "device/DeviceProfile.h"
+#include "downloads/DownloadingCell.h"
+#include "model/JsonValue.h"
 #include "ui/CellText.h"
 #include "ui/ImageLoader.h"
 #include "ui/JXColor.h"
@@ -23,6 +25,8 @@
 #include <QPointer>
 #include <QStyleOptionViewItem>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -52,34 +56,126 @@ void repaintLater(QWidget *view, int ms)
     });
 }
 
-// Posters already scaled and rounded for their box, so a frame only copies pixels.
-QPixmap roundedPoster(const QString &address, const QImage &image, const QSize &size, qreal dpr)
+constexpr qreal kRadius = 5;
+
+using Drawing = std::function<void(QPainter &painter, const QRectF &box)>;
+
+// A picture drawn once (antialiased, in points) and kept by key, so a frame only
+// copies its pixels: an antialiased stroke or fill per frame cost more than the rest.
+QPixmap drawnOnce(QCache<QString, QPixmap> &cache, const QString &key, const QSize &size, qreal dpr,
+                  const Drawing &draw)
 {
-    static QCache<QString, QPixmap> made(16 * 1024 * 1024);
-    const QString key
-        = QStringLiteral("%1|%2x%3@%4").arg(address).arg(size.width()).arg(size.height()).arg(dpr);
-    if (QPixmap *found = made.object(key))
+    if (QPixmap *found = cache.object(key))
         return *found;
-    QPixmap pixmap(size * dpr);
+    QPixmap pixmap(size.expandedTo(QSize(1, 1)) * dpr);
     pixmap.setDevicePixelRatio(dpr);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF box(QPointF(0, 0), QSizeF(size));
-    QPainterPath clip;
-    clip.addRoundedRect(box, 5, 5);
-    painter.setClipPath(clip);
-    const QSizeF scaled = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
-    painter.drawImage(
-        QRectF(box.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), image);
-    QLinearGradient shade(0, box.height() - 36, 0, box.height());
-    shade.setColorAt(0, QColor(0, 0, 0, 0));
-    shade.setColorAt(1, QColor(0, 0, 0, 110));
-    painter.fillRect(QRectF(0, box.height() - 36, box.width(), 36), shade);
+    draw(painter, QRectF(QPointF(0, 0), QSizeF(size)));
     painter.end();
-    made.insert(key, new QPixmap(pixmap), qMax<qsizetype>(1, pixmap.width() * pixmap.height() * 4));
+    cache.insert(key, new QPixmap(pixmap),
+                 qMax<qsizetype>(1, pixmap.width() * pixmap.height() * 4));
     return pixmap;
+}
+
+// Placeholder boxes, veils, badges and bells: a few per grid size.
+QCache<QString, QPixmap> &partCache()
+{
+    static QCache<QString, QPixmap> parts(4 * 1024 * 1024);
+    return parts;
+}
+
+QString sizeKey(const QString &kind, const QSize &size, qreal dpr)
+{
+    return QStringLiteral("%1|%2x%3@%4").arg(kind).arg(size.width()).arg(size.height()).arg(dpr);
+}
+
+// The picture filling the rounded box, shaded at the foot when a poster, bordered.
+Drawing boxDrawing(const QImage &image, bool shade)
+{
+    return [image, shade](QPainter &painter, const QRectF &box) {
+        QPainterPath clip;
+        clip.addRoundedRect(box, kRadius, kRadius);
+        painter.setClipPath(clip);
+        const QSizeF scaled
+            = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+        painter.drawImage(
+            QRectF(box.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), image);
+        if (shade) {
+            QLinearGradient foot(0, box.height() - 36, 0, box.height());
+            foot.setColorAt(0, QColor(0, 0, 0, 0));
+            foot.setColorAt(1, QColor(0, 0, 0, 110));
+            painter.fillRect(QRectF(0, box.height() - 36, box.width(), 36), foot);
+        }
+        painter.setClipping(false);
+        painter.setPen(QPen(QColor(255, 255, 255, 18), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    };
+}
+
+// Posters already scaled, rounded and bordered for their box.
+QPixmap posterBox(const QString &address, const QImage &image, const QSize &size, qreal dpr)
+{
+    static QCache<QString, QPixmap> posters(16 * 1024 * 1024);
+    return drawnOnce(posters, sizeKey(address, size, dpr), size, dpr, boxDrawing(image, true));
+}
+
+QPixmap placeholderBox(const QSize &size, qreal dpr)
+{
+    return drawnOnce(partCache(), sizeKey(QStringLiteral("placeholder"), size, dpr), size, dpr,
+                     boxDrawing(ImageLoader::placeholder(size), false));
+}
+
+// The selected look of edit mode: the poster dimmed inside its rounded box.
+QPixmap selectedVeil(const QSize &size, qreal dpr)
+{
+    return drawnOnce(partCache(), sizeKey(QStringLiteral("veil"), size, dpr), size, dpr,
+                     [](QPainter &painter, const QRectF &box) {
+                         painter.setPen(Qt::NoPen);
+                         painter.setBrush(QColor(0, 0, 0, 90));
+                         painter.drawRoundedRect(box, kRadius, kRadius);
+                     });
+}
+
+// The episode badge: an orange pill with the count.
+QPixmap badgePixmap(const QString &text, int fontSize, qreal dpr)
+{
+    const QFont font = JXFontFormat::boldFontWithSize(fontSize);
+    const QSize size(qMax(20, QFontMetrics(font).horizontalAdvance(text) + 10), 18);
+    return drawnOnce(partCache(),
+                     sizeKey(QStringLiteral("badge %1 %2").arg(text).arg(fontSize), size, dpr),
+                     size, dpr, [&](QPainter &painter, const QRectF &box) {
+                         painter.setPen(Qt::NoPen);
+                         painter.setBrush(JXColor::orangeColor());
+                         painter.drawRoundedRect(box, 9, 9);
+                         painter.setFont(font);
+                         painter.setPen(Qt::white);
+                         painter.drawText(box, Qt::AlignCenter, text);
+                     });
+}
+
+// The bell on its dark disc: dome, rim and clapper.
+QPixmap bellPixmap(const QSize &size, qreal dpr)
+{
+    return drawnOnce(partCache(), sizeKey(QStringLiteral("bell"), size, dpr), size, dpr,
+                     [](QPainter &painter, const QRectF &bell) {
+                         painter.setPen(Qt::NoPen);
+                         painter.setBrush(QColor(0, 0, 0, 150));
+                         painter.drawEllipse(bell);
+                         const QPointF c = bell.center();
+                         QPainterPath dome;
+                         dome.moveTo(c.x() - 6, c.y() + 4);
+                         dome.cubicTo(c.x() - 5, c.y() - 1, c.x() - 5, c.y() - 7, c.x(), c.y() - 7);
+                         dome.cubicTo(c.x() + 5, c.y() - 7, c.x() + 5, c.y() - 1, c.x() + 6,
+                                      c.y() + 4);
+                         dome.closeSubpath();
+                         painter.setBrush(JXColor::orangeColor().lighter(120));
+                         painter.drawPath(dome);
+                         painter.drawEllipse(QPointF(c.x(), c.y() + 6), 2, 2);
+                     });
 }
 
 // The name wrapped into its lines, remembered by text and width.
@@ -115,18 +211,39 @@ QSizeF JXFilmCollectionViewCell::cellSize()
 
 void JXFilmCollectionViewCell::configCell(const QVariant &item)
 {
+    // One cell object draws every item, so nothing of the last item may stay.
     m_bell = false;
-    m_film = item.value<FilmPtr>();
-    if (!m_film) {
-        m_name.clear();
-        m_poster.clear();
-        m_count = 0;
+    m_film.reset();
+    m_favorite.reset();
+    m_name.clear();
+    m_poster.clear();
+    m_count = 0;
+    m_selected = false;
+    if (item.metaType() == QMetaType::fromType<JXMyFavoriteObject>()) {
+        const JXMyFavoriteObject favorite = item.value<JXMyFavoriteObject>();
+        m_name = BrowseHelper::nameLine(favorite.name_en.value_or(QString()),
+                                        favorite.name_vi.value_or(QString()),
+                                        favorite.year.value_or(QString()), false);
+        m_poster = favorite.thumb.value_or(QString());
+        m_favorite = favorite;
+        if (m_edit)
+            updateStateEdit(true);
         return;
     }
+    m_film = item.value<FilmPtr>();
+    if (!m_film)
+        return;
     m_bell = m_film->filmRegisterNotification();
-    m_count = m_film->getTotalEpisode().toInt();
+    updateLabelCount(m_film->getTotalEpisode().toInt());
     m_name = BrowseHelper::nameLine(*m_film);
     m_poster = m_film->getPoster();
+}
+
+void JXFilmCollectionViewCell::updateStateEdit(bool edit)
+{
+    m_edit = edit;
+    if (edit && m_favorite)
+        m_selected = JsonValue::textReadsTrue(m_favorite->isSelect.value_or(QString()));
 }
 
 QRectF JXFilmCollectionViewCell::posterRect(const QRectF &cell)
@@ -142,14 +259,25 @@ QRectF JXFilmCollectionViewCell::bellRect(const QRectF &cell)
     return { poster.left() + 4, poster.top() + 4, 24, 24 };
 }
 
+QRectF JXFilmCollectionViewCell::buttonSelectedRect(const QRectF &cell)
+{
+    const QRectF poster = posterRect(cell);
+    const double side = DeviceProfile::isPad() ? 50 : 40;
+    return { poster.left(), poster.top(), qMin(side, poster.width()), qMin(side, poster.height()) };
+}
+
 void JXFilmCollectionViewCell::paint(QPainter *painter, const QStyleOptionViewItem &option) const
 {
     const QRectF cell(option.rect);
     const QRectF poster = posterRect(cell);
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-
+    const QPointF at = poster.topLeft().toPoint();
     const QSize placeSize = poster.size().toSize();
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    // Pictures are drawn 1:1 at whole points: the raster engine's plain blit, with no
+    // smoothing pass and no hand-off to its thread pool.
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+
     bool drawn = false;
     if (!m_poster.isEmpty()) {
         ImageLoader &loader = ImageLoader::sharedInstance();
@@ -181,54 +309,34 @@ void JXFilmCollectionViewCell::paint(QPainter *painter, const QStyleOptionViewIt
                 }
             }
             if (opacity < 1.0)
-                painter->drawImage(poster.topLeft(), ImageLoader::placeholder(placeSize));
-            const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+                painter->drawPixmap(at, placeholderBox(placeSize, dpr));
             painter->setOpacity(opacity);
-            painter->drawPixmap(poster.topLeft(), roundedPoster(m_poster, image, placeSize, dpr));
+            painter->drawPixmap(at, posterBox(m_poster, image, placeSize, dpr));
             painter->setOpacity(1.0);
             drawn = true;
         }
     }
-    if (!drawn) {
-        QPainterPath clip;
-        clip.addRoundedRect(poster, 5, 5);
-        painter->save();
-        painter->setClipPath(clip);
-        painter->drawImage(poster.topLeft(), ImageLoader::placeholder(placeSize));
-        painter->restore();
-    }
+    if (!drawn)
+        painter->drawPixmap(at, placeholderBox(placeSize, dpr));
 
-    painter->setPen(QPen(QColor(255, 255, 255, 18), 1));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRoundedRect(poster.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+    if (m_edit && m_selected)
+        painter->drawPixmap(at, selectedVeil(placeSize, dpr));
 
     if (m_count >= 1) {
-        QFont font = JXFontFormat::boldFontWithSize(DeviceProfile::isPad() ? 12 : 10);
-        painter->setFont(font);
-        const QString text = QString::number(m_count);
-        const double w = qMax(20.0, painter->fontMetrics().horizontalAdvance(text) + 10.0);
-        const QRectF badge(poster.right() - w - 4, poster.top() + 4, w, 18);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(JXColor::orangeColor());
-        painter->drawRoundedRect(badge, 9, 9);
-        painter->setPen(Qt::white);
-        painter->drawText(badge, Qt::AlignCenter, text);
+        const QPixmap badge
+            = badgePixmap(QString::number(m_count), DeviceProfile::isPad() ? 12 : 10, dpr);
+        const double w = badge.width() / badge.devicePixelRatio();
+        painter->drawPixmap(QPointF(poster.right() - w - 4, poster.top() + 4).toPoint(), badge);
     }
-    if (m_bell) {
+    if (m_bell && !m_edit) {
         const QRectF bell = bellRect(cell);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor(0, 0, 0, 150));
-        painter->drawEllipse(bell);
-        // A small bell: dome, rim and clapper.
-        const QPointF c = bell.center();
-        QPainterPath dome;
-        dome.moveTo(c.x() - 6, c.y() + 4);
-        dome.cubicTo(c.x() - 5, c.y() - 1, c.x() - 5, c.y() - 7, c.x(), c.y() - 7);
-        dome.cubicTo(c.x() + 5, c.y() - 7, c.x() + 5, c.y() - 1, c.x() + 6, c.y() + 4);
-        dome.closeSubpath();
-        painter->setBrush(JXColor::orangeColor().lighter(120));
-        painter->drawPath(dome);
-        painter->drawEllipse(QPointF(c.x(), c.y() + 6), 2, 2);
+        painter->drawPixmap(bell.topLeft().toPoint(), bellPixmap(bell.size().toSize(), dpr));
+    }
+    if (m_edit) {
+        const QRectF button = buttonSelectedRect(cell);
+        const double tick = DeviceProfile::isPad() ? 28 : 24;
+        DownloadingCell::drawEditTick(
+            painter, QRectF(button.left() + 6, button.top() + 6, tick, tick), m_selected);
     }
 
     const QRectF nameBox(cell.left() + 2, poster.bottom() + 4, cell.width() - 4,
@@ -241,6 +349,13 @@ void JXFilmCollectionViewCell::paint(QPainter *painter, const QStyleOptionViewIt
 
 bool JXFilmCollectionViewCell::mouseEvent(QMouseEvent *event, const QStyleOptionViewItem &option)
 {
+    if (m_edit) {
+        if (!buttonSelectedRect(QRectF(option.rect)).contains(event->position()))
+            return false;
+        if (event->type() == QEvent::MouseButtonRelease)
+            Q_EMIT buttonSelectedClicked(order());
+        return true;
+    }
     if (!m_bell || !m_film || !bellRect(QRectF(option.rect)).contains(event->position()))
         return false;
     if (event->type() == QEvent::MouseButtonRelease)

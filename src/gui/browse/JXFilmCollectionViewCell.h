@@ -2,14 +2,19 @@
 
 #include "BrowseHelper.h"
 
+#include "store/JXMyFavoriteObject.h"
 #include "ui/BaseCollectionViewCell.h"
 
 #include <QRectF>
 
+#include <optional>
+
 class QWidget;
 
 // The poster cell of every film grid and row: the poster (fading in the first time
-// it arrives), the name line, the episode badge and the notification bell.
+// it arrives), the name line, the episode badge, the notification bell, and the
+// selection mark of the library's edit mode. It shows a catalogue film (FilmPtr) or
+// a stored favourite (JXMyFavoriteObject).
 class JXFilmCollectionViewCell : public BaseCollectionViewCell
 {
     Q_OBJECT
@@ -21,27 +26,49 @@ public:
 
     static QSizeF cellSize();
     QSizeF getSize() const override { return cellSize(); }
+    // Anything but a film or a favourite shows an empty cell.
     void configCell(const QVariant &item) override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option) const override;
     bool mouseEvent(QMouseEvent *event, const QStyleOptionViewItem &option) override;
 
+    // The badge shows counts of 1 or more.
+    void updateLabelCount(int count) { m_count = qMax(0, count); }
+    // Edit mode shows the selection mark and button; it lasts over configCell, which
+    // reads a favourite's isSelect while it is on. A film starts unselected.
+    void updateStateEdit(bool edit);
+    bool isStateEdit() const { return m_edit; }
+    // The selection button: shown in edit mode only; its state for the item shown.
+    bool isButtonSelectedShown() const { return m_edit; }
+    bool isButtonSelected() const { return m_edit && m_selected; }
+    void setButtonSelected(bool selected) { m_selected = selected; }
+
     FilmPtr filmItem() const { return m_film; }
+    const std::optional<JXMyFavoriteObject> &favoriteItem() const { return m_favorite; }
     QString nameText() const { return m_name; }
     int badgeCount() const { return m_count; }
     bool isBellShown() const { return m_bell; }
     // Where the parts sit inside an item's rectangle.
     static QRectF posterRect(const QRectF &cell);
     static QRectF bellRect(const QRectF &cell);
+    // The selection button: the poster's top-left corner, 40 points (50 on the tablet).
+    static QRectF buttonSelectedRect(const QRectF &cell);
 
     // Cancels the film's new-episode notices (the bell's action).
     static void removeNotificationThisFilm(const FilmPtr &film, QWidget *view);
 
+Q_SIGNALS:
+    // A tap on the selection button in edit mode; row is the item's row in its section.
+    void buttonSelectedClicked(int row);
+
 private:
     FilmPtr m_film;
+    std::optional<JXMyFavoriteObject> m_favorite;
     QString m_name;
     QString m_poster;
     int m_count = 0;
     bool m_bell = false;
+    bool m_edit = false;
+    bool m_selected = false;
 };
 
 // The single cell that stands for an empty result.
