@@ -787,5 +787,13 @@
         <source>No films yet</source>
         <translation>Chưa có phim nào</translation>
     </message>
+    <message>
+        <source>The trailer opens in your browser</source>
+        <translation>Đoạn giới thiệu được mở trong trình duyệt</translation>
+    </message>
+    <message>
+        <source>The trailer could not be opened in a browser</source>
+        <translation>Không mở được đoạn giới thiệu trong trình duyệt</translation>
+    </message>
 </context>
 </TS>
