@@ -1,5 +1,7 @@
 #include "Service.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <thread>
 
@@ -177,6 +179,51 @@ void addLinkRoutes(Service &service)
               "html>";
         res.set_content(page, "text/html; charset=utf-8");
     });
+
+    // The video site's stream information of a trailer, by video id. Ids starting
+    // "live" have a live stream only, "gone" none (with the site's reason),
+    // "unsafe" a mix of addresses a client must not follow and one it may,
+    // "hostile" only addresses a client must not follow.
+    service.get(
+        "/video-site/info", [&service](const httplib::Request &req, httplib::Response &res) {
+            if (service.applyJsonFault(req, res))
+                return;
+            const std::string id = req.get_param_value("video_id");
+            const bool plain = !id.empty() && id.size() <= 64
+                && std::all_of(id.begin(), id.end(), [](unsigned char c) {
+                       return std::isalnum(c) || c == '_' || c == '-';
+                   });
+            if (!plain)
+                return Service::sendJson(res, { { "error", "No such video" } }, 404);
+            const Catalogue &catalogue = service.catalogue();
+            const auto startsWith = [&id](const char *prefix) { return id.rfind(prefix, 0) == 0; };
+            const json info = { { "title", "Trailer " + id }, { "length_seconds", 10 } };
+            if (startsWith("gone"))
+                return Service::sendJson(res, { { "error", "This video is unavailable" } });
+            if (startsWith("live"))
+                return Service::sendJson(res,
+                                         { { "live", catalogue.address("/media/hls/index.m3u8") },
+                                           { "moreInfo", info } });
+            if (startsWith("hostile"))
+                return Service::sendJson(res,
+                                         { { "hd720", "file:///etc/passwd" },
+                                           { "h360p", "javascript:alert(1)" },
+                                           { "live", "data:text/plain,x" },
+                                           { "thumbnail", "file:///etc/hostname" } });
+            if (startsWith("unsafe"))
+                return Service::sendJson(res,
+                                         { { "hd720", "file:///etc/passwd" },
+                                           { "h480p", 480 },
+                                           { "h360p", catalogue.address("/media/sample.mp4") },
+                                           { "h240p", "ftp://127.0.0.1/x.mp4" },
+                                           { "thumbnail", "javascript:alert(1)" },
+                                           { "moreInfo", "not an object" } });
+            Service::sendJson(res,
+                              { { "thumbnail", catalogue.address("/media/posters/banner-01.jpg") },
+                                { "hd720", catalogue.address("/media/sample-720p.mp4") },
+                                { "h360p", catalogue.address("/media/sample.mp4") },
+                                { "moreInfo", info } });
+        });
 
     // A dead link: the answer starts and no byte of media ever follows (the
     // connection ends after a minute, or when the client goes).

@@ -16,6 +16,7 @@
 #include "model/JXMyRecentObject.h"
 #include "model/LinkDownloadObject.h"
 #include "player/CloudPageParser.h"
+#include "player/JXYoutubeParser.h"
 #include "player/SrtParser.h"
 #include "player/SubtitleTrack.h"
 
@@ -306,6 +307,33 @@ void readSubtitles(const QByteArray &input)
     }
 }
 
+// A video site's stream answer: a record comes out only with a stream, and every
+// address in it is a web address.
+void readVideoSiteAnswer(const QByteArray &input)
+{
+    JXYoutubeObject streams;
+    QString why;
+    const bool ok = JXYoutubeParser::readStreams(input, streams, why);
+    require(ok || !why.isEmpty(), "a failure says why");
+    if (!ok)
+        return;
+    const QStringList addresses { streams.imageThumb(), streams.hd720(), streams.h480p(),
+                                  streams.h360p(),      streams.h240p(), streams.live() };
+    bool any = false;
+    for (qsizetype i = 0; i < addresses.size(); ++i) {
+        const QString &address = addresses.at(i);
+        if (address.isEmpty())
+            continue;
+        any = any || i > 0;
+        const QUrl url(address, QUrl::StrictMode);
+        const QString scheme = url.scheme().toLower();
+        require(!url.host().isEmpty()
+                    && (scheme == QLatin1String("http") || scheme == QLatin1String("https")),
+                "web addresses only");
+    }
+    require(any, "a record has a stream");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(size));
@@ -324,5 +352,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     readTexts(texts, numbers);
     readCloudPage(input);
     readSubtitles(input);
+    readVideoSiteAnswer(input);
     return 0;
 }

@@ -798,6 +798,12 @@
     <message>
         <source>Could not load data</source>
         <translation>Không tải được dữ liệu</translation>
+        <source>The trailer opens in your browser</source>
+        <translation>Đoạn giới thiệu được mở trong trình duyệt</translation>
+    </message>
+    <message>
+        <source>The trailer could not be opened in a browser</source>
+        <translation>Không mở được đoạn giới thiệu trong trình duyệt</translation>
     </message>
 </context>
 </TS>

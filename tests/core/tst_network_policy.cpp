@@ -378,6 +378,7 @@ private Q_SLOTS:
         QTest::newRow("downloads") << int(Kind::Downloads) << "downloads" << 60000;
         QTest::newRow("cloud pages") << int(Kind::CloudPages) << "cloud_pages" << 30000;
         QTest::newRow("subtitles") << int(Kind::Subtitles) << "subtitles" << 20000;
+        QTest::newRow("video site") << int(Kind::VideoSite) << "video_site" << 20000;
     }
     void timeoutsPerKind()
     {

@@ -6,15 +6,19 @@
 
 #include "base/UserDefaults.h"
 #include "device/DeviceProfile.h"
+#include "device/Reachability.h"
 #include "model/DetailFilmObject.h"
 #include "player/JXPlayerListView.h"
 #include "player/JXPlayerQualityView.h"
 #include "player/JXPlayerToolBarDelegate.h"
 #include "player/JXPlayerToolBarView.h"
 #include "support/FakeMoviePlayer.h"
+#include "ui/JXPopUpInfo.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
@@ -39,7 +43,20 @@ struct RecordingDelegate : JXPlayerToolBarDelegate
     }
     void didPressPlayMid(QWidget *) override { calls << QStringLiteral("play mid"); }
     void didPressListFilm(QWidget *) override { calls << QStringLiteral("list"); }
+    void didPressCommentMid(QWidget *) override { calls << QStringLiteral("comment"); }
 };
+
+QStringList toastTexts()
+{
+    QStringList texts;
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *top : windows) {
+        const auto toasts = top->findChildren<JXPopUpInfo *>();
+        for (JXPopUpInfo *toast : toasts)
+            texts << toast->labelInfo()->text();
+    }
+    return texts;
+}
 
 using Pan = JXPlayerToolBarView::PanState;
 using Kind = JXPlayerToolBarView::PanKind;
@@ -133,6 +150,70 @@ private Q_SLOTS:
 
         QCOMPARE(list.size(), 1);
         QVERIFY(m_delegate.calls.contains("list"));
+    }
+
+    // The time strip (both times and the slider between them) runs from the play
+    // button, or the next button of a series, to the quality button, else the
+    // subtitle button, else the end of the bar.
+    void stripWidth_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("subtitles");
+        QTest::addColumn<bool>("quality");
+        QTest::newRow("single film, both buttons") << 0 << true << true;
+        QTest::newRow("series, both buttons") << 1 << true << true;
+        QTest::newRow("quality hidden: to the subtitle button") << 0 << true << false;
+        QTest::newRow("subtitles hidden: to the quality button") << 0 << false << true;
+        QTest::newRow("both hidden: to the end") << 0 << false << false;
+        QTest::newRow("series, both hidden") << 1 << false << false;
+    }
+
+    void stripWidth()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, subtitles);
+        QFETCH(bool, quality);
+        m_view->updateViewWithFilmType(kind);
+        m_view->enableChooseSubtitle(subtitles);
+        m_view->enableChooseHQ(quality);
+        m_view->showAllControl(true);
+        QWidget *bar = m_view->bottomBar();
+        bar->layout()->activate();
+
+        const QRect start = (kind ? m_view->nextButton() : m_view->playButton())->geometry();
+        const int end = quality ? m_view->qualityButton()->geometry().left()
+            : subtitles         ? m_view->subtitleButton()->geometry().left()
+                                : bar->width();
+        const QRect current = m_view->currentTimeLabel()->geometry();
+        const QRect slider = m_view->timeSlider()->geometry();
+        const QRect total = m_view->totalTimeLabel()->geometry();
+        const auto near = [](int from, int to) { return to > from && to - from <= 12; };
+        QVERIFY2(near(start.right(), current.left()), qPrintable(QString::number(current.left())));
+        QVERIFY(near(current.right(), slider.left()));
+        QVERIFY(near(slider.right(), total.left()));
+        QVERIFY2(near(total.right(), end), qPrintable(QString::number(total.right())));
+        // Nothing of the strip hides under a button.
+        QVERIFY(current.width() >= m_view->currentTimeLabel()->sizeHint().width());
+        QVERIFY(total.width() >= m_view->totalTimeLabel()->sizeHint().width());
+    }
+
+    // Offline, the comment button says so and reports nothing; online it reports.
+    void commentPressOffline()
+    {
+        Reachability::setShared(std::make_unique<FakeReachability>(Reachability::NotReachable));
+        QApplication::setActiveWindow(m_host.get());
+        m_view->showAllControl(true);
+        QTest::mouseClick(m_view->commentButton(), Qt::LeftButton);
+        const QString offline
+            = JXLocalizedString(QStringLiteral("No internet access. Please check your network"));
+        QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(offline), 10000);
+        QVERIFY(m_delegate.calls.isEmpty());
+
+        static_cast<FakeReachability &>(Reachability::shared())
+            .setStatus(Reachability::ReachableViaWWAN);
+        QTest::mouseClick(m_view->commentButton(), Qt::LeftButton);
+        QCOMPARE(m_delegate.calls, QStringList { "comment" });
+        Reachability::setShared(nullptr);
     }
 
     void tapTogglesOnceReady()

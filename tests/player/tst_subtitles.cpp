@@ -2,7 +2,6 @@
 // display following the player's time on a clock advanced by hand.
 #include "support/ManualClock.h"
 
-#include "player/JXYoutubeParser.h"
 #include "player/SrtParser.h"
 #include "player/SubtitleDisplay.h"
 #include "player/SubtitleTrack.h"
@@ -151,34 +150,6 @@ private Q_SLOTS:
         QVERIFY(!display.loadFile(QStringLiteral("/nonexistent/file.srt")));
         QCOMPARE(display.text(), QString());
         QVERIFY(display.track().isEmpty());
-    }
-
-    // Trailer links beside the subtitles: the video site's four address forms.
-    void videoSiteLinks_data()
-    {
-        QTest::addColumn<QString>("link");
-        QTest::addColumn<bool>("site");
-        QTest::addColumn<QString>("id");
-        const QString host = JXYoutubeParser::videoSiteHost();
-        QTest::newRow("https, no www") << "https://" + host + "/watch?v=abc123" << true << "abc123";
-        QTest::newRow("http, www") << "http://www." + host + "/watch?v=x_Y-9" << true << "x_Y-9";
-        QTest::newRow("inside text") << "see (https://www." + host + "/watch?v=q)" << true << "q)";
-        QTest::newRow("other site")
-            << QStringLiteral("https://video.example/watch?v=abc") << false << "abc";
-        QTest::newRow("host as a path")
-            << "https://evil.example/" + host << false << "https://evil.example/" + host;
-        QTest::newRow("no scheme") << host + "/watch?v=1" << false << "1";
-        QTest::newRow("empty") << QString() << false << QString();
-    }
-
-    void videoSiteLinks()
-    {
-        QFETCH(QString, link);
-        QFETCH(bool, site);
-        QFETCH(QString, id);
-        QCOMPARE(JXYoutubeParser::checkAvaiableLinkYoutube(link), site);
-        QCOMPARE(JXYoutubeParser::videoIdFromLink(link), id);
-        QCOMPARE(JXYoutubeParser::setQuality("hd720", link), (QVariantMap { { "hd720", link } }));
     }
 };
 

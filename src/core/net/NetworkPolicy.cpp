@@ -131,6 +131,8 @@ QString NetworkPolicy::kindName(Kind kind)
         return QStringLiteral("cloud_pages");
     case Kind::Subtitles:
         return QStringLiteral("subtitles");
+    case Kind::VideoSite:
+        return QStringLiteral("video_site");
     }
     return QStringLiteral("api");
 }
@@ -151,6 +153,8 @@ int NetworkPolicy::defaultTransferTimeoutMs(Kind kind)
     case Kind::CloudPages:
         return 30000;
     case Kind::Subtitles:
+        return 20000;
+    case Kind::VideoSite:
         return 20000;
     }
     return 30000;
@@ -173,6 +177,8 @@ qint64 NetworkPolicy::defaultMaxBodyBytes(Kind kind)
         return 2 * kMiB;
     case Kind::Subtitles:
         return 4 * kMiB;
+    case Kind::VideoSite:
+        return kMiB; // a few addresses and a little information
     }
     return 16 * kMiB;
 }

@@ -22,7 +22,16 @@ class NetworkPolicy : public QNetworkAccessManager
 {
     Q_OBJECT
 public:
-    enum class Kind { Api, Images, Analytics, Hosted, Downloads, CloudPages, Subtitles };
+    enum class Kind {
+        Api,
+        Images,
+        Analytics,
+        Hosted,
+        Downloads,
+        CloudPages,
+        Subtitles,
+        VideoSite, // the video site's stream information of a trailer
+    };
     enum class Failure {
         None,
         Refused, // not sent: a scheme other than http or https, or no address

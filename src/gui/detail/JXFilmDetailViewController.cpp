@@ -31,7 +31,6 @@
 #include "ui/JXPopUpInfo.h"
 #include "ui/JXQWActivityView.h"
 
-#include <QDesktopServices>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,18 +42,6 @@
 namespace {
 
 constexpr int kMargin = 16;
-
-// A trailer on a video site opens in the browser; anything else is a media address.
-bool isVideoSiteLink(const QUrl &url)
-{
-    const QString host = url.host().toLower();
-    for (const char *site : { "youtube.com", "youtu.be", "youtube-nocookie.com" }) {
-        const QString name = QLatin1String(site);
-        if (host == name || host.endsWith(QLatin1Char('.') + name))
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -414,10 +401,6 @@ void JXFilmDetailViewController::playRv()
         || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
         JXPopUpInfo::popInfoViewWithTextOnView(
             JXLocalizedString(QStringLiteral("This film has no trailer")), window(), 50);
-        return;
-    }
-    if (isVideoSiteLink(url)) {
-        QDesktopServices::openUrl(url);
         return;
     }
     PlayerOpener::openTrailer(

@@ -12,8 +12,7 @@ class QWidget;
 
 // The one hand-off from the film screens to the player. Two requests: play the
 // film's current episode (the player resolves its link), or play an episode whose
-// stream is already resolved. Until the player screen takes these over, a stand-in
-// resolves the episode itself and shows the movie player full-window.
+// stream is already resolved. Trailers open in the trailer screen (or the browser).
 class PlayerOpener
 {
 public:
@@ -31,7 +30,8 @@ public:
     // a file inside the documents folder.
     static void openLink(const std::shared_ptr<LinkDownloadObject> &link,
                          const std::shared_ptr<DetailFilmObject> &film, QWidget *from);
-    // A direct trailer address in the player.
+    // A trailer: a video-site link in the browser, any other address in the trailer
+    // screen; refused (with an alert) unless it is http or https.
     static void openTrailer(const QUrl &trailer, const QString &title, QWidget *from);
 
     // Whether the player may be given this address.

@@ -125,8 +125,10 @@ void JXPlayerToolBarView::build()
     bottom->addWidget(m_current);
     bottom->addWidget(m_slider, 1);
     bottom->addWidget(m_total);
-    bottom->addWidget(m_cc);
+    // The quality button sits left of the subtitle button, so the strip ends at
+    // the quality button, else the subtitle button, else the bar's end.
     bottom->addWidget(m_hq);
+    bottom->addWidget(m_cc);
 
     m_playMid = makeButton(QString(), QStringLiteral("playerMidPlay"),
                            JXLocalizedString(QStringLiteral("Play")), this);
