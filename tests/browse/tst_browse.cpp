@@ -420,9 +420,18 @@ private Q_SLOTS:
 
     // In edit mode a tap on the selection button is the page's, reported with the
     // row; elsewhere on the cell it is left to the grid. The look is saved to
-    // test-output/browse/cell-edit.png: not editing, unticked, ticked.
+    // test-output/browse/cell-edit-<device>.png: not editing, unticked, ticked.
+    void editModeTapsAndLook_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::newRow("phone") << false;
+        QTest::newRow("tablet") << true;
+    }
+
     void editModeTapsAndLook()
     {
+        QFETCH(bool, tablet);
+        auto window = makeWindow(tablet ? QSize(768, 1024) : QSize(375, 667), tablet);
         const QString poster = samplePoster();
         bool loaded = false;
         ImageLoader::sharedInstance().load(poster, this,
@@ -463,7 +472,8 @@ private Q_SLOTS:
         cell.updateStateEdit(false);
 
         // The mark shows only in edit mode, filled when ticked; a ticked poster is dimmer.
-        const QPoint mark = (button.topLeft() + QPointF(18, 18)).toPoint();
+        const QPoint mark
+            = JXFilmCollectionViewCell::imageSelectedRect(option.rect).center().toPoint();
         QVERIFY(plain.pixel(mark) != unticked.pixel(mark));
         QVERIFY(unticked.pixel(mark) != ticked.pixel(mark));
         const QPoint inPoster
@@ -480,7 +490,11 @@ private Q_SLOTS:
         painter.end();
         const QString folder = QStringLiteral(VOD_TEST_OUTPUT_DIR) + QStringLiteral("/browse");
         QDir().mkpath(folder);
-        QVERIFY(strip.save(folder + QStringLiteral("/cell-edit.png")));
+        QVERIFY(strip.save(folder
+                           + (tablet ? QStringLiteral("/cell-edit-tablet.png")
+                                     : QStringLiteral("/cell-edit-phone.png"))));
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+        DeviceProfile::setWindowSize({ 375, 667 });
     }
 
     void imageCacheStaysBounded()

@@ -266,6 +266,13 @@ QRectF JXFilmCollectionViewCell::buttonSelectedRect(const QRectF &cell)
     return { poster.left(), poster.top(), qMin(side, poster.width()), qMin(side, poster.height()) };
 }
 
+QRectF JXFilmCollectionViewCell::imageSelectedRect(const QRectF &cell)
+{
+    const QRectF button = buttonSelectedRect(cell);
+    const double side = DeviceProfile::isPad() ? 28 : 24;
+    return { button.left() + 6, button.top() + 6, side, side };
+}
+
 void JXFilmCollectionViewCell::paint(QPainter *painter, const QStyleOptionViewItem &option) const
 {
     const QRectF cell(option.rect);
@@ -332,12 +339,8 @@ void JXFilmCollectionViewCell::paint(QPainter *painter, const QStyleOptionViewIt
         const QRectF bell = bellRect(cell);
         painter->drawPixmap(bell.topLeft().toPoint(), bellPixmap(bell.size().toSize(), dpr));
     }
-    if (m_edit) {
-        const QRectF button = buttonSelectedRect(cell);
-        const double tick = DeviceProfile::isPad() ? 28 : 24;
-        DownloadingCell::drawEditTick(
-            painter, QRectF(button.left() + 6, button.top() + 6, tick, tick), m_selected);
-    }
+    if (m_edit)
+        DownloadingCell::drawEditTick(painter, imageSelectedRect(cell), m_selected);
 
     const QRectF nameBox(cell.left() + 2, poster.bottom() + 4, cell.width() - 4,
                          cell.bottom() - poster.bottom() - 4);

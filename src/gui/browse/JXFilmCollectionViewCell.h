@@ -52,6 +52,8 @@ public:
     static QRectF bellRect(const QRectF &cell);
     // The selection button: the poster's top-left corner, 40 points (50 on the tablet).
     static QRectF buttonSelectedRect(const QRectF &cell);
+    // The selection mark inside the button's corner.
+    static QRectF imageSelectedRect(const QRectF &cell);
 
     // Cancels the film's new-episode notices (the bell's action).
     static void removeNotificationThisFilm(const FilmPtr &film, QWidget *view);
