@@ -4,6 +4,7 @@
 #include "support/DemoService.h"
 #include "support/LogCapture.h"
 #include "support/OAuthBrowser.h"
+#include "support/Settle.h"
 
 #include "account/AccessTokenStore.h"
 #include "account/JXUserObject.h"
@@ -199,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(run->succeeded->count(), 0);
         QCOMPARE(run->failed->count(), 1);
         QCOMPARE(run->failure(), failure);
-        QTest::qWait(50);
+        QVERIFY(settleEvents());
         QCOMPARE(run->failed->count() + run->succeeded->count(), 1);
         if (!tamper.isEmpty()) // nothing was exchanged
             QVERIFY(m_demo.lastRequest("/oauth2/token").isEmpty());
