@@ -15,6 +15,7 @@
 #include "store/JXMyFavoriteObject.h"
 #include "store/JXUserVideoManager.h"
 #include "support/DemoService.h"
+#include "support/Settle.h"
 #include "support/TestUtil.h"
 #include "support/WidgetTestSetup.h"
 #include "ui/BaseCollectionView.h"
@@ -86,15 +87,22 @@ private:
         auto library = std::make_unique<JXLibraryViewController>();
         library->resize(size);
         library->show();
-        QTest::qWait(30);
+        settleEvents();
         return library;
     }
 
-    static void waitEdit() { QTest::qWait(JXLibraryViewController::kEditDelayMs + 250); }
+    // Edit mode is on once its delayed switch has enabled the bar's button again.
+    static bool waitEdit(JXLibraryViewController *library)
+    {
+        return QTest::qWaitFor(
+                   [library] { return library->navigationBar()->buttonRight()->isEnabled(); },
+                   10000)
+            && waitForAnimations(library);
+    }
 
     static void shoot(QWidget *widget, const QString &name)
     {
-        QTest::qWait(30);
+        QVERIFY(waitForAnimations(widget));
         QVERIFY(widget->grab().save(uiOutputDir() + QStringLiteral("/library-%1.png").arg(name)));
     }
 
@@ -148,7 +156,7 @@ private Q_SLOTS:
         addFavourite("1003");
         auto library = openLibrary();
         library->didPressEdit();
-        waitEdit();
+        QVERIFY(waitEdit(library.get()));
         QVERIFY(library->isEditing());
         QVERIFY(library->deleteView()->isVisible());
         QVERIFY(library->recentVC()->getListItem().first()->editing);
@@ -201,7 +209,7 @@ private Q_SLOTS:
         JXLibFilmPage *other = page == 0 ? static_cast<JXLibFilmPage *>(library->myFavoriteVC())
                                          : static_cast<JXLibFilmPage *>(library->recentVC());
         library->didPressEdit();
-        waitEdit();
+        QVERIFY(waitEdit(library.get()));
         const int row = int(filmIds(shown->getListItem()).indexOf("1002"));
         shown->didSelectRow(row);
         m_answer = 0;
@@ -245,7 +253,7 @@ private Q_SLOTS:
         auto library = openLibrary();
         QCOMPARE(library->currentIndex(), 1);
         library->didPressEdit();
-        waitEdit();
+        QVERIFY(waitEdit(library.get()));
         library->didPressSelectAll(true);
         QCOMPARE(library->myFavoriteVC()->selectedIds(), QStringList { "1001" });
         QVERIFY(library->libDownload()->getListItem().isEmpty());
@@ -275,7 +283,7 @@ private Q_SLOTS:
             library->showPage(page);
             shoot(library.get(), QStringLiteral("page%1-%2").arg(page).arg(device));
             library->didPressEdit();
-            waitEdit();
+            QVERIFY(waitEdit(library.get()));
             library->didPressSelectAll(true);
             shoot(library.get(), QStringLiteral("page%1-edit-%2").arg(page).arg(device));
             library->didCancelEdit();
