@@ -1,4 +1,5 @@
 #include "support/DemoService.h"
+#include "support/Settle.h"
 #include "support/TestUtil.h"
 #include "support/UrlSink.h"
 #include "ui/UiTestUtil.h"
@@ -35,6 +36,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -121,7 +123,7 @@ private:
 
     void shoot(const QString &name)
     {
-        QTest::qWait(JXAlertView::kFadeMs + 50);
+        QVERIFY(waitForAnimations(m_window.get()));
         QVERIFY(m_window->grab().save(uiOutputDir() + QStringLiteral("/more-%1.png").arg(name)));
     }
 
@@ -204,10 +206,11 @@ private Q_SLOTS:
                           { "username", "minh" },
                           { "fullname", "Minh" },
                           { "email", "" } });
+        ReplyWatch replies;
         NotificationManager::postNotificationWhenUserDidLoginWithObject({});
         QCOMPARE(more->labelNameUser()->text(), QStringLiteral("Minh"));
         QCOMPARE(more->labelCreatingDate()->text(), QStringLiteral("Created Date: 0"));
-        QTest::qWait(300);
+        QVERIFY(replies.waitFor("/content/getuserpackage")); // the new user's package answer
         QCOMPARE(more->labelCreatingDate()->text(), QStringLiteral("Created Date: 0"));
     }
 
@@ -227,11 +230,13 @@ private Q_SLOTS:
     void moreOpensSettingsAndAbout()
     {
         auto *more = open<JXMoreViewController>();
+        QElapsedTimer sincePush;
+        sincePush.start();
         more->rowAt(JXMoreViewController::RowSetting)->click();
         QTRY_VERIFY(qobject_cast<JXSettingViewController *>(m_navigation->topViewController()));
         m_navigation->popViewControllerAnimated(false);
         m_navigation->setDelay(false);
-        QTest::qWait(BaseNavigationController::kPushGuardMs + 50);
+        QVERIFY(waitPastTimer(sincePush, BaseNavigationController::kPushGuardMs));
         more->rowAt(JXMoreViewController::RowAbout)->click();
         QTRY_VERIFY(qobject_cast<JXAboutViewController *>(m_navigation->topViewController()));
     }
@@ -354,7 +359,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(outside));
         QVERIFY(QFile::exists(DataRoot::storeFile()));
         // Nothing starts again on its own.
-        QTest::qWait(300);
+        QVERIFY(settleEvents());
         QVERIFY(manager.operationsDictionay().isEmpty());
         QFile::remove(outside);
         manager.resetForTests();
@@ -665,7 +670,7 @@ private Q_SLOTS:
     void packageRows()
     {
         auto *signedOut = open<JXExtendViewController>();
-        QTest::qWait(200);
+        QVERIFY(settleEvents());
         QVERIFY(signedOut->items().isEmpty());
         QVERIFY(m_demo.lastRequest("/content/getPackages").isEmpty());
 
@@ -764,11 +769,17 @@ private Q_SLOTS:
         shoot("feedback-" + device);
         open<MoreViewController>(size, tablet);
         shoot("second-" + device);
-        open<JXExtendViewController>(size, tablet);
-        QTest::qWait(500);
+        {
+            ReplyWatch replies;
+            open<JXExtendViewController>(size, tablet);
+            QVERIFY(replies.waitFor("/content/getPackages"));
+        }
         shoot("packages-" + device);
-        open<JXHistoryViewController>(size, tablet);
-        QTest::qWait(500);
+        {
+            ReplyWatch replies;
+            open<JXHistoryViewController>(size, tablet);
+            QVERIFY(replies.waitFor("/content/historytransaction"));
+        }
         shoot("history-" + device);
         open<JXBankViewController>(size, tablet);
         shoot("bank-" + device);

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "support/Settle.h"
+
 #include "api/JXAPIEngineer.h"
 #include "base/AlertPresenter.h"
 
@@ -48,7 +50,7 @@ inline Outcome runCall(const ApiCall &call, int timeoutMs = 10000, int deliverie
         });
     *returned = true;
     (void)QTest::qWaitFor([&] { return out->completions + out->errors >= deliveries; }, timeoutMs);
-    QTest::qWait(30);
+    settleEvents(); // one delivery too many would show by now
     return *out;
 }
 

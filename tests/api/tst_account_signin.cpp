@@ -2,7 +2,9 @@
 #include "CallRecorder.h"
 
 #include "support/DemoService.h"
+#include "support/LogCapture.h"
 #include "support/OAuthBrowser.h"
+#include "support/Settle.h"
 
 #include "account/AccessTokenStore.h"
 #include "account/JXUserObject.h"
@@ -11,6 +13,7 @@
 #include "base/AppConfig.h"
 
 #include <QJsonArray>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -197,10 +200,48 @@ private Q_SLOTS:
         QCOMPARE(run->succeeded->count(), 0);
         QCOMPARE(run->failed->count(), 1);
         QCOMPARE(run->failure(), failure);
-        QTest::qWait(50);
+        QVERIFY(settleEvents());
         QCOMPARE(run->failed->count() + run->succeeded->count(), 1);
         if (!tamper.isEmpty()) // nothing was exchanged
             QVERIFY(m_demo.lastRequest("/oauth2/token").isEmpty());
+    }
+
+    // The exchange leaves through the network policy: its log line (without the code
+    // or the verifier), and no header of the service or of the hosted backend.
+    void exchangeGoesThroughThePolicy()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("vod.api.debug=true"));
+        auto capture = std::make_unique<LogCapture>(LogCapture::Forward::No);
+        const auto run = begin("google");
+        QTRY_VERIFY(!run->authorisation.isEmpty());
+        const QUrl back = m_browser.authorise(run->authorisation);
+        const QString code = QUrlQuery(back).queryItemValue("code", QUrl::FullyDecoded);
+        QCOMPARE(m_browser.get(back).status, 200);
+        QTRY_VERIFY_WITH_TIMEOUT(run->ended(), 15000);
+        const QStringList lines = capture->lines();
+        capture.reset();
+        QLoggingCategory::setFilterRules(QString());
+        QCOMPARE(run->succeeded->count(), 1);
+
+        const QStringList exchangeLines = lines.filter("/oauth2/token");
+        QCOMPARE(exchangeLines.size(), 1);
+        QVERIFY(exchangeLines.first().contains("curl -X POST"));
+        const QJsonObject exchange = m_demo.lastRequest("/oauth2/token");
+        const QString verifier
+            = exchange.value("form").toObject().value("code_verifier").toString();
+        QVERIFY(!code.isEmpty() && !verifier.isEmpty());
+        for (const QString &line : lines) {
+            QVERIFY2(!line.contains(code) && !line.contains(verifier), qPrintable(line));
+            QVERIFY2(!line.contains(QString::fromLatin1(QUrl::toPercentEncoding(code))),
+                     qPrintable(line));
+        }
+        const QJsonObject headers = exchange.value("headers").toObject();
+        QVERIFY(!headers.isEmpty());
+        for (auto it = headers.begin(); it != headers.end(); ++it) {
+            const QString name = it.key().toLower();
+            QVERIFY2(name != "x-application-client" && !name.startsWith("x-parse-"),
+                     qPrintable(it.key()));
+        }
     }
 
     void failsWithoutBrowserOrSettings()

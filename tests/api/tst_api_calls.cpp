@@ -5,6 +5,7 @@
 
 #include "support/DemoService.h"
 #include "support/ManualClock.h"
+#include "support/Settle.h"
 
 #include "account/AccessTokenStore.h"
 #include "account/CommentCoolDown.h"
@@ -88,10 +89,11 @@ private:
 
         Outcome out;
         if (code == kSilent) {
+            ReplyWatch replies;
             call([&out](const QJsonValue &) { ++out.completions; },
                  [&out](const ApiError &) { ++out.errors; });
             QVERIFY(QTest::qWaitFor([&] { return !m_demo.lastRequest(path).isEmpty(); }, 10000));
-            QTest::qWait(100);
+            QVERIFY(replies.waitFor(path));
             QCOMPARE(out.completions + out.errors, 0);
         } else {
             out = runCall(call, 10000, deliveries);
@@ -667,7 +669,7 @@ private Q_SLOTS:
         call({}, {});
         QVERIFY(QTest::qWaitFor([&] { return finished.size() >= replies; }, 10000));
         // The outcome (and a stored fallback) comes on later turns of the event loop.
-        QTest::qWait(200);
+        QVERIFY(settleEvents());
         const Outcome after
             = runCall([](auto d, auto f) { api().loginWithUserName("demo", {}, d, f); });
         QCOMPARE(after.errors, 1);

@@ -1,9 +1,11 @@
 #include "support/DemoService.h"
 #include "support/ManualClock.h"
+#include "support/Settle.h"
 #include "support/TestUtil.h"
 #include "support/UrlSink.h"
 #include "support/WidgetTestSetup.h"
 
+#include "api/JXAPICache.h"
 #include "api/JXAPIEngineer.h"
 #include "app/BaseNavigationController.h"
 #include "app/JXTabBarView.h"
@@ -40,6 +42,7 @@
 #include "ui/JXSegmentView.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QJsonArray>
@@ -612,9 +615,12 @@ private Q_SLOTS:
         QTRY_VERIFY(!page->listBanner().isEmpty());
         // A refresh replaces the banners; it never adds them twice.
         const int banners = int(page->listBanner().size());
-        page->refershCollectionView();
-        QTRY_VERIFY(!page->isFirstLoading());
-        QTest::qWait(100);
+        {
+            ReplyWatch replies;
+            page->refershCollectionView();
+            QTRY_VERIFY(!page->isFirstLoading());
+            QVERIFY(replies.waitFor(QStringLiteral("/content/advertise")));
+        }
         QCOMPARE(int(page->listBanner().size()), banners);
         // A refresh whose answer has no banners takes the old ones away.
         QVERIFY(m_demo.setFault(QStringLiteral("/content/advertise"), QStringLiteral("code"), 1, 0,
@@ -678,9 +684,11 @@ private Q_SLOTS:
         QTRY_VERIFY(!page->isFirstLoading());
         // The next search stalls; a newer one overtakes it.
         QVERIFY(m_demo.setFault(QStringLiteral("/search"), QStringLiteral("stall"), 1, 1.0));
+        ReplyWatch replies;
+        const int searches = requestCount(m_demo, QStringLiteral("/search"));
         page->setKeyword(QStringLiteral("the"));
         page->setDataForCollectionView();
-        QTest::qWait(50);
+        QTRY_VERIFY(requestCount(m_demo, QStringLiteral("/search")) > searches);
         page->setKeyword(QStringLiteral("love"));
         page->setDataForCollectionView();
         const QJsonObject expected
@@ -692,7 +700,8 @@ private Q_SLOTS:
         for (const QJsonValue &film : expected.value(QLatin1String("items")).toArray())
             ids << JXAPIEngineer::textForm(film.toObject().value(QLatin1String("id")).toVariant());
         QTRY_VERIFY(!page->isFirstLoading());
-        QTest::qWait(1300); // the stalled answer arrives, and is dropped
+        // The stalled answer arrives, and is dropped.
+        QVERIFY(replies.waitFor(QStringLiteral("/search"), 2));
         QCOMPARE(filmIds(page->listFilm()), ids);
     }
 
@@ -800,10 +809,11 @@ private Q_SLOTS:
         QVERIFY(
             m_demo.setFault(QStringLiteral("/content/genres"), QStringLiteral("code"), 1, 0, 0, 5));
         {
+            ReplyWatch replies;
             JXCategoryFilmView menu(nullptr);
             menu.setDataForCategory();
             QTRY_COMPARE(requestCount(m_demo, QStringLiteral("/content/genres")), 1);
-            QTest::qWait(100);
+            QVERIFY(replies.waitFor(QStringLiteral("/content/genres")));
             QVERIFY(!UserDefaults::boolValue(JXCategoryFilmView::kSavedKey));
             QCOMPARE(menu.tableView()->count(), 1); // "All" only
         }
@@ -817,8 +827,7 @@ private Q_SLOTS:
         JXCategoryFilmView menu(nullptr);
         menu.setDataForCategory();
         QVERIFY(menu.tableView()->count() > 1);
-        QTest::qWait(100);
-        QCOMPARE(requestCount(m_demo, QStringLiteral("/content/genres")), 2);
+        QTRY_COMPARE(requestCount(m_demo, QStringLiteral("/content/genres")), 2);
     }
 
     // ---- search ----
@@ -828,7 +837,7 @@ private Q_SLOTS:
         const QStringList words { "Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot" };
         for (const QString &word : words) {
             QVERIFY(JXDatabaseHelper::createNewSuggestSearchWithKey(word));
-            QTest::qWait(5);
+            QVERIFY(waitForWallClockPast(QDateTime::currentMSecsSinceEpoch()));
         }
         QCOMPARE(SuggestSearchView::suggestionsFor(QString()),
                  QStringList({ "Foxtrot", "Echo", "Delta", "Charlie", "Bravo" }));
@@ -964,18 +973,21 @@ private Q_SLOTS:
             // The first home fills the cache.
             JXFeatureTableView home(window.get());
             QVERIFY(home.isShowingPlaceholder());
+            ReplyWatch replies;
             home.initDelegateAndDataSource();
             QTRY_VERIFY(!home.isShowingPlaceholder() && home.isBannerResponse()
                         && home.isTopResponse());
             QTRY_COMPARE(requestCount(m_demo, QStringLiteral("/content/discover")), 1);
-            QTest::qWait(300);
+            QVERIFY(replies.waitFor(QStringLiteral("/content/discover")));
+            JXAPICache::waitForPendingWrites();
         }
         JXFeatureTableView home(window.get());
+        ReplyWatch freshReplies;
         home.initDelegateAndDataSource();
         // Cached answers and then fresh ones: at least two reloads, banners never doubled.
         QTRY_VERIFY_WITH_TIMEOUT(home.reloadCount() >= 2, 10000);
         QTRY_COMPARE(requestCount(m_demo, QStringLiteral("/content/discover")), 2);
-        QTest::qWait(200);
+        QVERIFY(freshReplies.waitFor(QStringLiteral("/content/discover")));
         QCOMPARE(int(home.listBanner().size()), expectedBanners);
         QVERIFY(!home.listTopFilms().isEmpty());
         QVERIFY(!home.isShowingError());
@@ -1070,7 +1082,7 @@ private Q_SLOTS:
         auto *home = qobject_cast<JXFeatureViewController *>(
             root->navigationControllerAt(0)->topViewController());
         QVERIFY(home && home->navigationBar());
-        QTest::qWait(50);
+        QVERIFY(settleEvents());
         QVERIFY(QApplication::focusWidget() != home->navigationBar()->searchText());
         QVERIFY(!JXSearchField::currentSuggestView());
 
@@ -1080,7 +1092,7 @@ private Q_SLOTS:
         root->setTabSelected(1);
         QTRY_VERIFY(!JXSearchField::currentSuggestView());
         root->setTabSelected(0);
-        QTest::qWait(50);
+        QVERIFY(settleEvents());
         QVERIFY(!JXSearchField::currentSuggestView());
 
         window->resize(1024, 768);
@@ -1186,7 +1198,11 @@ private Q_SLOTS:
         const QString folder = QStringLiteral(VOD_TEST_OUTPUT_DIR) + QStringLiteral("/browse");
         QDir().mkpath(folder);
         const QString device = tablet ? QStringLiteral("tablet") : QStringLiteral("phone");
-        auto settle = [] { QTest::qWait(700); };
+        // Pictures loaded and slides ended.
+        auto settle = [&root] {
+            QVERIFY(waitForNetworkIdle());
+            QVERIFY(waitForAnimations(&root));
+        };
         auto save = [&](const QString &name) {
             const QString file = QStringLiteral("%1/%2-%3.png").arg(folder, name, device);
             QVERIFY(root.grab().save(file));
@@ -1260,7 +1276,8 @@ private Q_SLOTS:
         settle();
         save(QStringLiteral("search"));
 
-        QTest::qWait(1000); // the stack takes one push a second
+        // The stack takes one push a second.
+        QTRY_VERIFY_WITH_TIMEOUT(!root.navigationControllerAt(0)->delay(), 10000);
         auto *collection = new JXCategoryDetailViewController;
         collection->setCategoryId(QStringLiteral("1"));
         collection->setCategoryName(QStringLiteral("Editor's picks"));

@@ -1,6 +1,7 @@
 #include "support/DemoService.h"
 #include "support/LogCapture.h"
 #include "support/OAuthBrowser.h"
+#include "support/Settle.h"
 
 #include "account/AccessTokenStore.h"
 #include "api/JXAPIEngineer.h"
@@ -62,7 +63,7 @@ private:
             });
         if (!QTest::qWaitFor([&] { return out.completions + out.errors > 0; }, 15000))
             qWarning("no callback within 15 s");
-        QTest::qWait(50);
+        settleEvents();
         return out;
     }
 

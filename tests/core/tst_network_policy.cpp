@@ -287,6 +287,9 @@ private Q_SLOTS:
             << "/parse/x" << int(Kind::Hosted) << false << false << false;
         QTest::newRow("an image elsewhere")
             << "/p.jpg" << int(Kind::Images) << false << false << false;
+        // A sign-in provider hears nothing of the service, even on a shared host.
+        QTest::newRow("sign-in exchange at the hosted origin")
+            << "/parse/token" << int(Kind::SignIn) << true << false << false;
     }
     void headersFollowTheOrigin()
     {
@@ -379,6 +382,7 @@ private Q_SLOTS:
         QTest::newRow("cloud pages") << int(Kind::CloudPages) << "cloud_pages" << 30000;
         QTest::newRow("subtitles") << int(Kind::Subtitles) << "subtitles" << 20000;
         QTest::newRow("video site") << int(Kind::VideoSite) << "video_site" << 20000;
+        QTest::newRow("sign-in") << int(Kind::SignIn) << "sign_in" << 15000;
     }
     void timeoutsPerKind()
     {

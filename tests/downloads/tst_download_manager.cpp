@@ -12,6 +12,7 @@
 #include "model/LinkDownloadObject.h"
 #include "store/JXDatabaseHelper.h"
 #include "support/DemoService.h"
+#include "support/Settle.h"
 #include "support/TestUtil.h"
 
 #include <QElapsedTimer>
@@ -156,7 +157,7 @@ private Q_SLOTS:
     void cleanup()
     {
         manager().resetForTests();
-        QTest::qWait(50);
+        QVERIFY(settleEvents());
     }
 
     void linkRefusal_data()
@@ -195,7 +196,7 @@ private Q_SLOTS:
         manager().downloadWithFilmID(kFilm, kA, "1");
         QCOMPARE(m_alerts, QStringList { "Login / You need login to download" });
         QCOMPARE(m_loginOpened, 1);
-        QTest::qWait(100);
+        QVERIFY(settleEvents());
         QVERIFY(m_demo.lastRequest("/content/download").isEmpty());
         QVERIFY(idle());
     }
@@ -275,7 +276,7 @@ private Q_SLOTS:
             manager().pauseDownloadEpisodeWithID(kA);
         }
         QVERIFY(waitFor([&] { return idle() && noticesFor(kA).size() == notices.size(); }, 10000));
-        QTest::qWait(100);
+        QVERIFY(settleEvents());
         QCOMPARE(noticesFor(kA), notices);
         QCOMPARE(field(kA, &JXEpisodeObject::isDownloading), downloading);
         QCOMPARE(field(kA, &JXEpisodeObject::isDownloaded), downloaded);
@@ -426,7 +427,7 @@ private Q_SLOTS:
         QCOMPARE(m_notices.last().name, JXNotification::PauseDownloadFilm);
         logIn(true);
         QVERIFY(waitFor([&] { return manager().operationsDictionay().isEmpty(); }, 10000));
-        QTest::qWait(100);
+        QVERIFY(settleEvents());
         QVERIFY(!manager().operationsDictionay().contains(kC));
         QCOMPARE(manager().linkRequestsInFlight(), 0);
         QCOMPARE(field(kC, &JXEpisodeObject::isDownloading), QStringLiteral("0"));
@@ -435,10 +436,11 @@ private Q_SLOTS:
     void pauseDuringLinkRequestDropsTheAnswer()
     {
         makeRow(kA);
+        ReplyWatch replies;
         manager().downloadWithFilmID(kFilm, kA, "1");
         manager().pauseDownloadEpisodeWithID(kA);
         QVERIFY(idle());
-        QTest::qWait(400); // the link answer arrives and is dropped
+        QVERIFY(replies.waitFor("/content/download")); // the link answer arrives and is dropped
         QVERIFY(idle());
         QCOMPARE(noticesFor(kA), QStringList { JXNotification::PauseDownloadFilm });
         QCOMPARE(m_notices.last().object.value("id_film").toString(), kFilm);
@@ -497,7 +499,7 @@ private Q_SLOTS:
         QVERIFY(m_demo.setFault("/media/sample.mp4", "stall", 1, 2.0, 300000));
         manager().downloadWithFilmID(kFilm, kA, "1");
         QVERIFY(waitFor([&] { return field(kA, &JXEpisodeObject::isDownloading) == "1"; }));
-        QTest::qWait(50);
+        QVERIFY(settleEvents());
         manager().forceSaveDownload();
         QCOMPARE(field(kA, &JXEpisodeObject::isDownloading), QStringLiteral("0"));
         QVERIFY(manager().operationsDictionay().contains(kA)); // keeps running

@@ -6,6 +6,7 @@
 #include "downloads/ZRDownloadOperation.h"
 #include "store/JXDatabaseHelper.h"
 #include "support/DemoService.h"
+#include "support/Settle.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -75,7 +76,7 @@ bool runToEnd(const QString &url, const QString &path, Run &run, int transferTim
     if (!QTest::qWaitFor([&] { return run.ends > 0; }, 30000))
         return false;
     run.error = operation->errorString();
-    QTest::qWait(150); // a second end would show here
+    settleEvents(); // a second end would show here
     return run.ends == 1;
 }
 
@@ -501,11 +502,12 @@ private Q_SLOTS:
         Run run;
         std::unique_ptr<ZRDownloadOperation> operation(
             makeOperation(m_demo.url("/media/sample.mp4").toString(), path, run));
+        ReplyWatch replies;
         operation->start();
         QVERIFY(QTest::qWaitFor([&] { return !run.fractions.isEmpty(); }, 5000));
         operation->cancel();
         const int reports = int(run.fractions.size());
-        QTest::qWait(300);
+        QVERIFY(replies.waitFor("/media/sample.mp4")); // the aborted transfer has ended
         QCOMPARE(run.ends, 0);
         QCOMPARE(int(run.fractions.size()), reports);
         const qint64 size = QFileInfo(path).size();

@@ -16,6 +16,7 @@
 #include "downloads/JXLibDownloadedView.h"
 #include "store/JXDatabaseHelper.h"
 #include "support/DemoService.h"
+#include "support/Settle.h"
 #include "support/TestUtil.h"
 #include "support/WidgetTestSetup.h"
 #include "ui/BaseCollectionView.h"
@@ -93,7 +94,7 @@ private:
         page->resize(size);
         page->show();
         // List changes reach the view through the event loop.
-        QTest::qWait(20);
+        settleEvents();
         return page;
     }
 
@@ -127,7 +128,7 @@ private Q_SLOTS:
     void cleanup()
     {
         manager().resetForTests();
-        QTest::qWait(50);
+        QVERIFY(settleEvents());
     }
 
     void title_data()

@@ -1,4 +1,5 @@
 #include "support/DemoService.h"
+#include "support/Settle.h"
 #include "support/TestUtil.h"
 
 #include "account/AccessTokenStore.h"
@@ -172,6 +173,7 @@ private Q_SLOTS:
         if (!fault.isEmpty())
             QVERIFY(m_demo.setFault(kDetailPath, fault, 1, 0.3));
         int callbacks = 0;
+        ReplyWatch replies;
         {
             RecordList<JXCommentObject> owner { commentRecord() };
             owner.first()->getNewListSubCommentOnCommplete(
@@ -179,7 +181,7 @@ private Q_SLOTS:
                 [&](const ApiError &) { ++callbacks; });
         }
         QVERIFY(QTest::qWaitFor([&] { return detailRequests() == 1; }, 5000));
-        QTest::qWait(fault == "stall" ? 600 : 200);
+        QVERIFY(replies.waitFor(kDetailPath));
         QCOMPARE(callbacks, 0);
     }
 

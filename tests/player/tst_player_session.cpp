@@ -19,6 +19,7 @@
 #include "player/WatchPositionSaver.h"
 #include "store/JXDatabaseHelper.h"
 #include "support/FakeMoviePlayer.h"
+#include "support/Settle.h"
 
 #include <QDir>
 #include <QFile>
@@ -566,7 +567,7 @@ private Q_SLOTS:
         m_fake->finishPlayback(MoviePlayer::FinishReasonPlaybackEnded);
         if (nextEpisodeId.isEmpty()) {
             QVERIFY(m_fake->callCount("pause") >= 1);
-            QTest::qWait(100);
+            QVERIFY(settleEvents());
             QCOMPARE(m_demo.lastRequest("/content/download").value("count").toInt(), asked);
             QCOMPARE(m_session->currentEpisode()->getID(), before);
             return;
@@ -614,7 +615,7 @@ private Q_SLOTS:
             m_session->downOneEp();
         QCOMPARE(m_toasts.value(0), toast);
         if (to < 0) {
-            QTest::qWait(100);
+            QVERIFY(settleEvents());
             QCOMPARE(m_demo.lastRequest("/content/download").value("count").toInt(), asked);
             return;
         }
@@ -759,6 +760,7 @@ private Q_SLOTS:
         // The service fails: the local row stays.
         QVERIFY(m_demo.setFault("/content/user_setting", "http500"));
         QSignalSpy closed(m_session.get(), &PlayerSession::closeRequested);
+        ReplyWatch replies;
         m_session->backView();
         QCOMPARE(closed.size(), 1);
         const auto recent = JXDatabaseHelper::getMyRecentWithRecentId("1001");
@@ -775,7 +777,7 @@ private Q_SLOTS:
         QVERIFY(row);
         QCOMPARE(row->lastDuration, StoreText("754.000000"));
         QVERIFY(waitFor([&] { return m_demo.serviceLog().contains("/content/user_setting 500"); }));
-        QTest::qWait(100);
+        QVERIFY(replies.waitFor("/content/user_setting"));
         QVERIFY(JXDatabaseHelper::getMyRecentWithRecentId("1001"));
         QCOMPARE(m_finishNotices, 1); // no second notice without an answer
     }

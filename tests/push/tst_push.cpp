@@ -1,6 +1,7 @@
 #include "PushTestUtil.h"
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
+#include "support/Settle.h"
 #include "support/UrlSink.h"
 
 #include "api/JXAPIEngineer.h"
@@ -427,16 +428,20 @@ private Q_SLOTS:
                 ? m_demo.lastRequest("/parse/1/installations")["count"].toInt()
                 : 0;
         };
-        auto settle = [this] {
+        // The launch's answers have come back and been handled.
+        auto settle = [this](ReplyWatch &replies) {
             QTRY_VERIFY(!m_demo.lastRequest("/content/getnotifyupdate").isEmpty());
             QTRY_VERIFY(!m_demo.lastRequest("/parse/1/installations").isEmpty());
-            QTest::qWait(300);
+            QVERIFY(replies.waitFor("/content/getnotifyupdate"));
+            QVERIFY(replies.waitFor("/parse/1/installations"));
             QTRY_VERIFY(!HostedInstallation::currentInstallation().isSending());
+            QVERIFY(settleEvents());
         };
         {
             AppDelegate delegate;
+            ReplyWatch replies;
             launch(delegate, false); // registers more than once during the launch
-            settle();
+            settle(replies);
             m_clock.advance(11000);
         }
         const QStringList logged = capture->lines();
@@ -466,8 +471,9 @@ private Q_SLOTS:
 
         // The next launch keeps the token and updates the same installation.
         AppDelegate again;
+        ReplyWatch againReplies;
         launch(again, false);
-        settle();
+        settle(againReplies);
         QTRY_COMPARE(sends(), 2);
         const QJsonArray after = demoControl(m_demo, "/__demo/installations")["results"].toArray();
         QCOMPARE(after.size(), 1);

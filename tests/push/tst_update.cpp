@@ -1,5 +1,6 @@
 #include "PushTestUtil.h"
 #include "support/ManualClock.h"
+#include "support/Settle.h"
 #include "support/UrlSink.h"
 
 #include "api/JXAPIEngineer.h"
@@ -343,7 +344,7 @@ private Q_SLOTS:
         QCOMPARE(offered(screen->btnDismiss()), JXLocalizedString("OK"));
         QCOMPARE(screen->txtAlert()->toPlainText(), QStringLiteral("Welcome to the new app"));
         QVERIFY(screen->viewControl()->geometry().top() > screen->txtAlert()->geometry().bottom());
-        QTest::qWait(ForeUpdateViewController::kRotateFadeMs + 100);
+        QVERIFY(waitForAnimations(delegate.window()));
         save(delegate.window(), QStringLiteral("update-ipad-landscape"));
         delegate.rotateInterface();
     }
@@ -422,7 +423,7 @@ private Q_SLOTS:
         QCOMPARE(screen->backgroundImageName(), picture);
         if (size.height() > 480 && !pad)
             return; // the pictures of the smallest phone and the tablet show enough
-        QTest::qWait(ForeUpdateViewController::kFadeMs + 100);
+        QVERIFY(waitForAnimations(delegate.window()));
         save(delegate.window(),
              QStringLiteral("update-%1x%2").arg(size.width()).arg(size.height()));
     }

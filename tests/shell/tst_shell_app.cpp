@@ -1,5 +1,6 @@
 #include "support/DemoService.h"
 #include "support/ManualClock.h"
+#include "support/Settle.h"
 #include "support/TestUtil.h"
 
 #include "api/JXAPIEngineer.h"
@@ -335,7 +336,7 @@ private Q_SLOTS:
         delegate.checkUpdateVersonOnComplete(
             [&](const QJsonObject &, bool) { versionAnswered = true; });
         QVERIFY(waitFor([&] { return versionAnswered; }));
-        QTest::qWait(300);
+        QVERIFY(settleEvents());
         QVERIFY(delegate.isReview());
         QVERIFY(!demo.lastRequest(QStringLiteral("/client/init")).isEmpty());
     }

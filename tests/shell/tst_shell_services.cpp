@@ -1,6 +1,7 @@
 #include "support/DemoService.h"
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
+#include "support/Settle.h"
 #include "support/TestUtil.h"
 
 #include "account/CommentCoolDown.h"
@@ -124,7 +125,7 @@ private Q_SLOTS:
         tracker.sendScreenView(QStringLiteral("Top Chart"));
 
         m_clock.advance(GaiTrackManager::kDispatchIntervalMs - 1);
-        QTest::qWait(50);
+        QVERIFY(settleEvents());
         QVERIFY(m_demo.lastRequest(QStringLiteral("/collect")).isEmpty());
         QCOMPARE(tracker.pendingCount(), 3);
 

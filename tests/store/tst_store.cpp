@@ -7,6 +7,7 @@
 #include "store/JXDatabaseHelper.h"
 #include "store/JXUserVideoManager.h"
 #include "support/LogCapture.h"
+#include "support/Settle.h"
 
 #include <QFile>
 #include <QMutex>
@@ -782,7 +783,7 @@ private Q_SLOTS:
         const QDateTime first
             = JXDatabaseHelper::getSuggestSearchWithKey(QStringLiteral("a")).first().create_date;
         QVERIFY(JXDatabaseHelper::createNewSuggestSearchWithKey(QStringLiteral("b")));
-        QTest::qWait(5);
+        QVERIFY(waitForWallClockPast(first.toMSecsSinceEpoch()));
         QVERIFY(JXDatabaseHelper::createNewSuggestSearchWithKey(QStringLiteral("a")));
         const QList<SuggestSearchRow> rows
             = JXDatabaseHelper::getSuggestSearchWithKey(QStringLiteral("a"));

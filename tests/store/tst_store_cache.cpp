@@ -1,4 +1,5 @@
 #include "support/DemoService.h"
+#include "support/Settle.h"
 
 #include "api/JXAPICache.h"
 #include "api/JXAPIEngineer.h"
@@ -104,8 +105,7 @@ class TestStoreCache : public QObject
     bool waitDeliveries(int count)
     {
         const bool arrived = QTest::qWaitFor([&] { return m_deliveries.size() >= count; }, 10000);
-        QTest::qWait(60);
-        return arrived;
+        return settleEvents() && arrived;
     }
 
 private Q_SLOTS:
@@ -259,7 +259,8 @@ private Q_SLOTS:
         });
         QVERIFY(waitDeliveries(1));
         release.release();
-        QTest::qWait(150);
+        JXAPICache::waitForPendingReads();
+        QVERIFY(settleEvents());
         QCOMPARE(m_deliveries, QStringList { "fresh" });
     }
 
@@ -271,6 +272,7 @@ private Q_SLOTS:
         QSemaphore release;
         std::atomic<int> reads { 0 };
         QObject context;
+        ReplyWatch replies;
         call(true, &context, [&] {
             if (reads++ == 0)
                 release.acquire();
@@ -278,7 +280,7 @@ private Q_SLOTS:
         });
         QVERIFY(QTest::qWaitFor(
             [&] { return m_demo.lastRequest("/content/discover").value("count").toInt() > 0; }));
-        QTest::qWait(100);
+        QVERIFY(replies.waitFor(QStringLiteral("/content/discover")));
         QVERIFY(m_deliveries.isEmpty());
         release.release();
         QVERIFY(waitDeliveries(2));
@@ -291,13 +293,16 @@ private Q_SLOTS:
         QVERIFY(setFault("drop"));
         auto *context = new QObject;
         QSemaphore release;
+        ReplyWatch replies;
         call(true, context, [&release] {
             release.acquire();
             return JXDatabaseHelper::getApiJsonDataFromCacheWithURL(kDiscover, {}, kPost);
         });
         delete context;
         release.release();
-        QTest::qWait(300);
+        QVERIFY(replies.waitFor(QStringLiteral("/content/discover")));
+        JXAPICache::waitForPendingReads();
+        QVERIFY(settleEvents());
         QVERIFY(m_deliveries.isEmpty());
     }
 

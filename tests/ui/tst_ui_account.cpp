@@ -3,6 +3,7 @@
 #include "UiTestUtil.h"
 #include "support/DemoService.h"
 #include "support/OAuthBrowser.h"
+#include "support/Settle.h"
 
 #include "account/AccessTokenStore.h"
 #include "account/AlertLoadingLogin.h"
@@ -26,6 +27,7 @@
 #include "ui/JXColor.h"
 #include "ui/JXPopUpInfo.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
@@ -106,7 +108,13 @@ private:
 
     void save(QWidget *what, const QString &name)
     {
-        QTest::qWait(LoginView::kFadeInMs + 100);
+        QVERIFY(waitForAnimations(what));
+        // The overlay's fade-in leaves no effect behind once it has ended.
+        QList<LoginView *> overlays = what->findChildren<LoginView *>();
+        if (auto *overlay = qobject_cast<LoginView *>(what))
+            overlays << overlay;
+        for (LoginView *overlay : std::as_const(overlays))
+            QTRY_VERIFY_WITH_TIMEOUT(!overlay->graphicsEffect(), 10000);
         QVERIFY(what->grab().save(uiOutputDir() + "/" + name + ".png"));
     }
 
@@ -156,7 +164,8 @@ private Q_SLOTS:
             "You need login to download");
         QTRY_COMPARE(alerts().size(), 1);
         alerts().first()->pressButtonAtIndex(0); // "Login"
-        QTest::qWait(50);
+        QTRY_COMPARE(m_window->findChildren<LoginView *>().size(), 1);
+        QVERIFY(settleEvents());
         QCOMPARE(m_window->findChildren<LoginView *>().size(), 1);
         QTest::keyClick(first->textUserName(), Qt::Key_Escape);
         QVERIFY(!JXShowLoginViewHelper::shareInstance().isShowLoginView());
@@ -407,6 +416,8 @@ private Q_SLOTS:
         QVERIFY(
             m_demo.setFault("/user/get_info", "nocode_statustrue", 1)); // a record adding nothing
         LoginView *overlay = openOverlay();
+        QElapsedTimer sinceAnswer;
+        sinceAnswer.start();
         overlay->handleLoginAnswer(QJsonObject { { "code", 0 },
                                                  { "data",
                                                    QJsonObject { { "access_token", "tok-minh-103" },
@@ -414,8 +425,11 @@ private Q_SLOTS:
                                                                  { "username", "minh" } } } });
         QTRY_COMPARE(m_logins, 1);
         QVERIFY(m_window->findChildren<AlertLoadingLogin *>().isEmpty());
-        QTest::qWait(LoginView::kProfileFormDelayMs / 2);
-        QVERIFY(m_window->findChildren<UpdateUserInfoView *>().isEmpty());
+        QVERIFY(settleEvents());
+        // Not before its delay (a coarse timer may fire 5 % early); checked only while
+        // the delay surely has not run out, however slow the machine.
+        if (sinceAnswer.elapsed() < LoginView::kProfileFormDelayMs * 9 / 10)
+            QVERIFY(m_window->findChildren<UpdateUserInfoView *>().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(m_window->findChildren<UpdateUserInfoView *>().size(), 1, 5000);
         UpdateUserInfoView *form = m_window->findChildren<UpdateUserInfoView *>().first();
         QVERIFY(form->textEmail()->isVisible());

@@ -5,6 +5,7 @@
 #include "support/WidgetTestSetup.h"
 
 #include "support/ManualClock.h"
+#include "support/Settle.h"
 
 #include "account/CommentCoolDown.h"
 #include "account/JXUserObject.h"
@@ -29,6 +30,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+
+#include <limits>
 
 namespace {
 
@@ -251,7 +254,8 @@ private Q_SLOTS:
 
         const int asked = countOf(m_demo, "/comment/getComments");
         scrollToEnd(host);
-        QTest::qWait(50);
+        QVERIFY(settleEvents());
+        QVERIFY(!host->section->isLoading()); // no request was started
         QCOMPARE(countOf(m_demo, "/comment/getComments"), asked);
     }
 
@@ -279,7 +283,8 @@ private Q_SLOTS:
         QCOMPARE(host->section->rows().size(), rows);
         const int asked = countOf(m_demo, "/comment/getComments");
         scrollToEnd(host);
-        QTest::qWait(50);
+        QVERIFY(settleEvents());
+        QVERIFY(!host->section->isLoading()); // no request was started
         QCOMPARE(countOf(m_demo, "/comment/getComments"), asked);
     }
 
@@ -295,7 +300,7 @@ private Q_SLOTS:
 
         NotificationCenter::defaultCenter().post(
             JXNotification::Comment, JXCommendViewController::notice(QStringLiteral("999999"), 4));
-        QTest::qWait(50);
+        QVERIFY(settleEvents());
         QCOMPARE(host->loads, 1);
         QVERIFY(!rate->isLocked());
 
@@ -363,7 +368,7 @@ private Q_SLOTS:
         m_clock.advance(JXCommentsSection::kBarDelayMs);
         JXCommentCustomView *bar = host->section->commentCustomView();
         QVERIFY(bar);
-        QTest::qWait(100); // the open bar may ask for a page more
+        QVERIFY(settleEvents()); // the open bar may ask for a page more
         QTRY_VERIFY(!host->section->isLoading());
         const int loads = host->loads;
         QCOMPARE(bar->controller()->listItem().size(), host->section->listComment().size());
@@ -612,7 +617,7 @@ private Q_SLOTS:
             QCOMPARE(notices.size(), 1);
             QTest::mouseClick(screen->buttonPost(), Qt::LeftButton); // still too short
             QTest::mouseClick(screen->buttonClose(), Qt::LeftButton);
-            QTest::qWait(100);
+            QVERIFY(settleEvents());
             QCOMPARE(countOf(m_demo, "/content/rate"), 1);
         }
         QCOMPARE(notices.last().value("numberOfStar").toString(), QStringLiteral("4"));
@@ -648,7 +653,7 @@ private Q_SLOTS:
         QVERIFY(screen->isClosing());
         QCOMPARE(m_alerts.last().message,
                  JXLocalizedString("Can not post your comment. Please check your network"));
-        QTest::qWait(50);
+        QVERIFY(settleEvents());
         QCOMPARE(countOf(m_demo, "/content/rate"), rated);
     }
 
@@ -691,7 +696,7 @@ private Q_SLOTS:
             QVERIFY(row->buttonLike()->isChecked());
             QCOMPARE(row->comment()->getisLike(), QStringLiteral("1"));
             QTest::mouseClick(row->buttonLike(), Qt::LeftButton);
-            QTest::qWait(50);
+            QVERIFY(settleEvents());
             QCOMPARE(countOf(m_demo, "/comment/like"), 1);
         }
         QVERIFY(m_alerts.isEmpty());
@@ -782,7 +787,7 @@ private Q_SLOTS:
         QVERIFY(input->textComment()->text().isEmpty());
         QCOMPARE(row->btnSubcomment()->text(),
                  QStringLiteral("%1 %2").arg(replies + 1).arg(JXLocalizedString("Replied")));
-        QTest::qWait(JXDetailCommendCell::kReplyFadeMs + 100);
+        QVERIFY(waitForAnimations(window.get()));
         savePicture(window.get(), QStringLiteral("comments-thread-phone.png"));
 
         QTest::mouseClick(row->btnSubcomment(), Qt::LeftButton);
@@ -833,7 +838,7 @@ private Q_SLOTS:
             QLineEdit *field = host->section->commentCustomView()->commentTextField();
             field->setText(QStringLiteral("Hay quá"));
             Q_EMIT field->textEdited(field->text());
-            QTest::qWait(JXCommentsSection::kDimMs + 100);
+            QVERIFY(waitForAnimations(window.get()));
             savePicture(window.get(), QStringLiteral("comment-bar-phone.png"));
         }
         for (const bool tablet : { false, true }) {
@@ -841,7 +846,7 @@ private Q_SLOTS:
             CommentsHost *host = openHost(window.get(), m_shortFilm);
             QTRY_COMPARE(host->loads, 1);
             host->section->rateCell()->didRateStar(4);
-            QTest::qWait(JXCommendViewController::kSlideMs + 150);
+            QVERIFY(waitForAnimations(window.get()));
             savePicture(window.get(),
                         tablet ? QStringLiteral("rate-screen-tablet.png")
                                : QStringLiteral("rate-screen-phone.png"));
@@ -870,8 +875,8 @@ private Q_SLOTS:
         window->setWindowTitle(QStringLiteral("comments"));
         openHost(window.get(), film);
         qInfo("service at %s", qPrintable(m_demo.origin()));
-        while (window->isVisible())
-            QTest::qWait(100);
+        (void)QTest::qWaitFor([&window] { return !window->isVisible(); },
+                              std::numeric_limits<int>::max());
         Clock::setShared(&m_clock);
     }
 };

@@ -1,5 +1,6 @@
 #include "UiTestUtil.h"
 #include "support/DemoService.h"
+#include "support/Settle.h"
 
 #include "account/JXUserObject.h"
 #include "analytics/JXFacebookHelper.h"
@@ -32,6 +33,7 @@
 #include "ui/JXColor.h"
 #include "ui/JXCustomPopoverViewController.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -248,6 +250,8 @@ private Q_SLOTS:
         JXDescriptionTableView *table = detail->descriptionTableView();
         QVERIFY(table->listEpisode().size() > 3);
         JXDetailEpisodeCell *cell = table->episodeCell(2);
+        QElapsedTimer sinceChosen;
+        sinceChosen.start();
         QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(cell->width() / 2, cell->height() / 2));
         const QString chosenId = table->listEpisode().at(2)->getID();
         if (!alertTitle.isEmpty()) {
@@ -259,7 +263,7 @@ private Q_SLOTS:
                 QCOMPARE(m_loginAsked, 1);
                 QTRY_VERIFY(!login);
             }
-            QTest::qWait(detail->kChosenEpisodeDelayMs + 200);
+            QVERIFY(waitPastTimer(sinceChosen, detail->kChosenEpisodeDelayMs));
             QVERIFY(m_played.isEmpty());
             closeAlerts(window.get());
             return;
@@ -944,18 +948,19 @@ private Q_SLOTS:
             m_demo.setFault(QStringLiteral("/content/download"), QStringLiteral("stall"), 1, 1.5));
         EpisodeLinkResolver resolver;
         QStringList outcomes;
+        ReplyWatch replies;
         resolver.resolve(QStringLiteral("1006"), QStringLiteral("10060101"),
                          [&](const EpisodeLinkResolver::Outcome &o) {
                              outcomes.append("first:" + o.link->episodeId());
                          });
-        QTest::qWait(100);
+        QTRY_COMPARE(m_demo.lastRequest("/content/download").value("count").toInt(), 1);
         resolver.resolve(QStringLiteral("1006"), QStringLiteral("10060104"),
                          [&](const EpisodeLinkResolver::Outcome &o) {
                              outcomes.append("second:"
                                              + (o.ok() ? o.link->episodeId() : o.alertTitle));
                          });
         QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 1, 10000);
-        QTest::qWait(2500); // the held answer arrives and is dropped
+        QVERIFY(replies.waitFor("/content/download", 2)); // the held answer arrives and is dropped
         QCOMPARE(outcomes, QStringList { QStringLiteral("second:10060104") });
     }
 
@@ -1018,17 +1023,17 @@ private Q_SLOTS:
             auto window = makeWindow({ 375, 667 });
             JXFilmDetailViewController *detail = openFilm(window.get(), QStringLiteral("1004"));
             QTRY_VERIFY_WITH_TIMEOUT(detail->hasPosterPicture(), 10000);
-            QTest::qWait(100);
+            QVERIFY(waitForAnimations(window.get()));
             QVERIFY(window->grab().save(uiOutputDir() + "/ui-detail-movie-phone.png"));
         }
         {
             auto window = makeWindow({ 375, 667 });
             JXFilmDetailViewController *detail = openFilm(window.get(), QStringLiteral("1006"));
             QTRY_VERIFY_WITH_TIMEOUT(detail->hasPosterPicture(), 10000);
-            QTest::qWait(100);
+            QVERIFY(waitForAnimations(window.get()));
             QVERIFY(window->grab().save(uiOutputDir() + "/ui-detail-series-phone.png"));
             detail->descriptionTableView()->verticalScrollBar()->setValue(260);
-            QTest::qWait(50);
+            QVERIFY(waitForAnimations(window.get()));
             QVERIFY(window->grab().save(uiOutputDir() + "/ui-detail-series-episodes-phone.png"));
             // The screen follows a change of language.
             LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("en"));
@@ -1037,7 +1042,7 @@ private Q_SLOTS:
                      QStringLiteral("Season 1"));
             QVERIFY(detail->headerView()->labelCommentCount()->text().endsWith(
                 QStringLiteral("comments")));
-            QTest::qWait(50);
+            QVERIFY(waitForAnimations(window.get()));
             QVERIFY(window->grab().save(uiOutputDir() + "/ui-detail-series-episodes-phone-en.png"));
             LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
             NotificationManager::postWhenDidChangeLanguageWithObject({});
@@ -1054,7 +1059,7 @@ private Q_SLOTS:
         popover.createPopViewControllerCenterWithViewController(detail, { 600, 600 });
         popover.setLastFilmId(detail->filmId());
         QTRY_VERIFY_WITH_TIMEOUT(detail->hasPosterPicture(), 10000);
-        QTest::qWait(900); // the popover's fade
+        QVERIFY(waitForAnimations(&window)); // the popover's fade
         QVERIFY(window.grab().save(uiOutputDir() + "/ui-detail-popover-tablet.png"));
         popover.removePopNavigationAndBackground();
     }

@@ -1,5 +1,6 @@
 #include "UiTestUtil.h"
 #include "support/ManualClock.h"
+#include "support/Settle.h"
 #include "support/WidgetTestSetup.h"
 
 #include "app/AppDelegate.h"
@@ -830,7 +831,8 @@ private Q_SLOTS:
             auto *screen = addScreen(host.get(), new KindScreen(left, right, centre, title, strip));
             if (act) {
                 act(screen);
-                QTest::qWait(JXNavigationBar::kAnimationMs + 60); // fades settle
+                if (!waitForAnimations(host.get())) // fades settle
+                    qWarning("the bar's animations did not end");
             }
             return renderOf(host.get());
         };
@@ -877,7 +879,7 @@ private Q_SLOTS:
             JXTabarViewController::setRootFactory({});
             if (act) {
                 act(screen, window.get());
-                QTest::qWait(JXNavigationBar::kAnimationMs + 60);
+                QVERIFY(waitForAnimations(window.get()));
             }
             QVERIFY(window->grab().save(uiOutputDir() + QLatin1Char('/') + file));
         };
@@ -918,13 +920,12 @@ private Q_SLOTS:
         inside->posters = true;
         JXCustomPopoverViewController::sharedInstance()
             .createPopViewControllerCenterWithViewController(inside, { 600, 600 });
-        QTest::qWait(JXCustomPopoverViewController::kBackgroundFadeMs
-                     + JXCustomPopoverViewController::kBoxFadeMs + 100);
+        QVERIFY(waitForAnimations(window.get()));
         QVERIFY(window->grab().save(uiOutputDir() + "/ui-popover-tablet.png"));
         JXCustomPopoverViewController::sharedInstance().removePopNavigationAndBackground();
         JXCustomPopoverView::sharedInstance().createPopViewWithView(
             genreList(nullptr, {}), JXNavigationBar::kPadMenuSize, QRect(0, 9, 80, 44));
-        QTest::qWait(JXCustomPopoverView::kFadeMs + 100);
+        QVERIFY(waitForAnimations(window.get()));
         QVERIFY(window->grab().save(uiOutputDir() + "/ui-arrow-popover-tablet.png"));
     }
 

@@ -1,5 +1,6 @@
 #include "UiTestUtil.h"
 #include "support/ManualClock.h"
+#include "support/Settle.h"
 #include "support/WidgetTestSetup.h"
 
 #include "base/DataRoot.h"
@@ -354,7 +355,7 @@ private Q_SLOTS:
         delete worker;
         QCOMPARE(grid.controller->rowCount(), 0); // applied on the GUI thread, later
         QTRY_COMPARE(grid.controller->rowCount(), 2);
-        QTest::qWait(20);
+        QVERIFY(settleEvents());
         QCOMPARE(grid.controller->itemAtIndexPath({ 0, 1 }), QVariant("mới 2"));
     }
 
@@ -624,7 +625,7 @@ private Q_SLOTS:
         QSignalSpy reset(&controller, &QAbstractItemModel::modelReset);
         QSignalSpy layout(&controller, &QAbstractItemModel::layoutChanged);
         controller.insertTableViewWithListItem({});
-        QTest::qWait(20);
+        QVERIFY(settleEvents());
         QCOMPARE(inserted.count() + reset.count() + layout.count(), 0);
         controller.insertTableViewWithListItem({ "Đăng xuất" });
         QTRY_COMPARE(controller.rowCount(), 3);
@@ -660,7 +661,7 @@ private Q_SLOTS:
         m_clock.advance(BaseCollectionController::kRefreshHeaderDelayMs);
         view->pullTo(90);
         view->releasePull();
-        QTest::qWait(BaseRefreshTableHeaderView::kInsetMs + 100);
+        QVERIFY(waitForAnimations(&window));
         QVERIFY(window.grab().save(uiOutputDir() + "/ui-list-refresh-phone.png"));
     }
 };

@@ -2,10 +2,10 @@
 
 #include "base/AppConfig.h"
 #include "base/Logging.h"
+#include "net/NetworkPolicy.h"
 
 #include <QCryptographicHash>
 #include <QHostAddress>
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QOAuth2AuthorizationCodeFlow>
@@ -14,8 +14,6 @@
 #include <QTimer>
 
 namespace {
-
-constexpr int kExchangeTimeoutMs = 15000;
 
 OAuthSignIn::BrowserOpener &browserOpener()
 {
@@ -99,9 +97,11 @@ void OAuthSignIn::start()
     m_handler->setCallbackText(
         QStringLiteral("Signed in. You can close this page and return to the app."));
 
-    m_network = new QNetworkAccessManager(this);
+    // The flow builds its own requests; a private instance of the policy gives them
+    // the sign-in kind (its timeout, body cap, no service headers, redacted log).
+    m_network = new NetworkPolicy(this);
+    m_network->setDefaultKind(NetworkPolicy::Kind::SignIn);
     m_network->setProxy(QNetworkProxy::NoProxy);
-    m_network->setTransferTimeout(kExchangeTimeoutMs);
     connect(m_network, &QNetworkAccessManager::finished, this, &OAuthSignIn::onTokenReply);
 
     m_flow = new QOAuth2AuthorizationCodeFlow(this);

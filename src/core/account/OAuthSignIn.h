@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class QNetworkAccessManager;
+class NetworkPolicy;
 class QNetworkReply;
 class QOAuth2AuthorizationCodeFlow;
 class QOAuthHttpServerReplyHandler;
@@ -82,7 +82,7 @@ private:
     void finish(bool ok, Failure failure = Failure::Cancelled, const QString &token = {});
 
     Provider m_provider;
-    QNetworkAccessManager *m_network = nullptr;
+    NetworkPolicy *m_network = nullptr;
     QOAuth2AuthorizationCodeFlow *m_flow = nullptr;
     QOAuthHttpServerReplyHandler *m_handler = nullptr;
     QTimer *m_timeout = nullptr;

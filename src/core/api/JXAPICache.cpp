@@ -200,6 +200,11 @@ void JXAPICache::waitForPendingWrites()
     writePool()->waitForDone();
 }
 
+void JXAPICache::waitForPendingReads()
+{
+    readPool()->waitForDone();
+}
+
 void JXAPICache::requestWithCache(QObject *context, const QString &url, const JXParams &params,
                                   bool readCache, const Sender &send, JXCompletion complete,
                                   JXErrorBlock error, Reader read)

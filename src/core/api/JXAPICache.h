@@ -28,6 +28,9 @@ public:
                                                const QString &url, const QString &method);
     // Blocks until every write asked for so far is in the store.
     static void waitForPendingWrites();
+    // Blocks until every read started so far has handed its result to the GUI thread's
+    // queue (delivered on a later turn of the event loop).
+    static void waitForPendingReads();
 
     // Cache-then-network for the path template url (unfilled) and params, method POST.
     // send runs the signed request. The fresh answer is stored (when "code" is 0) and

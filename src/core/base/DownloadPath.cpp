@@ -17,7 +17,7 @@ QString videoExtensionOf(const QString &url)
     const QUrl address(url);
     if (!address.isValid())
         return QStringLiteral("mp4");
-    const QString suffix = QFileInfo(address.path()).suffix().toLower();
+    QString suffix = QFileInfo(address.path()).suffix().toLower();
     for (const char *allowed : kVideoExtensions) {
         if (suffix == QLatin1String(allowed))
             return suffix;
@@ -46,8 +46,8 @@ QString DownloadPath::getPathInFolder(const QString &documents, const QString &u
         return {};
     }
     const QString folder = QDir::cleanPath(documents);
-    const QString path = QDir::cleanPath(folder + QLatin1Char('/') + episodeId + QLatin1Char('.')
-                                         + videoExtensionOf(url));
+    QString path = QDir::cleanPath(folder + QLatin1Char('/') + episodeId + QLatin1Char('.')
+                                   + videoExtensionOf(url));
     if (!path.startsWith(folder + QLatin1Char('/')))
         return {};
     return path;

@@ -18,7 +18,7 @@ constexpr auto kLogParamsAttribute = QNetworkRequest::Attribute(QNetworkRequest:
 constexpr char kFailureProperty[] = "vod.net.failure";
 constexpr char kReasonProperty[] = "vod.net.reason";
 
-constexpr qint64 kMiB = 1024 * 1024;
+constexpr qint64 kMiB = qint64(1024) * 1024;
 
 const QByteArray kHostedIdHeader("X-Parse-Application-Id");
 const QByteArray kHostedKeyHeader("X-Parse-REST-API-Key");
@@ -133,6 +133,8 @@ QString NetworkPolicy::kindName(Kind kind)
         return QStringLiteral("subtitles");
     case Kind::VideoSite:
         return QStringLiteral("video_site");
+    case Kind::SignIn:
+        return QStringLiteral("sign_in");
     }
     return QStringLiteral("api");
 }
@@ -145,7 +147,6 @@ int NetworkPolicy::defaultTransferTimeoutMs(Kind kind)
     case Kind::Images:
         return 20000;
     case Kind::Analytics:
-        return 15000;
     case Kind::Hosted:
         return 15000;
     case Kind::Downloads:
@@ -156,6 +157,8 @@ int NetworkPolicy::defaultTransferTimeoutMs(Kind kind)
         return 20000;
     case Kind::VideoSite:
         return 20000;
+    case Kind::SignIn:
+        return 15000;
     }
     return 30000;
 }
@@ -179,6 +182,8 @@ qint64 NetworkPolicy::defaultMaxBodyBytes(Kind kind)
         return 4 * kMiB;
     case Kind::VideoSite:
         return kMiB; // a few addresses and a little information
+    case Kind::SignIn:
+        return kMiB; // a token answer is a few hundred bytes
     }
     return 16 * kMiB;
 }
@@ -268,7 +273,7 @@ QString NetworkPolicy::failureText(const QNetworkReply *reply)
 {
     if (!reply)
         return QStringLiteral("no request");
-    const QString reason = reply->property(kReasonProperty).toString();
+    QString reason = reply->property(kReasonProperty).toString();
     if (!reason.isEmpty())
         return reason;
     if (failureOf(reply) == Failure::TimedOut)
@@ -276,19 +281,19 @@ QString NetworkPolicy::failureText(const QNetworkReply *reply)
     return reply->errorString();
 }
 
-QNetworkReply *NetworkPolicy::createRequest(Operation op, const QNetworkRequest &original,
+QNetworkReply *NetworkPolicy::createRequest(Operation op, const QNetworkRequest &request,
                                             QIODevice *outgoingData)
 {
-    const QVariant kindValue = original.attribute(kKindAttribute);
-    const Kind kind = kindValue.isValid() ? Kind(kindValue.toInt()) : Kind::Api;
-    QNetworkRequest request = original;
+    const QVariant kindValue = request.attribute(kKindAttribute);
+    const Kind kind = kindValue.isValid() ? Kind(kindValue.toInt()) : m_defaultKind;
+    QNetworkRequest sent = request;
     if (!kindValue.isValid()) {
         // A request built without request(kind, url) keeps its own headers.
-        request.setAttribute(kKindAttribute, int(kind));
-        if (request.transferTimeout() == 0)
-            request.setTransferTimeout(transferTimeoutMs(kind));
+        sent.setAttribute(kKindAttribute, int(kind));
+        if (sent.transferTimeout() == 0)
+            sent.setTransferTimeout(transferTimeoutMs(kind));
     }
-    const QUrl url = request.url();
+    const QUrl url = sent.url();
 
     if (!isAllowedScheme(url)) {
         const QString scheme = url.scheme().isEmpty() ? QStringLiteral("none") : url.scheme();
@@ -296,34 +301,35 @@ QNetworkReply *NetworkPolicy::createRequest(Operation op, const QNetworkRequest 
             = QStringLiteral("refused: only http and https addresses are fetched (scheme %1)")
                   .arg(scheme);
         qCWarning(lcApi).noquote() << reason << kindName(kind);
-        return new RefusedReply(op, request, reason, this);
+        return new RefusedReply(op, sent, reason, this);
     }
 
     // The hosted backend's id and key go to its own origin and nowhere else; the
-    // client header goes to the service and to the hosted backend only.
+    // client header goes to the service and to the hosted backend only, and never
+    // with a sign-in exchange, which speaks to the provider even where the provider
+    // shares a host with the service.
     const bool toHosted = isUnder(url, AppConfig::hostedOrigin());
     const bool toService = isUnder(url, AppConfig::serviceOrigin());
     if (toHosted && (kind == Kind::Hosted || kind == Kind::Api)) {
-        request.setRawHeader(kHostedIdHeader, AppConfig::hostedApplicationId().toUtf8());
-        request.setRawHeader(kHostedKeyHeader, AppConfig::hostedRestKey().toUtf8());
+        sent.setRawHeader(kHostedIdHeader, AppConfig::hostedApplicationId().toUtf8());
+        sent.setRawHeader(kHostedKeyHeader, AppConfig::hostedRestKey().toUtf8());
         // A redirect carries the request's headers along: it must stay on the origin.
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::SameOriginRedirectPolicy);
+        sent.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                          QNetworkRequest::SameOriginRedirectPolicy);
     } else {
-        request.setRawHeader(kHostedIdHeader, {});
-        request.setRawHeader(kHostedKeyHeader, {});
+        sent.setRawHeader(kHostedIdHeader, {});
+        sent.setRawHeader(kHostedKeyHeader, {});
     }
-    if (!toHosted && !toService)
-        request.setRawHeader(kClientHeader, {});
+    if ((!toHosted && !toService) || kind == Kind::SignIn)
+        sent.setRawHeader(kClientHeader, {});
 
     QList<QPair<QByteArray, QByteArray>> headers;
-    const auto names = request.rawHeaderList();
+    const auto names = sent.rawHeaderList();
     for (const QByteArray &name : names)
-        headers.append({ name, request.rawHeader(name) });
-    RequestLog::write(verbOf(op, request), url, headers,
-                      request.attribute(kLogParamsAttribute).toMap());
+        headers.append({ name, sent.rawHeader(name) });
+    RequestLog::write(verbOf(op, sent), url, headers, sent.attribute(kLogParamsAttribute).toMap());
 
-    QNetworkReply *reply = QNetworkAccessManager::createRequest(op, request, outgoingData);
+    QNetworkReply *reply = QNetworkAccessManager::createRequest(op, sent, outgoingData);
     const qint64 cap = maxBodyBytes(kind);
     if (cap > 0) {
         connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, cap] {

@@ -13,7 +13,8 @@ class QNetworkReply;
 //    Refused (no service field can make the program read a local file),
 //  - sets the kind's transfer timeout and Accept-Encoding rule,
 //  - gives the hosted backend's id and key to the hosted origin only, and the client
-//    header to the service's and the hosted origins only,
+//    header to the service's and the hosted origins only (a sign-in provider's
+//    exchange gets neither, wherever the provider lives),
 //  - writes the redacted request log line,
 //  - aborts a transfer whose body grows past the kind's cap (failure TooLarge).
 // Settings, per kind name: "network/<name>_timeout_ms", "network/<name>_max_bytes"
@@ -31,6 +32,7 @@ public:
         CloudPages,
         Subtitles,
         VideoSite, // the video site's stream information of a trailer
+        SignIn, // a social provider's token exchange
     };
     enum class Failure {
         None,
@@ -51,12 +53,17 @@ public:
     // instance.
     static NetworkPolicy &forCurrentThread();
 
+    // The kind of a request not built with request(kind, url), such as the ones a
+    // library makes itself on this instance (default Api).
+    void setDefaultKind(Kind kind) { m_defaultKind = kind; }
+    Kind defaultKind() const { return m_defaultKind; }
+
     // A request of a kind: its timeout, encoding rule and redirect rule set.
     static QNetworkRequest request(Kind kind, const QUrl &url);
     // Parameters to show in the request's log line (a form body's fields).
     static void setLogParams(QNetworkRequest &request, const QVariantMap &params);
 
-    static QString kindName(Kind kind); // "api", "images", "analytics", ...
+    static QString kindName(Kind kind); // "api", "images", "analytics", ..., "sign_in"
     static int transferTimeoutMs(Kind kind);
     static qint64 maxBodyBytes(Kind kind);
     static int defaultTransferTimeoutMs(Kind kind);
@@ -74,4 +81,7 @@ public:
 protected:
     QNetworkReply *createRequest(Operation op, const QNetworkRequest &request,
                                  QIODevice *outgoingData) override;
+
+private:
+    Kind m_defaultKind = Kind::Api;
 };

@@ -2,12 +2,12 @@
 
 #include "net/NetworkPolicy.h"
 
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 
 #include <memory>
+#include <utility>
 
 bool PlayerFetch::isWebAddress(const QUrl &url)
 {
@@ -27,7 +27,7 @@ void PlayerFetch::get(const QUrl &url, const QByteArray &cookie, qint64 capBytes
                       Done done)
 {
     QPointer<QObject> guard(context);
-    auto finish = [guard, done](const Result &result) {
+    auto finish = [guard, done = std::move(done)](const Result &result) {
         if (guard && done)
             done(result);
     };

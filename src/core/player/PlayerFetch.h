@@ -22,8 +22,8 @@ public:
     };
     using Done = std::function<void(const Result &result)>;
 
-    static constexpr qint64 kPageCapBytes = 2 * 1024 * 1024;
-    static constexpr qint64 kSubtitleCapBytes = 2 * 1024 * 1024;
+    static constexpr qint64 kPageCapBytes = qint64(2) * 1024 * 1024;
+    static constexpr qint64 kSubtitleCapBytes = qint64(2) * 1024 * 1024;
     static constexpr int kTimeoutMs = 20000;
 
     // done runs once, on the context's thread, unless the context is gone.
