@@ -18,45 +18,50 @@ LibraryListSync::LibraryListSync(Kind kind, QObject *parent)
 {
 }
 
-QList<RecentRow> LibraryListSync::recentRowsOf(const QJsonArray &data)
+namespace {
+
+// Each item read into a record (or skipped with nullopt), one per film id: the first wins.
+template<typename Record, typename Read> QList<Record> onePerFilm(const QJsonArray &data, Read read)
 {
-    QList<RecentRow> rows;
+    QList<Record> records;
     QSet<QString> seen;
     for (const QJsonValue &item : data) {
-        const QJsonValue cover
-            = item.toObject().value(QLatin1String("data")).toObject().value(QLatin1String("cover"));
-        if (!cover.isObject())
-            continue;
-        const auto recent = JXMyRecentObject::myRecentObjectFromObject(
-            item.toObject().value(QLatin1String("ext")));
-        if (!recent)
-            continue;
-        recent->setThumb(
-            JXAPIEngineer::textForm(cover.toObject().value(QLatin1String("320")).toVariant()));
-        RecentRow row = JXDatabaseHelper::recentRowOf(*recent);
-        const QString id = row.id_film.value_or(QString());
+        const std::optional<Record> record = read(item.toObject());
+        const QString id = record ? record->id_film.value_or(QString()) : QString();
         if (id.isEmpty() || seen.contains(id))
             continue;
         seen.insert(id);
-        rows.append(row);
+        records.append(*record);
     }
-    return rows;
+    return records;
+}
+
+} // namespace
+
+QList<RecentRow> LibraryListSync::recentRowsOf(const QJsonArray &data)
+{
+    return onePerFilm<RecentRow>(data, [](const QJsonObject &item) -> std::optional<RecentRow> {
+        const QJsonValue cover
+            = item.value(QLatin1String("data")).toObject().value(QLatin1String("cover"));
+        if (!cover.isObject())
+            return std::nullopt;
+        const auto recent
+            = JXMyRecentObject::myRecentObjectFromObject(item.value(QLatin1String("ext")));
+        if (!recent)
+            return std::nullopt;
+        recent->setThumb(
+            JXAPIEngineer::textForm(cover.toObject().value(QLatin1String("320")).toVariant()));
+        return JXDatabaseHelper::recentRowOf(*recent);
+    });
 }
 
 QList<JXMyFavoriteObject> LibraryListSync::favouritesOf(const QJsonArray &data)
 {
-    QList<JXMyFavoriteObject> favorites;
-    QSet<QString> seen;
-    for (const QJsonValue &item : data) {
-        const JXMyFavoriteObject favorite = JXMyFavoriteObject::myFavoriteObjectFromObject(
-            item.toObject().value(QLatin1String("data")).toObject());
-        const QString id = favorite.id_film.value_or(QString());
-        if (id.isEmpty() || seen.contains(id))
-            continue;
-        seen.insert(id);
-        favorites.append(favorite);
-    }
-    return favorites;
+    return onePerFilm<JXMyFavoriteObject>(
+        data, [](const QJsonObject &item) -> std::optional<JXMyFavoriteObject> {
+            return JXMyFavoriteObject::myFavoriteObjectFromObject(
+                item.value(QLatin1String("data")).toObject());
+        });
 }
 
 void LibraryListSync::fetch(int start, int limit, Done done)
