@@ -113,11 +113,19 @@ inline QRgb rgb(int luma, int r, int g, int b)
         | uint(std::clamp((luma + b) >> Shift, 0, 255));
 }
 
+// 32-bit multiplies are slow on the baseline x86-64 vector unit; an AVX2 copy,
+// picked at load time where the processor has it, halves the row's time.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VOD_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VOD_ROW_CLONES
+#endif
+
 // One output row of a format with a chroma sample per two pixels; the steps are
 // constants so the compiler can unroll the common layouts.
 template<int YStep, int CStep>
-void yuvRow(const uchar *y, const uchar *u, const uchar *v, QRgb *out, int width,
-            const Coefficients &k)
+VOD_ROW_CLONES void yuvRow(const uchar *y, const uchar *u, const uchar *v, QRgb *out, int width,
+                           const Coefficients &k)
 {
     const auto luma
         = [&](int x) { return (int(y[x * YStep]) - k.yOffset) * k.y + (1 << (Shift - 1)); };
