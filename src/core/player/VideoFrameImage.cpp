@@ -114,8 +114,9 @@ inline QRgb rgb(int luma, int r, int g, int b)
 }
 
 // 32-bit multiplies are slow on the baseline x86-64 vector unit; an AVX2 copy,
-// picked at load time where the processor has it, halves the row's time.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// picked at load time where the processor has it, is several times faster.
+// (Clang cannot clone templates yet.)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define VOD_ROW_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define VOD_ROW_CLONES
