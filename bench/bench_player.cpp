@@ -98,21 +98,29 @@ double coldFirstFrameMs(const QUrl &url)
     return match.hasMatch() ? match.captured(1).toDouble() : -1;
 }
 
-// gst-launch's playbin on the same URL: from the start of the framework (its
-// debug clock's zero) to the pipeline having prerolled, that is holding its
-// first decoded frame at the video sink.
-double gstPlaybinFirstFrameMs(const QUrl &url)
+// Starts gst-launch's playbin on the URL with fakesinks in sync with the clock,
+// logging its state changes (merged into its standard output).
+void startPlaybin(QProcess &gst, const QUrl &url, const QStringList &extra = {})
 {
-    QProcess gst;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("GST_DEBUG"), QStringLiteral("GST_STATES:4"));
     env.insert(QStringLiteral("GST_DEBUG_NO_COLOR"), QStringLiteral("1"));
     gst.setProcessEnvironment(env);
     gst.setProcessChannelMode(QProcess::MergedChannels);
     gst.start(QStringLiteral("gst-launch-1.0"),
-              { QStringLiteral("playbin"), QStringLiteral("uri=") + url.toString(),
-                QStringLiteral("flags=3"), QStringLiteral("video-sink=fakesink sync=true"),
-                QStringLiteral("audio-sink=fakesink sync=true") });
+              QStringList { QStringLiteral("playbin"), QStringLiteral("uri=") + url.toString() }
+                  + extra
+                  + QStringList { QStringLiteral("video-sink=fakesink sync=true"),
+                                  QStringLiteral("audio-sink=fakesink sync=true") });
+}
+
+// gst-launch's playbin on the same URL: from the start of the framework (its
+// debug clock's zero) to the pipeline having prerolled, that is holding its
+// first decoded frame at the video sink.
+double gstPlaybinFirstFrameMs(const QUrl &url)
+{
+    QProcess gst;
+    startPlaybin(gst, url, { QStringLiteral("flags=3") });
     static const QRegularExpression prerolled(
         QStringLiteral("^(\\d+):(\\d+):(\\d+\\.\\d+) .*bin_handle_async_done:<playbin0> committing "
                        "state from READY to PAUSED"),
@@ -251,15 +259,7 @@ PlayingRss oursPlayingRss(const QUrl &url)
 double playbinPlayingRssMiB(const QUrl &url)
 {
     QProcess gst;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("GST_DEBUG"), QStringLiteral("GST_STATES:4"));
-    env.insert(QStringLiteral("GST_DEBUG_NO_COLOR"), QStringLiteral("1"));
-    gst.setProcessEnvironment(env);
-    gst.setProcessChannelMode(QProcess::MergedChannels);
-    gst.start(QStringLiteral("gst-launch-1.0"),
-              { QStringLiteral("playbin"), QStringLiteral("uri=") + url.toString(),
-                QStringLiteral("video-sink=fakesink sync=true"),
-                QStringLiteral("audio-sink=fakesink sync=true") });
+    startPlaybin(gst, url);
     static const QRegularExpression playing(
         QStringLiteral("<playbin0> completed state change to PLAYING"));
     QByteArray output;

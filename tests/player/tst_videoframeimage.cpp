@@ -240,6 +240,40 @@ private Q_SLOTS:
             }
     }
 
+    // Asked for a smaller picture, each pixel comes from the source pixels under
+    // it; a larger one gives the frame's own size (the painter scales up).
+    void scalesDown_data()
+    {
+        QTest::addColumn<PF>("format");
+        QTest::addColumn<QSize>("asked");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("I420 halved") << PF::Format_YUV420P << QSize(6, 4) << QSize(6, 4);
+        QTest::newRow("NV12 halved") << PF::Format_NV12 << QSize(6, 4) << QSize(6, 4);
+        QTest::newRow("YV12 halved") << PF::Format_YV12 << QSize(6, 4) << QSize(6, 4);
+        QTest::newRow("wider than the frame") << PF::Format_YUV420P << QSize(24, 4) << QSize(12, 8);
+    }
+    void scalesDown()
+    {
+        QFETCH(PF, format);
+        QFETCH(QSize, asked);
+        QFETCH(QSize, expected);
+        const Fixture fixture(format, 12, 8, 5);
+
+        const QImage image = VideoFrameImage::convert(
+            fixture.planes, videoFormat(format, QSize(12, 8)), QImage(), asked);
+        QCOMPARE(image.size(), expected);
+        // Halved, a pixel covers exactly one chroma block of the fixture.
+        const int blockSize = expected.width() == 6 ? 1 : 2;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x) {
+                const QColor wanted = kPalette[(x / blockSize + y / blockSize) % 3].second;
+                const QColor actual = image.pixelColor(x, y);
+                QVERIFY2(
+                    near(actual, wanted),
+                    qPrintable(QStringLiteral("at %1,%2: %3").arg(x).arg(y).arg(describe(actual))));
+            }
+    }
+
     // 32-bit RGB frames come back as the picture they were made from.
     void rgbFrames_data()
     {

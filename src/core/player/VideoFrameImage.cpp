@@ -1,5 +1,6 @@
 #include "VideoFrameImage.h"
 
+#include <QList>
 #include <QVideoFrame>
 
 #include <algorithm>
@@ -112,11 +113,20 @@ inline QRgb rgb(int luma, int r, int g, int b)
         | uint(std::clamp((luma + b) >> Shift, 0, 255));
 }
 
+// 32-bit multiplies are slow on the baseline x86-64 vector unit; an AVX2 copy,
+// picked at load time where the processor has it, is several times faster.
+// (Clang cannot clone templates yet.)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define VOD_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VOD_ROW_CLONES
+#endif
+
 // One output row of a format with a chroma sample per two pixels; the steps are
 // constants so the compiler can unroll the common layouts.
 template<int YStep, int CStep>
-void yuvRow(const uchar *y, const uchar *u, const uchar *v, QRgb *out, int width,
-            const Coefficients &k)
+VOD_ROW_CLONES void yuvRow(const uchar *y, const uchar *u, const uchar *v, QRgb *out, int width,
+                           const Coefficients &k)
 {
     const auto luma
         = [&](int x) { return (int(y[x * YStep]) - k.yOffset) * k.y + (1 << (Shift - 1)); };
@@ -168,8 +178,26 @@ QImage target(const QSize &size, QImage::Format format, QImage into)
     return QImage(size, format);
 }
 
+// Where a target pixel's centre falls in the source, in 1/256 of a source
+// pixel, for bilinear sampling.
+struct Tap
+{
+    int first, second, weight;
+};
+
+QList<Tap> taps(int source, int target)
+{
+    QList<Tap> result(target);
+    for (int i = 0; i < target; ++i) {
+        const qint64 centre = ((2 * qint64(i) + 1) * source * 128) / target - 128;
+        const int at = int(std::clamp<qint64>(centre, 0, qint64(source - 1) * 256));
+        result[i] = { at >> 8, std::min(source - 1, (at >> 8) + 1), at & 0xff };
+    }
+    return result;
+}
+
 QImage convertYuv(const Planes &planes, const QVideoFrameFormat &format, const Layout &layout,
-                  QImage into)
+                  QImage into, QSize size)
 {
     const int width = format.frameWidth();
     const int height = format.frameHeight();
@@ -185,21 +213,57 @@ QImage convertYuv(const Planes &planes, const QVideoFrameFormat &format, const L
         || !planeHolds(planes, layout.vPlane, chromaHeight, vBytes))
         return {};
 
-    QImage image = target(format.frameSize(), QImage::Format_RGB32, std::move(into));
+    QImage image = target(size, QImage::Format_RGB32, std::move(into));
     if (image.isNull())
         return {};
     const Coefficients k = coefficients(format);
     const bool flip = format.scanLineDirection() == QVideoFrameFormat::BottomToTop;
-    for (int y = 0; y < height; ++y) {
-        const int sy = flip ? height - 1 - y : y;
-        const int cy = sy >> layout.vShift;
-        const uchar *luma = planes.bits[layout.yPlane]
-            + qsizetype(sy) * planes.bytesPerLine[layout.yPlane] + layout.yOffset;
-        const uchar *u = planes.bits[layout.uPlane]
-            + qsizetype(cy) * planes.bytesPerLine[layout.uPlane] + layout.uOffset;
-        const uchar *v = planes.bits[layout.vPlane]
-            + qsizetype(cy) * planes.bytesPerLine[layout.vPlane] + layout.vOffset;
-        row(luma, u, v, reinterpret_cast<QRgb *>(image.scanLine(y)), width, k);
+    const auto lumaRow = [&](int sy) {
+        return planes.bits[layout.yPlane] + qsizetype(sy) * planes.bytesPerLine[layout.yPlane]
+            + layout.yOffset;
+    };
+    const auto chromaRow = [&](int plane, int offset, int sy) {
+        return planes.bits[plane] + qsizetype(sy >> layout.vShift) * planes.bytesPerLine[plane]
+            + offset;
+    };
+    if (size == format.frameSize()) {
+        for (int y = 0; y < height; ++y) {
+            const int sy = flip ? height - 1 - y : y;
+            row(lumaRow(sy), chromaRow(layout.uPlane, layout.uOffset, sy),
+                chromaRow(layout.vPlane, layout.vOffset, sy),
+                reinterpret_cast<QRgb *>(image.scanLine(y)), width, k);
+        }
+        return image;
+    }
+
+    // Smaller: luma sampled bilinearly (as a smooth painter would scale the
+    // picture), chroma from the nearest sample, so the full-size picture never
+    // has to exist.
+    const QList<Tap> columns = taps(width, size.width());
+    const QList<Tap> rows = taps(height, size.height());
+    for (int y = 0; y < size.height(); ++y) {
+        Tap tap = rows[y];
+        if (flip)
+            tap = { height - 1 - tap.first, height - 1 - tap.second, tap.weight };
+        const uchar *top = lumaRow(tap.first);
+        const uchar *bottom = lumaRow(tap.second);
+        const int nearest = tap.weight < 128 ? tap.first : tap.second;
+        const uchar *u = chromaRow(layout.uPlane, layout.uOffset, nearest);
+        const uchar *v = chromaRow(layout.vPlane, layout.vOffset, nearest);
+        auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const Tap &col = columns[x];
+            const int a = top[col.first * layout.yStep], b = top[col.second * layout.yStep];
+            const int c = bottom[col.first * layout.yStep], d = bottom[col.second * layout.yStep];
+            const int upper = a * 256 + (b - a) * col.weight;
+            const int lower = c * 256 + (d - c) * col.weight;
+            const int sample = (upper * 256 + (lower - upper) * tap.weight + (1 << 15)) >> 16;
+            const int cx = (col.weight < 128 ? col.first : col.second) >> layout.hShift;
+            const int cb = int(u[cx * layout.cStep]) - 128;
+            const int cr = int(v[cx * layout.cStep]) - 128;
+            out[x] = rgb((sample - k.yOffset) * k.y + (1 << (Shift - 1)), k.crR * cr,
+                         -k.cbG * cb - k.crG * cr, k.cbB * cb);
+        }
     }
     return image;
 }
@@ -231,19 +295,22 @@ bool supports(QVideoFrameFormat::PixelFormat pixelFormat)
         || rgbImageFormat(pixelFormat) != QImage::Format_Invalid;
 }
 
-QImage convert(const Planes &planes, const QVideoFrameFormat &format, QImage into)
+QImage convert(const Planes &planes, const QVideoFrameFormat &format, QImage into, QSize size)
 {
     if (format.frameWidth() <= 0 || format.frameHeight() <= 0)
         return {};
+    if (size.isEmpty() || size.width() > format.frameWidth()
+        || size.height() > format.frameHeight())
+        size = format.frameSize();
     if (const auto layout = yuvLayout(format.pixelFormat()))
-        return convertYuv(planes, format, *layout, std::move(into));
+        return convertYuv(planes, format, *layout, std::move(into), size);
     const QImage::Format rgb = rgbImageFormat(format.pixelFormat());
     if (rgb != QImage::Format_Invalid)
         return copyRgb(planes, format, rgb, std::move(into));
     return {};
 }
 
-QImage fromFrame(const QVideoFrame &frame, QImage into)
+QImage fromFrame(const QVideoFrame &frame, QImage into, QSize size)
 {
     if (!frame.isValid())
         return {};
@@ -258,7 +325,7 @@ QImage fromFrame(const QVideoFrame &frame, QImage into)
         planes.bytesPerLine[plane] = mapped.bytesPerLine(plane);
         planes.size[plane] = mapped.mappedBytes(plane);
     }
-    QImage image = convert(planes, mapped.surfaceFormat(), std::move(into));
+    QImage image = convert(planes, mapped.surfaceFormat(), std::move(into), size);
     mapped.unmap();
     return image;
 }

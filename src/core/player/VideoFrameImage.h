@@ -27,11 +27,15 @@ bool supports(QVideoFrameFormat::PixelFormat pixelFormat);
 // 576 lines, BT.601 up to it), the matching image format for RGB. Reuses `into`
 // when it has the size and format and nothing else shares it, so a player
 // converting frame after frame does not allocate each time. Null for a format
-// it does not support or planes too small for the frame's size.
-QImage convert(const Planes &planes, const QVideoFrameFormat &format, QImage into = {});
+// it does not support or planes too small for the frame's size. A smaller
+// `size` scales YUV frames down to it while converting (bilinear, as a smooth
+// painter would), so a picture shown small never exists at full size; an empty
+// or larger one keeps the frame's size.
+QImage convert(const Planes &planes, const QVideoFrameFormat &format, QImage into = {},
+               QSize size = {});
 
 // The frame as an image: mapped read-only and converted by convert(), or by
 // QVideoFrame::toImage() for the formats convert() does not support.
-QImage fromFrame(const QVideoFrame &frame, QImage into = {});
+QImage fromFrame(const QVideoFrame &frame, QImage into = {}, QSize size = {});
 
 } // namespace VideoFrameImage

@@ -56,9 +56,13 @@ void VideoSurface::setFrame(const QVideoFrame &frame)
 
 const QImage &VideoSurface::image() const
 {
-    if (m_imageStale) {
-        // Into the last frame's image, which has the same size while playing.
-        m_image = VideoFrameImage::fromFrame(m_frame, std::move(m_image));
+    // Converted at the size it is shown at (when smaller than the frame), which
+    // saves memory and the painter's scaling; into the last frame's image, which
+    // has the same size while playing.
+    const QSize shown = videoRect().size() * devicePixelRatioF();
+    if (m_imageStale || shown != m_imageShownSize) {
+        m_image = VideoFrameImage::fromFrame(m_frame, std::move(m_image), shown);
+        m_imageShownSize = shown;
         m_imageStale = false;
     }
     return m_image;
@@ -66,7 +70,7 @@ const QImage &VideoSurface::image() const
 
 QImage VideoSurface::currentImage() const
 {
-    return image();
+    return VideoFrameImage::fromFrame(m_frame);
 }
 
 QRect VideoSurface::videoRect() const

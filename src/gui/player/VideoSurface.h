@@ -29,7 +29,7 @@ public:
     // Where the picture lies inside the widget (empty without a frame), so an
     // overlay can keep to the picture.
     QRect videoRect() const;
-    // The last frame as an image (null without one).
+    // The last frame as an image at its own size (null without one).
     QImage currentImage() const;
 
     QSize sizeHint() const override;
@@ -51,6 +51,7 @@ private:
     // Converted on the first paint after a frame arrives, so frames nobody
     // sees (hidden surface, frames faster than paints) cost nothing.
     mutable QImage m_image;
+    mutable QSize m_imageShownSize; // the size m_image was made for
     mutable bool m_imageStale = false;
     Qt::AspectRatioMode m_aspectRatioMode = Qt::KeepAspectRatio;
 };
