@@ -70,6 +70,9 @@ private Q_SLOTS:
             << QByteArray(
                    "00:00:01,000 --> 00:00:02,000\n<font color=\"red\">a &amp; b</font> < c\n")
             << cues({ { 1, 2, QStringLiteral("a &amp; b < c") } });
+        QTest::newRow("a tag split by a line break stays text")
+            << QByteArray("00:00:01,000 --> 00:00:02,000\r\n1 <\rb> 2 {\\\nan8} 3\r\n")
+            << cues({ { 1, 2, QStringLiteral("1 <\nb> 2 {\\\nan8} 3") } });
         QTest::newRow("empty and garbage")
             << QByteArray("\xEF\xBB\xBF\n\n-->\n\x01\x02") << cues({});
     }
@@ -85,6 +88,7 @@ private Q_SLOTS:
             QCOMPARE(got.at(i).start, expected.at(i).start);
             QCOMPARE(got.at(i).end, expected.at(i).end);
             QCOMPARE(got.at(i).text, expected.at(i).text);
+            QCOMPARE(SrtParser::plainText(got.at(i).text), got.at(i).text); // nothing left to strip
         }
     }
 

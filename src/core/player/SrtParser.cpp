@@ -72,7 +72,8 @@ double SrtParser::parseTime(QStringView text)
 
 QString SrtParser::plainText(const QString &text)
 {
-    static const QRegularExpression tags(QStringLiteral("<[^<>]*>|\\{\\\\[^{}]*\\}"));
+    // A tag never spans lines: "a <" and "b> c" on two lines stay text.
+    static const QRegularExpression tags(QStringLiteral("<[^<>\\n]*>|\\{\\\\[^{}\\n]*\\}"));
     // Removing one tag may join the halves of another ("<<i>i>"): repeat until none is left.
     QString plain = text;
     for (qsizetype before = -1; before != plain.size();) {

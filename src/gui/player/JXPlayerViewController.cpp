@@ -96,6 +96,7 @@ JXPlayerViewController::~JXPlayerViewController()
 
 void JXPlayerViewController::build()
 {
+    setupHeyzappAds();
     m_surface = new VideoSurface(this);
     if (m_session->player())
         m_surface->setVideoSink(m_session->player()->videoSink());

@@ -76,6 +76,12 @@ public:
     void hideCommentView() override;
     void saveEpisodeOnCompleteBlock(std::function<void()> complete) override;
 
+    // Ad hooks: the program shows no advertisements, so they do nothing.
+    void setupHeyzappAds() { }
+    void loadAds_() { }
+    void setShowButtonOn(bool on) { Q_UNUSED(on) }
+    void showAds() { }
+
     // JXPlayerToolBarDelegate.
     void didPressBackTop(QWidget *toolbar) override;
     void didPressChooseSever(QWidget *toolbar, const QJsonObject &server) override;

@@ -1,0 +1,215 @@
+// CPU use of the player page (controls shown) against the bare video surface, both
+// playing the demo's 720p MP4 in the same process, in alternating windows so a
+// machine busy with other work weighs on both alike.
+#include "player/PlayerTestUtil.h"
+#include "player/SpinLoop.h"
+#include "support/DemoService.h"
+
+#include "base/AlertPresenter.h"
+#include "base/ToastPresenter.h"
+#include "device/DeviceProfile.h"
+#include "player/JXPlayerToolBarView.h"
+#include "player/JXPlayerViewController.h"
+#include "player/PlayerSession.h"
+#include "player/QtMoviePlayer.h"
+#include "player/VideoSurface.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QPointer>
+#include <QTimer>
+#include <QVideoSink>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <memory>
+
+namespace {
+
+DemoService *g_demo = nullptr;
+
+constexpr int kSettleMs = 500;
+constexpr int kWindowMs = 3000;
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+double processCpuSeconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// Plays from the start for a while, then measures the process's CPU seconds over
+// one window of play; the player is paused again afterwards. -1 when it did not play.
+double cpuWhilePlaying(MoviePlayer *player)
+{
+    player->setCurrentPlaybackTime(0);
+    player->play();
+    if (!spinUntil([&] { return player->playbackState() == MoviePlayer::PlaybackStatePlaying; },
+                   10000))
+        return -1;
+    spinFor(kSettleMs);
+    const double start = processCpuSeconds();
+    spinFor(kWindowMs);
+    const double used = processCpuSeconds() - start;
+    const bool played = player->currentPlaybackTime() > 0.5;
+    player->pause();
+    spinFor(200);
+    return played ? used : -1;
+}
+
+void BM_PlayerPageVersusBareSurface(benchmark::State &state)
+{
+    const QSize size(int(state.range(0)), int(state.range(1)));
+    DeviceProfile::setKind(size.width() >= 1024 ? DeviceProfile::Kind::Tablet
+                                                : DeviceProfile::Kind::Phone);
+    DeviceProfile::setWindowSize(size);
+
+    // The bare surface on the same file, in a window of the same size,
+    // made first so the page's player is not favoured by coming first.
+    VideoSurface bare;
+    bare.resize(size);
+    bare.show();
+    QtMoviePlayer barePlayer;
+    bare.setVideoSink(barePlayer.videoSink());
+    barePlayer.setContentURL(g_demo->url(QStringLiteral("/media/sample-720p.mp4")));
+
+    // The page, on the 720p quality, with its controls kept showing.
+    QWidget pageHost;
+    pageHost.resize(size);
+    pageHost.show();
+    auto film = PlayerTest::film(QStringLiteral("1001"), 0, 0);
+    if (!film) {
+        state.SkipWithError("no film from the demo service");
+        return;
+    }
+    QPointer<JXPlayerViewController> page
+        = new JXPlayerViewController(new QtMoviePlayer, &pageHost);
+    PlayerSession *session = page->session();
+    MoviePlayer *ours = session->player();
+    session->openWithDetailFilm(film);
+    if (!spinUntil(
+            [&] {
+                return session->canChooseQuality()
+                    && ours->playbackState() == MoviePlayer::PlaybackStatePlaying;
+            },
+            20000)) {
+        state.SkipWithError("the page did not play");
+        return;
+    }
+    session->chooseQuality(session->listQualities().at(1).toObject());
+    if (!spinUntil(
+            [&] {
+                return ours->contentURL().path().endsWith(QLatin1String("sample-720p.mp4"))
+                    && ours->currentPlaybackTime() > 0.5;
+            },
+            20000)) {
+        state.SkipWithError("the page did not switch to 720p");
+        return;
+    }
+    QTimer keepShown;
+    QObject::connect(&keepShown, &QTimer::timeout, page,
+                     [page] { page->controls()->showAllControl(true); });
+    page->controls()->showAllControl(true);
+    keepShown.start(1000);
+    ours->pause();
+
+    int oursFrames = 0;
+    int bareFrames = 0;
+    QObject::connect(ours->videoSink(), &QVideoSink::videoFrameChanged, page,
+                     [&oursFrames] { ++oursFrames; });
+    QObject::connect(barePlayer.videoSink(), &QVideoSink::videoFrameChanged, &bare,
+                     [&bareFrames] { ++bareFrames; });
+    PaintCounter oursPaints;
+    page->videoSurface()->installEventFilter(&oursPaints);
+    PaintCounter barePaints;
+    bare.installEventFilter(&barePaints);
+
+    // Both pipelines once through before anything counts.
+    if (cpuWhilePlaying(ours) < 0 || cpuWhilePlaying(&barePlayer) < 0) {
+        state.SkipWithError("no warm-up play");
+        return;
+    }
+    double oursCpu = 0;
+    double bareCpu = 0;
+    oursPaints.paints = 0;
+    barePaints.paints = 0;
+    oursFrames = 0;
+    bareFrames = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        // Either goes first in turn, so neither always follows the other's pause.
+        double o = -1;
+        double b = -1;
+        if (oursFirst) {
+            o = cpuWhilePlaying(ours);
+            b = cpuWhilePlaying(&barePlayer);
+        } else {
+            b = cpuWhilePlaying(&barePlayer);
+            o = cpuWhilePlaying(ours);
+        }
+        oursFirst = !oursFirst;
+        if (o < 0 || b < 0 || !page->controls()->isShowing()) {
+            state.SkipWithError(o < 0       ? "the page stopped playing"
+                                    : b < 0 ? "the bare surface did not play"
+                                            : "the controls hid");
+            break;
+        }
+        oursCpu += o;
+        bareCpu += b;
+        state.SetIterationTime(o);
+    }
+    keepShown.stop();
+    if (bareCpu > 0) {
+        const double windows = double(state.iterations()) * kWindowMs / 1000.0;
+        state.counters["ours_cpu_share"] = oursCpu / windows;
+        state.counters["bare_cpu_share"] = bareCpu / windows;
+        state.counters["ours_per_bare_surface"] = oursCpu / bareCpu;
+        // Paints per second of play (settling included), to show both drew every frame.
+        const double played = double(state.iterations()) * (kSettleMs + kWindowMs) / 1000.0;
+        state.counters["ours_paints_per_s"] = oursPaints.paints / played;
+        state.counters["bare_paints_per_s"] = barePaints.paints / played;
+        state.counters["ours_frames_per_s"] = oursFrames / played;
+        state.counters["bare_frames_per_s"] = bareFrames / played;
+    }
+    delete page;
+}
+BENCHMARK(BM_PlayerPageVersusBareSurface)
+    ->Args({ 568, 320 })
+    ->Args({ 1024, 768 })
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_LOGGING_RULES", "qt.multimedia.*=false;qt.rhi.*=false;vod.*=false");
+    QApplication app(argc, argv);
+    DemoService demo;
+    if (!demo.start())
+        return 1;
+    g_demo = &demo;
+    AlertPresenter::setHandler(
+        [](const QString &, const QString &, const QStringList &, AlertPresenter::Dismissed) {});
+    ToastPresenter::setHandler([](const QString &) {});
+    PlayerTest::logIn(true);
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
