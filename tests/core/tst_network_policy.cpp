@@ -461,6 +461,34 @@ private Q_SLOTS:
                  qPrintable(QString::number(server.bytesSent())));
     }
 
+    // A small answer that comes in one piece, after an earlier request warmed the
+    // connection, is refused all the same, and its body is not handed on.
+    void smallAnswersPastTheCapAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::newRow("length announced, kept connection") << QByteArray("small");
+        QTest::newRow("no length, closed") << QByteArray("smallclose");
+    }
+    void smallAnswersPastTheCapAreRefused()
+    {
+        QFETCH(QByteArray, mode);
+        MisbehavingServer server(mode);
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        const QUrl url(server.url());
+        const Sent first = sendAndWait(NetworkPolicy::request(Kind::Subtitles, url));
+        QCOMPARE(first.failure, Failure::None);
+        QCOMPARE(first.body.size(), 101);
+        setSetting(QStringLiteral("network/subtitles_max_bytes"), 16);
+        for (int round = 0; round < 5; ++round) {
+            const Sent sent = sendAndWait(NetworkPolicy::request(Kind::Subtitles, url));
+            QCOMPARE(sent.finished, 1);
+            QCOMPARE(sent.failure, Failure::TooLarge);
+            QVERIFY2(sent.text.contains(QLatin1String("larger than 16 bytes")),
+                     qPrintable(sent.text));
+            QVERIFY(sent.body.isEmpty());
+        }
+    }
+
     // A cloud page goes out with the cloud-page kind's cap and timeout, not the
     // subtitles' ones.
     void cloudPagesUseTheirOwnKind_data()
