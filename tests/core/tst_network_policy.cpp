@@ -6,6 +6,7 @@
 #include "base/AppConfig.h"
 #include "base/DataRoot.h"
 #include "net/NetworkPolicy.h"
+#include "player/CloudPageParser.h"
 #include "ui/ImageLoader.h"
 
 #include <QApplication>
@@ -27,9 +28,10 @@ using Kind = NetworkPolicy::Kind;
 using Failure = NetworkPolicy::Failure;
 
 // Answers every request the same way: "capture" records the request head and sends
-// "{}"; "announced" promises a huge length and streams; "streamed" streams with no
-// length until the client hangs up; "silent" never answers; "json" sends a large
-// valid JSON answer.
+// "{}"; "small" sends a 101-byte body with its length in one write, on a kept
+// connection; "smallclose" sends it with no length and closes; "announced" promises
+// a huge length and streams; "streamed" streams with no length until the client
+// hangs up; "silent" never answers; "json" sends a large valid JSON answer.
 class MisbehavingServer : public QTcpServer
 {
 public:
@@ -47,6 +49,10 @@ public:
                     socket->setProperty("answered", true);
                     m_heads << *head;
                     answer(socket);
+                    if (m_mode == "small") { // keep-alive: ready for the next request
+                        head->clear();
+                        socket->setProperty("answered", false);
+                    }
                 });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
@@ -71,6 +77,18 @@ private:
         if (m_mode == "capture") {
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
                           "Content-Length: 2\r\n\r\n{}");
+            return;
+        }
+        if (m_mode == "small" || m_mode == "smallclose") {
+            const QByteArray body(101, 'x');
+            socket->write(m_mode == "small"
+                              ? "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
+                                  + QByteArray::number(body.size()) + "\r\n\r\n" + body
+                              : "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
+                                "Connection: close\r\n\r\n"
+                                  + body);
+            if (m_mode == "smallclose")
+                socket->disconnectFromHost();
             return;
         }
         if (m_mode == "json") {
@@ -125,6 +143,7 @@ struct Sent
     QString text;
     int finished = 0;
     qint64 elapsedMs = 0;
+    QByteArray body; // what a caller could still read at the end
 };
 
 Sent sendAndWait(const QNetworkRequest &request, int ceilingMs = 30000)
@@ -138,6 +157,7 @@ Sent sendAndWait(const QNetworkRequest &request, int ceilingMs = 30000)
         sent.failure = NetworkPolicy::failureOf(reply);
         sent.text = NetworkPolicy::failureText(reply);
         sent.elapsedMs = clock.elapsed();
+        sent.body = reply->readAll();
         reply->deleteLater();
     });
     if (!QTest::qWaitFor([&] { return sent.finished > 0; }, ceilingMs))
@@ -188,9 +208,10 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        for (const char *key : { "network/images_timeout_ms", "network/cloud_pages_max_bytes",
-                                 "network/images_max_bytes", "network/subtitles_max_bytes",
-                                 "network/api_max_bytes", "hosted/origin" })
+        for (const char *key :
+             { "network/images_timeout_ms", "network/cloud_pages_timeout_ms",
+               "network/cloud_pages_max_bytes", "network/images_max_bytes",
+               "network/subtitles_max_bytes", "network/api_max_bytes", "hosted/origin" })
             setSetting(QString::fromLatin1(key), {});
     }
 
@@ -438,6 +459,74 @@ private Q_SLOTS:
         QCOMPARE(sent.failure, Failure::TooLarge);
         QVERIFY2(server.bytesSent() < MisbehavingServer::kStreamLimit / 2,
                  qPrintable(QString::number(server.bytesSent())));
+    }
+
+    // A small answer that comes in one piece, after an earlier request warmed the
+    // connection, is refused all the same, and its body is not handed on.
+    void smallAnswersPastTheCapAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::newRow("length announced, kept connection") << QByteArray("small");
+        QTest::newRow("no length, closed") << QByteArray("smallclose");
+    }
+    void smallAnswersPastTheCapAreRefused()
+    {
+        QFETCH(QByteArray, mode);
+        MisbehavingServer server(mode);
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        const QUrl url(server.url());
+        const Sent first = sendAndWait(NetworkPolicy::request(Kind::Subtitles, url));
+        QCOMPARE(first.failure, Failure::None);
+        QCOMPARE(first.body.size(), 101);
+        setSetting(QStringLiteral("network/subtitles_max_bytes"), 16);
+        for (int round = 0; round < 5; ++round) {
+            const Sent sent = sendAndWait(NetworkPolicy::request(Kind::Subtitles, url));
+            QCOMPARE(sent.finished, 1);
+            QCOMPARE(sent.failure, Failure::TooLarge);
+            QVERIFY2(sent.text.contains(QLatin1String("larger than 16 bytes")),
+                     qPrintable(sent.text));
+            QVERIFY(sent.body.isEmpty());
+        }
+    }
+
+    // A cloud page goes out with the cloud-page kind's cap and timeout, not the
+    // subtitles' ones.
+    void cloudPagesUseTheirOwnKind_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("cloud-page cap")
+            << QByteArray("small") << "cloud_pages_max_bytes" << 16 << false;
+        QTest::newRow("subtitles cap")
+            << QByteArray("small") << "subtitles_max_bytes" << 16 << true;
+        QTest::newRow("cloud-page timeout")
+            << QByteArray("silent") << "cloud_pages_timeout_ms" << 300 << false;
+    }
+    void cloudPagesUseTheirOwnKind()
+    {
+        QFETCH(QByteArray, mode);
+        QFETCH(QString, key);
+        QFETCH(int, value);
+        QFETCH(bool, read);
+        MisbehavingServer server(mode);
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        setSetting(QStringLiteral("network/") + key, value);
+        QObject context;
+        int ends = 0;
+        QString error;
+        CloudPageParser::fetchStreamMap(QUrl(server.url()), &context,
+                                        [&](const QMap<QString, QString> &, const QString &why) {
+                                            ++ends;
+                                            error = why;
+                                        });
+        // The subtitles' timeout is 20 s: a page sent as one would not end in time.
+        QVERIFY(QTest::qWaitFor([&] { return ends > 0; }, 15000));
+        QCOMPARE(ends, 1);
+        QCOMPARE(error.isEmpty(), read);
+        if (!read && mode == "small")
+            QVERIFY2(error.contains(QLatin1String("larger than 16 bytes")), qPrintable(error));
     }
 
     // The API's own cap (16 MiB by default) reaches the caller as a typed error.

@@ -17,6 +17,7 @@
 #include "model/FilmObject.h"
 #include "store/JXDatabaseHelper.h"
 #include "support/DemoService.h"
+#include "support/Settle.h"
 #include "support/TestUtil.h"
 #include "support/WidgetTestSetup.h"
 #include "ui/BaseCollectionView.h"
@@ -97,7 +98,7 @@ private:
 
     void shoot(const QString &name)
     {
-        QTest::qWait(50);
+        QVERIFY(waitForAnimations(m_window.get()));
         QVERIFY(m_window->grab().save(uiOutputDir() + QStringLiteral("/%1.png").arg(name)));
     }
 
@@ -126,7 +127,7 @@ private Q_SLOTS:
     {
         m_window.reset();
         DLManager::shareInstance().resetForTests();
-        QTest::qWait(20);
+        QVERIFY(settleEvents());
     }
 
     void cleanupTestCase() { DeviceProfile::setWindowSize({}); }
@@ -251,7 +252,9 @@ private Q_SLOTS:
         // With nothing listed, "Clear" sends nothing.
         const int sent = m_demo.lastRequest(kDeletePath).value("count").toInt();
         screen->didPressRemoveAll();
-        QTest::qWait(200);
+        // Whatever the press set off has run and any request it sent has ended.
+        QVERIFY(settleEvents());
+        QVERIFY(waitForNetworkIdle());
         QCOMPARE(m_demo.lastRequest(kDeletePath).value("count").toInt(), sent);
     }
 

@@ -20,6 +20,7 @@
 #include "store/JXMyFavoriteObject.h"
 #include "store/JXUserVideoManager.h"
 #include "support/DemoService.h"
+#include "support/Settle.h"
 #include "support/TestUtil.h"
 #include "support/WidgetTestSetup.h"
 #include "ui/BaseCollectionView.h"
@@ -138,7 +139,7 @@ private:
 
     static void shoot(QWidget *widget, const QString &name)
     {
-        QTest::qWait(30);
+        QVERIFY(waitForAnimations(widget));
         QVERIFY(widget->grab().save(uiOutputDir() + QStringLiteral("/library-%1.png").arg(name)));
     }
 

@@ -340,7 +340,9 @@ private Q_SLOTS:
         }
         QVERIFY(answers.isEmpty());
         QVERIFY(QTest::qWaitFor([&] { return !answers.isEmpty(); }, 10000));
-        QTest::qWait(60);
+        // No second answer: every read has ended and what it posted has run.
+        JXAPICache::waitForPendingReads();
+        QVERIFY(settleEvents());
         QCOMPARE(answers, QList<QJsonValue> { stored });
         QVERIFY(!m_offGuiThread);
     }
@@ -353,7 +355,8 @@ private Q_SLOTS:
         JXAPICache::objectFromAPICacheWithURL(kDiscover, {}, kPost, context,
                                               [&](const QJsonValue &) { ++answers; });
         delete context;
-        QTest::qWait(100);
+        JXAPICache::waitForPendingReads();
+        QVERIFY(settleEvents());
         QCOMPARE(answers, 0);
     }
 

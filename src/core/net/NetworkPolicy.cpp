@@ -73,15 +73,20 @@ QByteArray verbOf(QNetworkAccessManager::Operation op, const QNetworkRequest &re
 
 void markTooLarge(QNetworkReply *reply, qint64 cap, qint64 seen)
 {
-    if (reply->property(kFailureProperty).isValid() || reply->isFinished())
+    if (reply->property(kFailureProperty).isValid())
         return;
     const QString reason
         = QStringLiteral("the answer is larger than %1 bytes (%2 seen)").arg(cap).arg(seen);
     reply->setProperty(kFailureProperty, int(NetworkPolicy::Failure::TooLarge));
     reply->setProperty(kReasonProperty, reason);
-    qCWarning(lcApi).noquote() << "aborted" << reply->url().toString(QUrl::RemoveQuery) << "-"
+    qCWarning(lcApi).noquote() << "refused" << reply->url().toString(QUrl::RemoveQuery) << "-"
                                << reason;
-    reply->abort();
+    // A small answer may be whole before its size is reported, with the reply already
+    // finished: abort() does nothing then, so the body is dropped instead.
+    if (reply->isFinished())
+        reply->skip(reply->bytesAvailable());
+    else
+        reply->abort();
 }
 
 } // namespace
@@ -342,6 +347,11 @@ QNetworkReply *NetworkPolicy::createRequest(Operation op, const QNetworkRequest 
                     if (received > cap)
                         markTooLarge(reply, cap, received);
                 });
+        // Before the callers' own handlers, which connect after this.
+        connect(reply, &QNetworkReply::finished, reply, [reply, cap] {
+            if (reply->bytesAvailable() > cap)
+                markTooLarge(reply, cap, reply->bytesAvailable());
+        });
     }
     return reply;
 }

@@ -42,7 +42,7 @@ void CloudPageParser::fetchStreamMap(const QUrl &page, QObject *context, Done do
                                      const QByteArray &cookie)
 {
     PlayerFetch::get(
-        page, cookie, kMaxPageBytes, context,
+        NetworkPolicy::Kind::CloudPages, page, cookie, context,
         [done = std::move(done)](const PlayerFetch::Result &result) {
             if (!done)
                 return;

@@ -9,14 +9,12 @@
 #include <functional>
 
 // Reads the stream map of a cloud video host's page: format code to stream
-// address. The page is fetched as text over http or https only, within a size
-// cap, and only read: nothing in it runs or is followed. Only addresses that
+// address. The page is fetched as text over http or https only, within the
+// policy's cap, and only read: nothing in it runs or is followed. Only addresses that
 // decode to http or https are kept.
 class CloudPageParser
 {
 public:
-    static constexpr qint64 kMaxPageBytes = 2 * 1024 * 1024;
-
     // Format code to the address as written in the page (escapes kept, as the
     // link record expects them). Empty when the page has no usable stream.
     static QMap<QString, QString> parse(const QString &html);

@@ -6,7 +6,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
-#include <memory>
 #include <utility>
 
 bool PlayerFetch::isWebAddress(const QUrl &url)
@@ -23,8 +22,8 @@ QString PlayerFetch::forLog(const QUrl &url)
     return url.host() + url.path();
 }
 
-void PlayerFetch::get(const QUrl &url, const QByteArray &cookie, qint64 capBytes, QObject *context,
-                      Done done)
+void PlayerFetch::get(NetworkPolicy::Kind kind, const QUrl &url, const QByteArray &cookie,
+                      QObject *context, Done done)
 {
     QPointer<QObject> guard(context);
     auto finish = [guard, done = std::move(done)](const Result &result) {
@@ -38,34 +37,20 @@ void PlayerFetch::get(const QUrl &url, const QByteArray &cookie, qint64 capBytes
             context, [finish, refused] { finish(refused); }, Qt::QueuedConnection);
         return;
     }
-    // Timeout, redirect rule and the per-kind body cap come from the network policy.
-    QNetworkRequest request
-        = NetworkPolicy::request(capBytes == kSubtitleCapBytes ? NetworkPolicy::Kind::Subtitles
-                                                               : NetworkPolicy::Kind::CloudPages,
-                                 url);
+    // Timeout, redirect rule and the kind's body cap come from the network policy.
+    QNetworkRequest request = NetworkPolicy::request(kind, url);
     if (!cookie.isEmpty())
         request.setRawHeader("Cookie", cookie);
     QNetworkReply *reply = NetworkPolicy::shared().get(request);
-    auto tooBig = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [reply, capBytes, tooBig](qint64 received, qint64) {
-                         if (received > capBytes && !*tooBig) {
-                             *tooBig = true;
-                             reply->abort();
-                         }
-                     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, finish, capBytes, tooBig] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, finish] {
         reply->deleteLater();
         Result result;
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (*tooBig) {
-            result.error = QStringLiteral("answer larger than %1 bytes").arg(capBytes);
-        } else if (reply->error() != QNetworkReply::NoError) {
-            result.error = reply->errorString();
+        if (NetworkPolicy::failureOf(reply) != NetworkPolicy::Failure::None) {
+            result.error = NetworkPolicy::failureText(reply);
         } else {
             result.body = reply->readAll();
-            result.ok
-                = result.status >= 200 && result.status < 300 && result.body.size() <= capBytes;
+            result.ok = true;
         }
         finish(result);
     });

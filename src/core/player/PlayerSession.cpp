@@ -207,7 +207,7 @@ void PlayerSession::resolveLink(const std::shared_ptr<LinkDownloadObject> &link,
     }
     qCInfo(lcPlayer).noquote() << "Web load:" << PlayerFetch::forLog(QUrl(page));
     PlayerFetch::get(
-        QUrl(page), link->getToken().toUtf8(), PlayerFetch::kPageCapBytes, this,
+        NetworkPolicy::Kind::CloudPages, QUrl(page), link->getToken().toUtf8(), this,
         [this, link, purpose, generation](const PlayerFetch::Result &result) {
             if (generation != m_loadGeneration || m_isWantToBack)
                 return;

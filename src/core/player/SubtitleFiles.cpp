@@ -53,7 +53,7 @@ void SubtitleFiles::download(const QString &address, const QString &episodeId,
         finish(path);
         return;
     }
-    PlayerFetch::get(QUrl(address.trimmed()), {}, PlayerFetch::kSubtitleCapBytes, context,
+    PlayerFetch::get(NetworkPolicy::Kind::Subtitles, QUrl(address.trimmed()), {}, context,
                      [done, path, name, episodeId](const PlayerFetch::Result &result) {
                          if (!result.ok || result.body.isEmpty()) {
                              qCWarning(lcPlayer).noquote() << "Download fail sub" << name;
