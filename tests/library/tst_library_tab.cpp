@@ -8,6 +8,7 @@
 #include "base/LocalizationSystem.h"
 #include "base/NotificationManager.h"
 #include "base/UserDefaults.h"
+#include "browse/JXFilmCollectionViewCell.h"
 #include "detail/PlayerOpener.h"
 #include "device/DeviceProfile.h"
 #include "device/Reachability.h"
@@ -58,6 +59,7 @@ void addFavourite(const QString &filmId)
     favourite.id_film = filmId;
     favourite.name_vi = QStringLiteral("Phim %1").arg(filmId);
     favourite.name_en = QStringLiteral("Film %1").arg(filmId);
+    favourite.year = QStringLiteral("2015");
     QVERIFY(JXDatabaseHelper::addOneMyFavoriteWithFilmObject(favourite));
 }
 
@@ -428,6 +430,61 @@ private Q_SLOTS:
         QVERIFY(
             waitFor([&] { return library->recentVC()->selectedIds() == QStringList { "1001" }; }));
         UserDefaults::setValue(QStringLiteral("is_play_with_wifi_new"), true);
+    }
+
+    // In edit mode a tap on a favourite's selection button ticks it once (the grid's
+    // own tap is not counted again), a tap elsewhere on the poster ticks too, the
+    // cell draws the tick, and delete removes the ticked favourite.
+    void favouriteSelectionButton()
+    {
+        for (const char *id : { "1001", "1002", "1003" })
+            addFavourite(id);
+        auto library = openLibrary();
+        library->showPage(1);
+        waitPageSettled(library.get());
+        JXLibMyListView *page = library->myFavoriteVC();
+        BaseCollectionView *grid = page->collectionView();
+        auto *cell = qobject_cast<JXFilmCollectionViewCell *>(
+            page->controller()->cellWithIdentifier(QStringLiteral("LibraryFavoriteCell")));
+        QVERIFY(cell);
+        library->didPressEdit();
+        waitEdit(library.get());
+        QVERIFY(cell->isStateEdit());
+        const QStringList ids = filmIds(page->getListItem());
+        const auto cellRect = [&](const char *id) {
+            return grid->visualRect(
+                page->controller()->indexForIndexPath({ 1, int(ids.indexOf(id)) }));
+        };
+        const auto tap = [&](QPoint at, const QStringList &ticked) {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+            QVERIFY(waitFor([&] { return page->selectedIds() == ticked; }));
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            QCOMPARE(page->selectedIds(), ticked);
+        };
+        const auto button = [&](const char *id) {
+            return JXFilmCollectionViewCell::buttonSelectedRect(cellRect(id)).center().toPoint();
+        };
+        QVERIFY(cellRect("1002").isValid() && cellRect("1003").isValid());
+        tap(button("1002"), { "1002" });
+        page->controller()->configuredCellForIndex(
+            page->controller()->indexForIndexPath({ 1, int(ids.indexOf("1002")) }));
+        QVERIFY(cell->isButtonSelected());
+        QCOMPARE(cell->favoriteItem()->id_film.value_or(QString()), QStringLiteral("1002"));
+        tap(cellRect("1003").center(), { "1002", "1003" });
+        tap(button("1003"), { "1002" });
+        page->controller()->configuredCellForIndex(
+            page->controller()->indexForIndexPath({ 1, int(ids.indexOf("1003")) }));
+        QVERIFY(!cell->isButtonSelected());
+        library->didPressDelete();
+        const QStringList left = filmIds(page->getListItem());
+        QVERIFY(!left.contains("1002"));
+        QCOMPARE(left.size(), 2);
+        QVERIFY(waitFor([&] { return page->controller()->numberOfItemsInSection(1) == 2; }));
+        QVERIFY(waitFor([&] { return !m_demo.lastRequest("/content/deletefavorites").isEmpty(); }));
+        // Leaving edit mode turns the buttons off.
+        library->didCancelEdit();
+        QVERIFY(waitFor([&] { return !cell->isStateEdit(); }));
     }
 
     // Review mode shows Favourite alone, and edit acts on it.

@@ -188,6 +188,21 @@ bool LibraryFilmCell::mouseEvent(QMouseEvent *event, const QStyleOptionViewItem 
     return false;
 }
 
+void LibraryFavoriteCell::configCell(const QVariant &item)
+{
+    JXFilmCollectionViewCell::configCell(item);
+    if (isStateEdit() && m_isTicked)
+        setButtonSelected(m_isTicked(order()));
+}
+
+bool LibraryFavoriteCell::mouseEvent(QMouseEvent *event, const QStyleOptionViewItem &option)
+{
+    const bool taken = JXFilmCollectionViewCell::mouseEvent(event, option);
+    if (event->type() == QEvent::MouseButtonPress)
+        m_lastPressOnButton = taken && isStateEdit();
+    return taken;
+}
+
 // ---- page ----
 
 JXLibFilmPage::JXLibFilmPage(LibraryListSync::Kind kind, QWidget *parent)
@@ -321,7 +336,7 @@ void JXLibFilmPage::reloadList()
     for (const LibraryFilmPtr &film : std::as_const(m_list)) {
         film->editing = m_isEditing;
         film->selected = m_isEditing && ticked.contains(film->filmId);
-        items.append(QVariant::fromValue(film));
+        items.append(gridItem(film));
     }
     setListFilm(items);
     if (controller())
@@ -333,6 +348,10 @@ void JXLibFilmPage::reloadList()
 void JXLibFilmPage::editHandle(bool editing)
 {
     m_isEditing = editing;
+    if (auto *cell = qobject_cast<JXFilmCollectionViewCell *>(
+            controller() ? controller()->cellWithIdentifier(QStringLiteral("LibraryFavoriteCell"))
+                         : nullptr))
+        cell->updateStateEdit(editing);
     for (const LibraryFilmPtr &film : std::as_const(m_list)) {
         film->editing = editing;
         if (!editing)
@@ -363,9 +382,13 @@ QStringList JXLibFilmPage::selectedIds() const
 
 void JXLibFilmPage::didSelectItemAtRow(int row)
 {
-    // The list reports a tap on the play button as a tap on the film too.
+    // The list reports a tap on a cell's button as a tap on the film too.
     if (auto *cell = qobject_cast<LibraryFilmCell *>(
             controller()->cellWithIdentifier(QStringLiteral("LibraryFilmCell")));
+        cell && cell->lastPressOnButton())
+        return;
+    if (auto *cell = qobject_cast<LibraryFavoriteCell *>(
+            controller()->cellWithIdentifier(QStringLiteral("LibraryFavoriteCell")));
         cell && cell->lastPressOnButton())
         return;
     didSelectRow(row);
@@ -556,23 +579,43 @@ void JXLibMyListView::GAITracker()
         QStringLiteral("Favorite-Library-View"));
 }
 
+void JXLibMyListView::viewDidLoad()
+{
+    JXLibFilmPage::viewDidLoad();
+    auto *cell = qobject_cast<LibraryFavoriteCell *>(
+        controller()->cellWithIdentifier(QStringLiteral("LibraryFavoriteCell")));
+    if (!cell)
+        return;
+    cell->updateStateEdit(isEditing());
+    QPointer<JXLibMyListView> self(this);
+    cell->setIsTicked([self](int row) {
+        if (!self)
+            return false;
+        const QList<LibraryFilmPtr> films = self->getListItem();
+        return row >= 0 && row < films.size() && films.at(row)->selected;
+    });
+    connect(cell, &JXFilmCollectionViewCell::buttonSelectedClicked, this,
+            &JXLibMyListView::didSelectRow);
+}
+
 QList<LibraryFilmPtr> JXLibMyListView::readStore() const
 {
     // Row count and contents come from this one list.
     QList<LibraryFilmPtr> films;
-    for (const JXMyFavoriteObject &favorite :
-         JXUserVideoManager::sharedInstance().getListMyFavorite()) {
+    for (JXMyFavoriteObject favorite : JXUserVideoManager::sharedInstance().getListMyFavorite()) {
         auto film = std::make_shared<LibraryFilm>();
         film->filmId = favorite.id_film.value_or(QString());
-        const QString vi = favorite.name_vi.value_or(QString());
-        const QString en = favorite.name_en.value_or(QString());
-        film->name = vi.isEmpty() ? en : en.isEmpty() ? vi : vi + QStringLiteral(" - ") + en;
-        const QString thumb = favorite.thumb.value_or(QString());
-        if (isWebAddress(thumb))
-            film->thumb = thumb;
+        if (!isWebAddress(favorite.thumb.value_or(QString())))
+            favorite.thumb.reset();
+        film->favorite = std::make_shared<JXMyFavoriteObject>(std::move(favorite));
         films.append(film);
     }
     return films;
+}
+
+QVariant JXLibMyListView::gridItem(const LibraryFilmPtr &film) const
+{
+    return film->favorite ? QVariant::fromValue(*film->favorite) : QVariant();
 }
 
 void JXLibMyListView::deleteFilms(const QStringList &filmIds)

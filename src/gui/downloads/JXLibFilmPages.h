@@ -2,6 +2,7 @@
 
 #include "LibraryListSync.h"
 
+#include "browse/JXFilmCollectionViewCell.h"
 #include "browse/JXNewTopChartView.h"
 #include "ui/BaseCollectionController.h"
 
@@ -14,7 +15,6 @@
 class DetailFilmObject;
 class JXMyRecentObject;
 class QLabel;
-struct JXMyFavoriteObject;
 
 // One film of the Library's Recent or Favourite page.
 struct LibraryFilm
@@ -27,6 +27,7 @@ struct LibraryFilm
     bool editing = false;
     bool selected = false;
     std::shared_ptr<JXMyRecentObject> recent; // a Recent page film: what its play button plays
+    std::shared_ptr<JXMyFavoriteObject> favorite; // a Favourite page film: what its cell shows
 };
 using LibraryFilmPtr = std::shared_ptr<LibraryFilm>;
 Q_DECLARE_METATYPE(LibraryFilmPtr)
@@ -55,6 +56,24 @@ private:
     LibraryFilmPtr m_item;
     std::function<void(const LibraryFilmPtr &film)> m_onPlay;
     bool m_playPressed = false;
+    bool m_lastPressOnButton = false;
+};
+
+// The poster cell on the Favourite page. The grid keeps its own copy of each record,
+// so the tick is read from the page's list by row and a tap needs no new items.
+class LibraryFavoriteCell : public JXFilmCollectionViewCell
+{
+    Q_OBJECT
+public:
+    using JXFilmCollectionViewCell::JXFilmCollectionViewCell;
+    void configCell(const QVariant &item) override;
+    bool mouseEvent(QMouseEvent *event, const QStyleOptionViewItem &option) override;
+    void setIsTicked(std::function<bool(int row)> isTicked) { m_isTicked = std::move(isTicked); }
+    // The last press landed on the selection button.
+    bool lastPressOnButton() const { return m_lastPressOnButton; }
+
+private:
+    std::function<bool(int row)> m_isTicked;
     bool m_lastPressOnButton = false;
 };
 
@@ -102,6 +121,11 @@ protected:
     virtual int pageLimit() const { return pageSize(); }
     // A recent film's play button.
     virtual void playFilm(const LibraryFilmPtr &film) { Q_UNUSED(film) }
+    // What the grid's cell is given for a film.
+    virtual QVariant gridItem(const LibraryFilmPtr &film) const
+    {
+        return QVariant::fromValue(film);
+    }
 
 private:
     void fetch(int start, bool byUser);
@@ -145,8 +169,12 @@ class JXLibMyListView : public JXLibFilmPage
 public:
     explicit JXLibMyListView(QWidget *parent = nullptr);
     void GAITracker() override;
+    BaseListCell *newFilmCell() const override { return new LibraryFavoriteCell; }
+    QSizeF sizeCell() const override { return JXFilmCollectionViewCell::cellSize(); }
 
 protected:
+    void viewDidLoad() override;
     QList<LibraryFilmPtr> readStore() const override;
     void deleteFilms(const QStringList &filmIds) override;
+    QVariant gridItem(const LibraryFilmPtr &film) const override;
 };
