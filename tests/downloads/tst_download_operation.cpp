@@ -502,12 +502,12 @@ private Q_SLOTS:
         Run run;
         std::unique_ptr<ZRDownloadOperation> operation(
             makeOperation(m_demo.url("/media/sample.mp4").toString(), path, run));
-        ReplyWatch replies;
         operation->start();
         QVERIFY(QTest::qWaitFor([&] { return !run.fractions.isEmpty(); }, 5000));
         operation->cancel();
         const int reports = int(run.fractions.size());
-        QVERIFY(replies.waitFor("/media/sample.mp4")); // the aborted transfer has ended
+        settleEvents(); // what the worker posted before the stop arrives and is dropped
+        operation.reset(); // waits for the worker thread
         QCOMPARE(run.ends, 0);
         QCOMPARE(int(run.fractions.size()), reports);
         const qint64 size = QFileInfo(path).size();
