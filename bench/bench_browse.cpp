@@ -86,7 +86,7 @@ class BenchGrid : public JXNewTopChartView
 {
 public:
     int bannerPage() const override { return -1; }
-    void callAPIgetDataFrom(int, int, const QString &, PageDone) override { }
+    void callAPIgetDataFrom(int, int, const QString &, const PageDone &) override { }
 };
 
 QJsonArray manyFilms(const QJsonArray &sample)

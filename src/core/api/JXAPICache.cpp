@@ -61,7 +61,7 @@ QThreadPool *writePool()
 // later turn of its event loop. Handing a 512 KB answer to the reader pool and back cost
 // 2-4 ms of wake-ups on a busy machine, close to its parse (3-4 ms); 1 MiB parses in
 // about 7 ms, within half a frame at 60 Hz. Larger answers are parsed on the pool.
-constexpr qint64 kParseOnCallerBytes = 1024 * 1024;
+constexpr qint64 kParseOnCallerBytes = qint64(1024) * 1024;
 
 // Calls then(result) on the context's thread, unless the context is gone by then. Runs on
 // the GUI thread, in a later turn of its event loop.

@@ -220,8 +220,8 @@ void DLManager::downloadWithFilmID(const QString &filmId, const QString &episode
 
 void DLManager::getLinkFilmDownloadWithFilmId(
     const QString &filmId, const QString &episodeId,
-    std::function<void(const QJsonObject &data)> complete,
-    std::function<void(const QString &serviceMessage)> error)
+    const std::function<void(const QJsonObject &data)> &complete,
+    const std::function<void(const QString &serviceMessage)> &error)
 {
     JXAPIEngineer::sharedInstance().getFilmFromFilmId(
         filmId, episodeId, JXAPIEngineer::LinkDownload,
@@ -275,7 +275,7 @@ void DLManager::dlZRVideoWithLinkObject(const std::shared_ptr<LinkDownloadObject
 
 void DLManager::addFilmToQueue(const LinkDownloadObject &link)
 {
-    const QString episodeId = link.episodeId();
+    const QString &episodeId = link.episodeId();
     std::shared_ptr<JXEpisodeObject> row = JXDatabaseHelper::getOneEpisodeFromEpID(episodeId);
     if (!row) {
         // The toast said "Add to downloads": the request must not be dropped.

@@ -66,8 +66,8 @@ public:
     // (with the answer's message when the service refused).
     static void
     getLinkFilmDownloadWithFilmId(const QString &filmId, const QString &episodeId,
-                                  std::function<void(const QJsonObject &data)> complete,
-                                  std::function<void(const QString &serviceMessage)> error);
+                                  const std::function<void(const QJsonObject &data)> &complete,
+                                  const std::function<void(const QString &serviceMessage)> &error);
 
     // Opens the login overlay when the login alert's "Login" is chosen (GUI seam).
     static void setLoginOpener(std::function<void()> opener);

@@ -35,7 +35,7 @@ ContentRange parseContentRange(const QByteArray &header)
 // What If-Range may carry: a strong entity tag, else the modification date.
 QByteArray validatorOf(const QNetworkReply *reply)
 {
-    const QByteArray etag = reply->rawHeader("ETag").trimmed();
+    QByteArray etag = reply->rawHeader("ETag").trimmed();
     if (!etag.isEmpty() && !etag.startsWith("W/"))
         return etag;
     return reply->rawHeader("Last-Modified").trimmed();

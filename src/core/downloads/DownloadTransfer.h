@@ -55,7 +55,7 @@ public:
     };
 
     static constexpr qint64 kReadBufferSize = 8 << 20; // the reply's own buffer
-    static constexpr qint64 kChunkSize = 256 * 1024; // one read and one write
+    static constexpr qint64 kChunkSize = qint64(256) * 1024; // one read and one write
 
     DownloadTransfer(Setup setup, std::shared_ptr<TransferControl> control, Events events);
     ~DownloadTransfer() override;

@@ -33,7 +33,7 @@ public:
         RecordList<T> records;
         const QJsonArray array = list.toArray();
         records.reserve(array.size());
-        for (const QJsonValue &element : array)
+        for (const auto &element : array)
             records.append(std::make_shared<T>(element));
         return records;
     }

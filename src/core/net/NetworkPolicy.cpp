@@ -159,7 +159,6 @@ int NetworkPolicy::defaultTransferTimeoutMs(Kind kind)
     case Kind::CloudPages:
         return 30000;
     case Kind::Subtitles:
-        return 20000;
     case Kind::VideoSite:
         return 20000;
     case Kind::SignIn:
@@ -185,10 +184,9 @@ qint64 NetworkPolicy::defaultMaxBodyBytes(Kind kind)
         return 2 * kMiB;
     case Kind::Subtitles:
         return 4 * kMiB;
-    case Kind::VideoSite:
-        return kMiB; // a few addresses and a little information
-    case Kind::SignIn:
-        return kMiB; // a token answer is a few hundred bytes
+    case Kind::VideoSite: // a few addresses and a little information
+    case Kind::SignIn: // a token answer is a few hundred bytes
+        return kMiB;
     }
     return 16 * kMiB;
 }

@@ -124,7 +124,7 @@ bool JXYoutubeParser::readStreams(const QByteArray &answer, JXYoutubeObject &str
 }
 
 void JXYoutubeParser::submitYouTubeURL(const QString &link, QObject *context,
-                                       CompleteBlock complete, ErrorBlock error)
+                                       const CompleteBlock &complete, const ErrorBlock &error)
 {
     const QPointer<QObject> guard(context);
     const bool guarded = context != nullptr;

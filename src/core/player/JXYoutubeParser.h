@@ -31,8 +31,8 @@ using ErrorBlock = std::function<void(const QString &error)>;
 // at least one stream (a size, else the live one); everything else ends in error.
 // Exactly one of the two runs, later, on the context's thread, unless the
 // context is gone.
-void submitYouTubeURL(const QString &link, QObject *context, CompleteBlock complete,
-                      ErrorBlock error);
+void submitYouTubeURL(const QString &link, QObject *context, const CompleteBlock &complete,
+                      const ErrorBlock &error);
 // Reads an answer of the site's stream information; false (with why) when it
 // names no usable stream. Only http and https addresses are kept.
 bool readStreams(const QByteArray &answer, JXYoutubeObject &streams, QString &why);

@@ -337,7 +337,7 @@ void PlayerSession::playOffline()
 QString PlayerSession::localFilePath(const QString &source, const QString &episodeId) const
 {
     // Only the app's own downloads, inside Documents.
-    const QString path = DownloadPath::getPathWithURL(source, episodeId);
+    QString path = DownloadPath::getPathWithURL(source, episodeId);
     const QString folder = QDir::cleanPath(DataRoot::documentsPath()) + QLatin1Char('/');
     if (path.isEmpty() || !QDir::cleanPath(path).startsWith(folder) || !QFileInfo(path).isFile())
         return {};

@@ -17,7 +17,7 @@ class SubtitleDisplay : public QObject
 public:
     static constexpr int kTickMs = 200;
     // A subtitle file larger than this is not read.
-    static constexpr qint64 kMaxFileBytes = 8 * 1024 * 1024;
+    static constexpr qint64 kMaxFileBytes = qint64(8) * 1024 * 1024;
 
     explicit SubtitleDisplay(MoviePlayer *player, QObject *parent = nullptr);
 

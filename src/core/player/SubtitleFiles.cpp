@@ -36,7 +36,7 @@ QString SubtitleFiles::pathFor(const QString &episodeId, const QString &language
 
 void SubtitleFiles::download(const QString &address, const QString &episodeId,
                              const QString &language, QObject *context,
-                             std::function<void(const QString &path)> done)
+                             const std::function<void(const QString &path)> &done)
 {
     auto finish = [context, done](const QString &path) {
         QMetaObject::invokeMethod(

@@ -22,5 +22,5 @@ public:
     // subtitle_vi gets the name whenever the file exists. done gets the path, or
     // an empty text when there is no file; it runs on the context's thread.
     static void download(const QString &address, const QString &episodeId, const QString &language,
-                         QObject *context, std::function<void(const QString &path)> done);
+                         QObject *context, const std::function<void(const QString &path)> &done);
 };

@@ -4,6 +4,8 @@
 #include <QVideoFrame>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 
@@ -97,7 +99,7 @@ Coefficients coefficients(const QVideoFrameFormat &format)
     const bool full = range == QVideoFrameFormat::ColorRange_Full;
     const double yScale = full ? 1.0 : 255.0 / 219.0;
     const double cScale = full ? 1.0 : 255.0 / 224.0;
-    const auto fixed = [](double v) { return int(v * (1 << Shift) + 0.5); };
+    const auto fixed = [](double v) { return int(std::lround(v * (1 << Shift))); };
     return { full ? 0 : 16,
              fixed(yScale),
              fixed(cScale * 2 * (1 - kr)),
@@ -128,21 +130,22 @@ template<int YStep, int CStep>
 VOD_ROW_CLONES void yuvRow(const uchar *y, const uchar *u, const uchar *v, QRgb *out, int width,
                            const Coefficients &k)
 {
-    const auto luma
-        = [&](int x) { return (int(y[x * YStep]) - k.yOffset) * k.y + (1 << (Shift - 1)); };
+    const auto luma = [&](int x) {
+        return (int(y[ptrdiff_t(x) * YStep]) - k.yOffset) * k.y + (1 << (Shift - 1));
+    };
     const int pairs = width / 2;
     for (int c = 0; c < pairs; ++c) {
-        const int cb = int(u[c * CStep]) - 128;
-        const int cr = int(v[c * CStep]) - 128;
+        const int cb = int(u[ptrdiff_t(c) * CStep]) - 128;
+        const int cr = int(v[ptrdiff_t(c) * CStep]) - 128;
         const int r = k.crR * cr;
         const int g = -k.cbG * cb - k.crG * cr;
         const int b = k.cbB * cb;
-        out[2 * c] = rgb(luma(2 * c), r, g, b);
+        out[2 * ptrdiff_t(c)] = rgb(luma(2 * c), r, g, b);
         out[2 * c + 1] = rgb(luma(2 * c + 1), r, g, b);
     }
     if (width % 2) {
-        const int cb = int(u[pairs * CStep]) - 128;
-        const int cr = int(v[pairs * CStep]) - 128;
+        const int cb = int(u[ptrdiff_t(pairs) * CStep]) - 128;
+        const int cr = int(v[ptrdiff_t(pairs) * CStep]) - 128;
         out[width - 1] = rgb(luma(width - 1), k.crR * cr, -k.cbG * cb - k.crG * cr, k.cbB * cb);
     }
 }
@@ -253,14 +256,16 @@ QImage convertYuv(const Planes &planes, const QVideoFrameFormat &format, const L
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < size.width(); ++x) {
             const Tap &col = columns[x];
-            const int a = top[col.first * layout.yStep], b = top[col.second * layout.yStep];
-            const int c = bottom[col.first * layout.yStep], d = bottom[col.second * layout.yStep];
+            const int a = top[ptrdiff_t(col.first) * layout.yStep];
+            const int b = top[ptrdiff_t(col.second) * layout.yStep];
+            const int c = bottom[ptrdiff_t(col.first) * layout.yStep];
+            const int d = bottom[ptrdiff_t(col.second) * layout.yStep];
             const int upper = a * 256 + (b - a) * col.weight;
             const int lower = c * 256 + (d - c) * col.weight;
             const int sample = (upper * 256 + (lower - upper) * tap.weight + (1 << 15)) >> 16;
             const int cx = (col.weight < 128 ? col.first : col.second) >> layout.hShift;
-            const int cb = int(u[cx * layout.cStep]) - 128;
-            const int cr = int(v[cx * layout.cStep]) - 128;
+            const int cb = int(u[ptrdiff_t(cx) * layout.cStep]) - 128;
+            const int cr = int(v[ptrdiff_t(cx) * layout.cStep]) - 128;
             out[x] = rgb((sample - k.yOffset) * k.y + (1 << (Shift - 1)), k.crR * cr,
                          -k.cbG * cb - k.crG * cr, k.cbB * cb);
         }

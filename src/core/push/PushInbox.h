@@ -23,7 +23,7 @@ class PushInbox : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr qint64 kMaxPayloadBytes = 64 * 1024;
+    static constexpr qint64 kMaxPayloadBytes = qint64(64) * 1024;
     static constexpr int kReadTimeoutMs = 5000;
     static constexpr int kMaxNoteBytes = 1024;
 

@@ -240,7 +240,7 @@ void presentScreen(QWidget *from, QWidget *screen, const QSize &padSize)
         delete screen;
 }
 
-void loginOrLogout(QWidget *owner, std::function<void()> beforeLogout)
+void loginOrLogout(QWidget *owner, const std::function<void()> &beforeLogout)
 {
     const QString loginKey = QStringLiteral("JX_LOGIN_KEY");
     if (UserDefaults::contains(loginKey) && UserDefaults::value(loginKey).toBool()) {

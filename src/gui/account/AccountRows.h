@@ -79,7 +79,7 @@ QVBoxLayout *screenColumn(QWidget *screen);
 void presentScreen(QWidget *from, QWidget *screen, const QSize &padSize);
 // The login-or-logout row: signed in, asks "Do you want to logout?" and on "OK"
 // runs beforeLogout then the logout; signed out, opens the login overlay.
-void loginOrLogout(QWidget *owner, std::function<void()> beforeLogout = {});
+void loginOrLogout(QWidget *owner, const std::function<void()> &beforeLogout = {});
 // Signs the user out: session, the user's data, observers, the overlay's state.
 void logout();
 // Opens a configured page in the system browser; only http and https addresses.

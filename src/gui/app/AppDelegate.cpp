@@ -413,7 +413,7 @@ bool AppDelegate::hasUpdatePresenter()
 }
 
 void AppDelegate::checkUpdateVersonOnComplete(
-    std::function<void(const QJsonObject &, bool)> complete)
+    const std::function<void(const QJsonObject &, bool)> &complete)
 {
     QPointer<AppDelegate> self(this);
     m_layers->checkAppVersion(

@@ -104,7 +104,7 @@ public:
     static void setUpdatePresenter(UpdatePresenter presenter);
     // The version check: the completion gets ("data", true) when a newer build exists.
     void checkUpdateVersonOnComplete(
-        std::function<void(const QJsonObject &data, bool hasUpdate)> complete);
+        const std::function<void(const QJsonObject &data, bool hasUpdate)> &complete);
     // Hides the splash.
     void didCheckupdate();
     void getAppInfo();

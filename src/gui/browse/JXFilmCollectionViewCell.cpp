@@ -83,7 +83,7 @@ QPixmap drawnOnce(QCache<QString, QPixmap> &cache, const QString &key, const QSi
 // Placeholder boxes, veils, badges and bells: a few per grid size.
 QCache<QString, QPixmap> &partCache()
 {
-    static QCache<QString, QPixmap> parts(4 * 1024 * 1024);
+    static QCache<QString, QPixmap> parts(qsizetype(4) * 1024 * 1024);
     return parts;
 }
 
@@ -119,7 +119,7 @@ Drawing boxDrawing(const QImage &image, bool shade)
 // Posters already scaled, rounded and bordered for their box.
 QPixmap posterBox(const QString &address, const QImage &image, const QSize &size, qreal dpr)
 {
-    static QCache<QString, QPixmap> posters(16 * 1024 * 1024);
+    static QCache<QString, QPixmap> posters(qsizetype(16) * 1024 * 1024);
     return drawnOnce(posters, sizeKey(address, size, dpr), size, dpr, boxDrawing(image, true));
 }
 
@@ -189,7 +189,7 @@ QString wrappedName(const QString &name, const QFont &font, const QSizeF &box)
                             .arg(font.pixelSize());
     if (QString *found = made.object(key))
         return *found;
-    const QString text = CellText::wrapped(name, font, box);
+    QString text = CellText::wrapped(name, font, box);
     made.insert(key, new QString(text));
     return text;
 }

@@ -230,7 +230,7 @@ JXNewTopChartView::PageAnswer JXNewTopChartView::readListAnswer(const QJsonValue
 }
 
 void JXNewTopChartView::callAPIgetDataFrom(int start, int limit, const QString &genreId,
-                                           PageDone done)
+                                           const PageDone &done)
 {
     JXAPIEngineer::sharedInstance().getTopVoteWithGenreId(
         genreId, QString(), start, limit,
@@ -372,7 +372,7 @@ void JXNewTopChartView::getDataFromArray(const QJsonArray &films)
     for (const QVariant &item : std::as_const(m_listFilm))
         if (const FilmPtr film = item.value<FilmPtr>())
             ids.insert(film->getFilmID().value_or(QString()));
-    for (const QJsonValue &value : films) {
+    for (const auto &value : films) {
         auto film = std::make_shared<FilmObject>(value);
         const QString id = film->getFilmID().value_or(QString());
         if (ids.contains(id))

@@ -107,7 +107,8 @@ public:
 
     // Hooks.
     virtual void GAITracker();
-    virtual void callAPIgetDataFrom(int start, int limit, const QString &genreId, PageDone done);
+    virtual void callAPIgetDataFrom(int start, int limit, const QString &genreId,
+                                    const PageDone &done);
     // The banner request's page index; -1 for a page without banners.
     virtual int bannerPage() const { return 2; }
     // The film cell (registered under its class name) and its size.

@@ -38,7 +38,7 @@ void JXDownTopChartView::GAITracker()
 }
 
 void JXDownTopChartView::callAPIgetDataFrom(int start, int limit, const QString &genreId,
-                                            PageDone done)
+                                            const PageDone &done)
 {
     JXAPIEngineer::sharedInstance().getTopDownWithGenreId(
         genreId, QString(), start, limit,
@@ -53,7 +53,7 @@ void JXIMDbTopChartView::GAITracker()
 }
 
 void JXIMDbTopChartView::callAPIgetDataFrom(int start, int limit, const QString &genreId,
-                                            PageDone done)
+                                            const PageDone &done)
 {
     JXAPIEngineer::sharedInstance().getTopIMDbWithGenreId(
         genreId, QString(), start, limit,
@@ -61,7 +61,8 @@ void JXIMDbTopChartView::callAPIgetDataFrom(int start, int limit, const QString 
         failedTo(done));
 }
 
-void JXNewestPage::callAPIgetDataFrom(int start, int limit, const QString &genreId, PageDone done)
+void JXNewestPage::callAPIgetDataFrom(int start, int limit, const QString &genreId,
+                                      const PageDone &done)
 {
     JXAPIEngineer::sharedInstance().getTopNewestWithGenreId(
         genreId, filmType(), start, limit,
@@ -94,7 +95,7 @@ void JXSearchResultView::GAITracker()
 }
 
 void JXSearchResultView::callAPIgetDataFrom(int start, int limit, const QString &genreId,
-                                            PageDone done)
+                                            const PageDone &done)
 {
     if (!DeviceHelper::detectInternet()) {
         JXAlertView::showAlertViewWithTitle(
@@ -151,7 +152,8 @@ JXNewTopChartView::PageAnswer JXCategoryDetailView::readCategoryAnswer(const QJs
     return result;
 }
 
-void JXCategoryDetailView::callAPIgetDataFrom(int start, int limit, const QString &, PageDone done)
+void JXCategoryDetailView::callAPIgetDataFrom(int start, int limit, const QString &,
+                                              const PageDone &done)
 {
     JXAPIEngineer::sharedInstance().getDetailCategoryWithCategoryId(
         m_categoryId, start, limit,

@@ -9,7 +9,8 @@ class JXDownTopChartView : public JXNewTopChartView
 public:
     using JXNewTopChartView::JXNewTopChartView;
     void GAITracker() override;
-    void callAPIgetDataFrom(int start, int limit, const QString &genreId, PageDone done) override;
+    void callAPIgetDataFrom(int start, int limit, const QString &genreId,
+                            const PageDone &done) override;
 };
 
 class JXIMDbTopChartView : public JXNewTopChartView
@@ -18,7 +19,8 @@ class JXIMDbTopChartView : public JXNewTopChartView
 public:
     using JXNewTopChartView::JXNewTopChartView;
     void GAITracker() override;
-    void callAPIgetDataFrom(int start, int limit, const QString &genreId, PageDone done) override;
+    void callAPIgetDataFrom(int start, int limit, const QString &genreId,
+                            const PageDone &done) override;
 };
 
 // The newest lists of the Movies tab, by type; banners of the "movie" page.
@@ -29,7 +31,8 @@ public:
     using JXNewTopChartView::JXNewTopChartView;
     virtual QString filmType() const = 0;
     int bannerPage() const override { return 4; }
-    void callAPIgetDataFrom(int start, int limit, const QString &genreId, PageDone done) override;
+    void callAPIgetDataFrom(int start, int limit, const QString &genreId,
+                            const PageDone &done) override;
 };
 
 class JXMovieMovieView : public JXNewestPage
@@ -69,7 +72,8 @@ public:
     void setKeyword(const QString &keyword) { m_keyword = keyword; }
     int bannerPage() const override { return -1; }
     void GAITracker() override;
-    void callAPIgetDataFrom(int start, int limit, const QString &genreId, PageDone done) override;
+    void callAPIgetDataFrom(int start, int limit, const QString &genreId,
+                            const PageDone &done) override;
 
 private:
     QString m_keyword;
@@ -86,7 +90,8 @@ public:
     QString categoryName() const { return m_categoryName; }
     void setCategoryName(const QString &name) { m_categoryName = name; }
     void GAITracker() override;
-    void callAPIgetDataFrom(int start, int limit, const QString &genreId, PageDone done) override;
+    void callAPIgetDataFrom(int start, int limit, const QString &genreId,
+                            const PageDone &done) override;
     // The films of an answer, and whether more can come.
     static PageAnswer readCategoryAnswer(const QJsonValue &answer, int limit);
 

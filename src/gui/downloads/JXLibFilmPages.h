@@ -155,7 +155,7 @@ public:
     static std::shared_ptr<DetailFilmObject> filmForRecent(const JXMyRecentObject &recent);
 
     void GAITracker() override;
-    void playFilm(const LibraryFilmPtr &film) override;
+    void playFilm(const LibraryFilmPtr &item) override;
 
 protected:
     QList<LibraryFilmPtr> readStore() const override;

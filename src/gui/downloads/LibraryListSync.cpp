@@ -25,7 +25,7 @@ template<typename Record, typename Read> QList<Record> onePerFilm(const QJsonArr
 {
     QList<Record> records;
     QSet<QString> seen;
-    for (const QJsonValue &item : data) {
+    for (const auto &item : data) {
         const std::optional<Record> record = read(item.toObject());
         const QString id = record ? record->id_film.value_or(QString()) : QString();
         if (id.isEmpty() || seen.contains(id))
@@ -64,7 +64,7 @@ QList<JXMyFavoriteObject> LibraryListSync::favouritesOf(const QJsonArray &data)
         });
 }
 
-void LibraryListSync::fetch(int start, int limit, Done done)
+void LibraryListSync::fetch(int start, int limit, const Done &done)
 {
     JXUserObject &user = JXUserObject::sharedInstance();
     if (!user.checkIsLogin()) {

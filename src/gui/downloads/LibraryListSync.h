@@ -36,7 +36,7 @@ public:
 
     Kind kind() const { return m_kind; }
     // done always runs once, on the GUI thread (at once when signed out).
-    void fetch(int start, int limit, Done done);
+    void fetch(int start, int limit, const Done &done);
     // Answers still on their way change nothing.
     void cancel() { ++m_generation; }
     bool isLoading() const { return m_pending > 0; }

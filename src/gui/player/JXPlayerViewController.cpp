@@ -222,8 +222,6 @@ void JXPlayerViewController::keyPressEvent(QKeyEvent *event)
     MoviePlayer *player = m_session->player();
     switch (event->key()) {
     case Qt::Key_Escape:
-        didPressBackTop(nullptr);
-        return;
     case Qt::Key_Back:
         didPressBackTop(nullptr);
         return;
