@@ -5,11 +5,9 @@
 #include "base/LocalizationSystem.h"
 #include "base/NotificationManager.h"
 #include "ui/BaseCollectionView.h"
-#include "ui/JXColor.h"
 #include "ui/JXNavigationBar.h"
 
 #include <QLabel>
-#include <QVBoxLayout>
 
 DownloadingViewController::DownloadingViewController(QWidget *parent)
     : JXBaseViewController(parent)
@@ -26,14 +24,7 @@ DownloadingViewController::~DownloadingViewController()
 void DownloadingViewController::viewDidLoad()
 {
     JXBaseViewController::viewDidLoad();
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, JXColor::backgroundColor());
-    setPalette(palette);
-    m_collectionView = new BaseCollectionView(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, JXNavigationBar::kBarHeight, 0, 0);
-    layout->addWidget(m_collectionView);
+    m_collectionView = listUnderNavigationBar(this);
     m_controller = new DownloadingController(this);
     m_controller->initWithTargetCollection(m_collectionView);
     m_empty = emptyStateLabel(m_collectionView->viewport(), QStringLiteral("No downloads yet"));

@@ -5,6 +5,7 @@
 #include "base/NotificationManager.h"
 #include "ui/BaseCollectionView.h"
 #include "ui/JXColor.h"
+#include "ui/JXNavigationBar.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -84,4 +85,17 @@ QLabel *emptyStateLabel(QWidget *list, const QString &key)
         label, [label, key](const QVariant &) { label->setText(JXLocalizedString(key)); });
     label->hide();
     return label;
+}
+
+BaseCollectionView *listUnderNavigationBar(QWidget *screen)
+{
+    screen->setAutoFillBackground(true);
+    QPalette palette = screen->palette();
+    palette.setColor(QPalette::Window, JXColor::backgroundColor());
+    screen->setPalette(palette);
+    auto *list = new BaseCollectionView(screen);
+    auto *layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(0, JXNavigationBar::kBarHeight, 0, 0);
+    layout->addWidget(list);
+    return list;
 }

@@ -40,3 +40,5 @@ private:
 
 // The grey line a Library page shows over its list while the list is empty.
 QLabel *emptyStateLabel(QWidget *list, const QString &key);
+// A pushed screen's list filling it under the navigation bar, on the app's background.
+BaseCollectionView *listUnderNavigationBar(QWidget *screen);

@@ -4,10 +4,8 @@
 
 #include "base/LocalizationSystem.h"
 #include "ui/BaseCollectionView.h"
-#include "ui/JXColor.h"
 
 #include <QLabel>
-#include <QVBoxLayout>
 
 RegistedNotifiFilmViewController::RegistedNotifiFilmViewController(QWidget *parent)
     : JXBaseViewController(parent)
@@ -19,14 +17,7 @@ RegistedNotifiFilmViewController::RegistedNotifiFilmViewController(QWidget *pare
 void RegistedNotifiFilmViewController::viewDidLoad()
 {
     JXBaseViewController::viewDidLoad();
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, JXColor::backgroundColor());
-    setPalette(palette);
-    m_collectionView = new BaseCollectionView(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, JXNavigationBar::kBarHeight, 0, 0);
-    layout->addWidget(m_collectionView);
+    m_collectionView = listUnderNavigationBar(this);
     m_controller = new RegistedFilmsController(this);
     m_controller->setOwnerViewController(this);
     m_controller->setToastView(this);
