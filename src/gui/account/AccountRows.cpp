@@ -304,4 +304,20 @@ QVBoxLayout *screenColumn(QWidget *screen)
     return scrollColumn(screen, JXNavigationBar::kBarHeight);
 }
 
+QVBoxLayout *formColumn(QWidget *screen)
+{
+    QVBoxLayout *column = screenColumn(screen);
+    column->setContentsMargins(14, 14, 14, 20);
+    column->setSpacing(8);
+    return column;
+}
+
+void styleFormField(QWidget *field)
+{
+    field->setStyleSheet(
+        QStringLiteral("QLineEdit,QPlainTextEdit{color:white;background:rgb(38,43,49);"
+                       "border:1px solid rgb(60,66,72);border-radius:4px;padding:6px;}"));
+    field->setFont(JXFontFormat::normalFontWithSize(14));
+}
+
 } // namespace AccountRows

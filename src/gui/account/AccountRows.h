@@ -73,6 +73,10 @@ QPushButton *actionButton(const QString &text, QWidget *parent, const QColor &ba
 void styleScreen(QWidget *screen);
 // Both at once: the screen styled, and its scrolling column under the bar.
 QVBoxLayout *screenColumn(QWidget *screen);
+// A form's column: the screen column with the forms' margins and spacing.
+QVBoxLayout *formColumn(QWidget *screen);
+// The dark boxed look of a form's text field.
+void styleFormField(QWidget *field);
 
 // Opens a screen from another: pushed on the phone; on the tablet inside the open
 // popover, else in a new centred popover of the given size.

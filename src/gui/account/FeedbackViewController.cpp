@@ -8,7 +8,6 @@
 #include "device/SUHardware.h"
 #include "ui/JXAlertView.h"
 #include "ui/JXColor.h"
-#include "ui/JXFontFormat.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -16,14 +15,6 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString kFieldStyle = QStringLiteral(
-    "QLineEdit,QPlainTextEdit{color:white;background:rgb(38,43,49);border:1px solid rgb(60,66,72);"
-    "border-radius:4px;padding:6px;}");
-
-} // namespace
 
 FeedbackViewController::FeedbackViewController(QWidget *parent)
     : JXBaseViewController(parent)
@@ -34,20 +25,16 @@ FeedbackViewController::FeedbackViewController(QWidget *parent)
 void FeedbackViewController::viewDidLoad()
 {
     JXBaseViewController::viewDidLoad();
-    QVBoxLayout *column = AccountRows::screenColumn(this);
-    column->setContentsMargins(14, 14, 14, 20);
-    column->setSpacing(8);
+    QVBoxLayout *column = AccountRows::formColumn(this);
     column->addWidget(AccountRows::textLabel(QStringLiteral("Subject:"), 13, this));
     m_textSubject = new QLineEdit(this);
     m_textSubject->setPlaceholderText(QStringLiteral("[%1]").arg(QStringLiteral("Feedback")));
-    m_textSubject->setStyleSheet(kFieldStyle);
-    m_textSubject->setFont(JXFontFormat::normalFontWithSize(14));
+    AccountRows::styleFormField(m_textSubject);
     column->addWidget(m_textSubject);
     m_textCommnet = new QPlainTextEdit(this);
     m_textCommnet->setPlaceholderText(
         JXLocalizedString(QStringLiteral("Write your feedback here")));
-    m_textCommnet->setStyleSheet(kFieldStyle);
-    m_textCommnet->setFont(JXFontFormat::normalFontWithSize(14));
+    AccountRows::styleFormField(m_textCommnet);
     m_textCommnet->setMinimumHeight(160);
     column->addWidget(m_textCommnet, 1);
     connect(m_textSubject, &QLineEdit::returnPressed, m_textCommnet,

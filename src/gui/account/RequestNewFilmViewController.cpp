@@ -5,7 +5,6 @@
 #include "base/LocalizationSystem.h"
 #include "device/DeviceHelper.h"
 #include "ui/JXAlertView.h"
-#include "ui/JXFontFormat.h"
 
 #include <QJsonObject>
 #include <QLineEdit>
@@ -22,23 +21,15 @@ RequestNewFilmViewController::RequestNewFilmViewController(QWidget *parent)
 void RequestNewFilmViewController::viewDidLoad()
 {
     JXBaseViewController::viewDidLoad();
-    QVBoxLayout *column = AccountRows::screenColumn(this);
-    column->setContentsMargins(14, 14, 14, 20);
-    column->setSpacing(8);
-    const QString style = QStringLiteral(
-        "QLineEdit,QPlainTextEdit{color:white;background:rgb(38,43,49);border:1px solid "
-        "rgb(60,66,72);border-radius:4px;padding:6px;}");
+    QVBoxLayout *column = AccountRows::formColumn(this);
     m_textTitle = new QLineEdit(this);
     m_textTitle->setPlaceholderText(JXLocalizedString(QStringLiteral("Film title")));
     m_textView = new QPlainTextEdit(this);
     m_textView->setPlaceholderText(
         JXLocalizedString(QStringLiteral("Tell us about the film (at least 6 characters)")));
     m_textView->setMinimumHeight(120);
-    for (QWidget *field :
-         { static_cast<QWidget *>(m_textTitle), static_cast<QWidget *>(m_textView) }) {
-        field->setStyleSheet(style);
-        field->setFont(JXFontFormat::normalFontWithSize(14));
-    }
+    AccountRows::styleFormField(m_textTitle);
+    AccountRows::styleFormField(m_textView);
     column->addWidget(m_textTitle);
     column->addWidget(m_textView, 1);
     connect(m_textTitle, &QLineEdit::returnPressed, m_textView, qOverload<>(&QWidget::setFocus));
