@@ -16,6 +16,8 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include "BenchMeters.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QVideoFrameFormat>
@@ -55,13 +57,6 @@ double processRssMiB(qint64 pid)
     static const QRegularExpression vmRss(QStringLiteral("VmRSS:\\s+(\\d+) kB"));
     const auto match = vmRss.match(QString::fromLatin1(status.readAll()));
     return match.hasMatch() ? match.captured(1).toDouble() / 1024.0 : 0;
-}
-
-double processCpuSeconds()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
 // Polls every millisecond so the measured times are not rounded up by the poll.
@@ -350,17 +345,6 @@ const QList<QVideoFrame> &frames720p()
 }
 
 // Counts the paints a widget gets.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
-
 // The surface's cost per painted 720p frame (conversion, scaling, bars) at a
 // given widget size, as CPU seconds per 10 s of 25 fps video. Each frame is
 // new to the surface, as in playback (a frame keeps its converted image).

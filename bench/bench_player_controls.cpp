@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QVideoSink>
 
+#include "BenchMeters.h"
+
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -33,24 +35,6 @@ constexpr int kSettleMs = 500;
 constexpr int kWindowMs = 3000;
 
 // Counts the paints a widget gets.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
-
-double processCpuSeconds()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
 // Plays from the start for a while, then measures the process's CPU seconds over
 // one window of play; the player is paused again afterwards. -1 when it did not play.
 double cpuWhilePlaying(MoviePlayer *player)
