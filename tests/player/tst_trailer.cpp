@@ -4,6 +4,7 @@
 // QTest's polling wait).
 #include "player/SpinLoop.h"
 #include "support/DemoService.h"
+#include "support/Settle.h"
 #include "support/UrlSink.h"
 #include "support/WidgetTestSetup.h"
 
@@ -86,7 +87,7 @@ class TestTrailer : public QObject
                 result.error = error;
             });
         spinUntil([&] { return result.calls > 0; }, 30000);
-        spinFor(50); // a second callback would come now
+        settleEvents(); // a second callback would come now
         return result;
     }
 
@@ -292,14 +293,12 @@ private Q_SLOTS:
     {
         int calls = 0;
         auto *context = new QObject;
+        ReplyWatch replies;
         JXYoutubeParser::submitYouTubeURL(
             "https://youtube.com/watch?v=trailer5", context,
             [&](const JXYoutubeObject &) { ++calls; }, [&](const QString &) { ++calls; });
         delete context;
-        QVERIFY(spinUntil(
-            [&] { return m_demo.lastRequest("/video-site/info").value("count").toInt() == 1; },
-            15000));
-        spinFor(300);
+        QVERIFY(replies.waitFor("/video-site/info")); // the answer arrived, and was dropped
         QCOMPARE(calls, 0);
     }
 
