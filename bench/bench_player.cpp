@@ -334,7 +334,7 @@ const QList<QVideoFrame> &frames720p()
     if (!frames.isEmpty())
         return frames;
     QtMoviePlayer player;
-    QObject::connect(player.videoSink(), &QVideoSink::videoFrameChanged,
+    QObject::connect(player.videoSink(), &QVideoSink::videoFrameChanged, &player,
                      [](const QVideoFrame &frame) {
                          if (frame.isValid() && frames.size() < 25)
                              frames << detached(frame);
@@ -443,7 +443,7 @@ int playRssChild(const QString &url)
     surface.show();
     QString pixelFormat = QStringLiteral("none");
     QObject::connect(
-        player.videoSink(), &QVideoSink::videoFrameChanged, [&](const QVideoFrame &frame) {
+        player.videoSink(), &QVideoSink::videoFrameChanged, &player, [&](const QVideoFrame &frame) {
             if (frame.isValid())
                 pixelFormat = QVideoFrameFormat::pixelFormatToString(frame.pixelFormat());
         });

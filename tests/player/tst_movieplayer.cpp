@@ -2,11 +2,13 @@
 #include "support/DemoService.h"
 
 #include "player/QtMoviePlayer.h"
+#include "player/VideoFrameFeed.h"
 #include "support/FakeMoviePlayer.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -380,6 +382,39 @@ private Q_SLOTS:
         QVERIFY(spinUntil([&] { return backendPosition(*player) > pausedAt + 300; },
                           kProgressTimeoutMs));
         QCOMPARE(events.stalledAt, -1); // never stalled
+    }
+
+    // However long the GUI thread takes over a frame, the pipeline goes on: the
+    // frame is handed over on a thread of its own. (Taken on the GUI thread,
+    // a hand-over that outlasts the backend's 300 ms wait failed the playback
+    // with "Internal data stream error".)
+    void slowGuiThreadDoesNotFailPlayback()
+    {
+        Events events;
+        auto player = makePlayer(events);
+        QVERIFY(player->videoSink()->thread() != QThread::currentThread());
+        int heldFrames = 0;
+        QObject listener;
+        connect(player->videoSink(), &QVideoSink::videoFrameChanged, &listener,
+                [&](const QVideoFrame &frame) {
+                    if (frame.isValid() && heldFrames < 3) {
+                        ++heldFrames;
+                        QThread::msleep(400); // a GUI thread busy with something else
+                    }
+                });
+        player->setContentURL(m_demo.url(QStringLiteral("/media/sample.mp4")));
+        QVERIFY(spinUntil([&] { return heldFrames == 3 && player->currentPlaybackTime() > 2.0; },
+                          kLoadTimeoutMs));
+        QCOMPARE(events.count(QStringLiteral("finish")), 0);
+        QCOMPARE(player->playbackState(), MoviePlayer::PlaybackStatePlaying);
+
+        // Its picture reaches a feed on the GUI thread, and goes when the player does.
+        VideoFrameFeed feed;
+        feed.setSink(player->videoSink());
+        QVERIFY(spinUntil([&] { return feed.frame().isValid(); }, kProgressTimeoutMs));
+        player.reset();
+        QVERIFY(spinUntil([&] { return !feed.frame().isValid(); }, kProgressTimeoutMs));
+        QVERIFY(!feed.sink());
     }
 
     // A server that ignores byte ranges can play from the start but not seek.

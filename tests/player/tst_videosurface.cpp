@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QSet>
 #include <QTest>
+#include <QThread>
 #include <QVideoFrame>
 #include <QVideoSink>
 
@@ -143,6 +144,48 @@ private Q_SLOTS:
         }
         QCOMPARE(surface.videoSink(), nullptr);
         QVERIFY(isBlack(surface.grab().toImage().pixelColor(32, 32)));
+    }
+
+    // Frames from the player's own sink, on its thread, reach a busy GUI thread
+    // as the newest one only; a frame the sink had already comes first.
+    void busyGuiThreadGetsTheNewestFrame()
+    {
+        QVideoSink *sink = VideoSinkThread::createSink();
+        QVERIFY(sink->thread() != QThread::currentThread());
+        const auto frameOfWidth = [](int width) {
+            return QVideoFrame(
+                QVideoFrameFormat(QSize(width, 8), QVideoFrameFormat::Format_BGRX8888));
+        };
+        const auto present = [sink](const QList<QVideoFrame> &frames) {
+            QMetaObject::invokeMethod(
+                sink,
+                [sink, frames] {
+                    for (const QVideoFrame &frame : frames)
+                        sink->setVideoFrame(frame);
+                },
+                Qt::BlockingQueuedConnection);
+        };
+        present(QList<QVideoFrame> { frameOfWidth(4) });
+
+        VideoFrameFeed feed;
+        QList<int> widths;
+        connect(&feed, &VideoFrameFeed::frameChanged, &feed,
+                [&](const QVideoFrame &frame) { widths << frame.width(); });
+        feed.setSink(sink);
+        QVERIFY(spinUntil([&] { return widths == QList<int> { 4 }; }));
+
+        QList<QVideoFrame> burst;
+        for (int width = 10; width <= 30; ++width)
+            burst << frameOfWidth(width);
+        present(burst); // all before the GUI thread looks
+        QVERIFY(spinUntil([&] { return widths.size() > 1; }));
+        QCoreApplication::processEvents(); // nothing else was on its way
+        QCOMPARE(widths, (QList<int> { 4, 30 }));
+
+        VideoSinkThread::destroySink(sink);
+        QVERIFY(spinUntil([&] { return !feed.frame().isValid(); }));
+        QCOMPARE(widths.size(), 3);
+        QCOMPARE(feed.sink(), nullptr);
     }
 };
 

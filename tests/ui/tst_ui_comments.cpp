@@ -144,6 +144,16 @@ private:
         }
     }
 
+    // The user keeps dragging to the end until the next page shows, and stops
+    // then: one drag more would already ask for the page after.
+    static bool draggedToNextPage(CommentsHost *host, int loadsBefore)
+    {
+        if (host->loads > loadsBefore)
+            return true;
+        scrollToEnd(host);
+        return false;
+    }
+
     void savePicture(QWidget *widget, const QString &name)
     {
         QVERIFY(widget->grab().save(uiOutputDir() + QLatin1Char('/') + name));
@@ -238,8 +248,7 @@ private Q_SLOTS:
         const QString lastShown = *section->listComment().last()->getCommentID();
         for (int page = 0; page < 10 && !section->noloadmorecomment(); ++page) {
             const int loads = host->loads;
-            // The user keeps dragging to the end until the next page shows.
-            QTRY_VERIFY((scrollToEnd(host), host->loads > loads));
+            QTRY_VERIFY(draggedToNextPage(host, loads));
             if (page == 0)
                 QCOMPARE(formOf(m_demo, "/comment/getComments", "lastCmtId"), lastShown);
         }
@@ -759,7 +768,7 @@ private Q_SLOTS:
         const int replies = m_threadComment.value("total_reply").toInt();
         while (!host->section->rowForComment(id) && !host->section->noloadmorecomment()) {
             const int loads = host->loads;
-            QTRY_VERIFY((scrollToEnd(host), host->loads > loads));
+            QTRY_VERIFY(draggedToNextPage(host, loads));
         }
         JXDetailCommendCell *row = host->section->rowForComment(id);
         QVERIFY(row);
@@ -802,7 +811,7 @@ private Q_SLOTS:
         QTRY_COMPARE(host->loads, 1);
         while (!host->section->noloadmorecomment()) {
             const int loads = host->loads;
-            QTRY_VERIFY((scrollToEnd(host), host->loads > loads));
+            QTRY_VERIFY(draggedToNextPage(host, loads));
         }
         const QString numeric = QString::number(900000 + m_pagingFilm.toInt());
         JXDetailCommendCell *row = host->section->rowForComment(numeric);

@@ -52,8 +52,12 @@ QtMoviePlayer::QtMoviePlayer(QVideoSink *sink, QObject *parent)
         m_audio = new QAudioOutput(this);
         m_player->setAudioOutput(m_audio);
     }
+    connect(m_feed, &VideoFrameFeed::frameChanged, this, [this](const QVideoFrame &frame) {
+        if (!m_releasing)
+            m_quirks.frameArrived(frame.isValid());
+    });
     if (!sink)
-        sink = m_ownSink = new QVideoSink(this);
+        sink = m_ownSink = VideoSinkThread::createSink();
     attachSink(sink);
 
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this,
@@ -80,30 +84,26 @@ QtMoviePlayer::~QtMoviePlayer()
     m_tearingDown = true;
     watchStalls(false);
     disconnect(m_player, nullptr, this, nullptr);
-    if (m_sink)
-        disconnect(m_sink, nullptr, this, nullptr);
+    disconnect(m_feed, nullptr, this, nullptr);
     letPendingFrameThrough();
     delete m_player;
     m_player = nullptr;
+    // The pipeline let go of it with the backend.
+    VideoSinkThread::destroySink(m_ownSink);
 }
 
 void QtMoviePlayer::attachSink(QVideoSink *sink)
 {
-    if (m_sink)
-        disconnect(m_sink, nullptr, this, nullptr);
     m_sink = sink;
     m_player->setVideoSink(sink);
-    connect(sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-        if (!m_releasing)
-            m_quirks.frameArrived(frame.isValid());
-    });
+    m_feed->setSink(sink);
 }
 
 void QtMoviePlayer::setVideoSink(QVideoSink *sink)
 {
     if (!sink) {
         if (!m_ownSink)
-            m_ownSink = new QVideoSink(this);
+            m_ownSink = VideoSinkThread::createSink();
         sink = m_ownSink;
     }
     if (sink != m_sink)
@@ -117,12 +117,13 @@ QVideoSink *QtMoviePlayer::videoSink() const
 
 void QtMoviePlayer::letPendingFrameThrough()
 {
-    // The backend's video sink holds its streaming thread until the GUI thread
-    // has taken the frame on its way (for up to 300 ms), and stopping from the
-    // GUI thread waits for that thread: each stop, switch or teardown while
-    // playing froze the GUI for 300 ms. Pausing and letting that frame through
-    // first makes it take a few milliseconds.
-    if (m_player->playbackState() != QMediaPlayer::PlayingState)
+    // The backend's video sink holds its streaming thread until the sink's
+    // thread has taken the frame on its way (for up to 300 ms), and stopping
+    // from the GUI thread waits for that thread: with a sink on the GUI thread,
+    // each stop, switch or teardown while playing froze it for 300 ms. Pausing
+    // and letting that frame through first makes it take a few milliseconds.
+    if (m_player->playbackState() != QMediaPlayer::PlayingState || !m_sink
+        || m_sink->thread() != thread())
         return;
     const QScopedValueRollback releasing(m_releasing, true);
     m_player->pause();
@@ -220,7 +221,7 @@ QImage QtMoviePlayer::thumbnailImageAtTime(double seconds) const
     Q_UNUSED(seconds);
     if (!m_sink || !m_quirks.readyForDisplay())
         return {};
-    return VideoFrameImage::fromFrame(m_sink->videoFrame());
+    return VideoFrameImage::fromFrame(m_feed->frame());
 }
 
 void QtMoviePlayer::setVolume(float volume)

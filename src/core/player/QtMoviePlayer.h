@@ -2,6 +2,7 @@
 
 #include "MoviePlayer.h"
 #include "PlaybackQuirks.h"
+#include "VideoFrameFeed.h"
 
 #include <QMediaPlayer>
 #include <QPointer>
@@ -13,14 +14,14 @@ class QVideoFrame;
 // The movie player over QMediaPlayer (GStreamer backend). What the backend
 // does differently from what the screen expects is handled by PlaybackQuirks;
 // this adapter feeds it the backend's events and carries out its commands.
-// Besides, the backend holds the GUI thread for 300 ms when stopped while
-// playing, which the adapter avoids.
+// Its own sink lives on the frame thread (see VideoFrameFeed.h).
 class QtMoviePlayer : public MoviePlayer, private PlaybackQuirks::Host
 {
     Q_OBJECT
 public:
     // Renders into its own sink, or into the given one (which must outlive it or
-    // be replaced first).
+    // be replaced first). Its own sink lives on another thread: follow its
+    // frames through a VideoFrameFeed.
     explicit QtMoviePlayer(QObject *parent = nullptr);
     explicit QtMoviePlayer(QVideoSink *sink, QObject *parent = nullptr);
     ~QtMoviePlayer() override;
@@ -94,8 +95,9 @@ private:
 
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_audio = nullptr;
-    QVideoSink *m_ownSink = nullptr;
+    QVideoSink *m_ownSink = nullptr; // on the frame thread
     QPointer<QVideoSink> m_sink;
+    VideoFrameFeed *m_feed = new VideoFrameFeed(this);
     Clock &m_clock;
     PlaybackQuirks m_quirks;
     quint64 m_watch = 0; // the running stall watch; a new number ends the old one

@@ -5,7 +5,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QVideoSink>
 
 VideoSurface::VideoSurface(QWidget *parent)
     : QWidget(parent)
@@ -13,23 +12,17 @@ VideoSurface::VideoSurface(QWidget *parent)
     // Every pixel is painted (picture or bars), so nothing behind needs drawing.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
+    connect(m_feed, &VideoFrameFeed::frameChanged, this, &VideoSurface::setFrame);
 }
 
 void VideoSurface::setVideoSink(QVideoSink *sink)
 {
-    if (sink == m_sink)
-        return;
-    if (m_sink)
-        disconnect(m_sink, nullptr, this, nullptr);
-    m_sink = sink;
-    if (m_sink) {
-        connect(m_sink, &QVideoSink::videoFrameChanged, this, &VideoSurface::setFrame);
-        // A sink that goes without a last empty frame must not leave its picture behind.
-        connect(m_sink, &QObject::destroyed, this, [this] { setFrame(QVideoFrame()); });
-        setFrame(m_sink->videoFrame());
-    } else {
-        setFrame(QVideoFrame());
-    }
+    m_feed->setSink(sink);
+}
+
+QVideoSink *VideoSurface::videoSink() const
+{
+    return m_feed->sink();
 }
 
 void VideoSurface::setAspectRatioMode(Qt::AspectRatioMode mode)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "player/VideoFrameFeed.h"
+
 #include <QImage>
-#include <QPointer>
 #include <QVideoFrame>
-#include <QVideoSink>
 #include <QWidget>
 
 // The picture of the movie player: an ordinary widget that paints the frames
@@ -16,9 +16,9 @@ class VideoSurface : public QWidget
 public:
     explicit VideoSurface(QWidget *parent = nullptr);
 
-    // Follows the frames of this sink; null shows black.
+    // Follows the frames of this sink, on whatever thread it lives; null shows black.
     void setVideoSink(QVideoSink *sink);
-    QVideoSink *videoSink() const { return m_sink; }
+    QVideoSink *videoSink() const;
 
     // Qt::KeepAspectRatio (the default) fits the picture with bars;
     // Qt::IgnoreAspectRatio stretches it; Qt::KeepAspectRatioByExpanding fills
@@ -46,7 +46,7 @@ private:
     void setFrame(const QVideoFrame &frame);
     const QImage &image() const;
 
-    QPointer<QVideoSink> m_sink;
+    VideoFrameFeed *m_feed = new VideoFrameFeed(this);
     QVideoFrame m_frame;
     // Converted on the first paint after a frame arrives, so frames nobody
     // sees (hidden surface, frames faster than paints) cost nothing.

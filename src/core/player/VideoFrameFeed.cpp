@@ -1,0 +1,177 @@
+#include "VideoFrameFeed.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QThread>
+#include <QVideoSink>
+
+#include <optional>
+#include <utility>
+
+namespace {
+
+class FrameThread
+{
+public:
+    FrameThread()
+    {
+        m_thread.setObjectName(QStringLiteral("video frames"));
+        m_host.moveToThread(&m_thread);
+        m_thread.start();
+        // Before the application's objects go, not at static destruction.
+        qAddPostRoutine([] { stop(); });
+    }
+    ~FrameThread() { halt(); }
+
+    // Runs the function on the frame thread and waits for it.
+    template<typename Function> void run(Function &&function)
+    {
+        if (!m_thread.isRunning() || QThread::currentThread() == &m_thread)
+            function();
+        else
+            QMetaObject::invokeMethod(&m_host, std::forward<Function>(function),
+                                      Qt::BlockingQueuedConnection);
+    }
+
+    static FrameThread &instance();
+    static void stop();
+
+private:
+    void halt()
+    {
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    QThread m_thread;
+    QObject m_host; // the frame thread's context for calls
+};
+
+Q_GLOBAL_STATIC(FrameThread, frameThread)
+
+FrameThread &FrameThread::instance()
+{
+    return *frameThread;
+}
+
+void FrameThread::stop()
+{
+    if (frameThread.exists())
+        frameThread->halt();
+}
+
+} // namespace
+
+QVideoSink *VideoSinkThread::createSink()
+{
+    QVideoSink *sink = nullptr;
+    FrameThread::instance().run([&sink] { sink = new QVideoSink; });
+    return sink;
+}
+
+void VideoSinkThread::destroySink(QVideoSink *sink)
+{
+    if (sink)
+        FrameThread::instance().run([sink] { delete sink; });
+}
+
+struct VideoFrameFeed::Mailbox
+{
+    QMutex mutex;
+    VideoFrameFeed *feed = nullptr; // cleared when the feed lets go
+    QThread *feedThread = nullptr;
+    std::optional<QVideoFrame> offered;
+    bool posted = false;
+};
+
+VideoFrameFeed::VideoFrameFeed(QObject *parent)
+    : QObject(parent)
+{
+}
+
+VideoFrameFeed::~VideoFrameFeed()
+{
+    detach();
+}
+
+void VideoFrameFeed::setSink(QVideoSink *sink)
+{
+    if (sink && sink == m_sink)
+        return;
+    detach();
+    if (!sink) {
+        accept(QVideoFrame());
+        return;
+    }
+    m_sink = sink;
+    m_box = std::make_shared<Mailbox>();
+    m_box->feed = this;
+    m_box->feedThread = thread();
+    const std::shared_ptr<Mailbox> box = m_box;
+    // Direct, so the frame stops here whatever thread it comes on.
+    m_connections << connect(
+        sink, &QVideoSink::videoFrameChanged, sink,
+        [box](const QVideoFrame &frame) { offer(box, frame); }, Qt::DirectConnection);
+    m_connections << connect(
+        sink, &QObject::destroyed, sink, [box] { offer(box, QVideoFrame()); },
+        Qt::DirectConnection);
+    if (sink->thread() == thread()) {
+        accept(sink->videoFrame());
+    } else {
+        // Read where it is written, after whatever hand-over is under way.
+        QMetaObject::invokeMethod(
+            sink, [box, sink] { offer(box, sink->videoFrame()); }, Qt::QueuedConnection);
+    }
+}
+
+void VideoFrameFeed::offer(const std::shared_ptr<Mailbox> &box, const QVideoFrame &frame)
+{
+    QMutexLocker lock(&box->mutex);
+    VideoFrameFeed *feed = box->feed;
+    if (!feed)
+        return;
+    if (QThread::currentThread() == box->feedThread) {
+        box->offered.reset(); // older than this one
+        lock.unlock();
+        feed->accept(frame);
+        return;
+    }
+    box->offered = frame;
+    if (std::exchange(box->posted, true))
+        return;
+    QMetaObject::invokeMethod(
+        feed, [feed, box] { feed->collect(box); }, Qt::QueuedConnection);
+}
+
+void VideoFrameFeed::collect(const std::shared_ptr<Mailbox> &box)
+{
+    if (box != m_box)
+        return;
+    std::optional<QVideoFrame> frame;
+    {
+        QMutexLocker lock(&box->mutex);
+        frame.swap(box->offered);
+        box->posted = false;
+    }
+    if (frame)
+        accept(*frame);
+}
+
+void VideoFrameFeed::accept(const QVideoFrame &frame)
+{
+    m_frame = frame;
+    Q_EMIT frameChanged(m_frame);
+}
+
+void VideoFrameFeed::detach()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    if (m_box) {
+        QMutexLocker lock(&m_box->mutex);
+        m_box->feed = nullptr;
+    }
+    m_box.reset();
+    m_sink = nullptr;
+}
