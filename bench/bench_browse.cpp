@@ -17,6 +17,7 @@
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QListView>
 #include <QPainter>
 #include <QProcess>
@@ -59,25 +60,64 @@ int homeChild()
     return 0;
 }
 
-// Wall time from starting a process to its home painted from a warm cache.
+// Child mode, the reference: a bare window of the same size with one label.
+int bareWindowChild()
+{
+    QWidget window;
+    window.resize(375, 667);
+    auto *label = new QLabel(QStringLiteral("Nổi bật"), &window);
+    label->move(20, 20);
+    window.show();
+    window.repaint();
+    printf("HOME_PAINTED\n");
+    fflush(stdout);
+    return 0;
+}
+
+// Wall time from starting a process to its first screen painted, in ms; -1 when
+// it did not paint.
+double startToPaintMs(const QString &mode)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), { mode });
+    bool painted = false;
+    while (!painted && child.waitForReadyRead(10000))
+        painted = child.readAllStandardOutput().contains("HOME_PAINTED");
+    const double ms = clock.nsecsElapsed() / 1e6;
+    child.waitForFinished(5000);
+    return painted ? ms : -1;
+}
+
+// Wall time from starting a process to its home painted from a warm cache,
+// against a bare window with one label started the same way, in turns.
 void BM_ColdStartHomeFromCache(benchmark::State &state)
 {
+    double ours = 0;
+    double bare = 0;
+    bool oursFirst = true;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--home") });
-        bool painted = false;
-        while (!painted && child.waitForReadyRead(10000))
-            painted = child.readAllStandardOutput().contains("HOME_PAINTED");
-        const double ms = clock.nsecsElapsed() / 1e6;
-        child.waitForFinished(5000);
-        if (!painted) {
-            state.SkipWithError("home did not paint");
+        double o = -1;
+        double b = -1;
+        if (oursFirst) {
+            o = startToPaintMs(QStringLiteral("--home"));
+            b = startToPaintMs(QStringLiteral("--bare-window"));
+        } else {
+            b = startToPaintMs(QStringLiteral("--bare-window"));
+            o = startToPaintMs(QStringLiteral("--home"));
+        }
+        oursFirst = !oursFirst;
+        if (o < 0 || b < 0) {
+            state.SkipWithError(o < 0 ? "home did not paint" : "the bare window did not paint");
             return;
         }
-        state.SetIterationTime(ms / 1000.0);
+        ours += o;
+        bare += b;
+        state.SetIterationTime(o / 1000.0);
     }
+    if (bare > 0)
+        state.counters["ours_per_bare_window"] = ours / bare;
 }
 BENCHMARK(BM_ColdStartHomeFromCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
@@ -246,6 +286,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc == 2 && qstrcmp(argv[1], "--home") == 0)
         return homeChild();
+    if (argc == 2 && qstrcmp(argv[1], "--bare-window") == 0)
+        return bareWindowChild();
 
     DemoService demo;
     if (!demo.start())

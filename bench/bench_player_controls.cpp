@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -37,10 +38,10 @@ constexpr int kWindowMs = 3000;
 // Counts the paints a widget gets.
 // Plays from the start for a while, then measures the process's CPU seconds over
 // one window of play; the player is paused again afterwards. -1 when it did not play.
-double cpuWhilePlaying(MoviePlayer *player)
+double cpuWhilePlaying(MoviePlayer *player, const std::function<void(bool)> &setPlaying)
 {
     player->setCurrentPlaybackTime(0);
-    player->play();
+    setPlaying(true);
     if (!spinUntil([&] { return player->playbackState() == MoviePlayer::PlaybackStatePlaying; },
                    10000))
         return -1;
@@ -49,7 +50,7 @@ double cpuWhilePlaying(MoviePlayer *player)
     spinFor(kWindowMs);
     const double used = processCpuSeconds() - start;
     const bool played = player->currentPlaybackTime() > 0.5;
-    player->pause();
+    setPlaying(false);
     spinFor(200);
     return played ? used : -1;
 }
@@ -108,7 +109,31 @@ void BM_PlayerPageVersusBareSurface(benchmark::State &state)
                      [page] { page->controls()->showAllControl(true); });
     page->controls()->showAllControl(true);
     keepShown.start(1000);
-    ours->pause();
+    // Ours is played and paused with its play/pause button, as the user does: a
+    // pause from anywhere else reads to the session as a stall, which it plays
+    // through, and ours would play on through the bare surface's windows.
+    bool oursButtonPaused = false;
+    QObject::connect(session, &PlayerSession::playButtonPaused, page,
+                     [&oursButtonPaused](bool paused) { oursButtonPaused = paused; });
+    const auto oursPlaying = [&](bool playing) {
+        if (oursButtonPaused == playing)
+            session->playPauseVideo();
+    };
+    const auto barePlaying = [&](bool playing) {
+        if (playing)
+            barePlayer.play();
+        else
+            barePlayer.pause();
+    };
+    // One window of one player. The other must stand still through it, or its
+    // CPU would count as this one's: -2 when it did not.
+    const auto window = [](MoviePlayer *player, const std::function<void(bool)> &setPlaying,
+                           const MoviePlayer *other) {
+        const double otherAt = other->currentPlaybackTime();
+        const double used = cpuWhilePlaying(player, setPlaying);
+        return other->currentPlaybackTime() == otherAt ? used : -2;
+    };
+    oursPlaying(false);
 
     int oursFrames = 0;
     int bareFrames = 0;
@@ -122,7 +147,7 @@ void BM_PlayerPageVersusBareSurface(benchmark::State &state)
     bare.installEventFilter(&barePaints);
 
     // Both pipelines once through before anything counts.
-    if (cpuWhilePlaying(ours) < 0 || cpuWhilePlaying(&barePlayer) < 0) {
+    if (cpuWhilePlaying(ours, oursPlaying) < 0 || cpuWhilePlaying(&barePlayer, barePlaying) < 0) {
         state.SkipWithError("no warm-up play");
         return;
     }
@@ -138,17 +163,19 @@ void BM_PlayerPageVersusBareSurface(benchmark::State &state)
         double o = -1;
         double b = -1;
         if (oursFirst) {
-            o = cpuWhilePlaying(ours);
-            b = cpuWhilePlaying(&barePlayer);
+            o = window(ours, oursPlaying, &barePlayer);
+            b = window(&barePlayer, barePlaying, ours);
         } else {
-            b = cpuWhilePlaying(&barePlayer);
-            o = cpuWhilePlaying(ours);
+            b = window(&barePlayer, barePlaying, ours);
+            o = window(ours, oursPlaying, &barePlayer);
         }
         oursFirst = !oursFirst;
         if (o < 0 || b < 0 || !page->controls()->isShowing()) {
-            state.SkipWithError(o < 0       ? "the page stopped playing"
-                                    : b < 0 ? "the bare surface did not play"
-                                            : "the controls hid");
+            state.SkipWithError(o == -2       ? "the bare surface played in the page's window"
+                                    : b == -2 ? "the page played in the bare surface's window"
+                                    : o < 0   ? "the page stopped playing"
+                                    : b < 0   ? "the bare surface did not play"
+                                              : "the controls hid");
             break;
         }
         oursCpu += o;
