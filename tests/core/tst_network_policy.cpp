@@ -174,17 +174,6 @@ class TestNetworkPolicy : public QObject
 private:
     DemoService m_demo;
 
-    void setSetting(const QString &key, const QVariant &value)
-    {
-        QSettings settings(m_demo.configPath(), QSettings::IniFormat);
-        if (value.isValid())
-            settings.setValue(key, value);
-        else
-            settings.remove(key);
-        settings.sync();
-        AppConfig::reload();
-    }
-
     ApiError apiFailure(const std::function<void(JXCompletion, JXErrorBlock)> &call)
     {
         int ends = 0;
@@ -212,7 +201,7 @@ private Q_SLOTS:
              { "network/images_timeout_ms", "network/cloud_pages_timeout_ms",
                "network/cloud_pages_max_bytes", "network/images_max_bytes",
                "network/subtitles_max_bytes", "network/api_max_bytes", "hosted/origin" })
-            setSetting(QString::fromLatin1(key), {});
+            m_demo.setSetting(QString::fromLatin1(key), {});
     }
 
     // Only http and https leave the policy, whoever asks.
@@ -321,9 +310,9 @@ private Q_SLOTS:
         QFETCH(bool, clientHeader);
         MisbehavingServer server("capture");
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-        setSetting(QStringLiteral("hosted/origin"),
-                   hostedIsHere ? server.url(QStringLiteral("/parse"))
-                                : QStringLiteral("http://127.0.0.1:1/parse"));
+        m_demo.setSetting(QStringLiteral("hosted/origin"),
+                          hostedIsHere ? server.url(QStringLiteral("/parse"))
+                                       : QStringLiteral("http://127.0.0.1:1/parse"));
 
         QNetworkRequest request = NetworkPolicy::request(Kind(kind), QUrl(server.url(path)));
         // What a caller sets is no passport: the policy decides.
@@ -345,7 +334,7 @@ private Q_SLOTS:
     {
         MisbehavingServer server("capture");
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-        setSetting(QStringLiteral("network/images_timeout_ms"), 4321);
+        m_demo.setSetting(QStringLiteral("network/images_timeout_ms"), 4321);
         struct Seen
         {
             NetworkPolicy *policy = nullptr;
@@ -414,9 +403,9 @@ private Q_SLOTS:
         QCOMPARE(NetworkPolicy::kindName(Kind(kind)), name);
         QCOMPARE(NetworkPolicy::request(Kind(kind), url).transferTimeout(), defaultMs);
         const QString key = QStringLiteral("network/%1_timeout_ms").arg(name);
-        setSetting(key, 1234);
+        m_demo.setSetting(key, 1234);
         QCOMPARE(NetworkPolicy::request(Kind(kind), url).transferTimeout(), 1234);
-        setSetting(key, {});
+        m_demo.setSetting(key, {});
         // Encoding: byte-exact bodies for downloads and pictures.
         const bool identity = Kind(kind) == Kind::Downloads || Kind(kind) == Kind::Images;
         QCOMPARE(NetworkPolicy::request(Kind(kind), url).rawHeader("Accept-Encoding"),
@@ -428,7 +417,7 @@ private Q_SLOTS:
     {
         MisbehavingServer server("silent");
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-        setSetting(QStringLiteral("network/images_timeout_ms"), 300);
+        m_demo.setSetting(QStringLiteral("network/images_timeout_ms"), 300);
         const Sent sent = sendAndWait(NetworkPolicy::request(Kind::Images, QUrl(server.url())));
         QCOMPARE(sent.finished, 1);
         QCOMPARE(sent.failure, Failure::TimedOut);
@@ -450,8 +439,8 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(QByteArray, mode);
         const qint64 cap = 256 * 1024;
-        setSetting(QStringLiteral("network/%1_max_bytes").arg(NetworkPolicy::kindName(Kind(kind))),
-                   cap);
+        m_demo.setSetting(
+            QStringLiteral("network/%1_max_bytes").arg(NetworkPolicy::kindName(Kind(kind))), cap);
         MisbehavingServer server(mode);
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
         const Sent sent = sendAndWait(NetworkPolicy::request(Kind(kind), QUrl(server.url())));
@@ -478,7 +467,7 @@ private Q_SLOTS:
         const Sent first = sendAndWait(NetworkPolicy::request(Kind::Subtitles, url));
         QCOMPARE(first.failure, Failure::None);
         QCOMPARE(first.body.size(), 101);
-        setSetting(QStringLiteral("network/subtitles_max_bytes"), 16);
+        m_demo.setSetting(QStringLiteral("network/subtitles_max_bytes"), 16);
         for (int round = 0; round < 5; ++round) {
             const Sent sent = sendAndWait(NetworkPolicy::request(Kind::Subtitles, url));
             QCOMPARE(sent.finished, 1);
@@ -512,7 +501,7 @@ private Q_SLOTS:
         QFETCH(bool, read);
         MisbehavingServer server(mode);
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-        setSetting(QStringLiteral("network/") + key, value);
+        m_demo.setSetting(QStringLiteral("network/") + key, value);
         QObject context;
         int ends = 0;
         QString error;

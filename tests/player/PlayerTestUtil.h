@@ -6,12 +6,35 @@
 #include "model/JXEpisodeObject.h"
 #include "store/JXDatabaseHelper.h"
 
+#include <QDir>
 #include <QJsonObject>
 #include <QTest>
+#include <QWidget>
 
 #include <memory>
 
 namespace PlayerTest {
+
+#ifdef VOD_TEST_OUTPUT_DIR // tests have an output folder, benchmarks do not
+// Saves a grab of the widget under the test output's player folder.
+inline void savePicture(QWidget *widget, const QString &name)
+{
+    const QString dir = QStringLiteral(VOD_TEST_OUTPUT_DIR) + QStringLiteral("/player");
+    QDir().mkpath(dir);
+    widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+#endif
+
+// Whether a picture shows (enough lit pixels in a sparse grid), not black.
+inline bool hasPicture(const QImage &image)
+{
+    int lit = 0;
+    for (int y = 0; y < image.height(); y += 8) {
+        for (int x = 0; x < image.width(); x += 8)
+            lit += qGray(image.pixel(x, y)) > 40;
+    }
+    return lit > 20;
+}
 
 inline void logIn(bool in)
 {

@@ -36,23 +36,6 @@ class TestPlayerScreen : public QObject
     DemoService m_demo;
     QStringList m_alerts;
 
-    static void save(QWidget *widget, const QString &name)
-    {
-        const QString dir = QStringLiteral(VOD_TEST_OUTPUT_DIR) + QStringLiteral("/player");
-        QDir().mkpath(dir);
-        widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
-
-    static bool hasPicture(const QImage &image)
-    {
-        int lit = 0;
-        for (int y = 0; y < image.height(); y += 8) {
-            for (int x = 0; x < image.width(); x += 8)
-                lit += qGray(image.pixel(x, y)) > 40;
-        }
-        return lit > 20;
-    }
-
     // The page over host for the film's first episode, once it has played a second.
     static std::shared_ptr<DetailFilmObject> openPlaying(QWidget &host, const QSize &size,
                                                          const QString &filmId,
@@ -110,9 +93,9 @@ private Q_SLOTS:
         QVERIFY2(spinUntil([&] { return player->currentPlaybackTime() > 2.0; }, 20000),
                  qPrintable(m_alerts.join('\n')));
         QVERIFY(!page->titleLabel()->text().isEmpty());
-        QVERIFY(
-            spinUntil([&] { return hasPicture(page->videoSurface()->grab().toImage()); }, 5000));
-        save(&host, QStringLiteral("playing-phone"));
+        QVERIFY(spinUntil(
+            [&] { return PlayerTest::hasPicture(page->videoSurface()->grab().toImage()); }, 5000));
+        PlayerTest::savePicture(&host, QStringLiteral("playing-phone"));
 
         // Another quality keeps the position.
         const double before = player->currentPlaybackTime();
@@ -160,7 +143,7 @@ private Q_SLOTS:
                     && second->currentPlaybackTime() >= stored - 0.5;
             },
             20000));
-        save(&host, QStringLiteral("resumed-phone"));
+        PlayerTest::savePicture(&host, QStringLiteral("resumed-phone"));
         QTest::keyClick(page, Qt::Key_Escape);
         QVERIFY(spinUntil([&] { return page.isNull(); }, 5000));
     }
@@ -192,7 +175,8 @@ private Q_SLOTS:
         QVERIFY(page->messageLabel()->isVisible());
         QVERIFY(!page->isSpinnerShown());
         QVERIFY(page->messageLabel()->geometry().right() <= host.width());
-        save(&host, tablet ? QStringLiteral("no-link-tablet") : QStringLiteral("no-link-phone"));
+        PlayerTest::savePicture(
+            &host, tablet ? QStringLiteral("no-link-tablet") : QStringLiteral("no-link-phone"));
         QTest::keyClick(page, Qt::Key_Left, Qt::AltModifier);
         QVERIFY(spinUntil([&] { return page.isNull(); }, 5000));
         QCOMPARE(host.size(), size);
@@ -217,7 +201,7 @@ private Q_SLOTS:
         QVERIFY(list && list->isVisible());
         QVERIFY(list->episodeCount() > 1);
         const QString second = record->episodeAt(0, 1)->getID();
-        save(&host, QStringLiteral("episode-list-phone"));
+        PlayerTest::savePicture(&host, QStringLiteral("episode-list-phone"));
         QTest::mouseClick(list->rowAt(1), Qt::LeftButton);
         QVERIFY(!list->isVisible());
         QVERIFY(spinUntil(
@@ -269,19 +253,19 @@ private Q_SLOTS:
                  qPrintable(QString::number(player->duration())));
         QVERIFY(controls->timeSlider()->value() > 0);
         controls->showAllControl(false);
-        QVERIFY(
-            spinUntil([&] { return hasPicture(page->videoSurface()->grab().toImage()); }, 5000));
-        save(&host, "subtitle" + suffix);
+        QVERIFY(spinUntil(
+            [&] { return PlayerTest::hasPicture(page->videoSurface()->grab().toImage()); }, 5000));
+        PlayerTest::savePicture(&host, "subtitle" + suffix);
 
         controls->showAllControl(true);
         QVERIFY(!page->subtitleLabel()->geometry().intersects(controls->bottomBar()->geometry()));
-        save(&host, "controls" + suffix);
+        PlayerTest::savePicture(&host, "controls" + suffix);
 
         QVERIFY(controls->qualityButton()->isVisible());
         QTest::mouseClick(controls->qualityButton(), Qt::LeftButton);
         QVERIFY(page->qualityPicker() && page->qualityPicker()->isVisible());
         QVERIFY(page->videoSurface()->rect().contains(page->qualityPicker()->box()->geometry()));
-        save(&host, "quality-picker" + suffix);
+        PlayerTest::savePicture(&host, "quality-picker" + suffix);
         QListWidget *rows = page->qualityPicker()->list();
         QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
                           rows->visualItemRect(rows->item(1)).center());
@@ -292,14 +276,14 @@ private Q_SLOTS:
             controls->showAllControl(true);
             QTest::mouseClick(controls->subtitleButton(), Qt::LeftButton);
             QVERIFY(page->subtitlePicker()->isVisible());
-            save(&host, "subtitle-picker" + suffix);
+            PlayerTest::savePicture(&host, "subtitle-picker" + suffix);
             page->subtitlePicker()->hide();
         }
         if (controls->serverButton()->isVisible()) {
             controls->showAllControl(true);
             QTest::mouseClick(controls->serverButton(), Qt::LeftButton);
             QVERIFY(page->serverPicker()->isVisible());
-            save(&host, "server-picker" + suffix);
+            PlayerTest::savePicture(&host, "server-picker" + suffix);
             page->serverPicker()->hide();
         }
         QTest::keyClick(page, Qt::Key_Escape);

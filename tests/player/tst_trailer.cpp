@@ -2,6 +2,7 @@
 // the trailer screen on real media (a direct address plays, a video-site link goes
 // to the browser). Waits run a real event loop (the media backend starves under
 // QTest's polling wait).
+#include "player/PlayerTestUtil.h"
 #include "player/SpinLoop.h"
 #include "support/DemoService.h"
 #include "support/Settle.h"
@@ -34,34 +35,6 @@ class TestTrailer : public QObject
     DemoService m_demo;
     UrlSink m_browser;
     QStringList m_toasts;
-
-    void setSetting(const QString &key, const QVariant &value)
-    {
-        QSettings settings(m_demo.configPath(), QSettings::IniFormat);
-        if (value.isValid())
-            settings.setValue(key, value);
-        else
-            settings.remove(key);
-        settings.sync();
-        AppConfig::reload();
-    }
-
-    static void save(QWidget *widget, const QString &name)
-    {
-        const QString dir = QStringLiteral(VOD_TEST_OUTPUT_DIR) + QStringLiteral("/player");
-        QDir().mkpath(dir);
-        widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
-
-    static bool hasPicture(const QImage &image)
-    {
-        int lit = 0;
-        for (int y = 0; y < image.height(); y += 8) {
-            for (int x = 0; x < image.width(); x += 8)
-                lit += qGray(image.pixel(x, y)) > 40;
-        }
-        return lit > 20;
-    }
 
     struct Submitted
     {
@@ -251,11 +224,11 @@ private Q_SLOTS:
         const QString key = setting.section('=', 0, 0);
         const QVariant before = setting.isEmpty() ? QVariant() : AppConfig::value(key);
         if (!setting.isEmpty())
-            setSetting(key, setting.section('=', 1));
+            m_demo.setSetting(key, setting.section('=', 1));
 
         const Submitted result = submit(link);
         if (!setting.isEmpty())
-            setSetting(key, before);
+            m_demo.setSetting(key, before);
         QCOMPARE(result.calls, 1);
 
         const QJsonObject request = m_demo.lastRequest("/video-site/info");
@@ -346,7 +319,8 @@ private Q_SLOTS:
         MoviePlayer *player = screen->player();
         QVERIFY(spinUntil([&] { return player->currentPlaybackTime() > 1.0; }, 30000));
         VideoSurface *surface = screen->videoSurface();
-        QVERIFY(spinUntil([&] { return hasPicture(surface->grab().toImage()); }, 10000));
+        QVERIFY(
+            spinUntil([&] { return PlayerTest::hasPicture(surface->grab().toImage()); }, 10000));
         QVERIFY(!screen->messageLabel()->isVisible());
         QCOMPARE(screen->navigationBar()->title()->text(), name);
         QCOMPARE(screen->idVideo(), m_demo.url("/media/sample-720p.mp4").toString());
@@ -357,7 +331,8 @@ private Q_SLOTS:
         QCOMPARE(screen->messageLabel()->parentWidget(), surface);
         QCOMPARE(surface->geometry().top(), screen->navigationBar()->geometry().bottom() + 1);
         QCOMPARE(surface->geometry().bottom(), screen->height() - 1);
-        save(&window, QStringLiteral("trailer-%1").arg(tablet ? "tablet" : "phone"));
+        PlayerTest::savePicture(&window,
+                                QStringLiteral("trailer-%1").arg(tablet ? "tablet" : "phone"));
 
         // A player elsewhere starting pauses this one; its own notice does not.
         NotificationCenter::defaultCenter().post(PlayerTrailerViewController::kPlaybackStarted,
@@ -422,7 +397,7 @@ private Q_SLOTS:
         QCOMPARE(screen.idVideo(), "trailer1001");
         spinFor(300);
         QCOMPARE(screen.player()->playbackState(), MoviePlayer::PlaybackStateStopped);
-        save(&screen, QStringLiteral("trailer-video-site"));
+        PlayerTest::savePicture(&screen, QStringLiteral("trailer-video-site"));
         QVERIFY(m_toasts.isEmpty());
     }
 };

@@ -15,6 +15,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -134,6 +135,17 @@ QString DemoService::origin() const
 QUrl DemoService::url(const QString &path) const
 {
     return QUrl(origin() + path);
+}
+
+void DemoService::setSetting(const QString &key, const QVariant &value) const
+{
+    QSettings settings(configPath(), QSettings::IniFormat);
+    if (value.isValid())
+        settings.setValue(key, value);
+    else
+        settings.remove(key);
+    settings.sync();
+    AppConfig::reload();
 }
 
 QString DemoService::configPath() const

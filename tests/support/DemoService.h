@@ -31,6 +31,8 @@ public:
     QString origin() const; // "http://127.0.0.1:<port>"
     QUrl url(const QString &path) const; // origin + path (path may carry a query)
     QString configPath() const; // the settings file VOD_CONFIG names
+    // Writes one deployment setting (an invalid value removes it) and reloads them.
+    void setSetting(const QString &key, const QVariant &value) const;
     QString homePath() const; // the data root VOD_HOME names
     static QString mediaPath(); // the generated sample media the service serves
     // What the service wrote to its log so far (one line per request).

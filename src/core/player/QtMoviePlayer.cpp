@@ -94,7 +94,6 @@ QtMoviePlayer::~QtMoviePlayer()
 
 void QtMoviePlayer::attachSink(QVideoSink *sink)
 {
-    m_sink = sink;
     m_player->setVideoSink(sink);
     m_feed->setSink(sink);
 }
@@ -106,13 +105,13 @@ void QtMoviePlayer::setVideoSink(QVideoSink *sink)
             m_ownSink = VideoSinkThread::createSink();
         sink = m_ownSink;
     }
-    if (sink != m_sink)
+    if (sink != m_feed->sink())
         attachSink(sink);
 }
 
 QVideoSink *QtMoviePlayer::videoSink() const
 {
-    return m_sink;
+    return m_feed->sink();
 }
 
 void QtMoviePlayer::letPendingFrameThrough()
@@ -122,8 +121,8 @@ void QtMoviePlayer::letPendingFrameThrough()
     // from the GUI thread waits for that thread: with a sink on the GUI thread,
     // each stop, switch or teardown while playing froze it for 300 ms. Pausing
     // and letting that frame through first makes it take a few milliseconds.
-    if (m_player->playbackState() != QMediaPlayer::PlayingState || !m_sink
-        || m_sink->thread() != thread())
+    if (m_player->playbackState() != QMediaPlayer::PlayingState || !m_feed->sink()
+        || m_feed->sink()->thread() != thread())
         return;
     const QScopedValueRollback releasing(m_releasing, true);
     m_player->pause();
@@ -219,7 +218,7 @@ QImage QtMoviePlayer::thumbnailImageAtTime(double seconds) const
     // The player shows one picture at a time, the one at the current position;
     // the screen asks for a time just before it.
     Q_UNUSED(seconds);
-    if (!m_sink || !m_quirks.readyForDisplay())
+    if (!m_quirks.readyForDisplay())
         return {};
     return VideoFrameImage::fromFrame(m_feed->frame());
 }

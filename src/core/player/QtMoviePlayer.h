@@ -5,7 +5,6 @@
 #include "VideoFrameFeed.h"
 
 #include <QMediaPlayer>
-#include <QPointer>
 #include <QVideoSink>
 
 class QAudioOutput;
@@ -96,7 +95,6 @@ private:
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_audio = nullptr;
     QVideoSink *m_ownSink = nullptr; // on the frame thread
-    QPointer<QVideoSink> m_sink;
     VideoFrameFeed *m_feed = new VideoFrameFeed(this);
     Clock &m_clock;
     PlaybackQuirks m_quirks;
