@@ -116,13 +116,12 @@ QVideoSink *QtMoviePlayer::videoSink() const
 
 void QtMoviePlayer::letPendingFrameThrough()
 {
-    // The backend's video sink holds its streaming thread until the sink's
-    // thread has taken the frame on its way (for up to 300 ms), and stopping
-    // from the GUI thread waits for that thread: with a sink on the GUI thread,
-    // each stop, switch or teardown while playing froze it for 300 ms. Pausing
-    // and letting that frame through first makes it take a few milliseconds.
-    if (m_player->playbackState() != QMediaPlayer::PlayingState || !m_feed->sink()
-        || m_feed->sink()->thread() != thread())
+    // Stopping or tearing down a pipeline that is playing waits for its
+    // streaming threads, and with a sink on the GUI thread froze it for up to
+    // 300 ms. Paused first, with its pending frame let through, it goes in a
+    // few milliseconds, and its HTTP source is not torn down mid-read (without
+    // the pause, libsoup crashed now and then).
+    if (m_player->playbackState() != QMediaPlayer::PlayingState)
         return;
     const QScopedValueRollback releasing(m_releasing, true);
     m_player->pause();
