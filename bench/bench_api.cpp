@@ -1,5 +1,5 @@
-#include "api/JXAPIEngineer.h"
-#include "base/AppConfig.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/base/AppConfig.h"
 
 #include "BenchFixtures.h"
 

@@ -1,16 +1,16 @@
 #include "support/DemoService.h"
 #include "support/TestUtil.h"
 
-#include "api/JXAPIEngineer.h"
-#include "browse/JXFeatureTableView.h"
-#include "browse/JXFeatureViewController.h"
-#include "browse/JXFilmCollectionViewCell.h"
-#include "browse/JXNewTopChartView.h"
-#include "device/DeviceProfile.h"
-#include "device/Reachability.h"
-#include "ui/BaseCollectionView.h"
-#include "ui/ImageLoader.h"
-#include "ui/JXColor.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/device/DeviceProfile.h"
+#include "core/device/Reachability.h"
+#include "gui/browse/JXFeatureTableView.h"
+#include "gui/browse/JXFeatureViewController.h"
+#include "gui/browse/JXFilmCollectionViewCell.h"
+#include "gui/browse/JXNewTopChartView.h"
+#include "gui/ui/BaseCollectionView.h"
+#include "gui/ui/ImageLoader.h"
+#include "gui/ui/JXColor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // Download throughput over loopback from nginx, against curl on the same file in
 // the same run, and the process's peak memory.
+#include "core/downloads/ZRDownloadOperation.h"
 #include "downloads/DownloadTestUtil.h"
 #include "downloads/NginxServer.h"
-#include "downloads/ZRDownloadOperation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

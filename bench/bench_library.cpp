@@ -1,13 +1,13 @@
 // The Offline page with 2,000 episodes while two downloads report progress: the
 // time from a progress report to its row repainted, and no list rebuild per report.
-#include "base/DataRoot.h"
-#include "base/UserDefaults.h"
-#include "device/DeviceProfile.h"
-#include "downloads/DownloadedController.h"
-#include "downloads/JXLibDownloadedView.h"
-#include "store/JXDatabaseHelper.h"
-#include "ui/BaseCollectionView.h"
-#include "ui/JXColor.h"
+#include "core/base/DataRoot.h"
+#include "core/base/UserDefaults.h"
+#include "core/device/DeviceProfile.h"
+#include "core/store/JXDatabaseHelper.h"
+#include "gui/downloads/DownloadedController.h"
+#include "gui/downloads/JXLibDownloadedView.h"
+#include "gui/ui/BaseCollectionView.h"
+#include "gui/ui/JXColor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,14 +5,14 @@
 #include "player/SpinLoop.h"
 #include "support/DemoService.h"
 
-#include "base/AlertPresenter.h"
-#include "base/ToastPresenter.h"
-#include "device/DeviceProfile.h"
-#include "player/JXPlayerToolBarView.h"
-#include "player/JXPlayerViewController.h"
-#include "player/PlayerSession.h"
-#include "player/QtMoviePlayer.h"
-#include "player/VideoSurface.h"
+#include "core/base/AlertPresenter.h"
+#include "core/base/ToastPresenter.h"
+#include "core/device/DeviceProfile.h"
+#include "core/player/PlayerSession.h"
+#include "core/player/QtMoviePlayer.h"
+#include "gui/player/JXPlayerToolBarView.h"
+#include "gui/player/JXPlayerViewController.h"
+#include "gui/player/VideoSurface.h"
 
 #include <QApplication>
 #include <QJsonArray>

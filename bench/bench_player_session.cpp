@@ -5,13 +5,13 @@
 #include "player/SpinLoop.h"
 #include "support/DemoService.h"
 
-#include "base/AlertPresenter.h"
-#include "base/ToastPresenter.h"
-#include "model/LinkDownloadObject.h"
-#include "player/JXPlayerViewController.h"
-#include "player/PlayerSession.h"
-#include "player/QtMoviePlayer.h"
-#include "player/VideoSurface.h"
+#include "core/base/AlertPresenter.h"
+#include "core/base/ToastPresenter.h"
+#include "core/model/LinkDownloadObject.h"
+#include "core/player/PlayerSession.h"
+#include "core/player/QtMoviePlayer.h"
+#include "gui/player/JXPlayerViewController.h"
+#include "gui/player/VideoSurface.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

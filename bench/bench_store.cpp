@@ -1,6 +1,6 @@
-#include "api/JXAPICache.h"
-#include "base/DataRoot.h"
-#include "store/JXDatabaseHelper.h"
+#include "core/api/JXAPICache.h"
+#include "core/base/DataRoot.h"
+#include "core/store/JXDatabaseHelper.h"
 
 #include "BenchFixtures.h"
 

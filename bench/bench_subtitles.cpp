@@ -1,7 +1,7 @@
 // Subtitles of a two-hour film (2,000 cues): reading the file, and the lookup
 // the display does on every tick while the film plays.
-#include "player/SrtParser.h"
-#include "player/SubtitleTrack.h"
+#include "core/player/SrtParser.h"
+#include "core/player/SubtitleTrack.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
-#include "app/AppDelegate.h"
-#include "device/DeviceProfile.h"
-#include "push/PushInbox.h"
+#include "core/device/DeviceProfile.h"
+#include "core/push/PushInbox.h"
+#include "gui/app/AppDelegate.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

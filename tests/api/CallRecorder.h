@@ -4,8 +4,8 @@
 
 #include "support/Settle.h"
 
-#include "api/JXAPIEngineer.h"
-#include "base/AlertPresenter.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/base/AlertPresenter.h"
 
 #include <QJsonObject>
 #include <QStringList>

@@ -6,11 +6,11 @@
 #include "support/OAuthBrowser.h"
 #include "support/Settle.h"
 
-#include "account/AccessTokenStore.h"
-#include "account/JXUserObject.h"
-#include "account/OAuthSignIn.h"
-#include "application/AccountSession.h"
-#include "base/AppConfig.h"
+#include "core/account/AccessTokenStore.h"
+#include "core/account/JXUserObject.h"
+#include "core/account/OAuthSignIn.h"
+#include "core/application/AccountSession.h"
+#include "core/base/AppConfig.h"
 
 #include <QJsonArray>
 #include <QLoggingCategory>

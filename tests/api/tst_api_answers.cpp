@@ -4,9 +4,9 @@
 
 #include "support/DemoService.h"
 
-#include "account/CommentCoolDown.h"
-#include "account/JXUserObject.h"
-#include "device/DeviceHelper.h"
+#include "core/account/CommentCoolDown.h"
+#include "core/account/JXUserObject.h"
+#include "core/device/DeviceHelper.h"
 
 #include <QJsonArray>
 #include <QNetworkAccessManager>

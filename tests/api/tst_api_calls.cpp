@@ -7,12 +7,12 @@
 #include "support/ManualClock.h"
 #include "support/Settle.h"
 
-#include "account/AccessTokenStore.h"
-#include "account/CommentCoolDown.h"
-#include "account/JXUserObject.h"
-#include "base/AppConfig.h"
-#include "base/UserDefaults.h"
-#include "net/NetworkPolicy.h"
+#include "core/account/AccessTokenStore.h"
+#include "core/account/CommentCoolDown.h"
+#include "core/account/JXUserObject.h"
+#include "core/base/AppConfig.h"
+#include "core/base/UserDefaults.h"
+#include "core/net/NetworkPolicy.h"
 
 #include <QDesktopServices>
 #include <QJsonArray>

@@ -3,11 +3,11 @@
 
 #include "support/DemoService.h"
 
-#include "account/AccessTokenStore.h"
-#include "account/JXUserObject.h"
-#include "base/DataRoot.h"
-#include "base/NotificationManager.h"
-#include "base/UserDefaults.h"
+#include "core/account/AccessTokenStore.h"
+#include "core/account/JXUserObject.h"
+#include "core/base/DataRoot.h"
+#include "core/base/NotificationManager.h"
+#include "core/base/UserDefaults.h"
 
 #include <QFile>
 #include <QTest>

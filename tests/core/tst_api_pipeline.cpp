@@ -3,12 +3,12 @@
 #include "support/OAuthBrowser.h"
 #include "support/Settle.h"
 
-#include "account/AccessTokenStore.h"
-#include "api/JXAPIEngineer.h"
-#include "base/AppConfig.h"
-#include "base/LocalizationSystem.h"
-#include "base/UserDefaults.h"
-#include "net/RequestLog.h"
+#include "core/account/AccessTokenStore.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/base/AppConfig.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/UserDefaults.h"
+#include "core/net/RequestLog.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

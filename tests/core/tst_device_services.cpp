@@ -1,11 +1,11 @@
-#include "base/AppConfig.h"
-#include "base/DataRoot.h"
-#include "base/LocalizationSystem.h"
-#include "base/NotificationManager.h"
-#include "base/UserDefaults.h"
-#include "device/DeviceProfile.h"
-#include "device/JX_Kelpid.h"
-#include "device/Reachability.h"
+#include "core/base/AppConfig.h"
+#include "core/base/DataRoot.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/NotificationManager.h"
+#include "core/base/UserDefaults.h"
+#include "core/device/DeviceProfile.h"
+#include "core/device/JX_Kelpid.h"
+#include "core/device/Reachability.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -2,12 +2,12 @@
 // body caps per kind, against the demo service and a small misbehaving server.
 #include "support/DemoService.h"
 
-#include "api/JXAPIEngineer.h"
-#include "base/AppConfig.h"
-#include "base/DataRoot.h"
-#include "net/NetworkPolicy.h"
-#include "player/CloudPageParser.h"
-#include "ui/ImageLoader.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/base/AppConfig.h"
+#include "core/base/DataRoot.h"
+#include "core/net/NetworkPolicy.h"
+#include "core/player/CloudPageParser.h"
+#include "gui/ui/ImageLoader.h"
 
 #include <QApplication>
 #include <QDir>

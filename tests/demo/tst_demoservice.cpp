@@ -4,9 +4,9 @@
 #include "support/OAuthBrowser.h"
 #include "support/TestUtil.h"
 
-#include "api/JXAPIEngineer.h"
-#include "base/AppConfig.h"
-#include "base/DataRoot.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/base/AppConfig.h"
+#include "core/base/DataRoot.h"
 
 #include <QCryptographicHash>
 #include <QDir>

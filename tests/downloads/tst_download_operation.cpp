@@ -1,10 +1,10 @@
 // The resumable download operation against the demo service's media (with its
 // fault switches), a second independent server (nginx) and a tiny raw server for
 // answers neither gives (no length, a partial answer from the wrong offset).
+#include "core/downloads/ZRDownloadOperation.h"
+#include "core/store/JXDatabaseHelper.h"
 #include "downloads/DownloadTestUtil.h"
 #include "downloads/NginxServer.h"
-#include "downloads/ZRDownloadOperation.h"
-#include "store/JXDatabaseHelper.h"
 #include "support/DemoService.h"
 #include "support/Settle.h"
 

@@ -2,9 +2,9 @@
 // a "code" 0 answer replaces or extends the stored list in one transaction; a
 // refusal or a failed request keeps every row; pages merge one row per film;
 // a signed-out user asks nothing.
-#include "account/JXUserObject.h"
-#include "downloads/LibraryListSync.h"
-#include "store/JXDatabaseHelper.h"
+#include "core/account/JXUserObject.h"
+#include "core/store/JXDatabaseHelper.h"
+#include "gui/downloads/LibraryListSync.h"
 #include "support/DemoService.h"
 #include "support/TestUtil.h"
 

@@ -2,11 +2,11 @@
 #include "support/Settle.h"
 #include "support/TestUtil.h"
 
-#include "account/AccessTokenStore.h"
-#include "api/JXAPIEngineer.h"
-#include "api/JXCommentObject.h"
-#include "base/NotificationManager.h"
-#include "model/CollectionObject.h"
+#include "core/account/AccessTokenStore.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/api/JXCommentObject.h"
+#include "core/base/NotificationManager.h"
+#include "core/model/CollectionObject.h"
 
 #include <QJsonArray>
 #include <QTest>

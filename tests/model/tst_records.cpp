@@ -2,17 +2,17 @@
 #include "support/DemoService.h"
 #include "support/TestUtil.h"
 
-#include "api/JXAPIEngineer.h"
-#include "api/JXCommentObject.h"
-#include "device/DeviceProfile.h"
-#include "model/BannerHeaderObject.h"
-#include "model/CollectionObject.h"
-#include "model/DetailFilmObject.h"
-#include "model/FilmObject.h"
-#include "model/JXBannerObject.h"
-#include "model/JXMyRecentObject.h"
-#include "store/JXConvertObjectHelper.h"
-#include "store/JXMyFavoriteObject.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/api/JXCommentObject.h"
+#include "core/device/DeviceProfile.h"
+#include "core/model/BannerHeaderObject.h"
+#include "core/model/CollectionObject.h"
+#include "core/model/DetailFilmObject.h"
+#include "core/model/FilmObject.h"
+#include "core/model/JXBannerObject.h"
+#include "core/model/JXMyRecentObject.h"
+#include "core/store/JXConvertObjectHelper.h"
+#include "core/store/JXMyFavoriteObject.h"
 
 #include <QJsonArray>
 #include <QTest>

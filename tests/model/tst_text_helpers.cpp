@@ -1,9 +1,9 @@
-#include "base/DataRoot.h"
-#include "base/HTMLString.h"
-#include "base/JXDateFormater.h"
-#include "base/UserDefaults.h"
-#include "device/DeviceProfile.h"
-#include "model/JXGetPath.h"
+#include "core/base/DataRoot.h"
+#include "core/base/HTMLString.h"
+#include "core/base/JXDateFormater.h"
+#include "core/base/UserDefaults.h"
+#include "core/device/DeviceProfile.h"
+#include "core/model/JXGetPath.h"
 
 #include <QDir>
 #include <QJsonDocument>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "account/JXUserObject.h"
-#include "api/JXAPIEngineer.h"
-#include "model/DetailFilmObject.h"
-#include "model/JXEpisodeObject.h"
-#include "store/JXDatabaseHelper.h"
+#include "core/account/JXUserObject.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/model/DetailFilmObject.h"
+#include "core/model/JXEpisodeObject.h"
+#include "core/store/JXDatabaseHelper.h"
 
 #include <QDir>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 #include "SpinLoop.h"
 #include "support/DemoService.h"
 
-#include "player/QtMoviePlayer.h"
-#include "player/VideoFrameFeed.h"
+#include "core/player/QtMoviePlayer.h"
+#include "core/player/VideoFrameFeed.h"
 #include "support/FakeMoviePlayer.h"
 
 #include <QElapsedTimer>

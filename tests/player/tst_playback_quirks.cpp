@@ -1,6 +1,6 @@
 #include "support/ManualClock.h"
 
-#include "player/PlaybackQuirks.h"
+#include "core/player/PlaybackQuirks.h"
 
 #include <QTest>
 

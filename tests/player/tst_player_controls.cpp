@@ -4,16 +4,16 @@
 #include "support/ManualClock.h"
 #include "support/WidgetTestSetup.h"
 
-#include "base/UserDefaults.h"
-#include "device/DeviceProfile.h"
-#include "device/Reachability.h"
-#include "model/DetailFilmObject.h"
-#include "player/JXPlayerListView.h"
-#include "player/JXPlayerQualityView.h"
-#include "player/JXPlayerToolBarDelegate.h"
-#include "player/JXPlayerToolBarView.h"
+#include "core/base/UserDefaults.h"
+#include "core/device/DeviceProfile.h"
+#include "core/device/Reachability.h"
+#include "core/model/DetailFilmObject.h"
+#include "gui/player/JXPlayerListView.h"
+#include "gui/player/JXPlayerQualityView.h"
+#include "gui/player/JXPlayerToolBarDelegate.h"
+#include "gui/player/JXPlayerToolBarView.h"
+#include "gui/ui/JXPopUpInfo.h"
 #include "support/FakeMoviePlayer.h"
-#include "ui/JXPopUpInfo.h"
 
 #include <QApplication>
 #include <QJsonArray>

@@ -2,9 +2,9 @@
 // display following the player's time on a clock advanced by hand.
 #include "support/ManualClock.h"
 
-#include "player/SrtParser.h"
-#include "player/SubtitleDisplay.h"
-#include "player/SubtitleTrack.h"
+#include "core/player/SrtParser.h"
+#include "core/player/SubtitleDisplay.h"
+#include "core/player/SubtitleTrack.h"
 #include "support/FakeMoviePlayer.h"
 
 #include <QFile>

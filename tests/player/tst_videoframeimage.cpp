@@ -1,4 +1,4 @@
-#include "player/VideoFrameImage.h"
+#include "core/player/VideoFrameImage.h"
 
 #include <QTest>
 #include <QVideoFrame>

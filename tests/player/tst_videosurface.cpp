@@ -2,8 +2,8 @@
 #include "support/DemoService.h"
 #include "support/GlDrivers.h"
 
-#include "player/QtMoviePlayer.h"
-#include "player/VideoSurface.h"
+#include "core/player/QtMoviePlayer.h"
+#include "gui/player/VideoSurface.h"
 #include "support/FakeMoviePlayer.h"
 
 #include <QLabel>

@@ -2,10 +2,10 @@
 
 #include "support/DemoService.h"
 
-#include "app/AppDelegate.h"
-#include "application/ApplicationLayers.h"
-#include "base/DataRoot.h"
-#include "base/UserDefaults.h"
+#include "core/application/ApplicationLayers.h"
+#include "core/base/DataRoot.h"
+#include "core/base/UserDefaults.h"
+#include "gui/app/AppDelegate.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>

@@ -4,17 +4,17 @@
 #include "support/Settle.h"
 #include "support/TestUtil.h"
 
-#include "account/CommentCoolDown.h"
-#include "analytics/GaiTrackManager.h"
-#include "analytics/JXFacebookHelper.h"
-#include "api/JXAPIEngineer.h"
-#include "application/ApplicationLayers.h"
-#include "application/CrashReporter.h"
-#include "base/AppConfig.h"
-#include "base/DataRoot.h"
-#include "base/UserDefaults.h"
-#include "device/DeviceHelper.h"
-#include "store/JXDatabaseHelper.h"
+#include "core/account/CommentCoolDown.h"
+#include "core/analytics/GaiTrackManager.h"
+#include "core/analytics/JXFacebookHelper.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/application/ApplicationLayers.h"
+#include "core/application/CrashReporter.h"
+#include "core/base/AppConfig.h"
+#include "core/base/DataRoot.h"
+#include "core/base/UserDefaults.h"
+#include "core/device/DeviceHelper.h"
+#include "core/store/JXDatabaseHelper.h"
 
 #include <QDir>
 #include <QFile>

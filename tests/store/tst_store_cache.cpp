@@ -1,10 +1,10 @@
 #include "support/DemoService.h"
 #include "support/Settle.h"
 
-#include "api/JXAPICache.h"
-#include "api/JXAPIEngineer.h"
-#include "base/DataRoot.h"
-#include "store/JXDatabaseHelper.h"
+#include "core/api/JXAPICache.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/base/DataRoot.h"
+#include "core/store/JXDatabaseHelper.h"
 
 #include <QFile>
 #include <QJsonArray>

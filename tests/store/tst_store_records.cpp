@@ -1,10 +1,10 @@
-#include "base/DataRoot.h"
-#include "downloads/DLManager.h"
-#include "model/DetailFilmObject.h"
-#include "model/JXEpisodeObject.h"
-#include "model/JXMyRecentObject.h"
-#include "model/LinkDownloadObject.h"
-#include "store/JXDatabaseHelper.h"
+#include "core/base/DataRoot.h"
+#include "core/downloads/DLManager.h"
+#include "core/model/DetailFilmObject.h"
+#include "core/model/JXEpisodeObject.h"
+#include "core/model/JXMyRecentObject.h"
+#include "core/model/LinkDownloadObject.h"
+#include "core/store/JXDatabaseHelper.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,9 +1,9 @@
 #include "DemoService.h"
 
-#include "base/AppConfig.h"
-#include "base/DataRoot.h"
-#include "base/UserDefaults.h"
-#include "device/JX_Kelpid.h"
+#include "core/base/AppConfig.h"
+#include "core/base/DataRoot.h"
+#include "core/base/UserDefaults.h"
+#include "core/device/JX_Kelpid.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/MoviePlayer.h"
+#include "core/player/MoviePlayer.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "Settle.h"
 
-#include "net/NetworkPolicy.h"
-#include "ui/ImageLoader.h"
+#include "core/net/NetworkPolicy.h"
+#include "gui/ui/ImageLoader.h"
 
 #include <QAbstractAnimation>
 #include <QDateTime>

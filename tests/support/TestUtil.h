@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/JXAPIEngineer.h"
+#include "core/api/JXAPIEngineer.h"
 
 #include <QJsonObject>
 #include <QTest>

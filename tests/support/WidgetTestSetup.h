@@ -1,11 +1,11 @@
 #pragma once
 
-#include "api/JXAPIEngineer.h"
-#include "base/Clock.h"
-#include "base/DataRoot.h"
-#include "base/LocalizationSystem.h"
-#include "base/UserDefaults.h"
-#include "ui/JXColor.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/base/Clock.h"
+#include "core/base/DataRoot.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/UserDefaults.h"
+#include "gui/ui/JXColor.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "detail/JXCommentsSection.h"
-#include "detail/JXDetailRateCell.h"
-#include "ui/BaseViewController.h"
-#include "ui/JXColor.h"
+#include "gui/detail/JXCommentsSection.h"
+#include "gui/detail/JXDetailRateCell.h"
+#include "gui/ui/BaseViewController.h"
+#include "gui/ui/JXColor.h"
 
 #include <QLabel>
 #include <QScrollArea>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "device/DeviceProfile.h"
-#include "ui/JXBaseViewController.h"
-#include "ui/JXNavigationBar.h"
+#include "core/device/DeviceProfile.h"
+#include "gui/ui/JXBaseViewController.h"
+#include "gui/ui/JXNavigationBar.h"
 
 #include <QApplication>
 #include <QDir>

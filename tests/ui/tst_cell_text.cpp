@@ -3,10 +3,10 @@
 #include "support/ManualClock.h"
 #include "support/WidgetTestSetup.h"
 
-#include "browse/JXFilmCollectionViewCell.h"
-#include "model/FilmObject.h"
-#include "ui/CellText.h"
-#include "ui/JXFontFormat.h"
+#include "core/model/FilmObject.h"
+#include "gui/browse/JXFilmCollectionViewCell.h"
+#include "gui/ui/CellText.h"
+#include "gui/ui/JXFontFormat.h"
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>

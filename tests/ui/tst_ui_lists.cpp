@@ -3,14 +3,14 @@
 #include "support/Settle.h"
 #include "support/WidgetTestSetup.h"
 
-#include "base/DataRoot.h"
-#include "base/LocalizationSystem.h"
-#include "base/UserDefaults.h"
-#include "device/DeviceProfile.h"
-#include "ui/BaseCollectionController.h"
-#include "ui/BaseTableController.h"
-#include "ui/JXColor.h"
-#include "ui/JXFontFormat.h"
+#include "core/base/DataRoot.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/UserDefaults.h"
+#include "core/device/DeviceProfile.h"
+#include "gui/ui/BaseCollectionController.h"
+#include "gui/ui/BaseTableController.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXFontFormat.h"
 
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>

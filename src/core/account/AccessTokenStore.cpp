@@ -1,7 +1,7 @@
-#include "AccessTokenStore.h"
+#include "core/account/AccessTokenStore.h"
 
-#include "base/DataRoot.h"
-#include "base/Logging.h"
+#include "core/base/DataRoot.h"
+#include "core/base/Logging.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
-#include "CommentCoolDown.h"
+#include "core/account/CommentCoolDown.h"
 
-#include "base/Clock.h"
+#include "core/base/Clock.h"
 
 CommentCoolDown &CommentCoolDown::sharedInstance()
 {

@@ -1,12 +1,12 @@
-#include "JXUserObject.h"
+#include "core/account/JXUserObject.h"
 
-#include "AccessTokenStore.h"
-#include "base/AlertPresenter.h"
-#include "base/LocalizationSystem.h"
-#include "base/Logging.h"
-#include "base/NotificationManager.h"
-#include "base/UserDefaults.h"
-#include "model/JsonValue.h"
+#include "core/account/AccessTokenStore.h"
+#include "core/base/AlertPresenter.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/Logging.h"
+#include "core/base/NotificationManager.h"
+#include "core/base/UserDefaults.h"
+#include "core/model/JsonValue.h"
 
 #include <QJsonDocument>
 #include <QMutex>

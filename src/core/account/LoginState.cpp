@@ -1,6 +1,6 @@
-#include "LoginState.h"
+#include "core/account/LoginState.h"
 
-#include "JXUserObject.h"
+#include "core/account/JXUserObject.h"
 
 namespace {
 std::unique_ptr<LoginState> &slot()

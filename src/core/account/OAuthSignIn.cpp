@@ -1,8 +1,8 @@
-#include "OAuthSignIn.h"
+#include "core/account/OAuthSignIn.h"
 
-#include "base/AppConfig.h"
-#include "base/Logging.h"
-#include "net/NetworkPolicy.h"
+#include "core/base/AppConfig.h"
+#include "core/base/Logging.h"
+#include "core/net/NetworkPolicy.h"
 
 #include <QCryptographicHash>
 #include <QHostAddress>

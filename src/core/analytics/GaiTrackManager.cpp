@@ -1,11 +1,11 @@
-#include "GaiTrackManager.h"
+#include "core/analytics/GaiTrackManager.h"
 
-#include "api/JXAPIEngineer.h"
-#include "base/AppConfig.h"
-#include "base/Clock.h"
-#include "base/Logging.h"
-#include "device/DeviceProfile.h"
-#include "net/NetworkPolicy.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/base/AppConfig.h"
+#include "core/base/Clock.h"
+#include "core/base/Logging.h"
+#include "core/device/DeviceProfile.h"
+#include "core/net/NetworkPolicy.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

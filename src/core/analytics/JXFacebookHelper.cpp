@@ -1,8 +1,8 @@
-#include "JXFacebookHelper.h"
+#include "core/analytics/JXFacebookHelper.h"
 
-#include "GaiTrackManager.h"
-#include "base/AppConfig.h"
-#include "base/Logging.h"
+#include "core/analytics/GaiTrackManager.h"
+#include "core/base/AppConfig.h"
+#include "core/base/Logging.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ApiTypes.h"
+#include "core/api/ApiTypes.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,8 +1,8 @@
-#include "JXAPICache.h"
+#include "core/api/JXAPICache.h"
 
-#include "ApiCallbacks.h"
-#include "base/Logging.h"
-#include "store/JXDatabaseHelper.h"
+#include "core/api/ApiCallbacks.h"
+#include "core/base/Logging.h"
+#include "core/store/JXDatabaseHelper.h"
 
 #include <QCoreApplication>
 #include <QMutex>

@@ -1,16 +1,16 @@
-#include "JXAPIEngineer.h"
+#include "core/api/JXAPIEngineer.h"
 
-#include "ApiCallbacks.h"
-#include "account/AccessTokenStore.h"
-#include "base/AppConfig.h"
-#include "base/LocalizationSystem.h"
-#include "base/Logging.h"
-#include "device/DeviceProfile.h"
-#include "device/JXGetIp.h"
-#include "model/JXGetPath.h"
-#include "model/JsonValue.h"
-#include "net/NetworkPolicy.h"
-#include "net/RequestLog.h"
+#include "core/account/AccessTokenStore.h"
+#include "core/api/ApiCallbacks.h"
+#include "core/base/AppConfig.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/Logging.h"
+#include "core/device/DeviceProfile.h"
+#include "core/device/JXGetIp.h"
+#include "core/model/JXGetPath.h"
+#include "core/model/JsonValue.h"
+#include "core/net/NetworkPolicy.h"
+#include "core/net/RequestLog.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

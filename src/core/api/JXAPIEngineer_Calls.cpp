@@ -1,9 +1,8 @@
 // What the call families share: path templates, optional entries, the cache seam.
-#include "JXAPIEngineer.h"
+#include "core/api/JXAPIEngineer.h"
 
-#include "ApiCallbacks.h"
-#include "JXAPICache.h"
-#include "api/JXAPICache.h"
+#include "core/api/ApiCallbacks.h"
+#include "core/api/JXAPICache.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "JXAPIEngineer.h"
+#include "core/api/JXAPIEngineer.h"
 
 void JXAPIEngineer::getListCategoryFilmWithCompleteBlock(JXCompletion complete, JXErrorBlock error)
 {

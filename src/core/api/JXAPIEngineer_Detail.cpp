@@ -1,4 +1,4 @@
-#include "JXAPIEngineer.h"
+#include "core/api/JXAPIEngineer.h"
 
 void JXAPIEngineer::getFilmDetailWithFilmId(const QString &filmId, const QString &userId,
                                             JXCompletion complete, JXErrorBlock error)

@@ -1,7 +1,7 @@
-#include "JXAPIEngineer.h"
+#include "core/api/JXAPIEngineer.h"
 
-#include "ApiCallbacks.h"
-#include "base/Logging.h"
+#include "core/api/ApiCallbacks.h"
+#include "core/base/Logging.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "JXAPIEngineer.h"
+#include "core/api/JXAPIEngineer.h"
 
-#include "ApiCallbacks.h"
+#include "core/api/ApiCallbacks.h"
 
 void JXAPIEngineer::getFilmFromFilmIdWithServer(const QString &filmId, const QString &episodeId,
                                                 const QString &server, int type,

@@ -1,4 +1,4 @@
-#include "JXAPIEngineer.h"
+#include "core/api/JXAPIEngineer.h"
 
 void JXAPIEngineer::getListFavoriteOfUser(const QString &userId, int limit, int start,
                                           JXCompletion complete, JXErrorBlock error)

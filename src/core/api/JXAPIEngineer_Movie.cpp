@@ -1,6 +1,6 @@
-#include "JXAPIEngineer.h"
+#include "core/api/JXAPIEngineer.h"
 
-#include "ApiCallbacks.h"
+#include "core/api/ApiCallbacks.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "JXAPIEngineer.h"
+#include "core/api/JXAPIEngineer.h"
 
 void JXAPIEngineer::getAllEpisode(const QString &filmId, int start, int limit,
                                   JXCompletion complete, JXErrorBlock error)

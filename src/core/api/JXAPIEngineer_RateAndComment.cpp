@@ -1,9 +1,9 @@
-#include "JXAPIEngineer.h"
+#include "core/api/JXAPIEngineer.h"
 
-#include "account/CommentCoolDown.h"
-#include "account/JXUserObject.h"
-#include "base/AlertPresenter.h"
-#include "base/LocalizationSystem.h"
+#include "core/account/CommentCoolDown.h"
+#include "core/account/JXUserObject.h"
+#include "core/base/AlertPresenter.h"
+#include "core/base/LocalizationSystem.h"
 
 namespace {
 // True when the cool-down is on: the alert is shown and nothing may be sent.

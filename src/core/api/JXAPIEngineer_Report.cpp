@@ -1,6 +1,6 @@
-#include "JXAPIEngineer.h"
+#include "core/api/JXAPIEngineer.h"
 
-#include "account/JXUserObject.h"
+#include "core/account/JXUserObject.h"
 
 namespace {
 // A missing value reads "(null)", as the service's report parser expects.

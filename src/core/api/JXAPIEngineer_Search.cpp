@@ -1,4 +1,4 @@
-#include "JXAPIEngineer.h"
+#include "core/api/JXAPIEngineer.h"
 
 void JXAPIEngineer::searchFilmWithKeyword(const QString &keyword, const QString &genre,
                                           const QString &type, qint64 start, qint64 limit,

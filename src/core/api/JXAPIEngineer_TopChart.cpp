@@ -1,4 +1,4 @@
-#include "JXAPIEngineer.h"
+#include "core/api/JXAPIEngineer.h"
 
 void JXAPIEngineer::requestTopChartWithLink(const QString &link, const QString &genreId,
                                             const QString &type, qint64 start, qint64 limit,

@@ -1,6 +1,6 @@
-#include "JXAPIEngineer.h"
+#include "core/api/JXAPIEngineer.h"
 
-#include "base/AlertPresenter.h"
+#include "core/base/AlertPresenter.h"
 
 #include <QJsonObject>
 

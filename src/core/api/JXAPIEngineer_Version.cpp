@@ -1,11 +1,11 @@
-#include "JXAPIEngineer.h"
+#include "core/api/JXAPIEngineer.h"
 
-#include "account/JXUserObject.h"
-#include "base/AlertPresenter.h"
-#include "base/AppConfig.h"
-#include "base/LocalizationSystem.h"
-#include "base/Logging.h"
-#include "model/JsonValue.h"
+#include "core/account/JXUserObject.h"
+#include "core/base/AlertPresenter.h"
+#include "core/base/AppConfig.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/Logging.h"
+#include "core/model/JsonValue.h"
 
 #include <QDesktopServices>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
-#include "JXCommentObject.h"
+#include "core/api/JXCommentObject.h"
 
-#include "JXAPIEngineer.h"
-#include "base/NotificationManager.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/base/NotificationManager.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/BaseObjectData.h"
+#include "core/model/BaseObjectData.h"
 
-#include "ApiTypes.h"
+#include "core/api/ApiTypes.h"
 
 #include <QObject>
 #include <QVariant>

@@ -1,11 +1,11 @@
-#include "AccountSession.h"
+#include "core/application/AccountSession.h"
 
-#include "account/JXUserObject.h"
-#include "analytics/GaiTrackManager.h"
-#include "api/JXAPIEngineer.h"
-#include "base/NotificationManager.h"
-#include "model/JsonValue.h"
-#include "push/HostedInstallation.h"
+#include "core/account/JXUserObject.h"
+#include "core/analytics/GaiTrackManager.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/base/NotificationManager.h"
+#include "core/model/JsonValue.h"
+#include "core/push/HostedInstallation.h"
 
 AccountSession::LoginAnswer AccountSession::readLoginAnswer(const QJsonValue &answer)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/ApiTypes.h"
+#include "core/api/ApiTypes.h"
 
 #include <QJsonObject>
 #include <QVariantMap>

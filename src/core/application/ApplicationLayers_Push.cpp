@@ -1,9 +1,9 @@
-#include "ApplicationLayers.h"
+#include "core/application/ApplicationLayers.h"
 
-#include "push/HostedInstallation.h"
-#include "push/OpenURLHelper.h"
-#include "push/PushDeviceToken.h"
-#include "push/RemoteNotificationObject.h"
+#include "core/push/HostedInstallation.h"
+#include "core/push/OpenURLHelper.h"
+#include "core/push/PushDeviceToken.h"
+#include "core/push/RemoteNotificationObject.h"
 
 #include <QCoreApplication>
 

@@ -1,10 +1,10 @@
-#include "CacheCleaner.h"
+#include "core/application/CacheCleaner.h"
 
-#include "base/DataRoot.h"
-#include "base/Logging.h"
-#include "downloads/DLManager.h"
-#include "model/JXEpisodeObject.h"
-#include "store/JXDatabaseHelper.h"
+#include "core/base/DataRoot.h"
+#include "core/base/Logging.h"
+#include "core/downloads/DLManager.h"
+#include "core/model/JXEpisodeObject.h"
+#include "core/store/JXDatabaseHelper.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "CrashReporter.h"
+#include "core/application/CrashReporter.h"
 
-#include "base/DataRoot.h"
-#include "base/Logging.h"
+#include "core/base/DataRoot.h"
+#include "core/base/Logging.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,7 +1,7 @@
-#include "UpdateNotice.h"
+#include "core/application/UpdateNotice.h"
 
-#include "base/UserDefaults.h"
-#include "model/JsonValue.h"
+#include "core/base/UserDefaults.h"
+#include "core/model/JsonValue.h"
 
 const QString UpdateNotice::kFirstAlertShownKey = QStringLiteral("alert_beta_isshowing");
 

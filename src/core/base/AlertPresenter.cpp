@@ -1,6 +1,6 @@
-#include "AlertPresenter.h"
+#include "core/base/AlertPresenter.h"
 
-#include "Logging.h"
+#include "core/base/Logging.h"
 
 #include <QMutex>
 

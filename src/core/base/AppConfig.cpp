@@ -1,6 +1,6 @@
-#include "AppConfig.h"
+#include "core/base/AppConfig.h"
 
-#include "Logging.h"
+#include "core/base/Logging.h"
 
 #include <QFileInfo>
 #include <QMutex>

@@ -1,4 +1,4 @@
-#include "DataRoot.h"
+#include "core/base/DataRoot.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,8 +1,8 @@
-#include "DownloadPath.h"
+#include "core/base/DownloadPath.h"
 
-#include "DataRoot.h"
-#include "Logging.h"
-#include "SafeId.h"
+#include "core/base/DataRoot.h"
+#include "core/base/Logging.h"
+#include "core/base/SafeId.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "HTMLString.h"
+#include "core/base/HTMLString.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "JXDateFormater.h"
+#include "core/base/JXDateFormater.h"
 
-#include "LocalizationSystem.h"
+#include "core/base/LocalizationSystem.h"
 
 #include <QDateTime>
 #include <QTimeZone>

@@ -1,7 +1,7 @@
-#include "LocalizationSystem.h"
+#include "core/base/LocalizationSystem.h"
 
-#include "Logging.h"
-#include "UserDefaults.h"
+#include "core/base/Logging.h"
+#include "core/base/UserDefaults.h"
 
 #include <QFile>
 #include <QTranslator>

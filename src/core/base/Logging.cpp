@@ -1,4 +1,4 @@
-#include "Logging.h"
+#include "core/base/Logging.h"
 
 Q_LOGGING_CATEGORY(lcApi, "vod.api", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcStore, "vod.store", QtInfoMsg)

@@ -1,4 +1,4 @@
-#include "NotificationCenter.h"
+#include "core/base/NotificationCenter.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "NotificationManager.h"
+#include "core/base/NotificationManager.h"
 
 // Each pair is one line: the names live in one place, in the header.
 #define VOD_NOTIFICATION_PAIR(postMethod, registerMethod, event)                                   \

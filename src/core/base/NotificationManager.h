@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NotificationCenter.h"
+#include "core/base/NotificationCenter.h"
 
 // The names of the in-app events, spelled as the system spells them.
 namespace JXNotification {

@@ -1,4 +1,4 @@
-#include "SafeId.h"
+#include "core/base/SafeId.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "ToastPresenter.h"
+#include "core/base/ToastPresenter.h"
 
-#include "Logging.h"
+#include "core/base/Logging.h"
 
 #include <QMutex>
 

@@ -1,6 +1,6 @@
-#include "UserDefaults.h"
+#include "core/base/UserDefaults.h"
 
-#include "DataRoot.h"
+#include "core/base/DataRoot.h"
 
 #include <QMutex>
 #include <QSettings>

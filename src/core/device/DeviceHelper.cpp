@@ -1,9 +1,9 @@
-#include "DeviceHelper.h"
+#include "core/device/DeviceHelper.h"
 
-#include "DeviceProfile.h"
-#include "Reachability.h"
-#include "base/DataRoot.h"
-#include "base/Logging.h"
+#include "core/base/DataRoot.h"
+#include "core/base/Logging.h"
+#include "core/device/DeviceProfile.h"
+#include "core/device/Reachability.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "DeviceProfile.h"
+#include "core/device/DeviceProfile.h"
 
-#include "JX_Kelpid.h"
+#include "core/device/JX_Kelpid.h"
 
 #include <atomic>
 

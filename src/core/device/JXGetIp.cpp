@@ -1,4 +1,4 @@
-#include "JXGetIp.h"
+#include "core/device/JXGetIp.h"
 
 #include <QNetworkInterface>
 

@@ -1,7 +1,7 @@
-#include "JX_Kelpid.h"
+#include "core/device/JX_Kelpid.h"
 
-#include "base/DataRoot.h"
-#include "base/Logging.h"
+#include "core/base/DataRoot.h"
+#include "core/base/Logging.h"
 
 #include <QFile>
 #include <QMutex>

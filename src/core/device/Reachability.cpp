@@ -1,6 +1,6 @@
-#include "Reachability.h"
+#include "core/device/Reachability.h"
 
-#include "base/Logging.h"
+#include "core/base/Logging.h"
 
 #include <QCoreApplication>
 #include <QMutex>

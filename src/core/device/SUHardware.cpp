@@ -1,4 +1,4 @@
-#include "SUHardware.h"
+#include "core/device/SUHardware.h"
 
 #include <QSysInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppDLHandle.h"
+#include "core/downloads/AppDLHandle.h"
 
 #include <QHash>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
-#include "DownloadTransfer.h"
+#include "core/downloads/DownloadTransfer.h"
 
-#include "base/Logging.h"
-#include "net/NetworkPolicy.h"
+#include "core/base/Logging.h"
+#include "core/net/NetworkPolicy.h"
 
 #include <QFileInfo>
 #include <QNetworkReply>

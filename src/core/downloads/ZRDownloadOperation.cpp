@@ -1,6 +1,6 @@
-#include "ZRDownloadOperation.h"
+#include "core/downloads/ZRDownloadOperation.h"
 
-#include "DownloadTransfer.h"
+#include "core/downloads/DownloadTransfer.h"
 
 #include <QPointer>
 #include <QThread>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseObjectData.h"
+#include "core/model/BaseObjectData.h"
 
 // An item of the home screen's header banner list; its readers use the object.
 class BannerHeaderObject : public BaseObjectData

@@ -1,4 +1,4 @@
-#include "BaseObjectData.h"
+#include "core/model/BaseObjectData.h"
 
 #include <QJsonDocument>
 

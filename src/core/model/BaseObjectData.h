@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JsonValue.h"
+#include "core/model/JsonValue.h"
 
 #include <QList>
 

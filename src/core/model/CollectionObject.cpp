@@ -1,4 +1,4 @@
-#include "CollectionObject.h"
+#include "core/model/CollectionObject.h"
 
 namespace {
 const QString kContents = QStringLiteral("contents");

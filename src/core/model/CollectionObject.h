@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FilmObject.h"
+#include "core/model/FilmObject.h"
 
 // A curated row of the home screen, over a collection object of the discover answer.
 class CollectionObject : public BaseObjectData

@@ -1,6 +1,6 @@
-#include "DetailFilmObject.h"
+#include "core/model/DetailFilmObject.h"
 
-#include "JXGetPath.h"
+#include "core/model/JXGetPath.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseObjectData.h"
-#include "JXEpisodeObject.h"
+#include "core/model/BaseObjectData.h"
+#include "core/model/JXEpisodeObject.h"
 
 #include <functional>
 

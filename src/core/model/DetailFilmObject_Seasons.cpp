@@ -1,9 +1,9 @@
 // The seasons of a film and where the user stopped.
-#include "DetailFilmObject.h"
+#include "core/model/DetailFilmObject.h"
 
-#include "JXEpisodeObject.h"
-#include "JXMyRecentObject.h"
-#include "base/Logging.h"
+#include "core/base/Logging.h"
+#include "core/model/JXEpisodeObject.h"
+#include "core/model/JXMyRecentObject.h"
 
 #include <algorithm>
 

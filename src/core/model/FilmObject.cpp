@@ -1,4 +1,4 @@
-#include "FilmObject.h"
+#include "core/model/FilmObject.h"
 
 std::optional<QString> FilmObject::getFilmID() const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseObjectData.h"
+#include "core/model/BaseObjectData.h"
 
 // A film of a grid or row, over a film object of a list answer.
 class FilmObject : public BaseObjectData

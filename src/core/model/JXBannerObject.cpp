@@ -1,6 +1,6 @@
-#include "JXBannerObject.h"
+#include "core/model/JXBannerObject.h"
 
-#include "JsonValue.h"
+#include "core/model/JsonValue.h"
 
 JXBannerObject JXBannerObject::bannerFromObject(const QJsonValue &banner)
 {

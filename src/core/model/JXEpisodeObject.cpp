@@ -1,6 +1,6 @@
-#include "JXEpisodeObject.h"
+#include "core/model/JXEpisodeObject.h"
 
-#include "JsonValue.h"
+#include "core/model/JsonValue.h"
 
 std::optional<RecordList<JXEpisodeObject>>
 JXEpisodeObject::createListDataFromListDict(const QJsonValue &list, const StoredEpisode &stored)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseObjectData.h"
-#include "StoreRows.h"
+#include "core/model/BaseObjectData.h"
+#include "core/model/StoreRows.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
-#include "JXGetPath.h"
+#include "core/model/JXGetPath.h"
 
-#include "FilmObject.h"
-#include "base/DataRoot.h"
-#include "base/LocalizationSystem.h"
-#include "device/DeviceProfile.h"
+#include "core/base/DataRoot.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/device/DeviceProfile.h"
+#include "core/model/FilmObject.h"
 
 #include <QDir>
 

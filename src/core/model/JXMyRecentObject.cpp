@@ -1,4 +1,4 @@
-#include "JXMyRecentObject.h"
+#include "core/model/JXMyRecentObject.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "JsonValue.h"
+#include "core/model/JsonValue.h"
 
 #include <QJsonDocument>
 #include <QLocale>

@@ -1,6 +1,6 @@
-#include "LinkDownloadObject.h"
+#include "core/model/LinkDownloadObject.h"
 
-#include "base/DownloadPath.h"
+#include "core/base/DownloadPath.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseObjectData.h"
+#include "core/model/BaseObjectData.h"
 
 #include <QMap>
 

@@ -1,8 +1,8 @@
-#include "NetworkPolicy.h"
+#include "core/net/NetworkPolicy.h"
 
-#include "RequestLog.h"
-#include "base/AppConfig.h"
-#include "base/Logging.h"
+#include "core/base/AppConfig.h"
+#include "core/base/Logging.h"
+#include "core/net/RequestLog.h"
 
 #include <QCoreApplication>
 #include <QNetworkReply>

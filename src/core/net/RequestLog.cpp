@@ -1,7 +1,7 @@
-#include "RequestLog.h"
+#include "core/net/RequestLog.h"
 
-#include "base/Logging.h"
-#include "model/JsonValue.h"
+#include "core/base/Logging.h"
+#include "core/model/JsonValue.h"
 
 #include <QUrlQuery>
 

@@ -1,8 +1,8 @@
-#include "CloudPageParser.h"
+#include "core/player/CloudPageParser.h"
 
-#include "PlayerFetch.h"
-#include "device/DeviceHelper.h"
-#include "model/LinkDownloadObject.h"
+#include "core/device/DeviceHelper.h"
+#include "core/model/LinkDownloadObject.h"
+#include "core/player/PlayerFetch.h"
 
 QMap<QString, QString> CloudPageParser::parse(const QString &html)
 {

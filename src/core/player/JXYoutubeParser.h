@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/JXYoutubeObject.h"
+#include "core/model/JXYoutubeObject.h"
 
 #include <QString>
 #include <QStringList>

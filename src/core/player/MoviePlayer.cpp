@@ -1,4 +1,4 @@
-#include "MoviePlayer.h"
+#include "core/player/MoviePlayer.h"
 
 QString MoviePlayerError::kindName(Kind kind)
 {

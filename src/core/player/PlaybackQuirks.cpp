@@ -1,7 +1,7 @@
-#include "PlaybackQuirks.h"
+#include "core/player/PlaybackQuirks.h"
 
-#include "base/Clock.h"
-#include "base/Logging.h"
+#include "core/base/Clock.h"
+#include "core/base/Logging.h"
 
 PlaybackQuirks::PlaybackQuirks(Host &host, Clock &clock)
     : m_host(host)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MoviePlayer.h"
+#include "core/player/MoviePlayer.h"
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
-#include "PlayerFetch.h"
+#include "core/player/PlayerFetch.h"
 
-#include "net/NetworkPolicy.h"
+#include "core/net/NetworkPolicy.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>

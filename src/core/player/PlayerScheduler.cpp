@@ -1,6 +1,6 @@
-#include "PlayerScheduler.h"
+#include "core/player/PlayerScheduler.h"
 
-#include "base/Clock.h"
+#include "core/base/Clock.h"
 
 void PlayerScheduler::start(const QString &name, int intervalMs, bool repeats,
                             std::function<void()> fire)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "MoviePlayer.h"
-#include "PlayerScheduler.h"
-#include "WatchPositionSaver.h"
-#include "model/StoreRows.h"
+#include "core/model/StoreRows.h"
+#include "core/player/MoviePlayer.h"
+#include "core/player/PlayerScheduler.h"
+#include "core/player/WatchPositionSaver.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,17 +1,17 @@
 // How the session follows the movie player: events, the playback clock, stall
 // recovery, the dead-link check and playback errors.
-#include "PlayerSession.h"
+#include "core/player/PlayerSession.h"
 
-#include "PlayerFetch.h"
-#include "api/JXAPIEngineer.h"
-#include "base/AlertPresenter.h"
-#include "base/LocalizationSystem.h"
-#include "base/Logging.h"
-#include "base/ToastPresenter.h"
-#include "device/DeviceHelper.h"
-#include "model/DetailFilmObject.h"
-#include "model/JXGetPath.h"
-#include "model/LinkDownloadObject.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/base/AlertPresenter.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/Logging.h"
+#include "core/base/ToastPresenter.h"
+#include "core/device/DeviceHelper.h"
+#include "core/model/DetailFilmObject.h"
+#include "core/model/JXGetPath.h"
+#include "core/model/LinkDownloadObject.h"
+#include "core/player/PlayerFetch.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "QtMoviePlayer.h"
+#include "core/player/QtMoviePlayer.h"
 
-#include "VideoFrameImage.h"
-#include "base/Clock.h"
-#include "base/Logging.h"
+#include "core/base/Clock.h"
+#include "core/base/Logging.h"
+#include "core/player/VideoFrameImage.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>

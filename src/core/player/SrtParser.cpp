@@ -1,4 +1,4 @@
-#include "SrtParser.h"
+#include "core/player/SrtParser.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "SubtitleDisplay.h"
+#include "core/player/SubtitleDisplay.h"
 
-#include "MoviePlayer.h"
-#include "PlayerScheduler.h"
+#include "core/player/MoviePlayer.h"
+#include "core/player/PlayerScheduler.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SubtitleTrack.h"
+#include "core/player/SubtitleTrack.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,11 +1,11 @@
-#include "SubtitleFiles.h"
+#include "core/player/SubtitleFiles.h"
 
-#include "PlayerFetch.h"
-#include "base/DownloadPath.h"
-#include "base/Logging.h"
-#include "device/DeviceHelper.h"
-#include "downloads/DLManager.h"
-#include "store/JXDatabaseHelper.h"
+#include "core/base/DownloadPath.h"
+#include "core/base/Logging.h"
+#include "core/device/DeviceHelper.h"
+#include "core/downloads/DLManager.h"
+#include "core/player/PlayerFetch.h"
+#include "core/store/JXDatabaseHelper.h"
 
 #include <QDir>
 #include <QFileInfo>

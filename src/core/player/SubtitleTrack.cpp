@@ -1,4 +1,4 @@
-#include "SubtitleTrack.h"
+#include "core/player/SubtitleTrack.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SrtParser.h"
+#include "core/player/SrtParser.h"
 
 #include <QList>
 #include <QVector>

@@ -1,4 +1,4 @@
-#include "VideoFrameFeed.h"
+#include "core/player/VideoFrameFeed.h"
 
 #include <QCoreApplication>
 #include <QMutex>

@@ -1,4 +1,4 @@
-#include "VideoFrameImage.h"
+#include "core/player/VideoFrameImage.h"
 
 #include <QList>
 #include <QVideoFrame>

@@ -1,16 +1,16 @@
-#include "WatchPositionSaver.h"
+#include "core/player/WatchPositionSaver.h"
 
-#include "account/JXUserObject.h"
-#include "api/JXAPIEngineer.h"
-#include "base/DataRoot.h"
-#include "base/DownloadPath.h"
-#include "base/Logging.h"
-#include "base/NotificationManager.h"
-#include "downloads/DLManager.h"
-#include "model/DetailFilmObject.h"
-#include "model/JXEpisodeObject.h"
-#include "model/JXMyRecentObject.h"
-#include "store/JXDatabaseHelper.h"
+#include "core/account/JXUserObject.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/base/DataRoot.h"
+#include "core/base/DownloadPath.h"
+#include "core/base/Logging.h"
+#include "core/base/NotificationManager.h"
+#include "core/downloads/DLManager.h"
+#include "core/model/DetailFilmObject.h"
+#include "core/model/JXEpisodeObject.h"
+#include "core/model/JXMyRecentObject.h"
+#include "core/store/JXDatabaseHelper.h"
 
 #include <QDateTime>
 #include <QDir>

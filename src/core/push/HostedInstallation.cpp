@@ -1,12 +1,12 @@
-#include "HostedInstallation.h"
+#include "core/push/HostedInstallation.h"
 
-#include "account/LoginState.h"
-#include "api/JXAPIEngineer.h"
-#include "base/AppConfig.h"
-#include "base/DataRoot.h"
-#include "base/Logging.h"
-#include "device/DeviceProfile.h"
-#include "net/NetworkPolicy.h"
+#include "core/account/LoginState.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/base/AppConfig.h"
+#include "core/base/DataRoot.h"
+#include "core/base/Logging.h"
+#include "core/device/DeviceProfile.h"
+#include "core/net/NetworkPolicy.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "OpenURLHelper.h"
+#include "core/push/OpenURLHelper.h"
 
-#include "RemoteNotificationObject.h"
-#include "base/Logging.h"
-#include "base/SafeId.h"
+#include "core/base/Logging.h"
+#include "core/base/SafeId.h"
+#include "core/push/RemoteNotificationObject.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,9 +1,9 @@
-#include "PushInbox.h"
+#include "core/push/PushInbox.h"
 
-#include "OpenURLHelper.h"
-#include "RemoteNotificationObject.h"
-#include "base/DataRoot.h"
-#include "base/Logging.h"
+#include "core/base/DataRoot.h"
+#include "core/base/Logging.h"
+#include "core/push/OpenURLHelper.h"
+#include "core/push/RemoteNotificationObject.h"
 
 #include <QCryptographicHash>
 #include <QDir>

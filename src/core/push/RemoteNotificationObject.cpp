@@ -1,4 +1,4 @@
-#include "RemoteNotificationObject.h"
+#include "core/push/RemoteNotificationObject.h"
 
 #include <QJsonArray>
 

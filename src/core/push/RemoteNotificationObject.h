@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/BaseObjectData.h"
+#include "core/model/BaseObjectData.h"
 
 #include <QStringList>
 #include <QVariantMap>

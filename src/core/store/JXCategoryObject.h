@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/StoreRows.h"
+#include "core/model/StoreRows.h"
 
 // A genre of the cached genre list.
 struct JXCategoryObject

@@ -1,7 +1,7 @@
-#include "JXConvertObjectHelper.h"
+#include "core/store/JXConvertObjectHelper.h"
 
-#include "JXMyFavoriteObject.h"
-#include "model/JXMyRecentObject.h"
+#include "core/model/JXMyRecentObject.h"
+#include "core/store/JXMyFavoriteObject.h"
 
 QVariantMap JXConvertObjectHelper::convertMyRecentObjectToDictionary(const JXMyRecentObject &recent)
 {

@@ -1,9 +1,9 @@
 // The store's connection per thread, its schema and the statement helpers.
-#include "JXDatabaseHelper.h"
+#include "core/store/JXDatabaseHelper.h"
 
-#include "StoreSql.h"
-#include "base/DataRoot.h"
-#include "base/Logging.h"
+#include "core/base/DataRoot.h"
+#include "core/base/Logging.h"
+#include "core/store/StoreSql.h"
 
 #include <QAtomicInteger>
 #include <QSqlError>

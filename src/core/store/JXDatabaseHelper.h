@@ -1,9 +1,9 @@
 #pragma once
 
-#include "JXCategoryObject.h"
-#include "JXFilmObject.h"
-#include "JXMyFavoriteObject.h"
-#include "model/StoreRows.h"
+#include "core/model/StoreRows.h"
+#include "core/store/JXCategoryObject.h"
+#include "core/store/JXFilmObject.h"
+#include "core/store/JXMyFavoriteObject.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-#include "model/BaseObjectData.h"
+#include "core/model/BaseObjectData.h"
 
 class DetailFilmObject;
 class JXEpisodeObject;

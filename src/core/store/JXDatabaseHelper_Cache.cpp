@@ -1,8 +1,8 @@
 // The rows of the response cache (AppCacheData).
-#include "JXDatabaseHelper.h"
+#include "core/store/JXDatabaseHelper.h"
 
-#include "StoreSql.h"
-#include "base/Logging.h"
+#include "core/base/Logging.h"
+#include "core/store/StoreSql.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -1,12 +1,12 @@
 // Films, episodes and their download state; the launch reset and the logout wipe.
-#include "JXDatabaseHelper.h"
+#include "core/store/JXDatabaseHelper.h"
 
-#include "StoreSql.h"
-#include "base/DataRoot.h"
-#include "base/DownloadPath.h"
-#include "base/Logging.h"
-#include "device/DeviceHelper.h"
-#include "model/JsonValue.h"
+#include "core/base/DataRoot.h"
+#include "core/base/DownloadPath.h"
+#include "core/base/Logging.h"
+#include "core/device/DeviceHelper.h"
+#include "core/model/JsonValue.h"
+#include "core/store/StoreSql.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 // Recently watched films, one row per film.
-#include "JXDatabaseHelper.h"
+#include "core/store/JXDatabaseHelper.h"
 
-#include "StoreSql.h"
-#include "base/Logging.h"
+#include "core/base/Logging.h"
+#include "core/store/StoreSql.h"
 
 #include <QStringList>
 

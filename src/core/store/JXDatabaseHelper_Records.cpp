@@ -1,9 +1,9 @@
 // The store operations that take and give records, over the row operations.
-#include "JXDatabaseHelper.h"
+#include "core/store/JXDatabaseHelper.h"
 
-#include "model/DetailFilmObject.h"
-#include "model/JXEpisodeObject.h"
-#include "model/JXMyRecentObject.h"
+#include "core/model/DetailFilmObject.h"
+#include "core/model/JXEpisodeObject.h"
+#include "core/model/JXMyRecentObject.h"
 
 #include <QJsonObject>
 

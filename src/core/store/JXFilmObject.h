@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/StoreRows.h"
+#include "core/model/StoreRows.h"
 
 // A film as stored on the device: the summary an episode row hangs under.
 struct JXFilmObject

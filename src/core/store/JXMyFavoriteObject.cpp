@@ -1,7 +1,7 @@
-#include "JXMyFavoriteObject.h"
+#include "core/store/JXMyFavoriteObject.h"
 
-#include "device/DeviceHelper.h"
-#include "model/JsonValue.h"
+#include "core/device/DeviceHelper.h"
+#include "core/model/JsonValue.h"
 
 JXMyFavoriteObject JXMyFavoriteObject::myFavoriteObjectFromObject(const QJsonObject &object)
 {

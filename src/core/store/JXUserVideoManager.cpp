@@ -1,9 +1,9 @@
-#include "JXUserVideoManager.h"
+#include "core/store/JXUserVideoManager.h"
 
-#include "JXDatabaseHelper.h"
-#include "base/DataRoot.h"
-#include "base/DownloadPath.h"
-#include "base/Logging.h"
+#include "core/base/DataRoot.h"
+#include "core/base/DownloadPath.h"
+#include "core/base/Logging.h"
+#include "core/store/JXDatabaseHelper.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "JXMyFavoriteObject.h"
-#include "model/JXMyRecentObject.h"
+#include "core/model/JXMyRecentObject.h"
+#include "core/store/JXMyFavoriteObject.h"
 
 #include <QList>
 

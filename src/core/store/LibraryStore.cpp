@@ -1,7 +1,7 @@
-#include "LibraryStore.h"
+#include "core/store/LibraryStore.h"
 
-#include "JXDatabaseHelper.h"
-#include "StoreSql.h"
+#include "core/store/JXDatabaseHelper.h"
+#include "core/store/StoreSql.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "JXMyFavoriteObject.h"
-#include "model/StoreRows.h"
+#include "core/model/StoreRows.h"
+#include "core/store/JXMyFavoriteObject.h"
 
 #include <QList>
 

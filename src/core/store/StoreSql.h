@@ -3,7 +3,7 @@
 // Shared by the JXDatabaseHelper_*.cpp files: statements on this thread's connection,
 // bound values, logged failures and write transactions.
 
-#include "model/StoreRows.h"
+#include "core/model/StoreRows.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

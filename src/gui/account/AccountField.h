@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/JXColor.h"
-#include "ui/JXFontFormat.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXFontFormat.h"
 
 #include <QLineEdit>
 

@@ -1,10 +1,10 @@
-#include "AlertLoadingLogin.h"
+#include "gui/account/AlertLoadingLogin.h"
 
-#include "base/LocalizationSystem.h"
-#include "ui/JXActivityIndicatorView.h"
-#include "ui/JXBorder.h"
-#include "ui/JXPopUpInfo.h"
-#include "ui/JXWindowController.h"
+#include "core/base/LocalizationSystem.h"
+#include "gui/ui/JXActivityIndicatorView.h"
+#include "gui/ui/JXBorder.h"
+#include "gui/ui/JXPopUpInfo.h"
+#include "gui/ui/JXWindowController.h"
 
 #include <QPainter>
 #include <QPointer>

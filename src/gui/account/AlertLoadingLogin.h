@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/JXWindowOverlay.h"
+#include "gui/ui/JXWindowOverlay.h"
 
 class JXActivityIndicatorView;
 

@@ -1,13 +1,13 @@
-#include "FeedbackViewController.h"
+#include "gui/account/FeedbackViewController.h"
 
-#include "AccountRows.h"
-#include "account/JXUserObject.h"
-#include "base/AppConfig.h"
-#include "base/LocalizationSystem.h"
-#include "device/DeviceHelper.h"
-#include "device/SUHardware.h"
-#include "ui/JXAlertView.h"
-#include "ui/JXColor.h"
+#include "core/account/JXUserObject.h"
+#include "core/base/AppConfig.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/device/DeviceHelper.h"
+#include "core/device/SUHardware.h"
+#include "gui/account/AccountRows.h"
+#include "gui/ui/JXAlertView.h"
+#include "gui/ui/JXColor.h"
 
 #include <QDesktopServices>
 #include <QLabel>

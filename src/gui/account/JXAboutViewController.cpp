@@ -1,11 +1,11 @@
-#include "JXAboutViewController.h"
+#include "gui/account/JXAboutViewController.h"
 
-#include "AccountRows.h"
-#include "account/JXUserObject.h"
-#include "api/JXAPIEngineer.h"
-#include "base/LocalizationSystem.h"
-#include "net/NetworkPolicy.h"
-#include "ui/JXNavigationBar.h"
+#include "core/account/JXUserObject.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/net/NetworkPolicy.h"
+#include "gui/account/AccountRows.h"
+#include "gui/ui/JXNavigationBar.h"
 
 #include <QLabel>
 #include <QNetworkAccessManager>

@@ -1,12 +1,12 @@
-#include "JXBankViewController.h"
+#include "gui/account/JXBankViewController.h"
 
-#include "AccountRows.h"
-#include "base/LocalizationSystem.h"
-#include "base/NotificationManager.h"
-#include "device/DeviceHelper.h"
-#include "ui/JXColor.h"
-#include "ui/JXFontFormat.h"
-#include "ui/JXNavigationBar.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/NotificationManager.h"
+#include "core/device/DeviceHelper.h"
+#include "gui/account/AccountRows.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXFontFormat.h"
+#include "gui/ui/JXNavigationBar.h"
 
 #include <QGridLayout>
 #include <QLabel>

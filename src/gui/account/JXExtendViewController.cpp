@@ -1,13 +1,13 @@
-#include "JXExtendViewController.h"
+#include "gui/account/JXExtendViewController.h"
 
-#include "AccountRows.h"
-#include "account/JXUserObject.h"
-#include "api/JXAPIEngineer.h"
-#include "app/JXShowLoginViewHelper.h"
-#include "base/LocalizationSystem.h"
-#include "base/NotificationManager.h"
-#include "model/JsonValue.h"
-#include "ui/JXNavigationBar.h"
+#include "core/account/JXUserObject.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/NotificationManager.h"
+#include "core/model/JsonValue.h"
+#include "gui/account/AccountRows.h"
+#include "gui/app/JXShowLoginViewHelper.h"
+#include "gui/ui/JXNavigationBar.h"
 
 #include <QJsonArray>
 #include <QPointer>

@@ -1,12 +1,12 @@
-#include "JXHistoryViewController.h"
+#include "gui/account/JXHistoryViewController.h"
 
-#include "AccountRows.h"
-#include "account/JXUserObject.h"
-#include "api/JXAPIEngineer.h"
-#include "base/JXDateFormater.h"
-#include "base/LocalizationSystem.h"
-#include "model/JsonValue.h"
-#include "ui/JXNavigationBar.h"
+#include "core/account/JXUserObject.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/base/JXDateFormater.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/model/JsonValue.h"
+#include "gui/account/AccountRows.h"
+#include "gui/ui/JXNavigationBar.h"
 
 #include <QJsonObject>
 #include <QLabel>

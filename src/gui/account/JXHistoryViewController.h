@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/JXBaseViewController.h"
+#include "gui/ui/JXBaseViewController.h"
 
 #include <QJsonArray>
 

@@ -1,14 +1,14 @@
-#include "JXSettingViewController.h"
+#include "gui/account/JXSettingViewController.h"
 
-#include "AccountRows.h"
-#include "FeedbackViewController.h"
-#include "application/CacheCleaner.h"
-#include "base/LocalizationSystem.h"
-#include "base/NotificationManager.h"
-#include "base/UserDefaults.h"
-#include "ui/JXAlertView.h"
-#include "ui/JXNavigationBar.h"
-#include "ui/JXPopUpInfo.h"
+#include "core/application/CacheCleaner.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/NotificationManager.h"
+#include "core/base/UserDefaults.h"
+#include "gui/account/AccountRows.h"
+#include "gui/account/FeedbackViewController.h"
+#include "gui/ui/JXAlertView.h"
+#include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/JXPopUpInfo.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "JXUserInfoHeader.h"
+#include "gui/account/JXUserInfoHeader.h"
 
-#include "ui/JXFontFormat.h"
+#include "gui/ui/JXFontFormat.h"
 
 #include <QGraphicsBlurEffect>
 #include <QGraphicsPixmapItem>

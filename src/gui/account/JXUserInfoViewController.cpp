@@ -1,14 +1,14 @@
-#include "JXUserInfoViewController.h"
+#include "gui/account/JXUserInfoViewController.h"
 
-#include "JXUserInfoHeader.h"
-#include "account/JXUserObject.h"
-#include "app/AppDelegate.h"
-#include "app/JXTabarViewController.h"
-#include "base/LocalizationSystem.h"
-#include "device/DeviceHelper.h"
-#include "ui/JXColor.h"
-#include "ui/JXImage.h"
-#include "ui/JXNavigationBar.h"
+#include "core/account/JXUserObject.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/device/DeviceHelper.h"
+#include "gui/account/JXUserInfoHeader.h"
+#include "gui/app/AppDelegate.h"
+#include "gui/app/JXTabarViewController.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXImage.h"
+#include "gui/ui/JXNavigationBar.h"
 
 #include <QHeaderView>
 #include <QLabel>

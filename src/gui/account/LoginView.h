@@ -1,9 +1,9 @@
 #pragma once
 
-#include "account/OAuthSignIn.h"
-#include "application/AccountSession.h"
+#include "core/account/OAuthSignIn.h"
+#include "core/application/AccountSession.h"
 
-#include "ui/JXWindowOverlay.h"
+#include "gui/ui/JXWindowOverlay.h"
 
 #include <QPointer>
 

@@ -1,14 +1,14 @@
-#include "MoreController.h"
+#include "gui/account/MoreController.h"
 
-#include "AccountRows.h"
+#include "gui/account/AccountRows.h"
 
-#include "account/JXUserObject.h"
-#include "app/JXShowLoginViewHelper.h"
-#include "base/LocalizationSystem.h"
-#include "device/DeviceHelper.h"
-#include "ui/BaseCollectionView.h"
-#include "ui/JXColor.h"
-#include "ui/JXFontFormat.h"
+#include "core/account/JXUserObject.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/device/DeviceHelper.h"
+#include "gui/app/JXShowLoginViewHelper.h"
+#include "gui/ui/BaseCollectionView.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXFontFormat.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/BaseCollectionController.h"
+#include "gui/ui/BaseCollectionController.h"
 
 #include <functional>
 

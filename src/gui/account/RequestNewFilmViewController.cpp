@@ -1,10 +1,10 @@
-#include "RequestNewFilmViewController.h"
+#include "gui/account/RequestNewFilmViewController.h"
 
-#include "AccountRows.h"
-#include "api/JXAPIEngineer.h"
-#include "base/LocalizationSystem.h"
-#include "device/DeviceHelper.h"
-#include "ui/JXAlertView.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/device/DeviceHelper.h"
+#include "gui/account/AccountRows.h"
+#include "gui/ui/JXAlertView.h"
 
 #include <QJsonObject>
 #include <QLineEdit>

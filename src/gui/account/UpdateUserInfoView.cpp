@@ -1,18 +1,18 @@
-#include "UpdateUserInfoView.h"
+#include "gui/account/UpdateUserInfoView.h"
 
-#include "AccountField.h"
+#include "gui/account/AccountField.h"
 
-#include "account/JXUserObject.h"
-#include "application/AccountSession.h"
-#include "base/LocalizationSystem.h"
-#include "base/NotificationManager.h"
-#include "ui/ImageLoader.h"
-#include "ui/JXAlertView.h"
-#include "ui/JXBorder.h"
-#include "ui/JXColor.h"
-#include "ui/JXFontFormat.h"
-#include "ui/JXImage.h"
-#include "ui/JXWindowController.h"
+#include "core/account/JXUserObject.h"
+#include "core/application/AccountSession.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/NotificationManager.h"
+#include "gui/ui/ImageLoader.h"
+#include "gui/ui/JXAlertView.h"
+#include "gui/ui/JXBorder.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXFontFormat.h"
+#include "gui/ui/JXImage.h"
+#include "gui/ui/JXWindowController.h"
 
 #include <QKeyEvent>
 #include <QLabel>

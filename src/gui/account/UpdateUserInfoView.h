@@ -1,8 +1,8 @@
 #pragma once
 
-#include "api/JXAPIEngineer.h"
+#include "core/api/JXAPIEngineer.h"
 
-#include "ui/JXWindowOverlay.h"
+#include "gui/ui/JXWindowOverlay.h"
 
 #include <functional>
 

@@ -1,13 +1,13 @@
-#include "AppDelegate.h"
+#include "gui/app/AppDelegate.h"
 
-#include "AppWindow.h"
-#include "application/ApplicationLayers.h"
-#include "detail/JXFilmDetailViewController.h"
-#include "device/DeviceHelper.h"
-#include "push/OpenURLHelper.h"
-#include "push/PushInbox.h"
-#include "push/RemoteNotificationObject.h"
-#include "ui/JXCustomPopoverViewController.h"
+#include "core/application/ApplicationLayers.h"
+#include "core/device/DeviceHelper.h"
+#include "core/push/OpenURLHelper.h"
+#include "core/push/PushInbox.h"
+#include "core/push/RemoteNotificationObject.h"
+#include "gui/app/AppWindow.h"
+#include "gui/detail/JXFilmDetailViewController.h"
+#include "gui/ui/JXCustomPopoverViewController.h"
 
 void AppDelegate::startPushInbox()
 {

@@ -1,7 +1,7 @@
-#include "AppWindow.h"
+#include "gui/app/AppWindow.h"
 
-#include "device/DeviceProfile.h"
-#include "ui/JXColor.h"
+#include "core/device/DeviceProfile.h"
+#include "gui/ui/JXColor.h"
 
 #include <QShortcut>
 

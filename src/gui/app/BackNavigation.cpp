@@ -1,8 +1,8 @@
-#include "BackNavigation.h"
+#include "gui/app/BackNavigation.h"
 
-#include "BaseNavigationController.h"
-#include "ui/JXAlertView.h"
-#include "ui/JXCustomPopoverViewController.h"
+#include "gui/app/BaseNavigationController.h"
+#include "gui/ui/JXAlertView.h"
+#include "gui/ui/JXCustomPopoverViewController.h"
 
 #include <QApplication>
 #include <QKeyEvent>

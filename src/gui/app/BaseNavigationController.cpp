@@ -1,7 +1,7 @@
-#include "BaseNavigationController.h"
+#include "gui/app/BaseNavigationController.h"
 
-#include "BackNavigation.h"
-#include "base/Clock.h"
+#include "core/base/Clock.h"
+#include "gui/app/BackNavigation.h"
 
 #include <QEasingCurve>
 #include <QParallelAnimationGroup>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "application/UpdateNotice.h"
-#include "ui/BaseViewController.h"
+#include "core/application/UpdateNotice.h"
+#include "gui/ui/BaseViewController.h"
 
 #include <QJsonObject>
 #include <QPixmap>

@@ -1,8 +1,8 @@
-#include "JXShowLoginViewHelper.h"
+#include "gui/app/JXShowLoginViewHelper.h"
 
-#include "account/LoginView.h"
-#include "base/LocalizationSystem.h"
-#include "ui/JXAlertView.h"
+#include "core/base/LocalizationSystem.h"
+#include "gui/account/LoginView.h"
+#include "gui/ui/JXAlertView.h"
 
 JXShowLoginViewHelper &JXShowLoginViewHelper::shareInstance()
 {

@@ -1,13 +1,13 @@
-#include "JXTabBarView.h"
+#include "gui/app/JXTabBarView.h"
 
-#include "BaseNavigationController.h"
-#include "JXTabarViewController.h"
-#include "account/LoginState.h"
-#include "base/LocalizationSystem.h"
-#include "device/DeviceHelper.h"
-#include "ui/JXColor.h"
-#include "ui/JXFontFormat.h"
-#include "ui/JXImage.h"
+#include "core/account/LoginState.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/device/DeviceHelper.h"
+#include "gui/app/BaseNavigationController.h"
+#include "gui/app/JXTabarViewController.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXFontFormat.h"
+#include "gui/ui/JXImage.h"
 
 #include <QFontMetricsF>
 #include <QLabel>

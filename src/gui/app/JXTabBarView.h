@@ -1,7 +1,7 @@
 #pragma once
 
-#include "JXTabarViewController.h"
-#include "ui/JXBaseView.h"
+#include "gui/app/JXTabarViewController.h"
+#include "gui/ui/JXBaseView.h"
 
 #include <QAbstractButton>
 #include <QPointer>

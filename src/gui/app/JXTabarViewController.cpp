@@ -1,14 +1,14 @@
-#include "JXTabarViewController.h"
+#include "gui/app/JXTabarViewController.h"
 
-#include "BaseNavigationController.h"
-#include "JXShowLoginViewHelper.h"
-#include "JXTabBarView.h"
-#include "PlaceholderTabViewController.h"
-#include "account/JXMoreViewController.h"
-#include "base/NotificationManager.h"
-#include "base/UserDefaults.h"
-#include "device/DeviceHelper.h"
-#include "downloads/JXLibraryViewController.h"
+#include "core/base/NotificationManager.h"
+#include "core/base/UserDefaults.h"
+#include "core/device/DeviceHelper.h"
+#include "gui/account/JXMoreViewController.h"
+#include "gui/app/BaseNavigationController.h"
+#include "gui/app/JXShowLoginViewHelper.h"
+#include "gui/app/JXTabBarView.h"
+#include "gui/app/PlaceholderTabViewController.h"
+#include "gui/downloads/JXLibraryViewController.h"
 
 #include <QApplication>
 #include <QResizeEvent>

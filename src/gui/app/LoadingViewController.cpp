@@ -1,10 +1,10 @@
-#include "LoadingViewController.h"
+#include "gui/app/LoadingViewController.h"
 
-#include "base/Clock.h"
-#include "device/DeviceHelper.h"
-#include "ui/JXActivityIndicatorView.h"
-#include "ui/JXColor.h"
-#include "ui/JXImage.h"
+#include "core/base/Clock.h"
+#include "core/device/DeviceHelper.h"
+#include "gui/ui/JXActivityIndicatorView.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXImage.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>

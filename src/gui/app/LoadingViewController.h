@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/BaseViewController.h"
+#include "gui/ui/BaseViewController.h"
 
 #include <QPixmap>
 

@@ -1,11 +1,11 @@
-#include "PlaceholderTabViewController.h"
+#include "gui/app/PlaceholderTabViewController.h"
 
-#include "JXTabBarView.h"
-#include "base/LocalizationSystem.h"
-#include "base/NotificationManager.h"
-#include "device/DeviceHelper.h"
-#include "ui/JXColor.h"
-#include "ui/JXFontFormat.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/NotificationManager.h"
+#include "core/device/DeviceHelper.h"
+#include "gui/app/JXTabBarView.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXFontFormat.h"
 
 #include <QLabel>
 #include <QLinearGradient>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/BaseViewController.h"
-#include "ui/JXSegmentView.h"
+#include "gui/ui/BaseViewController.h"
+#include "gui/ui/JXSegmentView.h"
 
 class JXSegmentView;
 class QLabel;

@@ -1,11 +1,11 @@
-#include "BrowseHelper.h"
+#include "gui/browse/BrowseHelper.h"
 
-#include "JXCategoryDetailViewController.h"
+#include "gui/browse/JXCategoryDetailViewController.h"
 
-#include "app/AppDelegate.h"
-#include "app/BaseNavigationController.h"
-#include "device/DeviceProfile.h"
-#include "ui/JXCustomPopoverViewController.h"
+#include "core/device/DeviceProfile.h"
+#include "gui/app/AppDelegate.h"
+#include "gui/app/BaseNavigationController.h"
+#include "gui/ui/JXCustomPopoverViewController.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

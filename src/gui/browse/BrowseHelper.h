@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/CollectionObject.h"
-#include "model/FilmObject.h"
-#include "model/JXBannerObject.h"
+#include "core/model/CollectionObject.h"
+#include "core/model/FilmObject.h"
+#include "core/model/JXBannerObject.h"
 
 #include <QJsonValue>
 #include <QList>

@@ -1,13 +1,13 @@
-#include "BrowseScreens.h"
+#include "gui/browse/BrowseScreens.h"
 
-#include "JXCategoryFilmView.h"
-#include "JXFeatureViewController.h"
-#include "JXMovieViewController.h"
-#include "JXSearchViewController.h"
-#include "SuggestSearchView.h"
+#include "gui/browse/JXCategoryFilmView.h"
+#include "gui/browse/JXFeatureViewController.h"
+#include "gui/browse/JXMovieViewController.h"
+#include "gui/browse/JXSearchViewController.h"
+#include "gui/browse/SuggestSearchView.h"
 
-#include "app/JXTabarViewController.h"
-#include "ui/JXNavigationBar.h"
+#include "gui/app/JXTabarViewController.h"
+#include "gui/ui/JXNavigationBar.h"
 
 void BrowseScreens::install()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JXSearchViewController.h"
+#include "gui/browse/JXSearchViewController.h"
 
 // The collection screen: one collection page, titled with the collection's name
 // (empty when opened from a banner).

@@ -1,15 +1,15 @@
-#include "JXCategoryFilmView.h"
+#include "gui/browse/JXCategoryFilmView.h"
 
-#include "BrowseHelper.h"
+#include "gui/browse/BrowseHelper.h"
 
-#include "api/JXAPIEngineer.h"
-#include "base/LocalizationSystem.h"
-#include "base/UserDefaults.h"
-#include "store/JXDatabaseHelper.h"
-#include "ui/JXColor.h"
-#include "ui/JXCustomPopoverViewController.h"
-#include "ui/JXFontFormat.h"
-#include "ui/JXNavigationBar.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/UserDefaults.h"
+#include "core/store/JXDatabaseHelper.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXCustomPopoverViewController.h"
+#include "gui/ui/JXFontFormat.h"
+#include "gui/ui/JXNavigationBar.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/JXCategoryObject.h"
+#include "core/store/JXCategoryObject.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BrowseHelper.h"
+#include "gui/browse/BrowseHelper.h"
 
-#include "model/JXMyRecentObject.h"
-#include "ui/BaseCollectionController.h"
+#include "core/model/JXMyRecentObject.h"
+#include "gui/ui/BaseCollectionController.h"
 
 #include <QWidget>
 

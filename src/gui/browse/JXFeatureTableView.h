@@ -1,13 +1,13 @@
 #pragma once
 
-#include "model/CollectionObject.h"
-#include "model/JXBannerObject.h"
+#include "core/model/CollectionObject.h"
+#include "core/model/JXBannerObject.h"
 
 #include <QList>
 #include <QPointer>
 #include <QScrollArea>
 
-#include "JXFeatureRows.h"
+#include "gui/browse/JXFeatureRows.h"
 class QLabel;
 class QPushButton;
 class QVBoxLayout;

@@ -1,14 +1,14 @@
-#include "JXFeatureViewController.h"
+#include "gui/browse/JXFeatureViewController.h"
 
-#include "JXFeatureTableView.h"
+#include "gui/browse/JXFeatureTableView.h"
 
-#include "account/JXUserObject.h"
-#include "base/Clock.h"
-#include "base/LocalizationSystem.h"
-#include "base/NotificationCenter.h"
-#include "base/NotificationManager.h"
-#include "device/DeviceProfile.h"
-#include "ui/JXColor.h"
+#include "core/account/JXUserObject.h"
+#include "core/base/Clock.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/NotificationCenter.h"
+#include "core/base/NotificationManager.h"
+#include "core/device/DeviceProfile.h"
+#include "gui/ui/JXColor.h"
 
 JXFeatureViewController::JXFeatureViewController(QWidget *parent)
     : JXBaseViewController(parent)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/JXBaseViewController.h"
-#include "ui/JXNavigationBar.h"
+#include "gui/ui/JXBaseViewController.h"
+#include "gui/ui/JXNavigationBar.h"
 
 class JXFeatureTableView;
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BrowseHelper.h"
+#include "gui/browse/BrowseHelper.h"
 
-#include "store/JXMyFavoriteObject.h"
-#include "ui/BaseCollectionViewCell.h"
+#include "core/store/JXMyFavoriteObject.h"
+#include "gui/ui/BaseCollectionViewCell.h"
 
 #include <QRectF>
 

@@ -1,14 +1,14 @@
-#include "JXICarouseView.h"
+#include "gui/browse/JXICarouseView.h"
 
-#include "BrowseHelper.h"
+#include "gui/browse/BrowseHelper.h"
 
-#include "analytics/GaiTrackManager.h"
-#include "analytics/JXFacebookHelper.h"
-#include "base/Clock.h"
-#include "device/DeviceProfile.h"
-#include "ui/ImageLoader.h"
-#include "ui/JXColor.h"
-#include "ui/JXGetSizeItemHelper.h"
+#include "core/analytics/GaiTrackManager.h"
+#include "core/analytics/JXFacebookHelper.h"
+#include "core/base/Clock.h"
+#include "core/device/DeviceProfile.h"
+#include "gui/ui/ImageLoader.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXGetSizeItemHelper.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/JXBannerObject.h"
+#include "core/model/JXBannerObject.h"
 
 #include <QList>
 #include <QPointer>

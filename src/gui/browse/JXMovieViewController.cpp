@@ -1,11 +1,11 @@
-#include "JXMovieViewController.h"
+#include "gui/browse/JXMovieViewController.h"
 
-#include "JXCategoryFilmView.h"
-#include "JXTopChartPages.h"
+#include "gui/browse/JXCategoryFilmView.h"
+#include "gui/browse/JXTopChartPages.h"
 
-#include "app/AppDelegate.h"
-#include "base/LocalizationSystem.h"
-#include "ui/JXSegmentView.h"
+#include "core/base/LocalizationSystem.h"
+#include "gui/app/AppDelegate.h"
+#include "gui/ui/JXSegmentView.h"
 
 void JXMovieViewController::viewDidLoad()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JXTopChartViewController.h"
+#include "gui/browse/JXTopChartViewController.h"
 
 // The Movies tab: newest movies, TV series and TV shows (two pages in review mode).
 class JXMovieViewController : public JXTopChartViewController

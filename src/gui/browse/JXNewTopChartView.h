@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BrowseHelper.h"
+#include "gui/browse/BrowseHelper.h"
 
-#include "ui/BaseCollectionController.h"
-#include "ui/BaseViewController.h"
+#include "gui/ui/BaseCollectionController.h"
+#include "gui/ui/BaseViewController.h"
 
 #include <QJsonArray>
 #include <QPointer>

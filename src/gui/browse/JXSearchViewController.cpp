@@ -1,9 +1,9 @@
-#include "JXSearchViewController.h"
+#include "gui/browse/JXSearchViewController.h"
 
-#include "JXCategoryDetailViewController.h"
-#include "JXTopChartPages.h"
+#include "gui/browse/JXCategoryDetailViewController.h"
+#include "gui/browse/JXTopChartPages.h"
 
-#include "device/DeviceProfile.h"
+#include "core/device/DeviceProfile.h"
 
 JXSearchViewController::JXSearchViewController(QWidget *parent)
     : JXTopChartViewController(parent)

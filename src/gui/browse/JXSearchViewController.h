@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JXTopChartViewController.h"
+#include "gui/browse/JXTopChartViewController.h"
 
 class JXSearchResultView;
 

@@ -1,11 +1,11 @@
-#include "JXTopChartPages.h"
+#include "gui/browse/JXTopChartPages.h"
 
-#include "analytics/GaiTrackManager.h"
-#include "analytics/JXFacebookHelper.h"
-#include "api/JXAPIEngineer.h"
-#include "base/LocalizationSystem.h"
-#include "device/DeviceHelper.h"
-#include "ui/JXAlertView.h"
+#include "core/analytics/GaiTrackManager.h"
+#include "core/analytics/JXFacebookHelper.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/device/DeviceHelper.h"
+#include "gui/ui/JXAlertView.h"
 
 #include <QJsonObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JXNewTopChartView.h"
+#include "gui/browse/JXNewTopChartView.h"
 
 // The chart pages beside "Hot" (the base): Popular and Top IMDb.
 class JXDownTopChartView : public JXNewTopChartView

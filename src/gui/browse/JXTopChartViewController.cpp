@@ -1,14 +1,14 @@
-#include "JXTopChartViewController.h"
+#include "gui/browse/JXTopChartViewController.h"
 
-#include "JXCategoryFilmView.h"
-#include "JXNewTopChartView.h"
-#include "JXTopChartPages.h"
+#include "gui/browse/JXCategoryFilmView.h"
+#include "gui/browse/JXNewTopChartView.h"
+#include "gui/browse/JXTopChartPages.h"
 
-#include "base/LocalizationSystem.h"
-#include "base/NotificationManager.h"
-#include "device/DeviceProfile.h"
-#include "ui/JXColor.h"
-#include "ui/JXSegmentView.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/NotificationManager.h"
+#include "core/device/DeviceProfile.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXSegmentView.h"
 
 #include <QAbstractScrollArea>
 #include <QFontMetrics>

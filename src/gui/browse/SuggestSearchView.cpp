@@ -1,10 +1,10 @@
-#include "SuggestSearchView.h"
+#include "gui/browse/SuggestSearchView.h"
 
-#include "base/NotificationManager.h"
-#include "device/DeviceProfile.h"
-#include "store/JXDatabaseHelper.h"
-#include "ui/JXFontFormat.h"
-#include "ui/JXNavigationBar.h"
+#include "core/base/NotificationManager.h"
+#include "core/device/DeviceProfile.h"
+#include "core/store/JXDatabaseHelper.h"
+#include "gui/ui/JXFontFormat.h"
+#include "gui/ui/JXNavigationBar.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,11 +1,11 @@
-#include "CommentController.h"
+#include "gui/detail/CommentController.h"
 
-#include "JXCommentAvatarView.h"
-#include "JXCommentText.h"
-#include "JXCommentViews.h"
+#include "gui/detail/JXCommentAvatarView.h"
+#include "gui/detail/JXCommentText.h"
+#include "gui/detail/JXCommentViews.h"
 
-#include "ui/JXColor.h"
-#include "ui/JXFontFormat.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXFontFormat.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

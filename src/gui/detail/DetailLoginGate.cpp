@@ -1,7 +1,7 @@
-#include "DetailLoginGate.h"
+#include "gui/detail/DetailLoginGate.h"
 
-#include "base/LocalizationSystem.h"
-#include "ui/JXAlertView.h"
+#include "core/base/LocalizationSystem.h"
+#include "gui/ui/JXAlertView.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,9 +1,9 @@
-#include "DetailSectionProvider.h"
+#include "gui/detail/DetailSectionProvider.h"
 
-#include "JXCommentsSection.h"
-#include "JXDescriptionTableView.h"
-#include "JXDetailRateCell.h"
-#include "model/DetailFilmObject.h"
+#include "core/model/DetailFilmObject.h"
+#include "gui/detail/JXCommentsSection.h"
+#include "gui/detail/JXDescriptionTableView.h"
+#include "gui/detail/JXDetailRateCell.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "DetailTexts.h"
+#include "gui/detail/DetailTexts.h"
 
-#include "base/HTMLString.h"
-#include "base/LocalizationSystem.h"
-#include "device/DeviceHelper.h"
-#include "model/DetailFilmObject.h"
-#include "model/JXGetPath.h"
-#include "model/JsonValue.h"
-#include "ui/JXColor.h"
-#include "ui/JXFontFormat.h"
+#include "core/base/HTMLString.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/device/DeviceHelper.h"
+#include "core/model/DetailFilmObject.h"
+#include "core/model/JXGetPath.h"
+#include "core/model/JsonValue.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXFontFormat.h"
 
 #include <QJsonArray>
 #include <QTextBoundaryFinder>

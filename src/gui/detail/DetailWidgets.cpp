@@ -1,8 +1,8 @@
-#include "DetailWidgets.h"
+#include "gui/detail/DetailWidgets.h"
 
-#include "ui/JXColor.h"
-#include "ui/JXFontFormat.h"
-#include "ui/JXImage.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXFontFormat.h"
+#include "gui/ui/JXImage.h"
 
 #include <QLabel>
 #include <QPainter>

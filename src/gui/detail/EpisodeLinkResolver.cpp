@@ -1,15 +1,15 @@
-#include "EpisodeLinkResolver.h"
+#include "gui/detail/EpisodeLinkResolver.h"
 
-#include "DetailTexts.h"
-#include "api/JXAPIEngineer.h"
-#include "base/LocalizationSystem.h"
-#include "downloads/DLManager.h"
-#include "model/DetailFilmObject.h"
-#include "model/JXEpisodeObject.h"
-#include "model/JsonValue.h"
-#include "model/LinkDownloadObject.h"
-#include "player/CloudPageParser.h"
-#include "store/JXDatabaseHelper.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/downloads/DLManager.h"
+#include "core/model/DetailFilmObject.h"
+#include "core/model/JXEpisodeObject.h"
+#include "core/model/JsonValue.h"
+#include "core/model/LinkDownloadObject.h"
+#include "core/player/CloudPageParser.h"
+#include "core/store/JXDatabaseHelper.h"
+#include "gui/detail/DetailTexts.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "JXRateView.h"
+#include "gui/detail/JXRateView.h"
 
-#include "api/JXCommentObject.h"
-#include "ui/BaseViewController.h"
+#include "core/api/JXCommentObject.h"
+#include "gui/ui/BaseViewController.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
-#include "JXCommentAvatarView.h"
+#include "gui/detail/JXCommentAvatarView.h"
 
-#include "ui/ImageLoader.h"
-#include "ui/JXColor.h"
+#include "gui/ui/ImageLoader.h"
+#include "gui/ui/JXColor.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,17 +1,17 @@
-#include "JXCommentCustomView.h"
+#include "gui/detail/JXCommentCustomView.h"
 
-#include "JXCommentAvatarView.h"
-#include "JXCommentText.h"
-#include "JXCommentViews.h"
+#include "gui/detail/JXCommentAvatarView.h"
+#include "gui/detail/JXCommentText.h"
+#include "gui/detail/JXCommentViews.h"
 
-#include "account/JXUserObject.h"
-#include "analytics/GaiTrackManager.h"
-#include "analytics/JXFacebookHelper.h"
-#include "base/LocalizationSystem.h"
-#include "device/DeviceProfile.h"
-#include "ui/JXColor.h"
-#include "ui/JXFontFormat.h"
-#include "ui/JXPopUpInfo.h"
+#include "core/account/JXUserObject.h"
+#include "core/analytics/GaiTrackManager.h"
+#include "core/analytics/JXFacebookHelper.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/device/DeviceProfile.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXFontFormat.h"
+#include "gui/ui/JXPopUpInfo.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CommentController.h"
+#include "gui/detail/CommentController.h"
 
-#include "ui/JXBaseView.h"
+#include "gui/ui/JXBaseView.h"
 
 #include <optional>
 

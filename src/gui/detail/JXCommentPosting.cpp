@@ -1,11 +1,11 @@
-#include "JXCommentPosting.h"
+#include "gui/detail/JXCommentPosting.h"
 
-#include "account/CommentCoolDown.h"
-#include "account/JXUserObject.h"
-#include "api/JXAPIEngineer.h"
-#include "base/AlertPresenter.h"
-#include "base/LocalizationSystem.h"
-#include "model/JsonValue.h"
+#include "core/account/CommentCoolDown.h"
+#include "core/account/JXUserObject.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/base/AlertPresenter.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/model/JsonValue.h"
 
 #include <memory>
 

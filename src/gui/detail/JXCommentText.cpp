@@ -1,9 +1,9 @@
-#include "JXCommentText.h"
+#include "gui/detail/JXCommentText.h"
 
-#include "api/JXCommentObject.h"
-#include "base/AlertPresenter.h"
-#include "base/JXDateFormater.h"
-#include "base/LocalizationSystem.h"
+#include "core/api/JXCommentObject.h"
+#include "core/base/AlertPresenter.h"
+#include "core/base/JXDateFormater.h"
+#include "core/base/LocalizationSystem.h"
 
 #include <QTextBoundaryFinder>
 

@@ -1,6 +1,6 @@
-#include "JXCommentViews.h"
+#include "gui/detail/JXCommentViews.h"
 
-#include "ui/JXFontFormat.h"
+#include "gui/ui/JXFontFormat.h"
 
 #include <QKeyEvent>
 #include <QLabel>

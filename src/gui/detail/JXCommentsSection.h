@@ -1,11 +1,11 @@
 #pragma once
 
-#include "JXCommentCustomView.h"
-#include "JXDetailCommentHeader.h"
+#include "gui/detail/JXCommentCustomView.h"
+#include "gui/detail/JXDetailCommentHeader.h"
 
-#include "ui/JXDimView.h"
+#include "gui/ui/JXDimView.h"
 
-#include "api/JXCommentObject.h"
+#include "core/api/JXCommentObject.h"
 
 #include <QPointer>
 #include <QWidget>

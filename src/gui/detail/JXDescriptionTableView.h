@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DetailTexts.h"
+#include "gui/detail/DetailTexts.h"
 
 #include <QList>
 #include <QPointer>

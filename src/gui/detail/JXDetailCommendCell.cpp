@@ -1,19 +1,19 @@
-#include "JXDetailCommendCell.h"
+#include "gui/detail/JXDetailCommendCell.h"
 
-#include "JXCommentAvatarView.h"
-#include "JXCommentPosting.h"
-#include "JXCommentText.h"
-#include "JXCommentViews.h"
-#include "JXReplyCells.h"
+#include "gui/detail/JXCommentAvatarView.h"
+#include "gui/detail/JXCommentPosting.h"
+#include "gui/detail/JXCommentText.h"
+#include "gui/detail/JXCommentViews.h"
+#include "gui/detail/JXReplyCells.h"
 
-#include "account/JXUserObject.h"
-#include "base/LocalizationSystem.h"
-#include "base/NotificationManager.h"
-#include "base/UserDefaults.h"
-#include "device/DeviceProfile.h"
-#include "ui/JXColor.h"
-#include "ui/JXDimView.h"
-#include "ui/JXFontFormat.h"
+#include "core/account/JXUserObject.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/NotificationManager.h"
+#include "core/base/UserDefaults.h"
+#include "core/device/DeviceProfile.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXDimView.h"
+#include "gui/ui/JXFontFormat.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

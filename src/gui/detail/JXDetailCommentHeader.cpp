@@ -1,12 +1,12 @@
-#include "JXDetailCommentHeader.h"
+#include "gui/detail/JXDetailCommentHeader.h"
 
-#include "JXCommentAvatarView.h"
-#include "JXCommentText.h"
+#include "gui/detail/JXCommentAvatarView.h"
+#include "gui/detail/JXCommentText.h"
 
-#include "account/JXUserObject.h"
-#include "base/LocalizationSystem.h"
-#include "ui/JXColor.h"
-#include "ui/JXFontFormat.h"
+#include "core/account/JXUserObject.h"
+#include "core/base/LocalizationSystem.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXFontFormat.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,11 +1,11 @@
-#include "JXDetailRateCell.h"
+#include "gui/detail/JXDetailRateCell.h"
 
-#include "JXCommendViewController.h"
-#include "JXCommentText.h"
+#include "gui/detail/JXCommendViewController.h"
+#include "gui/detail/JXCommentText.h"
 
-#include "ui/BaseViewController.h"
-#include "ui/JXColor.h"
-#include "ui/JXFontFormat.h"
+#include "gui/ui/BaseViewController.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXFontFormat.h"
 
 #include <QLabel>
 #include <QPainter>

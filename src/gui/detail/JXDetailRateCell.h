@@ -1,9 +1,9 @@
 #pragma once
 
-#include "JXCommendViewController.h"
-#include "JXRateView.h"
+#include "gui/detail/JXCommendViewController.h"
+#include "gui/detail/JXRateView.h"
 
-#include "api/JXCommentObject.h"
+#include "core/api/JXCommentObject.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "JXDescriptionTableView.h"
-#include "JXHeaderFilmDetailView.h"
-#include "ui/JXBaseViewController.h"
-#include "ui/JXNavigationBar.h"
+#include "gui/detail/JXDescriptionTableView.h"
+#include "gui/detail/JXHeaderFilmDetailView.h"
+#include "gui/ui/JXBaseViewController.h"
+#include "gui/ui/JXNavigationBar.h"
 
 #include <QPixmap>
 #include <QPointer>

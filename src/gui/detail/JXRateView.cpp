@@ -1,12 +1,12 @@
-#include "JXRateView.h"
+#include "gui/detail/JXRateView.h"
 
-#include "JXCommentText.h"
+#include "gui/detail/JXCommentText.h"
 
-#include "account/JXUserObject.h"
-#include "analytics/GaiTrackManager.h"
-#include "base/Clock.h"
-#include "device/Reachability.h"
-#include "ui/JXColor.h"
+#include "core/account/JXUserObject.h"
+#include "core/analytics/GaiTrackManager.h"
+#include "core/base/Clock.h"
+#include "core/device/Reachability.h"
+#include "gui/ui/JXColor.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

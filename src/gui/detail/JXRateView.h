@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/JXBaseView.h"
+#include "gui/ui/JXBaseView.h"
 
 #include <QAbstractButton>
 

@@ -1,15 +1,15 @@
-#include "JXReplyCells.h"
+#include "gui/detail/JXReplyCells.h"
 
-#include "JXCommentAvatarView.h"
-#include "JXCommentPosting.h"
-#include "JXCommentText.h"
-#include "JXCommentViews.h"
+#include "gui/detail/JXCommentAvatarView.h"
+#include "gui/detail/JXCommentPosting.h"
+#include "gui/detail/JXCommentText.h"
+#include "gui/detail/JXCommentViews.h"
 
-#include "base/AlertPresenter.h"
-#include "base/LocalizationSystem.h"
-#include "base/NotificationManager.h"
-#include "ui/JXColor.h"
-#include "ui/JXFontFormat.h"
+#include "core/base/AlertPresenter.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/NotificationManager.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXFontFormat.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/JXCommentObject.h"
+#include "core/api/JXCommentObject.h"
 
 #include <QJsonObject>
 #include <QWidget>

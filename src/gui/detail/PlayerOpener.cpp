@@ -1,19 +1,19 @@
-#include "PlayerOpener.h"
+#include "gui/detail/PlayerOpener.h"
 
-#include "player/JXPlayerViewController.h"
-#include "player/PlayerTrailerViewController.h"
+#include "gui/player/JXPlayerViewController.h"
+#include "gui/player/PlayerTrailerViewController.h"
 
-#include "DetailTexts.h"
-#include "EpisodeLinkResolver.h"
-#include "base/LocalizationSystem.h"
-#include "base/Logging.h"
-#include "device/DeviceHelper.h"
-#include "model/DetailFilmObject.h"
-#include "model/JXEpisodeObject.h"
-#include "model/LinkDownloadObject.h"
-#include "player/CloudPageParser.h"
-#include "player/JXYoutubeParser.h"
-#include "ui/JXAlertView.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/Logging.h"
+#include "core/device/DeviceHelper.h"
+#include "core/model/DetailFilmObject.h"
+#include "core/model/JXEpisodeObject.h"
+#include "core/model/LinkDownloadObject.h"
+#include "core/player/CloudPageParser.h"
+#include "core/player/JXYoutubeParser.h"
+#include "gui/detail/DetailTexts.h"
+#include "gui/detail/EpisodeLinkResolver.h"
+#include "gui/ui/JXAlertView.h"
 
 #include <QDir>
 #include <QFileInfo>

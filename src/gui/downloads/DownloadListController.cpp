@@ -1,19 +1,19 @@
-#include "DownloadListController.h"
+#include "gui/downloads/DownloadListController.h"
 
-#include "detail/EpisodeLinkResolver.h"
-#include "detail/PlayerOpener.h"
+#include "gui/detail/EpisodeLinkResolver.h"
+#include "gui/detail/PlayerOpener.h"
 
-#include "account/JXUserObject.h"
-#include "app/AppDelegate.h"
-#include "base/AlertPresenter.h"
-#include "base/DownloadPath.h"
-#include "base/LocalizationSystem.h"
-#include "device/DeviceHelper.h"
-#include "downloads/DLManager.h"
-#include "model/LinkDownloadObject.h"
-#include "store/JXDatabaseHelper.h"
-#include "ui/BaseCollectionView.h"
-#include "ui/JXColor.h"
+#include "core/account/JXUserObject.h"
+#include "core/base/AlertPresenter.h"
+#include "core/base/DownloadPath.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/device/DeviceHelper.h"
+#include "core/downloads/DLManager.h"
+#include "core/model/LinkDownloadObject.h"
+#include "core/store/JXDatabaseHelper.h"
+#include "gui/app/AppDelegate.h"
+#include "gui/ui/BaseCollectionView.h"
+#include "gui/ui/JXColor.h"
 
 #include <QFileInfo>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DownloadSpeedMeter.h"
-#include "DownloadingCell.h"
+#include "gui/downloads/DownloadSpeedMeter.h"
+#include "gui/downloads/DownloadingCell.h"
 
-#include "ui/BaseCollectionController.h"
+#include "gui/ui/BaseCollectionController.h"
 
 #include <QElapsedTimer>
 #include <QHash>

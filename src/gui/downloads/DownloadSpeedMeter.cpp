@@ -1,4 +1,4 @@
-#include "DownloadSpeedMeter.h"
+#include "gui/downloads/DownloadSpeedMeter.h"
 
 void DownloadSpeedMeter::reset()
 {

@@ -1,10 +1,10 @@
-#include "DownloadedController.h"
+#include "gui/downloads/DownloadedController.h"
 
-#include "base/AlertPresenter.h"
-#include "base/LocalizationSystem.h"
-#include "base/Logging.h"
-#include "downloads/DLManager.h"
-#include "store/JXDatabaseHelper.h"
+#include "core/base/AlertPresenter.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/Logging.h"
+#include "core/downloads/DLManager.h"
+#include "core/store/JXDatabaseHelper.h"
 
 #include <QPointer>
 #include <QSet>

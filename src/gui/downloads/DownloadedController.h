@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DownloadListController.h"
-#include "HeaderListFilmDownloaded.h"
+#include "gui/downloads/DownloadListController.h"
+#include "gui/downloads/HeaderListFilmDownloaded.h"
 
 #include <functional>
 

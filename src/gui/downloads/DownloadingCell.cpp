@@ -1,12 +1,12 @@
-#include "DownloadingCell.h"
+#include "gui/downloads/DownloadingCell.h"
 
-#include "DownloadListController.h"
+#include "gui/downloads/DownloadListController.h"
 
-#include "device/DeviceHelper.h"
-#include "device/DeviceProfile.h"
-#include "ui/ImageLoader.h"
-#include "ui/JXColor.h"
-#include "ui/JXFontFormat.h"
+#include "core/device/DeviceHelper.h"
+#include "core/device/DeviceProfile.h"
+#include "gui/ui/ImageLoader.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXFontFormat.h"
 
 #include <QAbstractItemView>
 #include <QCache>

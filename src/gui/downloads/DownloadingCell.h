@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/JXEpisodeObject.h"
-#include "store/JXFilmObject.h"
-#include "ui/BaseCollectionViewCell.h"
+#include "core/model/JXEpisodeObject.h"
+#include "core/store/JXFilmObject.h"
+#include "gui/ui/BaseCollectionViewCell.h"
 
 #include <QHash>
 #include <QPixmap>

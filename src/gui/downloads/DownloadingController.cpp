@@ -1,4 +1,4 @@
-#include "DownloadingController.h"
+#include "gui/downloads/DownloadingController.h"
 
 void DownloadingController::didSelectItemAtIndexPath(const JXIndexPath &indexPath)
 {

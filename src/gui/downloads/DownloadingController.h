@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DownloadListController.h"
+#include "gui/downloads/DownloadListController.h"
 
 // The "Downloading" screen's data source: the download rows; a tap on a row opens
 // its film's detail.

@@ -1,11 +1,11 @@
-#include "DownloadingViewController.h"
+#include "gui/downloads/DownloadingViewController.h"
 
-#include "JXLibDownloadedView.h"
+#include "gui/downloads/JXLibDownloadedView.h"
 
-#include "base/LocalizationSystem.h"
-#include "base/NotificationManager.h"
-#include "ui/BaseCollectionView.h"
-#include "ui/JXNavigationBar.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/NotificationManager.h"
+#include "gui/ui/BaseCollectionView.h"
+#include "gui/ui/JXNavigationBar.h"
 
 #include <QLabel>
 

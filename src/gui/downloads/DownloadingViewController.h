@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DownloadingController.h"
+#include "gui/downloads/DownloadingController.h"
 
-#include "ui/JXBaseViewController.h"
+#include "gui/ui/JXBaseViewController.h"
 
 class BaseCollectionView;
 class QLabel;

@@ -1,12 +1,12 @@
-#include "HeaderListFilmDownloaded.h"
+#include "gui/downloads/HeaderListFilmDownloaded.h"
 
-#include "DownloadingViewController.h"
+#include "gui/downloads/DownloadingViewController.h"
 
-#include "account/AccountRows.h"
-#include "app/AppDelegate.h"
-#include "device/DeviceHelper.h"
-#include "ui/JXColor.h"
-#include "ui/JXFontFormat.h"
+#include "core/device/DeviceHelper.h"
+#include "gui/account/AccountRows.h"
+#include "gui/app/AppDelegate.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXFontFormat.h"
 
 #include <QPainter>
 #include <QStyleOptionViewItem>

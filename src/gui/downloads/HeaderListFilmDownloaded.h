@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/BaseCollectionViewCell.h"
+#include "gui/ui/BaseCollectionViewCell.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
-#include "JXLibDownloadedView.h"
+#include "gui/downloads/JXLibDownloadedView.h"
 
-#include "app/AppDelegate.h"
-#include "base/LocalizationSystem.h"
-#include "base/NotificationManager.h"
-#include "ui/BaseCollectionView.h"
-#include "ui/JXColor.h"
-#include "ui/JXNavigationBar.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/NotificationManager.h"
+#include "gui/app/AppDelegate.h"
+#include "gui/ui/BaseCollectionView.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXNavigationBar.h"
 
 #include <QEvent>
 #include <QLabel>

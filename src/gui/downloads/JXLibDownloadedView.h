@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DownloadedController.h"
+#include "gui/downloads/DownloadedController.h"
 
-#include "ui/BaseViewController.h"
+#include "gui/ui/BaseViewController.h"
 
 class BaseCollectionView;
 class QLabel;

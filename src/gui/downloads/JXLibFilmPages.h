@@ -1,10 +1,10 @@
 #pragma once
 
-#include "LibraryListSync.h"
+#include "gui/downloads/LibraryListSync.h"
 
-#include "browse/JXFilmCollectionViewCell.h"
-#include "browse/JXNewTopChartView.h"
-#include "ui/BaseCollectionController.h"
+#include "gui/browse/JXFilmCollectionViewCell.h"
+#include "gui/browse/JXNewTopChartView.h"
+#include "gui/ui/BaseCollectionController.h"
 
 #include <QImage>
 #include <QRectF>

@@ -1,14 +1,14 @@
-#include "JXLibraryViewController.h"
+#include "gui/downloads/JXLibraryViewController.h"
 
-#include "JXLibDownloadedView.h"
-#include "JXLibFilmPages.h"
+#include "gui/downloads/JXLibDownloadedView.h"
+#include "gui/downloads/JXLibFilmPages.h"
 
-#include "account/JXUserObject.h"
-#include "app/AppDelegate.h"
-#include "app/JXTabarViewController.h"
-#include "base/LocalizationSystem.h"
-#include "base/NotificationManager.h"
-#include "ui/JXSegmentView.h"
+#include "core/account/JXUserObject.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/NotificationManager.h"
+#include "gui/app/AppDelegate.h"
+#include "gui/app/JXTabarViewController.h"
+#include "gui/ui/JXSegmentView.h"
 
 #include <QPointer>
 #include <QTimer>

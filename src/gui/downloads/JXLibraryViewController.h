@@ -1,8 +1,8 @@
 #pragma once
 
-#include "JXTabDeleteView.h"
+#include "gui/downloads/JXTabDeleteView.h"
 
-#include "browse/JXTopChartViewController.h"
+#include "gui/browse/JXTopChartViewController.h"
 
 class JXLibDownloadedView;
 class JXLibMyListView;

@@ -1,9 +1,9 @@
-#include "JXTabDeleteView.h"
+#include "gui/downloads/JXTabDeleteView.h"
 
-#include "base/LocalizationSystem.h"
-#include "base/NotificationManager.h"
-#include "device/DeviceProfile.h"
-#include "ui/JXColor.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/NotificationManager.h"
+#include "core/device/DeviceProfile.h"
+#include "gui/ui/JXColor.h"
 
 #include <QHBoxLayout>
 #include <QPropertyAnimation>

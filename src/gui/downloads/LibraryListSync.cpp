@@ -1,12 +1,12 @@
-#include "LibraryListSync.h"
+#include "gui/downloads/LibraryListSync.h"
 
-#include "account/JXUserObject.h"
-#include "api/JXAPIEngineer.h"
-#include "base/Logging.h"
-#include "browse/BrowseHelper.h"
-#include "model/JXMyRecentObject.h"
-#include "store/JXDatabaseHelper.h"
-#include "store/LibraryStore.h"
+#include "core/account/JXUserObject.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/base/Logging.h"
+#include "core/model/JXMyRecentObject.h"
+#include "core/store/JXDatabaseHelper.h"
+#include "core/store/LibraryStore.h"
+#include "gui/browse/BrowseHelper.h"
 
 #include <QJsonObject>
 #include <QPointer>

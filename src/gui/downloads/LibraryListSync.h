@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/StoreRows.h"
-#include "store/JXMyFavoriteObject.h"
+#include "core/model/StoreRows.h"
+#include "core/store/JXMyFavoriteObject.h"
 
 #include <QJsonArray>
 #include <QObject>

@@ -1,15 +1,15 @@
-#include "RegistedFilmsController.h"
+#include "gui/downloads/RegistedFilmsController.h"
 
-#include "api/JXAPIEngineer.h"
-#include "app/AppDelegate.h"
-#include "base/LocalizationSystem.h"
-#include "base/NotificationManager.h"
-#include "browse/JXFilmCollectionViewCell.h"
-#include "device/DeviceHelper.h"
-#include "model/FilmObject.h"
-#include "ui/BaseCollectionView.h"
-#include "ui/JXColor.h"
-#include "ui/JXPopUpInfo.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/NotificationManager.h"
+#include "core/device/DeviceHelper.h"
+#include "core/model/FilmObject.h"
+#include "gui/app/AppDelegate.h"
+#include "gui/browse/JXFilmCollectionViewCell.h"
+#include "gui/ui/BaseCollectionView.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXPopUpInfo.h"
 
 #include <QJsonObject>
 

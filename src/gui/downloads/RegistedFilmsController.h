@@ -1,7 +1,7 @@
 #pragma once
 
-#include "browse/BrowseHelper.h"
-#include "ui/BaseCollectionController.h"
+#include "gui/browse/BrowseHelper.h"
+#include "gui/ui/BaseCollectionController.h"
 
 #include <functional>
 

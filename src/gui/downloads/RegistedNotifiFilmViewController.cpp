@@ -1,9 +1,9 @@
-#include "RegistedNotifiFilmViewController.h"
+#include "gui/downloads/RegistedNotifiFilmViewController.h"
 
-#include "JXLibDownloadedView.h"
+#include "gui/downloads/JXLibDownloadedView.h"
 
-#include "base/LocalizationSystem.h"
-#include "ui/BaseCollectionView.h"
+#include "core/base/LocalizationSystem.h"
+#include "gui/ui/BaseCollectionView.h"
 
 #include <QLabel>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "RegistedFilmsController.h"
+#include "gui/downloads/RegistedFilmsController.h"
 
-#include "ui/JXBaseViewController.h"
-#include "ui/JXNavigationBar.h"
+#include "gui/ui/JXBaseViewController.h"
+#include "gui/ui/JXNavigationBar.h"
 
 class BaseCollectionView;
 class QLabel;

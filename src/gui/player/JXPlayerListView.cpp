@@ -1,9 +1,9 @@
-#include "JXPlayerListView.h"
+#include "gui/player/JXPlayerListView.h"
 
-#include "base/LocalizationSystem.h"
-#include "detail/JXDetailEpisodeCell.h"
-#include "model/DetailFilmObject.h"
-#include "model/JXEpisodeObject.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/model/DetailFilmObject.h"
+#include "core/model/JXEpisodeObject.h"
+#include "gui/detail/JXDetailEpisodeCell.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
-#include "JXPlayerQualityView.h"
+#include "gui/player/JXPlayerQualityView.h"
 
-#include "base/LocalizationSystem.h"
+#include "core/base/LocalizationSystem.h"
 
 #include <QListWidget>
 #include <QMouseEvent>

@@ -1,14 +1,14 @@
-#include "JXPlayerToolBarView.h"
+#include "gui/player/JXPlayerToolBarView.h"
 
-#include "JXPlayerToolBarDelegate.h"
-#include "base/LocalizationSystem.h"
-#include "base/UserDefaults.h"
-#include "device/DeviceHelper.h"
-#include "device/DeviceProfile.h"
-#include "model/JXGetPath.h"
-#include "player/MoviePlayer.h"
-#include "player/PlayerScheduler.h"
-#include "ui/JXPopUpInfo.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/UserDefaults.h"
+#include "core/device/DeviceHelper.h"
+#include "core/device/DeviceProfile.h"
+#include "core/model/JXGetPath.h"
+#include "core/player/MoviePlayer.h"
+#include "core/player/PlayerScheduler.h"
+#include "gui/player/JXPlayerToolBarDelegate.h"
+#include "gui/ui/JXPopUpInfo.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "JXPlayerToolBarDelegate.h"
-#include "app/PlayerLifecycle.h"
+#include "gui/app/PlayerLifecycle.h"
+#include "gui/player/JXPlayerToolBarDelegate.h"
 
 #include <QPointer>
 #include <QSize>

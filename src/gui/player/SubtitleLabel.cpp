@@ -1,6 +1,6 @@
-#include "SubtitleLabel.h"
+#include "gui/player/SubtitleLabel.h"
 
-#include "device/DeviceProfile.h"
+#include "core/device/DeviceProfile.h"
 
 SubtitleLabel::SubtitleLabel(QWidget *surface)
     : QLabel(surface)

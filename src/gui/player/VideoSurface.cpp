@@ -1,6 +1,6 @@
-#include "VideoSurface.h"
+#include "gui/player/VideoSurface.h"
 
-#include "player/VideoFrameImage.h"
+#include "core/player/VideoFrameImage.h"
 
 #include <QPaintEvent>
 #include <QPainter>

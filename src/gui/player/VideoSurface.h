@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/VideoFrameFeed.h"
+#include "core/player/VideoFrameFeed.h"
 
 #include <QImage>
 #include <QVideoFrame>

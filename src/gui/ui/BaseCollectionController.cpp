@@ -1,7 +1,7 @@
-#include "BaseCollectionController.h"
+#include "gui/ui/BaseCollectionController.h"
 
-#include "BaseViewController.h"
-#include "base/Clock.h"
+#include "core/base/Clock.h"
+#include "gui/ui/BaseViewController.h"
 
 #include <QDateTime>
 #include <QMutexLocker>

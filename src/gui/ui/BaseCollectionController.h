@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BaseCollectionView.h"
-#include "BaseCollectionViewCell.h"
-#include "BaseRefreshTableHeaderView.h"
+#include "gui/ui/BaseCollectionView.h"
+#include "gui/ui/BaseCollectionViewCell.h"
+#include "gui/ui/BaseRefreshTableHeaderView.h"
 
 #include <QAbstractListModel>
 #include <QMutex>

@@ -1,8 +1,8 @@
-#include "BaseCollectionView.h"
+#include "gui/ui/BaseCollectionView.h"
 
-#include "BaseCollectionViewCell.h"
-#include "BaseRefreshTableHeaderView.h"
-#include "JXColor.h"
+#include "gui/ui/BaseCollectionViewCell.h"
+#include "gui/ui/BaseRefreshTableHeaderView.h"
+#include "gui/ui/JXColor.h"
 
 #include <QMouseEvent>
 #include <QPainter>

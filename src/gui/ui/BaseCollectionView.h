@@ -6,7 +6,7 @@
 
 class BaseListCell;
 class BaseCollectionReusableView;
-#include "BaseRefreshTableHeaderView.h"
+#include "gui/ui/BaseRefreshTableHeaderView.h"
 class QTimer;
 class QVariantAnimation;
 

@@ -1,4 +1,4 @@
-#include "BaseCollectionViewCell.h"
+#include "gui/ui/BaseCollectionViewCell.h"
 
 #include <QWidget>
 

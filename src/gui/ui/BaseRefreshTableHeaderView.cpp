@@ -1,10 +1,10 @@
-#include "BaseRefreshTableHeaderView.h"
+#include "gui/ui/BaseRefreshTableHeaderView.h"
 
-#include "JXActivityIndicatorView.h"
-#include "JXFontFormat.h"
-#include "JXImage.h"
-#include "base/LocalizationSystem.h"
-#include "base/UserDefaults.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/UserDefaults.h"
+#include "gui/ui/JXActivityIndicatorView.h"
+#include "gui/ui/JXFontFormat.h"
+#include "gui/ui/JXImage.h"
 
 #include <QLabel>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "BaseTableController.h"
+#include "gui/ui/BaseTableController.h"
 
 #include <QMutexLocker>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseCollectionView.h"
-#include "BaseCollectionViewCell.h"
+#include "gui/ui/BaseCollectionView.h"
+#include "gui/ui/BaseCollectionViewCell.h"
 
 #include <QAbstractListModel>
 #include <QMutex>

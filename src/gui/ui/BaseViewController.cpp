@@ -1,8 +1,8 @@
-#include "BaseViewController.h"
+#include "gui/ui/BaseViewController.h"
 
-#include "JXColor.h"
-#include "analytics/GaiTrackManager.h"
-#include "app/BaseNavigationController.h"
+#include "core/analytics/GaiTrackManager.h"
+#include "gui/app/BaseNavigationController.h"
+#include "gui/ui/JXColor.h"
 
 #include <QShowEvent>
 

@@ -1,4 +1,4 @@
-#include "CellText.h"
+#include "gui/ui/CellText.h"
 
 #include <QFontMetricsF>
 #include <QStringList>

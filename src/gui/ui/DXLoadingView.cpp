@@ -1,4 +1,4 @@
-#include "DXLoadingView.h"
+#include "gui/ui/DXLoadingView.h"
 
 #include <QPainter>
 #include <QPainterPath>

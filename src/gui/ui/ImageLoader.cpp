@@ -1,10 +1,10 @@
-#include "ImageLoader.h"
+#include "gui/ui/ImageLoader.h"
 
-#include "base/DataRoot.h"
-#include "base/DownloadPath.h"
-#include "base/Logging.h"
-#include "downloads/DLManager.h"
-#include "net/NetworkPolicy.h"
+#include "core/base/DataRoot.h"
+#include "core/base/DownloadPath.h"
+#include "core/base/Logging.h"
+#include "core/downloads/DLManager.h"
+#include "core/net/NetworkPolicy.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/NetworkPolicy.h"
+#include "core/net/NetworkPolicy.h"
 
 #include <QCache>
 #include <QHash>

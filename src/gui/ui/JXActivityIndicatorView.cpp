@@ -1,4 +1,4 @@
-#include "JXActivityIndicatorView.h"
+#include "gui/ui/JXActivityIndicatorView.h"
 
 #include <QPainter>
 #include <QTimer>

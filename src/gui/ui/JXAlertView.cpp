@@ -1,14 +1,14 @@
-#include "JXAlertView.h"
+#include "gui/ui/JXAlertView.h"
 
-#include "JXBorder.h"
-#include "JXColor.h"
-#include "JXDimView.h"
-#include "JXFontFormat.h"
-#include "JXLayoutHelper.h"
-#include "JXWindowController.h"
-#include "base/AlertPresenter.h"
-#include "base/LocalizationSystem.h"
-#include "device/DeviceHelper.h"
+#include "core/base/AlertPresenter.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/device/DeviceHelper.h"
+#include "gui/ui/JXBorder.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXDimView.h"
+#include "gui/ui/JXFontFormat.h"
+#include "gui/ui/JXLayoutHelper.h"
+#include "gui/ui/JXWindowController.h"
 
 #include <QApplication>
 #include <QBoxLayout>

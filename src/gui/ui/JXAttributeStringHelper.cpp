@@ -1,6 +1,6 @@
-#include "JXAttributeStringHelper.h"
+#include "gui/ui/JXAttributeStringHelper.h"
 
-#include "JXFontFormat.h"
+#include "gui/ui/JXFontFormat.h"
 
 #include <QTextDocument>
 #include <QTextOption>

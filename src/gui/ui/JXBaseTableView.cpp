@@ -1,4 +1,4 @@
-#include "JXBaseTableView.h"
+#include "gui/ui/JXBaseTableView.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "JXBaseView.h"
+#include "gui/ui/JXBaseView.h"
 
 #include <QPainter>
 #include <QStyleOption>

@@ -1,9 +1,9 @@
-#include "JXBaseViewController.h"
+#include "gui/ui/JXBaseViewController.h"
 
-#include "JXNavigationBar.h"
-#include "app/AppDelegate.h"
-#include "app/JXTabarViewController.h"
-#include "device/DeviceHelper.h"
+#include "core/device/DeviceHelper.h"
+#include "gui/app/AppDelegate.h"
+#include "gui/app/JXTabarViewController.h"
+#include "gui/ui/JXNavigationBar.h"
 
 #include <QResizeEvent>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseViewController.h"
-#include "JXSegmentView.h"
+#include "gui/ui/BaseViewController.h"
+#include "gui/ui/JXSegmentView.h"
 
 class JXNavigationBar;
 

@@ -1,4 +1,4 @@
-#include "JXBorder.h"
+#include "gui/ui/JXBorder.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

@@ -1,6 +1,6 @@
-#include "JXColor.h"
+#include "gui/ui/JXColor.h"
 
-#include "JXFontFormat.h"
+#include "gui/ui/JXFontFormat.h"
 
 #include <QApplication>
 #include <QPalette>

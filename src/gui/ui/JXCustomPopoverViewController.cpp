@@ -1,13 +1,13 @@
-#include "JXCustomPopoverViewController.h"
+#include "gui/ui/JXCustomPopoverViewController.h"
 
-#include "JXBorder.h"
-#include "JXColor.h"
-#include "JXDimView.h"
-#include "JXImage.h"
-#include "JXLayoutHelper.h"
-#include "JXWindowController.h"
-#include "app/BaseNavigationController.h"
-#include "base/Clock.h"
+#include "core/base/Clock.h"
+#include "gui/app/BaseNavigationController.h"
+#include "gui/ui/JXBorder.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXDimView.h"
+#include "gui/ui/JXImage.h"
+#include "gui/ui/JXLayoutHelper.h"
+#include "gui/ui/JXWindowController.h"
 
 #include <QLabel>
 #include <QPropertyAnimation>

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "app/BaseNavigationController.h"
+#include "gui/app/BaseNavigationController.h"
 class JXDimView;
 class QWidget;
 

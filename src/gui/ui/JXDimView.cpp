@@ -1,4 +1,4 @@
-#include "JXDimView.h"
+#include "gui/ui/JXDimView.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
-#include "JXFontFormat.h"
+#include "gui/ui/JXFontFormat.h"
 
-#include "device/DeviceProfile.h"
+#include "core/device/DeviceProfile.h"
 
 #include <QtMath>
 

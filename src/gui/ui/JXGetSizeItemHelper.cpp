@@ -1,7 +1,7 @@
-#include "JXGetSizeItemHelper.h"
+#include "gui/ui/JXGetSizeItemHelper.h"
 
-#include "app/AppDelegate.h"
-#include "device/DeviceProfile.h"
+#include "core/device/DeviceProfile.h"
+#include "gui/app/AppDelegate.h"
 
 namespace {
 

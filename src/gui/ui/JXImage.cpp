@@ -1,4 +1,4 @@
-#include "JXImage.h"
+#include "gui/ui/JXImage.h"
 
 #include <QFile>
 #include <QFileInfo>

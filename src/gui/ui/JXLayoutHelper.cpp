@@ -1,4 +1,4 @@
-#include "JXLayoutHelper.h"
+#include "gui/ui/JXLayoutHelper.h"
 
 #include <QEvent>
 #include <QPointer>

@@ -1,14 +1,14 @@
-#include "JXPopUpInfo.h"
+#include "gui/ui/JXPopUpInfo.h"
 
-#include "JXBorder.h"
-#include "JXDimView.h"
-#include "JXFontFormat.h"
-#include "JXLayoutHelper.h"
-#include "JXWindowController.h"
-#include "app/AppDelegate.h"
-#include "base/Clock.h"
-#include "base/ToastPresenter.h"
-#include "device/DeviceHelper.h"
+#include "core/base/Clock.h"
+#include "core/base/ToastPresenter.h"
+#include "core/device/DeviceHelper.h"
+#include "gui/app/AppDelegate.h"
+#include "gui/ui/JXBorder.h"
+#include "gui/ui/JXDimView.h"
+#include "gui/ui/JXFontFormat.h"
+#include "gui/ui/JXLayoutHelper.h"
+#include "gui/ui/JXWindowController.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JXBaseView.h"
+#include "gui/ui/JXBaseView.h"
 
 class QLabel;
 

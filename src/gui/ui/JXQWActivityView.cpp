@@ -1,7 +1,7 @@
-#include "JXQWActivityView.h"
+#include "gui/ui/JXQWActivityView.h"
 
-#include "JXActivityIndicatorView.h"
-#include "JXColor.h"
+#include "gui/ui/JXActivityIndicatorView.h"
+#include "gui/ui/JXColor.h"
 
 namespace {
 constexpr int kSide = 72;

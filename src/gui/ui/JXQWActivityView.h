@@ -1,10 +1,10 @@
 #pragma once
 
-#include "JXBaseView.h"
+#include "gui/ui/JXBaseView.h"
 
 #include <QPointer>
 
-#include "JXActivityIndicatorView.h"
+#include "gui/ui/JXActivityIndicatorView.h"
 
 // The busy view of screens and cards: a ring of pulsing dots in the accent
 // colour. Stopping it removes it for good (it deletes itself), so hold it in a

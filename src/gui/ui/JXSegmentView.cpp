@@ -1,12 +1,12 @@
-#include "JXSegmentView.h"
+#include "gui/ui/JXSegmentView.h"
 
-#include "JXColor.h"
-#include "JXFontFormat.h"
-#include "JXImage.h"
-#include "analytics/GaiTrackManager.h"
-#include "analytics/JXFacebookHelper.h"
-#include "app/AppDelegate.h"
-#include "device/DeviceHelper.h"
+#include "core/analytics/GaiTrackManager.h"
+#include "core/analytics/JXFacebookHelper.h"
+#include "core/device/DeviceHelper.h"
+#include "gui/app/AppDelegate.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXFontFormat.h"
+#include "gui/ui/JXImage.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,10 +1,10 @@
-#include "JXShareSheet.h"
+#include "gui/ui/JXShareSheet.h"
 
-#include "ImageLoader.h"
-#include "JXColor.h"
-#include "JXFontFormat.h"
-#include "api/JXAPIEngineer.h"
-#include "base/LocalizationSystem.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/base/LocalizationSystem.h"
+#include "gui/ui/ImageLoader.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXFontFormat.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analytics/JXFacebookHelper.h"
+#include "core/analytics/JXFacebookHelper.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "JXWindowController.h"
+#include "gui/ui/JXWindowController.h"
 
-#include "app/AppDelegate.h"
+#include "gui/app/AppDelegate.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "JXWindowOverlay.h"
+#include "gui/ui/JXWindowOverlay.h"
 
-#include "device/DeviceHelper.h"
+#include "core/device/DeviceHelper.h"
 
 #include <QEvent>
 

@@ -1,6 +1,6 @@
-#include "LoadingView.h"
+#include "gui/ui/LoadingView.h"
 
-#include "JXActivityIndicatorView.h"
+#include "gui/ui/JXActivityIndicatorView.h"
 
 LoadingView::LoadingView(QWidget *parent)
     : QWidget(parent)
