@@ -15,10 +15,10 @@
 #include "core/device/DeviceProfile.h"
 #include "core/player/JXYoutubeParser.h"
 #include "core/player/MoviePlayer.h"
-#include "gui/app/BaseNavigationController.h"
 #include "gui/detail/PlayerOpener.h"
 #include "gui/player/PlayerTrailerViewController.h"
 #include "gui/player/VideoSurface.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/BaseViewController.h"
 #include "gui/ui/JXNavigationBar.h"
 

@@ -12,9 +12,9 @@
 #include "core/push/PushInbox.h"
 #include "core/push/RemoteNotificationObject.h"
 #include "gui/app/AppDelegate.h"
-#include "gui/app/BaseNavigationController.h"
 #include "gui/app/JXTabarViewController.h"
 #include "gui/detail/JXFilmDetailViewController.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
 
 #include <QDesktopServices>

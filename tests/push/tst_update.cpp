@@ -7,13 +7,13 @@
 #include "core/application/UpdateNotice.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceProfile.h"
+#include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/app/AppDelegate.h"
-#include "gui/app/BaseNavigationController.h"
 #include "gui/app/ForeUpdateViewController.h"
-#include "gui/app/JXShowLoginViewHelper.h"
 #include "gui/app/JXTabarViewController.h"
 #include "gui/app/LoadingViewController.h"
 #include "gui/detail/JXFilmDetailViewController.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXImage.h"
 
 #include <QDesktopServices>

@@ -10,13 +10,13 @@
 #include "core/base/NotificationManager.h"
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceProfile.h"
+#include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/app/AppDelegate.h"
-#include "gui/app/BaseNavigationController.h"
-#include "gui/app/JXShowLoginViewHelper.h"
 #include "gui/app/JXTabBarView.h"
 #include "gui/app/JXTabarViewController.h"
 #include "gui/app/LoadingViewController.h"
-#include "gui/app/PlayerLifecycle.h"
+#include "gui/ui/BaseNavigationController.h"
+#include "gui/ui/PlayerLifecycle.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

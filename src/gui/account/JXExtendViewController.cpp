@@ -6,7 +6,7 @@
 #include "core/base/NotificationManager.h"
 #include "core/model/JsonValue.h"
 #include "gui/account/AccountRows.h"
-#include "gui/app/JXShowLoginViewHelper.h"
+#include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/ui/JXNavigationBar.h"
 
 #include <QJsonArray>

@@ -6,7 +6,7 @@
 #include "core/base/NotificationManager.h"
 #include "core/device/DeviceHelper.h"
 #include "gui/account/UpdateUserInfoView.h"
-#include "gui/app/BaseNavigationController.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXColor.h"

@@ -5,8 +5,8 @@
 #include "core/push/OpenURLHelper.h"
 #include "core/push/PushInbox.h"
 #include "core/push/RemoteNotificationObject.h"
-#include "gui/app/AppWindow.h"
 #include "gui/detail/JXFilmDetailViewController.h"
+#include "gui/ui/AppWindow.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
 
 void AppDelegate::startPushInbox()

@@ -4,7 +4,7 @@
 
 #include "core/device/DeviceProfile.h"
 #include "gui/app/AppDelegate.h"
-#include "gui/app/BaseNavigationController.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "gui/player/JXPlayerViewController.h"
 
-#include "gui/app/JXShowLoginViewHelper.h"
+#include "gui/account/JXShowLoginViewHelper.h"
 
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceProfile.h"
@@ -10,13 +10,13 @@
 #include "core/player/QtMoviePlayer.h"
 #include "core/player/SubtitleDisplay.h"
 #include "gui/app/AppDelegate.h"
-#include "gui/app/AppWindow.h"
 #include "gui/app/JXTabarViewController.h"
 #include "gui/player/JXPlayerListView.h"
 #include "gui/player/JXPlayerQualityView.h"
 #include "gui/player/JXPlayerToolBarView.h"
 #include "gui/player/SubtitleLabel.h"
 #include "gui/player/VideoSurface.h"
+#include "gui/ui/AppWindow.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXQWActivityView.h"
 

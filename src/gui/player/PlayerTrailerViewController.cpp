@@ -8,8 +8,8 @@
 #include "core/net/NetworkPolicy.h"
 #include "core/player/JXYoutubeParser.h"
 #include "core/player/QtMoviePlayer.h"
-#include "gui/app/BaseNavigationController.h"
 #include "gui/player/VideoSurface.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 

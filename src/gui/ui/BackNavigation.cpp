@@ -1,6 +1,6 @@
-#include "gui/app/BackNavigation.h"
+#include "gui/ui/BackNavigation.h"
 
-#include "gui/app/BaseNavigationController.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
 

@@ -1,7 +1,7 @@
-#include "gui/app/BaseNavigationController.h"
+#include "gui/ui/BaseNavigationController.h"
 
 #include "core/base/Clock.h"
-#include "gui/app/BackNavigation.h"
+#include "gui/ui/BackNavigation.h"
 
 #include <QEasingCurve>
 #include <QParallelAnimationGroup>

@@ -136,4 +136,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestCoreLayers)
-#include "tst_core_layers.moc"
+#include "tst_layers.moc"

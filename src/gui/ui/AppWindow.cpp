@@ -1,4 +1,4 @@
-#include "gui/app/AppWindow.h"
+#include "gui/ui/AppWindow.h"
 
 #include "core/device/DeviceProfile.h"
 #include "gui/ui/JXColor.h"

@@ -1,4 +1,4 @@
-#include "gui/app/JXShowLoginViewHelper.h"
+#include "gui/account/JXShowLoginViewHelper.h"
 
 #include "core/base/LocalizationSystem.h"
 #include "gui/account/LoginView.h"
