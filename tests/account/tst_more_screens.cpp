@@ -1,7 +1,9 @@
 #include "support/DemoService.h"
+#include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/TestUtil.h"
 #include "support/UrlSink.h"
+#include "support/widgets/StubShell.h"
 #include "ui/UiTestUtil.h"
 
 #include "core/account/JXUserObject.h"
@@ -28,6 +30,7 @@
 #include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/account/MoreViewController.h"
 #include "gui/account/RequestNewFilmViewController.h"
+#include "gui/app/AppNavigator.h"
 #include "gui/browse/JXFeatureRows.h"
 #include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXAlertView.h"
@@ -102,6 +105,7 @@ class TestMoreScreens : public QObject
 
 private:
     DemoService m_demo;
+    StubShell m_shell;
     UrlSink m_mail;
     UrlSink m_web;
     std::unique_ptr<QWidget> m_window;
@@ -156,7 +160,6 @@ private Q_SLOTS:
     void cleanup()
     {
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        MoreViewController::setRegisteredFilmsOpener({});
         m_window.reset();
         m_navigation = nullptr;
     }
@@ -503,6 +506,8 @@ private Q_SLOTS:
 
     void homeRowOpensTheRequestForm()
     {
+        AppNavigator navigator; // the application's wiring
+        ScopedNavigator installed(&navigator);
         auto *home = open<JXMoreViewController>();
         auto *row = new JXFeatureInfoTableViewCell(home);
         row->btnFeedBack()->click();
@@ -587,8 +592,7 @@ private Q_SLOTS:
 
     void secondMoreScreen()
     {
-        int registered = 0;
-        MoreViewController::setRegisteredFilmsOpener([&](BaseViewController *) { ++registered; });
+        RecordingNavigator navigator;
         UrlSink &web = m_web;
         web.opened.clear();
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &web, "open");
@@ -601,7 +605,7 @@ private Q_SLOTS:
         shoot("second-signed-out-phone");
 
         more->didSelectItem(1, 1);
-        QCOMPARE(registered, 1);
+        QCOMPARE(navigator.requests(), QStringList { "registeredFilms" });
         more->didSelectItem(2, 0);
         more->didSelectItem(2, 3);
         QCOMPARE(web.opened.size(), 2);
@@ -626,7 +630,6 @@ private Q_SLOTS:
         more->didSelectItem(1, 0);
         QTRY_VERIFY(qobject_cast<JXSettingViewController *>(m_navigation->topViewController()));
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        MoreViewController::setRegisteredFilmsOpener({});
     }
 
     // ---- Packages and history ----

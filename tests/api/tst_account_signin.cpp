@@ -22,10 +22,20 @@ namespace {
 
 struct Run
 {
+    const RecordingNavigator *navigator = nullptr;
     std::unique_ptr<OAuthSignIn> signIn;
     std::unique_ptr<QSignalSpy> succeeded;
     std::unique_ptr<QSignalSpy> failed;
-    QUrl authorisation;
+    // The address the sign-in handed to the browser; empty until it did.
+    QUrl authorisation() const
+    {
+        const QList<RecordingNavigator::Request> requests = navigator->requestList();
+        for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
+            if (it->text.startsWith(QLatin1String("browser:")))
+                return it->url;
+        }
+        return {};
+    }
     bool ended() const { return succeeded->count() + failed->count() > 0; }
     OAuthSignIn::Failure failure() const
     {
@@ -43,16 +53,15 @@ class TestAccountSignIn : public QObject
 private:
     DemoService m_demo;
     OAuthBrowser m_browser;
+    RecordingNavigator m_navigator;
 
     // Starts a sign-in whose browser only records the address it was given.
     std::unique_ptr<Run> begin(const QString &provider)
     {
         auto run = std::make_unique<Run>();
-        Run *raw = run.get();
-        OAuthSignIn::setBrowserOpener([raw](const QUrl &url) {
-            raw->authorisation = url;
-            return true;
-        });
+        m_navigator.clear();
+        m_navigator.setBrowserOpens(true);
+        run->navigator = &m_navigator;
         run->signIn = std::make_unique<OAuthSignIn>(OAuthSignIn::provider(provider));
         run->succeeded = std::make_unique<QSignalSpy>(run->signIn.get(), &OAuthSignIn::succeeded);
         run->failed = std::make_unique<QSignalSpy>(run->signIn.get(), &OAuthSignIn::failed);
@@ -94,12 +103,12 @@ private Q_SLOTS:
         QFETCH(QString, tokenPrefix);
         QFETCH(QString, user);
         const auto run = begin(provider);
-        QTRY_VERIFY(!run->authorisation.isEmpty());
+        QTRY_VERIFY(!run->authorisation().isEmpty());
 
-        const QUrlQuery ask(run->authorisation);
+        const QUrlQuery ask(run->authorisation());
         const QString redirect = run->signIn->redirectUri().toString();
         QVERIFY(redirect.startsWith("http://127.0.0.1:"));
-        QCOMPARE(run->authorisation.adjusted(QUrl::RemoveQuery).toString(),
+        QCOMPARE(run->authorisation().adjusted(QUrl::RemoveQuery).toString(),
                  AppConfig::value(provider + "/authorize_url").toString());
         QCOMPARE(ask.queryItemValue("response_type"), QStringLiteral("code"));
         QCOMPARE(ask.queryItemValue("client_id", QUrl::FullyDecoded),
@@ -112,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(challenge.size(), 43);
 
         // The code comes back percent-encoded ("4%2F...") and must reach the exchange decoded.
-        const QUrl back = m_browser.authorise(run->authorisation);
+        const QUrl back = m_browser.authorise(run->authorisation());
         QVERIFY(back.toString(QUrl::FullyEncoded).contains("code=4%2F"));
         const QString code = QUrlQuery(back).queryItemValue("code", QUrl::FullyDecoded);
         QCOMPARE(m_browser.get(back).status, 200);
@@ -178,8 +187,8 @@ private Q_SLOTS:
         if (!fault.isEmpty())
             QVERIFY(m_demo.setFault("/oauth2/token", fault, 1));
         const auto run = begin("google");
-        QTRY_VERIFY(!run->authorisation.isEmpty());
-        QUrl back = m_browser.authorise(run->authorisation);
+        QTRY_VERIFY(!run->authorisation().isEmpty());
+        QUrl back = m_browser.authorise(run->authorisation());
         QUrlQuery query(back);
         const QString state = query.queryItemValue("state", QUrl::FullyDecoded);
         if (tamper == "state") {
@@ -213,8 +222,8 @@ private Q_SLOTS:
         QLoggingCategory::setFilterRules(QStringLiteral("vod.api.debug=true"));
         auto capture = std::make_unique<LogCapture>(LogCapture::Forward::No);
         const auto run = begin("google");
-        QTRY_VERIFY(!run->authorisation.isEmpty());
-        const QUrl back = m_browser.authorise(run->authorisation);
+        QTRY_VERIFY(!run->authorisation().isEmpty());
+        const QUrl back = m_browser.authorise(run->authorisation());
         const QString code = QUrlQuery(back).queryItemValue("code", QUrl::FullyDecoded);
         QCOMPARE(m_browser.get(back).status, 200);
         QTRY_VERIFY_WITH_TIMEOUT(run->ended(), 15000);
@@ -246,7 +255,7 @@ private Q_SLOTS:
 
     void failsWithoutBrowserOrSettings()
     {
-        OAuthSignIn::setBrowserOpener([](const QUrl &) { return false; });
+        m_navigator.setBrowserOpens(false);
         OAuthSignIn noBrowser(OAuthSignIn::provider("google"));
         QSignalSpy failed(&noBrowser, &OAuthSignIn::failed);
         noBrowser.start();

@@ -2,7 +2,6 @@
 // registered-films screen against the demo service.
 #include "core/account/JXUserObject.h"
 #include "core/api/JXAPIEngineer.h"
-#include "core/base/AlertPresenter.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
 #include "core/base/ToastPresenter.h"
@@ -20,9 +19,11 @@
 #include "gui/ui/JXNavigationBar.h"
 #include "gui/ui/JXPopUpInfo.h"
 #include "support/DemoService.h"
+#include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/TestUtil.h"
 #include "support/WidgetTestSetup.h"
+#include "support/widgets/StubShell.h"
 #include "ui/UiTestUtil.h"
 
 #include <QLabel>
@@ -82,6 +83,8 @@ class TestDownloadScreens : public QObject
 
 private:
     DemoService m_demo;
+    StubShell m_shell;
+    RecordingNavigator m_navigator;
     std::unique_ptr<QWidget> m_window;
 
     template<typename Screen> Screen *open(QSize size = { 375, 667 })
@@ -106,11 +109,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(startWidgetTestOnDemo(m_demo, QStringLiteral("en")));
-        AlertPresenter::setHandler([](const QString &, const QString &, const QStringList &,
-                                      AlertPresenter::Dismissed dismissed) {
-            if (dismissed)
-                dismissed(0);
-        });
+        m_navigator.setAnswer(0);
     }
 
     void init()

@@ -1,5 +1,6 @@
 #include "support/ManualClock.h"
 #include "support/WidgetTestSetup.h"
+#include "support/widgets/StubShell.h"
 
 #include "core/account/LoginState.h"
 #include "core/base/DataRoot.h"
@@ -105,6 +106,7 @@ class TestShellUi : public QObject
 private:
     ManualClock m_clock;
     QTemporaryDir m_home;
+    StubShell m_shell;
 
     // A root with its five tabs in a phone- or tablet-sized window, shown.
     std::unique_ptr<AppWindow> makeRoot(DeviceProfile::Kind kind)

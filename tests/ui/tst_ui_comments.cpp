@@ -1,8 +1,10 @@
 #include "CommentsHost.h"
 #include "UiTestUtil.h"
 #include "support/DemoService.h"
+#include "support/RecordingNavigator.h"
 #include "support/TestUtil.h"
 #include "support/WidgetTestSetup.h"
+#include "support/widgets/StubShell.h"
 
 #include "support/ManualClock.h"
 #include "support/Settle.h"
@@ -10,11 +12,11 @@
 #include "core/account/CommentCoolDown.h"
 #include "core/account/JXUserObject.h"
 #include "core/api/JXAPIEngineer.h"
-#include "core/base/AlertPresenter.h"
 #include "core/base/NotificationCenter.h"
 #include "core/base/NotificationManager.h"
 #include "core/device/DeviceProfile.h"
 #include "core/device/Reachability.h"
+#include "gui/app/AppNavigator.h"
 #include "gui/detail/CommentController.h"
 #include "gui/detail/JXCommendViewController.h"
 #include "gui/detail/JXCommentCustomView.h"
@@ -34,14 +36,6 @@
 #include <limits>
 
 namespace {
-
-struct Alert
-{
-    QString title;
-    QString message;
-    QStringList buttons;
-    AlertPresenter::Dismissed dismissed;
-};
 
 // A bar host that records what the bar hands over.
 struct BarRecorder : JXCommentCustomViewDelegate
@@ -96,8 +90,8 @@ private:
     DemoService m_demo;
     QTemporaryDir m_home;
     ManualClock m_clock;
-    QList<Alert> m_alerts;
-    int m_loginOpened = 0;
+    StubShell m_shell;
+    RecordingNavigator m_navigator;
     QString m_pagingFilm; // three top comments apart from the first ten new ones
     QString m_shortFilm; // fewer than ten comments
     QJsonObject m_threadComment; // a comment of the paging film with two or more replies
@@ -167,12 +161,6 @@ private Q_SLOTS:
         prepareWidgetTest(m_demo.homePath(), &m_clock);
         JXAPIEngineer::sharedInstance().reloadSettings();
         Reachability::setShared(std::make_unique<FakeReachability>());
-        AlertPresenter::setHandler([this](const QString &title, const QString &message,
-                                          const QStringList &buttons,
-                                          AlertPresenter::Dismissed dismissed) {
-            m_alerts.append({ title, message, buttons, std::move(dismissed) });
-        });
-        JXCommentText::setLoginOpener([this] { ++m_loginOpened; });
 
         for (int film = 1001; film <= 1060 && (m_pagingFilm.isEmpty() || m_shortFilm.isEmpty());
              ++film) {
@@ -206,8 +194,6 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        AlertPresenter::setHandler({});
-        JXCommentText::setLoginOpener({});
         Reachability::setShared(nullptr);
         Clock::setShared(nullptr);
         DeviceProfile::setKind(DeviceProfile::Kind::Phone);
@@ -217,8 +203,7 @@ private Q_SLOTS:
     void init()
     {
         m_demo.reset();
-        m_alerts.clear();
-        m_loginOpened = 0;
+        m_navigator.clear();
         logIn(true);
         CommentCoolDown::sharedInstance().enableComment();
         static_cast<FakeReachability &>(Reachability::shared())
@@ -401,8 +386,8 @@ private Q_SLOTS:
             QVERIFY(!host->tabBarHidden);
             return;
         }
-        QTRY_COMPARE(m_alerts.size(), 1);
-        QCOMPARE(m_alerts.first().message, JXLocalizedString(message));
+        QTRY_COMPARE(m_navigator.alerts().size(), 1);
+        QCOMPARE(m_navigator.alerts().first().message, JXLocalizedString(message));
         QTRY_VERIFY(!bar->isPosting());
         QCOMPARE(host->section->commentCustomView(), bar);
         QCOMPARE(bar->commentTextField()->text(), typed);
@@ -508,8 +493,8 @@ private Q_SLOTS:
         static_cast<FakeReachability &>(Reachability::shared())
             .setStatus(Reachability::NotReachable);
         QTest::mouseClick(stars->listButtonRate().at(4), Qt::LeftButton);
-        QCOMPARE(m_alerts.size(), 1);
-        QCOMPARE(m_alerts.last().message,
+        QCOMPARE(m_navigator.alerts().size(), 1);
+        QCOMPARE(m_navigator.alerts().last().message,
                  JXLocalizedString("Can not post your comment. Please check your network"));
         QCOMPARE(stars->litStars(), 0);
         QVERIFY(stars->isUserInteractionEnabled());
@@ -518,10 +503,11 @@ private Q_SLOTS:
             .setStatus(Reachability::ReachableViaWiFi);
         logIn(false);
         stars->pressRate(3);
-        QCOMPARE(m_alerts.size(), 2);
-        QCOMPARE(m_alerts.last().message, JXLocalizedString("You need login to rate this film"));
-        m_alerts.last().dismissed(0);
-        QCOMPARE(m_loginOpened, 1);
+        QCOMPARE(m_navigator.alerts().size(), 2);
+        QCOMPARE(m_navigator.alerts().last().message,
+                 JXLocalizedString("You need login to rate this film"));
+        QVERIFY(m_navigator.answerAlert(m_navigator.alerts().size() - 1, 0));
+        QCOMPARE(m_navigator.requests().count(QStringLiteral("login")), 1);
         QCOMPARE(stars->litStars(), 0);
         QVERIFY(stars->isUserInteractionEnabled());
 
@@ -541,7 +527,7 @@ private Q_SLOTS:
         QCOMPARE(recorder.stars, QList<int> { 5 });
         m_clock.advance(1000);
         QCOMPARE(recorder.stars, QList<int> { 5 });
-        QCOMPARE(m_alerts.size(), 2);
+        QCOMPARE(m_navigator.alerts().size(), 2);
     }
 
     void rateRowClamps_data()
@@ -608,7 +594,7 @@ private Q_SLOTS:
         QTRY_COMPARE(countOf(m_demo, "/content/rate"), 1);
         QCOMPARE(formOf(m_demo, "/content/rate", "mark"), QStringLiteral("4"));
         if (refusedFirst) {
-            QTRY_COMPARE(m_alerts.size(), 2); // the rating's and the comment's refusals
+            QTRY_COMPARE(m_navigator.alerts().size(), 2); // the rating's and the comment's refusals
             QTRY_VERIFY(!screen->isPosting());
             QVERIFY(!screen->isPostRate());
             QVERIFY(notices.isEmpty());
@@ -620,8 +606,8 @@ private Q_SLOTS:
             QTRY_COMPARE(notices.size(), 1);
         } else {
             QTRY_VERIFY(screen->isPostRate());
-            QCOMPARE(m_alerts.size(), 1);
-            QCOMPARE(m_alerts.first().message,
+            QCOMPARE(m_navigator.alerts().size(), 1);
+            QCOMPARE(m_navigator.alerts().first().message,
                      JXLocalizedString("Comment must be equal to 3 characters"));
             QCOMPARE(notices.size(), 1);
             QTest::mouseClick(screen->buttonPost(), Qt::LeftButton); // still too short
@@ -660,7 +646,7 @@ private Q_SLOTS:
         const int rated = countOf(m_demo, "/content/rate");
         screen->pressClose();
         QVERIFY(screen->isClosing());
-        QCOMPARE(m_alerts.last().message,
+        QCOMPARE(m_navigator.alerts().last().message,
                  JXLocalizedString("Can not post your comment. Please check your network"));
         QVERIFY(settleEvents());
         QCOMPARE(countOf(m_demo, "/content/rate"), rated);
@@ -708,7 +694,7 @@ private Q_SLOTS:
             QVERIFY(settleEvents());
             QCOMPARE(countOf(m_demo, "/comment/like"), 1);
         }
-        QVERIFY(m_alerts.isEmpty());
+        QVERIFY(m_navigator.alerts().isEmpty());
 
         JXDetailCommendCell lonely;
         lonely.setDataForCell(commentRecord(QJsonObject { { "comment", "no id" } }));
@@ -724,9 +710,11 @@ private Q_SLOTS:
         row.setDataForCell(commentRecord(QJsonObject { { "id", "c1-1" }, { "comment", "x" } }));
         row.pressLikeComment();
         row.clickShowReply();
-        QCOMPARE(m_alerts.size(), 2);
-        QCOMPARE(m_alerts.first().message, JXLocalizedString("Please login to like this comment"));
-        QCOMPARE(m_alerts.last().message, JXLocalizedString("Please login to post comment"));
+        QCOMPARE(m_navigator.alerts().size(), 2);
+        QCOMPARE(m_navigator.alerts().first().message,
+                 JXLocalizedString("Please login to like this comment"));
+        QCOMPARE(m_navigator.alerts().last().message,
+                 JXLocalizedString("Please login to post comment"));
         QVERIFY(!row.buttonLike()->isChecked());
         QVERIFY(!row.comment()->isExpanding());
     }
@@ -784,9 +772,9 @@ private Q_SLOTS:
         ReplyCommentCell *input = row->replyInput();
         QTest::keyClicks(input->textComment(), "  ok  ");
         QTest::keyClick(input->textComment(), Qt::Key_Return);
-        QCOMPARE(m_alerts.size(), 1); // too short: an alert, the text stays
+        QCOMPARE(m_navigator.alerts().size(), 1); // too short: an alert, the text stays
         QCOMPARE(input->textComment()->text(), QStringLiteral("  ok  "));
-        m_alerts.clear();
+        m_navigator.clear();
         input->textComment()->setText(QStringLiteral("  Đúng vậy  "));
         QTest::mouseClick(input->buttonPost(), Qt::LeftButton);
         QTRY_COMPARE(row->replyCells().size(), replies + 1);
@@ -874,9 +862,8 @@ private Q_SLOTS:
         LocalizationSystem::sharedLocalSystem().setLanguage(
             qEnvironmentVariable("VOD_TRY_LANG", "vi"));
         Clock::setShared(nullptr);
-        AlertPresenter::setHandler({});
-        JXAlertView::installAsAlertPresenter();
-        JXPopUpInfo::installAsToastPresenter();
+        AppNavigator real;
+        ScopedNavigator installed(&real);
         if (qEnvironmentVariableIsSet("VOD_TRY_LOGGED_OUT"))
             logIn(false);
         auto window = makeDeviceWindow(

@@ -2,6 +2,7 @@
 
 #include "core/base/AppConfig.h"
 #include "core/base/Logging.h"
+#include "core/base/Navigator.h"
 #include "core/net/NetworkPolicy.h"
 
 #include <QCryptographicHash>
@@ -14,12 +15,6 @@
 #include <QTimer>
 
 namespace {
-
-OAuthSignIn::BrowserOpener &browserOpener()
-{
-    static OAuthSignIn::BrowserOpener opener;
-    return opener;
-}
 
 QString randomUrlSafe(int bytes)
 {
@@ -55,11 +50,6 @@ OAuthSignIn::Provider OAuthSignIn::provider(const QString &name)
     provider.clientSecret = setting("client_secret");
     provider.scope = setting("scope");
     return provider;
-}
-
-void OAuthSignIn::setBrowserOpener(BrowserOpener opener)
-{
-    browserOpener() = std::move(opener);
 }
 
 OAuthSignIn::OAuthSignIn(const Provider &provider, QObject *parent)
@@ -151,8 +141,7 @@ void OAuthSignIn::start()
             finish(true, Failure::Cancelled, token);
     });
     connect(m_flow, &QAbstractOAuth::authorizeWithBrowser, this, [this](const QUrl &url) {
-        const BrowserOpener &open = browserOpener();
-        if (!open || !open(url))
+        if (!Navigator::current().openBrowser(url))
             finish(false, Failure::NoBrowser);
     });
 

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <functional>
-
 class NetworkPolicy;
 class QNetworkReply;
 class QOAuth2AuthorizationCodeFlow;
@@ -66,10 +64,6 @@ public:
     // The exact address the provider must send the browser back to.
     QUrl redirectUri() const;
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
-
-    // Opens an address in the system browser; the interface installs the real one.
-    using BrowserOpener = std::function<bool(const QUrl &url)>;
-    static void setBrowserOpener(BrowserOpener opener);
 
 Q_SIGNALS:
     void succeeded(const QString &accessToken);

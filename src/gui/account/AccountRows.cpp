@@ -4,13 +4,9 @@
 #include "core/analytics/GaiTrackManager.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/UserDefaults.h"
-#include "core/device/DeviceHelper.h"
 #include "gui/account/JXShowLoginViewHelper.h"
-#include "gui/ui/BaseNavigationController.h"
-#include "gui/ui/BaseViewController.h"
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXColor.h"
-#include "gui/ui/JXCustomPopoverViewController.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXNavigationBar.h"
@@ -207,39 +203,6 @@ void styleScreen(QWidget *screen)
     screen->setAutoFillBackground(true);
 }
 
-namespace {
-
-BaseNavigationController *navigationOf(QWidget *widget)
-{
-    for (QWidget *w = widget; w; w = w->parentWidget()) {
-        if (auto *screen = qobject_cast<BaseViewController *>(w))
-            if (BaseNavigationController *navigation = screen->navigationController())
-                return navigation;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-void presentScreen(QWidget *from, QWidget *screen, const QSize &padSize)
-{
-    if (DeviceHelper::isDeviceIPad()) {
-        JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
-        if (popover.popNavigationController()) {
-            popover.pushViewController(screen, true, [] {
-                JXCustomPopoverViewController::sharedInstance().setCountControllerQueue(0);
-            });
-        } else {
-            popover.createPopViewControllerCenterWithViewController(screen, padSize);
-        }
-        return;
-    }
-    if (BaseNavigationController *navigation = navigationOf(from))
-        navigation->pushViewController(screen, true);
-    else
-        delete screen;
-}
-
 void loginOrLogout(QWidget *owner, const std::function<void()> &beforeLogout)
 {
     const QString loginKey = QStringLiteral("JX_LOGIN_KEY");
@@ -280,22 +243,6 @@ bool openWebPage(const QString &address)
         || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         return false;
     return QDesktopServices::openUrl(url);
-}
-
-void dismissScreen(QWidget *screen)
-{
-    JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
-    BaseNavigationController *navigation = navigationOf(screen);
-    if (DeviceHelper::isDeviceIPad() && navigation
-        && navigation == popover.popNavigationController()) {
-        if (navigation->rootViewController() == screen)
-            popover.popView();
-        else
-            navigation->popViewControllerAnimated(true);
-        return;
-    }
-    if (navigation && navigation->topViewController() == screen)
-        navigation->popViewControllerAnimated(true);
 }
 
 QVBoxLayout *screenColumn(QWidget *screen)

@@ -10,12 +10,13 @@
 #include "gui/account/JXSettingViewController.h"
 #include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/account/UserInfoViewController.h"
-#include "gui/app/JXTabBarView.h"
 #include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/ScreenPresenter.h"
+#include "gui/ui/Shell.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>
@@ -23,16 +24,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-JXMoreViewController::ProfileOpener &profileOpener()
-{
-    static JXMoreViewController::ProfileOpener opener;
-    return opener;
-}
-
-} // namespace
 
 JXMoreViewController::JXMoreViewController(QWidget *parent)
     : JXBaseViewController(parent)
@@ -43,16 +34,11 @@ JXMoreViewController::JXMoreViewController(QWidget *parent)
 
 JXMoreViewController::~JXMoreViewController() = default;
 
-void JXMoreViewController::setProfileOpener(ProfileOpener opener)
-{
-    profileOpener() = std::move(opener);
-}
-
 void JXMoreViewController::viewDidLoad()
 {
     JXBaseViewController::viewDidLoad();
     QVBoxLayout *column = AccountRows::screenColumn(this);
-    column->setContentsMargins(0, 0, 0, JXTabBarView::barHeight() + 12);
+    column->setContentsMargins(0, 0, 0, Shell::tabBarHeight() + 12);
 
     auto *header = new QWidget(this);
     header->setFixedHeight(92);
@@ -214,10 +200,7 @@ void JXMoreViewController::selectRowAtIndex(int row)
 void JXMoreViewController::pressLogin()
 {
     if (JXUserObject::sharedInstance().checkIsLogin()) {
-        if (profileOpener())
-            profileOpener()(this);
-        else
-            AccountRows::presentScreen(this, new UserInfoViewController, QSize(600, 600));
+        ScreenPresenter::presentScreen(this, new UserInfoViewController, QSize(600, 600));
         return;
     }
     JXShowLoginViewHelper::shareInstance().showLoginViewOnView(window());

@@ -5,6 +5,7 @@
 #include "core/device/DeviceHelper.h"
 #include "gui/account/AccountRows.h"
 #include "gui/ui/JXAlertView.h"
+#include "gui/ui/ScreenPresenter.h"
 
 #include <QJsonObject>
 #include <QLineEdit>
@@ -103,7 +104,7 @@ void RequestNewFilmViewController::submit()
                 if (!self)
                     return;
                 self->m_startSubmit = false;
-                AccountRows::dismissScreen(self);
+                ScreenPresenter::dismissScreen(self);
             });
         },
         [self](const ApiError &) {

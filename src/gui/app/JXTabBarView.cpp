@@ -8,6 +8,7 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
+#include "gui/ui/Shell.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -85,7 +86,7 @@ void JXTabButton::paintEvent(QPaintEvent *)
 
 int JXTabBarView::barHeight()
 {
-    return DeviceHelper::isDeviceIPad() ? 56 : 49;
+    return Shell::tabBarHeight();
 }
 
 JXTabBarView::JXTabBarView(QWidget *parent)

@@ -2,10 +2,10 @@
 
 #include "gui/browse/JXCategoryDetailViewController.h"
 
+#include "core/base/Navigator.h"
 #include "core/device/DeviceProfile.h"
-#include "gui/app/AppDelegate.h"
-#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
+#include "gui/ui/Shell.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -78,9 +78,7 @@ int BrowseHelper::codeOf(const QJsonValue &answer)
 
 void BrowseHelper::pushScreen(QWidget *screen)
 {
-    AppDelegate &app = AppDelegate::shareInstance();
-    app.pushViewController(screen, true,
-                           [] { AppDelegate::shareInstance().setCountCurrentPush(0); });
+    Shell::current().pushScreen(screen);
 }
 
 void BrowseHelper::openFilm(const QString &filmId)
@@ -88,7 +86,7 @@ void BrowseHelper::openFilm(const QString &filmId)
     // One opener for every place a film opens from: pushed on the phone, in the
     // centred popover (or inside an open one) on the tablet.
     if (!filmId.isEmpty())
-        AppDelegate::openFilmDetail(filmId);
+        Navigator::current().openFilm(filmId);
 }
 
 void BrowseHelper::openCategory(const QString &categoryId, const QString &name, bool asPopoverOnPad)

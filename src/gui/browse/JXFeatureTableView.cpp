@@ -10,12 +10,11 @@
 #include "core/device/Reachability.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "core/store/JXUserVideoManager.h"
-#include "gui/app/AppDelegate.h"
-#include "gui/app/JXTabarViewController.h"
 #include "gui/ui/JXActivityIndicatorView.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXGetSizeItemHelper.h"
+#include "gui/ui/Shell.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -106,7 +105,7 @@ JXFeatureTableView::JXFeatureTableView(QWidget *parent)
     // again; the catalogue is asked again when the network comes back after a failure.
     connect(&Reachability::shared(), &Reachability::statusChanged, this,
             [this](Reachability::Status status) {
-                AppDelegate::checkUpdate();
+                Shell::current().checkUpdate();
                 if (status != Reachability::NotReachable
                     && (m_topFailed || m_listTopFilms.isEmpty()))
                     setdataForTableView();
@@ -162,8 +161,7 @@ void JXFeatureTableView::completeBlockSetDataForTableView()
     if (JXUserObject::sharedInstance().checkIsLogin())
         callAPIGetRecent();
     if (!JXNetworkHelper::detectInternet()) {
-        if (JXTabarViewController *tabbar = AppDelegate::shareInstance().tabbar())
-            tabbar->setTabbarCanTouch(true);
+        Shell::current().setTabBarCanTouch(true);
         setEnabled(true);
     }
 }
@@ -224,7 +222,7 @@ void JXFeatureTableView::callAPIGetBanner()
 
 void JXFeatureTableView::getListRecent()
 {
-    if (!AppDelegate::shareInstance().isReview())
+    if (!Shell::current().isReview())
         callAPIGetRecent();
 }
 
@@ -315,7 +313,7 @@ bool JXFeatureTableView::viewportEvent(QEvent *event)
 
 bool JXFeatureTableView::showsRecents() const
 {
-    return JXUserObject::sharedInstance().checkIsLogin() && !AppDelegate::shareInstance().isReview()
+    return JXUserObject::sharedInstance().checkIsLogin() && !Shell::current().isReview()
         && !JXUserVideoManager::sharedInstance().getAllMyRecent().isEmpty();
 }
 

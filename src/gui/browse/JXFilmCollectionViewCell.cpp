@@ -6,7 +6,6 @@
 #include "core/device/DeviceHelper.h"
 #include "core/device/DeviceProfile.h"
 #include "core/model/JsonValue.h"
-#include "gui/downloads/DownloadingCell.h"
 #include "gui/ui/CellText.h"
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
@@ -340,7 +339,7 @@ void JXFilmCollectionViewCell::paint(QPainter *painter, const QStyleOptionViewIt
         painter->drawPixmap(bell.topLeft().toPoint(), bellPixmap(bell.size().toSize(), dpr));
     }
     if (m_edit)
-        DownloadingCell::drawEditTick(painter, imageSelectedRect(cell), m_selected);
+        BaseCollectionViewCell::drawEditTick(painter, imageSelectedRect(cell), m_selected);
 
     const QRectF nameBox(cell.left() + 2, poster.bottom() + 4, cell.width() - 4,
                          cell.bottom() - poster.bottom() - 4);

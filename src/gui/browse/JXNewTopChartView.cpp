@@ -10,11 +10,11 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceHelper.h"
 #include "core/device/DeviceProfile.h"
-#include "gui/app/JXTabBarView.h"
 #include "gui/ui/BaseCollectionView.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXGetSizeItemHelper.h"
 #include "gui/ui/LoadingView.h"
+#include "gui/ui/Shell.h"
 
 #include <QJsonObject>
 #include <QPushButton>
@@ -140,7 +140,7 @@ void JXNewTopChartView::viewDidLoad()
     m_collectionView->setSpacing(3);
     m_collectionView->setNearEndDistance(10);
     // The tab bar lies over the page's foot: the last row must scroll clear of it.
-    m_collectionView->setContentInsetBottom(JXTabBarView::barHeight());
+    m_collectionView->setContentInsetBottom(Shell::tabBarHeight());
     m_collectionView->show();
     m_controller = new JXNewTopChartController(this);
     m_controller->initWithTargetCollection(m_collectionView, true);

@@ -4,18 +4,11 @@
 #include "core/base/AlertPresenter.h"
 #include "core/base/JXDateFormater.h"
 #include "core/base/LocalizationSystem.h"
+#include "core/base/Navigator.h"
 
 #include <QTextBoundaryFinder>
 
 namespace JXCommentText {
-
-namespace {
-std::function<void()> &loginOpener()
-{
-    static std::function<void()> opener;
-    return opener;
-}
-} // namespace
 
 QString starText(int stars)
 {
@@ -83,14 +76,9 @@ void showLoginAlert(const QString &title, const QString &message)
         JXLocalizedString(title), JXLocalizedString(message),
         { JXLocalizedString(QStringLiteral("Login")), JXLocalizedString(QStringLiteral("Cancel")) },
         [](int button) {
-            if (button == 0 && loginOpener())
-                loginOpener()();
+            if (button == 0)
+                Navigator::current().openLogin(nullptr);
         });
-}
-
-void setLoginOpener(std::function<void()> opener)
-{
-    loginOpener() = std::move(opener);
 }
 
 void showOfflineAlert()

@@ -38,10 +38,8 @@ int characterCount(const QString &text);
 std::optional<QString> lengthError(const QString &trimmedText);
 
 // The login gate: an alert naming the action with "Login" and "Cancel"; "Login"
-// runs the login opener.
+// opens the login overlay.
 void showLoginAlert(const QString &title, const QString &message);
-// Opens the login overlay; set by the application (the default does nothing).
-void setLoginOpener(std::function<void()> opener);
 // "Error" / "Can not post your comment. Please check your network" / "Dismiss".
 void showOfflineAlert();
 

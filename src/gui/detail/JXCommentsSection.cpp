@@ -14,12 +14,11 @@
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceProfile.h"
 #include "core/device/Reachability.h"
-#include "gui/app/AppDelegate.h"
-#include "gui/app/JXTabarViewController.h"
 #include "gui/ui/BaseViewController.h"
 #include "gui/ui/JXDimView.h"
 #include "gui/ui/JXLayoutHelper.h"
 #include "gui/ui/JXPopUpInfo.h"
+#include "gui/ui/Shell.h"
 
 #include <QAbstractAnimation>
 #include <QCoreApplication>
@@ -74,8 +73,7 @@ void JXCommentsSectionDelegate::commentsSectionSetTabBarHidden(JXCommentsSection
     Q_UNUSED(section)
     if (DeviceProfile::isPad())
         return;
-    if (JXTabarViewController *tabbar = AppDelegate::shareInstance().tabbar())
-        tabbar->setHiddenTabbar(hidden);
+    Shell::current().setTabBarHidden(hidden);
 }
 
 void JXCommentsSection::setRateCell(JXDetailRateCell *cell)

@@ -154,25 +154,6 @@ QRectF DownloadingCell::barRect(const QRectF &cell)
     return { left, cell.top() + 66, buttonRect(cell).left() - 10 - left, 4 };
 }
 
-void DownloadingCell::drawEditTick(QPainter *painter, const QRectF &tick, bool selected)
-{
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(Qt::white, 1.5));
-    painter->setBrush(selected ? JXColor::orangeColor() : QColor(0, 0, 0, 120));
-    painter->drawEllipse(tick);
-    if (selected) {
-        QPainterPath check;
-        check.moveTo(tick.left() + 6, tick.center().y());
-        check.lineTo(tick.left() + 10.5, tick.bottom() - 7);
-        check.lineTo(tick.right() - 6, tick.top() + 7);
-        painter->setBrush(Qt::NoBrush);
-        painter->setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter->drawPath(check);
-    }
-    painter->restore();
-}
-
 void DownloadingCell::configCell(const QVariant &item)
 {
     m_item = item.value<EpisodePtr>();

@@ -3,10 +3,10 @@
 #include "gui/downloads/DownloadingViewController.h"
 
 #include "core/device/DeviceHelper.h"
-#include "gui/account/AccountRows.h"
-#include "gui/app/AppDelegate.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
+#include "gui/ui/ScreenPresenter.h"
+#include "gui/ui/Shell.h"
 
 #include <QPainter>
 #include <QStyleOptionViewItem>
@@ -35,6 +35,6 @@ void HeaderListFilmDownloaded::paint(QPainter *painter, const QStyleOptionViewIt
 
 void HeaderListFilmDownloaded::clickheader()
 {
-    AccountRows::presentScreen(AppDelegate::shareInstance().currentVisibleController(),
-                               new DownloadingViewController, QSize(600, 600));
+    ScreenPresenter::presentScreen(Shell::current().currentVisibleController(),
+                                   new DownloadingViewController, QSize(600, 600));
 }

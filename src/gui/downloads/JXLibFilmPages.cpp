@@ -11,6 +11,7 @@
 #include "core/base/DataRoot.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/Logging.h"
+#include "core/base/Navigator.h"
 #include "core/base/NotificationCenter.h"
 #include "core/base/NotificationManager.h"
 #include "core/base/UserDefaults.h"
@@ -22,7 +23,6 @@
 #include "core/store/JXDatabaseHelper.h"
 #include "core/store/JXMyFavoriteObject.h"
 #include "core/store/JXUserVideoManager.h"
-#include "gui/app/AppDelegate.h"
 #include "gui/browse/BrowseHelper.h"
 #include "gui/detail/PlayerOpener.h"
 #include "gui/ui/BaseCollectionView.h"
@@ -31,6 +31,7 @@
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXGetSizeItemHelper.h"
 #include "gui/ui/JXPopUpInfo.h"
+#include "gui/ui/Shell.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -126,8 +127,8 @@ void LibraryFilmCell::paint(QPainter *painter, const QStyleOptionViewItem &optio
         painter->fillRect(poster, QColor(0, 0, 0, 90));
     painter->setClipping(false);
     if (m_item->editing)
-        DownloadingCell::drawEditTick(painter, QRectF(poster.left() + 6, poster.top() + 6, 24, 24),
-                                      m_item->selected);
+        BaseCollectionViewCell::drawEditTick(
+            painter, QRectF(poster.left() + 6, poster.top() + 6, 24, 24), m_item->selected);
     else if (m_item->recent) {
         const QRectF play = playButtonRect(option.rect);
         painter->setPen(QPen(QColor(255, 255, 255, 230), 2));
@@ -291,7 +292,7 @@ void JXLibFilmPage::scrollViewDidScroll()
 
 void JXLibFilmPage::fetch(int start, bool byUser)
 {
-    if (AppDelegate::shareInstance().isReview() && qobject_cast<JXLibRecentView *>(this)) {
+    if (Shell::current().isReview() && qobject_cast<JXLibRecentView *>(this)) {
         endRefreshing();
         return;
     }
@@ -329,7 +330,7 @@ void JXLibFilmPage::fetch(int start, bool byUser)
 void JXLibFilmPage::reloadList()
 {
     const QStringList ticked = selectedIds();
-    m_list = AppDelegate::shareInstance().isReview() && qobject_cast<JXLibRecentView *>(this)
+    m_list = Shell::current().isReview() && qobject_cast<JXLibRecentView *>(this)
         ? QList<LibraryFilmPtr>()
         : readStore();
     QList<QVariant> items;
@@ -400,7 +401,7 @@ void JXLibFilmPage::didSelectRow(int row)
         return;
     const LibraryFilmPtr &film = m_list.at(row);
     if (!m_isEditing) {
-        AppDelegate::openFilmDetail(film->filmId);
+        Navigator::current().openFilm(film->filmId);
         return;
     }
     film->selected = !film->selected;

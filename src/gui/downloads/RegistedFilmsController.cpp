@@ -2,10 +2,10 @@
 
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/LocalizationSystem.h"
+#include "core/base/Navigator.h"
 #include "core/base/NotificationManager.h"
 #include "core/device/DeviceHelper.h"
 #include "core/model/FilmObject.h"
-#include "gui/app/AppDelegate.h"
 #include "gui/browse/JXFilmCollectionViewCell.h"
 #include "gui/ui/BaseCollectionView.h"
 #include "gui/ui/JXColor.h"
@@ -138,7 +138,7 @@ void RegistedFilmsController::didSelectItemAtIndexPath(const JXIndexPath &indexP
 {
     const FilmPtr film = m_listItem.value(indexPath.row);
     if (film)
-        AppDelegate::openFilmDetail(film->getFilmID().value_or(QString()));
+        Navigator::current().openFilm(film->getFilmID().value_or(QString()));
 }
 
 void RegistedFilmsController::toast(const QString &text) const

@@ -7,8 +7,6 @@
 #include "core/base/NotificationManager.h"
 #include "core/device/DeviceHelper.h"
 #include "core/store/JXDatabaseHelper.h"
-#include "gui/app/AppDelegate.h"
-#include "gui/app/JXTabarViewController.h"
 #include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
@@ -16,6 +14,7 @@
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXLayoutHelper.h"
+#include "gui/ui/Shell.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -616,8 +615,7 @@ JXNavigationBar *JXNavigationBar::searchBarInUse()
 
 void JXNavigationBar::setTabBarHidden(bool hidden)
 {
-    if (JXTabarViewController *tabbar = AppDelegate::shareInstance().tabbar())
-        tabbar->setHiddenTabbar(hidden);
+    Shell::current().setTabBarHidden(hidden);
 }
 
 void JXNavigationBar::updateSearchView()
@@ -708,7 +706,7 @@ bool JXNavigationBar::textFieldShouldReturn(QLineEdit *textField)
         }
         if (!searchScreenFactory())
             return;
-        QWidget *visible = AppDelegate::shareInstance().currentVisibleController();
+        QWidget *visible = Shell::current().currentVisibleController();
         BaseNavigationController *nav = qobject_cast<BaseNavigationController *>(visible);
         if (!nav)
             nav = stackOf(visible);
@@ -762,7 +760,7 @@ void JXNavigationBar::drawMenuBar()
     if (!list)
         return;
     // The list drops down from under the bar over the whole screen, tab bar included.
-    QWidget *host = AppDelegate::shareInstance().tabbar();
+    QWidget *host = Shell::current().rootWidget();
     if (!host)
         host = m_lastController ? m_lastController.data() : parentWidget();
     if (!host) {

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-// What the application delegate asks of the live player screen. The player
-// registers itself (AppDelegate::setPlayer) while it exists; it must be a QObject
-// that declares this interface (Q_INTERFACES(PlayerLifecycle)).
+// What the shell asks of the live player screen. The player registers itself
+// (Shell::setPlayer) while it exists; it must be a QObject that declares this
+// interface (Q_INTERFACES(PlayerLifecycle)).
 class PlayerLifecycle
 {
 public:
