@@ -1,5 +1,9 @@
-// The folders of src/core are layers: a file includes only its own folder and the
-// folders below it, and nothing of the GUI. A new folder takes its place in kLayers.
+// The folders of src/core and of src/gui are layers: a file includes only its own
+// folder and the folders below it in its tree's list. core never includes gui; gui
+// may include any of core. Every include of the program's own headers names its
+// library from the one include root, src/ ("core/<layer>/X.h", "gui/<layer>/X.h"),
+// so a header of the same name in the other tree is never picked up instead.
+// A new folder takes its place in its tree's list.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,8 +14,8 @@
 namespace {
 
 // Bottom first.
-const QStringList kLayers = {
-    QStringLiteral("base"), // settings, defaults, clock, data root, notifications, log
+const QStringList kCoreLayers = {
+    QStringLiteral("base"), // settings, defaults, clock, data root, notifications, log, navigator
     QStringLiteral("device"), // device id, profile, reachability
     QStringLiteral("model"), // records built from answers, row shapes, text helpers
     QStringLiteral("net"), // the network policy point and its request log
@@ -25,22 +29,40 @@ const QStringList kLayers = {
     QStringLiteral("application"), // launch layers, openers, crash reports
 };
 
-QString coreDir()
+// Bottom first; the player uses the detail's comment bar.
+const QStringList kGuiLayers = {
+    QStringLiteral("ui"), // the kit: bases, stack, bar, popovers, toast, alerts, the shell's seam
+    QStringLiteral("browse"), // home, top charts, film lists, search
+    QStringLiteral("detail"), // film detail, ratings, comments, the hand-off to the player
+    QStringLiteral("player"), // the player page and its controls
+    QStringLiteral("downloads"), // library, offline page, download screens
+    QStringLiteral("account"), // login overlay, More, settings, profile
+    QStringLiteral("app"), // the composition root: delegate, tab frame, update, navigator
+};
+
+QString srcDir()
 {
-    return QStringLiteral(VOD_SOURCE_DIR "/src/core");
+    return QStringLiteral(VOD_SOURCE_DIR "/src");
+}
+
+const QStringList &layersOf(const QString &tree)
+{
+    return tree == QLatin1String("core") ? kCoreLayers : kGuiLayers;
 }
 
 struct Include
 {
-    QString file; // relative to src/core
+    QString file; // relative to src
     int line;
     QString target; // as written
+    bool quoted;
 };
 
 QList<Include> includesOf(const QString &root)
 {
     static const QRegularExpression include(
-        QStringLiteral("^\\s*#\\s*include\\s*[<\"]([^\">]+)[\">]"));
+        QStringLiteral("^\\s*#\\s*include\\s*([<\"])([^\">]+)[\">]"));
+    const QDir src(srcDir());
     QList<Include> out;
     QDirIterator it(root, { QStringLiteral("*.h"), QStringLiteral("*.cpp") }, QDir::Files,
                     QDirIterator::Subdirectories);
@@ -55,63 +77,91 @@ QList<Include> includesOf(const QString &root)
             ++number;
             const QRegularExpressionMatch match = include.match(text);
             if (match.hasMatch())
-                out.append({ QDir(root).relativeFilePath(path), number, match.captured(1) });
+                out.append({ src.relativeFilePath(path), number, match.captured(2),
+                             match.captured(1) == QLatin1String("\"") });
         }
     }
     return out;
 }
 
-// The core folder a quoted include lands in, or an empty text outside core.
-QString folderOf(const QString &includer, const QString &target)
+QString describe(const Include &include)
 {
-    const QDir core(coreDir());
-    const QString sibling = QFileInfo(core.filePath(includer)).dir().filePath(target);
-    for (const QString &candidate : { sibling, core.filePath(target) }) {
-        if (QFileInfo::exists(candidate)) {
-            const QString relative
-                = core.relativeFilePath(QFileInfo(candidate).canonicalFilePath());
-            if (relative.startsWith(QLatin1String("..")))
-                return {};
-            return relative.section(QLatin1Char('/'), 0, 0);
-        }
-    }
-    return {};
+    return QStringLiteral("%1:%2 includes \"%3\"")
+        .arg(include.file)
+        .arg(include.line)
+        .arg(include.target);
 }
 
 } // namespace
 
-class TestCoreLayers : public QObject
+class TestLayers : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void everyFolderIsALayer_data()
+    {
+        QTest::addColumn<QString>("tree");
+        QTest::newRow("core") << QStringLiteral("core");
+        QTest::newRow("gui") << QStringLiteral("gui");
+    }
+
     void everyFolderIsALayer()
     {
-        const QDir core(coreDir());
-        QVERIFY2(core.exists(), qPrintable(core.path()));
-        const QStringList folders = core.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QFETCH(QString, tree);
+        const QDir root(srcDir() + QLatin1Char('/') + tree);
+        QVERIFY2(root.exists(), qPrintable(root.path()));
+        const QStringList folders = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QString &folder : folders)
-            QVERIFY2(kLayers.contains(folder),
-                     qPrintable(QStringLiteral("src/core/%1 has no place in kLayers").arg(folder)));
+            QVERIFY2(
+                layersOf(tree).contains(folder),
+                qPrintable(
+                    QStringLiteral("src/%1/%2 has no place in the %1 layers").arg(tree, folder)));
         const QStringList loose
-            = core.entryList({ QStringLiteral("*.h"), QStringLiteral("*.cpp") }, QDir::Files);
+            = root.entryList({ QStringLiteral("*.h"), QStringLiteral("*.cpp") }, QDir::Files);
         QVERIFY2(loose.isEmpty(),
                  qPrintable(QStringLiteral("files outside a layer: ") + loose.join(u' ')));
     }
 
+    // "core/<layer>/X.h" or "gui/<layer>/X.h" of a header that is there; nothing bare,
+    // relative or spelled with angle brackets.
+    void includesNameTheirLibrary()
+    {
+        static const QRegularExpression own(
+            QStringLiteral("^(core|gui)/([A-Za-z]+)/[A-Za-z0-9_]+\\.h$"));
+        const QDir src(srcDir());
+        QStringList faults;
+        for (const Include &include : includesOf(srcDir())) {
+            const QRegularExpressionMatch match = own.match(include.target);
+            if (!include.quoted) {
+                if (include.target.startsWith(QLatin1String("core/"))
+                    || include.target.startsWith(QLatin1String("gui/")))
+                    faults << describe(include) + QStringLiteral(" in angle brackets");
+                continue;
+            }
+            if (include.target.endsWith(QLatin1String(".moc")))
+                continue;
+            if (!match.hasMatch() || !layersOf(match.captured(1)).contains(match.captured(2))
+                || !QFileInfo::exists(src.filePath(include.target)))
+                faults << describe(include);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    void includesRunDownward_data() { everyFolderIsALayer_data(); }
+
     void includesRunDownward()
     {
+        QFETCH(QString, tree);
+        const QStringList &layers = layersOf(tree);
         QStringList faults;
-        for (const Include &include : includesOf(coreDir())) {
-            const QString from = include.file.section(QLatin1Char('/'), 0, 0);
-            const QString to = folderOf(include.file, include.target);
-            if (to.isEmpty())
+        for (const Include &include : includesOf(srcDir() + QLatin1Char('/') + tree)) {
+            const QStringList to = include.target.split(QLatin1Char('/'));
+            if (!include.quoted || to.size() != 3 || to.first() != tree)
                 continue;
-            if (kLayers.indexOf(to) > kLayers.indexOf(from))
-                faults << QStringLiteral("%1:%2 %3 includes %4 (\"%5\")")
-                              .arg(include.file)
-                              .arg(include.line)
-                              .arg(from, to, include.target);
+            const QString from = include.file.section(QLatin1Char('/'), 1, 1);
+            if (layers.indexOf(to.at(1)) > layers.indexOf(from))
+                faults << QStringLiteral("%1 (%2 above %3)").arg(describe(include), to.at(1), from);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
@@ -121,19 +171,15 @@ private Q_SLOTS:
         static const QRegularExpression widgets(
             QStringLiteral("^(QtWidgets/|QtSvgWidgets/|QtMultimediaWidgets/"
                            "|Q(Widget|Dialog|Label|Layout|Application|MainWindow|PushButton)\\b)"));
-        const QDir gui(QStringLiteral(VOD_SOURCE_DIR "/src/gui"));
         QStringList faults;
-        for (const Include &include : includesOf(coreDir())) {
+        for (const Include &include : includesOf(srcDir() + QStringLiteral("/core"))) {
             if (widgets.match(include.target).hasMatch()
-                || QFileInfo::exists(gui.filePath(include.target)))
-                faults << QStringLiteral("%1:%2 includes %3")
-                              .arg(include.file)
-                              .arg(include.line)
-                              .arg(include.target);
+                || include.target.startsWith(QLatin1String("gui/")))
+                faults << describe(include);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 };
 
-QTEST_GUILESS_MAIN(TestCoreLayers)
+QTEST_GUILESS_MAIN(TestLayers)
 #include "tst_layers.moc"
