@@ -26,6 +26,7 @@ const QStringList kCoreLayers = {
     QStringLiteral("downloads"), // download engine
     QStringLiteral("player"), // movie-player interface
     QStringLiteral("push"), // push inbox, hosted installation
+    QStringLiteral("library"), // the user's lists: toggles, deletes, list sync
     QStringLiteral("application"), // launch layers, openers, crash reports
 };
 

@@ -1,6 +1,7 @@
 #include "gui/account/JXMoreViewController.h"
 
 #include "core/account/JXUserObject.h"
+#include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/JXDateFormater.h"
 #include "core/base/LocalizationSystem.h"
@@ -158,13 +159,13 @@ void JXMoreViewController::callAPIGesUserInfo()
     JXAPIEngineer::sharedInstance().getUserPackage(
         JXUserObject::sharedInstance().getIdOfUser(),
         [self, request](const QJsonValue &value) {
-            const QJsonObject answer = value.toObject();
+            const ApiAnswer answer(value);
             if (!self || request != self->m_packageRequest
                 || !JXUserObject::sharedInstance().checkIsLogin())
                 return;
-            if (answer.value(QLatin1String("code")).toInt(-1) != 0)
+            if (!answer.isAccepted())
                 return;
-            const QJsonObject data = answer.value(QLatin1String("data")).toObject();
+            const QJsonObject data = answer.data().toObject();
             self->m_fromDate = data.value(QLatin1String("from_date")).toVariant().toDouble();
             self->m_toDate = data.value(QLatin1String("to_date")).toVariant().toDouble();
             self->notificationChangeLanguage();

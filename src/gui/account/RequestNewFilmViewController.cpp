@@ -1,5 +1,6 @@
 #include "gui/account/RequestNewFilmViewController.h"
 
+#include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceHelper.h"
@@ -85,13 +86,13 @@ void RequestNewFilmViewController::submit()
     JXAPIEngineer::sharedInstance().requestNewFilm(
         title, content,
         [self](const QJsonValue &value) {
-            const QJsonObject answer = value.toObject();
+            const ApiAnswer answer(value);
             if (!self)
                 return;
             self->m_startSubmit = false;
-            if (answer.value(QLatin1String("code")).toInt(-1) != 0) {
+            if (!answer.isAccepted()) {
                 // A refusal: the service's message; the form stays for another try.
-                const QString message = answer.value(QLatin1String("message")).toString();
+                const QString message = answer.message();
                 JXAlertView::showAlertViewWithTitle(
                     QStringLiteral("Thông báo"),
                     message.isEmpty() ? QStringLiteral("Lỗi kết nối vui lòng thử lại sau")

@@ -63,19 +63,6 @@ QString BrowseHelper::nameLine(const FilmObject &film)
     return nameLine(film.getFilmNameEN(), film.getFilmNameVI(), film.getYear(), bothEmpty);
 }
 
-int BrowseHelper::codeOf(const QJsonValue &answer)
-{
-    const QJsonValue code = answer.toObject().value(QLatin1String("code"));
-    if (code.isDouble())
-        return code.toInt();
-    if (code.isString()) {
-        bool ok = false;
-        const int value = code.toString().toInt(&ok);
-        return ok ? value : -1;
-    }
-    return -1;
-}
-
 void BrowseHelper::pushScreen(QWidget *screen)
 {
     Shell::current().pushScreen(screen);

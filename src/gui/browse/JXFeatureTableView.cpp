@@ -4,6 +4,7 @@
 #include "gui/browse/JXFeatureRows.h"
 
 #include "core/account/JXUserObject.h"
+#include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceProfile.h"
@@ -175,9 +176,9 @@ void JXFeatureTableView::callAPIGetListTop()
             if (!self || generation != self->m_generation)
                 return;
             // A cache miss comes as an empty answer: it counts, and changes nothing.
-            if (!answer.isNull() && BrowseHelper::codeOf(answer) == 0) {
-                const auto list = CollectionObject::createListDataFromListDict(
-                    answer.toObject().value(QLatin1String("data")));
+            const ApiAnswer reply(answer);
+            if (!answer.isNull() && reply.isAccepted()) {
+                const auto list = CollectionObject::createListDataFromListDict(reply.data());
                 self->m_listTopFilms = list.value_or(RecordList<CollectionObject>());
                 self->m_placeholder = false;
             } else if (!answer.isNull()) {
@@ -204,10 +205,10 @@ void JXFeatureTableView::callAPIGetBanner()
         [self, generation](const QJsonValue &answer) {
             if (!self || generation != self->m_generation)
                 return;
-            if (!answer.isNull() && BrowseHelper::codeOf(answer) == 0) {
+            const ApiAnswer reply(answer);
+            if (!answer.isNull() && reply.isAccepted()) {
                 // Fresh banners replace the cached ones.
-                self->m_listBanner = BrowseHelper::bannersFromAnswer(
-                    answer.toObject().value(QLatin1String("data")));
+                self->m_listBanner = BrowseHelper::bannersFromAnswer(reply.data());
             }
             self->m_isBannerResponse = true;
             self->answered();
@@ -232,8 +233,9 @@ void JXFeatureTableView::callAPIGetRecent()
     JXAPIEngineer::sharedInstance().getListRecentOfUser(
         JXUserObject::sharedInstance().getIdOfUser(), 6, 0,
         [self](const QJsonValue &answer) {
-            if (BrowseHelper::codeOf(answer) == 0) {
-                const QJsonArray items = answer.toObject().value(QLatin1String("data")).toArray();
+            const ApiAnswer reply(answer);
+            if (reply.isAccepted()) {
+                const QJsonArray items = reply.data().toArray();
                 for (const QJsonValue &value : items) {
                     const QJsonObject item = value.toObject();
                     auto recent = JXMyRecentObject::myRecentObjectFromObject(

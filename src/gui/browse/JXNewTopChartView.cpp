@@ -6,6 +6,7 @@
 
 #include "core/analytics/GaiTrackManager.h"
 #include "core/analytics/JXFacebookHelper.h"
+#include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceHelper.h"
@@ -215,16 +216,16 @@ JXNewTopChartView::PageAnswer JXNewTopChartView::readListAnswer(const QJsonValue
                                                                 bool code3IsEmpty)
 {
     PageAnswer result;
-    const int code = BrowseHelper::codeOf(answer);
-    if (code == 0) {
+    const ApiAnswer reply(answer);
+    if (reply.isAccepted()) {
         result.kind = PageAnswer::Kind::Films;
-        result.films = answer.toObject().value(QLatin1String("data")).toArray();
+        result.films = reply.data().toArray();
         result.more = result.films.size() >= limit;
-    } else if (code == 3 && code3IsEmpty) {
+    } else if (reply.isRefusal() && code3IsEmpty) {
         result.kind = PageAnswer::Kind::NoResult;
     } else {
         result.kind = PageAnswer::Kind::Unchanged;
-        result.message = answer.toObject().value(QLatin1String("message")).toString();
+        result.message = reply.message();
     }
     return result;
 }
@@ -286,10 +287,10 @@ void JXNewTopChartView::callAPIGetBanner(int generation)
     JXAPIEngineer::sharedInstance().getDiscoverHeaderWithPosition(
         0, bannerPage(), 1, false,
         [self, generation](const QJsonValue &answer) {
-            if (!self || generation != self->m_generation || BrowseHelper::codeOf(answer) != 0)
+            const ApiAnswer reply(answer);
+            if (!self || generation != self->m_generation || !reply.isAccepted())
                 return;
-            const QList<JXBannerObject> banners
-                = BrowseHelper::bannersFromAnswer(answer.toObject().value(QLatin1String("data")));
+            const QList<JXBannerObject> banners = BrowseHelper::bannersFromAnswer(reply.data());
             // Replaced, never appended: a refresh shows each banner once, and an
             // empty answer takes the old ones away.
             self->m_listBanner = banners;

@@ -6,6 +6,7 @@
 #include "gui/detail/JXDetailRateCell.h"
 
 #include "core/account/JXUserObject.h"
+#include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/Clock.h"
 #include "core/base/LocalizationSystem.h"
@@ -161,10 +162,11 @@ std::shared_ptr<JXCommentObject> JXCommentsSection::recordFrom(const QJsonValue 
 
 void JXCommentsSection::takeAnswer(int start, int limit, const QJsonObject &answer)
 {
-    if (JsonValue::integerValue(answer.value(QLatin1String("code"))) != 0) {
+    const ApiAnswer reply(answer);
+    if (!reply.isAccepted() && !reply.isStatusAccepted()) {
         m_noloadmorecomment = true;
     } else {
-        const QJsonObject data = answer.value(QLatin1String("data")).toObject();
+        const QJsonObject data = reply.data().toObject();
         m_totalComment = JsonValue::integerValue(data.value(QLatin1String("total")));
         const QJsonArray top = data.value(QLatin1String("top")).toArray();
         const QJsonArray fresh = data.value(QLatin1String("new")).toArray();

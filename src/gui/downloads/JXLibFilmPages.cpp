@@ -6,7 +6,6 @@
 #include "core/account/JXUserObject.h"
 #include "core/analytics/GaiTrackManager.h"
 #include "core/analytics/JXFacebookHelper.h"
-#include "core/api/JXAPIEngineer.h"
 #include "core/base/AlertPresenter.h"
 #include "core/base/DataRoot.h"
 #include "core/base/LocalizationSystem.h"
@@ -17,6 +16,7 @@
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceProfile.h"
 #include "core/device/Reachability.h"
+#include "core/library/LibraryDeletes.h"
 #include "core/model/DetailFilmObject.h"
 #include "core/model/JXEpisodeObject.h"
 #include "core/model/JXMyRecentObject.h"
@@ -62,19 +62,6 @@ QImage ownScreenshot(const QString &path, const QString &filmId)
         || !QFileInfo::exists(own))
         return {};
     return QImage(own);
-}
-
-// True when the service took the delete; a refusal or failure is logged and the
-// films stay on the service's list (a refresh brings them back).
-bool logRemoteDelete(const QJsonValue &answer, const QString &list, const QString &ids)
-{
-    if (answer.isObject() && BrowseHelper::codeOf(answer) == 0)
-        return true;
-    const QString why = answer.isString()
-        ? answer.toString()
-        : answer.toObject().value(QLatin1String("message")).toString();
-    qCWarning(lcServices).noquote() << list << "delete not done on the service:" << ids << why;
-    return false;
 }
 
 } // namespace
@@ -546,19 +533,7 @@ QList<LibraryFilmPtr> JXLibRecentView::readStore() const
 }
 void JXLibRecentView::deleteFilms(const QStringList &filmIds)
 {
-    for (const QString &id : filmIds)
-        JXDatabaseHelper::deleteMyRecentWithId(id);
-    JXUserVideoManager::sharedInstance().getAllMyRecent();
-    const QString ids = filmIds.join(QLatin1Char(','));
-    JXAPIEngineer::sharedInstance().removeListRecent(
-        JXUserObject::sharedInstance().getIdOfUser(), ids,
-        [ids](const QJsonValue &answer) {
-            if (logRemoteDelete(answer, QStringLiteral("recent"), ids))
-                NotificationCenter::defaultCenter().post(JXNotification::DeleteRecent);
-        },
-        [ids](const ApiError &error) {
-            logRemoteDelete(error.message, QStringLiteral("recent"), ids);
-        });
+    LibraryDeletes::deleteRecents(filmIds);
 }
 
 // ---- Favourite ----
@@ -621,16 +596,5 @@ QVariant JXLibMyListView::gridItem(const LibraryFilmPtr &film) const
 
 void JXLibMyListView::deleteFilms(const QStringList &filmIds)
 {
-    for (const QString &id : filmIds)
-        JXDatabaseHelper::deleteMyFavoriteWithId(id);
-    JXUserVideoManager::sharedInstance().getListMyFavorite();
-    const QString ids = filmIds.join(QLatin1Char(','));
-    JXAPIEngineer::sharedInstance().removeListFavorite(
-        JXUserObject::sharedInstance().getIdOfUser(), ids,
-        [ids](const QJsonValue &answer) {
-            logRemoteDelete(answer, QStringLiteral("favourite"), ids);
-        },
-        [ids](const ApiError &error) {
-            logRemoteDelete(error.message, QStringLiteral("favourite"), ids);
-        });
+    LibraryDeletes::deleteFavourites(filmIds);
 }

@@ -9,7 +9,7 @@
 #include <functional>
 
 // Brings the signed-in user's recent or favourite list from the service into the
-// store, a page at a time. The store changes only on a "code" 0 answer: the first
+// store, a page at a time. The store changes only on an accepted answer: the first
 // page (start 0) replaces the stored list, a later page adds to it, each in one
 // transaction. A refusal or a failed request keeps every stored row.
 class LibraryListSync : public QObject
@@ -19,7 +19,7 @@ public:
     enum class Kind { Recent, Favourite };
     enum class Outcome {
         Stored, // the page is in the store
-        Refused, // "code" not 0: nothing changed
+        Refused, // not accepted by the service: nothing changed
         Failed, // no answer: nothing changed
         Dropped, // signed out, another user, or cancelled: nothing asked or changed
     };

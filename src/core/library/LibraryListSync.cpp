@@ -1,12 +1,12 @@
-#include "gui/downloads/LibraryListSync.h"
+#include "core/library/LibraryListSync.h"
 
 #include "core/account/JXUserObject.h"
+#include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/Logging.h"
 #include "core/model/JXMyRecentObject.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "core/store/LibraryStore.h"
-#include "gui/browse/BrowseHelper.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -107,12 +107,13 @@ void LibraryListSync::fetch(int start, int limit, const Done &done)
 LibraryListSync::Result LibraryListSync::store(const QJsonValue &answer, int start, int limit) const
 {
     Result result;
-    if (BrowseHelper::codeOf(answer) != 0) {
+    const ApiAnswer reply(answer);
+    if (!reply.isAccepted()) {
         result.outcome = Outcome::Refused;
-        result.message = answer.toObject().value(QLatin1String("message")).toString();
+        result.message = reply.message();
         return result;
     }
-    const QJsonArray data = answer.toObject().value(QLatin1String("data")).toArray();
+    const QJsonArray data = reply.data().toArray();
     const bool replace = start == 0;
     const bool saved = m_kind == Kind::Recent
         ? LibraryStore::saveMyRecents(recentRowsOf(data), replace)
