@@ -2,6 +2,7 @@
 #include "support/Settle.h"
 #include "support/TestUtil.h"
 #include "support/UrlSink.h"
+#include "support/widgets/WidgetSettle.h"
 #include "ui/UiTestUtil.h"
 
 #include "core/account/JXUserObject.h"

@@ -3,7 +3,8 @@
 #include "support/Settle.h"
 #include "support/TestUtil.h"
 #include "support/UrlSink.h"
-#include "support/WidgetTestSetup.h"
+#include "support/widgets/WidgetSettle.h"
+#include "support/widgets/WidgetTestSetup.h"
 
 #include "core/api/JXAPICache.h"
 #include "core/api/JXAPIEngineer.h"

@@ -2,7 +2,7 @@
 // overlay (showing, auto-hide, taps, drags for volume and seeking, intro) and
 // the three pickers.
 #include "support/ManualClock.h"
-#include "support/WidgetTestSetup.h"
+#include "support/widgets/WidgetTestSetup.h"
 
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceProfile.h"

@@ -7,7 +7,7 @@
 #include "support/DemoService.h"
 #include "support/Settle.h"
 #include "support/UrlSink.h"
-#include "support/WidgetTestSetup.h"
+#include "support/widgets/WidgetTestSetup.h"
 
 #include "core/base/AppConfig.h"
 #include "core/base/NotificationCenter.h"

@@ -4,6 +4,7 @@
 #include "support/DemoService.h"
 #include "support/OAuthBrowser.h"
 #include "support/Settle.h"
+#include "support/widgets/WidgetSettle.h"
 
 #include "core/account/AccessTokenStore.h"
 #include "core/account/JXUserObject.h"

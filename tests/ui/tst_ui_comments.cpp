@@ -2,10 +2,11 @@
 #include "UiTestUtil.h"
 #include "support/DemoService.h"
 #include "support/TestUtil.h"
-#include "support/WidgetTestSetup.h"
+#include "support/widgets/WidgetTestSetup.h"
 
 #include "support/ManualClock.h"
 #include "support/Settle.h"
+#include "support/widgets/WidgetSettle.h"
 
 #include "core/account/CommentCoolDown.h"
 #include "core/account/JXUserObject.h"

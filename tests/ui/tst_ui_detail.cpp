@@ -1,6 +1,7 @@
 #include "UiTestUtil.h"
 #include "support/DemoService.h"
 #include "support/Settle.h"
+#include "support/widgets/WidgetSettle.h"
 
 #include "core/account/JXUserObject.h"
 #include "core/analytics/JXFacebookHelper.h"

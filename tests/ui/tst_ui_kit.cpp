@@ -1,7 +1,8 @@
 #include "UiTestUtil.h"
 #include "support/ManualClock.h"
 #include "support/Settle.h"
-#include "support/WidgetTestSetup.h"
+#include "support/widgets/WidgetSettle.h"
+#include "support/widgets/WidgetTestSetup.h"
 
 #include "core/base/AlertPresenter.h"
 #include "core/base/DataRoot.h"
