@@ -4,6 +4,7 @@
 #include "support/TestUtil.h"
 #include "support/UrlSink.h"
 #include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetSettle.h"
 #include "ui/UiTestUtil.h"
 
 #include "core/account/JXUserObject.h"

@@ -3,8 +3,9 @@
 #include "support/Settle.h"
 #include "support/TestUtil.h"
 #include "support/UrlSink.h"
-#include "support/WidgetTestSetup.h"
 #include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetSettle.h"
+#include "support/widgets/WidgetTestSetup.h"
 
 #include "core/api/JXAPICache.h"
 #include "core/api/JXAPIEngineer.h"

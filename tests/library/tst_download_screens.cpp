@@ -22,8 +22,9 @@
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/TestUtil.h"
-#include "support/WidgetTestSetup.h"
 #include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetSettle.h"
+#include "support/widgets/WidgetTestSetup.h"
 #include "ui/UiTestUtil.h"
 
 #include <QLabel>

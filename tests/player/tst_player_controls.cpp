@@ -2,8 +2,8 @@
 // overlay (showing, auto-hide, taps, drags for volume and seeking, intro) and
 // the three pickers.
 #include "support/ManualClock.h"
-#include "support/WidgetTestSetup.h"
 #include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetTestSetup.h"
 
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceProfile.h"

@@ -8,8 +8,8 @@
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/UrlSink.h"
-#include "support/WidgetTestSetup.h"
 #include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetTestSetup.h"
 
 #include "core/base/AppConfig.h"
 #include "core/base/NotificationCenter.h"

@@ -3,6 +3,7 @@
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/UrlSink.h"
+#include "support/widgets/WidgetSettle.h"
 
 #include "core/api/JXAPIEngineer.h"
 #include "core/application/UpdateNotice.h"

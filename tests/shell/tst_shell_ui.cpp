@@ -1,6 +1,6 @@
 #include "support/ManualClock.h"
-#include "support/WidgetTestSetup.h"
 #include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetTestSetup.h"
 
 #include "core/account/LoginState.h"
 #include "core/base/DataRoot.h"

@@ -5,6 +5,7 @@
 #include "support/OAuthBrowser.h"
 #include "support/Settle.h"
 #include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetSettle.h"
 
 #include "core/account/AccessTokenStore.h"
 #include "core/account/JXUserObject.h"

@@ -3,11 +3,12 @@
 #include "support/DemoService.h"
 #include "support/RecordingNavigator.h"
 #include "support/TestUtil.h"
-#include "support/WidgetTestSetup.h"
 #include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetTestSetup.h"
 
 #include "support/ManualClock.h"
 #include "support/Settle.h"
+#include "support/widgets/WidgetSettle.h"
 
 #include "core/account/CommentCoolDown.h"
 #include "core/account/JXUserObject.h"

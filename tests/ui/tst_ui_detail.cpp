@@ -3,6 +3,7 @@
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetSettle.h"
 
 #include "core/account/JXUserObject.h"
 #include "core/analytics/JXFacebookHelper.h"

@@ -2,8 +2,9 @@
 #include "support/ManualClock.h"
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
-#include "support/WidgetTestSetup.h"
 #include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetSettle.h"
+#include "support/widgets/WidgetTestSetup.h"
 
 #include "core/base/AlertPresenter.h"
 #include "core/base/DataRoot.h"

@@ -1,8 +1,9 @@
 #include "UiTestUtil.h"
 #include "support/ManualClock.h"
 #include "support/Settle.h"
-#include "support/WidgetTestSetup.h"
 #include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetSettle.h"
+#include "support/widgets/WidgetTestSetup.h"
 
 #include "core/base/DataRoot.h"
 #include "core/base/LocalizationSystem.h"
