@@ -225,17 +225,16 @@ private Q_SLOTS:
         bool called = false;
         QVERIFY(
             !toggle.toggle(favourite("1001"), false, [&](const ApiOutcome &) { called = true; }));
-        QVERIFY(settleEvents());
-        QVERIFY(waitForNetworkIdle());
-        QVERIFY(!called);
-        QCOMPARE(m_demo.lastRequest("/content/user_setting").value("count").toInt(),
-                 FavouriteToggle::kPressLimit);
         QVERIFY(JXDatabaseHelper::checkFilmIsBookmark("1001")); // the third press added it
-        // Another screen's toggle starts afresh.
+        // Another screen's toggle starts afresh; by its answer, a request of the
+        // guarded press would have arrived too.
         FavouriteToggle next;
         QVERIFY(outcomeOf([&](ApiOutcome::Done done) {
                     QVERIFY(next.toggle(favourite("1001"), false, std::move(done)));
                 }).isAccepted());
+        QVERIFY(!called);
+        QCOMPARE(m_demo.lastRequest("/content/user_setting").value("count").toInt(),
+                 FavouriteToggle::kPressLimit + 1);
         QVERIFY(!JXDatabaseHelper::checkFilmIsBookmark("1001"));
     }
 
