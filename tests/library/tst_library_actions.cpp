@@ -82,8 +82,8 @@ QStringList storedRecents()
 // The film ids of one of the service's lists for the signed-in user.
 QStringList serviceList(const QString &path)
 {
-    const QJsonObject answer = signedAnswer(
-        path + kT, { { "user_id", "101" }, { "limit", 50 }, { "start", 0 } });
+    const QJsonObject answer
+        = signedAnswer(path + kT, { { "user_id", "101" }, { "limit", 50 }, { "start", 0 } });
     QStringList ids;
     for (const QJsonValue &item : answer.value("data").toArray()) {
         const QJsonObject object = item.toObject();
@@ -192,7 +192,8 @@ private Q_SLOTS:
             QVERIFY(toggle.toggle(favourite(filmId), add, std::move(done)));
         });
         checkOutcome(outcome, kind);
-        const QJsonObject form = m_demo.lastRequest("/content/user_setting").value("form").toObject();
+        const QJsonObject form
+            = m_demo.lastRequest("/content/user_setting").value("form").toObject();
         QCOMPARE(form.value("user_id").toString(), QStringLiteral("101"));
         const QJsonObject sent
             = QJsonDocument::fromJson(form.value("favourite").toString().toUtf8()).object();
@@ -222,18 +223,18 @@ private Q_SLOTS:
         QCOMPARE(m_demo.lastRequest("/content/user_setting").value("count").toInt(),
                  FavouriteToggle::kPressLimit);
         bool called = false;
-        QVERIFY(!toggle.toggle(favourite("1001"), false, [&](const ApiOutcome &) { called = true; }));
-        QVERIFY(settleEvents());
-        QVERIFY(waitForNetworkIdle());
-        QVERIFY(!called);
-        QCOMPARE(m_demo.lastRequest("/content/user_setting").value("count").toInt(),
-                 FavouriteToggle::kPressLimit);
+        QVERIFY(
+            !toggle.toggle(favourite("1001"), false, [&](const ApiOutcome &) { called = true; }));
         QVERIFY(JXDatabaseHelper::checkFilmIsBookmark("1001")); // the third press added it
-        // Another screen's toggle starts afresh.
+        // Another screen's toggle starts afresh; by its answer, a request of the
+        // guarded press would have arrived too.
         FavouriteToggle next;
         QVERIFY(outcomeOf([&](ApiOutcome::Done done) {
                     QVERIFY(next.toggle(favourite("1001"), false, std::move(done)));
                 }).isAccepted());
+        QVERIFY(!called);
+        QCOMPARE(m_demo.lastRequest("/content/user_setting").value("count").toInt(),
+                 FavouriteToggle::kPressLimit + 1);
         QVERIFY(!JXDatabaseHelper::checkFilmIsBookmark("1001"));
     }
 
@@ -326,8 +327,8 @@ private Q_SLOTS:
         QFETCH(QString, mode);
         QFETCH(Kind, kind);
         // demo's lists: recents 1001 1006 1009, favourites 1003 1010 1021.
-        const QStringList gone = recent ? QStringList { "1001", "1006" }
-                                        : QStringList { "1010", "1021" };
+        const QStringList gone
+            = recent ? QStringList { "1001", "1006" } : QStringList { "1010", "1021" };
         const QStringList kept = recent ? QStringList { "1009" } : QStringList { "1003" };
         const QString listPath = recent ? "/content/recent" : "/content/favourite";
         const QString deletePath = recent ? "/content/deleterecents" : "/content/deletefavorites";

@@ -8,7 +8,8 @@
 #include "core/store/JXConvertObjectHelper.h"
 #include "core/store/JXDatabaseHelper.h"
 
-bool FavouriteToggle::toggle(const JXMyFavoriteObject &favorite, bool add, ApiOutcome::Done done)
+bool FavouriteToggle::toggle(const JXMyFavoriteObject &favorite, bool add,
+                             const ApiOutcome::Done &done)
 {
     if (++m_presses > kPressLimit)
         return false;

@@ -17,7 +17,7 @@ public:
     // once, later, on the GUI thread, after the store and the notice; the answer is
     // applied to the store even when the screen is gone by then. False when the
     // guard holds: nothing is sent and done never runs.
-    bool toggle(const JXMyFavoriteObject &favorite, bool add, ApiOutcome::Done done);
+    bool toggle(const JXMyFavoriteObject &favorite, bool add, const ApiOutcome::Done &done);
 
 private:
     int m_presses = 0;

@@ -50,9 +50,9 @@ void deleteFavourites(const QStringList &filmIds, ApiOutcome::Done done)
     JXUserVideoManager::sharedInstance().getListMyFavorite();
     const QString ids = filmIds.join(QLatin1Char(','));
     const ApiOutcome::Done finish = logged(QStringLiteral("favourite"), ids, std::move(done));
-    JXAPIEngineer::sharedInstance().removeListFavorite(
-        JXUserObject::sharedInstance().getIdOfUser(), ids, ApiOutcome::completion(finish),
-        ApiOutcome::errorBlock(finish));
+    JXAPIEngineer::sharedInstance().removeListFavorite(JXUserObject::sharedInstance().getIdOfUser(),
+                                                       ids, ApiOutcome::completion(finish),
+                                                       ApiOutcome::errorBlock(finish));
 }
 
 } // namespace LibraryDeletes

@@ -6,7 +6,7 @@
 
 namespace NoticeRegistration {
 
-void setRegistered(const QString &filmId, bool on, ApiOutcome::Done done)
+void setRegistered(const QString &filmId, bool on, const ApiOutcome::Done &done)
 {
     JXAPIEngineer &api = JXAPIEngineer::sharedInstance();
     if (on)
@@ -17,7 +17,7 @@ void setRegistered(const QString &filmId, bool on, ApiOutcome::Done done)
                                  ApiOutcome::errorBlock(done));
 }
 
-void cancelFilm(const std::shared_ptr<FilmObject> &film, ApiOutcome::Done done)
+void cancelFilm(const std::shared_ptr<FilmObject> &film, const ApiOutcome::Done &done)
 {
     if (!film)
         return;
@@ -34,7 +34,7 @@ void cancelFilm(const std::shared_ptr<FilmObject> &film, ApiOutcome::Done done)
         ApiOutcome::errorBlock(done));
 }
 
-void cancelAll(const QStringList &filmIds, ApiOutcome::Done done)
+void cancelAll(const QStringList &filmIds, const ApiOutcome::Done &done)
 {
     JXAPIEngineer::sharedInstance().removeListFilmsRegisterNotification(
         filmIds.join(QLatin1Char(',')), ApiOutcome::completion(done), ApiOutcome::errorBlock(done));

@@ -14,11 +14,11 @@ class FilmObject;
 namespace NoticeRegistration {
 
 // Registers the film for notices (on) or cancels its registration.
-void setRegistered(const QString &filmId, bool on, ApiOutcome::Done done);
+void setRegistered(const QString &filmId, bool on, const ApiOutcome::Done &done);
 // Cancels a listed film's registration; when accepted, the record says so and
 // "did Change Notifi Film State" is posted with it before done runs.
-void cancelFilm(const std::shared_ptr<FilmObject> &film, ApiOutcome::Done done);
+void cancelFilm(const std::shared_ptr<FilmObject> &film, const ApiOutcome::Done &done);
 // Cancels the registrations of several films in one request.
-void cancelAll(const QStringList &filmIds, ApiOutcome::Done done);
+void cancelAll(const QStringList &filmIds, const ApiOutcome::Done &done);
 
 } // namespace NoticeRegistration

@@ -84,7 +84,7 @@ void JXExtendViewController::callAPIGetUserPakage()
             const ApiAnswer answer(value);
             if (!self || !answer.isAccepted())
                 return;
-            for (const QJsonValue &entry : answer.data().toArray())
+            for (const auto &entry : answer.data().toArray())
                 self->m_items << JXExtendObject::extendObjectFromDict(entry.toObject());
             self->reloadRows();
         },

@@ -82,7 +82,7 @@ void JXHistoryViewController::callAPIGetUserHistory()
                 return;
             const ApiAnswer answer(value);
             if (!answer.isAccepted()) {
-                const QString message = answer.message();
+                const QString &message = answer.message();
                 self->m_status->setText(message.isEmpty() ? JXLocalizedString(
                                             QStringLiteral("The history could not be loaded."))
                                                           : message);

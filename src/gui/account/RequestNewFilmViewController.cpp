@@ -92,7 +92,7 @@ void RequestNewFilmViewController::submit()
             self->m_startSubmit = false;
             if (!answer.isAccepted()) {
                 // A refusal: the service's message; the form stays for another try.
-                const QString message = answer.message();
+                const QString &message = answer.message();
                 JXAlertView::showAlertViewWithTitle(
                     QStringLiteral("Thông báo"),
                     message.isEmpty() ? QStringLiteral("Lỗi kết nối vui lòng thử lại sau")

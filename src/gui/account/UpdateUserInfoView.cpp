@@ -246,13 +246,13 @@ void UpdateUserInfoView::submit()
             self->m_btnSubmit->setEnabled(true);
             const ApiAnswer reply(answer);
             if (!reply.isAccepted()) {
-                const QString message = reply.message();
+                const QString &message = reply.message();
                 notice(message.isEmpty()
                            ? JXLocalizedString(QStringLiteral("Update user info fail!"))
                            : message);
                 return;
             }
-            const QJsonValue data = reply.data();
+            const QJsonValue &data = reply.data();
             if (data.isObject())
                 JXUserObject::sharedInstance().setUserIsLoginWithDict(data.toObject());
             NotificationManager::postNotificationWhenUserDidLoginWithObject({});

@@ -181,7 +181,7 @@ void UserInfoViewController::submit()
                 self->toast(QStringLiteral("Update user info fail!"));
                 return;
             }
-            const QJsonValue data = reply.data();
+            const QJsonValue &data = reply.data();
             if (data.isObject())
                 JXUserObject::sharedInstance().setUserIsLoginWithDict(data.toObject());
             NotificationManager::postNotificationWhenUserDidLoginWithObject({});

@@ -57,7 +57,7 @@ void EpisodeLinkResolver::resolve(const QString &filmId, const QString &episodeI
                 return;
             const ApiAnswer reply(answer);
             if (!reply.isAccepted()) {
-                const QString message = reply.message();
+                const QString &message = reply.message();
                 self->finish(attempt,
                              { nullptr, QStringLiteral("Thông báo"),
                                message.isEmpty() ? noStream().alertMessage : message,
