@@ -482,6 +482,11 @@ private Q_SLOTS:
         QTest::newRow("blank title") << "   "
                                      << "abcdef"
                                      << "Bạn phải nhập tiêu đề của yêu cầu";
+        // Title and text together at most 8 KiB in UTF-8 ("ệ" takes three bytes).
+        const QString text = QString(2729, QChar(0x1EC7)) + "a"; // 8,188 bytes
+        QTest::newRow("8 KiB in all") << "Film" << text << "";
+        QTest::newRow("one byte over 8 KiB")
+            << "Film!" << text << "Yêu cầu quá dài, vui lòng rút ngắn nội dung";
     }
     void requestLength()
     {

@@ -400,20 +400,25 @@ private Q_SLOTS:
     }
 
     // One rule for the button and Return: 3 to 250 user-perceived characters after
-    // trimming; the trimmed text is what goes out.
+    // trimming, and at most 8 KiB once encoded; the trimmed text is what goes out.
     void barValidation_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("valid");
         QTest::addColumn<bool>("buttonEnabled");
-        QTest::newRow("2 after trimming") << "  ab  " << false << false;
-        QTest::newRow("3 after trimming") << "  abc  " << true << true;
+        QTest::addColumn<QString>("refusal");
+        const QString tooShort = JXLocalizedString("Comment must be equal to 3 characters");
+        const QString tooLong = JXLocalizedString("Comment must be less than 250 characters");
+        QTest::newRow("2 after trimming") << "  ab  " << false << false << tooShort;
+        QTest::newRow("3 after trimming") << "  abc  " << true << true << "";
         QTest::newRow("2 combined letters")
-            << QString::fromUtf8("e\u0301e\u0301") << false << false;
-        QTest::newRow("250") << QString(250, QLatin1Char('x')) << true << true;
-        QTest::newRow("251") << QString(251, QLatin1Char('x')) << false << true;
+            << QString::fromUtf8("e\u0301e\u0301") << false << false << tooShort;
+        QTest::newRow("250") << QString(250, QLatin1Char('x')) << true << true << "";
+        QTest::newRow("251") << QString(251, QLatin1Char('x')) << false << true << tooLong;
         QTest::newRow("250 between spaces")
-            << " " + QString(250, QLatin1Char('y')) + " " << true << true;
+            << " " + QString(250, QLatin1Char('y')) + " " << true << true << "";
+        QTest::newRow("3 letters carrying 10,000 combining marks") << "abc"
+                + QString(10000, QChar(0x0301)) << false << true << JXCommentText::kTooLargeMessage;
     }
 
     void barValidation()
@@ -421,6 +426,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QFETCH(bool, buttonEnabled);
+        QFETCH(QString, refusal);
         auto window = makeDeviceWindow({ 375, 667 });
         for (const bool byReturn : { false, true }) {
             BarRecorder recorder;
@@ -446,15 +452,33 @@ private Q_SLOTS:
                 QCOMPARE(bar->commentTextField()->text(), text);
                 if (byReturn || buttonEnabled) {
                     QTRY_VERIFY(!bar->findChildren<JXPopUpInfo *>().isEmpty());
-                    const QString shown
-                        = bar->findChildren<JXPopUpInfo *>().last()->labelInfo()->text();
-                    QVERIFY(shown == JXLocalizedString("Comment must be equal to 3 characters")
-                            || shown
-                                == JXLocalizedString("Comment must be less than 250 characters"));
+                    QCOMPARE(bar->findChildren<JXPopUpInfo *>().last()->labelInfo()->text(),
+                             refusal);
                 }
             }
             delete bar;
         }
+    }
+
+    // The encoded size is counted on the trimmed text, in UTF-8 bytes: 8 KiB passes,
+    // one byte more is refused before any character count can pass it.
+    void commentSizeCap_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("refused");
+        const QString marks(4094, QChar(0x0301)); // two bytes each
+        QTest::newRow("8,192 bytes in 4 characters") << "abcd" + marks << false;
+        QTest::newRow("8,193 bytes in 5 characters") << "abcde" + marks << true;
+        QTest::newRow("250 Vietnamese letters") << QString(250, QChar(0x1EC7)) << false;
+    }
+    void commentSizeCap()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, refused);
+        const std::optional<QString> error = JXCommentText::lengthError(text);
+        QCOMPARE(error.has_value(), refused);
+        if (refused)
+            QCOMPARE(*error, JXCommentText::kTooLargeMessage);
     }
 
     void barBackAndListTapSendNothing()

@@ -1,16 +1,16 @@
 #include "core/account/OAuthSignIn.h"
 
+#include "core/account/LoopbackReplyHandler.h"
+
 #include "core/base/AppConfig.h"
 #include "core/base/Logging.h"
 #include "core/base/Navigator.h"
 #include "core/net/NetworkPolicy.h"
 
 #include <QCryptographicHash>
-#include <QHostAddress>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QOAuth2AuthorizationCodeFlow>
-#include <QOAuthHttpServerReplyHandler>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -79,13 +79,10 @@ void OAuthSignIn::start()
         return finish(false, Failure::NotConfigured);
     }
 
-    // Bound to the loopback address only: nothing off this machine can answer it.
-    m_handler = new QOAuthHttpServerReplyHandler(QHostAddress(QHostAddress::LocalHost), 0, this);
+    // The browser's page answers before the exchange, so it claims nothing about it.
+    m_handler = new LoopbackReplyHandler(QStringLiteral("callback"), this);
     if (!m_handler->isListening())
         return finish(false, Failure::NoListener);
-    m_handler->setCallbackPath(QStringLiteral("callback"));
-    m_handler->setCallbackText(
-        QStringLiteral("Signed in. You can close this page and return to the app."));
 
     // The flow builds its own requests; a private instance of the policy gives them
     // the sign-in kind (its timeout, body cap, no service headers, redacted log).
@@ -163,8 +160,13 @@ void OAuthSignIn::onCallback(const QVariantMap &values)
 {
     if (!m_running || m_exchanging)
         return;
-    if (values.value(QStringLiteral("state")).toString() != m_state)
-        return finish(false, Failure::StateMismatch);
+    // Any local process can call the listener; only the browser coming back knows
+    // this sign-in's state. Others are ignored and the wait goes on.
+    if (values.value(QStringLiteral("state")).toString() != m_state) {
+        qCInfo(lcServices).noquote()
+            << "sign-in callback without this sign-in's state ignored:" << m_provider.name;
+        return;
+    }
     if (values.contains(QStringLiteral("error")))
         return finish(false, Failure::Denied);
     if (values.value(QStringLiteral("code")).toString().isEmpty())

@@ -5,6 +5,7 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/base/UserDefaults.h"
 #include "gui/account/JXShowLoginViewHelper.h"
+#include "gui/ui/CellText.h"
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
@@ -96,19 +97,21 @@ void AccountRow::paintRow(QPainter *painter, const QRect &rect, const QFont &fon
     if (!detail.isEmpty()) {
         // The detail may take what the title leaves, but never less than half.
         const int available = right - left;
-        const int titleNeed = metrics.horizontalAdvance(title) + 10;
-        detailWidth = qMin(metrics.horizontalAdvance(detail) + 2,
+        // Names and addresses come from the service: measured only as far as a row
+        // could ever show.
+        const int titleNeed = metrics.horizontalAdvance(CellText::capped(title)) + 10;
+        detailWidth = qMin(metrics.horizontalAdvance(CellText::capped(detail)) + 2,
                            qMax(available / 2, available - titleNeed));
         painter->setPen(QColor(255, 255, 255, 150));
         painter->drawText(QRect(right - detailWidth, 0, detailWidth, height),
                           Qt::AlignRight | Qt::AlignVCenter,
-                          metrics.elidedText(detail, Qt::ElideRight, detailWidth));
+                          CellText::elided(detail, font, detailWidth));
         detailWidth += 10;
     }
     painter->setPen(QColor(255, 255, 255, 215));
     const int titleWidth = qMax(0, right - detailWidth - left);
     painter->drawText(QRect(left, 0, titleWidth, height), Qt::AlignLeft | Qt::AlignVCenter,
-                      metrics.elidedText(title, Qt::ElideRight, titleWidth));
+                      CellText::elided(title, font, titleWidth));
     painter->restore();
 }
 

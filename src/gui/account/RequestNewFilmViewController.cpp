@@ -82,6 +82,11 @@ void RequestNewFilmViewController::submit()
         alert(QStringLiteral("Bạn phải nhập thông tin yêu cầu. Tối thiểu 6 ký tự"));
         return;
     }
+    if (title.toUtf8().size() + content.toUtf8().size() > kMaxEncodedBytes) {
+        m_startSubmit = false;
+        alert(QStringLiteral("Yêu cầu quá dài, vui lòng rút ngắn nội dung"));
+        return;
+    }
     QPointer<RequestNewFilmViewController> self(this);
     JXAPIEngineer::sharedInstance().requestNewFilm(
         title, content,

@@ -279,6 +279,7 @@ JXFeatureTopFilmTableViewCell::JXFeatureTopFilmTableViewCell(JXFeatureStripContr
     : QWidget(parent)
 {
     m_labelTitle = new QLabel(this);
+    m_labelTitle->setTextFormat(Qt::PlainText); // a section name from the service
     m_labelTitle->setFont(JXFontFormat::boldFontWithSize(DeviceProfile::isPad() ? 16 : 14));
     m_labelTitle->setStyleSheet(QStringLiteral("color: white;"));
     m_buttonSeeAll = textButton(JXLocalizedString(QStringLiteral("See more")), this);

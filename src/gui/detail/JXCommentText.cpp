@@ -65,6 +65,8 @@ std::optional<QString> lengthError(const QString &trimmedText)
     const int count = characterCount(trimmedText);
     if (count < kMinLength)
         return QStringLiteral("Comment must be equal to 3 characters");
+    if (trimmedText.toUtf8().size() > kMaxEncodedBytes)
+        return kTooLargeMessage;
     if (count > kMaxLength)
         return QStringLiteral("Comment must be less than 250 characters");
     return std::nullopt;

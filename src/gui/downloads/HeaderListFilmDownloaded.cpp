@@ -3,6 +3,7 @@
 #include "gui/downloads/DownloadingViewController.h"
 
 #include "core/device/DeviceHelper.h"
+#include "gui/ui/CellText.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/ScreenPresenter.h"
@@ -30,7 +31,7 @@ void HeaderListFilmDownloaded::paint(QPainter *painter, const QStyleOptionViewIt
     painter->setFont(JXFontFormat::boldFontWithSize(14));
     const QRect text = rect.adjusted(12, 0, -12, 0);
     painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                      painter->fontMetrics().elidedText(m_title, Qt::ElideRight, text.width()));
+                      CellText::elided(m_title, painter->font(), text.width()));
 }
 
 void HeaderListFilmDownloaded::clickheader()

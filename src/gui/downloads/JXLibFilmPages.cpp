@@ -26,6 +26,7 @@
 #include "gui/browse/BrowseHelper.h"
 #include "gui/detail/PlayerOpener.h"
 #include "gui/ui/BaseCollectionView.h"
+#include "gui/ui/CellText.h"
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
@@ -133,16 +134,7 @@ void LibraryFilmCell::paint(QPainter *painter, const QStyleOptionViewItem &optio
     painter->setPen(Qt::white);
     painter->setFont(JXFontFormat::normalFontWithSize(DeviceProfile::isPad() ? 13 : 11));
     const QRectF nameBox(cell.left(), poster.bottom() + 3, cell.width(), 30);
-    const QFontMetricsF metrics(painter->font());
-    QString name = m_item->name;
-    if (metrics.boundingRect(nameBox, Qt::TextWordWrap, name).height() > nameBox.height()) {
-        while (
-            name.size() > 1
-            && metrics.boundingRect(nameBox, Qt::TextWordWrap, name + QStringLiteral("…")).height()
-                > nameBox.height())
-            name.chop(1);
-        name = name.trimmed() + QStringLiteral("…");
-    }
+    const QString name = CellText::wrapped(m_item->name, painter->font(), nameBox.size());
     painter->drawText(nameBox, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, name);
     painter->restore();
 }

@@ -134,6 +134,7 @@ void JXPlayerViewController::build()
 
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("playerMessage"));
+    m_message->setTextFormat(Qt::PlainText); // errors may carry the service's words
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: "

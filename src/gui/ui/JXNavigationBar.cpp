@@ -8,6 +8,7 @@
 #include "core/device/DeviceHelper.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "gui/ui/BaseNavigationController.h"
+#include "gui/ui/CellText.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
 #include "gui/ui/JXDimView.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QTextDocument>
 
 namespace {
 
@@ -149,7 +151,7 @@ void JXElidedLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::WindowText));
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width());
+    const QString shown = CellText::elided(text(), font(), width());
     painter.drawText(rect(), int(alignment()), shown);
 }
 
@@ -321,11 +323,17 @@ void JXNavigationBar::setGenreButtonText(const QString &text, double maxShare)
     const int widest = qMax(kButtonSize, int(width() * maxShare));
     const QFontMetrics metrics(m_buttonLeft->font());
     const int padding = 24;
-    const QString shown = metrics.horizontalAdvance(text) + padding <= widest
+    bool cut = false;
+    const QString capped = CellText::capped(text, &cut);
+    const QString shown = !cut && metrics.horizontalAdvance(text) + padding <= widest
         ? text
-        : metrics.elidedText(text, Qt::ElideRight, widest - padding);
+        : CellText::elided(text, m_buttonLeft->font(), widest - padding);
     m_buttonLeft->setText(shown);
-    m_buttonLeft->setToolTip(shown == text ? QString() : text);
+    // A tool tip reads markup as a label in auto-detect does: the name is escaped.
+    m_buttonLeft->setToolTip(shown == text
+                                 ? QString()
+                                 : Qt::convertFromPlainText(cut ? capped + QChar(0x2026) : capped,
+                                                            Qt::WhiteSpaceNormal));
     restoreLeftButtonWidth(qMax(0, qMin(widest, m_buttonLeft->fittedWidth()) - kButtonSize));
     drawCenterViewWithKind(m_centerNavi);
     layoutBar();

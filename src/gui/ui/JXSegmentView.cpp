@@ -3,6 +3,7 @@
 #include "core/analytics/GaiTrackManager.h"
 #include "core/analytics/JXFacebookHelper.h"
 #include "core/device/DeviceHelper.h"
+#include "gui/ui/CellText.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
@@ -87,7 +88,7 @@ void JXSegmentButton::paintEvent(QPaintEvent *)
     // A title wider than its pill elides rather than running past the edges.
     const int room = width() - (m_pill ? 10 : 4);
     painter.drawText(rect(), Qt::AlignCenter,
-                     fontMetrics().elidedText(text().trimmed(), Qt::ElideRight, qMax(0, room)));
+                     CellText::elided(text().trimmed(), font(), qMax(0, room)));
 }
 
 JXSegmentView::JXSegmentView(QWidget *parent)
