@@ -216,8 +216,8 @@ private Q_SLOTS:
     void strayCallbacksAreIgnored()
     {
         const auto run = begin("google");
-        QTRY_VERIFY(!run->authorisation.isEmpty());
-        const QUrl back = m_browser.authorise(run->authorisation);
+        QTRY_VERIFY(!run->authorisation().isEmpty());
+        const QUrl back = m_browser.authorise(run->authorisation());
         const QString state = QUrlQuery(back).queryItemValue("state", QUrl::FullyDecoded);
         const QString code = QUrlQuery(back).queryItemValue("code", QUrl::FullyDecoded);
         const QUrl callback = back.adjusted(QUrl::RemoveQuery);
@@ -254,7 +254,7 @@ private Q_SLOTS:
     void listenerCutsOffOversizedRequests()
     {
         const auto run = begin("google");
-        QTRY_VERIFY(!run->authorisation.isEmpty());
+        QTRY_VERIFY(!run->authorisation().isEmpty());
         const QUrl redirect = run->signIn->redirectUri();
 
         QTcpSocket flood;
@@ -285,7 +285,7 @@ private Q_SLOTS:
         QVERIFY(settleEvents());
         QVERIFY(!run->ended());
 
-        QCOMPARE(m_browser.get(m_browser.authorise(run->authorisation)).status, 200);
+        QCOMPARE(m_browser.get(m_browser.authorise(run->authorisation())).status, 200);
         QTRY_VERIFY_WITH_TIMEOUT(run->ended(), 15000);
         QCOMPARE(run->succeeded->count(), 1);
     }
