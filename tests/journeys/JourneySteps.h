@@ -39,9 +39,24 @@ inline bool signIn(JourneyDriver &app)
     if (!app.click(Target::text(QStringLiteral("Mật khẩu")), login))
         return false;
     app.type(kPassword);
-    if (!app.click(Target::objectName(QStringLiteral("btnLogin")), login))
+    if (!app.click(Target::text(QStringLiteral("Đăng nhập")), login))
         return false;
     return app.waitForScreen("JXMoreViewController") && app.waitFor(Target::text(kUserName));
+}
+
+// Home › a film of its rows, scrolled to as needed (the name starts its poster's
+// caption): the film's page, or null.
+inline QWidget *openFilmFromHome(JourneyDriver &app, const QString &name)
+{
+    if (!openTab(app, QStringLiteral("Nổi bật"), "JXFeatureViewController"))
+        return nullptr;
+    QWidget *home = app.currentScreen();
+    const Sighting rows = app.waitFor(Target::className("JXFeatureTableView"), home);
+    const Sighting film = app.scrollTo(Target::textContaining(name), rows);
+    if (!film)
+        return nullptr;
+    app.click(film);
+    return app.waitForScreen("JXFilmDetailViewController");
 }
 
 // Whether every text shows; a warning lists the missing ones and what shows.

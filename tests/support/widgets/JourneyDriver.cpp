@@ -1,5 +1,7 @@
 #include "JourneyDriver.h"
 
+#include "support/Settle.h"
+
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/Clock.h"
 #include "core/base/DataRoot.h"
@@ -10,6 +12,7 @@
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QDir>
+#include <QGraphicsOpacityEffect>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegularExpression>
@@ -18,6 +21,7 @@
 #include <QSqlRecord>
 #include <QTest>
 #include <QTextItem>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -135,10 +139,17 @@ private:
 // The texts the widget paints itself (not its children), in its coordinates.
 QList<PaintedText> paintedTexts(QWidget *widget)
 {
+    // An effect would paint the widget into a picture of its own first.
+    QGraphicsEffect *effect = widget->graphicsEffect();
+    const bool affected = effect && effect->isEnabled();
+    if (affected)
+        effect->setEnabled(false);
     TextRecorder recorder(widget);
     QPainter painter(&recorder);
     widget->render(&painter, QPoint(), QRegion(widget->rect()), QWidget::RenderFlags());
     painter.end();
+    if (affected)
+        effect->setEnabled(true);
     return recorder.texts();
 }
 
@@ -151,6 +162,21 @@ QWidget *appWindow()
     }
     return nullptr;
 }
+
+// The widget's opacity as its own and its parents' fades make it.
+qreal opacityOf(QWidget *widget)
+{
+    qreal opacity = 1.0;
+    for (QWidget *layer = widget; layer; layer = layer->parentWidget()) {
+        auto *fade = qobject_cast<QGraphicsOpacityEffect *>(layer->graphicsEffect());
+        if (fade && fade->isEnabled())
+            opacity *= fade->opacity();
+    }
+    return opacity;
+}
+
+// Half faded in counts as shown, half faded out as gone.
+constexpr qreal kShownOpacity = 0.5;
 
 // The part of the widget its parents let show, in window coordinates.
 QRect shownRect(QWidget *widget, QWidget *window)
@@ -176,12 +202,32 @@ bool coveredAt(QWidget *window, QWidget *widget, const QPoint &point)
         for (qsizetype i = siblings.indexOf(layer) + 1; i < siblings.size(); ++i) {
             auto *above = qobject_cast<QWidget *>(siblings.at(i));
             if (above && !above->isWindow() && above->isVisible()
-                && above->geometry().contains(parent->rect())
+                && above->geometry().contains(parent->rect()) && opacityOf(above) >= kShownOpacity
                 && QRect(above->mapTo(window, QPoint(0, 0)), above->size()).contains(point))
                 return true;
         }
     }
     return false;
+}
+
+// Whether what lies under the pointer there is the widget itself, a child or parent
+// of it, or a sibling laid over part of it (a button over its own label, not a fading
+// layer over everything): a click goes there.
+// A widget that lets clicks through (a tab's title, a toast) stands in for itself
+// with the parent that takes them.
+bool onTopAt(QWidget *window, QWidget *widget, const QPoint &point)
+{
+    for (QWidget *layer = widget; layer && layer != window; layer = layer->parentWidget()) {
+        if (layer->testAttribute(Qt::WA_TransparentForMouseEvents))
+            widget = layer->parentWidget();
+    }
+    QWidget *hit = window->childAt(point);
+    if (!hit)
+        hit = window;
+    if (hit == widget || widget->isAncestorOf(hit) || hit->isAncestorOf(widget))
+        return true;
+    QWidget *parent = widget->parentWidget();
+    return parent && hit->parentWidget() == parent && !hit->geometry().contains(parent->rect());
 }
 
 bool matchesWidget(const Target &target, QWidget *widget)
@@ -198,6 +244,7 @@ bool matchesWidget(const Target &target, QWidget *widget)
         return accessible && accessible->role() == target.accessibleRole;
     }
     case Target::By::Text:
+    case Target::By::TextPart:
         break;
     }
     return false;
@@ -210,7 +257,8 @@ QList<QWidget *> shownWidgets(QWidget *window, QWidget *within)
     widgets += window->findChildren<QWidget *>();
     QList<QWidget *> shown;
     for (QWidget *widget : std::as_const(widgets)) {
-        if (!widget->isVisible() || widget->isWindow() != (widget == window))
+        if (!widget->isVisible() || widget->isWindow() != (widget == window)
+            || opacityOf(widget) < kShownOpacity)
             continue;
         if (within && widget != within && !within->isAncestorOf(widget))
             continue;
@@ -235,16 +283,20 @@ QList<Sighting> sightings(const Target &target, QWidget *within)
         const QPoint origin = widget->mapTo(window, QPoint(0, 0));
         auto keep = [&](const QRect &rect, const QString &text) {
             const QRect visible = rect.translated(origin) & shown;
-            if (!visible.isEmpty() && !coveredAt(window, widget, visible.center()))
+            const QPoint centre = visible.center();
+            if (!visible.isEmpty() && !coveredAt(window, widget, centre)
+                && onTopAt(window, widget, centre))
                 found.append({ widget, visible.translated(-origin), text });
         };
-        if (target.by != Target::By::Text) {
+        const bool byText = target.by == Target::By::Text || target.by == Target::By::TextPart;
+        if (!byText) {
             if (matchesWidget(target, widget))
                 keep(widget->rect(), {});
             continue;
         }
         for (const PaintedText &painted : paintedTexts(widget)) {
-            if (wanted.isNull() || painted.text == wanted)
+            if (wanted.isNull() || painted.text == wanted
+                || (target.by == Target::By::TextPart && painted.text.contains(wanted)))
                 keep(painted.rect, painted.text);
         }
     }
@@ -264,7 +316,7 @@ QWidget *coveringChild(QWidget *parent)
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
         auto *child = qobject_cast<QWidget *>(*it);
         if (child && !child->isWindow() && child->isVisible()
-            && child->geometry().contains(parent->rect()))
+            && child->geometry().contains(parent->rect()) && opacityOf(child) >= kShownOpacity)
             return child;
     }
     return nullptr;
@@ -283,6 +335,8 @@ QString Target::describe() const
     switch (by) {
     case By::Text:
         return QStringLiteral("text \"%1\"").arg(value);
+    case By::TextPart:
+        return QStringLiteral("a text containing \"%1\"").arg(value);
     case By::AccessibleName:
         return QStringLiteral("accessible name \"%1\"").arg(value);
     case By::ObjectName:
@@ -415,8 +469,49 @@ void JourneyDriver::click(const Sighting &where)
     if (!shown || !where.widget)
         return;
     const QPoint point = where.widget->mapTo(shown, where.rect.center());
+    // The log tells what took the click, should the journey go astray after it.
+    const QWidget *hit = shown->childAt(point);
+    const QString what = where.text.isEmpty()
+        ? QString::fromLatin1(where.widget->metaObject()->className())
+        : QStringLiteral("\"%1\"").arg(where.text);
+    qInfo("journey: click on %s at %d,%d reaches %s", qPrintable(what), point.x(), point.y(),
+          hit ? hit->metaObject()->className() : "the window");
     QTest::mouseMove(shown->windowHandle(), point);
     QTest::mouseClick(shown->windowHandle(), Qt::LeftButton, Qt::NoModifier, point);
+}
+
+void JourneyDriver::scroll(const Sighting &where, int notches)
+{
+    QWidget *shown = appWindow();
+    if (!shown || !where.widget)
+        return;
+    // The window hands a wheel turn to the widget under the pointer, and on to its
+    // parents until one takes it (Qt does that only for the system's own events).
+    const QPoint point = where.widget->mapTo(shown, where.rect.center());
+    QTest::mouseMove(shown->windowHandle(), point);
+    QWidget *under = shown->childAt(point);
+    for (QWidget *widget = under ? under : shown; widget; widget = widget->parentWidget()) {
+        const QPoint local = widget->mapFrom(shown, point);
+        QWheelEvent wheel(local, widget->mapToGlobal(local), QPoint(), QPoint(0, -120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        wheel.setAccepted(false);
+        QApplication::sendEvent(widget, &wheel);
+        if (wheel.isAccepted() || widget->isWindow()
+            || widget->testAttribute(Qt::WA_NoMousePropagation))
+            break;
+    }
+}
+
+Sighting JourneyDriver::scrollTo(const Target &target, const Sighting &where, int maxNotches)
+{
+    for (int notch = 0; notch < maxNotches && where.widget; ++notch) {
+        settleEvents(2);
+        if (const Sighting seen = find(target, where.widget))
+            return seen;
+        scroll(where, 1);
+    }
+    // What the last turns brought may still be loading.
+    return where.widget ? waitFor(target, where.widget) : Sighting {};
 }
 
 void JourneyDriver::type(const QString &text)
@@ -497,6 +592,16 @@ bool JourneyDriver::waitForVideoPicture(int ceilingMs)
     if (!seen)
         failed(QStringLiteral("a picture in the player"));
     return seen;
+}
+
+QColor JourneyDriver::colorAt(const Sighting &where, const QPoint &offset) const
+{
+    QWidget *shown = appWindow();
+    if (!shown || !where.widget)
+        return {};
+    const QPoint point = where.widget->mapTo(shown, where.rect.center()) + offset;
+    const QImage picture = shown->grab().toImage();
+    return picture.rect().contains(point) ? picture.pixelColor(point) : QColor();
 }
 
 QString JourneyDriver::saveScreenshot(const QString &name) const

@@ -3,6 +3,7 @@
 #include "support/DemoService.h"
 
 #include <QAccessible>
+#include <QColor>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
@@ -16,16 +17,18 @@ class AppDelegate;
 class QWidget;
 
 // What a user looks for on screen: a text some widget paints (the whole text of
-// one painted run, spaces trimmed), or a widget by its accessible name, its object
+// one painted run, spaces trimmed, or a part of it), or a widget by its accessible name, its object
 // name, its class (or a base class) or its accessible role.
 struct Target
 {
-    enum class By { Text, AccessibleName, ObjectName, Class, Role };
+    enum class By { Text, TextPart, AccessibleName, ObjectName, Class, Role };
     By by = By::Text;
     QString value;
     QAccessible::Role accessibleRole = QAccessible::NoRole;
 
     static Target text(const QString &text) { return { By::Text, text }; }
+    // A painted run that contains the part (a wrapped or elided name).
+    static Target textContaining(const QString &part) { return { By::TextPart, part }; }
     static Target accessibleName(const QString &name) { return { By::AccessibleName, name }; }
     static Target objectName(const QString &name) { return { By::ObjectName, name }; }
     static Target className(const char *name) { return { By::Class, QString::fromLatin1(name) }; }
@@ -77,8 +80,10 @@ public:
 
     // The visible places of the target, top to bottom, left to right; only those
     // inside `within` when given. Visible: shown, inside the window and every parent,
-    // and at its centre not under anything that covers a whole parent (an overlay,
-    // the splash, a page pushed over it).
+    // and at its centre neither under anything that covers a whole parent (an
+    // overlay, the splash, a page pushed over it) nor under another widget, other
+    // than a sibling laid over it (a button over its label), that a click would hit
+    // (the tab bar over a list).
     QList<Sighting> findAll(const Target &target, QWidget *within = nullptr) const;
     Sighting find(const Target &target, QWidget *within = nullptr) const;
     Sighting waitFor(const Target &target, QWidget *within = nullptr, int ceilingMs = kCeilingMs);
@@ -89,6 +94,10 @@ public:
     // Waits for the target, moves the mouse onto its centre and clicks there.
     bool click(const Target &target, QWidget *within = nullptr, int ceilingMs = kCeilingMs);
     void click(const Sighting &where);
+    // Turns the mouse wheel over the place, notches down (negative: up).
+    void scroll(const Sighting &where, int notches);
+    // Scrolls the place down a notch at a time until the target shows inside it.
+    Sighting scrollTo(const Target &target, const Sighting &where, int maxNotches = 40);
     // Keys go to the window, which hands them to the focused widget and its shortcuts.
     void type(const QString &text);
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -102,6 +111,10 @@ public:
     // Whether a visible video surface holds a frame that is not black.
     bool showsVideoPicture() const;
     bool waitForVideoPicture(int ceilingMs = kCeilingMs);
+
+    // The colour the window shows at the place's centre moved by the offset, for marks
+    // drawn without text.
+    QColor colorAt(const Sighting &where, const QPoint &offset = {}) const;
 
     // Saves a grab of the window under the test output's journeys folder as
     // "<test function>-<name>.png" and returns the path.
