@@ -52,11 +52,11 @@ inline QWidget *openFilmFromHome(JourneyDriver &app, const QString &name)
         return nullptr;
     QWidget *home = app.currentScreen();
     const Sighting rows = app.waitFor(Target::className("JXFeatureTableView"), home);
-    const Sighting film = app.scrollTo(Target::textContaining(name), rows);
-    if (!film)
+    if (!app.scrollTo(Target::textContaining(name), rows)
+        || !app.click(Target::textContaining(name), rows.widget))
         return nullptr;
-    app.click(film);
-    return app.waitForScreen("JXFilmDetailViewController");
+    QWidget *page = app.waitForScreen("JXFilmDetailViewController");
+    return page && app.waitFor(Target::textContaining(name), page) ? page : nullptr;
 }
 
 // Whether every text shows; a warning lists the missing ones and what shows.

@@ -124,9 +124,9 @@ protected:
         case PdmPhysicalDpiY:
             return m_widget->physicalDpiY();
         case PdmDevicePixelRatio:
-            return 1;
+            return qRound(m_widget->devicePixelRatio());
         case PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
+            return qRound(m_widget->devicePixelRatio() * QPaintDevice::devicePixelRatioFScale());
         }
         return 0;
     }
@@ -354,17 +354,30 @@ JourneyDriver::JourneyDriver() = default;
 JourneyDriver::~JourneyDriver()
 {
     quit();
+    m_demo.stop();
 }
 
 bool JourneyDriver::launch(const Launch &how)
 {
     quit();
-    // Real time throughout: the program's timers, network and player run as they do
-    // for a user.
-    Clock::setShared(nullptr);
+    m_demo.stop();
     if (!m_demo.start())
         return false;
     JXAPIEngineer::sharedInstance().reloadSettings();
+    return start(how);
+}
+
+bool JourneyDriver::relaunch(const Launch &how)
+{
+    quit();
+    return start(how);
+}
+
+bool JourneyDriver::start(const Launch &how)
+{
+    // Real time throughout: the program's timers, network and player run as they do
+    // for a user.
+    Clock::setShared(nullptr);
 
     // As main() does.
     QApplication::setApplicationName(QStringLiteral("vod"));
@@ -394,13 +407,12 @@ bool JourneyDriver::launch(const Launch &how)
 
 void JourneyDriver::quit()
 {
-    if (m_delegate) {
-        // What quitting runs (the application's aboutToQuit), then the window goes.
-        m_delegate->applicationWillTerminate();
-        m_delegate.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    m_demo.stop();
+    if (!m_delegate)
+        return;
+    // What quitting runs (the application's aboutToQuit), then the window goes.
+    m_delegate->applicationWillTerminate();
+    m_delegate.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QWidget *JourneyDriver::window() const
@@ -456,14 +468,31 @@ QStringList JourneyDriver::visibleTexts(QWidget *within) const
 
 bool JourneyDriver::click(const Target &target, QWidget *within, int ceilingMs)
 {
-    const Sighting seen = waitFor(target, within, ceilingMs);
-    if (!seen)
+    // A user aims at something that stays put: not at a page still sliding in or a
+    // list that is still filling above it.
+    QPointer<QWidget> scope(within);
+    Sighting seen;
+    QPoint before(-1, -1);
+    const bool steady = QTest::qWaitFor(
+        [&] {
+            QWidget *shown = appWindow();
+            seen = (within && !scope) ? Sighting {} : find(target, within);
+            const QPoint at
+                = seen && shown ? seen.widget->mapTo(shown, seen.rect.center()) : QPoint(-1, -1);
+            const bool still = seen && at == before;
+            before = at;
+            return still;
+        },
+        ceilingMs);
+    if (!steady) {
+        failed(target.describe());
         return false;
+    }
     click(seen);
     return true;
 }
 
-void JourneyDriver::click(const Sighting &where)
+void JourneyDriver::click(const Sighting &where, Qt::MouseButton button)
 {
     QWidget *shown = appWindow();
     if (!shown || !where.widget)
@@ -477,7 +506,23 @@ void JourneyDriver::click(const Sighting &where)
     qInfo("journey: click on %s at %d,%d reaches %s", qPrintable(what), point.x(), point.y(),
           hit ? hit->metaObject()->className() : "the window");
     QTest::mouseMove(shown->windowHandle(), point);
-    QTest::mouseClick(shown->windowHandle(), Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mouseClick(shown->windowHandle(), button, Qt::NoModifier, point);
+}
+
+void JourneyDriver::doubleClick(const Sighting &where)
+{
+    QWidget *shown = appWindow();
+    if (!shown || !where.widget)
+        return;
+    const QPoint point = where.widget->mapTo(shown, where.rect.center());
+    QTest::mouseMove(shown->windowHandle(), point);
+    QTest::mouseDClick(shown->windowHandle(), Qt::LeftButton, Qt::NoModifier, point);
+}
+
+void JourneyDriver::hover(const Sighting &where)
+{
+    if (QWidget *shown = appWindow(); shown && where.widget)
+        QTest::mouseMove(shown->windowHandle(), where.widget->mapTo(shown, where.rect.center()));
 }
 
 void JourneyDriver::scroll(const Sighting &where, int notches)
@@ -559,6 +604,22 @@ QWidget *JourneyDriver::waitForScreen(const char *className, int ceilingMs)
         ceilingMs);
     if (!shown || !screen) {
         failed(QStringLiteral("the screen %1").arg(QString::fromLatin1(className)));
+        return nullptr;
+    }
+    return screen;
+}
+
+QWidget *JourneyDriver::waitForScreenShowing(const QString &text, int ceilingMs)
+{
+    QPointer<QWidget> screen;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            screen = currentScreen();
+            return screen && find(Target::text(text), screen);
+        },
+        ceilingMs);
+    if (!shown || !screen) {
+        failed(QStringLiteral("a screen showing \"%1\"").arg(text));
         return nullptr;
     }
     return screen;

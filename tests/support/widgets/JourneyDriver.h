@@ -72,7 +72,12 @@ public:
     // waits until the splash has gone and Home shows.
     bool launch(const Launch &how);
     bool launch() { return launch(Launch {}); }
-    // Leaves as the user quitting does; the destructor does it too.
+    // Quits the program and starts it again on the same data root and settings
+    // (against the service as it is then: running, faulted or stopped).
+    bool relaunch(const Launch &how);
+    bool relaunch() { return relaunch(Launch {}); }
+    // Quits the program as the user quitting does (the service keeps running); the
+    // destructor quits and stops the service.
     void quit();
 
     DemoService &demo() { return m_demo; }
@@ -91,9 +96,13 @@ public:
     // Every text visible (within the widget when given), for messages.
     QStringList visibleTexts(QWidget *within = nullptr) const;
 
-    // Waits for the target, moves the mouse onto its centre and clicks there.
+    // Waits until the target shows and stays put, moves the mouse onto its centre and
+    // clicks there.
     bool click(const Target &target, QWidget *within = nullptr, int ceilingMs = kCeilingMs);
-    void click(const Sighting &where);
+    void click(const Sighting &where, Qt::MouseButton button = Qt::LeftButton);
+    void doubleClick(const Sighting &where);
+    // Moves the mouse onto the place's centre.
+    void hover(const Sighting &where);
     // Turns the mouse wheel over the place, notches down (negative: up).
     void scroll(const Sighting &where, int notches);
     // Scrolls the place down a notch at a time until the target shows inside it.
@@ -107,6 +116,8 @@ public:
     QWidget *currentScreen() const;
     // Waits until the current screen is of that class (or a subclass).
     QWidget *waitForScreen(const char *className, int ceilingMs = kCeilingMs);
+    // Waits until the current screen shows the text (its title, say).
+    QWidget *waitForScreenShowing(const QString &text, int ceilingMs = kCeilingMs);
 
     // Whether a visible video surface holds a frame that is not black.
     bool showsVideoPicture() const;
@@ -123,6 +134,7 @@ public:
     QList<QVariantMap> storeRows(const QString &table) const;
 
 private:
+    bool start(const Launch &how);
     void failed(const QString &what) const;
 
     DemoService m_demo;
