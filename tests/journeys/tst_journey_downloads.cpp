@@ -37,9 +37,16 @@ private Q_SLOTS:
         const Sighting size = app.waitFor(Target::text(QStringLiteral("0.5MB")));
         QVERIFY(size);
         QCOMPARE(app.findAll(Target::textContaining(QStringLiteral("MB"))).size(), 1);
-        const QColor mark = app.colorAt(size, QPoint(-size.rect.width() / 2 - 11, 0));
-        QVERIFY2(mark.green() > 150 && mark.red() < 120 && mark.blue() < 120,
-                 qPrintable(mark.name()));
+        // The mark's disc lies just left of the size; its white tick crosses it.
+        const QPoint markCentre(-size.rect.width() / 2 - 11, 0);
+        bool green = false;
+        for (int dy = -4; dy <= 4 && !green; dy += 2) {
+            for (int dx = -4; dx <= 4 && !green; dx += 2) {
+                const QColor seen = app.colorAt(size, markCentre + QPoint(dx, dy));
+                green = seen.green() > 150 && seen.red() < 110 && seen.blue() < 110;
+            }
+        }
+        QVERIFY(green);
         app.saveScreenshot(QStringLiteral("offline"));
 
         // The store holds it as downloaded, whole, in the documents folder.
