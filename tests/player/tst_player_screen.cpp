@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 class TestPlayerScreen : public QObject
 {
@@ -135,6 +136,21 @@ private Q_SLOTS:
         PlayerTest::savePicture(&host, QStringLiteral("resumed-phone"));
         QTest::keyClick(page, Qt::Key_Escape);
         QVERIFY(spinUntil([&] { return page.isNull(); }, 5000));
+    }
+
+    // Quitting with a film on screen: the window goes with the page on it, and the
+    // player lets its playing pipeline go while events still run, some of them for
+    // the page's own handlers (here the controls hiding or showing).
+    void windowClosedWhilePlaying()
+    {
+        auto host = std::make_unique<QWidget>();
+        QPointer<JXPlayerViewController> page;
+        QVERIFY(openPlaying(*host, QSize(320, 480), QStringLiteral("1001"), page));
+        JXPlayerToolBarView *controls = page->controls();
+        QTimer::singleShot(0, controls,
+                           [controls] { controls->showAllControl(!controls->isShowing()); });
+        host.reset();
+        QVERIFY(page.isNull());
     }
 
     void failedStartShowsMessage_data()

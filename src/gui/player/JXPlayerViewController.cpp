@@ -89,6 +89,10 @@ JXPlayerViewController::~JXPlayerViewController()
 {
     if (m_host)
         m_host->removeEventFilter(this);
+    // Letting a playing pipeline go runs events, some for this page's handlers: the
+    // session and its player go while the page is still whole.
+    delete m_session;
+    m_session = nullptr;
 }
 
 void JXPlayerViewController::build()
