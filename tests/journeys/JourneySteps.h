@@ -18,6 +18,14 @@ inline const QString kUser = QStringLiteral("demo");
 inline const QString kPassword = QStringLiteral("demo123");
 inline const QString kUserName = QStringLiteral("Demo User");
 
+// The row of the first episode a film's page shows (season 2's for the demo series),
+// or null.
+inline QWidget *firstEpisodeRow(JourneyDriver &app, QWidget *detail)
+{
+    const Sighting episode = app.waitFor(Target::text(QStringLiteral("Tập 1")), detail);
+    return episode ? episode.widget->parentWidget() : nullptr;
+}
+
 // Opens a tab by its title in the bar and waits for its first screen.
 inline bool openTab(JourneyDriver &app, const QString &title, const char *screenClass)
 {

@@ -22,10 +22,9 @@ private Q_SLOTS:
         QVERIFY(detail);
 
         // The download button of the first episode shown (season 2's).
-        const Sighting episode = app.waitFor(Target::text(QStringLiteral("Tập 1")), detail);
+        QWidget *episode = firstEpisodeRow(app, detail);
         QVERIFY(episode);
-        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Download")),
-                          episode.widget->parentWidget()));
+        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Download")), episode));
         // The page's download action turns to "downloaded" once it is done.
         QVERIFY(app.waitFor(Target::text(QStringLiteral("Đã tải")), detail));
         QVERIFY(seesNone(app, { "Tải về" }));

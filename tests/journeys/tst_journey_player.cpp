@@ -21,10 +21,9 @@ private Q_SLOTS:
         QVERIFY(detail);
 
         // The play button of the first episode shown (season 2's, an MP4 stream).
-        const Sighting episode = app.waitFor(Target::text(QStringLiteral("Tập 1")), detail);
+        QWidget *episode = firstEpisodeRow(app, detail);
         QVERIFY(episode);
-        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")),
-                          episode.widget->parentWidget()));
+        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), episode));
         QWidget *player = app.waitForScreen("JXPlayerViewController");
         QVERIFY(player);
         QVERIFY(app.waitFor(
