@@ -63,11 +63,9 @@ std::optional<Fault> FaultTable::take(const std::string &path)
 
 void RequestRecorder::record(const std::string &path, nlohmann::json request)
 {
-    // Every request passes here: the lock is held for a swap only, and the request
-    // it replaces is freed after it.
     std::lock_guard lock(m_mutex);
     auto &entry = m_requests[path];
-    std::swap(entry.first, request);
+    entry.first = std::move(request);
     ++entry.second;
 }
 

@@ -87,11 +87,11 @@ void addContentRoutes(Service &service)
     demo::State &state = service.state();
 
     // The home screen: curated rows in display order.
-    service.addCatalogueRoute("/content/discover", [&catalogue](Lang lang) {
+    service.addSignedRoute("/content/discover", [&catalogue](const ApiRequest &request) {
         json rows = json::array();
         for (int id : catalogue.discoverRows())
-            rows.push_back(catalogue.collectionRow(*catalogue.collection(id), lang));
-        return protocol::ok(std::move(rows));
+            rows.push_back(catalogue.collectionRow(*catalogue.collection(id), request.lang()));
+        return protocol::ok(rows);
     });
 
     // Banner blocks, one per (page, section, type); an unknown triple still gets a stable block.
@@ -145,11 +145,11 @@ void addContentRoutes(Service &service)
         },
         false);
 
-    service.addCatalogueRoute("/content/genres", [&catalogue](Lang) {
+    service.addSignedRoute("/content/genres", [&catalogue](const ApiRequest &) {
         json items = json::array();
         for (const Genre &genre : catalogue.genres())
             items.push_back(catalogue.genreItem(genre));
-        return protocol::ok(std::move(items));
+        return protocol::ok(items);
     });
 
     // A collection page: "unit" holds films; "list" holds one group with the films of
