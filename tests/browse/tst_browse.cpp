@@ -960,6 +960,8 @@ private Q_SLOTS:
         network.setStatus(Reachability::ReachableViaWiFi);
         QTRY_COMPARE(m_shell.updateChecks(), checks + 2);
         QTRY_VERIFY(!home.isShowingError() && !home.isShowingPlaceholder());
+        // The reload's other calls must not reach the service after the next test's reset.
+        QVERIFY(waitForNetworkIdle());
     }
 
     void homeAnswersFromCacheThenNetwork()
