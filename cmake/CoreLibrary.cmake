@@ -1,6 +1,6 @@
 # The core library's one definition, used by the main build (src/) and the fuzz build
 # (fuzz/), so both compile the same files with the same definitions:
-#   vod_add_core_library(<target>)
+#   vod_add_core_library(<target> <STATIC|SHARED>)
 # The caller adds what only its build needs (resources, sanitizer or fuzzer flags).
 include(${CMAKE_CURRENT_LIST_DIR}/Version.cmake)
 
@@ -14,11 +14,11 @@ set(VOD_STRICT_QT_DEFINITIONS
   QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY
   QT_NO_URL_CAST_FROM_STRING QT_NO_NARROWING_CONVERSIONS_IN_CONNECT QT_NO_FOREACH)
 
-function(vod_add_core_library target)
+function(vod_add_core_library target type)
   set(src ${VOD_SOURCE_ROOT}/src)
   # Sources are picked up by folder, so adding a file needs no edit here.
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${src}/core/*.cpp ${src}/core/*.h)
-  add_library(${target} STATIC ${sources})
+  add_library(${target} ${type} ${sources})
   # One include root for every target: an include names its library ("core/...", "gui/...").
   target_include_directories(${target} PUBLIC ${src})
   target_compile_definitions(${target}
