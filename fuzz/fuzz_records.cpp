@@ -25,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHashFunctions>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -311,12 +312,16 @@ void readSubtitles(const QByteArray &input)
 }
 
 // Most inputs stay small, where quadratic work still looks fast; repeated, the same
-// pattern ("&&&", "<<<>>>", cues without blank lines) shows what it costs.
-constexpr qsizetype kGrownBytes = 256 * 1024;
+// pattern ("&&&", "<<<>>>", cues without blank lines) shows what it costs. Linear
+// work on half a MiB stays well inside the time limit; quadratic work does not.
+// It is dear, so one input in kGrownShare gets it, chosen by its content so that
+// a finding replays.
+constexpr qsizetype kGrownBytes = 512 * 1024;
+constexpr size_t kGrownShare = 8;
 
 void readGrown(const QByteArray &input)
 {
-    if (input.isEmpty() || input.size() >= kGrownBytes)
+    if (input.isEmpty() || input.size() >= kGrownBytes || qHash(input) % kGrownShare != 0)
         return;
     const QByteArray grown = input.repeated(int(kGrownBytes / input.size()) + 1);
     const QString text = QString::fromUtf8(grown);
