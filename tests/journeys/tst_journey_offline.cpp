@@ -16,9 +16,9 @@ const QString kRowEn = QStringLiteral("New releases");
 bool switchLanguage(JourneyDriver &app, const QString &more, const QString &settings,
                     const QString &language, const QString &home)
 {
-    return openTab(app, more, "JXMoreViewController")
-        && app.click(Target::text(settings)) && app.waitForScreen("JXSettingViewController")
-        && app.click(Target::text(language)) && openTab(app, home, "JXFeatureViewController");
+    return openTab(app, more, "JXMoreViewController") && app.click(Target::text(settings))
+        && app.waitForScreen("JXSettingViewController") && app.click(Target::text(language))
+        && openTab(app, home, "JXFeatureViewController");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/Shell.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -257,7 +258,8 @@ QVBoxLayout *screenColumn(QWidget *screen)
 QVBoxLayout *formColumn(QWidget *screen)
 {
     QVBoxLayout *column = screenColumn(screen);
-    column->setContentsMargins(14, 14, 14, 20);
+    // The tab bar lies over the foot of the screen: the last field ends above it.
+    column->setContentsMargins(14, 14, 14, 20 + Shell::tabBarHeight());
     column->setSpacing(8);
     return column;
 }
