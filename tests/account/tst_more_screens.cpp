@@ -302,6 +302,21 @@ private Q_SLOTS:
         QCOMPARE(more->rowTitles().at(1), title);
     }
 
+    // Rows from the keyboard: the focused row shows it, and Return acts as a tap.
+    void rowsFromTheKeyboard()
+    {
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+        auto *settings = open<JXSettingViewController>();
+        QWidget *row = settings->systemRow(JXSettingViewController::RowLanguage);
+        const QImage plain = row->grab().toImage();
+        row->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(row->hasFocus());
+        QVERIFY(row->grab().toImage() != plain);
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+        QTRY_COMPARE(LocalizationSystem::sharedLocalSystem().getLanguage(), QStringLiteral("en"));
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+    }
+
     void switchesRoundTrip()
     {
         UserDefaults::setValue(JXSettingViewController::kPlayWithWifiKey, true);

@@ -11,6 +11,7 @@
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/KeyboardFocus.h"
 #include "gui/ui/Shell.h"
 
 #include <QDesktopServices>
@@ -65,6 +66,14 @@ void AccountRow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paintRow(&painter, rect(), font(), text(), m_detail, m_iconName, m_disclosure, m_trailing,
              isDown());
+    if (hasFocus())
+        KeyboardFocus::paintRing(&painter, rect());
+}
+
+void AccountRow::keyPressEvent(QKeyEvent *event)
+{
+    if (!KeyboardFocus::activates(this, event))
+        QAbstractButton::keyPressEvent(event);
 }
 
 void AccountRow::paintRow(QPainter *painter, const QRect &rect, const QFont &font,
