@@ -19,8 +19,9 @@ class RemoteNotificationObject;
 
 // The application's delegate: starts every service in a fixed order, builds the
 // window with the five-tab root and the splash, and reacts to the application's
-// lifecycle (window hidden or minimised: background; focus lost: resign active;
-// quitting: terminate). It also holds the states all areas share.
+// lifecycle (window hidden or minimised: resign active and background; shown
+// again: become active; focus lost to another window: nothing; quitting:
+// terminate). It also holds the states all areas share.
 class AppDelegate : public QObject
 {
     Q_OBJECT

@@ -196,6 +196,14 @@ void JXAlertView::pressButtonAtIndex(int index)
     });
 }
 
+bool JXAlertView::goBack()
+{
+    if (!m_cancelButton)
+        return false;
+    pressButtonAtIndex(-1);
+    return true;
+}
+
 void JXAlertView::close(std::function<void()> callback)
 {
     if (m_closing)
