@@ -6,13 +6,13 @@
 #include "support/DemoService.h"
 #include "support/FakeMoviePlayer.h"
 #include "support/ManualClock.h"
+#include "support/RecordingNavigator.h"
 #include "support/Settle.h"
+#include "support/widgets/WidgetSettle.h"
 
-#include "core/base/AlertPresenter.h"
 #include "core/base/DataRoot.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
-#include "core/base/ToastPresenter.h"
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceProfile.h"
 #include "core/device/Reachability.h"
@@ -22,6 +22,7 @@
 #include "gui/player/JXPlayerListView.h"
 #include "gui/player/JXPlayerToolBarView.h"
 #include "gui/player/JXPlayerViewController.h"
+#include "gui/player/VideoSurface.h"
 #include "gui/ui/JXActivityIndicatorView.h"
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXColor.h"
@@ -81,6 +82,18 @@ QStringList toastsIn(QWidget *root)
     return texts;
 }
 
+// Alerts shown as the program shows them, over the window.
+class WindowAlerts : public Navigator
+{
+public:
+    void showAlert(const QString &title, const QString &message, const QStringList &buttons,
+                   Dismissed dismissed) override
+    {
+        JXAlertView::showAlertViewWithTitle(title, message, QString(), buttons,
+                                            std::move(dismissed), {});
+    }
+};
+
 } // namespace
 
 class TestPlayerPage : public QObject
@@ -89,8 +102,7 @@ class TestPlayerPage : public QObject
 
     DemoService m_demo;
     ManualClock m_clock;
-    QStringList m_alerts;
-    AlertPresenter::Dismissed m_lastDismissed;
+    RecordingNavigator m_navigator;
     std::unique_ptr<QWidget> m_host;
     QPointer<JXPlayerViewController> m_page;
     FakeMoviePlayer *m_fake = nullptr;
@@ -142,13 +154,6 @@ private Q_SLOTS:
         auto reach = std::make_unique<FakeReachability>();
         g_reach = reach.get();
         Reachability::setShared(std::move(reach));
-        AlertPresenter::setHandler([this](const QString &title, const QString &message,
-                                          const QStringList &,
-                                          AlertPresenter::Dismissed dismissed) {
-            m_alerts << title + QStringLiteral(" / ") + message;
-            m_lastDismissed = dismissed;
-        });
-        ToastPresenter::setHandler([](const QString &) {});
         DeviceProfile::setKind(DeviceProfile::Kind::Phone);
         UserDefaults::setValue(QStringLiteral("show_intro_count"), QStringLiteral("4"));
         UserDefaults::setValue(QStringLiteral("is_play_enable_gesture_new"), true);
@@ -158,8 +163,6 @@ private Q_SLOTS:
     {
         Clock::setShared(nullptr);
         Reachability::setShared(nullptr);
-        AlertPresenter::setHandler({});
-        ToastPresenter::setHandler({});
     }
 
     void init()
@@ -167,8 +170,7 @@ private Q_SLOTS:
         QVERIFY(m_demo.reset());
         g_reach->setStatus(Reachability::ReachableViaWiFi);
         PlayerTest::logIn(true);
-        m_alerts.clear();
-        m_lastDismissed = nullptr;
+        m_navigator.clear();
     }
 
     void cleanup()
@@ -402,7 +404,10 @@ private Q_SLOTS:
         controls()->showAllControl(true);
         QTest::mouseClick(windowHandle(), Qt::LeftButton, {},
                           inWindow(controls()->commentButton()));
-        QCOMPARE(m_alerts, QStringList { "You are not login / Please login to post comment" });
+        QCOMPARE(m_navigator.alertTitles(), QStringList { "You are not login" });
+        QCOMPARE(m_navigator.alertMessages(), QStringList { "Please login to post comment" });
+        QVERIFY(m_navigator.answerAlert(0, 0)); // "Login"
+        QCOMPARE(m_navigator.requests(), QStringList { "login" });
         QVERIFY(!m_page->commentView()->isVisible());
         QVERIFY(!m_page->isCommentShown());
     }
@@ -412,7 +417,8 @@ private Q_SLOTS:
     void playGateLoginButton()
     {
         QVERIFY(open("1001"));
-        JXAlertView::installAsAlertPresenter();
+        WindowAlerts onScreen;
+        ScopedNavigator scoped(&onScreen);
         PlayerTest::logIn(false);
         QSignalSpy login(m_page->session(), &PlayerSession::loginRequested);
         for (const QString &press : { QStringLiteral("Cancel"), QStringLiteral("Login") }) {
@@ -430,12 +436,6 @@ private Q_SLOTS:
             QTRY_VERIFY(!m_host->findChild<JXAlertView *>());
         }
         QCOMPARE(login.size(), 1);
-        AlertPresenter::setHandler([this](const QString &title, const QString &message,
-                                          const QStringList &,
-                                          AlertPresenter::Dismissed dismissed) {
-            m_alerts << title + QStringLiteral(" / ") + message;
-            m_lastDismissed = dismissed;
-        });
         PlayerTest::logIn(true);
     }
 

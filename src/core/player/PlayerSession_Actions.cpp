@@ -6,6 +6,7 @@
 #include "core/account/JXUserObject.h"
 #include "core/analytics/GaiTrackManager.h"
 #include "core/analytics/JXFacebookHelper.h"
+#include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/AlertPresenter.h"
 #include "core/base/AppConfig.h"
@@ -206,7 +207,7 @@ void PlayerSession::postCommentFromPlayerWithComment(const QString &text)
         filmId, user.getIdOfUser(), user.getUserName(), text,
         [self, filmId](const QJsonValue &answer) {
             // A refusal is not shown.
-            if (JsonValue::integerValue(answer.toObject().value(QLatin1String("code"))) != 0)
+            if (!ApiAnswer(answer).isAccepted())
                 return;
             qCInfo(lcPlayer) << "post comment successfully";
             if (self)

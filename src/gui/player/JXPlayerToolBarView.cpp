@@ -9,6 +9,7 @@
 #include "core/player/MoviePlayer.h"
 #include "core/player/PlayerScheduler.h"
 #include "gui/player/JXPlayerToolBarDelegate.h"
+#include "gui/ui/CellText.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXPopUpInfo.h"
 
@@ -18,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -116,6 +118,7 @@ void JXPlayerToolBarView::build()
                            JXLocalizedString(QStringLiteral("Back")), m_top);
     setIcon(m_backTop, QStringLiteral("btn_back_white.png"), kBarIcon);
     m_title = new QLabel(m_top);
+    m_title->setTextFormat(Qt::PlainText); // the film's name from the service
     m_title->setObjectName(QStringLiteral("playerControlsTitle"));
     m_title->setStyleSheet(QStringLiteral("font-size: 14px;"));
     m_title->setMinimumWidth(0);
@@ -427,7 +430,10 @@ void JXPlayerToolBarView::setButtonPlayStatus(bool paused)
 void JXPlayerToolBarView::updateFilmName(const QString &name)
 {
     m_filmName = name;
-    m_title->setToolTip(name);
+    // A tool tip reads markup as a label in auto-detect does: the name is escaped.
+    m_title->setToolTip(
+        name.isEmpty() ? QString()
+                       : Qt::convertFromPlainText(CellText::capped(name), Qt::WhiteSpaceNormal));
     layoutBars();
 }
 
@@ -667,8 +673,7 @@ void JXPlayerToolBarView::layoutBars()
     const int h = height();
     m_top->setGeometry(0, 0, w, kTopHeight);
     m_top->layout()->activate();
-    m_title->setText(
-        m_title->fontMetrics().elidedText(m_filmName, Qt::ElideRight, qMax(0, m_title->width())));
+    m_title->setText(CellText::elided(m_filmName, m_title->font(), qMax(0, m_title->width())));
     m_bottom->setGeometry(0, h - kBottomHeight, w, kBottomHeight);
     const int margin = DeviceProfile::isPad() ? 50 : 0;
     m_playMid->setGeometry((w - kMidSize) / 2, (h - kMidSize) / 2, kMidSize, kMidSize);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "gui/app/PlayerLifecycle.h"
 #include "gui/detail/JXCommentCustomView.h"
 #include "gui/player/JXPlayerToolBarDelegate.h"
 #include "gui/ui/BackTarget.h"
+#include "gui/ui/PlayerLifecycle.h"
 
 #include <QPointer>
 #include <QSize>
