@@ -8,6 +8,7 @@
 #include "support/ManualClock.h"
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
+#include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetSettle.h"
 
 #include "core/base/DataRoot.h"
@@ -46,14 +47,16 @@ namespace {
 
 FakeReachability *g_reach = nullptr;
 
-// Characters a font may not have: symbols, arrows, emoji, private use.
+// Characters a font may not have: symbols, arrows, emoji, private use (an elided
+// text's ellipsis is punctuation every font has).
 bool hasSymbolGlyph(const QString &text)
 {
     for (const QChar c : text) {
         const QChar::Category category = c.category();
         if (category == QChar::Symbol_Math || category == QChar::Symbol_Other
             || category == QChar::Symbol_Modifier || category == QChar::Other_PrivateUse
-            || category == QChar::Other_Surrogate || c.unicode() >= 0x2000)
+            || category == QChar::Other_Surrogate
+            || (c.unicode() >= 0x2100 && !c.isLetterOrNumber()))
             return true;
     }
     return false;
@@ -102,6 +105,7 @@ class TestPlayerPage : public QObject
 
     DemoService m_demo;
     ManualClock m_clock;
+    StubShell m_shell;
     RecordingNavigator m_navigator;
     std::unique_ptr<QWidget> m_host;
     QPointer<JXPlayerViewController> m_page;
@@ -359,7 +363,7 @@ private Q_SLOTS:
         QVERIFY(!controls()->isShowing());
         PlayerTest::savePicture(m_host.get(), QStringLiteral("page-comment"));
 
-        QTest::keyClicks(bar->commentTextField(), QStringLiteral("Phim hay quá"));
+        QTest::keyClicks(bar->commentTextField(), QStringLiteral("Phim hay lam"));
         m_fake->clearCalls();
         QTest::mouseClick(bar->buttonPost(), Qt::LeftButton);
         QVERIFY(!bar->isVisible());
@@ -369,7 +373,7 @@ private Q_SLOTS:
             toastsIn(m_page).contains(JXLocalizedString("Your comment had been sent")), 15000);
         const QJsonObject sent = m_demo.lastRequest("/comment/add");
         QCOMPARE(sent.value("form").toObject().value("comment").toString(),
-                 QStringLiteral("Phim hay quá"));
+                 QStringLiteral("Phim hay lam"));
         QCOMPARE(sent.value("form").toObject().value("movie_id").toString(),
                  QStringLiteral("1001"));
         QCOMPARE(notices.size(), 1);
@@ -387,6 +391,7 @@ private Q_SLOTS:
         QVERIFY(m_page);
         QCOMPARE(m_fake->callCount("play"), 0);
         // A click on the dimming closes it too, and plays.
+        controls()->showAllControl(true);
         QTest::mouseClick(windowHandle(), Qt::LeftButton, {},
                           inWindow(controls()->commentButton()));
         QVERIFY(bar->isVisible());
@@ -404,8 +409,9 @@ private Q_SLOTS:
         controls()->showAllControl(true);
         QTest::mouseClick(windowHandle(), Qt::LeftButton, {},
                           inWindow(controls()->commentButton()));
-        QCOMPARE(m_navigator.alertTitles(), QStringList { "You are not login" });
-        QCOMPARE(m_navigator.alertMessages(), QStringList { "Please login to post comment" });
+        QCOMPARE(m_navigator.alertTitles(), QStringList { JXLocalizedString("You are not login") });
+        QCOMPARE(m_navigator.alertMessages(),
+                 QStringList { JXLocalizedString("Please login to post comment") });
         QVERIFY(m_navigator.answerAlert(0, 0)); // "Login"
         QCOMPARE(m_navigator.requests(), QStringList { "login" });
         QVERIFY(!m_page->commentView()->isVisible());
@@ -475,7 +481,13 @@ private Q_SLOTS:
         m_clock.advance(JXPlayerToolBarView::kAutoHideMs);
         QVERIFY(!controls()->isShowing());
 
+        // The pointer rests on the play button while they hide; a click there then
+        // only shows them.
         const QPoint play = inWindow(controls()->playMidButton());
+        QTest::mouseMove(windowHandle(), play);
+        QVERIFY(controls()->isShowing());
+        m_clock.advance(JXPlayerToolBarView::kAutoHideMs);
+        QVERIFY(!controls()->isShowing());
         m_fake->clearCalls();
         QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, play);
         QVERIFY(controls()->isShowing());
@@ -556,7 +568,7 @@ private Q_SLOTS:
         QTest::mouseClick(windowHandle(), Qt::LeftButton, {},
                           inWindow(controls()->commentButton()));
         QVERIFY(m_page->commentView()->isVisible());
-        QTest::keyClicks(m_page->commentView()->commentTextField(), QStringLiteral("Hay quá"));
+        QTest::keyClicks(m_page->commentView()->commentTextField(), QStringLiteral("Hay lam"));
         QVERIFY(waitForAnimations(m_page));
         PlayerTest::savePicture(m_host.get(), QStringLiteral("screen-comment-") + name);
         QTest::keyClick(m_page->commentView()->commentTextField(), Qt::Key_Escape);

@@ -354,6 +354,7 @@ void JXPlayerViewController::hideCommentView()
         return;
     m_stateComment = false;
     if (m_overlayView) {
+        m_overlayView->hide();
         m_overlayView->deleteLater();
         m_overlayView = nullptr;
     }
