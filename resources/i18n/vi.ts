@@ -392,56 +392,12 @@
         <translation>Lỗi mạng</translation>
     </message>
     <message>
-        <source>Can not connect to server. Please check your network or change other server</source>
-        <translation>Không kết nối được máy chủ. Vui lòng kiểm tra mạng hoặc chọn máy chủ khác</translation>
-    </message>
-    <message>
-        <source>This is the newest episode</source>
-        <translation>Đây là tập mới nhất</translation>
-    </message>
-    <message>
-        <source>This is the first episode</source>
-        <translation>Đây là tập đầu tiên</translation>
-    </message>
-    <message>
         <source>Full screen</source>
         <translation>Toàn màn hình</translation>
     </message>
     <message>
         <source>Exit full screen</source>
         <translation>Thoát toàn màn hình</translation>
-    </message>
-    <message>
-        <source>Episodes</source>
-        <translation>Danh sách tập</translation>
-    </message>
-    <message>
-        <source>Server</source>
-        <translation>Máy chủ</translation>
-    </message>
-    <message>
-        <source>Next</source>
-        <translation>Tập tiếp theo</translation>
-    </message>
-    <message>
-        <source>Subtitle</source>
-        <translation>Phụ đề</translation>
-    </message>
-    <message>
-        <source>Quality</source>
-        <translation>Chất lượng</translation>
-    </message>
-    <message>
-        <source>Play</source>
-        <translation>Phát</translation>
-    </message>
-    <message>
-        <source>Pause</source>
-        <translation>Tạm dừng</translation>
-    </message>
-    <message>
-        <source>Back</source>
-        <translation>Quay lại</translation>
     </message>
     <message>
         <source>Can not play video</source>

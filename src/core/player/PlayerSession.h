@@ -200,7 +200,7 @@ private:
     void activatorStartAnimating();
     void activatorStopAnimating();
     void setStatusMessage(const QString &message);
-    void showToast(const QString &text);
+    void raiseToast(const QString &text);
 
     // Switching and stepping (PlayerSession_Actions.cpp).
     void didSelectFilmWithEpisode(const std::shared_ptr<LinkDownloadObject> &link);

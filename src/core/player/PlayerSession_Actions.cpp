@@ -127,7 +127,7 @@ void PlayerSession::play()
         m_player->play();
         if (m_player->playbackState() == MoviePlayer::PlaybackStateStopped
             && m_player->playableDuration() == 0)
-            showToast(QStringLiteral("Đang tải phim"));
+            raiseToast(QStringLiteral("Đang tải phim"));
         else
             setupObserverTimePlay();
         return;
@@ -211,7 +211,7 @@ void PlayerSession::postCommentFromPlayerWithComment(const QString &text)
                 return;
             qCInfo(lcPlayer) << "post comment successfully";
             if (self)
-                self->showToast(JXLocalizedString(QStringLiteral("Your comment had been sent")));
+                self->raiseToast(JXLocalizedString(QStringLiteral("Your comment had been sent")));
             NotificationCenter::defaultCenter().post(
                 JXNotification::CommentFromPlayer,
                 QVariantMap { { QStringLiteral("id_film"), filmId } });
@@ -408,11 +408,11 @@ void PlayerSession::upOneEp()
         if (m_player)
             m_player->pause();
         activatorStartAnimating(); // after the pause: a playing player shows none
-        showToast(QStringLiteral("Đang tải tập tiếp theo"));
+        raiseToast(QStringLiteral("Đang tải tập tiếp theo"));
         playFilmAddIndex(target);
     } else if (!seasonHasNext()) {
         if (tvShow || m_film->isSeason())
-            showToast(JXLocalizedString(QStringLiteral("This is the newest episode")));
+            raiseToast(JXLocalizedString(QStringLiteral("This is the newest episode")));
         removeTimePause();
         // Nothing comes after this one: the pause is the program's and holds. A
         // stall count would play it again, and an ended content from its start.
@@ -454,7 +454,7 @@ void PlayerSession::downOneEp()
         Q_EMIT controlsChanged();
         return;
     }
-    showToast(JXLocalizedString(QStringLiteral("This is the first episode")));
+    raiseToast(JXLocalizedString(QStringLiteral("This is the first episode")));
 }
 
 void PlayerSession::playFilmAddIndex(int index)

@@ -83,7 +83,7 @@ void PlayerSession::setStatusMessage(const QString &message)
     Q_EMIT statusMessageChanged(message);
 }
 
-void PlayerSession::showToast(const QString &text)
+void PlayerSession::raiseToast(const QString &text)
 {
     // The screen shows its toasts on itself, so they go when it goes.
     if (isSignalConnected(QMetaMethod::fromSignal(&PlayerSession::toastRequested)))
@@ -377,7 +377,7 @@ void PlayerSession::checkPLayer()
         return;
     const QString message = JXLocalizedString(QStringLiteral(
         "Can not connect to server. Please check your network or change other server"));
-    showToast(message);
+    raiseToast(message);
     setStatusMessage(message);
     activatorStopAnimating();
     Q_EMIT playingError();
