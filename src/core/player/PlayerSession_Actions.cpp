@@ -316,7 +316,7 @@ void PlayerSession::chooseSubtitle(const QJsonObject &subtitle)
     const QString url = JsonValue::text(subtitle, QStringLiteral("url"));
     if (QUrl(url).isLocalFile()) {
         // A downloaded episode's own file: only one of those offered.
-        for (const QJsonValue &choice : std::as_const(m_listSubLang)) {
+        for (const auto &choice : std::as_const(m_listSubLang)) {
             if (JsonValue::text(choice.toObject(), QStringLiteral("url")) == url) {
                 ++m_subtitleGeneration;
                 m_subPath = QUrl(url).toLocalFile();
