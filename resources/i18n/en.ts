@@ -4,6 +4,14 @@
 <context>
     <name>Localizable</name>
     <message>
+        <source>Exit full screen</source>
+        <translation>Exit full screen</translation>
+    </message>
+    <message>
+        <source>Full screen</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
         <source>Home</source>
         <translation>Home</translation>
     </message>

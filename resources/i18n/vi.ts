@@ -392,6 +392,14 @@
         <translation>Lỗi mạng</translation>
     </message>
     <message>
+        <source>Full screen</source>
+        <translation>Toàn màn hình</translation>
+    </message>
+    <message>
+        <source>Exit full screen</source>
+        <translation>Thoát toàn màn hình</translation>
+    </message>
+    <message>
         <source>Can not play video</source>
         <translation>Không phát được phim</translation>
     </message>

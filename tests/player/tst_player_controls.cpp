@@ -156,7 +156,7 @@ private Q_SLOTS:
 
     // The time strip (both times and the slider between them) runs from the play
     // button, or the next button of a series, to the quality button, else the
-    // subtitle button, else the end of the bar.
+    // subtitle button, else the full-screen button.
     void stripWidth_data()
     {
         QTest::addColumn<int>("kind");
@@ -166,7 +166,7 @@ private Q_SLOTS:
         QTest::newRow("series, both buttons") << 1 << true << true;
         QTest::newRow("quality hidden: to the subtitle button") << 0 << true << false;
         QTest::newRow("subtitles hidden: to the quality button") << 0 << false << true;
-        QTest::newRow("both hidden: to the end") << 0 << false << false;
+        QTest::newRow("both hidden: to the full-screen button") << 0 << false << false;
         QTest::newRow("series, both hidden") << 1 << false << false;
     }
 
@@ -185,7 +185,7 @@ private Q_SLOTS:
         const QRect start = (kind ? m_view->nextButton() : m_view->playButton())->geometry();
         const int end = quality ? m_view->qualityButton()->geometry().left()
             : subtitles         ? m_view->subtitleButton()->geometry().left()
-                                : bar->width();
+                                : m_view->fullScreenButton()->geometry().left();
         const QRect current = m_view->currentTimeLabel()->geometry();
         const QRect slider = m_view->timeSlider()->geometry();
         const QRect total = m_view->totalTimeLabel()->geometry();

@@ -541,6 +541,7 @@ private Q_SLOTS:
         QTest::newRow("middle of a season") << "1006" << 0 << 0 << "10060102";
         QTest::newRow("last of a season") << "1006" << 0 << -1 << "10060201";
         QTest::newRow("last of all") << "1006" << 3 << -1 << "";
+        QTest::newRow("a film") << "1001" << 0 << 0 << "";
     }
 
     void episodeEnd()
@@ -560,12 +561,28 @@ private Q_SLOTS:
         m_fake->setCurrentTime(3600);
         m_fake->clearCalls();
         const int asked = m_demo.lastRequest("/content/download").value("count").toInt();
+        // As the backend does: stopped at its end, then the news of the end.
+        m_fake->setPlaybackState(MoviePlayer::PlaybackStateStopped);
         m_fake->finishPlayback(MoviePlayer::FinishReasonPlaybackEnded);
         if (nextEpisodeId.isEmpty()) {
-            QVERIFY(m_fake->callCount("pause") >= 1);
+            // Nothing follows: it holds at its end, however long nobody looks.
+            if (m_fake->callCount("pause") > 0)
+                m_fake->setPlaybackState(MoviePlayer::PlaybackStatePaused);
+            m_clock.advance(3 * PlayerSession::kStallTickMs);
             QVERIFY(settleEvents());
+            m_clock.advance(20 * PlayerSession::kStallTickMs);
+            QCOMPARE(m_fake->callCount("play"), 0);
+            QVERIFY(!m_session->isStallCounterRunning());
+            QVERIFY(!m_session->isSpinning());
             QCOMPARE(m_demo.lastRequest("/content/download").value("count").toInt(), asked);
             QCOMPARE(m_session->currentEpisode()->getID(), before);
+            // Watched to the end, and saved so.
+            const WatchPositionSaver::Snapshot shot = m_session->snapshot();
+            QCOMPARE(shot.position, 3600.0);
+            QCOMPARE(shot.length, 3600.0);
+            // The play button starts it again.
+            m_session->playPauseVideo();
+            QCOMPARE(m_fake->callCount("play"), 1);
             return;
         }
         // The current episode changes only once the new link is taken into use.
@@ -714,7 +731,11 @@ private Q_SLOTS:
         m_session->play();
         QCOMPARE(m_fake->callCount("play"), 0);
         QCOMPARE(alerts(), QStringList { "Login / You need login to play" });
-        QVERIFY(m_navigator.answerAlert(0, -1)); // "Login"
+        QVERIFY(m_navigator.answerAlert(0, 1)); // "Cancel"
+        QCOMPARE(login.size(), 0);
+        m_navigator.clear();
+        m_session->play();
+        QVERIFY(m_navigator.answerAlert(0, 0)); // "Login"
         QCOMPARE(login.size(), 1);
 
         // A downloaded episode plays signed out, even offline.
@@ -741,6 +762,64 @@ private Q_SLOTS:
             QStringList { "Network error / Can not connect to server. Please check your network" });
         QVERIFY(!m_session->isSpinning());
         QVERIFY(m_fake->contentURL().isEmpty());
+    }
+
+    // A downloaded episode played offline takes the subtitle fetched when it
+    // played online, though its row never recorded the file, and offers it.
+    void offlineDownloadedSubtitles_data()
+    {
+        QTest::addColumn<QString>("rowName"); // the row's subtitle_vi
+        QTest::addColumn<QString>("onDisk"); // language of the file under our name
+        QTest::addColumn<QString>("shown"); // file name shown; empty: none
+        QTest::newRow("row names nothing, vi on disk") << ""
+                                                       << "vi"
+                                                       << "10010101.vi.srt";
+        QTest::newRow("row names nothing, en on disk") << ""
+                                                       << "en"
+                                                       << "10010101.en.srt";
+        QTest::newRow("row names its file") << "10010101.vi.srt"
+                                            << "vi"
+                                            << "10010101.vi.srt";
+        QTest::newRow("row names a missing file") << "gone.srt"
+                                                  << ""
+                                                  << "";
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << "";
+    }
+
+    void offlineDownloadedSubtitles()
+    {
+        QFETCH(QString, rowName);
+        QFETCH(QString, onDisk);
+        QFETCH(QString, shown);
+        const auto record = film("1001", 0, 0);
+        QVERIFY(record);
+        storeDownloaded("1001", "10010101", rowName);
+        if (!onDisk.isEmpty())
+            writeFile(SubtitleFiles::pathFor("10010101", onDisk),
+                      "1\n00:00:00,000 --> 00:00:09,000\nXin chào\n");
+        g_reach->setStatus(Reachability::NotReachable);
+        PlayerSession &player = session();
+        QSignalSpy subtitles(&player, &PlayerSession::subtitleChanged);
+        player.openWithDetailFilm(record);
+        QVERIFY(m_fake->contentURL().isLocalFile());
+        QVERIFY(alerts().isEmpty());
+        QCOMPARE(QFileInfo(player.subPath()).fileName(), shown);
+        QCOMPARE(player.canChooseSubtitle(), !shown.isEmpty());
+        QVERIFY(!subtitles.isEmpty());
+        QCOMPARE(QFileInfo(subtitles.last().value(0).toString()).fileName(), shown);
+        if (shown.isEmpty())
+            return;
+        // The CC picker's row brings the same file back, without a fetch.
+        subtitles.clear();
+        Q_EMIT player.subtitleChanged(QString());
+        player.chooseSubtitle(player.listSubLang().first().toObject());
+        QCOMPARE(QFileInfo(subtitles.last().value(0).toString()).fileName(), shown);
+        // A file address the session did not offer is not taken.
+        subtitles.clear();
+        player.chooseSubtitle(QJsonObject { { "url", "file:///etc/passwd" } });
+        QVERIFY(subtitles.isEmpty());
     }
 
     // ---- Saving ----

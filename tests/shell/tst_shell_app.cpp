@@ -512,6 +512,36 @@ private Q_SLOTS:
         QTRY_VERIFY(delegate.lifecycleState() != AppDelegate::LifecycleState::Background);
     }
 
+    // Another window taking the focus is not "resign active": the film plays on.
+    // Only minimising or hiding the window pauses it, and showing it again is
+    // "become active".
+    void focusLossIsNotResignActive()
+    {
+        QStringList log;
+        AppDelegate delegate;
+        useRecordingLayers(delegate, &log);
+        delegate.didFinishLaunchingWithOptions();
+        m_clock.advance(11000);
+        FakePlayer player(&log);
+        player.serviceDelayMs = -1;
+        delegate.setPlayer(&player);
+        QTRY_COMPARE(delegate.lifecycleState(), AppDelegate::LifecycleState::Active);
+        log.clear();
+        auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+        Q_EMIT app->applicationStateChanged(Qt::ApplicationInactive);
+        QVERIFY(settleEvents());
+        QCOMPARE(delegate.lifecycleState(), AppDelegate::LifecycleState::Active);
+        QVERIFY2(!log.contains("player.pause"), qPrintable(log.join(", ")));
+
+        delegate.window()->hide();
+        QTRY_COMPARE(delegate.lifecycleState(), AppDelegate::LifecycleState::Background);
+        QVERIFY(log.contains("player.pause"));
+        log.clear();
+        delegate.window()->show();
+        QTRY_COMPARE(delegate.lifecycleState(), AppDelegate::LifecycleState::Active);
+        QVERIFY(log.contains("resetInstallationBadge"));
+    }
+
     void terminateSavesLocallyFirstAndWaitsBriefly_data()
     {
         QTest::addColumn<int>("serviceDelayMs");

@@ -13,8 +13,12 @@
 #include "gui/app/AppDelegate.h"
 #include "gui/app/JXTabBarView.h"
 #include "gui/app/JXTabarViewController.h"
+#include "gui/player/JXPlayerQualityView.h"
+#include "gui/player/JXPlayerToolBarView.h"
+#include "gui/player/JXPlayerViewController.h"
 #include "gui/ui/AppWindow.h"
 #include "gui/ui/BaseNavigationController.h"
+#include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXBaseTableView.h"
 #include "gui/ui/JXBorder.h"
 #include "gui/ui/JXColor.h"
@@ -24,6 +28,7 @@
 #include "gui/ui/JXLayoutHelper.h"
 #include "gui/ui/JXSegmentView.h"
 #include "gui/ui/JXShareSheet.h"
+#include "support/FakeMoviePlayer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -316,6 +321,83 @@ private Q_SLOTS:
         QCOMPARE(stack->viewControllers().size(), 1);
         // The other tabs' stacks are not touched.
         QCOMPARE(rootOf(window)->navigationControllerAt(2)->viewControllers().size(), 1);
+    }
+
+    // The back keys go to the topmost thing on screen (an alert, the share sheet,
+    // the player, a picker over the player) and only to it, wherever the focus is:
+    // the screen under it is never popped.
+    void backClosesTheTopmostOnly_data()
+    {
+        QTest::addColumn<QString>("over");
+        QTest::addColumn<QString>("how");
+        for (const char *over : { "alert", "share sheet", "player", "picker in the player",
+                                  "player after its alert" }) {
+            for (const char *how : { "escape", "alt+left", "mouse back button" })
+                QTest::addRow("%s, %s", over, how) << over << how;
+        }
+    }
+
+    void backClosesTheTopmostOnly()
+    {
+        QFETCH(QString, over);
+        QFETCH(QString, how);
+        auto window = makeRoot(DeviceProfile::Kind::Phone);
+        rootOf(window)->setTabSelected(1);
+        BaseNavigationController *stack = rootOf(window)->navigationControllerAt(1);
+        auto *screen = new QWidget;
+        auto *field = new QLineEdit(screen);
+        QVERIFY(stack->pushViewController(screen, false));
+        QTRY_VERIFY(field->isVisible());
+        const auto back = [&] {
+            // The focus sits in the screen under it, as after an alert went away.
+            field->setFocus();
+            if (how == QLatin1String("escape"))
+                QTest::keyClick(field, Qt::Key_Escape);
+            else if (how == QLatin1String("alt+left"))
+                QTest::keyClick(field, Qt::Key_Left, Qt::AltModifier);
+            else
+                QTest::mouseClick(field, Qt::BackButton);
+        };
+
+        QPointer<QWidget> top;
+        QPointer<JXPlayerViewController> player;
+        if (over == QLatin1String("alert")) {
+            top = JXAlertView::showAlertViewWithTitle(
+                QStringLiteral("t"), QStringLiteral("m"), QStringLiteral("Cancel"),
+                { QStringLiteral("OK") }, {}, {}, window.get());
+        } else if (over == QLatin1String("share sheet")) {
+            top = JXShareSheet::present(
+                { QUrl(QStringLiteral("https://vod.example/film/1")), QStringLiteral("x"), QUrl() },
+                window.get());
+        } else {
+            player = new JXPlayerViewController(new FakeMoviePlayer, window.get());
+            top = player;
+            if (over == QLatin1String("picker in the player")) {
+                Q_EMIT player->controls()->qualityPressed();
+                top = player->qualityPicker();
+                QVERIFY(top && top->isVisible());
+            } else if (over == QLatin1String("player after its alert")) {
+                QPointer<JXAlertView> alert = JXAlertView::showAlertViewWithTitle(
+                    QStringLiteral("Error"), QStringLiteral("m"), QString(),
+                    { QStringLiteral("OK") }, {}, {}, window.get());
+                QVERIFY(alert);
+                alert->buttons().first()->click();
+                QTRY_VERIFY(!alert);
+            }
+        }
+        QVERIFY(top && top->isVisible());
+        back();
+        QTRY_VERIFY(!top || !top->isVisible());
+        QCOMPARE(stack->viewControllers().size(), 2);
+        if (over == QLatin1String("picker in the player")) {
+            QVERIFY(player && player->isVisible()); // the picker alone closed
+            back();
+            QTRY_VERIFY(!player);
+        }
+        QCOMPARE(stack->viewControllers().size(), 2);
+        // With nothing over it, the screen goes back.
+        back();
+        QTRY_COMPARE(stack->viewControllers().size(), 1);
     }
 
     void escapeTakenByAWidgetGoesNoFurther()

@@ -15,6 +15,7 @@
 #include "core/model/LinkDownloadObject.h"
 #include "core/player/CloudPageParser.h"
 #include "core/player/PlayerFetch.h"
+#include "core/player/SubtitleFiles.h"
 #include "core/store/JXDatabaseHelper.h"
 
 #include <QDir>
@@ -76,8 +77,6 @@ void PlayerSession::openWithDetailFilm(const std::shared_ptr<DetailFilmObject> &
     const std::optional<EpisodeRow> row = downloadedRow(episodeIdOf(episode));
     if (row) {
         // A downloaded episode plays at once, online or not.
-        if (row->subtitle_vi && !row->subtitle_vi->isEmpty())
-            m_subPath = DeviceHelper::pathSubtitleWithSubName(*row->subtitle_vi);
         m_film->setIsDownloaded(true);
         playOffline();
         return;
@@ -231,6 +230,8 @@ void PlayerSession::takeLink(const std::shared_ptr<LinkDownloadObject> &link, Li
     const double resumeAt = m_lastDuration;
     m_link = link;
     updateData();
+    if (m_link->downloaded() && m_listSubLang.isEmpty())
+        takeDownloadedSubtitles(downloadedRow(m_link->episodeId()), m_link->episodeId());
     if (purpose == LinkPurpose::Server) {
         m_lastDuration = resumeAt;
         m_targetDuration = qint64(resumeAt);
@@ -328,6 +329,7 @@ void PlayerSession::playOffline()
     m_link = link;
     ++m_loadGeneration;
     updateData();
+    takeDownloadedSubtitles(downloadedRow(link->episodeId()), link->episodeId());
     if (updatePlayerView())
         playCurrentLink();
     if (DeviceHelper::detectInternet())
@@ -342,6 +344,41 @@ QString PlayerSession::localFilePath(const QString &source, const QString &episo
     if (path.isEmpty() || !QDir::cleanPath(path).startsWith(folder) || !QFileInfo(path).isFile())
         return {};
     return path;
+}
+
+// The subtitle files on disk for a downloaded episode: the one its row names,
+// else those fetched under our own names when it played online (the row may not
+// have existed then, so nothing recorded them).
+QJsonArray PlayerSession::downloadedSubtitles(const std::optional<EpisodeRow> &row,
+                                              const QString &episodeId)
+{
+    QJsonArray choices;
+    QStringList seen;
+    auto add = [&](const QString &path, const QString &title) {
+        if (path.isEmpty() || seen.contains(path) || !QFileInfo(path).isFile())
+            return;
+        seen << path;
+        choices.append(
+            QJsonObject { { QStringLiteral("title"), title },
+                          { QStringLiteral("url"), QUrl::fromLocalFile(path).toString() } });
+    };
+    if (row && row->subtitle_vi && !row->subtitle_vi->isEmpty())
+        add(DeviceHelper::pathSubtitleWithSubName(*row->subtitle_vi),
+            QStringLiteral("Việt subtitle"));
+    add(SubtitleFiles::pathFor(episodeId, QStringLiteral("vi")), QStringLiteral("Việt subtitle"));
+    add(SubtitleFiles::pathFor(episodeId, QStringLiteral("en")), QStringLiteral("En Subtitle"));
+    return choices;
+}
+
+void PlayerSession::takeDownloadedSubtitles(const std::optional<EpisodeRow> &row,
+                                            const QString &episodeId)
+{
+    ++m_subtitleGeneration;
+    m_listSubLang = downloadedSubtitles(row, episodeId);
+    m_subPath = m_listSubLang.isEmpty()
+        ? QString()
+        : QUrl(JsonValue::text(m_listSubLang.first().toObject(), QStringLiteral("url")))
+              .toLocalFile();
 }
 
 std::optional<EpisodeRow> PlayerSession::downloadedRow(const QString &episodeId)

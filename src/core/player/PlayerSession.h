@@ -76,6 +76,13 @@ public:
     void chooseServer(const QJsonObject &server);
     void chooseSubtitle(const QJsonObject &subtitle);
     void commentPressed();
+    // The comment bar's text, posted on the film; the service's acceptance is told
+    // with a toast and the player's comment notice.
+    void postCommentFromPlayerWithComment(const QString &text);
+    // The window went into or out of full screen by the full-screen button.
+    void didPressFullScreen(bool full);
+    // The retry of the disconnected look: play again, the content reloaded if it failed.
+    void retryConnect();
     void share(QObject *context);
     void setLockRotate(bool lock) { m_isLockRotate = lock; }
     bool isLockRotate() const { return m_isLockRotate; }
@@ -142,6 +149,8 @@ Q_SIGNALS:
     void subtitleChanged(const QString &path);
     void loginRequested(); // "Login" of the sign-in gate
     void closeRequested(); // the screen should go away now
+    // A short notice; when nothing listens it goes to the application's toasts.
+    void toastRequested(const QString &text);
 
 private:
     friend class PlayerSessionTest;
@@ -166,6 +175,9 @@ private:
     QString localFilePath(const QString &source, const QString &episodeId) const;
     // The episode's stored row when it says the episode is downloaded.
     static std::optional<EpisodeRow> downloadedRow(const QString &episodeId);
+    static QJsonArray downloadedSubtitles(const std::optional<EpisodeRow> &row,
+                                          const QString &episodeId);
+    void takeDownloadedSubtitles(const std::optional<EpisodeRow> &row, const QString &episodeId);
 
     // Events and timers (PlayerSession_Events.cpp).
     void connectPlayer();
@@ -188,6 +200,7 @@ private:
     void activatorStartAnimating();
     void activatorStopAnimating();
     void setStatusMessage(const QString &message);
+    void raiseToast(const QString &text);
 
     // Switching and stepping (PlayerSession_Actions.cpp).
     void didSelectFilmWithEpisode(const std::shared_ptr<LinkDownloadObject> &link);

@@ -6,6 +6,7 @@
 #include "core/account/JXUserObject.h"
 #include "core/analytics/GaiTrackManager.h"
 #include "core/analytics/JXFacebookHelper.h"
+#include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/AlertPresenter.h"
 #include "core/base/AppConfig.h"
@@ -13,6 +14,7 @@
 #include "core/base/HTMLString.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/Logging.h"
+#include "core/base/NotificationManager.h"
 #include "core/base/ToastPresenter.h"
 #include "core/device/DeviceHelper.h"
 #include "core/model/DetailFilmObject.h"
@@ -125,7 +127,7 @@ void PlayerSession::play()
         m_player->play();
         if (m_player->playbackState() == MoviePlayer::PlaybackStateStopped
             && m_player->playableDuration() == 0)
-            ToastPresenter::show(QStringLiteral("Đang tải phim"));
+            raiseToast(QStringLiteral("Đang tải phim"));
         else
             setupObserverTimePlay();
         return;
@@ -140,8 +142,8 @@ void PlayerSession::play()
         JXLocalizedString(QStringLiteral("You need login to play")),
         { JXLocalizedString(QStringLiteral("Login")), JXLocalizedString(QStringLiteral("Cancel")) },
         [self](int index) {
-            // No cancel-role button: "Login" comes back as -1.
-            if (self && index == -1)
+            // "Login" is the first button.
+            if (self && index == 0)
                 Q_EMIT self->loginRequested();
         });
 }
@@ -194,6 +196,47 @@ void PlayerSession::commentPressed()
     removeTimePause();
     m_isPauseByButton = true;
     pause();
+}
+
+void PlayerSession::postCommentFromPlayerWithComment(const QString &text)
+{
+    const QString filmId = m_filmId;
+    QPointer<PlayerSession> self(this);
+    const JXUserObject &user = JXUserObject::sharedInstance();
+    JXAPIEngineer::sharedInstance().postCommentFilm(
+        filmId, user.getIdOfUser(), user.getUserName(), text,
+        [self, filmId](const QJsonValue &answer) {
+            // A refusal is not shown.
+            if (!ApiAnswer(answer).isAccepted())
+                return;
+            qCInfo(lcPlayer) << "post comment successfully";
+            if (self)
+                self->raiseToast(JXLocalizedString(QStringLiteral("Your comment had been sent")));
+            NotificationCenter::defaultCenter().post(
+                JXNotification::CommentFromPlayer,
+                QVariantMap { { QStringLiteral("id_film"), filmId } });
+        },
+        [](const ApiError &) {});
+}
+
+void PlayerSession::didPressFullScreen(bool full)
+{
+    Q_UNUSED(full)
+    track(QStringLiteral("Lock Screen"), QString(), QStringLiteral("ShowFullScreen-Player"));
+}
+
+void PlayerSession::retryConnect()
+{
+    Q_EMIT connectionLost(false);
+    m_retrying = m_loadingNewServer = m_alertReconectedShowed = false;
+    m_isPauseByButton = false;
+    m_playButtonPaused = false;
+    setStatusMessage(QString());
+    if (m_player)
+        m_player->prepareToPlay();
+    activatorStartAnimating();
+    play();
+    Q_EMIT playButtonPaused(m_playButtonPaused);
 }
 
 void PlayerSession::share(QObject *context)
@@ -271,6 +314,18 @@ void PlayerSession::chooseSubtitle(const QJsonObject &subtitle)
 {
     track(QStringLiteral("Subtitle"), QString(), QStringLiteral("Subtitle-Player"));
     const QString url = JsonValue::text(subtitle, QStringLiteral("url"));
+    if (QUrl(url).isLocalFile()) {
+        // A downloaded episode's own file: only one of those offered.
+        for (const auto &choice : std::as_const(m_listSubLang)) {
+            if (JsonValue::text(choice.toObject(), QStringLiteral("url")) == url) {
+                ++m_subtitleGeneration;
+                m_subPath = QUrl(url).toLocalFile();
+                Q_EMIT subtitleChanged(m_subPath);
+                return;
+            }
+        }
+        return;
+    }
     const bool english
         = m_link && m_link->getEnglishSubtileURL() == url && m_link->getVietSubTitleURL() != url;
     loadSubtitle(url, english ? QStringLiteral("en") : QStringLiteral("vi"));
@@ -348,19 +403,28 @@ void PlayerSession::upOneEp()
     const std::optional<DetailFilmObject::Season> season = m_film->seasonAt(m_currentSeason);
     const int n = season ? int(season->size()) : 0;
     if (i >= 0 && target >= 0 && target <= n - 1) {
-        activatorStartAnimating();
         m_isNextMid = true;
         m_isPauseByButton = false;
         if (m_player)
             m_player->pause();
-        ToastPresenter::show(QStringLiteral("Đang tải tập tiếp theo"));
+        activatorStartAnimating(); // after the pause: a playing player shows none
+        raiseToast(QStringLiteral("Đang tải tập tiếp theo"));
         playFilmAddIndex(target);
     } else if (!seasonHasNext()) {
         if (tvShow || m_film->isSeason())
-            ToastPresenter::show(JXLocalizedString(QStringLiteral("This is the newest episode")));
+            raiseToast(JXLocalizedString(QStringLiteral("This is the newest episode")));
         removeTimePause();
-        pause();
+        // Nothing comes after this one: the pause is the program's and holds. A
+        // stall count would play it again, and an ended content from its start.
+        m_isPauseByButton = true;
+        m_retrying = false;
+        m_playButtonPaused = true;
+        if (m_player && m_player->playbackState() != MoviePlayer::PlaybackStateStopped)
+            m_player->pause();
+        removeTimePlay();
         activatorStopAnimating();
+        Q_EMIT playButtonPaused(true);
+        Q_EMIT showAllControls(true);
     } else {
         prepareToPlayAndNextSeason();
     }
@@ -390,7 +454,7 @@ void PlayerSession::downOneEp()
         Q_EMIT controlsChanged();
         return;
     }
-    ToastPresenter::show(JXLocalizedString(QStringLiteral("This is the first episode")));
+    raiseToast(JXLocalizedString(QStringLiteral("This is the first episode")));
 }
 
 void PlayerSession::playFilmAddIndex(int index)
@@ -504,14 +568,8 @@ void PlayerSession::playFilmDownloaded(std::shared_ptr<JXEpisodeObject> episode)
     m_targetDuration = 0;
     m_lastDuration = 0;
     m_clockSet = false;
-    m_listQualities = m_listSubLang = m_listServer = QJsonArray();
-    // The stored row names the subtitle file downloaded with the episode.
-    ++m_subtitleGeneration;
-    m_subPath = row->subtitle_vi && !row->subtitle_vi->isEmpty()
-        ? DeviceHelper::pathSubtitleWithSubName(*row->subtitle_vi)
-        : QString();
-    if (!m_subPath.isEmpty() && !QFileInfo(m_subPath).isFile())
-        m_subPath.clear();
+    m_listQualities = m_listServer = QJsonArray();
+    takeDownloadedSubtitles(row, episode->getID());
     playCurrentLink();
     if (m_player) {
         m_player->setCurrentPlaybackTime(0);

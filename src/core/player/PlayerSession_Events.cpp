@@ -13,6 +13,8 @@
 #include "core/model/LinkDownloadObject.h"
 #include "core/player/PlayerFetch.h"
 
+#include <QMetaMethod>
+
 #include <cmath>
 
 namespace {
@@ -79,6 +81,15 @@ void PlayerSession::setStatusMessage(const QString &message)
         return;
     m_statusMessage = message;
     Q_EMIT statusMessageChanged(message);
+}
+
+void PlayerSession::raiseToast(const QString &text)
+{
+    // The screen shows its toasts on itself, so they go when it goes.
+    if (isSignalConnected(QMetaMethod::fromSignal(&PlayerSession::toastRequested)))
+        Q_EMIT toastRequested(text);
+    else
+        ToastPresenter::show(text);
 }
 
 void PlayerSession::activatorStartAnimating()
@@ -223,6 +234,15 @@ void PlayerSession::didFinish(MoviePlayer::FinishReason reason, const MoviePlaye
     switch (reason) {
     case MoviePlayer::FinishReasonPlaybackEnded:
         m_isSelectEp = false;
+        // Watched to its end: that is the position to keep, whatever the last
+        // tick of the clock read.
+        if (m_player && m_player->duration() > 0) {
+            m_length = m_player->duration();
+            m_position = m_length;
+            m_clockSet = true;
+            Q_EMIT timeChanged(JXGetPath::durationToString(float(m_length)),
+                               JXGetPath::durationToString(float(m_length)), 1.0);
+        }
         finishAVideo();
         break;
     case MoviePlayer::FinishReasonPlaybackError:
@@ -357,7 +377,7 @@ void PlayerSession::checkPLayer()
         return;
     const QString message = JXLocalizedString(QStringLiteral(
         "Can not connect to server. Please check your network or change other server"));
-    ToastPresenter::show(message);
+    raiseToast(message);
     setStatusMessage(message);
     activatorStopAnimating();
     Q_EMIT playingError();

@@ -165,21 +165,13 @@ void AppDelegate::followSystemLifecycle()
     auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     if (!app)
         return;
-    connect(app, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState state) {
-                if (m_windowHidden)
-                    return; // a hidden or minimised window stays in the background
-                if (state == Qt::ApplicationActive)
-                    setLifecycleState(LifecycleState::Active);
-                else if (state == Qt::ApplicationInactive)
-                    setLifecycleState(LifecycleState::Inactive);
-                else
-                    setLifecycleState(LifecycleState::Background);
-            });
+    // Only the window decides: minimised or hidden is resign active and background,
+    // shown again is become active. Focus going to another window is neither: a
+    // desktop user clicks elsewhere while a film plays.
     connect(app, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
     m_window->installEventFilter(this);
-    // Already active when the launch ends: that is the first activation.
-    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+    // Shown when the launch ends: that is the first activation.
+    if (m_window->isVisible() && !(m_window->windowState() & Qt::WindowMinimized))
         setLifecycleState(LifecycleState::Active);
 }
 
@@ -194,9 +186,7 @@ bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
         } else if ((event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange)
                    && m_windowHidden && !minimised && m_window->isVisible()) {
             m_windowHidden = false;
-            setLifecycleState(QGuiApplication::applicationState() == Qt::ApplicationActive
-                                  ? LifecycleState::Active
-                                  : LifecycleState::Inactive);
+            setLifecycleState(LifecycleState::Active);
         }
     }
     return QObject::eventFilter(watched, event);

@@ -23,9 +23,10 @@ class RemoteNotificationObject;
 
 // The application's delegate: starts every service in a fixed order, builds the
 // window with the five-tab root and the splash, and reacts to the application's
-// lifecycle (window hidden or minimised: background; focus lost: resign active;
-// quitting: terminate). It also holds the states all areas share, and is the shell
-// the kit and the screens see.
+// lifecycle (window hidden or minimised: resign active and background; shown
+// again: become active; focus lost to another window: nothing; quitting:
+// terminate). It also holds the states all areas share, and is the shell the kit
+// and the screens see.
 class AppDelegate : public QObject, public Shell
 {
     Q_OBJECT

@@ -11,9 +11,11 @@
 #include "core/device/DeviceProfile.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
+#include "gui/ui/JXImage.h"
 #include "gui/ui/JXPopUpInfo.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,12 +50,15 @@ void JXCommentCustomView::setupLayout()
     m_titleBar->setFixedHeight(kTitleHeight);
     auto *title = new QHBoxLayout(m_titleBar);
     title->setContentsMargins(6, 0, 6, 0);
-    m_btnBack = new QPushButton(QStringLiteral("\u2039"), m_titleBar);
+    // A drawn arrow: the font may have no such character.
+    m_btnBack = new QPushButton(m_titleBar);
+    m_btnBack->setIcon(QIcon(JXImage::named(QStringLiteral("btn_back_white.png"), QSize(22, 22))));
+    m_btnBack->setIconSize(QSize(22, 22));
+    m_btnBack->setAccessibleName(JXLocalizedString(QStringLiteral("Back")));
     m_btnBack->setFlat(true);
     m_btnBack->setFixedSize(36, 36);
     m_btnBack->setCursor(Qt::PointingHandCursor);
-    m_btnBack->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; font-size: 26px; border: none; }"));
+    m_btnBack->setStyleSheet(QStringLiteral("QPushButton { border: none; }"));
     connect(m_btnBack, &QPushButton::clicked, this, &JXCommentCustomView::pressBack);
     m_lbTitle = new QLabel(m_titleBar);
     m_lbTitle->setTextFormat(Qt::PlainText);
@@ -150,6 +155,12 @@ void JXCommentCustomView::pressBack()
 {
     if (m_delegate)
         m_delegate->didPressPostCommentWithComment(std::nullopt);
+}
+
+bool JXCommentCustomView::goBack()
+{
+    pressBack();
+    return true;
 }
 
 void JXCommentCustomView::didSelectedComment(JXCommentObject *comment)

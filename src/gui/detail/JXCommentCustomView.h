@@ -2,6 +2,7 @@
 
 #include "gui/detail/CommentController.h"
 
+#include "gui/ui/BackTarget.h"
 #include "gui/ui/JXBaseView.h"
 
 #include <optional>
@@ -26,7 +27,7 @@ public:
 // which posts it and closes the bar (or calls setPosting(false) to let the user
 // try again with the text kept). Escape, Alt+Left and the mouse's back button
 // close it, as does a tap on a listed comment.
-class JXCommentCustomView : public JXBaseView, public CommentControllerDelegate
+class JXCommentCustomView : public JXBaseView, public CommentControllerDelegate, public BackTarget
 {
     Q_OBJECT
 public:
@@ -57,6 +58,7 @@ public:
     // error) and hands it to the delegate. True when handed over.
     bool submit();
     void pressBack();
+    bool goBack() override;
     void didSelectedComment(JXCommentObject *comment) override;
 
     QLineEdit *commentTextField() const { return m_commentTextField; }

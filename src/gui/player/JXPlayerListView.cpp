@@ -110,6 +110,11 @@ void JXPlayerListView::fillRows()
     const std::shared_ptr<JXEpisodeObject> playing
         = m_film ? m_film->currentEpisoderObject() : nullptr;
     if (season) {
+        // The playing episode wears the ribbon.
+        for (const std::shared_ptr<JXEpisodeObject> &episode : *season)
+            episode->setSelected(playing && episode->getID() == playing->getID()
+                                     ? QStringLiteral("1")
+                                     : QStringLiteral("0"));
         for (int row = 0; row < season->size(); ++row) {
             auto *cell = new JXDetailEpisodeCell(m_rows);
             const std::shared_ptr<JXEpisodeObject> &episode = season->at(row);
@@ -136,6 +141,13 @@ QWidget *JXPlayerListView::rowAt(int index) const
     QLayoutItem *item
         = index >= 0 && index < episodeCount() ? m_rowsLayout->itemAt(index) : nullptr;
     return item ? item->widget() : nullptr;
+}
+
+bool JXPlayerListView::goBack()
+{
+    Q_EMIT hideListFilmView();
+    hide();
+    return true;
 }
 
 void JXPlayerListView::mousePressEvent(QMouseEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/ui/BackTarget.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -15,8 +17,9 @@ class QHBoxLayout;
 // button: a strip of season buttons (scrolls to the last one whatever their
 // number) above the episode rows of the season shown. Choosing a row reports
 // the season and the row; the page starts it, and the current episode changes
-// only once the new content plays. A click beside the panel closes it.
-class JXPlayerListView : public QWidget
+// only once the new content plays. A click beside the panel, and the back keys,
+// close it.
+class JXPlayerListView : public QWidget, public BackTarget
 {
     Q_OBJECT
 public:
@@ -33,6 +36,7 @@ public:
     QWidget *seasonButtons() const { return m_seasonButtons; }
     QWidget *panel() const { return m_panel; }
     QWidget *rowAt(int index) const;
+    bool goBack() override;
 
 Q_SIGNALS:
     void episodeChosen(int season, int index);

@@ -98,6 +98,13 @@ void JXPlayerQualityView::didSelectRow(int row)
     Q_EMIT hiddenHandle(true);
 }
 
+bool JXPlayerQualityView::goBack()
+{
+    Q_EMIT hiddenHandle(true);
+    hide(); // closed even when nobody listens
+    return true;
+}
+
 void JXPlayerQualityView::mousePressEvent(QMouseEvent *event)
 {
     if (!m_box->geometry().contains(event->position().toPoint()))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/ui/BackTarget.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QWidget>
@@ -10,8 +12,8 @@ class QListWidget;
 // qualities here, subtitle languages and servers in the subclasses. The chosen
 // row is ringed; it returns to the first row on reloadView(). The picker holds
 // its own copy of the rows, so a link that changes behind it leaves nothing
-// dangling. A click outside the box reports hiddenHandle().
-class JXPlayerQualityView : public QWidget
+// dangling. A click outside the box, and the back keys, report hiddenHandle().
+class JXPlayerQualityView : public QWidget, public BackTarget
 {
     Q_OBJECT
 public:
@@ -32,6 +34,7 @@ public:
     QWidget *box() const { return m_box; }
     // As a click on the row would.
     void chooseRow(int row);
+    bool goBack() override;
 
 Q_SIGNALS:
     void didSelect(const QJsonObject &row);

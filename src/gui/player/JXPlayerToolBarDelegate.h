@@ -19,7 +19,12 @@ public:
     }
     virtual void didPressListFilm(QWidget *toolbar) { Q_UNUSED(toolbar); }
     virtual void didPressShare(QWidget *toolbar) { Q_UNUSED(toolbar); }
-    virtual void didPressFullScreen(QWidget *toolbar) { Q_UNUSED(toolbar); }
+    // full: the window is to fill the screen.
+    virtual void didPressFullScreen(QWidget *toolbar, bool full)
+    {
+        Q_UNUSED(toolbar);
+        Q_UNUSED(full);
+    }
     virtual void didPressClockRotation(QWidget *toolbar, bool lock)
     {
         Q_UNUSED(toolbar);
@@ -51,6 +56,8 @@ public:
     }
     virtual void didPressBackSecond(QWidget *toolbar) { Q_UNUSED(toolbar); }
     virtual void didPressCommentMid(QWidget *toolbar) { Q_UNUSED(toolbar); }
+    // The retry of the disconnected state.
+    virtual void didPressRetryConnect(QWidget *toolbar) { Q_UNUSED(toolbar); }
     // An episode of the in-player list (its position in the current season).
     virtual void didSelectEpisodeAtIndex(QWidget *list, int index)
     {

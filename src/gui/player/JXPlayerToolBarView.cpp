@@ -1,6 +1,7 @@
 #include "gui/player/JXPlayerToolBarView.h"
 
 #include "core/base/LocalizationSystem.h"
+#include "core/base/Logging.h"
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceHelper.h"
 #include "core/device/DeviceProfile.h"
@@ -9,14 +10,17 @@
 #include "core/player/PlayerScheduler.h"
 #include "gui/player/JXPlayerToolBarDelegate.h"
 #include "gui/ui/CellText.h"
+#include "gui/ui/JXImage.h"
 #include "gui/ui/JXPopUpInfo.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 namespace {
 const QString kAutoHide = QStringLiteral("autoHide");
@@ -24,11 +28,16 @@ const QString kSeekCommit = QStringLiteral("seekCommit");
 const QString kVolumeEnd = QStringLiteral("volumeEnd");
 const QString kIntroCountKey = QStringLiteral("show_intro_count");
 const QString kGestureKey = QStringLiteral("is_play_enable_gesture_new");
+const char *const kIconProperty = "iconName";
 constexpr int kTopHeight = 48;
 constexpr int kBottomHeight = 48;
 constexpr int kSliderSteps = 1000;
 constexpr int kMidSize = 64;
 constexpr int kSideSize = 48;
+constexpr int kBarIcon = 22;
+constexpr int kMidIcon = 30;
+constexpr int kSideIcon = 26;
+constexpr int kHintIcon = 20;
 // A press that moves less than this is a tap.
 constexpr int kDragSlop = 10;
 
@@ -43,6 +52,15 @@ QPushButton *makeButton(const QString &text, const QString &name, const QString 
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
+
+QLabel *iconLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setPixmap(JXImage::named(name, QSize(kHintIcon, kHintIcon)));
+    label->setProperty(kIconProperty, name);
+    label->setFixedSize(kHintIcon, kHintIcon);
+    return label;
+}
 } // namespace
 
 JXPlayerToolBarView::JXPlayerToolBarView(QWidget *surface)
@@ -50,9 +68,23 @@ JXPlayerToolBarView::JXPlayerToolBarView(QWidget *surface)
     , m_scheduler(new PlayerScheduler(this))
 {
     setObjectName(QStringLiteral("playerControls"));
+    // Moving over the picture shows the controls.
+    setMouseTracking(true);
     build();
     if (surface)
         setGeometry(surface->rect());
+}
+
+QString JXPlayerToolBarView::iconNameOf(const QWidget *button)
+{
+    return button ? button->property(kIconProperty).toString() : QString();
+}
+
+void JXPlayerToolBarView::setIcon(QPushButton *button, const QString &name, int side)
+{
+    button->setIcon(QIcon(JXImage::named(name, QSize(side, side))));
+    button->setIconSize(QSize(side, side));
+    button->setProperty(kIconProperty, name);
 }
 
 void JXPlayerToolBarView::build()
@@ -63,12 +95,15 @@ void JXPlayerToolBarView::build()
         " min-width: 36px; min-height: 36px; }"
         "QPushButton:disabled { color: rgba(255,255,255,70); }"
         "QPushButton:pressed { background: rgba(255,255,255,50); border-radius: 6px; }"
-        "#playerMidPlay { background: rgba(0,0,0,120); border-radius: 32px; font-size: 28px; }"
-        "#playerBack30, #playerComment { background: rgba(0,0,0,120); border-radius: 24px;"
-        " font-size: 13px; }"
+        "#playerMidPlay { background: rgba(0,0,0,120); border-radius: 32px; }"
+        "#playerBack30, #playerComment { background: rgba(0,0,0,120); border-radius: 24px; }"
         "QLabel { color: white; background: transparent; font-size: 12px; }"
         "#playerSeekReadout, #playerIntro, #playerDisconnected { background: rgba(0,0,0,170);"
-        " border-radius: 8px; padding: 8px 14px; font-size: 16px; }"
+        " border-radius: 8px; }"
+        "#playerSeekReadout QLabel, #playerIntro QLabel, #playerDisconnected QLabel"
+        " { font-size: 16px; }"
+        "#playerRetry { background: #f5a623; color: white; border-radius: 16px; font-size: 14px;"
+        " padding: 0 14px; min-height: 32px; }"
         "QSlider::groove:horizontal { height: 4px; background: rgba(255,255,255,90); }"
         "QSlider::sub-page:horizontal { background: #f5a623; }"
         "QSlider::handle:horizontal { background: white; width: 14px; margin: -5px 0;"
@@ -79,21 +114,24 @@ void JXPlayerToolBarView::build()
     m_top->setAttribute(Qt::WA_StyledBackground);
     auto *top = new QHBoxLayout(m_top);
     top->setContentsMargins(6, 0, 6, 0);
-    m_backTop = makeButton(QStringLiteral("‹"), QStringLiteral("playerControlsBack"),
+    m_backTop = makeButton(QString(), QStringLiteral("playerControlsBack"),
                            JXLocalizedString(QStringLiteral("Back")), m_top);
-    m_backTop->setStyleSheet(QStringLiteral("font-size: 30px; padding-bottom: 4px;"));
+    setIcon(m_backTop, QStringLiteral("btn_back_white.png"), kBarIcon);
     m_title = new QLabel(m_top);
     m_title->setTextFormat(Qt::PlainText); // the film's name from the service
     m_title->setObjectName(QStringLiteral("playerControlsTitle"));
     m_title->setStyleSheet(QStringLiteral("font-size: 14px;"));
     m_title->setMinimumWidth(0);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_list = makeButton(QStringLiteral("☰"), QStringLiteral("playerList"),
+    m_list = makeButton(QString(), QStringLiteral("playerList"),
                         JXLocalizedString(QStringLiteral("Episodes")), m_top);
-    m_server = makeButton(QStringLiteral("⇄"), QStringLiteral("playerServer"),
+    setIcon(m_list, QStringLiteral("btn_list_film.png"), kBarIcon);
+    m_server = makeButton(QString(), QStringLiteral("playerServer"),
                           JXLocalizedString(QStringLiteral("Server")), m_top);
-    m_share = makeButton(QStringLiteral("⤴"), QStringLiteral("playerShare"),
+    setIcon(m_server, QStringLiteral("btn_server.png"), kBarIcon);
+    m_share = makeButton(QString(), QStringLiteral("playerShare"),
                          JXLocalizedString(QStringLiteral("Share")), m_top);
+    setIcon(m_share, QStringLiteral("btn_share.png"), kBarIcon);
     top->addWidget(m_backTop);
     top->addWidget(m_title, 1);
     top->addWidget(m_list);
@@ -109,53 +147,89 @@ void JXPlayerToolBarView::build()
     m_play = makeButton(QString(), QStringLiteral("playerPlay"),
                         JXLocalizedString(QStringLiteral("Play")), m_bottom);
     m_play->setCheckable(false);
-    m_next = makeButton(QStringLiteral("⏭"), QStringLiteral("playerNext"),
+    m_next = makeButton(QString(), QStringLiteral("playerNext"),
                         JXLocalizedString(QStringLiteral("Next")), m_bottom);
+    setIcon(m_next, QStringLiteral("btn_next.png"), kBarIcon);
     m_current = new QLabel(QStringLiteral("0:00:00"), m_bottom);
     m_slider = new QSlider(Qt::Horizontal, m_bottom);
     m_slider->setObjectName(QStringLiteral("playerTimeLine"));
     m_slider->setRange(0, kSliderSteps);
     m_slider->setFocusPolicy(Qt::NoFocus);
     m_total = new QLabel(QStringLiteral("0:00:00"), m_bottom);
+    // Letters, not symbols: every font has them.
     m_cc = makeButton(QStringLiteral("CC"), QStringLiteral("playerSubtitles"),
                       JXLocalizedString(QStringLiteral("Subtitle")), m_bottom);
     m_cc->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: bold;"));
     m_hq = makeButton(QStringLiteral("HD"), QStringLiteral("playerQuality"),
                       JXLocalizedString(QStringLiteral("Quality")), m_bottom);
     m_hq->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: bold;"));
+    m_fullScreen = makeButton(QString(), QStringLiteral("playerFullScreen"), QString(), m_bottom);
     bottom->addWidget(m_play);
     bottom->addWidget(m_next);
     bottom->addWidget(m_current);
     bottom->addWidget(m_slider, 1);
     bottom->addWidget(m_total);
     // The quality button sits left of the subtitle button, so the strip ends at
-    // the quality button, else the subtitle button, else the bar's end.
+    // the quality button, else the subtitle button, else the full-screen button.
     bottom->addWidget(m_hq);
     bottom->addWidget(m_cc);
+    bottom->addWidget(m_fullScreen);
 
     m_playMid = makeButton(QString(), QStringLiteral("playerMidPlay"),
                            JXLocalizedString(QStringLiteral("Play")), this);
-    m_back30 = makeButton(QStringLiteral("-30s"), QStringLiteral("playerBack30"),
+    m_back30 = makeButton(QString(), QStringLiteral("playerBack30"),
                           JXLocalizedString(QStringLiteral("Back")), this);
-    m_comment = makeButton(QStringLiteral("✎"), QStringLiteral("playerComment"),
+    setIcon(m_back30, QStringLiteral("btn_back_30s.png"), kSideIcon);
+    m_comment = makeButton(QString(), QStringLiteral("playerComment"),
                            JXLocalizedString(QStringLiteral("Comment")), this);
+    setIcon(m_comment, QStringLiteral("btn_comment.png"), kSideIcon);
     setPlayLook(m_play, true);
     setPlayLook(m_playMid, true);
+    setShowFull(false);
 
-    m_readout = new QLabel(this);
+    // The seek read-out: the direction drawn, then the times.
+    m_readout = new QWidget(this);
     m_readout->setObjectName(QStringLiteral("playerSeekReadout"));
-    m_readout->setAlignment(Qt::AlignCenter);
+    m_readout->setAttribute(Qt::WA_StyledBackground);
     m_readout->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *readout = new QHBoxLayout(m_readout);
+    readout->setContentsMargins(14, 8, 14, 8);
+    readout->setSpacing(8);
+    m_readoutIcon = iconLabel(QStringLiteral("ic_seek_forward.png"), m_readout);
+    m_readoutText = new QLabel(m_readout);
+    readout->addWidget(m_readoutIcon);
+    readout->addWidget(m_readoutText);
     m_readout->hide();
-    m_intro = new QLabel(QStringLiteral("⇆  ±2:00      ⇅  🔊"), this);
+
+    // The gesture hint: sideways seeks two minutes, up and down is the volume.
+    m_intro = new QWidget(this);
     m_intro->setObjectName(QStringLiteral("playerIntro"));
-    m_intro->setAlignment(Qt::AlignCenter);
+    m_intro->setAttribute(Qt::WA_StyledBackground);
     m_intro->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *intro = new QHBoxLayout(m_intro);
+    intro->setContentsMargins(14, 8, 14, 8);
+    intro->setSpacing(6);
+    intro->addWidget(iconLabel(QStringLiteral("ic_swipe_horizontal.png"), m_intro));
+    intro->addWidget(new QLabel(QStringLiteral("2:00"), m_intro));
+    intro->addSpacing(18);
+    intro->addWidget(iconLabel(QStringLiteral("ic_swipe_vertical.png"), m_intro));
+    intro->addWidget(iconLabel(QStringLiteral("ic_volume.png"), m_intro));
     m_intro->hide();
-    m_disconnect = new QLabel(JXLocalizedString(QStringLiteral("Network error")), this);
+
+    // The disconnected state and its retry.
+    m_disconnect = new QWidget(this);
     m_disconnect->setObjectName(QStringLiteral("playerDisconnected"));
-    m_disconnect->setAlignment(Qt::AlignCenter);
-    m_disconnect->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_disconnect->setAttribute(Qt::WA_StyledBackground);
+    auto *disconnected = new QVBoxLayout(m_disconnect);
+    disconnected->setContentsMargins(16, 12, 16, 12);
+    disconnected->setSpacing(10);
+    auto *lost = new QLabel(JXLocalizedString(QStringLiteral("Network error")), m_disconnect);
+    lost->setAlignment(Qt::AlignCenter);
+    m_retry = makeButton(JXLocalizedString(QStringLiteral("Retry")), QStringLiteral("playerRetry"),
+                         JXLocalizedString(QStringLiteral("Retry")), m_disconnect);
+    setIcon(m_retry, QStringLiteral("ic_retry.png"), 18);
+    disconnected->addWidget(lost);
+    disconnected->addWidget(m_retry, 0, Qt::AlignHCenter);
     m_disconnect->hide();
 
     connect(m_backTop, &QPushButton::clicked, this, [this] {
@@ -185,6 +259,7 @@ void JXPlayerToolBarView::build()
         invalidateTimer();
         Q_EMIT qualityPressed();
     });
+    connect(m_fullScreen, &QPushButton::clicked, this, &JXPlayerToolBarView::pressFullScreen);
     connect(m_play, &QPushButton::clicked, this, [this] {
         // The press toggles the auto-hide: a running timer stops, none starts one.
         if (m_scheduler->isActive(kAutoHide))
@@ -209,6 +284,8 @@ void JXPlayerToolBarView::build()
         }
         tell(&JXPlayerToolBarDelegate::didPressCommentMid);
     });
+    connect(m_retry, &QPushButton::clicked, this,
+            [this] { tell(&JXPlayerToolBarDelegate::didPressRetryConnect); });
     connect(m_slider, &QSlider::sliderMoved, this, [this](int value) {
         if (m_delegate)
             m_delegate->sliderDidChangeWithValue(this, double(value) / kSliderSteps);
@@ -223,10 +300,36 @@ void JXPlayerToolBarView::build()
 
 void JXPlayerToolBarView::setPlayLook(QPushButton *button, bool paused)
 {
-    button->setText(paused ? QStringLiteral("▶") : QStringLiteral("❚❚"));
+    setIcon(button, paused ? QStringLiteral("btn_play.png") : QStringLiteral("btn_pause.png"),
+            button == m_playMid ? kMidIcon : kBarIcon);
     button->setProperty("paused", paused);
     button->setAccessibleName(
         JXLocalizedString(paused ? QStringLiteral("Play") : QStringLiteral("Pause")));
+    button->setToolTip(button->accessibleName());
+}
+
+void JXPlayerToolBarView::setShowFull(bool full)
+{
+    m_showFull = full;
+    setIcon(m_fullScreen,
+            full ? QStringLiteral("btn_exit_full_screen.png")
+                 : QStringLiteral("btn_full_screen.png"),
+            kBarIcon);
+    const QString tip = JXLocalizedString(full ? QStringLiteral("Exit full screen")
+                                               : QStringLiteral("Full screen"));
+    m_fullScreen->setAccessibleName(tip);
+    m_fullScreen->setToolTip(tip);
+}
+
+void JXPlayerToolBarView::pressFullScreen()
+{
+    qCDebug(lcPlayer) << "lock screen top";
+    const bool full = !m_showFull;
+    if (m_delegate)
+        m_delegate->didPressFullScreen(this, full);
+    setShowFull(full);
+    // Both window states keep the whole bar: a windowed player needs its buttons.
+    showAllControl(false);
 }
 
 void JXPlayerToolBarView::setMoviePlayer(MoviePlayer *player)
@@ -282,6 +385,8 @@ void JXPlayerToolBarView::showAllControl(bool show)
         setupTimer();
     else
         invalidateTimer();
+    if (show)
+        updateServerButton();
     m_top->setVisible(show);
     m_bottom->setVisible(show);
     m_playMid->setVisible(show);
@@ -359,8 +464,16 @@ void JXPlayerToolBarView::enableChooseHQ(bool enable)
 
 void JXPlayerToolBarView::enableChooseServer(bool enable)
 {
-    m_server->setEnabled(enable);
-    m_server->setVisible(enable);
+    m_serverEnabled = enable;
+    updateServerButton();
+}
+
+// Without a network no server can be reached: the button goes each time the bar shows.
+void JXPlayerToolBarView::updateServerButton()
+{
+    const bool shown = m_serverEnabled && DeviceHelper::detectInternet();
+    m_server->setEnabled(shown);
+    m_server->setVisible(shown);
 }
 
 void JXPlayerToolBarView::enableButtonChooseListFilm(bool enable)
@@ -377,6 +490,11 @@ void JXPlayerToolBarView::disconnectFromServerState(bool lost)
         m_disconnect->raise();
         layoutBars();
     }
+}
+
+bool JXPlayerToolBarView::isDisconnectedShown() const
+{
+    return m_disconnect->isVisible();
 }
 
 // ---- gestures -----------------------------------------------------------------
@@ -450,11 +568,17 @@ void JXPlayerToolBarView::startChangeTime(QPointF translation)
         + (translation.x() - m_startTranslation.x()) * kSeekSecondsPerWidth / (width * m_totalTime);
     m_seekValue = qBound(0.0, value, 1.0);
     m_slider->setValue(qRound(m_seekValue * kSliderSteps));
-    m_readout->setText(QStringLiteral("%1 %2/%3")
-                           .arg(translation.x() - m_startTranslation.x() < 0 ? QStringLiteral("⏪")
-                                                                             : QStringLiteral("⏩"),
-                                JXGetPath::durationToString(float(m_seekValue * m_totalTime)),
-                                JXGetPath::durationToString(float(m_totalTime))));
+    const bool forward = translation.x() - m_startTranslation.x() >= 0;
+    if (forward != m_seekForward || iconNameOf(m_readoutIcon).isEmpty()) {
+        m_seekForward = forward;
+        const QString icon = forward ? QStringLiteral("ic_seek_forward.png")
+                                     : QStringLiteral("ic_seek_backward.png");
+        m_readoutIcon->setPixmap(JXImage::named(icon, QSize(kHintIcon, kHintIcon)));
+        m_readoutIcon->setProperty(kIconProperty, icon);
+    }
+    m_readoutText->setText(
+        QStringLiteral("%1/%2").arg(JXGetPath::durationToString(float(m_seekValue * m_totalTime)),
+                                    JXGetPath::durationToString(float(m_totalTime))));
     m_readout->adjustSize();
     m_readout->show();
     m_readout->raise();
@@ -489,8 +613,16 @@ void JXPlayerToolBarView::mousePressEvent(QMouseEvent *event)
 
 void JXPlayerToolBarView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_pressed)
+    if (!m_pressed) {
+        // The desktop's form of the tap that shows the controls; moving on keeps them.
+        if (m_ready && !m_spanning && event->buttons() == Qt::NoButton) {
+            if (!m_showing)
+                showAllControl(true);
+            else if (m_scheduler->isActive(kAutoHide))
+                setupTimer();
+        }
         return;
+    }
     const QPointF translation = event->position() - m_pressPos;
     if (!m_dragging) {
         if (translation.manhattanLength() < kDragSlop)
@@ -516,6 +648,19 @@ void JXPlayerToolBarView::mouseReleaseEvent(QMouseEvent *event)
     m_dragging = false;
 }
 
+void JXPlayerToolBarView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    // The first click of the two already toggled the controls; this one does
+    // not toggle them back.
+    m_pressed = false;
+    m_dragging = false;
+    pressFullScreen();
+}
+
 void JXPlayerToolBarView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -534,10 +679,11 @@ void JXPlayerToolBarView::layoutBars()
     m_playMid->setGeometry((w - kMidSize) / 2, (h - kMidSize) / 2, kMidSize, kMidSize);
     m_back30->setGeometry(margin + 10, (h - kSideSize) / 2, kSideSize, kSideSize);
     m_comment->setGeometry(w - kSideSize - 10 - margin, (h - kSideSize) / 2, kSideSize, kSideSize);
-    auto centre = [&](QLabel *label, int y) { label->move((w - label->width()) / 2, y); };
+    auto centre = [&](QWidget *view, int y) { view->move((w - view->width()) / 2, y); };
     centre(m_readout, kTopHeight + 24);
     centre(m_intro, h / 2 + kMidSize / 2 + 16);
-    centre(m_disconnect, h / 2 - m_disconnect->height() - kMidSize / 2 - 12);
+    // Over the middle play button: while disconnected the retry stands for it.
+    centre(m_disconnect, (h - m_disconnect->height()) / 2);
 }
 
 void JXPlayerToolBarView::tell(void (JXPlayerToolBarDelegate::*member)(QWidget *))

@@ -12,13 +12,15 @@ class QPushButton;
 class QSlider;
 
 // The controls over the picture: a top bar (back, title, episode list, server,
-// share), a bottom bar (play, next, time slider and times, subtitles, quality),
-// the middle buttons (play, back 30 s, comment) and the seek read-out. Every
-// press goes to the delegate; the overlay only keeps its own state: controls
-// shown or hidden (hidden by themselves 3 s after showing), and drags on the
-// picture while the controls are hidden, which change the player's volume
-// (vertical) or seek (horizontal, 120 s per width, committed 1.2 s after the
-// last move).
+// share), a bottom bar (play, next, time slider and times, quality, subtitles,
+// full screen), the middle buttons (play, back 30 s, comment), the seek read-out
+// and the disconnected state with its retry. Every icon is drawn (SVG), never a
+// font's character. Every press goes to the delegate; the overlay only keeps its
+// own state: controls shown or hidden (hidden by themselves 3 s after showing,
+// shown by a click or by the mouse moving over the picture), the full-screen
+// state, and drags on the picture while the controls are hidden, which change the
+// player's volume (vertical) or seek (horizontal, 120 s per width, committed 1.2 s
+// after the last move). A double click on the picture is the full-screen button.
 class JXPlayerToolBarView : public QWidget
 {
     Q_OBJECT
@@ -59,6 +61,13 @@ public:
     void enableChooseServer(bool enable);
     void enableButtonChooseListFilm(bool enable);
     void disconnectFromServerState(bool lost);
+    bool isDisconnectedShown() const;
+
+    // The full-screen button's state; the page follows the window with it.
+    bool isShowFull() const { return m_showFull; }
+    void setShowFull(bool full);
+    // The full-screen button's press (also F and a double click on the picture).
+    void pressFullScreen();
 
     // The gesture layer (mouse drags and clicks on the picture arrive here).
     void handleTap();
@@ -84,7 +93,15 @@ public:
     QSlider *timeSlider() const { return m_slider; }
     QLabel *currentTimeLabel() const { return m_current; }
     QLabel *totalTimeLabel() const { return m_total; }
-    QLabel *seekReadout() const { return m_readout; }
+    QPushButton *fullScreenButton() const { return m_fullScreen; }
+    QWidget *seekReadout() const { return m_readout; }
+    QLabel *seekReadoutText() const { return m_readoutText; }
+    bool isSeekForward() const { return m_seekForward; }
+    QWidget *introView() const { return m_intro; }
+    QWidget *disconnectView() const { return m_disconnect; }
+    QPushButton *retryButton() const { return m_retry; }
+    // The drawn icon of a button ("btn_play.png", ...), for tests.
+    static QString iconNameOf(const QWidget *button);
 
 Q_SIGNALS:
     // The pickers and the list open from these presses.
@@ -98,6 +115,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -113,6 +131,8 @@ private:
     void startChangeTime(QPointF translation);
     void didPan(double value);
     void setPlayLook(QPushButton *button, bool paused);
+    void setIcon(QPushButton *button, const QString &name, int side);
+    void updateServerButton();
 
     JXPlayerToolBarDelegate *m_delegate = nullptr;
     QPointer<MoviePlayer> m_player;
@@ -122,6 +142,9 @@ private:
     bool m_spanning = false;
     bool m_ready = false;
     bool m_gestureOn = false;
+    bool m_showFull = false;
+    bool m_serverEnabled = false;
+    bool m_seekForward = true;
     double m_totalTime = 0;
     PanKind m_panKind = PanKind::None;
     double m_startPanValue = 0;
@@ -148,10 +171,14 @@ private:
     QLabel *m_total = nullptr;
     QPushButton *m_cc = nullptr;
     QPushButton *m_hq = nullptr;
+    QPushButton *m_fullScreen = nullptr;
     QPushButton *m_playMid = nullptr;
     QPushButton *m_back30 = nullptr;
     QPushButton *m_comment = nullptr;
-    QLabel *m_readout = nullptr;
-    QLabel *m_intro = nullptr;
-    QLabel *m_disconnect = nullptr;
+    QWidget *m_readout = nullptr;
+    QLabel *m_readoutIcon = nullptr;
+    QLabel *m_readoutText = nullptr;
+    QWidget *m_intro = nullptr;
+    QWidget *m_disconnect = nullptr;
+    QPushButton *m_retry = nullptr;
 };

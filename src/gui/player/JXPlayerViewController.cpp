@@ -1,5 +1,7 @@
 #include "gui/player/JXPlayerViewController.h"
 
+#include "core/account/JXUserObject.h"
+#include "core/base/AlertPresenter.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/Navigator.h"
 #include "core/device/DeviceProfile.h"
@@ -15,12 +17,15 @@
 #include "gui/player/VideoSurface.h"
 #include "gui/ui/AppWindow.h"
 #include "gui/ui/JXColor.h"
+#include "gui/ui/JXDimView.h"
+#include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/JXQWActivityView.h"
 #include "gui/ui/Shell.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -154,6 +159,7 @@ void JXPlayerViewController::build()
         layoutViews();
     });
     connect(m_session, &PlayerSession::closeRequested, this, &JXPlayerViewController::close);
+    connect(m_session, &PlayerSession::toastRequested, this, &JXPlayerViewController::showToast);
     connect(m_session, &PlayerSession::loginRequested, this,
             [this] { Navigator::current().openLogin(window()); });
 
@@ -168,7 +174,24 @@ void JXPlayerViewController::build()
     m_subtitle->setCeilingOfBar(m_controls->isShowing() ? m_controls->bottomBar()->y() : -1);
     connect(m_surface, &VideoSurface::videoRectChanged, this,
             [this] { m_subtitle->place(m_surface->videoRect()); });
+    createCommentView();
     layoutViews();
+}
+
+void JXPlayerViewController::showToast(const QString &text)
+{
+    // 50 points above the bottom, on the page itself: it goes when the page goes.
+    JXPopUpInfo::popInfoViewInsideView(text, this, JXPopUpInfo::kPhoneDistance);
+}
+
+JXQWActivityView *JXPlayerViewController::spinner() const
+{
+    return m_spinner;
+}
+
+JXDimView *JXPlayerViewController::commentDimming() const
+{
+    return m_overlayView;
 }
 
 bool JXPlayerViewController::isSpinnerShown() const
@@ -179,12 +202,11 @@ bool JXPlayerViewController::isSpinnerShown() const
 void JXPlayerViewController::setSpinner(bool on)
 {
     if (on && !m_spinner) {
-        m_spinner = new JXQWActivityView(this);
+        // Built by the kit, or it has no indicator to draw.
+        m_spinner = JXBaseView::drawJXView<JXQWActivityView>(this);
         m_spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_spinner->setGeometry(rect());
-        m_spinner->show();
         m_spinner->startJXQWActivityView();
-        m_controls->raise();
+        layoutViews();
     } else if (!on && m_spinner) {
         m_spinner->stopJXQWActivityView();
         m_spinner = nullptr;
@@ -197,8 +219,12 @@ void JXPlayerViewController::layoutViews()
     m_controls->setGeometry(m_surface->rect());
     if (m_subtitle)
         m_subtitle->setCeilingOfBar(m_controls->isShowing() ? m_controls->bottomBar()->y() : -1);
-    if (m_spinner)
-        m_spinner->setGeometry(rect());
+    if (m_spinner) {
+        // Centred, over the picture and its controls.
+        m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
+        m_spinner->raise();
+    }
+    placeCommentView();
     const int messageWidth = qMin(width() - 40, 420);
     const int messageHeight = m_message->heightForWidth(messageWidth);
     m_message->setGeometry((width() - messageWidth) / 2, height() / 2 + 40, messageWidth,
@@ -216,6 +242,14 @@ bool JXPlayerViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_host && event->type() == QEvent::Resize)
         setGeometry(m_host->rect());
+    // The window left full screen by other means (its manager): the button follows.
+    if (watched == m_host && event->type() == QEvent::WindowStateChange && m_fullScreen
+        && !m_host->isFullScreen() && !m_closing) {
+        m_fullScreen = false;
+        m_controls->setShowFull(false);
+        m_host->setMinimumSize(m_minimumBefore);
+        m_host->setMaximumSize(m_maximumBefore);
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -225,14 +259,20 @@ void JXPlayerViewController::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Back:
-        didPressBackTop(nullptr);
+        backPressed();
         return;
     case Qt::Key_Space:
         didPressPlayMid(nullptr);
         return;
+    case Qt::Key_F:
+        if (event->modifiers() == Qt::NoModifier) {
+            m_controls->pressFullScreen();
+            return;
+        }
+        break;
     case Qt::Key_Left:
         if (event->modifiers() & Qt::AltModifier) {
-            didPressBackTop(nullptr);
+            backPressed();
             return;
         }
         [[fallthrough]];
@@ -244,14 +284,15 @@ void JXPlayerViewController::keyPressEvent(QKeyEvent *event)
         }
         return;
     default:
-        QWidget::keyPressEvent(event);
+        break;
     }
+    QWidget::keyPressEvent(event);
 }
 
 void JXPlayerViewController::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::BackButton) {
-        didPressBackTop(nullptr);
+        backPressed();
         return;
     }
     setFocus();
@@ -263,6 +304,8 @@ void JXPlayerViewController::close()
     if (m_closing)
         return;
     m_closing = true;
+    // The full screen was the player's.
+    setWindowFullScreen(false);
     if (m_turned && m_host) {
         if (auto *window = qobject_cast<AppWindow *>(m_host.data())) {
             DeviceProfile::setWindowSize(m_sizeBefore);
@@ -304,9 +347,22 @@ void JXPlayerViewController::applicationDidBecomeActive()
     hideCommentView();
 }
 
+// Down and out of sight; playback stays as it is.
 void JXPlayerViewController::hideCommentView()
 {
-    // The comment bar belongs to the control overlay; nothing is up without it.
+    if (!m_commentView)
+        return;
+    m_stateComment = false;
+    if (m_overlayView) {
+        m_overlayView->hide();
+        m_overlayView->deleteLater();
+        m_overlayView = nullptr;
+    }
+    if (m_commentView->commentTextField()->hasFocus())
+        setFocus();
+    m_commentView->hide();
+    placeCommentView();
+    m_controls->showAllControl(true);
 }
 
 void JXPlayerViewController::saveEpisodeOnCompleteBlock(std::function<void()> complete)
@@ -345,8 +401,31 @@ void JXPlayerViewController::didPressShare(QWidget *)
 {
     m_session->share(this);
 }
-void JXPlayerViewController::didPressFullScreen(QWidget *)
+void JXPlayerViewController::didPressFullScreen(QWidget *, bool full)
 {
+    m_session->didPressFullScreen(full);
+    setWindowFullScreen(full);
+}
+
+void JXPlayerViewController::setWindowFullScreen(bool full)
+{
+    QWidget *window = m_host ? m_host->window() : nullptr;
+    if (!window || full == m_fullScreen)
+        return;
+    m_fullScreen = full;
+    if (full) {
+        // A device-sized window is fixed; it may grow only while it fills the screen.
+        m_minimumBefore = window->minimumSize();
+        m_maximumBefore = window->maximumSize();
+        window->setMinimumSize(0, 0);
+        window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        window->showFullScreen();
+    } else {
+        window->showNormal();
+        window->setMinimumSize(m_minimumBefore);
+        window->setMaximumSize(m_maximumBefore);
+    }
+    m_controls->setShowFull(full);
 }
 void JXPlayerViewController::didPressClockRotation(QWidget *, bool lock)
 {
@@ -391,6 +470,117 @@ void JXPlayerViewController::didPressBackSecond(QWidget *)
 void JXPlayerViewController::didPressCommentMid(QWidget *)
 {
     m_session->commentPressed();
+    showCommentView();
+}
+
+void JXPlayerViewController::didPressRetryConnect(QWidget *)
+{
+    m_session->retryConnect();
+}
+
+// The back keys when they reach the page itself: its own topmost part first.
+void JXPlayerViewController::backPressed()
+{
+    if (BackTarget *inner = BackTarget::topmostIn(this)) {
+        inner->goBack();
+        return;
+    }
+    didPressBackTop(nullptr);
+}
+
+bool JXPlayerViewController::goBack()
+{
+    didPressBackTop(nullptr);
+    return true;
+}
+
+// ---- comments ------------------------------------------------------------------
+
+void JXPlayerViewController::createCommentView()
+{
+    if (m_commentView)
+        return;
+    // The detail page's comment bar, its entry panel alone.
+    m_commentView = JXBaseView::drawJXView<JXCommentCustomView>(m_surface);
+    m_commentView->setObjectName(QStringLiteral("playerCommentBar"));
+    m_commentView->setDelegate(this);
+    m_commentView->prepareForHeader();
+    m_commentView->showButtonPost();
+    m_commentView->setTitleAndListHidden(true);
+    m_commentView->hide();
+    placeCommentView();
+}
+
+void JXPlayerViewController::placeCommentView()
+{
+    if (!m_commentView)
+        return;
+    const int height = JXCommentCustomView::kPanelHeight;
+    const QRect area = m_surface->rect();
+    // Out of sight below the picture until it is up.
+    const int y = m_stateComment ? area.bottom() + 1 - height : area.bottom() + 1 + 500;
+    m_commentView->setGeometry(0, y, area.width(), height);
+    if (m_overlayView)
+        m_overlayView->setGeometry(area);
+}
+
+void JXPlayerViewController::createOverlayView()
+{
+    if (m_overlayView)
+        return;
+    m_overlayView = new JXDimView(Qt::black, 0.0, m_surface);
+    m_overlayView->setObjectName(QStringLiteral("playerCommentDimming"));
+    m_overlayView->setGeometry(m_surface->rect());
+    connect(m_overlayView, &JXDimView::tapped, this, &JXPlayerViewController::removeOverlayView);
+    m_overlayView->show();
+    m_overlayView->stackUnder(m_commentView);
+    m_overlayView->animateOpacity(0.3, 100);
+}
+
+void JXPlayerViewController::showCommentView()
+{
+    createCommentView();
+    if (!JXUserObject::sharedInstance().checkIsLogin()) {
+        QPointer<JXPlayerViewController> self(this);
+        AlertPresenter::show(JXLocalizedString(QStringLiteral("You are not login")),
+                             JXLocalizedString(QStringLiteral("Please login to post comment")),
+                             { JXLocalizedString(QStringLiteral("Login")),
+                               JXLocalizedString(QStringLiteral("Cancel")) },
+                             [self](int index) {
+                                 if (self && index == 0)
+                                     Navigator::current().openLogin(self->window());
+                             });
+        return;
+    }
+    m_stateComment = true;
+    // A dimming layer under the bar stays while it is up; a click on it closes the bar.
+    m_controls->showAllControl(false);
+    m_commentView->prepareForHeader();
+    m_commentView->setTitleAndListHidden(true);
+    m_commentView->commentTextField()->clear();
+    m_commentView->setPosting(false);
+    createOverlayView();
+    m_commentView->show();
+    m_commentView->raise();
+    placeCommentView();
+    m_commentView->commentTextField()->setFocus();
+}
+
+void JXPlayerViewController::removeOverlayView()
+{
+    hideCommentView();
+    m_session->play();
+}
+
+void JXPlayerViewController::didPressPostCommentWithComment(const std::optional<QString> &comment)
+{
+    if (!comment) {
+        // The bar closed by its back keys, as the keyboard going away: no play.
+        hideCommentView();
+        return;
+    }
+    removeOverlayView();
+    m_session->postCommentFromPlayerWithComment(*comment);
 }
 void JXPlayerViewController::didSelectEpisodeAtIndex(QWidget *, int index)
 {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "gui/detail/JXCommentCustomView.h"
 #include "gui/player/JXPlayerToolBarDelegate.h"
+#include "gui/ui/BackTarget.h"
 #include "gui/ui/PlayerLifecycle.h"
 
 #include <QPointer>
@@ -16,6 +18,7 @@ class JXPlayerQualityView;
 class JXPlayerSeverView;
 class JXPlayerSubtitleLanguageView;
 class JXPlayerToolBarView;
+class JXDimView;
 class JXQWActivityView;
 class LinkDownloadObject;
 class MoviePlayer;
@@ -30,10 +33,14 @@ class VideoSurface;
 // The full-window player page: the picture, a back button, the title, a spinner
 // and a status line; the session does the work. On the phone profile the window
 // turns to landscape while it shows and back when it closes. Keys: Space play or
-// pause, Left/Right 10 s, Escape / Alt+Left / the mouse's back button leave.
+// pause, Left/Right 10 s, F full screen, and the back keys (Escape, Alt+Left, the
+// mouse's back button) close its topmost picker, list or comment bar, else leave.
+// Its toasts are its own children, so they go with it.
 class JXPlayerViewController : public QWidget,
                                public PlayerLifecycle,
-                               public JXPlayerToolBarDelegate
+                               public JXPlayerToolBarDelegate,
+                               public JXCommentCustomViewDelegate,
+                               public BackTarget
 {
     Q_OBJECT
     Q_INTERFACES(PlayerLifecycle)
@@ -67,6 +74,19 @@ public:
     SubtitleLabel *subtitleLabel() const { return m_subtitle; }
     SubtitleDisplay *subtitleDisplay() const { return m_subtitleDisplay; }
     bool isSpinnerShown() const;
+    JXQWActivityView *spinner() const;
+    // The comment bar (made with the overlay) and whether it is up.
+    JXCommentCustomView *commentView() const { return m_commentView; }
+    bool isCommentShown() const { return m_stateComment; }
+    JXDimView *commentDimming() const;
+
+    // The comment button's sequel: the bar over the picture, or the login gate.
+    void showCommentView();
+    // Closes the bar and plays on (a tap on the dimming, a post).
+    void removeOverlayView();
+
+    // BackTarget: leaves the player.
+    bool goBack() override;
 
     // PlayerLifecycle.
     void setPauseByButton(bool pauseByButton) override;
@@ -87,7 +107,7 @@ public:
     void didPressChooseSever(QWidget *toolbar, const QJsonObject &server) override;
     void didPressListFilm(QWidget *toolbar) override;
     void didPressShare(QWidget *toolbar) override;
-    void didPressFullScreen(QWidget *toolbar) override;
+    void didPressFullScreen(QWidget *toolbar, bool full) override;
     void didPressClockRotation(QWidget *toolbar, bool lock) override;
     void didPressCCWithSupportLang(QWidget *toolbar, const QJsonObject &subtitle) override;
     void didPressHD(QWidget *toolbar, const QJsonObject &quality) override;
@@ -100,6 +120,10 @@ public:
     void didPressBackSecond(QWidget *toolbar) override;
     void didPressCommentMid(QWidget *toolbar) override;
     void didSelectEpisodeAtIndex(QWidget *list, int index) override;
+    void didPressRetryConnect(QWidget *toolbar) override;
+
+    // JXCommentCustomViewDelegate.
+    void didPressPostCommentWithComment(const std::optional<QString> &comment) override;
 
 Q_SIGNALS:
     void closed();
@@ -122,6 +146,12 @@ private:
     void openPicker(JXPlayerQualityView *picker, const QJsonArray &rows, QWidget *button);
     template<typename Picker> Picker *makePicker(std::function<void(const QJsonObject &)> chosen);
     void close();
+    void backPressed();
+    void createCommentView();
+    void createOverlayView();
+    void placeCommentView();
+    void setWindowFullScreen(bool full);
+    void showToast(const QString &text);
 
     PlayerSession *m_session = nullptr;
     QPointer<QWidget> m_host;
@@ -138,7 +168,14 @@ private:
     SubtitleLabel *m_subtitle = nullptr;
     SubtitleDisplay *m_subtitleDisplay = nullptr;
     QPointer<JXQWActivityView> m_spinner;
+    JXCommentCustomView *m_commentView = nullptr;
+    QPointer<JXDimView> m_overlayView;
+    bool m_stateComment = false;
     QSize m_sizeBefore;
+    // The window's size limits before it went full screen.
+    QSize m_minimumBefore;
+    QSize m_maximumBefore;
+    bool m_fullScreen = false;
     bool m_turned = false;
     bool m_closing = false;
 };

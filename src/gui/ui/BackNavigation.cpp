@@ -1,5 +1,6 @@
 #include "gui/ui/BackNavigation.h"
 
+#include "gui/ui/BackTarget.h"
 #include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
@@ -35,11 +36,12 @@ bool BackNavigation::goBack(QWidget *window)
 {
     if (!window)
         return false;
-    // An alert answers for itself; nothing moves behind it.
-    const auto alerts = window->findChildren<JXAlertView *>();
-    for (const JXAlertView *alert : alerts) {
-        if (alert->isVisible())
-            return false;
+    // The topmost thing on screen first (an alert, a sheet, a picker, the player),
+    // and then only it.
+    QWidget *cover = nullptr;
+    if (BackTarget *target = BackTarget::topmostIn(window, &cover)) {
+        target->goBack();
+        return true;
     }
     JXCustomPopoverView &arrowPopover = JXCustomPopoverView::sharedInstance();
     if (arrowPopover.popNavigationController()) {
@@ -54,9 +56,13 @@ bool BackNavigation::goBack(QWidget *window)
             popover.popView();
         return true;
     }
-    // The innermost shown stack that has a screen to go back from.
+    // The innermost shown stack that has a screen to go back from, inside the
+    // front layer: a layer over the stacks (a form, a loading box) keeps them still.
     BaseNavigationController *shown = nullptr;
-    const auto stacks = window->findChildren<BaseNavigationController *>();
+    QWidget *layer = cover ? cover : window;
+    QList<BaseNavigationController *> stacks = layer->findChildren<BaseNavigationController *>();
+    if (auto *stack = qobject_cast<BaseNavigationController *>(layer))
+        stacks.append(stack);
     for (BaseNavigationController *stack : stacks) {
         if (stack->isVisible() && stack->viewControllers().size() > 1
             && (!shown || depthOf(stack) > depthOf(shown)))
@@ -78,19 +84,28 @@ bool BackNavigation::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick:
         if (static_cast<QMouseEvent *>(event)->button() != Qt::BackButton)
             return false;
-        goBack(widget->window());
-        return true;
+        // Not taken: a layer of its own (a form) may answer it.
+        m_backPressTaken = goBack(widget->window());
+        return m_backPressTaken;
     case QEvent::MouseButtonRelease:
-        return static_cast<QMouseEvent *>(event)->button() == Qt::BackButton;
+        return static_cast<QMouseEvent *>(event)->button() == Qt::BackButton && m_backPressTaken;
     case QEvent::KeyPress: {
         const auto *key = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if (key->key() == Qt::Key_Left && modifiers == Qt::AltModifier) {
-            goBack(widget->window());
+        const bool escape = (key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier)
+            || key->key() == Qt::Key_Back;
+        if (key->key() == Qt::Key_Left && modifiers == Qt::AltModifier)
+            return goBack(widget->window());
+        if (!escape)
+            return false;
+        // Wherever the focus is (it may have fallen to the page under an alert that
+        // went), the topmost thing on screen takes Escape.
+        if (BackTarget *target = BackTarget::topmostIn(widget->window())) {
+            target->goBack();
             return true;
         }
-        // Escape reaches the window itself only when no widget inside took it.
-        if (key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier && widget->isWindow())
+        // Else it reaches the window itself only when no widget inside took it.
+        if (widget->isWindow())
             return goBack(widget);
         return false;
     }

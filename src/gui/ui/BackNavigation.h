@@ -4,18 +4,22 @@
 
 class QWidget;
 
-// The desktop's swipe back: Escape, Alt+Left and the mouse's back button go back one
-// screen, or close the tablet's popover. One filter on the application serves every
-// navigation stack, so a screen gets it without code of its own. Escape counts only
-// when nothing inside the window took it (an alert, the search field, the player).
+// The desktop's swipe back: Escape, Alt+Left and the mouse's back button close the
+// topmost thing on screen and only it: a back target shown over the rest (an
+// alert, a sheet, a picker, the player, the comment bar), else the tablet's
+// popover, else the top screen of the stack shown in the front layer. One filter on
+// the application serves every navigation stack, so a screen gets it without code
+// of its own. Without a target Escape counts only when nothing inside the window
+// took it (the search field, a form).
 class BackNavigation : public QObject
 {
     Q_OBJECT
 public:
     // Installs the filter once; every navigation stack asks for it.
     static void ensureInstalled();
-    // Closes the open popover, else pops the top screen of the stack shown in the
-    // window. False when there is nothing to go back from (or an alert is up).
+    // Hands the back to the topmost target, else closes the open popover, else
+    // pops the top screen of the stack shown in the window's front layer. False
+    // when there is nothing to go back from.
     static bool goBack(QWidget *window);
 
 protected:
@@ -23,4 +27,5 @@ protected:
 
 private:
     using QObject::QObject;
+    bool m_backPressTaken = false;
 };

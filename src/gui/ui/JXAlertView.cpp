@@ -191,6 +191,18 @@ QPushButton *JXAlertView::defaultButton() const
     return m_buttons.isEmpty() ? nullptr : m_buttons.first();
 }
 
+// A lone answer is also the way out; between several, only a cancel is.
+bool JXAlertView::goBack()
+{
+    if (m_cancelButton)
+        pressButtonAtIndex(-1);
+    else if (m_buttons.size() == 1)
+        pressButtonAtIndex(0);
+    else
+        return false;
+    return true;
+}
+
 void JXAlertView::close(std::function<void()> callback)
 {
     if (m_closing)
@@ -217,11 +229,7 @@ void JXAlertView::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
-        // A lone answer is also the way out; between several, only a cancel is.
-        if (m_cancelButton)
-            pressButtonAtIndex(-1);
-        else if (m_buttons.size() == 1)
-            pressButtonAtIndex(0);
+        goBack();
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:

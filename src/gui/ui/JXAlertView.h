@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/ui/BackTarget.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -14,7 +16,7 @@ class QPushButton;
 // closes the alert and runs one callback: the cancel button runs onCancel (so
 // does Escape), any other button runs onDismiss with its index among the other
 // buttons (0 for the first). Title and message are plain text.
-class JXAlertView : public QWidget
+class JXAlertView : public QWidget, public BackTarget
 {
     Q_OBJECT
 public:
@@ -41,6 +43,8 @@ public:
 
     // Presses the other button at the index, or the cancel button for -1.
     void pressButtonAtIndex(int index);
+    // The back keys are Escape's: the cancel button, when there is one.
+    bool goBack() override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

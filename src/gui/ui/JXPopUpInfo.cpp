@@ -58,6 +58,19 @@ void JXPopUpInfo::popInfoViewWithTextOnView(const QString &text, QWidget *onView
         Qt::QueuedConnection);
 }
 
+void JXPopUpInfo::popInfoViewInsideView(const QString &text, QWidget *view,
+                                        double distanceFromBottom)
+{
+    QPointer<QWidget> container(view);
+    QMetaObject::invokeMethod(
+        qApp,
+        [text, container, distanceFromBottom] {
+            if (container)
+                show(text, container, distanceFromBottom);
+        },
+        Qt::QueuedConnection);
+}
+
 void JXPopUpInfo::popInfoViewWithText(const QString &text)
 {
     QMetaObject::invokeMethod(

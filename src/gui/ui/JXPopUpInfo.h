@@ -29,6 +29,10 @@ public:
     // distance above the container's bottom.
     static void popInfoViewWithTextOnView(const QString &text, QWidget *onView,
                                           double distanceFromBottom);
+    // In the view on every device: a toast of a page that covers the window, so
+    // it goes when the page goes.
+    static void popInfoViewInsideView(const QString &text, QWidget *view,
+                                      double distanceFromBottom);
     // In the application's window, 50 points above the bottom (100 on the tablet).
     static void popInfoViewWithText(const QString &text);
     static void popInfoViewWithTextWithDistanceFromBottom(const QString &text,

@@ -167,6 +167,12 @@ void JXShareSheet::mousePressEvent(QMouseEvent *event)
         dismiss();
 }
 
+bool JXShareSheet::goBack()
+{
+    dismiss();
+    return true;
+}
+
 bool JXShareSheet::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {

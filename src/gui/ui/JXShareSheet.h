@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/analytics/JXFacebookHelper.h"
+#include "gui/ui/BackTarget.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,7 +12,7 @@ class QPushButton;
 // Sharing a film: the film's link is copied to the clipboard, which the sheet
 // confirms, and the social network's web share page is offered. It covers its
 // host window with a dimmed backdrop; a tap outside the card closes it.
-class JXShareSheet : public QWidget
+class JXShareSheet : public QWidget, public BackTarget
 {
     Q_OBJECT
 public:
@@ -22,6 +23,8 @@ public:
     // Opens the share page in the system browser (http and https only) and closes.
     void openSharePage();
     void dismiss();
+    // The back keys close the sheet, and nothing under it.
+    bool goBack() override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,0 +1,603 @@
+// The player page on offscreen widgets, with the fake movie player, a clock advanced
+// by hand and the demo service: what a user sees and presses over the picture (the
+// spinner, the drawn icons, full screen, the disconnected state, the comment bar,
+// the episode list's ribbon, the toasts, the mouse).
+#include "player/PlayerTestUtil.h"
+#include "support/DemoService.h"
+#include "support/FakeMoviePlayer.h"
+#include "support/ManualClock.h"
+#include "support/RecordingNavigator.h"
+#include "support/Settle.h"
+#include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetSettle.h"
+
+#include "core/base/DataRoot.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/NotificationManager.h"
+#include "core/base/UserDefaults.h"
+#include "core/device/DeviceProfile.h"
+#include "core/device/Reachability.h"
+#include "core/player/PlayerSession.h"
+#include "gui/detail/JXCommentCustomView.h"
+#include "gui/detail/JXDetailEpisodeCell.h"
+#include "gui/player/JXPlayerListView.h"
+#include "gui/player/JXPlayerToolBarView.h"
+#include "gui/player/JXPlayerViewController.h"
+#include "gui/player/VideoSurface.h"
+#include "gui/ui/JXActivityIndicatorView.h"
+#include "gui/ui/JXAlertView.h"
+#include "gui/ui/JXColor.h"
+#include "gui/ui/JXDimView.h"
+#include "gui/ui/JXImage.h"
+#include "gui/ui/JXPopUpInfo.h"
+#include "gui/ui/JXQWActivityView.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+FakeReachability *g_reach = nullptr;
+
+// Characters a font may not have: symbols, arrows, emoji, private use (an elided
+// text's ellipsis is punctuation every font has).
+bool hasSymbolGlyph(const QString &text)
+{
+    for (const QChar c : text) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Symbol_Math || category == QChar::Symbol_Other
+            || category == QChar::Symbol_Modifier || category == QChar::Other_PrivateUse
+            || category == QChar::Other_Surrogate
+            || (c.unicode() >= 0x2100 && !c.isLetterOrNumber()))
+            return true;
+    }
+    return false;
+}
+
+int orangePixels(const QImage &image)
+{
+    const QColor accent = JXColor::orangeColor();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += qAbs(c.red() - accent.red()) < 40 && qAbs(c.green() - accent.green()) < 40
+                && qAbs(c.blue() - accent.blue()) < 40;
+        }
+    }
+    return count;
+}
+
+QStringList toastsIn(QWidget *root)
+{
+    QStringList texts;
+    const auto toasts = root->findChildren<JXPopUpInfo *>();
+    for (JXPopUpInfo *toast : toasts)
+        texts << toast->labelInfo()->text();
+    return texts;
+}
+
+// Alerts shown as the program shows them, over the window.
+class WindowAlerts : public Navigator
+{
+public:
+    void showAlert(const QString &title, const QString &message, const QStringList &buttons,
+                   Dismissed dismissed) override
+    {
+        JXAlertView::showAlertViewWithTitle(title, message, QString(), buttons,
+                                            std::move(dismissed), {});
+    }
+};
+
+} // namespace
+
+class TestPlayerPage : public QObject
+{
+    Q_OBJECT
+
+    DemoService m_demo;
+    ManualClock m_clock;
+    StubShell m_shell;
+    RecordingNavigator m_navigator;
+    std::unique_ptr<QWidget> m_host;
+    QPointer<JXPlayerViewController> m_page;
+    FakeMoviePlayer *m_fake = nullptr;
+
+    // The page over a phone-sized window for the film's episode, its link taken.
+    bool open(const QString &filmId, int season = 0, int episode = 0)
+    {
+        auto record = PlayerTest::film(filmId, season, episode);
+        if (!record)
+            return false;
+        m_host = std::make_unique<QWidget>();
+        m_host->resize(320, 480);
+        m_host->show();
+        m_fake = new FakeMoviePlayer;
+        m_page = new JXPlayerViewController(m_fake, m_host.get());
+        m_page->session()->openWithDetailFilm(record);
+        return QTest::qWaitFor([this] { return !m_fake->contentURL().isEmpty(); }, 15000);
+    }
+
+    // Playing, as the backend says it, its first state re-check passed.
+    void playing(double position = 5, double length = 600)
+    {
+        m_fake->setDuration(length);
+        m_fake->setCurrentTime(position);
+        m_fake->setPlayableDuration(length);
+        m_fake->setLoadState(MoviePlayer::LoadStatePlayable);
+        m_clock.advance(0);
+        m_fake->setPlaybackState(MoviePlayer::PlaybackStatePlaying);
+        m_clock.advance(PlayerSession::kRecheckMs);
+    }
+
+    JXPlayerToolBarView *controls() const { return m_page->controls(); }
+    QWindow *windowHandle() const { return m_host->windowHandle(); }
+    QPoint inWindow(QWidget *widget, QPoint at = {}) const
+    {
+        return widget->mapTo(m_host.get(), at.isNull() ? widget->rect().center() : at);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_demo.start());
+        DataRoot::reload();
+        UserDefaults::reload();
+        JXAPIEngineer::sharedInstance().reloadSettings();
+        JXColor::applyApplicationAppearance();
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+        Clock::setShared(&m_clock);
+        auto reach = std::make_unique<FakeReachability>();
+        g_reach = reach.get();
+        Reachability::setShared(std::move(reach));
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+        UserDefaults::setValue(QStringLiteral("show_intro_count"), QStringLiteral("4"));
+        UserDefaults::setValue(QStringLiteral("is_play_enable_gesture_new"), true);
+    }
+
+    void cleanupTestCase()
+    {
+        Clock::setShared(nullptr);
+        Reachability::setShared(nullptr);
+    }
+
+    void init()
+    {
+        QVERIFY(m_demo.reset());
+        g_reach->setStatus(Reachability::ReachableViaWiFi);
+        PlayerTest::logIn(true);
+        m_navigator.clear();
+    }
+
+    void cleanup()
+    {
+        delete m_page.data();
+        m_host.reset();
+        m_fake = nullptr;
+        m_clock.advance(10000); // every timer of the page gone
+    }
+
+    // While the link loads the spinner is up, drawn and turning; playing for 2 s
+    // takes it away.
+    void spinnerShowsAndTurns()
+    {
+        QVERIFY(open("1001"));
+        QVERIFY(m_page->isSpinnerShown());
+        JXQWActivityView *spinner = m_page->spinner();
+        QVERIFY(spinner && spinner->activityIndicator());
+        QVERIFY(spinner->activityIndicator()->isAnimating());
+        // Over the picture and its controls, in the middle.
+        QVERIFY(m_page->rect().contains(spinner->geometry()));
+        QCOMPARE(spinner->geometry().center(), m_page->rect().center());
+        const QImage first = spinner->grab().toImage();
+        QVERIFY(orangePixels(first) > 20);
+        QTRY_VERIFY_WITH_TIMEOUT(spinner->grab().toImage() != first, 5000);
+        PlayerTest::savePicture(m_host.get(), QStringLiteral("page-spinner"));
+        playing();
+        QVERIFY(!m_page->isSpinnerShown());
+    }
+
+    // No control of the player depends on a font's symbols: every button without
+    // words draws its picture, and the gesture hint and the seek read-out too.
+    void iconsAreDrawn()
+    {
+        UserDefaults::setValue(QStringLiteral("show_intro_count"), QStringLiteral("0"));
+        QVERIFY(open("1006"));
+        playing();
+        controls()->updateViewWithFilmType(1);
+        controls()->enableButtonChooseListFilm(true);
+        controls()->enableChooseServer(true);
+        controls()->disconnectFromServerState(true);
+        controls()->showAllControl(true);
+        QVERIFY(controls()->introView()->isVisible());
+        const auto buttons = m_page->findChildren<QAbstractButton *>();
+        QVERIFY(buttons.size() > 10);
+        for (QAbstractButton *button : buttons) {
+            QVERIFY2(!hasSymbolGlyph(button->text()), qPrintable(button->objectName()));
+            if (button->text().isEmpty() && button->isVisible()
+                && button->objectName().startsWith(QLatin1String("player"))) {
+                const QString icon = JXPlayerToolBarView::iconNameOf(button);
+                QVERIFY2(JXImage::exists(icon), qPrintable(button->objectName() + ": " + icon));
+                QVERIFY2(!button->icon().isNull(), qPrintable(button->objectName()));
+            }
+        }
+        for (QLabel *label : m_page->findChildren<QLabel *>())
+            QVERIFY2(!hasSymbolGlyph(label->text()), qPrintable(label->text()));
+        // Next is a picture a user can see.
+        QImage next = controls()->nextButton()->grab().toImage();
+        QVERIFY(PlayerTest::hasPicture(next.scaled(next.size() * 4)));
+        PlayerTest::savePicture(m_host.get(), QStringLiteral("page-icons"));
+
+        // The seek read-out draws its direction.
+        controls()->updateCurrentTime(QStringLiteral("0:00:05"), 600);
+        controls()->showAllControl(false);
+        controls()->handlePan(JXPlayerToolBarView::PanState::Began, {});
+        controls()->handlePan(JXPlayerToolBarView::PanState::Changed, QPointF(-60, 2));
+        QVERIFY(controls()->seekReadout()->isVisible());
+        QVERIFY(!controls()->isSeekForward());
+        QVERIFY(!hasSymbolGlyph(controls()->seekReadoutText()->text()));
+        const auto hints = controls()->seekReadout()->findChildren<QLabel *>();
+        QVERIFY(std::any_of(hints.begin(), hints.end(), [](QLabel *label) {
+            return JXPlayerToolBarView::iconNameOf(label) == QLatin1String("ic_seek_backward.png")
+                && !label->pixmap().isNull();
+        }));
+        m_clock.advance(JXPlayerToolBarView::kSeekCommitMs);
+    }
+
+    // The bottom bar's full-screen button, F and a double click on the picture put
+    // the window into full screen and back; the bar keeps every button either way.
+    void fullScreenKeepsTheBar()
+    {
+        QVERIFY(open("1006"));
+        playing();
+        controls()->updateViewWithFilmType(1);
+        controls()->enableChooseHQ(true);
+        controls()->enableChooseSubtitle(true);
+        const QSize windowed = m_host->size();
+        const auto wholeBar = [this] {
+            controls()->showAllControl(true);
+            for (QWidget *part : std::initializer_list<QWidget *> {
+                     controls()->playButton(), controls()->nextButton(), controls()->timeSlider(),
+                     controls()->qualityButton(), controls()->subtitleButton(),
+                     controls()->fullScreenButton() }) {
+                if (!part->isVisible())
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(wholeBar());
+        QVERIFY(!controls()->isShowFull());
+
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {},
+                          inWindow(controls()->fullScreenButton()));
+        QVERIFY(m_host->isFullScreen());
+        QVERIFY(controls()->isShowFull());
+        QVERIFY(!controls()->isShowing()); // the press hides the controls
+        QVERIFY(wholeBar());
+        QCOMPARE(JXPlayerToolBarView::iconNameOf(controls()->fullScreenButton()),
+                 QStringLiteral("btn_exit_full_screen.png"));
+        PlayerTest::savePicture(m_host.get(), QStringLiteral("page-full-screen"));
+
+        QTest::keyClick(m_page, Qt::Key_F);
+        QVERIFY(!m_host->isFullScreen());
+        QVERIFY(!controls()->isShowFull());
+        QTRY_COMPARE(m_host->size(), windowed);
+        QVERIFY(wholeBar());
+
+        controls()->showAllControl(false);
+        QTest::mouseDClick(windowHandle(), Qt::LeftButton, {}, inWindow(m_page, QPoint(100, 100)));
+        QVERIFY(m_host->isFullScreen());
+        QVERIFY(controls()->isShowFull());
+
+        // Leaving the player gives the window back as it was.
+        QTest::keyClick(m_page, Qt::Key_Escape);
+        QTRY_VERIFY(!m_page);
+        QVERIFY(!m_host->isFullScreen());
+        QTRY_COMPARE(m_host->size(), QSize(320, 480));
+    }
+
+    // A stall that could not be recovered shows the disconnected state; its retry
+    // plays again.
+    void disconnectedRetry()
+    {
+        QVERIFY(open("1001"));
+        playing();
+        Q_EMIT m_page->session()->connectionLost(true);
+        QVERIFY(controls()->isDisconnectedShown());
+        QVERIFY(controls()->retryButton()->isVisible());
+        PlayerTest::savePicture(m_host.get(), QStringLiteral("page-disconnected"));
+        m_fake->clearCalls();
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, inWindow(controls()->retryButton()));
+        QCOMPARE(m_fake->callCount("play"), 1);
+        QVERIFY(!controls()->isDisconnectedShown());
+    }
+
+    // Without a network the server button goes whenever the controls show.
+    void serverButtonOffline()
+    {
+        QVERIFY(open("1001"));
+        controls()->enableChooseServer(true);
+        controls()->showAllControl(true);
+        QVERIFY(controls()->serverButton()->isVisible());
+        g_reach->setStatus(Reachability::NotReachable);
+        controls()->showAllControl(false);
+        controls()->showAllControl(true);
+        QVERIFY(!controls()->serverButton()->isVisible());
+        g_reach->setStatus(Reachability::ReachableViaWiFi);
+        controls()->showAllControl(true);
+        QVERIFY(controls()->serverButton()->isVisible());
+    }
+
+    // The comment button pauses and brings up the entry panel of the comment bar;
+    // a post reaches the service, closes the bar, plays on and says so.
+    void commentFromThePlayer()
+    {
+        QVERIFY(open("1001"));
+        playing();
+        QVariantList notices;
+        QObject observer;
+        NotificationCenter::defaultCenter().addObserver(
+            &observer, JXNotification::CommentFromPlayer,
+            [&notices](const QVariant &object) { notices << object; });
+        controls()->showAllControl(true);
+        m_fake->clearCalls();
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {},
+                          inWindow(controls()->commentButton()));
+        QCOMPARE(m_fake->callCount("pause"), 1);
+        JXCommentCustomView *bar = m_page->commentView();
+        QVERIFY(bar && bar->isVisible() && m_page->isCommentShown());
+        QVERIFY(!bar->lbTitle()->isVisible()); // the entry panel alone
+        QVERIFY(!bar->controller()->isVisible());
+        QVERIFY(m_page->rect().contains(bar->geometry()));
+        QCOMPARE(bar->geometry().bottom(), m_page->videoSurface()->rect().bottom());
+        QVERIFY(bar->commentTextField()->hasFocus() || !QApplication::focusWindow());
+        QVERIFY(m_page->commentDimming() && m_page->commentDimming()->isVisible());
+        QVERIFY(!controls()->isShowing());
+        PlayerTest::savePicture(m_host.get(), QStringLiteral("page-comment"));
+
+        QTest::keyClicks(bar->commentTextField(), QStringLiteral("Phim hay lam"));
+        m_fake->clearCalls();
+        QTest::mouseClick(bar->buttonPost(), Qt::LeftButton);
+        QVERIFY(!bar->isVisible());
+        QVERIFY(!m_page->isCommentShown());
+        QCOMPARE(m_fake->callCount("play"), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            toastsIn(m_page).contains(JXLocalizedString("Your comment had been sent")), 15000);
+        const QJsonObject sent = m_demo.lastRequest("/comment/add");
+        QCOMPARE(sent.value("form").toObject().value("comment").toString(),
+                 QStringLiteral("Phim hay lam"));
+        QCOMPARE(sent.value("form").toObject().value("movie_id").toString(),
+                 QStringLiteral("1001"));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().toMap().value("id_film").toString(), QStringLiteral("1001"));
+
+        // Escape in the bar closes the bar alone, and does not play.
+        m_clock.advance(31000); // past the comment cool-down
+        controls()->showAllControl(true);
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {},
+                          inWindow(controls()->commentButton()));
+        QVERIFY(bar->isVisible());
+        m_fake->clearCalls();
+        QTest::keyClick(bar->commentTextField(), Qt::Key_Escape);
+        QVERIFY(!bar->isVisible());
+        QVERIFY(m_page);
+        QCOMPARE(m_fake->callCount("play"), 0);
+        // A click on the dimming closes it too, and plays.
+        controls()->showAllControl(true);
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {},
+                          inWindow(controls()->commentButton()));
+        QVERIFY(bar->isVisible());
+        QTest::mouseClick(m_page->commentDimming(), Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(m_fake->callCount("play"), 1);
+    }
+
+    // Signed out, the comment button asks to sign in and brings up no bar.
+    void commentNeedsLogin()
+    {
+        QVERIFY(open("1001"));
+        playing();
+        PlayerTest::logIn(false);
+        controls()->showAllControl(true);
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {},
+                          inWindow(controls()->commentButton()));
+        QCOMPARE(m_navigator.alertTitles(), QStringList { JXLocalizedString("You are not login") });
+        QCOMPARE(m_navigator.alertMessages(),
+                 QStringList { JXLocalizedString("Please login to post comment") });
+        QVERIFY(m_navigator.answerAlert(0, 0)); // "Login"
+        QCOMPARE(m_navigator.requests(), QStringList { "login" });
+        QVERIFY(!m_page->commentView()->isVisible());
+        QVERIFY(!m_page->isCommentShown());
+    }
+
+    // The sign-in gate of play: its "Login" button (the alert the program shows)
+    // opens the sign-in, "Cancel" does not.
+    void playGateLoginButton()
+    {
+        QVERIFY(open("1001"));
+        WindowAlerts onScreen;
+        ScopedNavigator scoped(&onScreen);
+        PlayerTest::logIn(false);
+        QSignalSpy login(m_page->session(), &PlayerSession::loginRequested);
+        for (const QString &press : { QStringLiteral("Cancel"), QStringLiteral("Login") }) {
+            m_page->session()->play();
+            JXAlertView *alert = m_host->findChild<JXAlertView *>();
+            QVERIFY(alert);
+            QCOMPARE(alert->message(), JXLocalizedString("You need login to play"));
+            QPushButton *button = nullptr;
+            for (QPushButton *candidate : alert->buttons()) {
+                if (candidate->text() == JXLocalizedString(press))
+                    button = candidate;
+            }
+            QVERIFY(button);
+            button->click();
+            QTRY_VERIFY(!m_host->findChild<JXAlertView *>());
+        }
+        QCOMPARE(login.size(), 1);
+        PlayerTest::logIn(true);
+    }
+
+    // The episode that plays wears the ribbon in the in-player list.
+    void listRibbonOnThePlayingEpisode()
+    {
+        QVERIFY(open("1006", 0, 2));
+        playing();
+        controls()->showAllControl(true);
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, inWindow(controls()->listButton()));
+        JXPlayerListView *list = m_page->episodeList();
+        QVERIFY(list && list->isVisible());
+        QVERIFY(list->episodeCount() > 3);
+        for (int row = 0; row < list->episodeCount(); ++row) {
+            auto *cell = qobject_cast<JXDetailEpisodeCell *>(list->rowAt(row));
+            QVERIFY(cell);
+            QCOMPARE(cell->isRibbonShown(), row == 2);
+        }
+        PlayerTest::savePicture(m_host.get(), QStringLiteral("page-list-ribbon"));
+    }
+
+    // The mouse moving over the picture shows the controls; a click while they are
+    // hidden only shows them and presses nothing under the pointer.
+    void mouseOverThePicture()
+    {
+        QVERIFY(open("1001"));
+        playing();
+        controls()->readyForPlay(true);
+        controls()->showAllControl(false);
+        QTest::mouseMove(windowHandle(), inWindow(m_page, QPoint(60, 60)));
+        QVERIFY(controls()->isShowing());
+        // Moving on keeps them up.
+        m_clock.advance(JXPlayerToolBarView::kAutoHideMs - 500);
+        QTest::mouseMove(windowHandle(), inWindow(m_page, QPoint(80, 70)));
+        m_clock.advance(1000);
+        QVERIFY(controls()->isShowing());
+        m_clock.advance(JXPlayerToolBarView::kAutoHideMs);
+        QVERIFY(!controls()->isShowing());
+
+        // The pointer rests on the play button while they hide; a click there then
+        // only shows them.
+        const QPoint play = inWindow(controls()->playMidButton());
+        QTest::mouseMove(windowHandle(), play);
+        QVERIFY(controls()->isShowing());
+        m_clock.advance(JXPlayerToolBarView::kAutoHideMs);
+        QVERIFY(!controls()->isShowing());
+        m_fake->clearCalls();
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, play);
+        QVERIFY(controls()->isShowing());
+        QCOMPARE(m_fake->callCount("pause"), 0);
+        QCOMPARE(m_fake->callCount("play"), 0);
+        // Shown, the same click presses the button.
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, play);
+        QCOMPARE(m_fake->callCount("pause"), 1);
+    }
+
+    // The page at each size in both languages, for the eye: the controls, the
+    // episode list, the comment bar and the disconnected state over a picture.
+    void screens_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("tablet");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("320x480 vi") << QSize(320, 480) << false << "vi";
+        QTest::newRow("320x480 en") << QSize(320, 480) << false << "en";
+        QTest::newRow("375x667 vi") << QSize(375, 667) << false << "vi";
+        QTest::newRow("375x667 en") << QSize(375, 667) << false << "en";
+        QTest::newRow("tablet vi") << QSize(768, 1024) << true << "vi";
+        QTest::newRow("tablet en") << QSize(768, 1024) << true << "en";
+    }
+
+    void screens()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, tablet);
+        QFETCH(QString, language);
+        DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
+        LocalizationSystem::sharedLocalSystem().setLanguage(language);
+        const QString name
+            = QStringLiteral("%1x%2-%3").arg(size.width()).arg(size.height()).arg(language);
+        auto record = PlayerTest::film("1006", 0, 1);
+        QVERIFY(record);
+        m_host = std::make_unique<QWidget>();
+        m_host->resize(size);
+        m_host->show();
+        m_fake = new FakeMoviePlayer;
+        m_page = new JXPlayerViewController(m_fake, m_host.get());
+        m_page->session()->openWithDetailFilm(record);
+        QVERIFY(QTest::qWaitFor([this] { return !m_fake->contentURL().isEmpty(); }, 15000));
+        playing(754, 2700);
+        QImage picture(DemoService::mediaPath() + QStringLiteral("/posters/banner-01.jpg"));
+        QVERIFY(!picture.isNull());
+        m_fake->presentFrame(picture);
+        m_clock.advance(PlayerSession::kClockPhoneMs * 5);
+        QTRY_VERIFY(PlayerTest::hasPicture(m_page->videoSurface()->grab().toImage()));
+        // Only the phone turns.
+        QCOMPARE(m_host->width() > m_host->height(), !tablet || size.width() > size.height());
+
+        controls()->showAllControl(true);
+        // Everything of the bars inside the window, nothing on top of another.
+        for (QWidget *bar : { controls()->topBar(), controls()->bottomBar() }) {
+            QVERIFY(m_page->rect().contains(bar->geometry()));
+            QList<QWidget *> parts;
+            for (QWidget *part : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (part->isVisible())
+                    parts << part;
+            }
+            for (QWidget *part : parts) {
+                QVERIFY2(bar->rect().contains(part->geometry()), qPrintable(part->objectName()));
+                for (QWidget *other : parts)
+                    QVERIFY(part == other || !part->geometry().intersects(other->geometry()));
+            }
+        }
+        PlayerTest::savePicture(m_host.get(), QStringLiteral("screen-controls-") + name);
+
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, inWindow(controls()->listButton()));
+        QVERIFY(m_page->episodeList()->isVisible());
+        PlayerTest::savePicture(m_host.get(), QStringLiteral("screen-list-") + name);
+        QTest::keyClick(m_page, Qt::Key_Escape); // the list alone
+        QVERIFY(!m_page->episodeList()->isVisible());
+        QVERIFY(m_page);
+
+        controls()->showAllControl(true);
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {},
+                          inWindow(controls()->commentButton()));
+        QVERIFY(m_page->commentView()->isVisible());
+        QTest::keyClicks(m_page->commentView()->commentTextField(), QStringLiteral("Hay lam"));
+        QVERIFY(waitForAnimations(m_page));
+        PlayerTest::savePicture(m_host.get(), QStringLiteral("screen-comment-") + name);
+        QTest::keyClick(m_page->commentView()->commentTextField(), Qt::Key_Escape);
+
+        Q_EMIT m_page->session()->connectionLost(true);
+        controls()->showAllControl(true);
+        PlayerTest::savePicture(m_host.get(), QStringLiteral("screen-disconnected-") + name);
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+    }
+
+    // The player's toasts are its own: they go when it closes.
+    void toastsCloseWithThePlayer()
+    {
+        const auto probe = PlayerTest::film("1006");
+        QVERIFY(probe);
+        const int last = int(probe->seasonAt(3)->size()) - 1;
+        QVERIFY(open("1006", 3, last));
+        playing();
+        m_page->session()->upOneEp(); // the last of all
+        const QString newest = JXLocalizedString("This is the newest episode");
+        QTRY_VERIFY(toastsIn(m_page).contains(newest));
+        QTest::keyClick(m_page, Qt::Key_Escape);
+        QTRY_VERIFY(!m_page);
+        QVERIFY(!toastsIn(m_host.get()).contains(newest));
+        for (QWidget *top : QApplication::topLevelWidgets())
+            QVERIFY(!toastsIn(top).contains(newest));
+    }
+};
+
+QTEST_MAIN(TestPlayerPage)
+#include "tst_player_page.moc"
