@@ -140,6 +140,11 @@ void addMediaRoutes(Service &service)
         const bool honourRange = mode != "norange";
         media::ByteRange range { 0, size - 1 };
         res.status = 200;
+        if (mode == "newvalidator") {
+            // Another version of the file, by its validators; If-Range is not read.
+            res.set_header("ETag", "\"demo-new-version\"");
+            res.set_header("Last-Modified", "Wed, 01 Jan 2031 00:00:00 GMT");
+        }
         if (honourRange) {
             res.set_header("Accept-Ranges", "bytes");
             if (req.has_header("Range")) {
