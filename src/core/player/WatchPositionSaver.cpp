@@ -10,6 +10,7 @@
 #include "core/model/DetailFilmObject.h"
 #include "core/model/JXEpisodeObject.h"
 #include "core/model/JXMyRecentObject.h"
+#include "core/model/JsonValue.h"
 #include "core/store/JXDatabaseHelper.h"
 
 #include <QDateTime>
@@ -70,15 +71,24 @@ std::shared_ptr<JXMyRecentObject> WatchPositionSaver::recentOf(const Snapshot &s
     auto recent = std::make_shared<JXMyRecentObject>();
     const DetailFilmObject *film = snapshot.film.get();
     const JXEpisodeObject *episode = snapshot.episode.get();
+    // A film the player knows by its id only (played offline, its details never
+    // loaded) takes its names and year from its stored row.
+    const std::optional<JXFilmObject> stored = JXDatabaseHelper::getFilmFromFilmID(snapshot.filmId);
+    const auto either = [](const QString &known, const StoreText &fallback) {
+        return known.isEmpty() ? fallback.value_or(QString()) : known;
+    };
     recent->setId_episode(episode ? episode->getID() : QString());
     recent->setId_film(snapshot.filmId);
-    recent->setName_vi(film ? film->getFilmNameVI() : QString());
-    recent->setName_en(film ? film->getFilmNameEN() : QString());
+    recent->setName_vi(
+        either(film ? film->getFilmNameVI() : QString(), stored ? stored->name_vi : StoreText()));
+    recent->setName_en(
+        either(film ? film->getFilmNameEN() : QString(), stored ? stored->name_en : StoreText()));
     recent->setIsOneShort(film && film->getType() == 0 ? QStringLiteral("1") : QStringLiteral("0"));
     recent->setLastDuration(secondsText(snapshot.position));
     recent->setDuration(secondsText(snapshot.length));
     recent->setIsNew(QStringLiteral("1"));
-    recent->setYear(film ? film->getYear() : QString());
+    recent->setYear(
+        either(film ? film->getYear() : QString(), stored ? stored->year : StoreText()));
     recent->setTimeSave(QString::number(QDateTime::currentSecsSinceEpoch()));
     recent->setName_episode(episode ? episode->getName() : QString());
     recent->setName_season(QString::number(snapshot.seasonIndex));
@@ -137,14 +147,19 @@ bool WatchPositionSaver::save(const Snapshot &snapshot, std::function<void()> sy
     const QVariantMap payload { { QStringLiteral("season"), snapshot.seasonIndex },
                                 { QStringLiteral("id_film"), snapshot.filmId } };
 
-    // Locally first: the row survives a request that fails or never ends.
-    JXDatabaseHelper::addOneMyRecentWithEpObject(*recent);
+    // Locally first: the row survives a request that fails or never ends, and stays
+    // unsent (a refresh of the list keeps it) until the service takes it.
+    using Source = JXDatabaseHelper::RecentSource;
+    JXDatabaseHelper::addOneMyRecentWithEpObject(*recent, Source::ThisDevice);
     NotificationManager::postNotificationWhenFeatureDidLoadWithObject(payload);
 
     JXAPIEngineer::sharedInstance().postRecentWithUserId(
         JXUserObject::sharedInstance().getIdOfUser(), snapshot.filmId, dictionary, action,
-        [recent, payload, done](const QJsonValue &) {
-            JXDatabaseHelper::addOneMyRecentWithEpObject(*recent);
+        [recent, payload, done](const QJsonValue &answer) {
+            const bool taken
+                = JsonValue::integerValue(answer.toObject().value(QLatin1String("code"))) == 0;
+            JXDatabaseHelper::addOneMyRecentWithEpObject(
+                *recent, taken ? Source::Service : Source::ThisDevice);
             qCInfo(lcPlayer).noquote() << "save information of season";
             NotificationManager::postNotificationWhenFeatureDidLoadWithObject(payload);
             done();
