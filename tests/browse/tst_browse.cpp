@@ -3,7 +3,9 @@
 #include "support/Settle.h"
 #include "support/TestUtil.h"
 #include "support/UrlSink.h"
-#include "support/WidgetTestSetup.h"
+#include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetSettle.h"
+#include "support/widgets/WidgetTestSetup.h"
 
 #include "core/api/JXAPICache.h"
 #include "core/api/JXAPIEngineer.h"
@@ -18,7 +20,6 @@
 #include "core/model/JsonValue.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "core/store/JXMyFavoriteObject.h"
-#include "gui/app/BaseNavigationController.h"
 #include "gui/app/JXTabBarView.h"
 #include "gui/app/JXTabarViewController.h"
 #include "gui/browse/BrowseHelper.h"
@@ -36,6 +37,7 @@
 #include "gui/browse/JXTopChartViewController.h"
 #include "gui/browse/SuggestSearchView.h"
 #include "gui/ui/BaseCollectionView.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXNavigationBar.h"
@@ -94,6 +96,7 @@ class TestBrowse : public QObject
 
 private:
     DemoService m_demo;
+    StubShell m_shell;
 
     std::unique_ptr<QWidget> makeWindow(QSize size, bool tablet)
     {
@@ -951,11 +954,14 @@ private Q_SLOTS:
         home.initDelegateAndDataSource();
 
         auto &network = static_cast<FakeReachability &>(Reachability::shared());
+        const int checks = m_shell.updateChecks();
         network.setStatus(Reachability::NotReachable);
-        QTRY_COMPARE(m_demo.lastRequest(QStringLiteral("/client/init")).value("count").toInt(), 1);
+        QTRY_COMPARE(m_shell.updateChecks(), checks + 1);
         network.setStatus(Reachability::ReachableViaWiFi);
-        QTRY_COMPARE(m_demo.lastRequest(QStringLiteral("/client/init")).value("count").toInt(), 2);
+        QTRY_COMPARE(m_shell.updateChecks(), checks + 2);
         QTRY_VERIFY(!home.isShowingError() && !home.isShowingPlaceholder());
+        // The reload's other calls must not reach the service after the next test's reset.
+        QVERIFY(waitForNetworkIdle());
     }
 
     void homeAnswersFromCacheThenNetwork()
@@ -1023,6 +1029,7 @@ private Q_SLOTS:
         language.setLanguage(QStringLiteral("vi"));
         auto window = makeWindow(size, false);
         BrowseScreens::install();
+        JXTabarViewController::setRootFactory(&BrowseScreens::rootScreen);
         JXTabarViewController root(window.get());
         root.resize(size);
         root.show();
@@ -1074,6 +1081,7 @@ private Q_SLOTS:
     {
         auto window = makeWindow({ 768, 1024 }, true);
         BrowseScreens::install();
+        JXTabarViewController::setRootFactory(&BrowseScreens::rootScreen);
         auto *root = new JXTabarViewController(window.get());
         root->resize(window->size());
         root->show();
@@ -1112,6 +1120,7 @@ private Q_SLOTS:
         NotificationManager::postWhenDidChangeLanguageWithObject({});
         auto window = makeWindow({ 375, 667 }, false);
         BrowseScreens::install();
+        JXTabarViewController::setRootFactory(&BrowseScreens::rootScreen);
         JXTabarViewController root(window.get());
         root.resize(window->size());
         root.show();
@@ -1192,6 +1201,7 @@ private Q_SLOTS:
         DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
         DeviceProfile::setWindowSize(size);
         BrowseScreens::install();
+        JXTabarViewController::setRootFactory(&BrowseScreens::rootScreen);
         JXTabarViewController root;
         root.resize(size);
         root.show();

@@ -9,14 +9,14 @@
 #include "core/device/Reachability.h"
 #include "core/model/DetailFilmObject.h"
 #include "core/store/JXDatabaseHelper.h"
-#include "gui/app/AppDelegate.h"
 #include "gui/browse/JXFeatureRows.h"
-#include "gui/detail/PlayerOpener.h"
 #include "gui/ui/BaseCollectionView.h"
 #include "support/DemoService.h"
+#include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/TestUtil.h"
-#include "support/WidgetTestSetup.h"
+#include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetTestSetup.h"
 #include "ui/UiTestUtil.h"
 
 #include <QApplication>
@@ -66,8 +66,8 @@ class TestHomeRecents : public QObject
     Q_OBJECT
 
     DemoService m_demo;
-    QStringList m_alerts;
-    QList<std::shared_ptr<DetailFilmObject>> m_played;
+    StubShell m_shell;
+    RecordingNavigator m_navigator;
     std::unique_ptr<JXMyRecentTableViewCell> m_row;
 
     JXMyRecentTableViewCell *openRow()
@@ -95,6 +95,17 @@ class TestHomeRecents : public QObject
         QCoreApplication::processEvents();
     }
 
+    // The films the player was asked to play.
+    QList<std::shared_ptr<DetailFilmObject>> played() const
+    {
+        QList<std::shared_ptr<DetailFilmObject>> films;
+        for (const RecordingNavigator::Request &request : m_navigator.requestList()) {
+            if (request.text.startsWith(QLatin1String("episode")))
+                films << request.film;
+        }
+        return films;
+    }
+
     QColor colourAt(QPoint at) const
     {
         return QColor(m_row->collectionView()->viewport()->grab().toImage().pixel(at));
@@ -107,33 +118,24 @@ private Q_SLOTS:
         auto reach = std::make_unique<FakeReachability>();
         g_reach = reach.get();
         Reachability::setShared(std::move(reach));
-        AlertPresenter::setHandler([this](const QString &title, const QString &,
-                                          const QStringList &,
-                                          AlertPresenter::Dismissed) { m_alerts << title; });
-        PlayerOpener::setEpisodeOpener(
-            [this](const std::shared_ptr<DetailFilmObject> &film, QWidget *) { m_played << film; });
     }
 
     void cleanupTestCase()
     {
         m_row.reset();
-        PlayerOpener::setEpisodeOpener({});
-        AlertPresenter::setHandler({});
         Reachability::setShared(nullptr);
     }
 
     void init()
     {
         QVERIFY(m_demo.reset());
-        AppDelegate::shareInstance().setIsReview(false);
-        AppDelegate::shareInstance().setCountCurrentPush(0);
+        m_shell.setIsReview(false);
         JXUserObject::sharedInstance().setUserIsLoginWithDict(QJsonObject {
             { "access_token", "tok-demo-101" }, { "userId", "101" }, { "username", "demo" } });
         JXDatabaseHelper::deleteAllMyRecent();
         for (const char *id : { "100101", "100201" })
             JXDatabaseHelper::deleteEpisodeWithEpisodeId(id);
-        m_alerts.clear();
-        m_played.clear();
+        m_navigator.clear();
         g_reach->setStatus(Reachability::ReachableViaWiFi);
         UserDefaults::setValue(QStringLiteral("is_play_with_wifi_new"), true);
     }
@@ -170,12 +172,13 @@ private Q_SLOTS:
         g_reach->setStatus(Reachability::Status(network));
         openRow();
         press(JXMyRecentCollectionViewCell::playButtonRect(itemRect(0)).center().toPoint());
-        QCOMPARE(m_played.size(), plays ? 1 : 0);
-        QCOMPARE(m_alerts.contains(JXLocalizedString("You are not using wifi")), !plays);
-        QCOMPARE(AppDelegate::shareInstance().countCurrentPush(), 0); // no page opened
+        QCOMPARE(played().size(), plays ? 1 : 0);
+        QCOMPARE(m_navigator.alertTitles().contains(JXLocalizedString("You are not using wifi")),
+                 !plays);
+        QVERIFY(!m_navigator.requests().contains(QStringLiteral("film:1001"))); // no page opened
         if (!plays)
             return;
-        const std::shared_ptr<DetailFilmObject> film = m_played.first();
+        const std::shared_ptr<DetailFilmObject> film = played().first();
         const RecentRow stored = *JXDatabaseHelper::getMyRecentRowWithRecentId("1001");
         QCOMPARE(film->getID(), QStringLiteral("1001"));
         QVERIFY(film->isRecent());
@@ -187,14 +190,18 @@ private Q_SLOTS:
                  downloaded);
     }
 
-    // The info button opens the film's page and plays nothing.
+    // The info button opens the film's page and plays nothing; a tap elsewhere on the
+    // film does neither.
     void infoButton()
     {
         addRecent("1001", "200", "1800");
         openRow();
+        press(itemRect(0).bottomLeft() + QPoint(6, -6));
+        QVERIFY(settleEvents());
+        QVERIFY(m_navigator.requests().isEmpty());
         press(JXMyRecentCollectionViewCell::infoButtonRect(itemRect(0)).center().toPoint());
-        QVERIFY(m_played.isEmpty());
-        QCOMPARE(AppDelegate::shareInstance().countCurrentPush(), 1);
+        QVERIFY(played().isEmpty());
+        QCOMPARE(m_navigator.requests(), QStringList { QStringLiteral("film:1001") });
     }
 
     // The badge shows on the film whose episode is downloaded, and on it alone.

@@ -497,8 +497,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, fault);
         QFETCH(QByteArray, expectedValidator);
+        // The new version stays: the whole file comes again with its validator.
         if (!fault.isEmpty())
-            QVERIFY(m_demo.setFault("/media/sample.mp4", fault, 1));
+            QVERIFY(m_demo.setFault("/media/sample.mp4", fault));
         const QString path = target(QStringLiteral("other-version.mp4"));
         // The part on disk: the head of an older version of the file.
         QVERIFY(writePrefix(m_source, path, 0, QByteArray(300000, 'o')));

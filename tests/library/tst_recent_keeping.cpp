@@ -1,14 +1,13 @@
 // The user's recents survive what used to lose or spoil them, checked on the real
 // store: a save the service never took outlives a refresh of the list and the exit;
-// a child process killed inside a list write leaves the stored rows whole; an
+// a child process killed inside a list sync's write leaves the stored rows whole; an
 // episode played offline from its download keeps its recent row's names and ids.
 #include "core/account/JXUserObject.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/application/ApplicationLayers.h"
-#include "core/base/AlertPresenter.h"
 #include "core/base/DataRoot.h"
-#include "core/base/ToastPresenter.h"
 #include "core/device/Reachability.h"
+#include "core/library/LibraryListSync.h"
 #include "core/model/DetailFilmObject.h"
 #include "core/model/JXEpisodeObject.h"
 #include "core/model/LinkDownloadObject.h"
@@ -16,18 +15,14 @@
 #include "core/player/WatchPositionSaver.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "core/store/LibraryStore.h"
-#include "gui/app/AppDelegate.h"
-#include "gui/app/JXTabarViewController.h"
-#include "gui/detail/PlayerOpener.h"
 #include "gui/downloads/DownloadListController.h"
-#include "gui/downloads/JXLibFilmPages.h"
-#include "gui/downloads/JXLibraryViewController.h"
-#include "gui/downloads/LibraryListSync.h"
 #include "support/DemoService.h"
 #include "support/FakeMoviePlayer.h"
 #include "support/ManualClock.h"
+#include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/TestUtil.h"
+#include "support/widgets/StubShell.h"
 
 #include <QApplication>
 #include <QDir>
@@ -137,7 +132,8 @@ class TestRecentKeeping : public QObject
 
     DemoService m_demo;
     ManualClock m_clock;
-    QStringList m_alerts;
+    StubShell m_shell;
+    RecordingNavigator m_navigator;
 
     LibraryListSync::Result refresh()
     {
@@ -161,18 +157,12 @@ private Q_SLOTS:
         auto reach = std::make_unique<FakeReachability>();
         g_reach = reach.get();
         Reachability::setShared(std::move(reach));
-        AlertPresenter::setHandler(
-            [this](const QString &title, const QString &message, const QStringList &,
-                   AlertPresenter::Dismissed) { m_alerts << title + " / " + message; });
-        ToastPresenter::setHandler([](const QString &) {});
     }
 
     void cleanupTestCase()
     {
         Clock::setShared(nullptr);
         Reachability::setShared(nullptr);
-        AlertPresenter::setHandler({});
-        ToastPresenter::setHandler({});
     }
 
     void init()
@@ -181,7 +171,7 @@ private Q_SLOTS:
         g_reach->setStatus(Reachability::ReachableViaWiFi);
         logIn();
         JXDatabaseHelper::deleteAllMyRecent();
-        m_alerts.clear();
+        m_navigator.clear();
     }
 
     // A film watched while the service could not take it (refused, failing, or the
@@ -231,11 +221,16 @@ private Q_SLOTS:
         QVERIFY(JXDatabaseHelper::getUnsentMyRecentIds().isEmpty());
         QCOMPARE(refresh().outcome, LibraryListSync::Outcome::Stored);
         QCOMPARE(storedIds().first(), QStringLiteral("1043"));
-        QVERIFY(signedAnswer("/content/deleterecents",
-                             { { "user_id", "101" }, { "movie_ids", "1043" } })
-                    .value("code")
-                    .toInt()
-                == 0);
+        bool removed = false;
+        JXAPIEngineer::sharedInstance().removeListRecent(
+            "101", "1043",
+            [&](const QJsonValue &answer) {
+                removed = answer.toObject().value("code").toInt(-1) == 0;
+                synced = false;
+            },
+            [&](const ApiError &) { synced = false; });
+        QVERIFY(waitFor([&] { return !synced; }, 30000));
+        QVERIFY(removed);
         QCOMPARE(refresh().outcome, LibraryListSync::Outcome::Stored);
         QVERIFY(!storedIds().contains("1043"));
     }
@@ -372,18 +367,14 @@ private Q_SLOTS:
         QVERIFY(out.open(QIODevice::WriteOnly) && out.write("mp4") == 3);
         out.close();
 
-        std::shared_ptr<LinkDownloadObject> link;
-        std::shared_ptr<DetailFilmObject> given;
-        PlayerOpener::setLinkOpener([&](const std::shared_ptr<LinkDownloadObject> &l,
-                                        const std::shared_ptr<DetailFilmObject> &f, QWidget *) {
-            link = l;
-            given = f;
-        });
         DownloadListController list;
         list.getData();
         QCOMPARE(list.listItem().size(), 1);
         list.play(list.listItem().first());
-        PlayerOpener::setLinkOpener({});
+        const QList<RecordingNavigator::Request> asked = m_navigator.requestList();
+        QCOMPARE(asked.size(), 1);
+        const std::shared_ptr<LinkDownloadObject> link = asked.first().link;
+        const std::shared_ptr<DetailFilmObject> given = asked.first().film;
         QVERIFY(link && given);
 
         auto *fake = new FakeMoviePlayer;
@@ -410,42 +401,6 @@ private Q_SLOTS:
         QVERIFY(replies.waitFor("/content/user_setting"));
         QCOMPARE(JXDatabaseHelper::getUnsentMyRecentIds(), QStringList { "1007" });
         Clock::setShared(nullptr);
-    }
-
-    // Offline from launch (the service stopped), the Library's Recent page lists the
-    // stored recents: the first load's failure neither empties the page nor the store.
-    // (Last: it stops the service.)
-    void offlineLaunchShowsStoredRecents()
-    {
-        QVERIFY(JXDatabaseHelper::addOneMyRecent(serviceRow("1001", "300")));
-        QVERIFY(JXDatabaseHelper::addOneMyRecent(serviceRow("1006", "200")));
-        QVERIFY(JXDatabaseHelper::addOneMyRecent(serviceRow("1043", "100"),
-                                                 JXDatabaseHelper::RecentSource::ThisDevice));
-        const QList<RecentRow> stored = JXDatabaseHelper::getAllMyRecentRows();
-        m_demo.stop();
-        struct QuietLayers : ApplicationLayers
-        {
-            void initCrashReporter(const QString &, const QString &) override { }
-        };
-        AppDelegate delegate;
-        delegate.setLayers(std::make_unique<QuietLayers>());
-        QVERIFY(delegate.didFinishLaunchingWithOptions());
-        // The failed client initialisation ends review mode, as it does under the splash.
-        QVERIFY(waitFor([&] { return !delegate.isReview(); }, 15000));
-        ReplyWatch replies;
-        delegate.tabbar()->setTabSelected(3);
-        auto *library = delegate.tabbar()->findChild<JXLibraryViewController *>();
-        QVERIFY(library);
-        JXLibRecentView *page = library->recentVC();
-        QVERIFY(waitFor([&] { return page->isVisible(); }));
-        QVERIFY(replies.waitFor("/content/recent"));
-        QVERIFY(waitFor([&] { return !page->sync()->isLoading(); }));
-        QStringList shown;
-        for (const LibraryFilmPtr &film : page->getListItem())
-            shown << film->filmId;
-        QCOMPARE(shown, (QStringList { "1001", "1006", "1043" }));
-        QVERIFY(!page->emptyLabel()->isVisible());
-        QCOMPARE(JXDatabaseHelper::getAllMyRecentRows(), stored);
     }
 };
 

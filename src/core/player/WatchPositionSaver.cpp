@@ -1,6 +1,7 @@
 #include "core/player/WatchPositionSaver.h"
 
 #include "core/account/JXUserObject.h"
+#include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/DataRoot.h"
 #include "core/base/DownloadPath.h"
@@ -10,7 +11,6 @@
 #include "core/model/DetailFilmObject.h"
 #include "core/model/JXEpisodeObject.h"
 #include "core/model/JXMyRecentObject.h"
-#include "core/model/JsonValue.h"
 #include "core/store/JXDatabaseHelper.h"
 
 #include <QDateTime>
@@ -156,8 +156,7 @@ bool WatchPositionSaver::save(const Snapshot &snapshot, std::function<void()> sy
     JXAPIEngineer::sharedInstance().postRecentWithUserId(
         JXUserObject::sharedInstance().getIdOfUser(), snapshot.filmId, dictionary, action,
         [recent, payload, done](const QJsonValue &answer) {
-            const bool taken
-                = JsonValue::integerValue(answer.toObject().value(QLatin1String("code"))) == 0;
+            const bool taken = ApiAnswer(answer).isAccepted();
             JXDatabaseHelper::addOneMyRecentWithEpObject(
                 *recent, taken ? Source::Service : Source::ThisDevice);
             qCInfo(lcPlayer).noquote() << "save information of season";

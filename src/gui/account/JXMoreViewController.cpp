@@ -1,6 +1,7 @@
 #include "gui/account/JXMoreViewController.h"
 
 #include "core/account/JXUserObject.h"
+#include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/JXDateFormater.h"
 #include "core/base/LocalizationSystem.h"
@@ -8,14 +9,15 @@
 #include "gui/account/AccountRows.h"
 #include "gui/account/JXAboutViewController.h"
 #include "gui/account/JXSettingViewController.h"
+#include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/account/UserInfoViewController.h"
-#include "gui/app/BaseNavigationController.h"
-#include "gui/app/JXShowLoginViewHelper.h"
-#include "gui/app/JXTabBarView.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/ScreenPresenter.h"
+#include "gui/ui/Shell.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>
@@ -23,16 +25,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-JXMoreViewController::ProfileOpener &profileOpener()
-{
-    static JXMoreViewController::ProfileOpener opener;
-    return opener;
-}
-
-} // namespace
 
 JXMoreViewController::JXMoreViewController(QWidget *parent)
     : JXBaseViewController(parent)
@@ -43,16 +35,11 @@ JXMoreViewController::JXMoreViewController(QWidget *parent)
 
 JXMoreViewController::~JXMoreViewController() = default;
 
-void JXMoreViewController::setProfileOpener(ProfileOpener opener)
-{
-    profileOpener() = std::move(opener);
-}
-
 void JXMoreViewController::viewDidLoad()
 {
     JXBaseViewController::viewDidLoad();
     QVBoxLayout *column = AccountRows::screenColumn(this);
-    column->setContentsMargins(0, 0, 0, JXTabBarView::barHeight() + 12);
+    column->setContentsMargins(0, 0, 0, Shell::tabBarHeight() + 12);
 
     auto *header = new QWidget(this);
     header->setFixedHeight(92);
@@ -172,13 +159,13 @@ void JXMoreViewController::callAPIGesUserInfo()
     JXAPIEngineer::sharedInstance().getUserPackage(
         JXUserObject::sharedInstance().getIdOfUser(),
         [self, request](const QJsonValue &value) {
-            const QJsonObject answer = value.toObject();
+            const ApiAnswer answer(value);
             if (!self || request != self->m_packageRequest
                 || !JXUserObject::sharedInstance().checkIsLogin())
                 return;
-            if (answer.value(QLatin1String("code")).toInt(-1) != 0)
+            if (!answer.isAccepted())
                 return;
-            const QJsonObject data = answer.value(QLatin1String("data")).toObject();
+            const QJsonObject data = answer.data().toObject();
             self->m_fromDate = data.value(QLatin1String("from_date")).toVariant().toDouble();
             self->m_toDate = data.value(QLatin1String("to_date")).toVariant().toDouble();
             self->notificationChangeLanguage();
@@ -214,10 +201,7 @@ void JXMoreViewController::selectRowAtIndex(int row)
 void JXMoreViewController::pressLogin()
 {
     if (JXUserObject::sharedInstance().checkIsLogin()) {
-        if (profileOpener())
-            profileOpener()(this);
-        else
-            AccountRows::presentScreen(this, new UserInfoViewController, QSize(600, 600));
+        ScreenPresenter::presentScreen(this, new UserInfoViewController, QSize(600, 600));
         return;
     }
     JXShowLoginViewHelper::shareInstance().showLoginViewOnView(window());

@@ -11,23 +11,20 @@
 #include "core/base/AppConfig.h"
 #include "core/base/DataRoot.h"
 #include "core/base/LocalizationSystem.h"
+#include "core/base/Navigator.h"
 #include "core/base/NotificationManager.h"
 #include "core/device/DeviceProfile.h"
+#include "core/library/RecentPlayback.h"
 #include "core/model/DetailFilmObject.h"
-#include "core/player/RecentPlayback.h"
 #include "core/push/OpenURLHelper.h"
 #include "core/store/JXUserVideoManager.h"
-#include "gui/account/AccountRows.h"
-#include "gui/account/RequestNewFilmViewController.h"
-#include "gui/app/AppDelegate.h"
-#include "gui/app/JXTabarViewController.h"
-#include "gui/detail/PlayerOpener.h"
 #include "gui/ui/BaseCollectionView.h"
 #include "gui/ui/CellMarks.h"
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXGetSizeItemHelper.h"
+#include "gui/ui/Shell.h"
 
 #include <QAbstractItemView>
 #include <QDesktopServices>
@@ -241,8 +238,6 @@ bool JXMyRecentCollectionViewCell::isDownloaded(const JXMyRecentObject &recent) 
 bool JXMyRecentCollectionViewCell::mouseEvent(QMouseEvent *event,
                                               const QStyleOptionViewItem &option)
 {
-    if (event->type() == QEvent::MouseButtonPress)
-        m_lastPressOnButton = false;
     if (!m_recent || event->button() != Qt::LeftButton)
         return false;
     const QPointF at = event->position();
@@ -251,8 +246,7 @@ bool JXMyRecentCollectionViewCell::mouseEvent(QMouseEvent *event,
                                                                : Part::None;
     if (event->type() == QEvent::MouseButtonPress) {
         m_pressed = part;
-        m_lastPressOnButton = part != Part::None;
-        return m_lastPressOnButton;
+        return part != Part::None;
     }
     if (event->type() != QEvent::MouseButtonRelease || m_pressed == Part::None)
         return false;
@@ -338,19 +332,10 @@ void JXFeatureStripController::didSelectItemAtIndexPath(const JXIndexPath &index
 {
     const QVariant item = itemAtIndexPath(indexPath);
     const Kind kind = m_kind;
-    // A press on a recent's button is that button's, not also a tap on the film.
-    if (kind == Kind::Recents) {
-        if (auto *cell = qobject_cast<JXMyRecentCollectionViewCell *>(
-                cellWithIdentifier(QStringLiteral("JXMyRecentCollectionViewCell")));
-            cell && cell->lastPressOnButton())
-            return;
-    }
+    // A recent acts through its own play and info buttons; a tap elsewhere does nothing.
+    if (kind == Kind::Recents)
+        return;
     QTimer::singleShot(0, this, [item, kind] {
-        if (kind == Kind::Recents) {
-            if (const RecentPtr recent = item.value<RecentPtr>())
-                BrowseHelper::openFilm(text(recent->id_film()));
-            return;
-        }
         const FilmPtr film = item.value<FilmPtr>();
         if (!film)
             return;
@@ -377,6 +362,7 @@ JXFeatureTopFilmTableViewCell::JXFeatureTopFilmTableViewCell(JXFeatureStripContr
     : QWidget(parent)
 {
     m_labelTitle = new QLabel(this);
+    m_labelTitle->setTextFormat(Qt::PlainText); // a section name from the service
     m_labelTitle->setFont(JXFontFormat::boldFontWithSize(DeviceProfile::isPad() ? 16 : 14));
     m_labelTitle->setStyleSheet(QStringLiteral("color: white;"));
     m_buttonSeeAll = textButton(JXLocalizedString(QStringLiteral("See more")), this);
@@ -437,7 +423,7 @@ JXMyRecentTableViewCell::JXMyRecentTableViewCell(QWidget *parent)
             if (!self || !recent)
                 return;
             RecentPlayback::play(*recent, [self](const std::shared_ptr<DetailFilmObject> &film) {
-                PlayerOpener::openEpisode(film, self);
+                Navigator::current().openEpisode(film, self);
             });
         });
         cell->setOnInfo([](const RecentPtr &recent) {
@@ -452,7 +438,7 @@ JXMyRecentTableViewCell::JXMyRecentTableViewCell(QWidget *parent)
 
 void JXMyRecentTableViewCell::dataForCell()
 {
-    if (AppDelegate::shareInstance().isReview())
+    if (Shell::current().isReview())
         return;
     const RecordList<JXMyRecentObject> recents
         = JXUserVideoManager::sharedInstance().getAllMyRecent();
@@ -479,9 +465,8 @@ void JXMyRecentTableViewCell::pressSeeAll()
 {
     GaiTrackManager::sharedTracker().trackEventWithView(
         QStringLiteral("Feature-View"), QStringLiteral("See more"), QStringLiteral("My recent"));
-    AppDelegate::shareInstance().setShowlibraryWithRecent(true);
-    if (JXTabarViewController *tabbar = AppDelegate::shareInstance().tabbar())
-        tabbar->setTabSelected(3);
+    Shell::current().setShowlibraryWithRecent(true);
+    Shell::current().selectTab(3);
 }
 
 // ---- banner row ----
@@ -533,9 +518,8 @@ JXFeatureInfoTableViewCell::JXFeatureInfoTableViewCell(QWidget *parent)
         if (web)
             QDesktopServices::openUrl(fanPage);
     });
-    connect(m_btnFeedBack, &QPushButton::clicked, this, [this] {
-        AccountRows::presentScreen(this, new RequestNewFilmViewController, QSize(400, 300));
-    });
+    connect(m_btnFeedBack, &QPushButton::clicked, this,
+            [this] { Navigator::current().openFilmRequest(this); });
 }
 
 void JXFeatureInfoTableViewCell::resizeEvent(QResizeEvent *event)

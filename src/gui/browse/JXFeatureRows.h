@@ -42,8 +42,6 @@ public:
     bool isDownloaded(const JXMyRecentObject &recent) const;
     void setOnPlay(Action onPlay) { m_onPlay = std::move(onPlay); }
     void setOnInfo(Action onInfo) { m_onInfo = std::move(onInfo); }
-    // The last press landed on a button (the list also reports it as a tap on the item).
-    bool lastPressOnButton() const { return m_lastPressOnButton; }
 
     // Watched fraction, clamped to 0..1; a zero duration counts as one second.
     static double watchedFraction(const JXMyRecentObject &recent);
@@ -60,7 +58,6 @@ private:
     Action m_onPlay;
     Action m_onInfo;
     Part m_pressed = Part::None;
-    bool m_lastPressOnButton = false;
 };
 
 // A category banner of a style-2 collection (its "cover").

@@ -8,12 +8,12 @@
 #include "core/base/Clock.h"
 #include "core/base/DownloadPath.h"
 #include "core/base/LocalizationSystem.h"
+#include "core/base/Navigator.h"
 #include "core/device/DeviceHelper.h"
 #include "core/downloads/DLManager.h"
 #include "core/model/DetailFilmObject.h"
 #include "core/model/LinkDownloadObject.h"
 #include "core/store/JXDatabaseHelper.h"
-#include "gui/app/AppDelegate.h"
 #include "gui/ui/BaseCollectionView.h"
 #include "gui/ui/JXColor.h"
 
@@ -22,12 +22,6 @@
 #include <QPointer>
 
 namespace {
-
-DownloadListController::PlayOpener &playOpener()
-{
-    static DownloadListController::PlayOpener opener;
-    return opener;
-}
 
 bool isRunning(const QString &episodeId)
 {
@@ -225,7 +219,7 @@ void DownloadListController::clickInfo(const EpisodePtr &episode)
 {
     const QString filmId = filmOf(*episode).id_film.value_or(episode->filmId().value_or(QString()));
     if (!filmId.isEmpty())
-        AppDelegate::openFilmDetail(filmId);
+        Navigator::current().openFilm(filmId);
 }
 
 QString DownloadListController::fileOf(const JXEpisodeObject &episode)
@@ -255,10 +249,6 @@ void DownloadListController::play(const EpisodePtr &episode)
         return;
     }
     const QString title = titleOf(*fresh);
-    if (playOpener()) {
-        playOpener()(fresh, file, title);
-        return;
-    }
     // The player screen, on the episode's own file (never the stored path as such).
     if (const std::shared_ptr<LinkDownloadObject> link
         = EpisodeLinkResolver::localLink(fresh->getID())) {
@@ -299,9 +289,4 @@ DownloadListController::offlineFilmOf(const std::shared_ptr<JXEpisodeObject> &ep
     film->setLastDuration(episode->lastDuration());
     film->setDuration(episode->duration());
     return film;
-}
-
-void DownloadListController::setPlayOpener(PlayOpener opener)
-{
-    playOpener() = std::move(opener);
 }

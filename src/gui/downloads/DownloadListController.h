@@ -20,10 +20,6 @@ class DownloadListController : public BaseCollectionController
 {
     Q_OBJECT
 public:
-    // Opens the player on a finished file: the episode, its file and its title.
-    using PlayOpener
-        = std::function<void(const EpisodePtr &episode, const QString &file, const QString &title)>;
-
     explicit DownloadListController(QObject *parent = nullptr);
     ~DownloadListController() override;
 
@@ -56,7 +52,6 @@ public:
     static std::shared_ptr<DetailFilmObject>
     offlineFilmOf(const std::shared_ptr<JXEpisodeObject> &episode);
 
-    static void setPlayOpener(PlayOpener opener);
     // The file of a finished episode inside Documents, or an empty text.
     static QString fileOf(const JXEpisodeObject &episode);
 
