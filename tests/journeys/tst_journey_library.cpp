@@ -4,10 +4,12 @@
 // keeps its recent's names and ids, and the Recent page lists the stored recents
 // when the service is down from launch.
 #include "core/player/PlayerSession.h"
+#include "gui/downloads/DownloadingCell.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "journeys/JourneySteps.h"
 #include "support/widgets/JourneyDriver.h"
 
+#include <QAbstractItemView>
 #include <QTest>
 
 using namespace JourneySteps;
@@ -27,8 +29,8 @@ QVariantMap recentRow(const JourneyDriver &app, const QString &filmId)
 // Waits until the player's clock has passed two seconds, so leaving it saves a position.
 bool watchTwoSeconds(JourneyDriver &app)
 {
-    auto *player = qobject_cast<JXPlayerViewController *>(
-        app.waitForScreen("JXPlayerViewController"));
+    auto *player
+        = qobject_cast<JXPlayerViewController *>(app.waitForScreen("JXPlayerViewController"));
     if (!player || !app.waitForVideoPicture())
         return false;
     return QTest::qWaitFor(
@@ -69,24 +71,24 @@ private Q_SLOTS:
         QVERIFY(signIn(app));
         QVERIFY(app.demo().setFault(QStringLiteral("/content/user_setting"),
                                     QStringLiteral("http500")));
-        QWidget *detail = openFilmFromHome(app, QStringLiteral("The Endless Garden"));
+        QWidget *detail = openFilmFromHome(app, QStringLiteral("The Burning City"));
         QVERIFY(detail);
         QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), detail));
         QVERIFY(watchTwoSeconds(app));
         QVERIFY(leavePlayer(app));
-        QVERIFY(QTest::qWaitFor([&] { return !recentRow(app, "1043").isEmpty(); }, 10000));
-        const QVariantMap saved = recentRow(app, "1043");
+        QVERIFY(QTest::qWaitFor([&] { return !recentRow(app, "1022").isEmpty(); }, 10000));
+        const QVariantMap saved = recentRow(app, "1022");
         QCOMPARE(saved.value(QStringLiteral("name_en")).toString(),
-                 QStringLiteral("The Endless Garden"));
+                 QStringLiteral("The Burning City"));
         QVERIFY(saved.value(QStringLiteral("lastDuration")).toDouble() >= 2);
 
         QVERIFY(app.relaunch());
         QVERIFY(openTab(app, QStringLiteral("Thư viện"), "JXLibraryViewController"));
-        QVERIFY(app.waitFor(Target::textContaining(QStringLiteral("The Endless Garden"))));
+        QVERIFY(app.waitFor(Target::textContaining(QStringLiteral("The Burning City"))));
         // The service's own recents joined it: the first load was merged.
         QVERIFY(QTest::qWaitFor([&] { return !recentRow(app, "1001").isEmpty(); }, 30000));
-        QCOMPARE(recentRow(app, "1043"), saved);
-        QVERIFY(app.find(Target::textContaining(QStringLiteral("The Endless Garden"))));
+        QCOMPARE(recentRow(app, "1022"), saved);
+        QVERIFY(app.find(Target::textContaining(QStringLiteral("The Burning City"))));
         app.saveScreenshot(QStringLiteral("recent-kept"));
     }
 
@@ -110,10 +112,13 @@ private Q_SLOTS:
         QVERIFY(app.click(Target::text(QStringLiteral("Ngoại tuyến"))));
         const Sighting size = app.waitFor(Target::text(QStringLiteral("0.5MB")));
         QVERIFY(size);
-        // The finished row's button (under its green mark, left of the size) plays it.
-        const QPoint mark
-            = size.rect.center() + QPoint(-size.rect.width() / 2 - 11, 0);
-        app.click(Sighting { size.widget, QRect(mark, QSize(1, 1)), {} });
+        // The finished row's play button.
+        auto *list = qobject_cast<QAbstractItemView *>(size.widget->parentWidget());
+        QVERIFY(list);
+        const QRectF cell(list->visualRect(list->indexAt(size.rect.center())).topLeft(),
+                          DownloadingCell::cellSize());
+        const QPoint play = DownloadingCell::buttonRect(cell).center().toPoint();
+        app.click(Sighting { size.widget, QRect(play, QSize(1, 1)), {} });
         QVERIFY(watchTwoSeconds(app));
         QVERIFY(leavePlayer(app));
 

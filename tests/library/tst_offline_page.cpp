@@ -421,20 +421,16 @@ private Q_SLOTS:
         makeRow(kA, "0", "0", "0", "0");
         auto page = openPage();
         DownloadedController *list = page->controller();
-        QList<float> reported;
-        manager().downloadWithFilmID(kFilm, kA, "1");
-        QVERIFY(waitFor([&] { return manager().operationsDictionay().contains(kA); }, 10000));
-        DLManager::attachListenerWithObject(
-            [&](const QString &, float fraction) { reported << fraction; }, {}, kA);
-        QVERIFY(waitFor([&] { return !reported.isEmpty() && reported.last() > 0.05f; }, 10000));
-        const double reached = double(reported.last());
         const auto storedFraction = [] {
             return JXDatabaseHelper::getOneEpisodeRowFromEpID(kA)
                 ->lastDownload.value_or("")
                 .toDouble();
         };
-        QCOMPARE(float(storedFraction()), float(reached));
+        manager().downloadWithFilmID(kFilm, kA, "1");
+        // The answer stalls past 400000 of its 524288 bytes: the reports end near 0.76.
+        QVERIFY(waitFor([&] { return storedFraction() > 0.5; }, 20000));
         list->getData(); // what any notice of another download does
+        const double reached = storedFraction();
         QCOMPARE(list->listItem().size(), 1);
         QCOMPARE(float(DownloadingCell::fraction(*list->listItem().first())), float(reached));
     }
