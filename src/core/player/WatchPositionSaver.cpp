@@ -52,7 +52,7 @@ bool WatchPositionSaver::hasPosition(const Snapshot &snapshot)
 
 QString WatchPositionSaver::getScreenShotOfFilm(const Snapshot &snapshot)
 {
-    const QString path = thumbnailPath(snapshot.filmId);
+    QString path = thumbnailPath(snapshot.filmId);
     if (path.isEmpty())
         return {};
     if (std::floor(snapshot.length) >= 1 && !snapshot.frame.isNull()) {
@@ -97,7 +97,7 @@ std::shared_ptr<JXMyRecentObject> WatchPositionSaver::recentOf(const Snapshot &s
     return recent;
 }
 
-bool WatchPositionSaver::save(const Snapshot &snapshot, std::function<void()> synced)
+bool WatchPositionSaver::save(const Snapshot &snapshot, const std::function<void()> &synced)
 {
     auto done = [synced] {
         if (synced)

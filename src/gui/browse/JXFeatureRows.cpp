@@ -134,7 +134,7 @@ QString JXMyRecentCollectionViewCell::titleOf(const JXMyRecentObject &recent)
 
 QString JXMyRecentCollectionViewCell::thumbAddress(const JXMyRecentObject &recent)
 {
-    const QString thumb = text(recent.thumb());
+    QString thumb = text(recent.thumb());
     if (thumb.startsWith(QLatin1String("http://")) || thumb.startsWith(QLatin1String("https://")))
         return thumb;
     // Only the app's own screenshot of the film is read from disk.
