@@ -111,9 +111,8 @@ private Q_SLOTS:
         QVERIFY(app.click(Target::text(QStringLiteral("Ngoại tuyến"))));
         const Sighting size = app.waitFor(Target::text(QStringLiteral("0.5MB")));
         QVERIFY(size);
-        // The finished row's play. The row's button is pressed through its list: a
-        // click on its painted place does not reach it here (the list's viewport takes
-        // it some 200 points to the left).
+        // The finished row's play: its painted button has no name to find it by, so it
+        // is pressed through the row's list.
         auto *offline = app.window()->findChild<JXLibDownloadedView *>();
         QVERIFY(offline && offline->controller()->listItem().size() == 1);
         offline->controller()->play(offline->controller()->listItem().first());
