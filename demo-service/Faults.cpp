@@ -4,7 +4,7 @@
 
 bool FaultTable::isKnownMode(const std::string &mode)
 {
-    static const std::array<const char *, 13> modes = { "http500",
+    static const std::array<const char *, 15> modes = { "http500",
                                                         "http404",
                                                         "notjson",
                                                         "codenull",
@@ -16,7 +16,9 @@ bool FaultTable::isKnownMode(const std::string &mode)
                                                         "code",
                                                         "stall",
                                                         "drop",
-                                                        "norange" };
+                                                        "norange",
+                                                        "newvalidator",
+                                                        "novalidator" };
     for (const char *known : modes) {
         if (mode == known)
             return true;

@@ -156,7 +156,13 @@ void addMediaRoutes(Service &service)
         // Pictures and media change only when regenerated: a day's freshness, and the
         // file's time for revalidation.
         res.set_header("Cache-Control", "max-age=86400");
-        res.set_header("Last-Modified", media::httpDate(fs::last_write_time(file, error)));
+        if (mode == "newvalidator") {
+            // Another version of the file, by its validators; If-Range is not read.
+            res.set_header("ETag", "\"demo-new-version\"");
+            res.set_header("Last-Modified", "Wed, 01 Jan 2031 00:00:00 GMT");
+        } else if (mode != "novalidator") {
+            res.set_header("Last-Modified", media::httpDate(fs::last_write_time(file, error)));
+        }
         if (honourRange) {
             res.set_header("Accept-Ranges", "bytes");
             if (req.has_header("Range")) {

@@ -268,7 +268,8 @@ private Q_SLOTS:
         if (event == QLatin1String("pause")) {
             QVERIFY(waitFor([&] { return !second.isEmpty() && noticesFor(kA).size() == 1; }));
             QCOMPARE(field(kA, &JXEpisodeObject::isDownloading), QStringLiteral("1"));
-            QCOMPARE(field(kA, &JXEpisodeObject::lastDownload).toDouble(), 0.01);
+            // Every report reaches the row, not only the first one's 0.01.
+            QCOMPARE(float(field(kA, &JXEpisodeObject::lastDownload).toDouble()), second.last());
             manager().pauseDownloadEpisodeWithID(kA);
         }
         QVERIFY(waitFor([&] { return idle() && noticesFor(kA).size() == notices.size(); }, 10000));

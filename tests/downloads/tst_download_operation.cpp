@@ -482,6 +482,41 @@ private Q_SLOTS:
         QCOMPARE(sha256Of(path), sha256Of(file));
     }
 
+    // A server that ignores If-Range answers 206 from the offset of whatever version it
+    // has: with a validator other than the one sent, or with none, the part on disk is
+    // of another version and the download starts again from 0 instead of splicing.
+    void partialAnswerOfAnotherVersionStartsAgain_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QByteArray>("expectedValidator");
+        QTest::newRow("new validator, If-Range ignored")
+            << "newvalidator" << QByteArray("\"demo-new-version\"");
+        QTest::newRow("no validator after one was sent") << "novalidator" << QByteArray();
+    }
+    void partialAnswerOfAnotherVersionStartsAgain()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QByteArray, expectedValidator);
+        // The new version stays: the whole file comes again with its validator.
+        if (!fault.isEmpty())
+            QVERIFY(m_demo.setFault("/media/sample.mp4", fault));
+        const QString path = target(QStringLiteral("other-version.mp4"));
+        // The part on disk: the head of an older version of the file.
+        QVERIFY(writePrefix(m_source, path, 0, QByteArray(300000, 'o')));
+        QByteArray validator = "\"old-version\"";
+        Run run;
+        QVERIFY(runToEnd(m_demo.url("/media/sample.mp4").toString(), path, run, 0,
+                         [&](ZRDownloadOperation &operation) {
+                             operation.setResumeValidator(validator);
+                             operation.onValidatorChanged(
+                                 [&](const QByteArray &value) { validator = value; });
+                         }));
+        QVERIFY2(run.success, qPrintable(run.error));
+        QCOMPARE(sha256Of(path), sha256Of(m_source));
+        QCOMPARE(m_demo.lastRequest("/media/sample.mp4").value("count").toInt(), 2);
+        QCOMPARE(validator, expectedValidator);
+    }
+
     void failedWriteEndsOnceWithAMessage()
     {
         if (!QFileInfo::exists(QStringLiteral("/dev/full")))

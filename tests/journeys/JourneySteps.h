@@ -1,12 +1,15 @@
 #pragma once
 
+#include "support/Settle.h"
 #include "support/widgets/JourneyDriver.h"
 
 #include <QString>
 #include <QStringList>
 #include <QTest>
 
+#include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 // Steps several journeys share, each as a user takes it in the Vietnamese interface
 // the program starts in. Use them with QVERIFY: false means a step did not happen
@@ -60,8 +63,25 @@ inline QWidget *openFilmFromHome(JourneyDriver &app, const QString &name)
         return nullptr;
     QWidget *home = app.currentScreen();
     const Sighting rows = app.waitFor(Target::className("JXFeatureTableView"), home);
-    if (!app.scrollTo(Target::textContaining(name), rows)
-        || !app.click(Target::textContaining(name), rows.widget))
+    // In the film rows: a tap on a picture of the recent row opens nothing.
+    const auto inFilmRows = [](const Sighting &where) {
+        for (QWidget *widget = where.widget; widget; widget = widget->parentWidget()) {
+            if (widget->inherits("JXMyRecentTableViewCell"))
+                return false;
+        }
+        return true;
+    };
+    std::optional<Sighting> film;
+    for (int notch = 0; notch <= 40 && !film; ++notch) {
+        if (notch > 0)
+            app.scroll(rows, 1);
+        settleEvents(2);
+        const QList<Sighting> found = app.findAll(Target::textContaining(name), rows.widget);
+        const auto match = std::find_if(found.begin(), found.end(), inFilmRows);
+        if (match != found.end())
+            film = *match;
+    }
+    if (!film || !app.click(Target::textContaining(film->text), film->widget))
         return nullptr;
     QWidget *page = app.waitForScreen("JXFilmDetailViewController");
     return page && app.waitFor(Target::textContaining(name), page) ? page : nullptr;

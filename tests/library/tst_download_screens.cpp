@@ -165,7 +165,10 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->collectionView()->model()->rowCount(), 4);
         shoot("downloading-screen-phone");
 
-        // Paused from its row: the engine's notice brings the row back to idle.
+        // Paused from its row, once the row takes presses again after its last re-read:
+        // the engine's notice brings the row back to idle.
+        QVERIFY(waitFor([&] { return !screen->controller()->isButtonGuarded(kRunning); },
+                        2 * DownloadListController::kButtonGuardMs + 5000));
         for (const EpisodePtr &episode : screen->controller()->listItem())
             if (episode->getID() == kRunning)
                 screen->controller()->clickDownloadOrPause(episode);

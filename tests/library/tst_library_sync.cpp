@@ -1,5 +1,5 @@
 // The Recent and Favourite lists brought from the demo service into a real store:
-// a "code" 0 answer replaces or extends the stored list in one transaction; a
+// a "code" 0 answer refreshes or extends the stored list in one transaction; a
 // refusal or a failed request keeps every row; pages merge one row per film;
 // a signed-out user asks nothing.
 #include "core/account/JXUserObject.h"
@@ -84,11 +84,12 @@ private:
         return result;
     }
 
-    // Stale rows of both lists: films the service does not hold for the user.
+    // Stale rows of both lists: films the service does not hold for the user (recents
+    // it had taken, saved later than any item it lists).
     static void storeStaleRows()
     {
-        storeRecent("1002", "100", "40");
-        storeRecent("1004", "200", "80");
+        storeRecent("1002", "4000000100", "40");
+        storeRecent("1004", "4000000200", "80");
         storeFavourite("1002");
         storeFavourite("1004");
     }

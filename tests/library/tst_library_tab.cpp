@@ -8,6 +8,7 @@
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceProfile.h"
 #include "core/device/Reachability.h"
+#include "core/library/RecentPlayback.h"
 #include "core/model/DetailFilmObject.h"
 #include "core/model/JXMyRecentObject.h"
 #include "core/store/JXDatabaseHelper.h"
@@ -372,10 +373,10 @@ private Q_SLOTS:
     // The decision alone, with a downloaded copy (no Wi-Fi needed).
     void recentPlayRule()
     {
-        using Decision = JXLibRecentView::PlayDecision;
-        QCOMPARE(JXLibRecentView::decidePlay(true, true, false, true), Decision::Play);
-        QCOMPARE(JXLibRecentView::decidePlay(true, false, false, true), Decision::WifiOnly);
-        QCOMPARE(JXLibRecentView::decidePlay(false, false, false, true), Decision::Play);
+        using RecentPlayback::Decision;
+        QCOMPARE(RecentPlayback::decide(true, true, false, true), Decision::Play);
+        QCOMPARE(RecentPlayback::decide(true, false, false, true), Decision::WifiOnly);
+        QCOMPARE(RecentPlayback::decide(false, false, false, true), Decision::Play);
     }
 
     // The play button of a recent plays it from where the user stopped, unless the
@@ -430,6 +431,38 @@ private Q_SLOTS:
         QVERIFY(
             waitFor([&] { return library->recentVC()->selectedIds() == QStringList { "1001" }; }));
         UserDefaults::setValue(QStringLiteral("is_play_with_wifi_new"), true);
+    }
+
+    // A recent whose episode is stored as downloaded wears the badge; the others do not.
+    void recentCardDownloadedBadge()
+    {
+        addRecent("1001", "200", "100", "50");
+        addRecent("1002", "100", "100", "50");
+        JXFilmObject film;
+        film.id_film = QStringLiteral("1002");
+        QVERIFY(JXDatabaseHelper::saveDetailFilm(film));
+        EpisodeRow episode;
+        episode.id_episode = QStringLiteral("100201");
+        episode.isDownloaded = QStringLiteral("1");
+        episode.lastDownload = QStringLiteral("1.000000");
+        QVERIFY(JXDatabaseHelper::saveOneEpisode(episode, film));
+        auto library = openLibrary();
+        JXLibRecentView *page = library->recentVC();
+        QCOMPARE(filmIds(page->getListItem()), (QStringList { "1001", "1002" }));
+        QVERIFY(!page->getListItem().at(0)->downloaded);
+        QVERIFY(page->getListItem().at(1)->downloaded);
+        BaseCollectionView *grid = page->collectionView();
+        const auto badgeAt = [&](int row) {
+            const QRectF badge = LibraryFilmCell::downloadedBadgeRect(
+                grid->visualRect(page->controller()->indexForIndexPath({ 1, row })));
+            return (badge.center() - QPointF(0, badge.height() * 0.28)).toPoint();
+        };
+        const auto colourAt
+            = [&](QPoint at) { return QColor(grid->viewport()->grab().toImage().pixel(at)); };
+        const QColor green(76, 175, 80);
+        QVERIFY(waitFor([&] { return colourAt(badgeAt(1)) == green; }));
+        QVERIFY(colourAt(badgeAt(0)) != green);
+        JXDatabaseHelper::deleteEpisodeWithEpisodeId(QStringLiteral("100201"));
     }
 
     // In edit mode a tap on a favourite's selection button ticks it once (the grid's

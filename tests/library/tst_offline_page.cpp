@@ -16,6 +16,7 @@
 #include "gui/ui/BaseCollectionView.h"
 #include "gui/ui/JXColor.h"
 #include "support/DemoService.h"
+#include "support/ManualClock.h"
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/TestUtil.h"
@@ -369,6 +370,69 @@ private Q_SLOTS:
         QVERIFY(!JXDatabaseHelper::getOneEpisodeFromEpID(kA));
         QVERIFY(!idsOf(page->getListItem()).contains(kA));
         QVERIFY(waitFor([&] { return manager().operationsDictionay().contains(kC); }, 10000));
+    }
+
+    // A row's download button takes no press for 2 s after the row was configured:
+    // after the list was read, and after a press set the row's state. So a double
+    // press starts a download and does not pause it again.
+    void downloadButtonGuard()
+    {
+        ManualClock clock;
+        Clock::setShared(&clock);
+        manager().setTransferTimeout(120000);
+        QVERIFY(m_demo.setFault("/media/sample.mp4", "stall", 1, 60.0, 200000));
+        makeRow(kA, "0.2", "0", "0");
+        auto page = openPage();
+        DownloadedController *list = page->controller();
+        const auto row = [&] { return list->listItem().value(0); };
+        const auto stored = [&] {
+            return JXDatabaseHelper::getOneEpisodeRowFromEpID(kA)->isDownloading.value_or(
+                QString());
+        };
+        QCOMPARE(list->listItem().size(), 1);
+        list->clickDownloadOrPause(row()); // just shown
+        clock.advance(DownloadListController::kButtonGuardMs - 1);
+        list->clickDownloadOrPause(row());
+        QCOMPARE(DownloadingCell::buttonState(*row()), DownloadingCell::ButtonState::Download);
+        QVERIFY(settleEvents());
+        QVERIFY(m_demo.lastRequest("/content/download").isEmpty());
+
+        clock.advance(1);
+        list->clickDownloadOrPause(row()); // starts
+        list->clickDownloadOrPause(row()); // the double press's second half: ignored
+        QVERIFY(waitFor([&] { return manager().operationsDictionay().contains(kA); }, 10000));
+        QVERIFY(waitFor([&] { return stored() == QLatin1String("1"); }, 10000));
+        QVERIFY(settleEvents());
+        QVERIFY(manager().operationsDictionay().contains(kA));
+
+        clock.advance(DownloadListController::kButtonGuardMs);
+        list->clickDownloadOrPause(row()); // a later press pauses
+        QVERIFY(!manager().operationsDictionay().contains(kA));
+        QCOMPARE(stored(), QStringLiteral("0"));
+        Clock::setShared(nullptr);
+    }
+
+    // Every progress report reaches the stored row, so a re-read of the list (another
+    // download starting, pausing or ending) shows the fraction reached, not an old one.
+    void reReadShowsReachedProgress()
+    {
+        manager().setTransferTimeout(120000);
+        QVERIFY(m_demo.setFault("/media/sample.mp4", "stall", 1, 60.0, 400000));
+        makeRow(kA, "0", "0", "0", "0");
+        auto page = openPage();
+        DownloadedController *list = page->controller();
+        const auto storedFraction = [] {
+            return JXDatabaseHelper::getOneEpisodeRowFromEpID(kA)
+                ->lastDownload.value_or("")
+                .toDouble();
+        };
+        manager().downloadWithFilmID(kFilm, kA, "1");
+        // The answer stalls past 400000 of its 524288 bytes: the reports end near 0.76.
+        QVERIFY(waitFor([&] { return storedFraction() > 0.5; }, 20000));
+        list->getData(); // what any notice of another download does
+        const double reached = storedFraction();
+        QCOMPARE(list->listItem().size(), 1);
+        QCOMPARE(float(DownloadingCell::fraction(*list->listItem().first())), float(reached));
     }
 
     // A finished row plays its own file through the hand-off; its path never leaves Documents.

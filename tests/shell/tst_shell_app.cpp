@@ -46,7 +46,7 @@ public:
     void setupHeyzap() override { add("setupHeyzap"); }
     void setUpObjectStore() override { add("setUpObjectStore"); }
     void updateDownloadStateEpisode() override { add("updateDownloadStateEpisode"); }
-    void deleteAllMyRecent() override { add("deleteAllMyRecent"); }
+    void deleteSentMyRecents() override { add("deleteSentMyRecents"); }
     void cleanUpObjectStore() override { add("cleanUpObjectStore"); }
     void initializeTheTracker() override { add("initializeTheTracker"); }
     void initCrashReporter(const QString &, const QString &userId) override
@@ -571,7 +571,7 @@ private Q_SLOTS:
             expected.append("player.savedOnService");
         else
             QVERIFY(elapsed.elapsed() >= 200);
-        expected << "deleteAllMyRecent"
+        expected << "deleteSentMyRecents"
                  << "cleanUpObjectStore";
         QCOMPARE(log, expected);
 

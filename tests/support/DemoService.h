@@ -41,7 +41,8 @@ public:
     // Control switches; each call waits for the service (at most 5 s).
     // Modes: http500 http404 notjson codenull nocode_statusfalse nocode_statustrue
     // statusnull array empty code stall drop (JSON answers), stall norange http404
-    // drop (media). count -1 applies until reset; a path ending in '*' is a prefix.
+    // drop newvalidator (media; the last sends a new ETag yet ignores If-Range).
+    // count -1 applies until reset; a path ending in '*' is a prefix.
     bool setFault(const QString &path, const QString &mode, int count = -1, double seconds = 0,
                   qint64 afterBytes = 0, int code = 0);
     // Clears faults and recorded requests, and restores the hosted backend's rows.

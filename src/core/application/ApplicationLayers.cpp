@@ -111,9 +111,9 @@ void ApplicationLayers::updateDownloadStateEpisode()
     JXDatabaseHelper::updateDownloadStateEpisode();
 }
 
-void ApplicationLayers::deleteAllMyRecent()
+void ApplicationLayers::deleteSentMyRecents()
 {
-    JXDatabaseHelper::deleteAllMyRecent();
+    JXDatabaseHelper::deleteSentMyRecents();
 }
 
 void ApplicationLayers::forceSaveDownload()

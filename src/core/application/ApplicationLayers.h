@@ -25,7 +25,8 @@ public:
     // Opens the store and installs its logout wipe.
     virtual void setUpObjectStore();
     virtual void updateDownloadStateEpisode();
-    virtual void deleteAllMyRecent();
+    // At exit: the recents the service has go; those it has not taken yet stay.
+    virtual void deleteSentMyRecents();
     virtual void cleanUpObjectStore() { }
 
     // Analytics and crash reporting.

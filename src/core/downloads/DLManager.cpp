@@ -310,8 +310,13 @@ void DLManager::startTransfer(const std::shared_ptr<LinkDownloadObject> &link)
     auto startPending = std::make_shared<bool>(false);
     auto progress = [this, weakLink, startPending](const QString &epId, float fraction) {
         const auto record = weakLink.lock();
-        if (record)
+        if (record) {
             record->setLastDownload(fraction);
+            // On the row too, so any re-read of the lists shows what was reached.
+            JXDatabaseHelper::updateOneEpisodeFromEpID(epId, double(fraction), std::nullopt,
+                                                       std::nullopt, std::nullopt,
+                                                       QStringLiteral("0"));
+        }
         if (record && std::exchange(*startPending, false))
             NotificationManager::postNotificationWhenStartDownloadFilmWithObject(QVariantMap {
                 { QStringLiteral("id_film"), record->filmID() },

@@ -130,6 +130,10 @@ bool DownloadTransfer::acceptAnswer()
                                 .arg(m_startPosition));
             return false;
         }
+        if (!continuesSentVersion()) {
+            restartFromZero(QStringLiteral("partial answer of another version of the file"));
+            return false;
+        }
         m_expectedTotal = range.total >= 0 ? range.total
             : m_contentLength >= 0         ? m_startPosition + m_contentLength
                                            : m_setup.declaredSize;
@@ -158,6 +162,19 @@ bool DownloadTransfer::acceptAnswer()
         return true;
     }
     return true; // an error answer: its body is discarded, the end is a failure
+}
+
+// A part asked for with If-Range continues the file on disk only when the answer
+// names that same version: a server that ignores If-Range may send another version's
+// bytes from the offset (with a new validator, or none at all).
+bool DownloadTransfer::continuesSentVersion() const
+{
+    if (m_startPosition <= 0 || m_setup.resumeValidator.isEmpty())
+        return true;
+    const QByteArray etag = m_reply->rawHeader("ETag").trimmed();
+    const QByteArray modified = m_reply->rawHeader("Last-Modified").trimmed();
+    return (!etag.isEmpty() && !etag.startsWith("W/") && etag == m_setup.resumeValidator)
+        || (!modified.isEmpty() && modified == m_setup.resumeValidator);
 }
 
 // Passed on with the answer's first byte on disk: a part cut off before it is still

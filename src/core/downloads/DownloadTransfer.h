@@ -73,6 +73,7 @@ private:
     void onReadyRead();
     void onFinished();
     bool acceptAnswer();
+    bool continuesSentVersion() const;
     void noteValidator();
     void restartFromZero(const QString &why);
     void fail(const QString &message);

@@ -114,10 +114,10 @@ LibraryListSync::Result LibraryListSync::store(const QJsonValue &answer, int sta
         return result;
     }
     const QJsonArray data = reply.data().toArray();
-    const bool replace = start == 0;
+    const bool first = start == 0;
     const bool saved = m_kind == Kind::Recent
-        ? LibraryStore::saveMyRecents(recentRowsOf(data), replace)
-        : LibraryStore::saveMyFavorites(favouritesOf(data), replace);
+        ? LibraryStore::saveMyRecents(recentRowsOf(data), first, data.size() < limit)
+        : LibraryStore::saveMyFavorites(favouritesOf(data), first);
     if (!saved) {
         result.outcome = Outcome::Failed;
         return result;

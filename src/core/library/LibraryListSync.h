@@ -9,9 +9,12 @@
 #include <functional>
 
 // Brings the signed-in user's recent or favourite list from the service into the
-// store, a page at a time. The store changes only on an accepted answer: the first
-// page (start 0) replaces the stored list, a later page adds to it, each in one
-// transaction. A refusal or a failed request keeps every stored row.
+// store, a page at a time. The store changes only on a "code" 0 answer, each page in
+// one transaction. Recents merge: the service's rows join the stored ones (the later
+// save wins), and the first page drops only rows the service had and no longer
+// lists; a recent saved here that the service has not taken yet stays. The first
+// page of favourites replaces the stored list, a later page adds to it. A refusal or
+// a failed request keeps every stored row.
 class LibraryListSync : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "core/player/WatchPositionSaver.h"
 
 #include "core/account/JXUserObject.h"
+#include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/DataRoot.h"
 #include "core/base/DownloadPath.h"
@@ -51,7 +52,7 @@ bool WatchPositionSaver::hasPosition(const Snapshot &snapshot)
 
 QString WatchPositionSaver::getScreenShotOfFilm(const Snapshot &snapshot)
 {
-    const QString path = thumbnailPath(snapshot.filmId);
+    QString path = thumbnailPath(snapshot.filmId);
     if (path.isEmpty())
         return {};
     if (std::floor(snapshot.length) >= 1 && !snapshot.frame.isNull()) {
@@ -70,15 +71,24 @@ std::shared_ptr<JXMyRecentObject> WatchPositionSaver::recentOf(const Snapshot &s
     auto recent = std::make_shared<JXMyRecentObject>();
     const DetailFilmObject *film = snapshot.film.get();
     const JXEpisodeObject *episode = snapshot.episode.get();
+    // A film the player knows by its id only (played offline, its details never
+    // loaded) takes its names and year from its stored row.
+    const std::optional<JXFilmObject> stored = JXDatabaseHelper::getFilmFromFilmID(snapshot.filmId);
+    const auto either = [](const QString &known, const StoreText &fallback) {
+        return known.isEmpty() ? fallback.value_or(QString()) : known;
+    };
     recent->setId_episode(episode ? episode->getID() : QString());
     recent->setId_film(snapshot.filmId);
-    recent->setName_vi(film ? film->getFilmNameVI() : QString());
-    recent->setName_en(film ? film->getFilmNameEN() : QString());
+    recent->setName_vi(
+        either(film ? film->getFilmNameVI() : QString(), stored ? stored->name_vi : StoreText()));
+    recent->setName_en(
+        either(film ? film->getFilmNameEN() : QString(), stored ? stored->name_en : StoreText()));
     recent->setIsOneShort(film && film->getType() == 0 ? QStringLiteral("1") : QStringLiteral("0"));
     recent->setLastDuration(secondsText(snapshot.position));
     recent->setDuration(secondsText(snapshot.length));
     recent->setIsNew(QStringLiteral("1"));
-    recent->setYear(film ? film->getYear() : QString());
+    recent->setYear(
+        either(film ? film->getYear() : QString(), stored ? stored->year : StoreText()));
     recent->setTimeSave(QString::number(QDateTime::currentSecsSinceEpoch()));
     recent->setName_episode(episode ? episode->getName() : QString());
     recent->setName_season(QString::number(snapshot.seasonIndex));
@@ -87,7 +97,7 @@ std::shared_ptr<JXMyRecentObject> WatchPositionSaver::recentOf(const Snapshot &s
     return recent;
 }
 
-bool WatchPositionSaver::save(const Snapshot &snapshot, std::function<void()> synced)
+bool WatchPositionSaver::save(const Snapshot &snapshot, const std::function<void()> &synced)
 {
     auto done = [synced] {
         if (synced)
@@ -137,14 +147,18 @@ bool WatchPositionSaver::save(const Snapshot &snapshot, std::function<void()> sy
     const QVariantMap payload { { QStringLiteral("season"), snapshot.seasonIndex },
                                 { QStringLiteral("id_film"), snapshot.filmId } };
 
-    // Locally first: the row survives a request that fails or never ends.
-    JXDatabaseHelper::addOneMyRecentWithEpObject(*recent);
+    // Locally first: the row survives a request that fails or never ends, and stays
+    // unsent (a refresh of the list keeps it) until the service takes it.
+    using Source = JXDatabaseHelper::RecentSource;
+    JXDatabaseHelper::addOneMyRecentWithEpObject(*recent, Source::ThisDevice);
     NotificationManager::postNotificationWhenFeatureDidLoadWithObject(payload);
 
     JXAPIEngineer::sharedInstance().postRecentWithUserId(
         JXUserObject::sharedInstance().getIdOfUser(), snapshot.filmId, dictionary, action,
-        [recent, payload, done](const QJsonValue &) {
-            JXDatabaseHelper::addOneMyRecentWithEpObject(*recent);
+        [recent, payload, done](const QJsonValue &answer) {
+            const bool taken = ApiAnswer(answer).isAccepted();
+            JXDatabaseHelper::addOneMyRecentWithEpObject(
+                *recent, taken ? Source::Service : Source::ThisDevice);
             qCInfo(lcPlayer).noquote() << "save information of season";
             NotificationManager::postNotificationWhenFeatureDidLoadWithObject(payload);
             done();

@@ -40,7 +40,7 @@ public:
     // Writes the local rows before it returns and then sends the recent item;
     // synced runs once the service has answered or failed (at once when nothing
     // was sent). False only without a film id.
-    bool save(const Snapshot &snapshot, std::function<void()> synced = {});
+    bool save(const Snapshot &snapshot, const std::function<void()> &synced = {});
 
     // The recent record a save writes (public for its tests).
     static std::shared_ptr<JXMyRecentObject> recentOf(const Snapshot &snapshot,

@@ -56,6 +56,10 @@ const std::vector<std::vector<const char *>> kSchemaSteps = {
     {
         "ALTER TABLE Episode ADD COLUMN resumeValidator TEXT",
     },
+    // 4: recents saved here that the service has not taken yet.
+    {
+        "ALTER TABLE MyRecent ADD COLUMN unsent INTEGER NOT NULL DEFAULT 0",
+    },
 };
 const int kSchemaVersion = int(kSchemaSteps.size());
 

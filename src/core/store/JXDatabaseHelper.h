@@ -8,6 +8,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QSqlDatabase>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
@@ -115,19 +116,30 @@ public:
     static bool deleteAllFilm();
 
     // ---- Recents (one row per film) ----
-    static bool addOneMyRecentWithEpObject(const JXMyRecentObject &recent);
+    // Where a recent row comes from: the service's list (the service has it) or a save
+    // on this device, which stays unsent until the service takes it.
+    enum class RecentSource { Service, ThisDevice };
+    static bool addOneMyRecentWithEpObject(const JXMyRecentObject &recent,
+                                           RecentSource source = RecentSource::Service);
     static RecordList<JXMyRecentObject> getAllMyRecent();
     static std::shared_ptr<JXMyRecentObject> getMyRecentWithRecentId(const QString &filmId);
     static RecentRow recentRowOf(const JXMyRecentObject &recent);
     static std::shared_ptr<JXMyRecentObject> recentObjectOf(const RecentRow &row);
-    // Upserts the film's recent row unless the stored one was saved later.
-    static bool addOneMyRecent(const RecentRow &recent);
+    // Upserts the film's recent row unless the stored one was saved later. Names, year,
+    // thumb and ids never become empty: an empty one keeps the stored value, and without
+    // an episode id the stored episode (id, season, name) stays.
+    static bool addOneMyRecent(const RecentRow &recent,
+                               RecentSource source = RecentSource::Service);
     // Newest first (save time read as a number).
     static QList<RecentRow> getAllMyRecentRows();
     static std::optional<RecentRow> getMyRecentRowWithRecentId(const QString &filmId);
     static bool checkRecentIsExistsInDatabase(const QString &filmId);
     static bool deleteMyRecentWithId(const QString &filmId);
     static bool deleteAllMyRecent();
+    // The films whose recent row the service has not taken yet.
+    static QStringList getUnsentMyRecentIds();
+    // Deletes the recents the service has; unsent ones stay.
+    static bool deleteSentMyRecents();
 
     // ---- Favourites (one row per film, in the order first added) ----
     static bool addOneMyFavoriteWithFilmObject(const JXMyFavoriteObject &favorite);

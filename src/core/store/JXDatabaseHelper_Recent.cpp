@@ -4,6 +4,7 @@
 #include "core/base/Logging.h"
 #include "core/store/StoreSql.h"
 
+#include <QSet>
 #include <QStringList>
 
 using namespace StoreSql;
@@ -21,29 +22,56 @@ RecentRow readRecent(const QSqlQuery &query)
     return readRow<RecentRow>(query, kRecentColumns);
 }
 
+// What an update keeps of the stored row. A save that knows the film only by its id
+// (offline, its details never loaded) must not blank the names the row has.
+QString recentUpdateOf(const char *column)
+{
+    static const QSet<QLatin1String> keepWhenEmpty { QLatin1String("name_vi"),
+                                                     QLatin1String("name_en"),
+                                                     QLatin1String("year"),
+                                                     QLatin1String("thumb") };
+    static const QSet<QLatin1String> episodeFields { QLatin1String("id_episode"),
+                                                     QLatin1String("id_season"),
+                                                     QLatin1String("name_season"),
+                                                     QLatin1String("name_episode") };
+    const QLatin1String name(column);
+    if (keepWhenEmpty.contains(name))
+        return QStringLiteral("%1 = coalesce(nullif(excluded.%1, ''), MyRecent.%1)").arg(name);
+    if (episodeFields.contains(name))
+        return QStringLiteral("%1 = CASE WHEN coalesce(excluded.id_episode, '') = ''"
+                              " THEN MyRecent.%1 ELSE excluded.%1 END")
+            .arg(name);
+    return QStringLiteral("%1 = excluded.%1").arg(name);
+}
+
 } // namespace
 
-bool JXDatabaseHelper::addOneMyRecent(const RecentRow &recent)
+bool JXDatabaseHelper::addOneMyRecent(const RecentRow &recent, RecentSource source)
 {
     if (!recent.id_film) {
         qCWarning(lcStore) << "ERROR: a recent film without an id is not stored";
         return false;
     }
-    QStringList updates;
-    for (const RecentColumn &column : kRecentColumns)
-        updates << QStringLiteral("%1 = excluded.%1").arg(QLatin1String(column.name));
-    // A row saved later than this one stays; equal times and an unset time overwrite.
-    QSqlQuery query = prepare(
-        QStringLiteral(
-            "INSERT INTO MyRecent (%1) VALUES (%2) ON CONFLICT (id_film) DO UPDATE SET %3"
-            " WHERE excluded.timeSave IS NULL OR MyRecent.timeSave IS NULL"
-            " OR CAST(MyRecent.timeSave AS INTEGER) <= CAST(excluded.timeSave AS INTEGER)")
+    static const QString statement = [] {
+        QStringList updates;
+        for (const RecentColumn &column : kRecentColumns)
+            updates << recentUpdateOf(column.name);
+        updates << QStringLiteral("unsent = excluded.unsent");
+        // A row saved later than this one stays; equal times and an unset time overwrite.
+        return QStringLiteral(
+                   "INSERT INTO MyRecent (%1, unsent) VALUES (%2, ?) ON CONFLICT (id_film)"
+                   " DO UPDATE SET %3"
+                   " WHERE excluded.timeSave IS NULL OR MyRecent.timeSave IS NULL"
+                   " OR CAST(MyRecent.timeSave AS INTEGER) <= CAST(excluded.timeSave AS INTEGER)")
             .arg(recentColumnList(),
                  QStringList(int(std::size(kRecentColumns)), QStringLiteral("?"))
                      .join(QLatin1String(", ")),
-                 updates.join(QLatin1String(", "))));
+                 updates.join(QLatin1String(", ")));
+    }();
+    QSqlQuery query = prepare(statement);
     for (const RecentColumn &column : kRecentColumns)
         query.addBindValue(value(recent.*column.field));
+    query.addBindValue(source == RecentSource::ThisDevice ? 1 : 0);
     return exec(query);
 }
 
@@ -90,4 +118,20 @@ bool JXDatabaseHelper::deleteMyRecentWithId(const QString &filmId)
 bool JXDatabaseHelper::deleteAllMyRecent()
 {
     return run(QStringLiteral("DELETE FROM MyRecent"));
+}
+
+QStringList JXDatabaseHelper::getUnsentMyRecentIds()
+{
+    QSqlQuery query = prepare(QStringLiteral("SELECT id_film FROM MyRecent WHERE unsent != 0"));
+    QStringList ids;
+    if (!exec(query))
+        return ids;
+    while (query.next())
+        ids << query.value(0).toString();
+    return ids;
+}
+
+bool JXDatabaseHelper::deleteSentMyRecents()
+{
+    return run(QStringLiteral("DELETE FROM MyRecent WHERE unsent = 0"));
 }

@@ -112,9 +112,10 @@ std::shared_ptr<JXMyRecentObject> JXDatabaseHelper::recentObjectOf(const RecentR
     return JXMyRecentObject::myRecentObjectFromObject(present);
 }
 
-bool JXDatabaseHelper::addOneMyRecentWithEpObject(const JXMyRecentObject &recent)
+bool JXDatabaseHelper::addOneMyRecentWithEpObject(const JXMyRecentObject &recent,
+                                                  RecentSource source)
 {
-    return addOneMyRecent(recentRowOf(recent));
+    return addOneMyRecent(recentRowOf(recent), source);
 }
 
 RecordList<JXMyRecentObject> JXDatabaseHelper::getAllMyRecent()

@@ -5,33 +5,51 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <optional>
+
 using namespace StoreSql;
 
 namespace LibraryStore {
 
-bool saveMyRecents(const QList<RecentRow> &recents, bool replaceAll)
+bool saveMyRecents(const QList<RecentRow> &recents, bool firstPage, bool wholeList)
 {
     WriteTransaction transaction;
     if (!transaction.isActive())
         return false;
-    if (replaceAll) {
-        // A kept film's row follows the newer-save rule, so a resume point saved
-        // here after the service's stays.
+    for (const RecentRow &recent : recents)
+        if (!JXDatabaseHelper::addOneMyRecent(recent, JXDatabaseHelper::RecentSource::Service))
+            return false;
+    // A row older than the page's oldest item may be on a later page: it stays.
+    std::optional<qint64> oldest;
+    if (!wholeList) {
+        for (const RecentRow &recent : recents) {
+            bool ok = false;
+            const qint64 saved = recent.timeSave.value_or(QString()).toLongLong(&ok);
+            if (!ok) {
+                oldest.reset();
+                break;
+            }
+            oldest = oldest ? std::min(*oldest, saved) : saved;
+        }
+    }
+    if (firstPage && (wholeList || oldest)) {
         QStringList marks;
         for (qsizetype i = 0; i < recents.size(); ++i)
             marks << QStringLiteral("?");
-        QSqlQuery query = prepare(
-            marks.isEmpty() ? QStringLiteral("DELETE FROM MyRecent")
-                            : QStringLiteral("DELETE FROM MyRecent WHERE id_film NOT IN (%1)")
-                                  .arg(marks.join(QLatin1String(", "))));
+        QString sql = QStringLiteral("DELETE FROM MyRecent WHERE unsent = 0");
+        if (!marks.isEmpty())
+            sql += QStringLiteral(" AND id_film NOT IN (%1)").arg(marks.join(QLatin1String(", ")));
+        if (!wholeList)
+            sql += QStringLiteral(" AND CAST(timeSave AS INTEGER) >= ?");
+        QSqlQuery query = prepare(sql);
         for (const RecentRow &recent : recents)
             query.addBindValue(value(recent.id_film));
+        if (!wholeList)
+            query.addBindValue(*oldest);
         if (!exec(query))
             return false;
     }
-    for (const RecentRow &recent : recents)
-        if (!JXDatabaseHelper::addOneMyRecent(recent))
-            return false;
     return transaction.commit();
 }
 

@@ -9,9 +9,12 @@
 // transaction: on any failure nothing changes.
 namespace LibraryStore {
 
-// Writes the rows (addOneMyRecent each: a stored row saved later stays); replaceAll
-// first deletes every stored recent of a film not among them.
-bool saveMyRecents(const QList<RecentRow> &recents, bool replaceAll);
+// Merges a page of the service's recents (addOneMyRecent each: a stored row saved
+// later stays). The first page also deletes the rows the service has dropped: stored
+// rows it had taken, of films not on the page, saved no earlier than the page's
+// oldest item (any row when the page is the whole list). A row saved here that the
+// service has not taken yet always stays.
+bool saveMyRecents(const QList<RecentRow> &recents, bool firstPage, bool wholeList);
 // Writes the favourites; replaceAll first deletes every stored favourite.
 bool saveMyFavorites(const QList<JXMyFavoriteObject> &favorites, bool replaceAll);
 

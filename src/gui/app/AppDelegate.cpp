@@ -266,7 +266,7 @@ void AppDelegate::applicationWillTerminate()
             wait.exec(QEventLoop::ExcludeUserInputEvents);
         }
     }
-    m_layers->deleteAllMyRecent();
+    m_layers->deleteSentMyRecents();
     if (!DeviceHelper::isDeviceIPad() && m_tabbar)
         m_tabbar->setHiddenTabbar(false);
     m_layers->cleanUpObjectStore();

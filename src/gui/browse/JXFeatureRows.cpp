@@ -14,9 +14,12 @@
 #include "core/base/Navigator.h"
 #include "core/base/NotificationManager.h"
 #include "core/device/DeviceProfile.h"
+#include "core/library/RecentPlayback.h"
+#include "core/model/DetailFilmObject.h"
 #include "core/push/OpenURLHelper.h"
 #include "core/store/JXUserVideoManager.h"
 #include "gui/ui/BaseCollectionView.h"
+#include "gui/ui/CellMarks.h"
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
@@ -29,8 +32,10 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyleOptionViewItem>
 #include <QTimer>
@@ -130,7 +135,7 @@ QString JXMyRecentCollectionViewCell::titleOf(const JXMyRecentObject &recent)
 
 QString JXMyRecentCollectionViewCell::thumbAddress(const JXMyRecentObject &recent)
 {
-    const QString thumb = text(recent.thumb());
+    QString thumb = text(recent.thumb());
     if (thumb.startsWith(QLatin1String("http://")) || thumb.startsWith(QLatin1String("https://")))
         return thumb;
     // Only the app's own screenshot of the film is read from disk.
@@ -157,23 +162,103 @@ void JXMyRecentCollectionViewCell::paint(QPainter *painter,
                       QColor(255, 255, 255, 50));
     painter->fillRect(QRectF(picture.left(), picture.bottom() - 3, picture.width() * fraction, 3),
                       JXColor::orangeColor());
-    // A play mark: the row resumes the film.
     painter->setRenderHint(QPainter::Antialiasing);
-    const QPointF c = picture.center();
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(0, 0, 0, 120));
-    painter->drawEllipse(c, 16, 16);
+    // The play button: resumes the film.
+    const QRectF playButton = playButtonRect(option.rect);
+    const bool playDown = m_pressed == Part::Play;
+    painter->setPen(QPen(QColor(255, 255, 255, 230), 1.5));
+    painter->setBrush(playDown ? JXColor::orangeColor() : QColor(0, 0, 0, 120));
+    painter->drawEllipse(playButton);
+    const QPointF c = playButton.center();
+    const double r = playButton.width() / 2;
     QPainterPath play;
-    play.moveTo(c + QPointF(-5, -8));
-    play.lineTo(c + QPointF(9, 0));
-    play.lineTo(c + QPointF(-5, 8));
+    play.moveTo(c + QPointF(-r * 0.3, -r * 0.45));
+    play.lineTo(c + QPointF(r * 0.5, 0));
+    play.lineTo(c + QPointF(-r * 0.3, r * 0.45));
     play.closeSubpath();
     painter->fillPath(play, Qt::white);
+    // The info button: the film's page.
+    const QRectF info = infoButtonRect(option.rect).adjusted(4, 4, -4, -4);
+    painter->setPen(QPen(Qt::white, 1.3));
+    painter->setBrush(m_pressed == Part::Info ? JXColor::orangeColor() : QColor(0, 0, 0, 120));
+    painter->drawEllipse(info);
+    const QPointF dot(info.center().x(), info.top() + info.height() * 0.3);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(Qt::white);
+    painter->drawEllipse(dot, info.width() * 0.07, info.width() * 0.07);
+    painter->drawRoundedRect(QRectF(info.center().x() - info.width() * 0.06,
+                                    info.top() + info.height() * 0.43, info.width() * 0.12,
+                                    info.height() * 0.35),
+                             1, 1);
+    if (isDownloaded(*m_recent))
+        CellMarks::drawDownloadedBadge(painter, downloadedBadgeRect(option.rect));
     painter->setPen(QColor(222, 224, 228));
     painter->setFont(JXFontFormat::normalFontWithSize(DeviceProfile::isPad() ? 12 : 11));
     const QRectF line(cell.left(), picture.bottom() + 4, cell.width(), 18);
     painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
                       CellText::elided(titleOf(*m_recent), painter->font(), line.width()));
+}
+
+namespace {
+
+QRectF recentPicture(const QRectF &cell)
+{
+    const QRectF inner = cell.adjusted(2, 2, -2, -2);
+    return { inner.left(), inner.top(), inner.width(), inner.height() - 26 };
+}
+
+} // namespace
+
+QRectF JXMyRecentCollectionViewCell::playButtonRect(const QRectF &cell)
+{
+    const QRectF picture = recentPicture(cell);
+    const double side = DeviceProfile::isPad() ? 50 : 40;
+    return { picture.center().x() - side / 2, picture.center().y() - side / 2, side, side };
+}
+
+QRectF JXMyRecentCollectionViewCell::infoButtonRect(const QRectF &cell)
+{
+    // A 30-point target in the picture's top right corner; the drawn button is smaller.
+    const QRectF picture = recentPicture(cell);
+    return { picture.right() - 32, picture.top() + 2, 30, 30 };
+}
+
+QRectF JXMyRecentCollectionViewCell::downloadedBadgeRect(const QRectF &cell)
+{
+    const QRectF picture = recentPicture(cell);
+    const double side = DeviceProfile::isPad() ? 20 : 16;
+    return { picture.right() - side - 6, picture.bottom() - side - 8, side, side };
+}
+
+bool JXMyRecentCollectionViewCell::isDownloaded(const JXMyRecentObject &recent) const
+{
+    const QString episodeId = text(recent.id_episode());
+    return !episodeId.isEmpty() && m_downloaded.contains(episodeId);
+}
+
+bool JXMyRecentCollectionViewCell::mouseEvent(QMouseEvent *event,
+                                              const QStyleOptionViewItem &option)
+{
+    if (!m_recent || event->button() != Qt::LeftButton)
+        return false;
+    const QPointF at = event->position();
+    const Part part = playButtonRect(option.rect).contains(at) ? Part::Play
+        : infoButtonRect(option.rect).contains(at)             ? Part::Info
+                                                               : Part::None;
+    if (event->type() == QEvent::MouseButtonPress) {
+        m_pressed = part;
+        return part != Part::None;
+    }
+    if (event->type() != QEvent::MouseButtonRelease || m_pressed == Part::None)
+        return false;
+    const Part pressed = std::exchange(m_pressed, Part::None);
+    if (part == pressed) {
+        const RecentPtr recent = m_recent;
+        const Action &action = part == Part::Play ? m_onPlay : m_onInfo;
+        if (action)
+            action(recent);
+    }
+    return true;
 }
 
 // ---- category banner cell ----
@@ -248,12 +333,10 @@ void JXFeatureStripController::didSelectItemAtIndexPath(const JXIndexPath &index
 {
     const QVariant item = itemAtIndexPath(indexPath);
     const Kind kind = m_kind;
+    // A recent acts through its own play and info buttons; a tap elsewhere does nothing.
+    if (kind == Kind::Recents)
+        return;
     QTimer::singleShot(0, this, [item, kind] {
-        if (kind == Kind::Recents) {
-            if (const RecentPtr recent = item.value<RecentPtr>())
-                BrowseHelper::openFilm(text(recent->id_film()));
-            return;
-        }
         const FilmPtr film = item.value<FilmPtr>();
         if (!film)
             return;
@@ -335,6 +418,20 @@ JXMyRecentTableViewCell::JXMyRecentTableViewCell(QWidget *parent)
     : JXFeatureTopFilmTableViewCell(JXFeatureStripController::Kind::Recents, parent)
 {
     m_labelTitle->setText(JXLocalizedString(QStringLiteral("My Recent")));
+    if (JXMyRecentCollectionViewCell *cell = recentCell()) {
+        QPointer<JXMyRecentTableViewCell> self(this);
+        cell->setOnPlay([self](const RecentPtr &recent) {
+            if (!self || !recent)
+                return;
+            RecentPlayback::play(*recent, [self](const std::shared_ptr<DetailFilmObject> &film) {
+                Navigator::current().openEpisode(film, self);
+            });
+        });
+        cell->setOnInfo([](const RecentPtr &recent) {
+            if (recent)
+                BrowseHelper::openFilm(text(recent->id_film()));
+        });
+    }
     NotificationManager::registerWhenDidChangeLanguageOnServer(this, [this](const QVariant &) {
         m_labelTitle->setText(JXLocalizedString(QStringLiteral("My Recent")));
     });
@@ -347,12 +444,22 @@ void JXMyRecentTableViewCell::dataForCell()
     const RecordList<JXMyRecentObject> recents
         = JXUserVideoManager::sharedInstance().getAllMyRecent();
     QList<QVariant> items;
+    QStringList episodes;
     for (const RecentPtr &recent : recents) {
         if (items.size() >= kMaxRecents)
             break;
         items.append(QVariant::fromValue(recent));
+        episodes << text(recent->id_episode());
     }
+    if (JXMyRecentCollectionViewCell *cell = recentCell())
+        cell->setDownloadedEpisodes(RecentPlayback::downloadedEpisodeIds(episodes));
     m_controller->updateCollectionViewWithListItem({ items });
+}
+
+JXMyRecentCollectionViewCell *JXMyRecentTableViewCell::recentCell() const
+{
+    return qobject_cast<JXMyRecentCollectionViewCell *>(
+        m_controller->cellWithIdentifier(QStringLiteral("JXMyRecentCollectionViewCell")));
 }
 
 void JXMyRecentTableViewCell::pressSeeAll()

@@ -5,7 +5,10 @@
 #include "core/model/JXMyRecentObject.h"
 #include "gui/ui/BaseCollectionController.h"
 
+#include <QSet>
 #include <QWidget>
+
+#include <functional>
 
 class BaseCollectionView;
 class JXICarouseView;
@@ -15,15 +18,30 @@ class QPushButton;
 using RecentPtr = std::shared_ptr<JXMyRecentObject>;
 Q_DECLARE_METATYPE(RecentPtr)
 
-// A recently watched film: its picture, the watched part and its title.
+// A recently watched film: its picture, the watched part and its title, a play button
+// that resumes it, an info button to its page and, for a downloaded episode, a badge.
 class JXMyRecentCollectionViewCell : public BaseCollectionViewCell
 {
     Q_OBJECT
 public:
+    using Action = std::function<void(const RecentPtr &recent)>;
+
     using BaseCollectionViewCell::BaseCollectionViewCell;
     QSizeF getSize() const override;
     void configCell(const QVariant &item) override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option) const override;
+    bool mouseEvent(QMouseEvent *event, const QStyleOptionViewItem &option) override;
+
+    // Where the parts lie in a cell of that rectangle.
+    static QRectF playButtonRect(const QRectF &cell);
+    static QRectF infoButtonRect(const QRectF &cell);
+    static QRectF downloadedBadgeRect(const QRectF &cell);
+
+    // The episodes among the row's recents that are finished downloads.
+    void setDownloadedEpisodes(const QSet<QString> &episodeIds) { m_downloaded = episodeIds; }
+    bool isDownloaded(const JXMyRecentObject &recent) const;
+    void setOnPlay(Action onPlay) { m_onPlay = std::move(onPlay); }
+    void setOnInfo(Action onInfo) { m_onInfo = std::move(onInfo); }
 
     // Watched fraction, clamped to 0..1; a zero duration counts as one second.
     static double watchedFraction(const JXMyRecentObject &recent);
@@ -33,7 +51,13 @@ public:
     static QString thumbAddress(const JXMyRecentObject &recent);
 
 private:
+    enum class Part { None, Play, Info };
+
     RecentPtr m_recent;
+    QSet<QString> m_downloaded;
+    Action m_onPlay;
+    Action m_onInfo;
+    Part m_pressed = Part::None;
 };
 
 // A category banner of a style-2 collection (its "cover").
@@ -104,6 +128,7 @@ public:
     explicit JXMyRecentTableViewCell(QWidget *parent = nullptr);
     // Reads the stored recents again.
     void dataForCell();
+    JXMyRecentCollectionViewCell *recentCell() const;
 
 protected:
     void pressSeeAll() override;

@@ -5,17 +5,20 @@
 
 #include "core/account/JXUserObject.h"
 #include "core/base/AlertPresenter.h"
+#include "core/base/Clock.h"
 #include "core/base/DownloadPath.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/Navigator.h"
 #include "core/device/DeviceHelper.h"
 #include "core/downloads/DLManager.h"
+#include "core/model/DetailFilmObject.h"
 #include "core/model/LinkDownloadObject.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "gui/ui/BaseCollectionView.h"
 #include "gui/ui/JXColor.h"
 
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QPointer>
 
 namespace {
@@ -68,6 +71,8 @@ void DownloadListController::loadRows(const std::function<void(JXEpisodeObject &
     m_rowOf.clear();
     m_films.clear();
     m_titles.clear();
+    m_configuredAt.clear();
+    const qint64 now = Clock::shared().nowMs();
     Section section;
     section.reserve(rows.size());
     for (const std::shared_ptr<JXEpisodeObject> &row : rows) {
@@ -79,6 +84,7 @@ void DownloadListController::loadRows(const std::function<void(JXEpisodeObject &
             m_meters.remove(id);
         if (prepare)
             prepare(*row);
+        m_configuredAt.insert(id, now);
         m_rowOf.insert(id, int(m_listItem.size()));
         m_listItem.append(row);
         section.append(QVariant::fromValue(EpisodePtr(row)));
@@ -164,9 +170,21 @@ QString DownloadListController::speedTextOf(const JXEpisodeObject &episode) cons
     return m_meters.value(episode.getID()).text();
 }
 
+bool DownloadListController::isButtonGuarded(const QString &episodeId) const
+{
+    const auto configured = m_configuredAt.constFind(episodeId);
+    return configured != m_configuredAt.cend()
+        && Clock::shared().nowMs() - *configured < kButtonGuardMs;
+}
+
 void DownloadListController::clickDownloadOrPause(const EpisodePtr &episode)
 {
     const QString id = episode->getID();
+    if (isButtonGuarded(id))
+        return;
+    // The press sets the row's state: the row counts as configured again.
+    if (rowOf(id) >= 0)
+        m_configuredAt.insert(id, Clock::shared().nowMs());
     if (!DeviceHelper::detectInternet()) {
         AlertPresenter::show(JXLocalizedString(QStringLiteral("Network error")),
                              JXLocalizedString(QStringLiteral(
@@ -236,6 +254,39 @@ void DownloadListController::play(const EpisodePtr &episode)
         = EpisodeLinkResolver::localLink(fresh->getID())) {
         link->setLinkSource(file);
         link->setFilmName(title);
-        PlayerOpener::openLink(link, nullptr, nullptr);
+        PlayerOpener::openLink(link, offlineFilmOf(fresh), nullptr);
     }
+}
+
+std::shared_ptr<DetailFilmObject>
+DownloadListController::offlineFilmOf(const std::shared_ptr<JXEpisodeObject> &episode)
+{
+    if (!episode)
+        return nullptr;
+    const QString filmId = episode->filmId().value_or(QString());
+    const JXFilmObject stored
+        = JXDatabaseHelper::getFilmFromFilmID(filmId).value_or(JXFilmObject {});
+    // The detail answer's shape, so the player and a save read it as the film's own.
+    QJsonObject data { { QStringLiteral("id"), stored.id_film.value_or(filmId) } };
+    const auto put = [&data](const char *key, const StoreText &value) {
+        if (value && !value->isEmpty())
+            data.insert(QLatin1String(key), *value);
+    };
+    put("name", stored.name_en);
+    put("name_vi", stored.name_vi);
+    put("year", stored.year);
+    const std::optional<QList<DetailFilmObject::Season>> seasons
+        = JXDatabaseHelper::createListFilmDownloadedWithFilmID(filmId);
+    if (seasons && !seasons->isEmpty())
+        data.insert(QStringLiteral("type"), QStringLiteral("series"));
+    auto film
+        = std::make_shared<DetailFilmObject>(QJsonObject { { QStringLiteral("data"), data } });
+    film->setListFilm(seasons.value_or(QList<DetailFilmObject::Season>()));
+    film->setCurrentEpisoderObject(episode);
+    film->setCurrentSeason(episode->id_season().value_or(QStringLiteral("0")));
+    film->setCurrentEpisodeName(episode->name_vi());
+    film->setIsRecent(true);
+    film->setLastDuration(episode->lastDuration());
+    film->setDuration(episode->duration());
+    return film;
 }

@@ -9,6 +9,9 @@
 #include <QHash>
 
 #include <functional>
+#include <memory>
+
+class DetailFilmObject;
 
 // A list of download rows: every stored episode with download progress, one row
 // each, read from the store, following the download engine. A running episode's
@@ -32,13 +35,22 @@ public:
     QString titleOf(const JXEpisodeObject &episode) const;
     QString thumbOf(const JXEpisodeObject &episode) const;
     QString speedTextOf(const JXEpisodeObject &episode) const;
-    // The row's buttons.
+    // The row's buttons. The download button takes no press for kButtonGuardMs after
+    // its row was configured (the list re-read, or the row's own state set by a press),
+    // so a double press does not undo itself.
+    static constexpr int kButtonGuardMs = 2000;
+    bool isButtonGuarded(const QString &episodeId) const;
     void clickDownloadOrPause(const EpisodePtr &episode);
     void clickInfo(const EpisodePtr &episode);
     void play(const EpisodePtr &episode);
 
     // A progress report of the engine's listener.
     void updateCellWithProgress(const QString &episodeId, float fraction);
+
+    // The film the player is given for a downloaded episode, built from the stored
+    // film and episode rows: names, year, kind, the downloaded seasons, the episode.
+    static std::shared_ptr<DetailFilmObject>
+    offlineFilmOf(const std::shared_ptr<JXEpisodeObject> &episode);
 
     // The file of a finished episode inside Documents, or an empty text.
     static QString fileOf(const JXEpisodeObject &episode);
@@ -67,6 +79,7 @@ private:
     mutable QHash<QString, JXFilmObject> m_films;
     mutable QHash<QString, QString> m_titles;
     QHash<QString, DownloadSpeedMeter> m_meters;
+    QHash<QString, qint64> m_configuredAt; // the shared clock's time, by episode id
     QElapsedTimer m_clock;
     int m_reloads = 0;
     int m_progressUpdates = 0;

@@ -13,10 +13,10 @@
 #include "core/base/Navigator.h"
 #include "core/base/NotificationCenter.h"
 #include "core/base/NotificationManager.h"
-#include "core/base/UserDefaults.h"
 #include "core/device/DeviceProfile.h"
 #include "core/device/Reachability.h"
 #include "core/library/LibraryDeletes.h"
+#include "core/library/RecentPlayback.h"
 #include "core/model/DetailFilmObject.h"
 #include "core/model/JXEpisodeObject.h"
 #include "core/model/JXMyRecentObject.h"
@@ -26,6 +26,7 @@
 #include "gui/browse/BrowseHelper.h"
 #include "gui/detail/PlayerOpener.h"
 #include "gui/ui/BaseCollectionView.h"
+#include "gui/ui/CellMarks.h"
 #include "gui/ui/CellText.h"
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
@@ -131,6 +132,8 @@ void LibraryFilmCell::paint(QPainter *painter, const QStyleOptionViewItem &optio
         painter->setBrush(Qt::white);
         painter->drawPolygon(triangle, 3);
     }
+    if (m_item->downloaded && !m_item->editing)
+        CellMarks::drawDownloadedBadge(painter, downloadedBadgeRect(option.rect));
     painter->setPen(Qt::white);
     painter->setFont(JXFontFormat::normalFontWithSize(DeviceProfile::isPad() ? 13 : 11));
     const QRectF nameBox(cell.left(), poster.bottom() + 3, cell.width(), 30);
@@ -145,6 +148,14 @@ QRectF LibraryFilmCell::playButtonRect(const QRectF &cell)
     const QRectF poster(inner.left(), inner.top(), inner.width(), inner.height() - 34);
     const double side = DeviceProfile::isPad() ? 50 : 40;
     return { poster.center().x() - side / 2, poster.center().y() - side / 2, side, side };
+}
+
+QRectF LibraryFilmCell::downloadedBadgeRect(const QRectF &cell)
+{
+    // The poster's bottom right corner, above the watched bar.
+    const QRectF inner = cell.adjusted(4, 4, -4, -4);
+    const double side = DeviceProfile::isPad() ? 20 : 16;
+    return { inner.right() - side - 5, inner.bottom() - 34 - side - 8, side, side };
 }
 
 bool LibraryFilmCell::mouseEvent(QMouseEvent *event, const QStyleOptionViewItem &option)
@@ -414,6 +425,9 @@ JXLibRecentView::JXLibRecentView(QWidget *parent)
 {
     NotificationCenter::defaultCenter().addObserver(this, JXNotification::FinishFilm,
                                                     [this](const QVariant &) { reloadList(); });
+    // A finished download shows its badge.
+    NotificationManager::registerNotificationWhenDownloadedFilmWithObserver(
+        this, [this](const QVariant &) { reloadList(); });
 }
 
 void JXLibRecentView::GAITracker()
@@ -447,68 +461,26 @@ double JXLibRecentView::watchedOf(const JXMyRecentObject &recent)
     return std::clamp(recent.lastDuration().value_or(QString()).toDouble() / duration, 0.0, 1.0);
 }
 
-JXLibRecentView::PlayDecision JXLibRecentView::decidePlay(bool online, bool downloaded, bool onWifi,
-                                                          bool wifiOnly)
-{
-    if (!online || downloaded || onWifi || !wifiOnly)
-        return PlayDecision::Play;
-    return PlayDecision::WifiOnly;
-}
-
-std::shared_ptr<DetailFilmObject> JXLibRecentView::filmForRecent(const JXMyRecentObject &recent)
-{
-    QJsonObject dict;
-    for (const QString &key : JXMyRecentObject::recentKeys())
-        if (const auto value = recent.field(key))
-            dict.insert(key, *value);
-    auto film = std::make_shared<DetailFilmObject>(dict);
-    film->setCurrentSeason(recent.id_season());
-    film->setLastDuration(recent.lastDuration());
-    film->setDuration(recent.duration());
-    film->setIsRecent(true);
-    const QString filmId = recent.id_film().value_or(QString());
-    film->setListFilm(JXDatabaseHelper::createListFilmDownloadedWithFilmID(filmId).value_or(
-        QList<DetailFilmObject::Season>()));
-    const QString episodeId = recent.id_episode().value_or(QString());
-    std::shared_ptr<JXEpisodeObject> episode = JXDatabaseHelper::getOneEpisodeFromEpID(episodeId);
-    if (!episode)
-        episode = std::make_shared<JXEpisodeObject>(
-            QJsonObject { { QStringLiteral("name"), recent.name_episode().value_or(QString()) },
-                          { QStringLiteral("id"), episodeId } });
-    film->setCurrentEpisoderObject(episode);
-    film->setCurrentEpisodeName(recent.name_en());
-    return film;
-}
-
 void JXLibRecentView::playFilm(const LibraryFilmPtr &item)
 {
     if (!item || !item->recent)
         return;
-    const JXMyRecentObject &recent = *item->recent;
-    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("My Recent Cell"),
-                                                        QStringLiteral("Play"),
-                                                        recent.name_en().value_or(QString()));
-    JXFacebookHelper::sharedInstance().trackEventPlayWithFilm(QStringLiteral("My Recent-Play"), 1);
-    const auto stored
-        = JXDatabaseHelper::getOneEpisodeRowFromEpID(recent.id_episode().value_or(QString()));
-    const bool downloaded
-        = stored && stored->isDownloaded.value_or(QString()) == QLatin1String("1");
-    if (decidePlay(JXNetworkHelper::detectInternet(), downloaded, JXNetworkHelper::conectingWifi(),
-                   UserDefaults::boolValue(QStringLiteral("is_play_with_wifi_new")))
-        == PlayDecision::WifiOnly) {
-        AlertPresenter::show(
-            JXLocalizedString(QStringLiteral("You are not using wifi")),
-            JXLocalizedString(QStringLiteral("Go to 'More->Setting' to config your setting")),
-            { JXLocalizedString(QStringLiteral("Dismiss")) }, {});
-        return;
-    }
-    PlayerOpener::openEpisode(filmForRecent(recent), this);
+    QPointer<JXLibRecentView> self(this);
+    RecentPlayback::play(*item->recent, [self](const std::shared_ptr<DetailFilmObject> &film) {
+        PlayerOpener::openEpisode(film, self);
+    });
 }
 
 QList<LibraryFilmPtr> JXLibRecentView::readStore() const
 {
+    const RecordList<JXMyRecentObject> recents
+        = JXUserVideoManager::sharedInstance().getAllMyRecent();
+    QStringList episodes;
+    for (const auto &recent : recents)
+        episodes << recent->id_episode().value_or(QString());
+    const QSet<QString> downloaded = RecentPlayback::downloadedEpisodeIds(episodes);
     QList<LibraryFilmPtr> films;
-    for (const auto &recent : JXUserVideoManager::sharedInstance().getAllMyRecent()) {
+    for (const auto &recent : recents) {
         auto film = std::make_shared<LibraryFilm>();
         film->filmId = recent->id_film().value_or(QString());
         film->name = titleOf(*recent);
@@ -518,6 +490,7 @@ QList<LibraryFilmPtr> JXLibRecentView::readStore() const
         else
             film->localThumb = ownScreenshot(thumb, film->filmId);
         film->watched = watchedOf(*recent);
+        film->downloaded = downloaded.contains(recent->id_episode().value_or(QString()));
         film->recent = recent;
         films.append(film);
     }

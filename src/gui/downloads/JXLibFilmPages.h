@@ -24,6 +24,7 @@ struct LibraryFilm
     QString thumb; // a service address, or empty
     QImage localThumb; // the app's own screenshot of the film
     double watched = -1; // 0..1, or -1 when the duration is unknown
+    bool downloaded = false; // a recent whose episode is a finished download
     bool editing = false;
     bool selected = false;
     std::shared_ptr<JXMyRecentObject> recent; // a Recent page film: what its play button plays
@@ -45,6 +46,8 @@ public:
     bool mouseEvent(QMouseEvent *event, const QStyleOptionViewItem &option) override;
     // Where the play button of a recent film lies in a cell of that rectangle.
     static QRectF playButtonRect(const QRectF &cell);
+    // Where a recent film's downloaded badge lies.
+    static QRectF downloadedBadgeRect(const QRectF &cell);
     void setOnPlay(std::function<void(const LibraryFilmPtr &film)> onPlay)
     {
         m_onPlay = std::move(onPlay);
@@ -141,18 +144,11 @@ class JXLibRecentView : public JXLibFilmPage
 {
     Q_OBJECT
 public:
-    enum class PlayDecision { Play, WifiOnly };
-
     explicit JXLibRecentView(QWidget *parent = nullptr);
     // The recent's title: names, year, season and episode.
     static QString titleOf(const JXMyRecentObject &recent);
     // Watched share 0..1, or -1 when the duration is unknown.
     static double watchedOf(const JXMyRecentObject &recent);
-    // The play button's rule: a downloaded copy and an offline device always play
-    // (the player picks the copy); otherwise the Wi-Fi-only setting needs Wi-Fi.
-    static PlayDecision decidePlay(bool online, bool downloaded, bool onWifi, bool wifiOnly);
-    // The film the player is given for a recent: its episode, season and resume point.
-    static std::shared_ptr<DetailFilmObject> filmForRecent(const JXMyRecentObject &recent);
 
     void GAITracker() override;
     void playFilm(const LibraryFilmPtr &item) override;

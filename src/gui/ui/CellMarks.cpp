@@ -1,0 +1,26 @@
+#include "gui/ui/CellMarks.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace CellMarks {
+
+void drawDownloadedBadge(QPainter *painter, const QRectF &badge)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(QColor(255, 255, 255, 220), 1));
+    painter->setBrush(QColor(76, 175, 80));
+    painter->drawEllipse(badge);
+    const double w = badge.width();
+    QPainterPath tick;
+    tick.moveTo(badge.left() + w * 0.27, badge.center().y());
+    tick.lineTo(badge.left() + w * 0.44, badge.top() + w * 0.68);
+    tick.lineTo(badge.left() + w * 0.74, badge.top() + w * 0.32);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(Qt::white, w / 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->drawPath(tick);
+    painter->restore();
+}
+
+} // namespace CellMarks

@@ -1,0 +1,154 @@
+// Journeys through the Library's recents in the whole program, checked on the store:
+// a film watched while the service would not take it outlives a restart and the
+// Library's refresh; an episode played from the Offline page with the service gone
+// keeps its recent's names and ids, and the Recent page lists the stored recents
+// when the service is down from launch.
+#include "core/player/PlayerSession.h"
+#include "gui/downloads/JXLibDownloadedView.h"
+#include "gui/player/JXPlayerViewController.h"
+#include "journeys/JourneySteps.h"
+#include "support/widgets/JourneyDriver.h"
+
+#include <QTest>
+
+using namespace JourneySteps;
+
+namespace {
+
+// The store's recent row of the film, or an empty map.
+QVariantMap recentRow(const JourneyDriver &app, const QString &filmId)
+{
+    for (const QVariantMap &row : app.storeRows(QStringLiteral("MyRecent"))) {
+        if (row.value(QStringLiteral("id_film")).toString() == filmId)
+            return row;
+    }
+    return {};
+}
+
+// Waits until the player's clock has passed two seconds, so leaving it saves a position.
+bool watchTwoSeconds(JourneyDriver &app)
+{
+    auto *player
+        = qobject_cast<JXPlayerViewController *>(app.waitForScreen("JXPlayerViewController"));
+    if (!player || !app.waitForVideoPicture())
+        return false;
+    return QTest::qWaitFor(
+        [player] {
+            const PlayerSession *session = player->session();
+            return session && session->currentTime() >= QStringLiteral("0:00:02")
+                && session->currentTime().size() == 7;
+        },
+        JourneyDriver::kCeilingMs);
+}
+
+// Leaves the player with Escape, back on the screen it covered.
+bool leavePlayer(JourneyDriver &app)
+{
+    app.press(Qt::Key_Escape);
+    return QTest::qWaitFor(
+        [&app] {
+            QWidget *screen = app.currentScreen();
+            return screen && !screen->inherits("JXPlayerViewController");
+        },
+        JourneyDriver::kCeilingMs);
+}
+
+} // namespace
+
+class TestJourneyLibrary : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Watched while the service fails every recent it is sent: the row stays in the
+    // store through a restart and the Library's first load, which merges the
+    // service's list around it.
+    void unsentRecentOutlivesRestartAndRefresh()
+    {
+        JourneyDriver app;
+        QVERIFY(app.launch());
+        QVERIFY(signIn(app));
+        QVERIFY(app.demo().setFault(QStringLiteral("/content/user_setting"),
+                                    QStringLiteral("http500")));
+        QWidget *detail = openFilmFromHome(app, QStringLiteral("The Burning City"));
+        QVERIFY(detail);
+        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), detail));
+        QVERIFY(watchTwoSeconds(app));
+        QVERIFY(leavePlayer(app));
+        QVERIFY(QTest::qWaitFor([&] { return !recentRow(app, "1022").isEmpty(); }, 10000));
+        const QVariantMap saved = recentRow(app, "1022");
+        QCOMPARE(saved.value(QStringLiteral("name_en")).toString(),
+                 QStringLiteral("The Burning City"));
+        QVERIFY(saved.value(QStringLiteral("lastDuration")).toDouble() >= 2);
+
+        QVERIFY(app.relaunch());
+        QVERIFY(openTab(app, QStringLiteral("Thư viện"), "JXLibraryViewController"));
+        QVERIFY(app.waitFor(Target::textContaining(QStringLiteral("The Burning City"))));
+        // The service's own recents joined it: the first load was merged.
+        QVERIFY(QTest::qWaitFor([&] { return !recentRow(app, "1001").isEmpty(); }, 30000));
+        QCOMPARE(recentRow(app, "1022"), saved);
+        QVERIFY(app.find(Target::textContaining(QStringLiteral("The Burning City"))));
+        app.saveScreenshot(QStringLiteral("recent-kept"));
+    }
+
+    // Downloaded, then played from the Offline page with the service stopped: the
+    // recent row keeps the film's names, year and episode, Home titles it whole, and
+    // after a restart with the service still stopped the Recent page lists it.
+    void offlinePlayKeepsRecentWhole()
+    {
+        JourneyDriver app;
+        QVERIFY(app.launch());
+        QVERIFY(signIn(app));
+        QWidget *detail = openFilmFromHome(app, QStringLiteral("The Hidden Garden"));
+        QVERIFY(detail);
+        QWidget *episode = firstEpisodeRow(app, detail);
+        QVERIFY(episode);
+        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Download")), episode));
+        QVERIFY(app.waitFor(Target::text(QStringLiteral("Đã tải")), detail));
+
+        app.demo().stop();
+        QVERIFY(openTab(app, QStringLiteral("Thư viện"), "JXLibraryViewController"));
+        QVERIFY(app.click(Target::text(QStringLiteral("Ngoại tuyến"))));
+        const Sighting size = app.waitFor(Target::text(QStringLiteral("0.5MB")));
+        QVERIFY(size);
+        // The finished row's play: its painted button has no name to find it by, so it
+        // is pressed through the row's list.
+        auto *offline = app.window()->findChild<JXLibDownloadedView *>();
+        QVERIFY(offline && offline->controller()->listItem().size() == 1);
+        offline->controller()->play(offline->controller()->listItem().first());
+        QVERIFY(watchTwoSeconds(app));
+        QVERIFY(leavePlayer(app));
+
+        QVERIFY(QTest::qWaitFor([&] { return !recentRow(app, "1007").isEmpty(); }, 10000));
+        const QVariantMap row = recentRow(app, "1007");
+        QCOMPARE(row.value(QStringLiteral("name_en")).toString(),
+                 QStringLiteral("The Hidden Garden"));
+        QCOMPARE(row.value(QStringLiteral("name_vi")).toString(), QStringLiteral("Khu vườn bí ẩn"));
+        QVERIFY(!row.value(QStringLiteral("year")).toString().isEmpty());
+        QCOMPARE(row.value(QStringLiteral("id_episode")).toString(), QStringLiteral("10070201"));
+        QCOMPARE(row.value(QStringLiteral("name_episode")).toString(), QStringLiteral("Tập 1"));
+        QVERIFY(row.value(QStringLiteral("lastDuration")).toDouble() >= 2);
+        // Titled by its names (the cards elide the year).
+        const QString title = QStringLiteral("The Hidden Garden - Khu vườn b");
+
+        // Home's recent row titles it by its names (back from the film's page there).
+        QVERIFY(app.click(Target::text(QStringLiteral("Nổi bật"))));
+        QVERIFY(app.waitForScreen("JXFilmDetailViewController"));
+        app.press(Qt::Key_Escape);
+        QVERIFY(app.waitForScreen("JXFeatureViewController"));
+        QVERIFY(app.waitFor(Target::textContaining(title)));
+        QVERIFY(seesNone(app, { " - ()" }));
+
+        // Restarted with the service still stopped: the Recent page shows the stored
+        // recent, not the empty list, and the store keeps it.
+        QVERIFY(app.relaunch());
+        QVERIFY(openTab(app, QStringLiteral("Thư viện"), "JXLibraryViewController"));
+        QVERIFY(app.waitFor(Target::textContaining(title)));
+        QVERIFY(seesNone(app, { "Chưa có phim nào" }));
+        app.saveScreenshot(QStringLiteral("offline-recent"));
+        QCOMPARE(recentRow(app, "1007"), row);
+    }
+};
+
+QTEST_MAIN(TestJourneyLibrary)
+#include "tst_journey_library.moc"
