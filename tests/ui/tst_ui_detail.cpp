@@ -340,6 +340,24 @@ private Q_SLOTS:
         }
     }
 
+    void shareDescriptionIsPlainText_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("breaks and entities") << "Hai người bạn<br />đi &amp; về<br/>cùng nhau"
+                                             << "Hai người bạn\nđi & về\ncùng nhau";
+        QTest::newRow("markup") << "<p>Một <b>bộ phim</b></p>"
+                                << "Một bộ phim";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void shareDescriptionIsPlainText()
+    {
+        QFETCH(QString, description);
+        QFETCH(QString, plain);
+        QCOMPARE(JXFilmDetailViewController::shareDescription(description), plain);
+    }
+
     // The screen shows the service's film and shares it (kept from the first screen).
     void showsTheFilmAndSharesIt_data()
     {
@@ -379,6 +397,13 @@ private Q_SLOTS:
         QCOMPARE(
             m_shared.first().imageLink.toString(),
             film.value(QLatin1String("poster")).toObject().value(QLatin1String("320")).toString());
+        // The film's description goes with it, as plain text.
+        const QString description = film.value(QLatin1String("description")).toString();
+        QVERIFY(!description.isEmpty());
+        QCOMPARE(m_shared.first().description,
+                 JXFilmDetailViewController::shareDescription(description));
+        QVERIFY(!m_shared.first().description.isEmpty());
+        QVERIFY(!m_shared.first().description.contains(QLatin1Char('<')));
         // Scrolling fades the bar in over the cover.
         QCOMPARE(detail->barAlpha(), 0.0);
         detail->descriptionTableView()->verticalScrollBar()->setValue(40);

@@ -83,7 +83,8 @@ void JXFacebookHelper::setSharePresenter(SharePresenter share)
 }
 
 void JXFacebookHelper::shareFacebookWithURL(const QString &url, const QString &title,
-                                            const QString &imageLink, QObject *inViewController)
+                                            const QString &imageLink, QObject *inViewController,
+                                            const QString &description)
 {
     const QUrl link(url);
     if (!isWebAddress(link)) {
@@ -91,7 +92,7 @@ void JXFacebookHelper::shareFacebookWithURL(const QString &url, const QString &t
         return;
     }
     const QUrl image(imageLink);
-    ShareContent content { link, title, isWebAddress(image) ? image : QUrl() };
+    ShareContent content { link, title, isWebAddress(image) ? image : QUrl(), description };
     if (presenter())
         presenter()(content, inViewController);
 }

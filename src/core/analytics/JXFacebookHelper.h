@@ -17,6 +17,7 @@ public:
         QUrl url; // the film's public address
         QString title;
         QUrl imageLink; // may be empty
+        QString description = {}; // plain text, may be empty
     };
     // Shows the share offer; installed by the interface at launch.
     using SharePresenter
@@ -41,7 +42,8 @@ public:
     // Shares a film: hands the content to the presenter. Nothing happens for an
     // address that is not http or https.
     static void shareFacebookWithURL(const QString &url, const QString &title,
-                                     const QString &imageLink, QObject *inViewController);
+                                     const QString &imageLink, QObject *inViewController,
+                                     const QString &description = QString());
     static void setSharePresenter(SharePresenter presenter);
     // The network's web share page for the link ("social/share_page" of the
     // deployment settings, else the network's public sharer). Empty unless both

@@ -91,4 +91,13 @@ bool openWebPage(const QString &address);
 // Goes back from a screen that presentScreen opened.
 void dismissScreen(QWidget *screen);
 
+// A round avatar button of that diameter with the default picture.
+QPushButton *avatarButton(int side, QWidget *parent);
+// Shows the signed-in user's picture on the button once it loads, the default
+// picture otherwise. The button's "avatarAddress" property names the picture shown
+// (empty for the default).
+void showUserAvatar(QPushButton *button);
+// The header's avatar: signed in, the profile screen; signed out, the login overlay.
+void openProfileOrLogin(QWidget *from);
+
 } // namespace AccountRows

@@ -8,13 +8,9 @@
 #include "gui/account/AccountRows.h"
 #include "gui/account/JXAboutViewController.h"
 #include "gui/account/JXSettingViewController.h"
-#include "gui/account/UserInfoViewController.h"
 #include "gui/app/BaseNavigationController.h"
-#include "gui/app/JXShowLoginViewHelper.h"
 #include "gui/app/JXTabBarView.h"
-#include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
-#include "gui/ui/JXImage.h"
 #include "gui/ui/JXNavigationBar.h"
 
 #include <QHBoxLayout>
@@ -59,15 +55,7 @@ void JXMoreViewController::viewDidLoad()
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(14, 10, 14, 10);
     headerRow->setSpacing(12);
-    m_avatar = new QPushButton(header);
-    m_avatar->setFixedSize(64, 64);
-    m_avatar->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:1.5px solid white;"
-                                           "border-radius:32px;}")
-                                .arg(JXColor::orangeColor().name()));
-    m_avatar->setIcon(JXImage::named(QStringLiteral("ic_user_default.png"), QSize(32, 32),
-                                     QColor(255, 255, 255, 230)));
-    m_avatar->setIconSize(QSize(32, 32));
-    m_avatar->setCursor(Qt::PointingHandCursor);
+    m_avatar = AccountRows::avatarButton(64, header);
     connect(m_avatar, &QPushButton::clicked, this, &JXMoreViewController::pressLogin);
     headerRow->addWidget(m_avatar);
     auto *texts = new QVBoxLayout;
@@ -163,6 +151,7 @@ void JXMoreViewController::notificationChangeLanguage()
     m_labelDate->setVisible(signedIn);
     m_buttonLogin->setVisible(!signedIn);
     m_buttonLogin->setText(JXLocalizedString(QStringLiteral("Login")));
+    AccountRows::showUserAvatar(m_avatar);
 }
 
 void JXMoreViewController::callAPIGesUserInfo()
@@ -214,13 +203,12 @@ void JXMoreViewController::selectRowAtIndex(int row)
 void JXMoreViewController::pressLogin()
 {
     if (JXUserObject::sharedInstance().checkIsLogin()) {
-        if (profileOpener())
+        if (profileOpener()) {
             profileOpener()(this);
-        else
-            AccountRows::presentScreen(this, new UserInfoViewController, QSize(600, 600));
-        return;
+            return;
+        }
     }
-    JXShowLoginViewHelper::shareInstance().showLoginViewOnView(window());
+    AccountRows::openProfileOrLogin(this);
 }
 
 void JXMoreViewController::forgetPackage()

@@ -8,7 +8,6 @@
 #include "gui/account/UpdateUserInfoView.h"
 #include "gui/app/BaseNavigationController.h"
 #include "gui/ui/ImageLoader.h"
-#include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
 #include "gui/ui/JXFontFormat.h"
@@ -21,7 +20,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -138,17 +136,6 @@ void UserInfoViewController::updateCurrentUserInfo()
     }
 }
 
-QString UserInfoViewController::validationMessage(const QString &displayName, const QString &phone)
-{
-    const QString name = UpdateUserInfoView::checkString(displayName);
-    if (name.size() < 6)
-        return QStringLiteral("Tên hiện thị tối thiểu 6 kí tự");
-    static const QRegularExpression phonePattern(QStringLiteral("^\\+?[0-9]{8,15}$"));
-    if (!phone.isEmpty() && !phonePattern.match(phone).hasMatch())
-        return QStringLiteral("Số điện thoại không hợp lệ");
-    return {};
-}
-
 void UserInfoViewController::submit()
 {
     if (m_submitting)
@@ -159,12 +146,8 @@ void UserInfoViewController::submit()
     const QString phone = typed.isEmpty() ? QString() : typed;
     m_txtDisplayname->clearFocus();
     m_txtMobile->clearFocus();
-    const QString refusal = validationMessage(displayName, phone);
-    if (!refusal.isEmpty()) {
-        JXAlertView::showAlertViewWithTitle(QStringLiteral("Thông báo"), refusal, QString(),
-                                            { QStringLiteral("Đồng ý") }, {}, {});
-        return;
-    }
+    // Both values go as they are: the service judges them, and a short name from a
+    // social sign-in must not keep the user from changing the phone number.
     m_submitting = true;
     m_btnUpdate->setEnabled(false);
     QPointer<UserInfoViewController> self(this);
