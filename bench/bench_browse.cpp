@@ -1,5 +1,6 @@
 #include "support/DemoService.h"
 #include "support/TestUtil.h"
+#include "support/widgets/StubShell.h"
 
 #include "core/api/JXAPIEngineer.h"
 #include "core/device/DeviceProfile.h"
@@ -284,6 +285,7 @@ BENCHMARK(BM_Grid10kScrollFrameVersusListView)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    StubShell shell; // the screens ask it for the window and the tab bar
     if (argc == 2 && qstrcmp(argv[1], "--home") == 0)
         return homeChild();
     if (argc == 2 && qstrcmp(argv[1], "--bare-window") == 0)

@@ -8,6 +8,7 @@
 #include "gui/downloads/JXLibDownloadedView.h"
 #include "gui/ui/BaseCollectionView.h"
 #include "gui/ui/JXColor.h"
+#include "support/widgets/StubShell.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -92,6 +93,7 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     qputenv("VOD_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
+    StubShell shell; // the screens ask it for the window and the tab bar
     DataRoot::reload();
     UserDefaults::reload();
     JXColor::applyApplicationAppearance();

@@ -1,6 +1,7 @@
 #include "player/SpinLoop.h"
 #include "support/DemoService.h"
 #include "support/GlDrivers.h"
+#include "support/widgets/StubShell.h"
 
 #include "core/player/QtMoviePlayer.h"
 #include "gui/player/VideoSurface.h"
@@ -464,6 +465,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_LOGGING_RULES", "qt.multimedia.*=false;qt.rhi.*=false");
     QApplication app(argc, argv);
+    StubShell shell; // the screens ask it for the window and the tab bar
     if (argc == 3 && qstrcmp(argv[1], "--first-frame") == 0)
         return firstFrameChild(QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && qstrcmp(argv[1], "--play-rss") == 0)

@@ -4,9 +4,8 @@
 #include "player/PlayerTestUtil.h"
 #include "player/SpinLoop.h"
 #include "support/DemoService.h"
+#include "support/widgets/StubShell.h"
 
-#include "core/base/AlertPresenter.h"
-#include "core/base/ToastPresenter.h"
 #include "core/model/LinkDownloadObject.h"
 #include "core/player/PlayerSession.h"
 #include "core/player/QtMoviePlayer.h"
@@ -140,14 +139,12 @@ int main(int argc, char **argv)
 {
     qputenv("QT_LOGGING_RULES", "qt.multimedia.*=false;qt.rhi.*=false;vod.*.info=false");
     QApplication app(argc, argv);
+    StubShell shell; // the screens ask it for the window and the tab bar
     DemoService demo;
     if (!demo.start())
         return 1;
     g_demo = &demo;
     PlayerTest::logIn(true);
-    AlertPresenter::setHandler(
-        [](const QString &, const QString &, const QStringList &, AlertPresenter::Dismissed) {});
-    ToastPresenter::setHandler([](const QString &) {});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,6 +1,9 @@
 // Arbitrary bytes, read as JSON, through the answer cleaning of the API client, the
 // record builders and every getter, and (as texts and numbers) through the text
-// helpers. Besides the sanitizers, a few properties are checked and abort on failure.
+// helpers; as a subtitle file; as a cloud host's page and a video site's answer.
+// Besides the sanitizers, a few properties are checked and abort on failure. The
+// text routines also get the input repeated to a few hundred KiB, where work that
+// grows with the square of the input runs past the per-input time limit.
 #include "core/api/JXAPIEngineer.h"
 #include "core/api/JXCommentObject.h"
 #include "core/base/DataRoot.h"
@@ -307,6 +310,22 @@ void readSubtitles(const QByteArray &input)
     }
 }
 
+// Most inputs stay small, where quadratic work still looks fast; repeated, the same
+// pattern ("&&&", "<<<>>>", cues without blank lines) shows what it costs.
+constexpr qsizetype kGrownBytes = 256 * 1024;
+
+void readGrown(const QByteArray &input)
+{
+    if (input.isEmpty() || input.size() >= kGrownBytes)
+        return;
+    const QByteArray grown = input.repeated(int(kGrownBytes / input.size()) + 1);
+    const QString text = QString::fromUtf8(grown);
+    use(HTMLString::stringByDecodingHTMLEntities(text));
+    use(HTMLString::stringByConvertingHTMLToPlainTextWithOutBr(text));
+    use(SrtParser::plainText(text));
+    readSubtitles(grown);
+}
+
 // A video site's stream answer: a record comes out only with a stream, and every
 // address in it is a web address.
 void readVideoSiteAnswer(const QByteArray &input)
@@ -352,6 +371,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     readTexts(texts, numbers);
     readCloudPage(input);
     readSubtitles(input);
+    readGrown(input);
     readVideoSiteAnswer(input);
     return 0;
 }

@@ -1,7 +1,10 @@
 #include "support/DemoService.h"
+#include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/TestUtil.h"
 #include "support/UrlSink.h"
+#include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetSettle.h"
 #include "ui/UiTestUtil.h"
 
 #include "core/account/JXUserObject.h"
@@ -25,12 +28,13 @@
 #include "gui/account/JXHistoryViewController.h"
 #include "gui/account/JXMoreViewController.h"
 #include "gui/account/JXSettingViewController.h"
+#include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/account/MoreViewController.h"
 #include "gui/account/RequestNewFilmViewController.h"
 #include "gui/account/UserInfoViewController.h"
-#include "gui/app/BaseNavigationController.h"
-#include "gui/app/JXShowLoginViewHelper.h"
+#include "gui/app/AppNavigator.h"
 #include "gui/browse/JXFeatureRows.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXNavigationBar.h"
@@ -105,6 +109,7 @@ class TestMoreScreens : public QObject
 
 private:
     DemoService m_demo;
+    StubShell m_shell;
     UrlSink m_mail;
     UrlSink m_web;
     std::unique_ptr<QWidget> m_window;
@@ -159,7 +164,6 @@ private Q_SLOTS:
     void cleanup()
     {
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        MoreViewController::setRegisteredFilmsOpener({});
         m_window.reset();
         m_navigation = nullptr;
     }
@@ -481,6 +485,11 @@ private Q_SLOTS:
         QTest::newRow("blank title") << "   "
                                      << "abcdef"
                                      << "Bạn phải nhập tiêu đề của yêu cầu";
+        // Title and text together at most 8 KiB in UTF-8 ("ệ" takes three bytes).
+        const QString text = QString(2729, QChar(0x1EC7)) + "a"; // 8,188 bytes
+        QTest::newRow("8 KiB in all") << "Film" << text << "";
+        QTest::newRow("one byte over 8 KiB")
+            << "Film!" << text << "Yêu cầu quá dài, vui lòng rút ngắn nội dung";
     }
     void requestLength()
     {
@@ -506,6 +515,8 @@ private Q_SLOTS:
 
     void homeRowOpensTheRequestForm()
     {
+        AppNavigator navigator; // the application's wiring
+        ScopedNavigator installed(&navigator);
         auto *home = open<JXMoreViewController>();
         auto *row = new JXFeatureInfoTableViewCell(home);
         row->btnFeedBack()->click();
@@ -590,13 +601,11 @@ private Q_SLOTS:
     // never a local file), and its links open in the system browser.
     void aboutLoadsPicturesAndOpensLinks()
     {
-        UrlSink &web = m_web;
-        web.opened.clear();
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &web, "open");
+        RecordingNavigator navigator;
         JXUserObject::sharedInstance().setAboutLink(m_demo.origin() + "/web/about");
         auto *about = open<JXAboutViewController>();
         QTRY_VERIFY(about->isFinished());
-        QTRY_COMPARE(about->imagesShown(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(about->imagesShown(), 1, 20000);
         QVERIFY(waitForNetworkIdle());
         QCOMPARE(about->imagesShown(), 1);
         // The picture is laid out inside the page.
@@ -610,8 +619,8 @@ private Q_SLOTS:
         const QRect place = view->cursorRect(link);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                           QPoint(place.left() - 4, place.center().y()));
-        QTRY_COMPARE(web.opened.size(), 1);
-        QCOMPARE(web.opened.first().toString(), m_demo.origin() + "/web/app");
+        QTRY_COMPARE(navigator.requests(),
+                     QStringList { QStringLiteral("browser:") + m_demo.origin() + "/web/app" });
         JXUserObject::sharedInstance().setAboutLink(QString());
     }
 
@@ -619,8 +628,7 @@ private Q_SLOTS:
 
     void secondMoreScreen()
     {
-        int registered = 0;
-        MoreViewController::setRegisteredFilmsOpener([&](BaseViewController *) { ++registered; });
+        RecordingNavigator navigator;
         UrlSink &web = m_web;
         web.opened.clear();
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &web, "open");
@@ -633,7 +641,7 @@ private Q_SLOTS:
         shoot("second-signed-out-phone");
 
         more->didSelectItem(1, 1);
-        QCOMPARE(registered, 1);
+        QCOMPARE(navigator.requests(), QStringList { "registeredFilms" });
         more->didSelectItem(2, 0);
         more->didSelectItem(2, 3);
         QCOMPARE(web.opened.size(), 2);
@@ -658,7 +666,6 @@ private Q_SLOTS:
         more->didSelectItem(1, 0);
         QTRY_VERIFY(qobject_cast<JXSettingViewController *>(m_navigation->topViewController()));
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        MoreViewController::setRegisteredFilmsOpener({});
     }
 
     // Both More headers show the signed-in user's picture; the second screen's

@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 
 #include "core/api/JXAPIEngineer.h"
-#include "core/base/AlertPresenter.h"
 
 #include <QJsonObject>
 #include <QStringList>
@@ -53,26 +53,3 @@ inline Outcome runCall(const ApiCall &call, int timeoutMs = 10000, int deliverie
     settleEvents(); // one delivery too many would show by now
     return *out;
 }
-
-// Records the alerts core code raises, in place of the widgets.
-struct AlertRecorder
-{
-    struct Alert
-    {
-        QString title;
-        QString message;
-        QStringList buttons;
-        AlertPresenter::Dismissed dismissed;
-    };
-    QList<Alert> alerts;
-
-    AlertRecorder()
-    {
-        AlertPresenter::setHandler([this](const QString &title, const QString &message,
-                                          const QStringList &buttons,
-                                          AlertPresenter::Dismissed dismissed) {
-            alerts.append({ title, message, buttons, std::move(dismissed) });
-        });
-    }
-    ~AlertRecorder() { AlertPresenter::setHandler({}); }
-};

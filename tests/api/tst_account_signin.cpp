@@ -8,13 +8,17 @@
 
 #include "core/account/AccessTokenStore.h"
 #include "core/account/JXUserObject.h"
+#include "core/account/LoopbackReplyHandler.h"
 #include "core/account/OAuthSignIn.h"
 #include "core/application/AccountSession.h"
 #include "core/base/AppConfig.h"
 
+#include <QElapsedTimer>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QLoggingCategory>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -22,10 +26,20 @@ namespace {
 
 struct Run
 {
+    const RecordingNavigator *navigator = nullptr;
     std::unique_ptr<OAuthSignIn> signIn;
     std::unique_ptr<QSignalSpy> succeeded;
     std::unique_ptr<QSignalSpy> failed;
-    QUrl authorisation;
+    // The address the sign-in handed to the browser; empty until it did.
+    QUrl authorisation() const
+    {
+        const QList<RecordingNavigator::Request> requests = navigator->requestList();
+        for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
+            if (it->text.startsWith(QLatin1String("browser:")))
+                return it->url;
+        }
+        return {};
+    }
     bool ended() const { return succeeded->count() + failed->count() > 0; }
     OAuthSignIn::Failure failure() const
     {
@@ -43,16 +57,15 @@ class TestAccountSignIn : public QObject
 private:
     DemoService m_demo;
     OAuthBrowser m_browser;
+    RecordingNavigator m_navigator;
 
     // Starts a sign-in whose browser only records the address it was given.
     std::unique_ptr<Run> begin(const QString &provider)
     {
         auto run = std::make_unique<Run>();
-        Run *raw = run.get();
-        OAuthSignIn::setBrowserOpener([raw](const QUrl &url) {
-            raw->authorisation = url;
-            return true;
-        });
+        m_navigator.clear();
+        m_navigator.setBrowserOpens(true);
+        run->navigator = &m_navigator;
         run->signIn = std::make_unique<OAuthSignIn>(OAuthSignIn::provider(provider));
         run->succeeded = std::make_unique<QSignalSpy>(run->signIn.get(), &OAuthSignIn::succeeded);
         run->failed = std::make_unique<QSignalSpy>(run->signIn.get(), &OAuthSignIn::failed);
@@ -94,12 +107,12 @@ private Q_SLOTS:
         QFETCH(QString, tokenPrefix);
         QFETCH(QString, user);
         const auto run = begin(provider);
-        QTRY_VERIFY(!run->authorisation.isEmpty());
+        QTRY_VERIFY(!run->authorisation().isEmpty());
 
-        const QUrlQuery ask(run->authorisation);
+        const QUrlQuery ask(run->authorisation());
         const QString redirect = run->signIn->redirectUri().toString();
         QVERIFY(redirect.startsWith("http://127.0.0.1:"));
-        QCOMPARE(run->authorisation.adjusted(QUrl::RemoveQuery).toString(),
+        QCOMPARE(run->authorisation().adjusted(QUrl::RemoveQuery).toString(),
                  AppConfig::value(provider + "/authorize_url").toString());
         QCOMPARE(ask.queryItemValue("response_type"), QStringLiteral("code"));
         QCOMPARE(ask.queryItemValue("client_id", QUrl::FullyDecoded),
@@ -112,7 +125,7 @@ private Q_SLOTS:
         QCOMPARE(challenge.size(), 43);
 
         // The code comes back percent-encoded ("4%2F...") and must reach the exchange decoded.
-        const QUrl back = m_browser.authorise(run->authorisation);
+        const QUrl back = m_browser.authorise(run->authorisation());
         QVERIFY(back.toString(QUrl::FullyEncoded).contains("code=4%2F"));
         const QString code = QUrlQuery(back).queryItemValue("code", QUrl::FullyDecoded);
         QCOMPARE(m_browser.get(back).status, 200);
@@ -153,10 +166,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fault"); // a fault of the token endpoint
         QTest::addColumn<OAuthSignIn::Failure>("failure");
         using F = OAuthSignIn::Failure;
-        QTest::newRow("state mismatch") << "state"
-                                        << "" << F::StateMismatch;
-        QTest::newRow("no state") << "nostate"
-                                  << "" << F::StateMismatch;
         QTest::newRow("access denied") << "denied"
                                        << "" << F::Denied;
         QTest::newRow("no code") << "nocode"
@@ -178,16 +187,11 @@ private Q_SLOTS:
         if (!fault.isEmpty())
             QVERIFY(m_demo.setFault("/oauth2/token", fault, 1));
         const auto run = begin("google");
-        QTRY_VERIFY(!run->authorisation.isEmpty());
-        QUrl back = m_browser.authorise(run->authorisation);
+        QTRY_VERIFY(!run->authorisation().isEmpty());
+        QUrl back = m_browser.authorise(run->authorisation());
         QUrlQuery query(back);
         const QString state = query.queryItemValue("state", QUrl::FullyDecoded);
-        if (tamper == "state") {
-            query.removeAllQueryItems("state");
-            query.addQueryItem("state", state + "x");
-        } else if (tamper == "nostate") {
-            query.removeAllQueryItems("state");
-        } else if (tamper == "denied") {
+        if (tamper == "denied") {
             query.clear();
             query.addQueryItem("error", "access_denied");
             query.addQueryItem("state", state);
@@ -206,6 +210,86 @@ private Q_SLOTS:
             QVERIFY(m_demo.lastRequest("/oauth2/token").isEmpty());
     }
 
+    // Any local process can reach the listener. Returns without this sign-in's state
+    // (none, another one) are answered and ignored; the browser's own return then
+    // signs in. Every page sends the user back to the app without claiming success.
+    void strayCallbacksAreIgnored()
+    {
+        const auto run = begin("google");
+        QTRY_VERIFY(!run->authorisation().isEmpty());
+        const QUrl back = m_browser.authorise(run->authorisation());
+        const QString state = QUrlQuery(back).queryItemValue("state", QUrl::FullyDecoded);
+        const QString code = QUrlQuery(back).queryItemValue("code", QUrl::FullyDecoded);
+        const QUrl callback = back.adjusted(QUrl::RemoveQuery);
+        QVERIFY(!state.isEmpty() && !code.isEmpty());
+        for (const QString &query :
+             { QString(), QStringLiteral("code=4%2Fforged"), "code=4%2Fforged&state=" + state + "x",
+               QStringLiteral("error=access_denied") }) {
+            QUrl stray = callback;
+            stray.setQuery(query);
+            const OAuthBrowser::Page page = m_browser.get(stray);
+            QCOMPARE(page.status, 200);
+            QVERIFY2(page.body.contains(QByteArray(LoopbackReplyHandler::kPageText)),
+                     page.body.constData());
+            QVERIFY(settleEvents());
+            QVERIFY2(!run->ended(), qPrintable(query));
+            QVERIFY(run->signIn->isRunning());
+        }
+        QVERIFY(m_demo.lastRequest("/oauth2/token").isEmpty()); // nothing exchanged yet
+
+        const OAuthBrowser::Page page = m_browser.get(back);
+        QCOMPARE(page.status, 200);
+        QVERIFY(page.body.contains(QByteArray(LoopbackReplyHandler::kPageText)));
+        QVERIFY(!page.body.contains("Signed in"));
+        QTRY_VERIFY_WITH_TIMEOUT(run->ended(), 15000);
+        QCOMPARE(run->failed->count(), 0);
+        QVERIFY(run->succeeded->first().first().toString().startsWith("ya29.demo-"));
+        QCOMPARE(m_demo.lastRequest("/oauth2/token").value("form").toObject().value("code"),
+                 QJsonValue(code));
+    }
+
+    // A request that never ends its head is cut off at a few KiB, not kept: the
+    // listener closes at once (long before its idle deadline) and keeps serving;
+    // other paths and methods get their error answers.
+    void listenerCutsOffOversizedRequests()
+    {
+        const auto run = begin("google");
+        QTRY_VERIFY(!run->authorisation().isEmpty());
+        const QUrl redirect = run->signIn->redirectUri();
+
+        QTcpSocket flood;
+        flood.connectToHost(QHostAddress::LocalHost, quint16(redirect.port()));
+        QElapsedTimer clock;
+        clock.start();
+        flood.write("GET /callback?state=" + QByteArray(1024 * 1024, 'a'));
+        QTRY_VERIFY_WITH_TIMEOUT(flood.state() == QAbstractSocket::UnconnectedState, 5000);
+        QVERIFY2(clock.elapsed() < LoopbackReplyHandler::kRequestTimeoutMs / 2,
+                 qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(run->signIn->isRunning());
+
+        // The listener runs on this thread: wait with its events running.
+        const auto raw = [&](const QByteArray &request) {
+            QTcpSocket socket;
+            QByteArray answer;
+            QObject::connect(&socket, &QTcpSocket::readyRead, [&] { answer += socket.readAll(); });
+            socket.connectToHost(QHostAddress::LocalHost, quint16(redirect.port()));
+            socket.write(request);
+            if (!QTest::qWaitFor(
+                    [&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000))
+                return QByteArray("still open");
+            return answer + socket.readAll();
+        };
+        QVERIFY(raw("GET /other HTTP/1.1\r\nHost: x\r\n\r\n").startsWith("HTTP/1.1 404"));
+        QVERIFY(raw("POST /callback HTTP/1.1\r\nHost: x\r\n\r\n").startsWith("HTTP/1.1 405"));
+        QVERIFY(raw("nonsense\r\n\r\n").startsWith("HTTP/1.1 400"));
+        QVERIFY(settleEvents());
+        QVERIFY(!run->ended());
+
+        QCOMPARE(m_browser.get(m_browser.authorise(run->authorisation())).status, 200);
+        QTRY_VERIFY_WITH_TIMEOUT(run->ended(), 15000);
+        QCOMPARE(run->succeeded->count(), 1);
+    }
+
     // The exchange leaves through the network policy: its log line (without the code
     // or the verifier), and no header of the service or of the hosted backend.
     void exchangeGoesThroughThePolicy()
@@ -213,8 +297,8 @@ private Q_SLOTS:
         QLoggingCategory::setFilterRules(QStringLiteral("vod.api.debug=true"));
         auto capture = std::make_unique<LogCapture>(LogCapture::Forward::No);
         const auto run = begin("google");
-        QTRY_VERIFY(!run->authorisation.isEmpty());
-        const QUrl back = m_browser.authorise(run->authorisation);
+        QTRY_VERIFY(!run->authorisation().isEmpty());
+        const QUrl back = m_browser.authorise(run->authorisation());
         const QString code = QUrlQuery(back).queryItemValue("code", QUrl::FullyDecoded);
         QCOMPARE(m_browser.get(back).status, 200);
         QTRY_VERIFY_WITH_TIMEOUT(run->ended(), 15000);
@@ -246,7 +330,7 @@ private Q_SLOTS:
 
     void failsWithoutBrowserOrSettings()
     {
-        OAuthSignIn::setBrowserOpener([](const QUrl &) { return false; });
+        m_navigator.setBrowserOpens(false);
         OAuthSignIn noBrowser(OAuthSignIn::provider("google"));
         QSignalSpy failed(&noBrowser, &OAuthSignIn::failed);
         noBrowser.start();

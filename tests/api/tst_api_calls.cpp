@@ -722,17 +722,17 @@ private Q_SLOTS:
         QFETCH(ApiError::Kind, kind);
         if (!fault.isEmpty())
             QVERIFY(m_demo.setFault("/user/update_profile", fault, 1));
-        AlertRecorder alerts;
+        RecordingNavigator navigator;
         const Outcome out = runCall([](JXCompletion done, JXErrorBlock fail) {
             api().updateUserInfoWithDisplayName({}, "lan", {}, {}, {}, done, fail);
         });
         QCOMPARE(out.completions, 0);
         QCOMPARE(out.errors, 1);
         QCOMPARE(out.error.kind, kind);
-        QCOMPARE(alerts.alerts.size(), 1);
-        QCOMPARE(alerts.alerts[0].title, QStringLiteral("Thông báo"));
-        QCOMPARE(alerts.alerts[0].message, message);
-        QCOMPARE(alerts.alerts[0].buttons, QStringList { "Đồng ý" });
+        QCOMPARE(navigator.alerts().size(), 1);
+        QCOMPARE(navigator.alerts()[0].title, QStringLiteral("Thông báo"));
+        QCOMPARE(navigator.alerts()[0].message, message);
+        QCOMPARE(navigator.alerts()[0].buttons, QStringList { "Đồng ý" });
     }
 
     // A second post within 30 s shows the alert and sends nothing; at 30 s one goes
@@ -749,7 +749,7 @@ private Q_SLOTS:
         QFETCH(bool, firstFails);
         if (firstFails)
             QVERIFY(m_demo.setFault("/comment/add", "http500", 1));
-        AlertRecorder alerts;
+        RecordingNavigator navigator;
         const auto post = [](const QString &text) {
             return [text](JXCompletion d, JXErrorBlock f) {
                 api().postCommentFilm("1001", "101", "Demo User", text, d, f);
@@ -772,17 +772,17 @@ private Q_SLOTS:
         QCOMPARE(second.completions + second.errors, 0);
         QCOMPARE(reply.completions + reply.errors, 0);
         QCOMPARE(sentCount(), 1);
-        QCOMPARE(alerts.alerts.size(), 2);
-        QCOMPARE(alerts.alerts[0].title, QStringLiteral("Error"));
-        QCOMPARE(alerts.alerts[0].message,
+        QCOMPARE(navigator.alerts().size(), 2);
+        QCOMPARE(navigator.alerts()[0].title, QStringLiteral("Error"));
+        QCOMPARE(navigator.alerts()[0].message,
                  QStringLiteral("Bình luận quá nhanh. Vui lòng đợi sau 30s"));
-        QCOMPARE(alerts.alerts[0].buttons, QStringList { "Dismiss" });
+        QCOMPARE(navigator.alerts()[0].buttons, QStringList { "Dismiss" });
 
         m_clock.advance(1);
         const Outcome later = runCall(post("four"));
         QCOMPARE(later.code(), 0);
         QCOMPARE(sentCount(), 2);
-        QCOMPARE(alerts.alerts.size(), 2);
+        QCOMPARE(navigator.alerts().size(), 2);
     }
 
     void versionCheckCodes_data()
@@ -870,7 +870,7 @@ private Q_SLOTS:
         UrlSink sink;
         for (const char *scheme : { "http", "https", "file" })
             QDesktopServices::setUrlHandler(scheme, &sink, "open");
-        AlertRecorder alerts;
+        RecordingNavigator navigator;
 
         api().getParseSetting();
         QVERIFY(QTest::qWaitFor(
@@ -881,14 +881,14 @@ private Q_SLOTS:
         QCOMPARE(user.aboutLink().isNull(), about.isNull());
         QCOMPARE(user.app_url_on_parse(), app);
         QCOMPARE(user.parseSetting().isEmpty(), rows.isEmpty());
-        QCOMPARE(alerts.alerts.size(), alert ? 1 : 0);
+        QCOMPARE(navigator.alerts().size(), alert ? 1 : 0);
         if (alert) {
-            QCOMPARE(alerts.alerts[0].title, QStringLiteral("Update new version"));
-            QCOMPARE(alerts.alerts[0].message,
+            QCOMPARE(navigator.alerts()[0].title, QStringLiteral("Update new version"));
+            QCOMPARE(navigator.alerts()[0].message,
                      QStringLiteral("New app version is available on the Appstore"));
-            QCOMPARE(alerts.alerts[0].buttons, QStringList { "Cancel" });
+            QCOMPARE(navigator.alerts()[0].buttons, QStringList { "Cancel" });
             QVERIFY(sink.opened.isEmpty());
-            alerts.alerts[0].dismissed(0);
+            QVERIFY(navigator.answerAlert(0, 0));
         }
         QCOMPARE(sink.opened.isEmpty() ? QString() : sink.opened.first().toString(), opened);
         for (const char *scheme : { "http", "https", "file" })

@@ -187,7 +187,7 @@ private Q_SLOTS:
     // (the next launch) succeeds; a succeeded one leaves nothing pending.
     void failedWipeIsReportedAndRetried()
     {
-        AlertRecorder alerts;
+        RecordingNavigator navigator;
         int runs = 0;
         bool works = false;
         JXUserObject::setUserDataWipe([&] {
@@ -197,8 +197,8 @@ private Q_SLOTS:
         user().setUserIsLoginWithDict(kDemoAnswer);
         user().logoutSequence();
         QCOMPARE(runs, 1);
-        QCOMPARE(alerts.alerts.size(), 1);
-        QVERIFY(alerts.alerts.first().message.contains("could not be cleared"));
+        QCOMPARE(navigator.alerts().size(), 1);
+        QVERIFY(navigator.alerts().first().message.contains("could not be cleared"));
         QVERIFY(JXUserObject::isUserDataWipePending());
 
         QVERIFY(!JXUserObject::retryPendingUserDataWipe());
@@ -212,7 +212,7 @@ private Q_SLOTS:
 
         user().logoutSequence();
         QCOMPARE(runs, 4);
-        QCOMPARE(alerts.alerts.size(), 1);
+        QCOMPARE(navigator.alerts().size(), 1);
         QVERIFY(!JXUserObject::isUserDataWipePending());
     }
 

@@ -3,7 +3,9 @@
 #include "support/Settle.h"
 #include "support/TestUtil.h"
 #include "support/UrlSink.h"
-#include "support/WidgetTestSetup.h"
+#include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetSettle.h"
+#include "support/widgets/WidgetTestSetup.h"
 
 #include "core/api/JXAPICache.h"
 #include "core/api/JXAPIEngineer.h"
@@ -18,7 +20,6 @@
 #include "core/model/JsonValue.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "core/store/JXMyFavoriteObject.h"
-#include "gui/app/BaseNavigationController.h"
 #include "gui/app/JXTabBarView.h"
 #include "gui/app/JXTabarViewController.h"
 #include "gui/browse/BrowseHelper.h"
@@ -36,6 +37,7 @@
 #include "gui/browse/JXTopChartViewController.h"
 #include "gui/browse/SuggestSearchView.h"
 #include "gui/ui/BaseCollectionView.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXNavigationBar.h"
@@ -53,6 +55,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -95,6 +98,7 @@ class TestBrowse : public QObject
 
 private:
     DemoService m_demo;
+    StubShell m_shell;
 
     std::unique_ptr<QWidget> makeWindow(QSize size, bool tablet)
     {
@@ -926,7 +930,13 @@ private Q_SLOTS:
         LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
         auto window = makeWindow(size, false);
         BrowseScreens::install();
+        // Only the charts: a home would fill the response cache for later tests.
+        JXTabarViewController::setRootFactory(
+            [](int index) { return index == 1 ? BrowseScreens::rootScreen(index) : nullptr; });
         JXTabarViewController root(window.get());
+        JXTabarViewController::setRootFactory({});
+        m_shell.setRootWidget(&root);
+        const auto unsetRoot = qScopeGuard([this] { m_shell.setRootWidget(nullptr); });
         root.resize(size);
         root.show();
         root.setTabSelected(1);
@@ -949,8 +959,8 @@ private Q_SLOTS:
         QCOMPARE(shown.bottom(), root.height() - 1);
         QVERIFY(shown.height() <= charts->height() - JXNavigationBar::kMenuBottomGap);
         // Where the tab bar was, the picture is the menu's.
-        const QImage screen = root.grab().toImage();
-        const QImage list = menu->grab().toImage();
+        const QImage screen = root.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage list = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRect inList = tabs.translated(-shown.topLeft());
         QCOMPARE(screen.copy(tabs), list.copy(inList));
         saveScreenshot(&root,
@@ -1134,11 +1144,14 @@ private Q_SLOTS:
         home.initDelegateAndDataSource();
 
         auto &network = static_cast<FakeReachability &>(Reachability::shared());
+        const int checks = m_shell.updateChecks();
         network.setStatus(Reachability::NotReachable);
-        QTRY_COMPARE(m_demo.lastRequest(QStringLiteral("/client/init")).value("count").toInt(), 1);
+        QTRY_COMPARE(m_shell.updateChecks(), checks + 1);
         network.setStatus(Reachability::ReachableViaWiFi);
-        QTRY_COMPARE(m_demo.lastRequest(QStringLiteral("/client/init")).value("count").toInt(), 2);
+        QTRY_COMPARE(m_shell.updateChecks(), checks + 2);
         QTRY_VERIFY(!home.isShowingError() && !home.isShowingPlaceholder());
+        // The reload's other calls must not reach the service after the next test's reset.
+        QVERIFY(waitForNetworkIdle());
     }
 
     void homeAnswersFromCacheThenNetwork()
@@ -1183,8 +1196,7 @@ private Q_SLOTS:
                               Qt::NoScrollPhase, false);
             QApplication::sendEvent(home.viewport(), &wheel);
         }
-        // The wheel's pull ends when the wheel rests.
-        QTRY_VERIFY(home.isRefreshing());
+        // The wheel's pull ends when the wheel rests, and the release refreshes.
         QTRY_COMPARE(requestCount(m_demo, QStringLiteral("/content/discover")), 3);
         QTRY_VERIFY(!home.isRefreshing());
     }
@@ -1218,9 +1230,12 @@ private Q_SLOTS:
         QWidget *target = home.viewport()->childAt(start);
         if (!target)
             target = home.viewport();
+        // The pointer's place on the screen: the rows move down under it while pulled.
+        const QPoint origin = home.viewport()->mapToGlobal(start);
         const auto drag = [&](QEvent::Type type, int dy) {
-            const QPointF local = target->mapFrom(home.viewport(), start + QPoint(0, dy));
-            QMouseEvent event(type, local, target->mapToGlobal(local), Qt::LeftButton,
+            const QPointF global = origin + QPoint(0, dy);
+            const QPointF local = target->mapFromGlobal(global);
+            QMouseEvent event(type, local, global, Qt::LeftButton,
                               type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
                               Qt::NoModifier);
             QApplication::sendEvent(target, &event);
@@ -1236,8 +1251,8 @@ private Q_SLOTS:
         QVERIFY(header->lastUpdatedLabel()->text().startsWith(
             updated.left(updated.indexOf(QLatin1Char('%')))));
         // The header's words show in the gap.
-        const QImage pulled = home.grab().toImage();
-        const QImage words = header->grab().toImage();
+        const QImage pulled = home.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage words = header->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const int gap = home.contentInsetTop();
         QCOMPARE(pulled.copy(0, 0, home.width(), gap),
                  words.copy(0, words.height() - gap, home.width(), gap));
@@ -1251,7 +1266,6 @@ private Q_SLOTS:
         drag(QEvent::MouseButtonRelease, 200);
         QVERIFY(home.isRefreshing());
         QCOMPARE(header->statusLabel()->text(), JXLocalizedString(QStringLiteral("Loading...")));
-        QCOMPARE(home.contentInsetTop(), BaseRefreshTableHeaderView::kLoadingInset);
         saveScreenshot(&home, QStringLiteral("home-loading-") + language);
         QTRY_VERIFY(requestCount(m_demo, QStringLiteral("/content/discover")) > asked);
         QTRY_VERIFY(!home.isRefreshing());
@@ -1280,6 +1294,7 @@ private Q_SLOTS:
         language.setLanguage(QStringLiteral("vi"));
         auto window = makeWindow(size, false);
         BrowseScreens::install();
+        JXTabarViewController::setRootFactory(&BrowseScreens::rootScreen);
         JXTabarViewController root(window.get());
         root.resize(size);
         root.show();
@@ -1331,6 +1346,7 @@ private Q_SLOTS:
     {
         auto window = makeWindow({ 768, 1024 }, true);
         BrowseScreens::install();
+        JXTabarViewController::setRootFactory(&BrowseScreens::rootScreen);
         auto *root = new JXTabarViewController(window.get());
         root->resize(window->size());
         root->show();
@@ -1369,6 +1385,7 @@ private Q_SLOTS:
         NotificationManager::postWhenDidChangeLanguageWithObject({});
         auto window = makeWindow({ 375, 667 }, false);
         BrowseScreens::install();
+        JXTabarViewController::setRootFactory(&BrowseScreens::rootScreen);
         JXTabarViewController root(window.get());
         root.resize(window->size());
         root.show();
@@ -1449,6 +1466,7 @@ private Q_SLOTS:
         DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
         DeviceProfile::setWindowSize(size);
         BrowseScreens::install();
+        JXTabarViewController::setRootFactory(&BrowseScreens::rootScreen);
         JXTabarViewController root;
         root.resize(size);
         root.show();

@@ -4,6 +4,7 @@
 #include "support/Settle.h"
 
 #include "core/account/AccessTokenStore.h"
+#include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/AppConfig.h"
 #include "core/base/LocalizationSystem.h"
@@ -11,6 +12,7 @@
 #include "core/net/RequestLog.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QTcpServer>
@@ -205,20 +207,31 @@ private Q_SLOTS:
         QTest::addColumn<int>("code");
         QTest::addColumn<bool>("completes");
         QTest::addColumn<int>("errorKind");
+        QTest::addColumn<int>("outcome"); // the ApiOutcome::Kind the callbacks hand on
         const int none = -1;
-        QTest::newRow("code 0") << QString() << 0 << true << none;
-        QTest::newRow("code 3") << "code" << 3 << true << none;
-        QTest::newRow("code 99") << "code" << 99 << true << none;
-        QTest::newRow("no code, status true") << "nocode_statustrue" << -1 << true << none;
-        QTest::newRow("code null") << "codenull" << 0 << false << int(ApiError::Kind::Protocol);
+        const int accepted = int(ApiOutcome::Kind::Accepted);
+        const int refused = int(ApiOutcome::Kind::Refused);
+        const int failed = int(ApiOutcome::Kind::Failed);
+        QTest::newRow("code 0") << QString() << 0 << true << none << accepted;
+        QTest::newRow("code 3") << "code" << 3 << true << none << refused;
+        QTest::newRow("code 99") << "code" << 99 << true << none << refused;
+        QTest::newRow("no code, status true")
+            << "nocode_statustrue" << -1 << true << none << refused;
+        QTest::newRow("code null")
+            << "codenull" << 0 << false << int(ApiError::Kind::Protocol) << failed;
         QTest::newRow("no code, status false")
-            << "nocode_statusfalse" << 0 << false << int(ApiError::Kind::Protocol);
-        QTest::newRow("status null") << "statusnull" << 0 << false << int(ApiError::Kind::Protocol);
-        QTest::newRow("top-level array") << "array" << 0 << false << int(ApiError::Kind::Protocol);
-        QTest::newRow("empty body") << "empty" << 0 << false << int(ApiError::Kind::Protocol);
-        QTest::newRow("HTTP 500") << "http500" << 0 << false << int(ApiError::Kind::Http);
-        QTest::newRow("not JSON") << "notjson" << 0 << false << int(ApiError::Kind::Parse);
-        QTest::newRow("dropped connection") << "drop" << 0 << false << int(ApiError::Kind::Network);
+            << "nocode_statusfalse" << 0 << false << int(ApiError::Kind::Protocol) << failed;
+        QTest::newRow("status null")
+            << "statusnull" << 0 << false << int(ApiError::Kind::Protocol) << failed;
+        QTest::newRow("top-level array")
+            << "array" << 0 << false << int(ApiError::Kind::Protocol) << failed;
+        QTest::newRow("empty body")
+            << "empty" << 0 << false << int(ApiError::Kind::Protocol) << failed;
+        QTest::newRow("HTTP 500") << "http500" << 0 << false << int(ApiError::Kind::Http) << failed;
+        QTest::newRow("not JSON") << "notjson" << 0 << false << int(ApiError::Kind::Parse)
+                                  << failed;
+        QTest::newRow("dropped connection")
+            << "drop" << 0 << false << int(ApiError::Kind::Network) << failed;
     }
 
     void dispatch()
@@ -227,6 +240,7 @@ private Q_SLOTS:
         QFETCH(int, code);
         QFETCH(bool, completes);
         QFETCH(int, errorKind);
+        QFETCH(int, outcome);
         if (!mode.isEmpty())
             QVERIFY(m_demo.setFault("/content/discover", mode, 1, 0, 0, code));
         const Outcome out = signedCall("/content/discover" + kT);
@@ -238,6 +252,78 @@ private Q_SLOTS:
         } else {
             QCOMPARE(int(out.error.kind), errorKind);
         }
+
+        // The same call through the outcome form: one outcome, of the kind expected.
+        QList<ApiOutcome> outcomes;
+        const ApiOutcome::Done done = [&outcomes](const ApiOutcome &o) { outcomes.append(o); };
+        if (!mode.isEmpty())
+            QVERIFY(m_demo.setFault("/content/discover", mode, 1, 0, 0, code));
+        api().requestWithLink("/content/discover" + kT, "POST", {}, ApiOutcome::completion(done),
+                              ApiOutcome::errorBlock(done));
+        QVERIFY(QTest::qWaitFor([&] { return !outcomes.isEmpty(); }, 15000));
+        QVERIFY(settleEvents());
+        QCOMPARE(outcomes.size(), 1);
+        QCOMPARE(int(outcomes.first().kind()), outcome);
+        if (outcome == int(ApiOutcome::Kind::Accepted))
+            QVERIFY(outcomes.first().data().isArray()); // the collections
+        else if (outcome == int(ApiOutcome::Kind::Refused) && code >= 0)
+            QCOMPARE(outcomes.first().message(), QStringLiteral("forced"));
+        else if (outcome == int(ApiOutcome::Kind::Failed))
+            QCOMPARE(int(outcomes.first().error().kind), errorKind);
+    }
+
+    // How the envelope reads an answer's "code", "message" and "data".
+    void envelopeReadings_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("hasCode");
+        QTest::addColumn<int>("code"); // -1: no value
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("statusAccepted");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("code 0") << QByteArray(R"({"code":0,"data":[1]})") << true << 0 << true
+                                << false << "";
+        QTest::newRow("code as text")
+            << QByteArray(R"({"code":"0"})") << true << 0 << true << false << "";
+        QTest::newRow("code with a fraction")
+            << QByteArray(R"({"code":0.0})") << true << 0 << true << false << "";
+        QTest::newRow("refusal") << QByteArray(R"({"code":3,"message":"Please log in"})") << true
+                                 << 3 << false << false << "Please log in";
+        QTest::newRow("refusal as text")
+            << QByteArray(R"({"code":" 3","message":"x"})") << true << 3 << false << false << "x";
+        QTest::newRow("other code")
+            << QByteArray(R"({"code":1.9,"message":7})") << true << 1 << false << false << "7";
+        QTest::newRow("no code, status true")
+            << QByteArray(R"({"status":"1","data":{}})") << false << -1 << false << true << "";
+        QTest::newRow("no code, status false")
+            << QByteArray(R"({"status":false})") << false << -1 << false << false << "";
+        QTest::newRow("null code")
+            << QByteArray(R"({"code":null,"status":true})") << false << -1 << false << false << "";
+        QTest::newRow("object code")
+            << QByteArray(R"({"code":{"a":0}})") << true << -1 << false << false << "";
+        QTest::newRow("not an object") << QByteArray("[0]") << false << -1 << false << false << "";
+    }
+    void envelopeReadings()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, hasCode);
+        QFETCH(int, code);
+        QFETCH(bool, accepted);
+        QFETCH(bool, statusAccepted);
+        QFETCH(QString, message);
+        const QJsonDocument doc = QJsonDocument::fromJson(answer);
+        const QJsonValue value = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+        const ApiAnswer reply(value);
+        QCOMPARE(reply.hasCode(), hasCode);
+        QCOMPARE(reply.code().value_or(-1), code);
+        QCOMPARE(reply.isAccepted(), accepted);
+        QCOMPARE(reply.isRefusal(), code == 3);
+        QCOMPARE(reply.isStatusAccepted(), statusAccepted);
+        QCOMPARE(reply.message(), message);
+        QCOMPARE(reply.data(), value.toObject().value("data"));
+        QCOMPARE(reply.raw(), value);
+        QCOMPARE(ApiOutcome::of(value).kind(),
+                 accepted ? ApiOutcome::Kind::Accepted : ApiOutcome::Kind::Refused);
     }
 
     void refusedConnectionReachesTheErrorCallback()

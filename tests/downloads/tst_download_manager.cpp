@@ -1,10 +1,8 @@
 // The download manager against the demo service: login gate, link refusal, the
 // two slots and the queue, pause, listeners, rows and notices.
 #include "core/account/JXUserObject.h"
-#include "core/base/AlertPresenter.h"
 #include "core/base/DownloadPath.h"
 #include "core/base/NotificationManager.h"
-#include "core/base/ToastPresenter.h"
 #include "core/downloads/DLManager.h"
 #include "core/downloads/ZRDownloadOperation.h"
 #include "core/model/JXEpisodeObject.h"
@@ -12,6 +10,7 @@
 #include "core/store/JXDatabaseHelper.h"
 #include "downloads/DownloadTestUtil.h"
 #include "support/DemoService.h"
+#include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/TestUtil.h"
 
@@ -60,9 +59,7 @@ private:
     DemoService m_demo;
     QObject m_observer;
     QList<Notice> m_notices;
-    QStringList m_alerts;
-    QStringList m_toasts;
-    int m_loginOpened = 0;
+    RecordingNavigator m_navigator;
     int m_maxRunning = 0;
     QTimer m_sampler;
     QString m_source;
@@ -100,6 +97,15 @@ private:
         return names;
     }
 
+    // The alerts raised, as "title / message".
+    QStringList alerts() const
+    {
+        QStringList texts;
+        for (const RecordingNavigator::Alert &alert : m_navigator.alerts())
+            texts << alert.title + QStringLiteral(" / ") + alert.message;
+        return texts;
+    }
+
     bool idle() const
     {
         return manager().operationsDictionay().isEmpty() && manager().linkRequestsInFlight() == 0
@@ -122,15 +128,7 @@ private Q_SLOTS:
             &m_observer, record(JXNotification::DownloadedFilm));
         NotificationManager::registerNotificationWhenPauseDownloadFilmWithObserver(
             &m_observer, record(JXNotification::PauseDownloadFilm));
-        AlertPresenter::setHandler([this](const QString &title, const QString &message,
-                                          const QStringList &,
-                                          AlertPresenter::Dismissed dismissed) {
-            m_alerts << title + QStringLiteral(" / ") + message;
-            if (dismissed && title == QLatin1String("Login"))
-                dismissed(0);
-        });
-        ToastPresenter::setHandler([this](const QString &text) { m_toasts << text; });
-        DLManager::setLoginOpener([this] { ++m_loginOpened; });
+        m_navigator.setAnswer(0);
         connect(&m_sampler, &QTimer::timeout, this, [this] {
             m_maxRunning = std::max(m_maxRunning, int(manager().operationsDictionay().size()));
         });
@@ -147,9 +145,7 @@ private Q_SLOTS:
             QFile::remove(DownloadPath::getPathWithURL(QStringLiteral("http://x/sample.mp4"), id));
         }
         m_notices.clear();
-        m_alerts.clear();
-        m_toasts.clear();
-        m_loginOpened = 0;
+        m_navigator.clear();
         m_maxRunning = 0;
         logIn(true);
     }
@@ -185,7 +181,7 @@ private Q_SLOTS:
         manager().downloadWithFilmID(kFilm, kCloud, "1");
         QVERIFY(waitFor([&] { return !noticesFor(kCloud).isEmpty(); }));
         QCOMPARE(noticesFor(kCloud), QStringList { JXNotification::PauseDownloadFilm });
-        QCOMPARE(m_alerts, QStringList { "Tevra / Tevra không hỗ trợ download phim này!" });
+        QCOMPARE(alerts(), QStringList { "Tevra / Tevra không hỗ trợ download phim này!" });
         QVERIFY(idle());
         QCOMPARE(field(kCloud, &JXEpisodeObject::isDownloading), QStringLiteral("0"));
     }
@@ -194,8 +190,8 @@ private Q_SLOTS:
     {
         logIn(false);
         manager().downloadWithFilmID(kFilm, kA, "1");
-        QCOMPARE(m_alerts, QStringList { "Login / You need login to download" });
-        QCOMPARE(m_loginOpened, 1);
+        QCOMPARE(alerts(), QStringList { "Login / You need login to download" });
+        QCOMPARE(m_navigator.requests(), QStringList { "login" });
         QVERIFY(settleEvents());
         QVERIFY(m_demo.lastRequest("/content/download").isEmpty());
         QVERIFY(idle());
@@ -219,9 +215,9 @@ private Q_SLOTS:
         manager().downloadWithFilmID(kFilm, kA, "1");
         QVERIFY(waitFor([&] { return !noticesFor(kA).isEmpty(); }));
         QCOMPARE(noticesFor(kA), QStringList { JXNotification::PauseDownloadFilm });
-        QCOMPARE(m_alerts.size(), 1);
+        QCOMPARE(alerts().size(), 1);
         if (!alert.isEmpty())
-            QCOMPARE(m_alerts.first(), alert);
+            QCOMPARE(alerts().first(), alert);
         QVERIFY(idle());
     }
 
@@ -268,7 +264,7 @@ private Q_SLOTS:
             manager().setTransferTimeout(700);
 
         manager().downloadWithFilmID(kFilm, kA, "1");
-        QCOMPARE(m_toasts.value(0), QString()); // the toast follows the link answer
+        QCOMPARE(m_navigator.toasts().value(0), QString()); // the toast follows the link answer
         if (event == QLatin1String("pause")) {
             QVERIFY(waitFor([&] { return !second.isEmpty() && noticesFor(kA).size() == 1; }));
             QCOMPARE(field(kA, &JXEpisodeObject::isDownloading), QStringLiteral("1"));
@@ -282,7 +278,7 @@ private Q_SLOTS:
         QCOMPARE(field(kA, &JXEpisodeObject::isDownloaded), downloaded);
         QVERIFY(first.isEmpty()); // replaced by the second listener
         QVERIFY(!manager().downloadHandlersDictionary().contains(kA));
-        QCOMPARE(m_toasts.value(0), QStringLiteral("Add to downloads"));
+        QCOMPARE(m_navigator.toasts().value(0), QStringLiteral("Add to downloads"));
         const QString path
             = DownloadPath::getPathWithURL(QStringLiteral("http://x/sample.mp4"), kA);
         if (downloaded == QLatin1String("1")) {
@@ -291,7 +287,7 @@ private Q_SLOTS:
             QCOMPARE(field(kA, &JXEpisodeObject::totalByte).toDouble(),
                      double(QFileInfo(m_source).size()));
             QCOMPARE(field(kA, &JXEpisodeObject::path), path);
-            QCOMPARE(m_toasts.value(1), QStringLiteral("Download success "));
+            QCOMPARE(m_navigator.toasts().value(1), QStringLiteral("Download success "));
             QCOMPARE(second.last(), 1.0f);
         } else if (!second.isEmpty()) {
             const double stored = field(kA, &JXEpisodeObject::lastDownload).toDouble();
@@ -515,7 +511,7 @@ static int runChild()
 {
     JXUserObject::sharedInstance().setUserIsLoginWithDict(QJsonObject {
         { "access_token", "tok-demo-101" }, { "userId", "101" }, { "username", "demo" } });
-    ToastPresenter::setHandler([](const QString &) {});
+    RecordingNavigator quiet;
     manager().downloadWithFilmID(kFilm, kA, "1");
     manager().downloadWithFilmID(kFilm, kB, "1");
     const bool running = waitFor(

@@ -2,7 +2,6 @@
 // registered-films screen against the demo service.
 #include "core/account/JXUserObject.h"
 #include "core/api/JXAPIEngineer.h"
-#include "core/base/AlertPresenter.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
 #include "core/base/ToastPresenter.h"
@@ -10,19 +9,22 @@
 #include "core/downloads/DLManager.h"
 #include "core/model/FilmObject.h"
 #include "core/store/JXDatabaseHelper.h"
-#include "gui/app/BaseNavigationController.h"
 #include "gui/browse/JXFilmCollectionViewCell.h"
 #include "gui/downloads/DownloadingViewController.h"
 #include "gui/downloads/HeaderListFilmDownloaded.h"
 #include "gui/downloads/JXLibDownloadedView.h"
 #include "gui/downloads/RegistedNotifiFilmViewController.h"
 #include "gui/ui/BaseCollectionView.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXNavigationBar.h"
 #include "gui/ui/JXPopUpInfo.h"
 #include "support/DemoService.h"
+#include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/TestUtil.h"
-#include "support/WidgetTestSetup.h"
+#include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetSettle.h"
+#include "support/widgets/WidgetTestSetup.h"
 #include "ui/UiTestUtil.h"
 
 #include <QLabel>
@@ -82,6 +84,8 @@ class TestDownloadScreens : public QObject
 
 private:
     DemoService m_demo;
+    StubShell m_shell;
+    RecordingNavigator m_navigator;
     std::unique_ptr<QWidget> m_window;
 
     template<typename Screen> Screen *open(QSize size = { 375, 667 })
@@ -106,11 +110,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(startWidgetTestOnDemo(m_demo, QStringLiteral("en")));
-        AlertPresenter::setHandler([](const QString &, const QString &, const QStringList &,
-                                      AlertPresenter::Dismissed dismissed) {
-            if (dismissed)
-                dismissed(0);
-        });
+        m_navigator.setAnswer(0);
     }
 
     void init()

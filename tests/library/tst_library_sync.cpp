@@ -3,8 +3,8 @@
 // refusal or a failed request keeps every row; pages merge one row per film;
 // a signed-out user asks nothing.
 #include "core/account/JXUserObject.h"
+#include "core/library/LibraryListSync.h"
 #include "core/store/JXDatabaseHelper.h"
-#include "gui/downloads/LibraryListSync.h"
 #include "support/DemoService.h"
 #include "support/TestUtil.h"
 

@@ -3,7 +3,6 @@
 // service, delete and logout, and the Recent play button's Wi-Fi rule.
 #include "core/account/JXUserObject.h"
 #include "core/api/JXAPIEngineer.h"
-#include "core/base/AlertPresenter.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
 #include "core/base/UserDefaults.h"
@@ -14,9 +13,7 @@
 #include "core/store/JXDatabaseHelper.h"
 #include "core/store/JXMyFavoriteObject.h"
 #include "core/store/JXUserVideoManager.h"
-#include "gui/app/AppDelegate.h"
 #include "gui/browse/JXFilmCollectionViewCell.h"
-#include "gui/detail/PlayerOpener.h"
 #include "gui/downloads/JXLibDownloadedView.h"
 #include "gui/downloads/JXLibFilmPages.h"
 #include "gui/downloads/JXLibraryViewController.h"
@@ -24,9 +21,12 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXNavigationBar.h"
 #include "support/DemoService.h"
+#include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/TestUtil.h"
-#include "support/WidgetTestSetup.h"
+#include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetSettle.h"
+#include "support/widgets/WidgetTestSetup.h"
 #include "ui/UiTestUtil.h"
 
 #include <QJsonDocument>
@@ -79,9 +79,19 @@ class TestLibraryTab : public QObject
 
 private:
     DemoService m_demo;
-    int m_answer = 1;
-    QStringList m_alerts;
-    QList<std::shared_ptr<DetailFilmObject>> m_played;
+    StubShell m_shell;
+    RecordingNavigator m_navigator;
+
+    // The films the player was asked to play.
+    QList<std::shared_ptr<DetailFilmObject>> played() const
+    {
+        QList<std::shared_ptr<DetailFilmObject>> films;
+        for (const RecordingNavigator::Request &request : m_navigator.requestList()) {
+            if (request.text.startsWith(QLatin1String("episode")))
+                films << request.film;
+        }
+        return films;
+    }
 
     void logIn(bool in)
     {
@@ -149,27 +159,18 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(startWidgetTestOnDemo(m_demo));
-        AlertPresenter::setHandler([this](const QString &title, const QString &,
-                                          const QStringList &,
-                                          AlertPresenter::Dismissed dismissed) {
-            m_alerts << title;
-            if (dismissed)
-                dismissed(m_answer);
-        });
         Reachability::setShared(std::make_unique<FakeReachability>());
-        PlayerOpener::setEpisodeOpener(
-            [this](const std::shared_ptr<DetailFilmObject> &film, QWidget *) { m_played << film; });
     }
 
     void init()
     {
         QVERIFY(m_demo.reset());
-        AppDelegate::shareInstance().setIsReview(false);
+        m_shell.setIsReview(false);
+        m_shell.reset();
         JXDatabaseHelper::deleteAllMyRecent();
         JXDatabaseHelper::deleteAllMyFavorite();
-        m_answer = 1;
-        m_alerts.clear();
-        m_played.clear();
+        m_navigator.setAnswer(1);
+        m_navigator.clear();
         network(Reachability::ReachableViaWiFi);
         logIn(true);
         // Most tests look at the stored lists alone: the service refuses to list.
@@ -179,7 +180,6 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        PlayerOpener::setEpisodeOpener({});
         Reachability::setShared(nullptr);
         DeviceProfile::setKind(DeviceProfile::Kind::Phone);
         DeviceProfile::setWindowSize({});
@@ -264,10 +264,10 @@ private Q_SLOTS:
         waitEdit(library.get());
         const int row = int(filmIds(shown->getListItem()).indexOf("1002"));
         shown->didSelectRow(row);
-        m_answer = 0;
+        m_navigator.setAnswer(0);
         library->didPressDelete();
         QCOMPARE(shown->getListItem().size(), 3);
-        m_answer = 1;
+        m_navigator.setAnswer(1);
         library->didPressDelete();
         QVERIFY(!filmIds(shown->getListItem()).contains("1002"));
         QCOMPARE(shown->getListItem().size(), 2);
@@ -401,18 +401,18 @@ private Q_SLOTS:
         UserDefaults::setValue(QStringLiteral("is_play_with_wifi_new"), wifiOnly);
         auto library = openLibrary();
         network(Reachability::Status(status));
-        AppDelegate::shareInstance().setCountCurrentPush(0);
         pressPlay(library.get(), 0);
-        // The play button is not also a tap on the film: no detail screen is pushed.
+        // The play button is not also a tap on the film: no detail screen opens.
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        QCOMPARE(AppDelegate::shareInstance().countCurrentPush(), 0);
+        QVERIFY(!m_navigator.requests().contains(QStringLiteral("film:1001")));
         // A lone film is no failure line: no retry button over it.
         QVERIFY(!library->recentVC()->retryButton()->isVisible());
-        QCOMPARE(m_played.size(), plays ? 1 : 0);
-        QCOMPARE(m_alerts.contains(JXLocalizedString("You are not using wifi")), !plays);
+        QCOMPARE(played().size(), plays ? 1 : 0);
+        QCOMPARE(m_navigator.alertTitles().contains(JXLocalizedString("You are not using wifi")),
+                 !plays);
         if (plays) {
-            const std::shared_ptr<DetailFilmObject> film = m_played.first();
+            const std::shared_ptr<DetailFilmObject> film = played().first();
             QCOMPARE(film->getID(), QStringLiteral("1001"));
             QVERIFY(film->isRecent());
             QCOMPARE(film->lastDuration().value_or(QString()), QStringLiteral("1800"));
@@ -421,12 +421,12 @@ private Q_SLOTS:
             QCOMPARE(film->currentEpisoderObject()->getID(), QStringLiteral("100101"));
         }
         // In edit mode the button is not there: a press ticks the film.
-        m_played.clear();
+        m_navigator.clear();
         network(Reachability::ReachableViaWiFi);
         library->didPressEdit();
         waitEdit(library.get());
         pressPlay(library.get(), 0);
-        QVERIFY(m_played.isEmpty());
+        QVERIFY(played().isEmpty());
         QVERIFY(
             waitFor([&] { return library->recentVC()->selectedIds() == QStringList { "1001" }; }));
         UserDefaults::setValue(QStringLiteral("is_play_with_wifi_new"), true);
@@ -490,7 +490,7 @@ private Q_SLOTS:
     // Review mode shows Favourite alone, and edit acts on it.
     void reviewMode()
     {
-        AppDelegate::shareInstance().setIsReview(true);
+        m_shell.setIsReview(true);
         addFavourite("1001");
         addRecent("1002", "100", "100", "50");
         auto library = openLibrary();
@@ -500,7 +500,7 @@ private Q_SLOTS:
         library->didPressSelectAll(true);
         QCOMPARE(library->myFavoriteVC()->selectedIds(), QStringList { "1001" });
         QVERIFY(library->libDownload()->getListItem().isEmpty());
-        AppDelegate::shareInstance().setIsReview(false);
+        m_shell.setIsReview(false);
     }
 
     void screenshots_data()

@@ -3,24 +3,24 @@
 // and the demo service.
 #include "core/account/JXUserObject.h"
 #include "core/api/JXAPIEngineer.h"
-#include "core/base/AlertPresenter.h"
 #include "core/base/DownloadPath.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
-#include "core/base/ToastPresenter.h"
 #include "core/device/DeviceProfile.h"
 #include "core/downloads/DLManager.h"
+#include "core/model/LinkDownloadObject.h"
 #include "core/store/JXDatabaseHelper.h"
-#include "gui/app/AppDelegate.h"
 #include "gui/downloads/DownloadSpeedMeter.h"
 #include "gui/downloads/DownloadingCell.h"
 #include "gui/downloads/JXLibDownloadedView.h"
 #include "gui/ui/BaseCollectionView.h"
 #include "gui/ui/JXColor.h"
 #include "support/DemoService.h"
+#include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/TestUtil.h"
-#include "support/WidgetTestSetup.h"
+#include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetTestSetup.h"
 #include "ui/UiTestUtil.h"
 
 #include <QFileInfo>
@@ -85,8 +85,8 @@ class TestOfflinePage : public QObject
 
 private:
     DemoService m_demo;
-    QStringList m_alerts;
-    int m_answer = 1;
+    StubShell m_shell;
+    RecordingNavigator m_navigator;
 
     static std::unique_ptr<JXLibDownloadedView> openPage(QSize size = { 375, 560 })
     {
@@ -99,18 +99,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(startWidgetTestOnDemo(m_demo));
-        AlertPresenter::setHandler([this](const QString &title, const QString &message,
-                                          const QStringList &,
-                                          AlertPresenter::Dismissed dismissed) {
-            m_alerts << title + QStringLiteral(" / ") + message;
-            if (dismissed)
-                dismissed(m_answer);
-        });
-        ToastPresenter::setHandler([](const QString &) {});
-    }
+    void initTestCase() { QVERIFY(startWidgetTestOnDemo(m_demo)); }
 
     void init()
     {
@@ -119,8 +108,8 @@ private Q_SLOTS:
         manager().setTransferTimeout(10000);
         for (const EpisodeRow &row : JXDatabaseHelper::getAllDownloadingRows())
             JXDatabaseHelper::deleteEpisodeWithEpisodeId(row.id_episode.value_or(QString()));
-        m_alerts.clear();
-        m_answer = 1;
+        m_navigator.clear();
+        m_navigator.setAnswer(1);
         JXUserObject::sharedInstance().setUserIsLoginWithDict(QJsonObject {
             { "access_token", "tok-demo-101" }, { "userId", "101" }, { "username", "demo" } });
     }
@@ -313,10 +302,10 @@ private Q_SLOTS:
         QCOMPARE(idsOf(page->controller()->getListFilmSelected()),
                  (QStringList { "9001", "9003" }));
         QVERIFY(page->grab().save(uiOutputDir() + "/library-offline-edit-phone.png"));
-        m_answer = 0; // "Dismiss"
+        m_navigator.setAnswer(0); // "Dismiss"
         page->deleteHandle();
         QCOMPARE(page->getListItem().size(), 3);
-        m_answer = 1; // "OK"
+        m_navigator.setAnswer(1); // "OK"
         page->deleteHandle();
         QCOMPARE(idsOf(page->getListItem()), QStringList { "9002" });
         QVERIFY(!JXDatabaseHelper::getOneEpisodeFromEpID("9001"));
@@ -394,14 +383,13 @@ private Q_SLOTS:
         out.close();
         JXDatabaseHelper::updateOneEpisodeFromEpID("9010", 1.0, "0", 1.0, "../../etc/passwd.mp4",
                                                    "1");
-        QString played;
-        DownloadedController::setPlayOpener(
-            [&](const EpisodePtr &, const QString &path, const QString &) { played = path; });
         auto page = openPage();
         QCOMPARE(page->getListItem().size(), 1);
         page->controller()->play(page->getListItem().first());
-        QCOMPARE(played, file);
-        DownloadedController::setPlayOpener({});
+        const QList<RecordingNavigator::Request> played = m_navigator.requestList();
+        QCOMPARE(played.size(), 1);
+        QVERIFY(played.first().link);
+        QCOMPARE(played.first().link->getLink(), file);
     }
 };
 

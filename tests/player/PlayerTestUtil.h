@@ -9,13 +9,15 @@
 #include <QDir>
 #include <QJsonObject>
 #include <QTest>
+#ifdef QT_WIDGETS_LIB
 #include <QWidget>
+#endif
 
 #include <memory>
 
 namespace PlayerTest {
 
-#ifdef VOD_TEST_OUTPUT_DIR // tests have an output folder, benchmarks do not
+#if defined(VOD_TEST_OUTPUT_DIR) && defined(QT_WIDGETS_LIB) // tests with widgets
 // Saves a grab of the widget under the test output's player folder.
 inline void savePicture(QWidget *widget, const QString &name)
 {

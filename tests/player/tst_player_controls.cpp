@@ -2,7 +2,8 @@
 // overlay (showing, auto-hide, taps, drags for volume and seeking, intro) and
 // the three pickers.
 #include "support/ManualClock.h"
-#include "support/WidgetTestSetup.h"
+#include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetTestSetup.h"
 
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceProfile.h"
@@ -69,6 +70,7 @@ class TestPlayerControls : public QObject
 
     QTemporaryDir m_home;
     ManualClock m_clock;
+    StubShell m_shell;
     std::unique_ptr<QWidget> m_host;
     JXPlayerToolBarView *m_view = nullptr;
     FakeMoviePlayer *m_player = nullptr;

@@ -4,22 +4,22 @@
 #include "player/PlayerTestUtil.h"
 #include "player/SpinLoop.h"
 #include "support/DemoService.h"
+#include "support/RecordingNavigator.h"
+#include "support/widgets/StubShell.h"
 
-#include "core/base/AlertPresenter.h"
-#include "core/base/ToastPresenter.h"
 #include "core/device/DeviceProfile.h"
 #include "core/model/JXMyRecentObject.h"
 #include "core/model/LinkDownloadObject.h"
 #include "core/player/PlayerSession.h"
 #include "core/player/QtMoviePlayer.h"
 #include "core/store/JXDatabaseHelper.h"
-#include "gui/app/AppDelegate.h"
 #include "gui/player/JXPlayerListView.h"
 #include "gui/player/JXPlayerQualityView.h"
 #include "gui/player/JXPlayerToolBarView.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "gui/player/SubtitleLabel.h"
 #include "gui/player/VideoSurface.h"
+#include "gui/ui/PlayerLifecycle.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,13 +28,15 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 class TestPlayerScreen : public QObject
 {
     Q_OBJECT
 
     DemoService m_demo;
-    QStringList m_alerts;
+    StubShell m_shell;
+    RecordingNavigator m_navigator;
 
     // The page over host for the film's first episode, once it has played a second.
     static std::shared_ptr<DetailFilmObject> openPlaying(QWidget &host, const QSize &size,
@@ -58,20 +60,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_demo.start());
-        AlertPresenter::setHandler([this](const QString &title, const QString &message,
-                                          const QStringList &, AlertPresenter::Dismissed) {
-            m_alerts << title + QStringLiteral(" / ") + message;
-        });
-        ToastPresenter::setHandler([](const QString &) {});
         PlayerTest::logIn(true);
         DeviceProfile::setKind(DeviceProfile::Kind::Phone);
         DeviceProfile::setWindowSize(QSize(320, 480));
-    }
-
-    void cleanupTestCase()
-    {
-        AlertPresenter::setHandler({});
-        ToastPresenter::setHandler({});
     }
 
     void openPlaySwitchLeaveReopen()
@@ -91,7 +82,7 @@ private Q_SLOTS:
         MoviePlayer *player = session->player();
         session->openWithDetailFilm(record);
         QVERIFY2(spinUntil([&] { return player->currentPlaybackTime() > 2.0; }, 20000),
-                 qPrintable(m_alerts.join('\n')));
+                 qPrintable(m_navigator.alertMessages().join('\n')));
         QVERIFY(!page->titleLabel()->text().isEmpty());
         QVERIFY(spinUntil(
             [&] { return PlayerTest::hasPicture(page->videoSurface()->grab().toImage()); }, 5000));
@@ -112,11 +103,10 @@ private Q_SLOTS:
         QVERIFY(watched >= before);
 
         // The shell reaches the page through its player interface.
-        AppDelegate::shareInstance().setPlayer(page);
-        QCOMPARE(AppDelegate::shareInstance().player(),
-                 static_cast<PlayerLifecycle *>(page.data()));
+        m_shell.setPlayer(page);
+        QCOMPARE(m_shell.player(), static_cast<PlayerLifecycle *>(page.data()));
         bool synced = false;
-        AppDelegate::shareInstance().player()->saveEpisodeOnCompleteBlock([&] { synced = true; });
+        m_shell.player()->saveEpisodeOnCompleteBlock([&] { synced = true; });
         QVERIFY(JXDatabaseHelper::getMyRecentWithRecentId("1001")); // stored before returning
         QVERIFY(spinUntil([&] { return synced; }, 10000));
 
@@ -124,7 +114,7 @@ private Q_SLOTS:
         QTest::mouseClick(page->backButton(), Qt::LeftButton);
         QVERIFY(spinUntil([&] { return page.isNull(); }, 5000));
         QCOMPARE(host.size(), QSize(320, 480));
-        QVERIFY(!AppDelegate::shareInstance().player());
+        QVERIFY(!m_shell.player());
         const auto recent = JXDatabaseHelper::getMyRecentWithRecentId("1001");
         QVERIFY(recent && recent->lastDuration());
         const double stored = recent->lastDuration()->toDouble();
@@ -148,6 +138,21 @@ private Q_SLOTS:
         QVERIFY(spinUntil([&] { return page.isNull(); }, 5000));
     }
 
+    // Quitting with a film on screen: the window goes with the page on it, and the
+    // player lets its playing pipeline go while events still run, some of them for
+    // the page's own handlers (here the controls hiding or showing).
+    void windowClosedWhilePlaying()
+    {
+        auto host = std::make_unique<QWidget>();
+        QPointer<JXPlayerViewController> page;
+        QVERIFY(openPlaying(*host, QSize(320, 480), QStringLiteral("1001"), page));
+        JXPlayerToolBarView *controls = page->controls();
+        QTimer::singleShot(0, controls,
+                           [controls] { controls->showAllControl(!controls->isShowing()); });
+        host.reset();
+        QVERIFY(page.isNull());
+    }
+
     void failedStartShowsMessage_data()
     {
         QTest::addColumn<bool>("tablet");
@@ -165,13 +170,13 @@ private Q_SLOTS:
         host.show();
         auto record = PlayerTest::film("1005", 0, 0); // the answer has no address
         QVERIFY(record);
-        m_alerts.clear();
+        m_navigator.clear();
         QPointer<JXPlayerViewController> page
             = new JXPlayerViewController(new QtMoviePlayer, &host);
         // Only the phone turns.
         QCOMPARE(host.size(), tablet ? size : size.transposed());
         page->session()->openWithDetailFilm(record);
-        QVERIFY(spinUntil([&] { return !m_alerts.isEmpty(); }, 15000));
+        QVERIFY(spinUntil([&] { return !m_navigator.alerts().isEmpty(); }, 15000));
         QVERIFY(page->messageLabel()->isVisible());
         QVERIFY(!page->isSpinnerShown());
         QVERIFY(page->messageLabel()->geometry().right() <= host.width());

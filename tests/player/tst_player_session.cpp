@@ -3,12 +3,11 @@
 #include "player/PlayerTestUtil.h"
 #include "support/DemoService.h"
 #include "support/ManualClock.h"
+#include "support/RecordingNavigator.h"
 #include "support/TestUtil.h"
 
-#include "core/base/AlertPresenter.h"
 #include "core/base/DataRoot.h"
 #include "core/base/NotificationManager.h"
-#include "core/base/ToastPresenter.h"
 #include "core/device/DeviceHelper.h"
 #include "core/device/Reachability.h"
 #include "core/model/JXMyRecentObject.h"
@@ -71,13 +70,20 @@ class TestPlayerSession : public QObject
 
     DemoService m_demo;
     ManualClock m_clock;
-    QStringList m_alerts;
-    QStringList m_toasts;
-    AlertPresenter::Dismissed m_lastDismissed;
+    RecordingNavigator m_navigator;
     QObject m_observer;
     int m_finishNotices = 0;
 
     FakeMoviePlayer *m_fake = nullptr;
+
+    // The alerts raised, as "title / message".
+    QStringList alerts() const
+    {
+        QStringList texts;
+        for (const RecordingNavigator::Alert &alert : m_navigator.alerts())
+            texts << alert.title + QStringLiteral(" / ") + alert.message;
+        return texts;
+    }
     std::unique_ptr<PlayerSession> m_session;
 
     PlayerSession &session()
@@ -90,7 +96,7 @@ class TestPlayerSession : public QObject
     // Waits for the movie player to get a content, or for the start to fail.
     bool waitForStart()
     {
-        return waitFor([this] { return !m_fake->contentURL().isEmpty() || !m_alerts.isEmpty(); },
+        return waitFor([this] { return !m_fake->contentURL().isEmpty() || !alerts().isEmpty(); },
                        15000);
     }
 
@@ -102,7 +108,7 @@ class TestPlayerSession : public QObject
         session().openWithDetailFilm(record);
         const bool started = waitForStart() && !m_fake->contentURL().isEmpty();
         if (!started)
-            qWarning() << "did not start:" << m_alerts;
+            qWarning() << "did not start:" << alerts();
         return started;
     }
 
@@ -119,7 +125,7 @@ class TestPlayerSession : public QObject
 
     int deadLinkToasts() const
     {
-        return int(m_toasts.count(QStringLiteral(
+        return int(m_navigator.toasts().count(QStringLiteral(
             "Can not connect to server. Please check your network or change other server")));
     }
 
@@ -136,13 +142,6 @@ private Q_SLOTS:
         auto reach = std::make_unique<FakeReachability>();
         g_reach = reach.get();
         Reachability::setShared(std::move(reach));
-        AlertPresenter::setHandler([this](const QString &title, const QString &message,
-                                          const QStringList &,
-                                          AlertPresenter::Dismissed dismissed) {
-            m_alerts << title + QStringLiteral(" / ") + message;
-            m_lastDismissed = dismissed;
-        });
-        ToastPresenter::setHandler([this](const QString &text) { m_toasts << text; });
         NotificationManager::registerNotificationWhenFeatureDidLoadWithObserver(
             &m_observer, [this](const QVariant &) { ++m_finishNotices; });
     }
@@ -152,8 +151,6 @@ private Q_SLOTS:
         m_session.reset();
         Clock::setShared(nullptr);
         Reachability::setShared(nullptr);
-        AlertPresenter::setHandler({});
-        ToastPresenter::setHandler({});
     }
 
     void init()
@@ -170,8 +167,7 @@ private Q_SLOTS:
         JXDatabaseHelper::deleteAllFilm();
         QDir(DataRoot::documentsPath()).removeRecursively();
         QDir().mkpath(DataRoot::documentsPath());
-        m_alerts.clear();
-        m_toasts.clear();
+        m_navigator.clear();
         m_finishNotices = 0;
     }
 
@@ -259,13 +255,13 @@ private Q_SLOTS:
         QVERIFY(waitForStart());
         if (playsPath.isEmpty()) {
             QVERIFY(m_fake->contentURL().isEmpty());
-            QCOMPARE(m_alerts.value(0), alert);
+            QCOMPARE(alerts().value(0), alert);
             QVERIFY(!s.isSpinning());
             QVERIFY(!s.statusMessage().isEmpty());
         } else {
             QVERIFY2(m_fake->contentURL().path().endsWith(playsPath),
                      qPrintable(m_fake->contentURL().toString()));
-            QVERIFY(m_alerts.isEmpty());
+            QVERIFY(alerts().isEmpty());
         }
         // The cloud host's page itself never reaches the movie player.
         for (const QString &call : m_fake->calls())
@@ -346,10 +342,10 @@ private Q_SLOTS:
         QVERIFY(open("1015"));
         QVERIFY(m_fake->contentURL().path().startsWith("/stream/dead/"));
         m_clock.advance(PlayerSession::kDeadLinkMs - 1);
-        QVERIFY(m_toasts.isEmpty());
+        QVERIFY(m_navigator.toasts().isEmpty());
         m_clock.advance(1);
         QCOMPARE(
-            m_toasts,
+            m_navigator.toasts(),
             QStringList {
                 "Can not connect to server. Please check your network or change other server" });
         QVERIFY(!m_session->isSpinning());
@@ -360,7 +356,7 @@ private Q_SLOTS:
         m_fake->setPlaybackState(MoviePlayer::PlaybackStatePaused);
         QVERIFY(!m_session->isStallCounterRunning());
         m_clock.advance(60000); // one check per load
-        QCOMPARE(m_toasts.size(), 1);
+        QCOMPARE(m_navigator.toasts().size(), 1);
     }
 
     void deadLinkSupersededAndLeft()
@@ -375,7 +371,7 @@ private Q_SLOTS:
         m_clock.advance(5000);
         QCOMPARE(deadLinkToasts(), 1);
 
-        m_toasts.clear();
+        m_navigator.clear();
         m_session->chooseQuality(
             QJsonObject { { "url", m_demo.url("/stream/dead/3.mp4").toString() } });
         m_session->backView();
@@ -483,7 +479,7 @@ private Q_SLOTS:
         QVERIFY(!m_session->isStallCounterRunning());
         QCOMPARE(m_session->countTimePause(), 0);
         QCOMPARE(m_session->isClockRunning(), restarted); // play() restarts the clock
-        QCOMPARE(m_alerts.value(0), alert);
+        QCOMPARE(alerts().value(0), alert);
         if (!restarted) {
             QVERIFY(!m_session->isSpinning()); // never a spinner without a message
             QVERIFY(!m_session->statusMessage().isEmpty());
@@ -492,7 +488,7 @@ private Q_SLOTS:
             // The alert is not repeated until playing resumed.
             m_fake->setPlaybackState(MoviePlayer::PlaybackStatePaused);
             m_clock.advance(20 * PlayerSession::kStallTickMs);
-            QCOMPARE(m_alerts.size(), 1);
+            QCOMPARE(alerts().size(), 1);
         }
     }
 
@@ -525,7 +521,7 @@ private Q_SLOTS:
         m_fake->finishPlayback(
             MoviePlayer::FinishReasonPlaybackError,
             MoviePlayerError { MoviePlayerError::Kind(kind), QStringLiteral("Forbidden by host") });
-        QCOMPARE(m_alerts, QStringList { title + " / " + message });
+        QCOMPARE(alerts(), QStringList { title + " / " + message });
         QVERIFY(!m_session->isSpinning());
         // A link without a "type" is reported with the label "youtube".
         QVERIFY(waitFor([&] {
@@ -613,7 +609,7 @@ private Q_SLOTS:
             m_session->upOneEp();
         else
             m_session->downOneEp();
-        QCOMPARE(m_toasts.value(0), toast);
+        QCOMPARE(m_navigator.toasts().value(0), toast);
         if (to < 0) {
             QVERIFY(settleEvents());
             QCOMPARE(m_demo.lastRequest("/content/download").value("count").toInt(), asked);
@@ -717,9 +713,8 @@ private Q_SLOTS:
         QSignalSpy login(m_session.get(), &PlayerSession::loginRequested);
         m_session->play();
         QCOMPARE(m_fake->callCount("play"), 0);
-        QCOMPARE(m_alerts, QStringList { "Login / You need login to play" });
-        QVERIFY(m_lastDismissed);
-        m_lastDismissed(-1); // "Login"
+        QCOMPARE(alerts(), QStringList { "Login / You need login to play" });
+        QVERIFY(m_navigator.answerAlert(0, -1)); // "Login"
         QCOMPARE(login.size(), 1);
 
         // A downloaded episode plays signed out, even offline.
@@ -742,7 +737,7 @@ private Q_SLOTS:
         g_reach->setStatus(Reachability::NotReachable);
         session().openWithDetailFilm(record);
         QCOMPARE(
-            m_alerts,
+            alerts(),
             QStringList { "Network error / Can not connect to server. Please check your network" });
         QVERIFY(!m_session->isSpinning());
         QVERIFY(m_fake->contentURL().isEmpty());

@@ -6,10 +6,16 @@
 #include "core/player/SubtitleDisplay.h"
 #include "core/player/SubtitleTrack.h"
 #include "support/FakeMoviePlayer.h"
+#include "support/Settle.h"
 
 #include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <QTime>
 
 Q_DECLARE_METATYPE(QList<SubtitleCue>)
 
@@ -24,6 +30,25 @@ QByteArray fixture(const char *name)
 QList<SubtitleCue> cues(std::initializer_list<SubtitleCue> list)
 {
     return QList<SubtitleCue>(list);
+}
+
+// count cues, one second each, with no blank line anywhere.
+QByteArray cuesWithoutBlankLines(int count)
+{
+    QByteArray file;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray start = QTime(0, 0).addSecs(i).toString("HH:mm:ss").toLatin1();
+        const QByteArray end = QTime(0, 0).addSecs(i + 1).toString("HH:mm:ss").toLatin1();
+        file += QByteArray::number(i + 1) + "\n" + start + ",000 --> " + end + ",000\nCue "
+            + QByteArray::number(i + 1) + "\n";
+    }
+    return file;
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 } // namespace
@@ -73,6 +98,16 @@ private Q_SLOTS:
         QTest::newRow("a tag split by a line break stays text")
             << QByteArray("00:00:01,000 --> 00:00:02,000\r\n1 <\rb> 2 {\\\nan8} 3\r\n")
             << cues({ { 1, 2, QStringLiteral("1 <\nb> 2 {\\\nan8} 3") } });
+        QTest::newRow("no blank lines: each time line starts a cue")
+            << QByteArray("1\n00:00:01,000 --> 00:00:02,000\nFirst\n"
+                          "2\n00:00:03,000 --> 00:00:04,000\nSecond\nline two\n"
+                          "00:00:05,000 --> 00:00:06,000\nNo index\n"
+                          "4\n00:00:07,000 --> 00:00:06,500\nreversed, skipped\n"
+                          "5\n00:00:08,000 --> 00:00:09,000\nFifth\n")
+            << cues({ { 1, 2, QStringLiteral("First") },
+                      { 3, 4, QStringLiteral("Second\nline two") },
+                      { 5, 6, QStringLiteral("No index") },
+                      { 8, 9, QStringLiteral("Fifth") } });
         QTest::newRow("empty and garbage")
             << QByteArray("\xEF\xBB\xBF\n\n-->\n\x01\x02") << cues({});
     }
@@ -89,6 +124,62 @@ private Q_SLOTS:
             QCOMPARE(got.at(i).end, expected.at(i).end);
             QCOMPARE(got.at(i).text, expected.at(i).text);
             QCOMPARE(SrtParser::plainText(got.at(i).text), got.at(i).text); // nothing left to strip
+        }
+    }
+
+    // A large file without blank lines keeps every cue.
+    void noBlankLinesAtScale()
+    {
+        const int count = 20000;
+        const QList<SubtitleCue> got = SrtParser::parse(cuesWithoutBlankLines(count));
+        QCOMPARE(got.size(), count);
+        QCOMPARE(got.last().text, QStringLiteral("Cue %1").arg(count));
+        QCOMPARE(got.last().start, double(count - 1));
+    }
+
+    void plainText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("tags") << "a <b>bold</b> <font color=\"red\">c</font>"
+                              << "a bold c";
+        QTest::newRow("position hint") << "{\\an8}top"
+                                       << "top";
+        QTest::newRow("a removed tag joins another") << "<<i>i>x"
+                                                     << "x";
+        QTest::newRow("deeply nested") << QString(500, '<') + QString(500, '>') + "x"
+                                       << "x";
+        QTest::newRow("a tag inside a hint") << "{<i>\\an8}x"
+                                             << "x";
+        QTest::newRow("lone marks stay") << "a > b < c { d } \\e"
+                                         << "a > b < c { d } \\e";
+        QTest::newRow("a brace inside a hint ends it") << "{\\a{b}c}"
+                                                       << "{\\a{b}c}";
+        QTest::newRow("no tag across lines") << "<i\n>{\\a\n}"
+                                             << "<i\n>{\\a\n}";
+    }
+
+    void plainText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, plain);
+        QCOMPARE(SrtParser::plainText(text), plain);
+    }
+
+    // On random lines of markup characters nothing that reads as a tag is left,
+    // and stripping again changes nothing.
+    void plainTextLeavesNoTag()
+    {
+        static const QRegularExpression tag(QStringLiteral("<[^<>\\n]*>|\\{\\\\[^{}\\n]*\\}"));
+        const QString alphabet = QStringLiteral("<>{}\\a\n");
+        QRandomGenerator random(33);
+        for (int round = 0; round < 20000; ++round) {
+            QString text;
+            for (int i = int(random.bounded(14)); i > 0; --i)
+                text += alphabet.at(random.bounded(int(alphabet.size())));
+            const QString plain = SrtParser::plainText(text);
+            QVERIFY2(!tag.match(plain).hasMatch(), qPrintable(text));
+            QCOMPARE(SrtParser::plainText(plain), plain);
         }
     }
 
@@ -151,9 +242,52 @@ private Q_SLOTS:
         QCOMPARE(display.text(), QStringLiteral("Xin chào các bạn"));
 
         // Another file replaces the track; an unreadable one clears the text.
+        QVERIFY(display.track().size() > 0);
         QVERIFY(!display.loadFile(QStringLiteral("/nonexistent/file.srt")));
         QCOMPARE(display.text(), QString());
         QVERIFY(display.track().isEmpty());
+    }
+
+    // A file is read and parsed off the GUI thread: the call returns with the old
+    // track gone and the new one not there yet; it comes with trackLoaded(). Of two
+    // loads the newer wins, whichever ends first.
+    void displayLoadsFilesInTheBackground()
+    {
+        QTemporaryDir dir;
+        const QString big = dir.filePath(QStringLiteral("big.srt"));
+        const QString small = dir.filePath(QStringLiteral("small.srt"));
+        QVERIFY(writeFile(big, cuesWithoutBlankLines(20000)));
+        QVERIFY(writeFile(small, fixture("vi-crlf.srt")));
+        FakeMoviePlayer player;
+        player.setCurrentTime(1.0);
+        player.setPlaybackState(MoviePlayer::PlaybackStatePlaying);
+        SubtitleDisplay display(&player);
+        QSignalSpy loaded(&display, &SubtitleDisplay::trackLoaded);
+        display.setTrack(SubtitleTrack(cues({ { 0, 100, QStringLiteral("old") } })));
+        QCOMPARE(display.text(), QStringLiteral("old"));
+
+        QVERIFY(display.loadFile(big));
+        QVERIFY(display.track().isEmpty());
+        QCOMPARE(display.text(), QString());
+        QVERIFY(loaded.wait(20000));
+        QCOMPARE(display.track().size(), 20000);
+        QCOMPARE(display.text(), QStringLiteral("Cue 2"));
+
+        QVERIFY(display.loadFile(big));
+        QVERIFY(display.loadFile(small));
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(settleEvents());
+        QCOMPARE(loaded.size(), 2);
+        QCOMPARE(display.track().size(), 3);
+        QCOMPARE(display.text(), QStringLiteral("Xin chào các bạn"));
+
+        // A track set by hand drops a load still running.
+        QVERIFY(display.loadFile(big));
+        display.setTrack(SubtitleTrack(cues({ { 0, 100, QStringLiteral("mine") } })));
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(settleEvents());
+        QCOMPARE(loaded.size(), 2);
+        QCOMPARE(display.text(), QStringLiteral("mine"));
     }
 };
 

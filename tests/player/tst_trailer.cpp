@@ -5,20 +5,21 @@
 #include "player/PlayerTestUtil.h"
 #include "player/SpinLoop.h"
 #include "support/DemoService.h"
+#include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/UrlSink.h"
-#include "support/WidgetTestSetup.h"
+#include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetTestSetup.h"
 
 #include "core/base/AppConfig.h"
 #include "core/base/NotificationCenter.h"
-#include "core/base/ToastPresenter.h"
 #include "core/device/DeviceProfile.h"
 #include "core/player/JXYoutubeParser.h"
 #include "core/player/MoviePlayer.h"
-#include "gui/app/BaseNavigationController.h"
 #include "gui/detail/PlayerOpener.h"
 #include "gui/player/PlayerTrailerViewController.h"
 #include "gui/player/VideoSurface.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/BaseViewController.h"
 #include "gui/ui/JXNavigationBar.h"
 
@@ -34,7 +35,8 @@ class TestTrailer : public QObject
 
     DemoService m_demo;
     UrlSink m_browser;
-    QStringList m_toasts;
+    StubShell m_shell;
+    RecordingNavigator m_navigator;
 
     struct Submitted
     {
@@ -70,20 +72,18 @@ private Q_SLOTS:
         QVERIFY(startWidgetTestOnDemo(m_demo, QStringLiteral("en")));
         for (const char *scheme : { "http", "https" })
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_browser, "open");
-        ToastPresenter::setHandler([this](const QString &text) { m_toasts << text; });
     }
 
     void cleanupTestCase()
     {
         for (const char *scheme : { "http", "https" })
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-        ToastPresenter::setHandler({});
     }
 
     void init()
     {
         m_browser.opened.clear();
-        m_toasts.clear();
+        m_navigator.clear();
         QVERIFY(m_demo.reset());
     }
 
@@ -378,11 +378,8 @@ private Q_SLOTS:
         QVERIFY(!PlayerTrailerViewController::openTrailer(link, "Film", detail));
         QCOMPARE(m_browser.opened, QList<QUrl> { link });
         // The detail's seam gets direct trailers only.
-        int seam = 0;
-        PlayerOpener::setTrailerOpener([&](const QUrl &, const QString &, QWidget *) { ++seam; });
         PlayerOpener::openTrailer(link, "Film", detail);
-        PlayerOpener::setTrailerOpener({});
-        QCOMPARE(seam, 0);
+        QVERIFY(m_navigator.requests().isEmpty());
         QCOMPARE(m_browser.opened.size(), 2);
         QCOMPARE(stack->viewControllers().size(), 1);
 
@@ -398,7 +395,7 @@ private Q_SLOTS:
         spinFor(300);
         QCOMPARE(screen.player()->playbackState(), MoviePlayer::PlaybackStateStopped);
         PlayerTest::savePicture(&screen, QStringLiteral("trailer-video-site"));
-        QVERIFY(m_toasts.isEmpty());
+        QVERIFY(m_navigator.toasts().isEmpty());
     }
 };
 

@@ -1,6 +1,7 @@
 #include "PushTestUtil.h"
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
+#include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/UrlSink.h"
 
@@ -12,9 +13,9 @@
 #include "core/push/PushInbox.h"
 #include "core/push/RemoteNotificationObject.h"
 #include "gui/app/AppDelegate.h"
-#include "gui/app/BaseNavigationController.h"
 #include "gui/app/JXTabarViewController.h"
 #include "gui/detail/JXFilmDetailViewController.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
 
 #include <QDesktopServices>
@@ -59,7 +60,6 @@ private:
     DemoService m_demo;
     std::unique_ptr<QTemporaryDir> m_home;
     UrlSink m_sink;
-    QStringList m_opened; // what the openers were asked to open, in order
 
     void launch(AppDelegate &delegate, bool hold, const QVariantMap &launchPayload = {})
     {
@@ -103,7 +103,6 @@ private Q_SLOTS:
     {
         m_home = freshDataRoot();
         m_sink.opened.clear();
-        m_opened.clear();
         DeviceProfile::setKind(DeviceProfile::Kind::Phone);
         DeviceProfile::setWindowSize({});
         QVERIFY(m_demo.reset());
@@ -207,17 +206,14 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, payload);
         QFETCH(QStringList, opened);
-        OpenURLHelper::setFilmOpener([this](const QString &id) { m_opened.append("film:" + id); });
-        OpenURLHelper::setCategoryOpener(
-            [this](const QString &id) { m_opened.append("category:" + id); });
+        RecordingNavigator navigator;
         OpenURLHelper::handleRemoteNotificationWithParseObject(
             RemoteNotificationObject(QJsonDocument::fromJson(payload).object()));
         QCoreApplication::sendPostedEvents(); // addresses open on the next turn
+        QStringList got = navigator.requests();
         for (const QUrl &url : std::as_const(m_sink.opened))
-            m_opened.append("web:" + url.toString());
-        OpenURLHelper::setFilmOpener({});
-        OpenURLHelper::setCategoryOpener({});
-        QCOMPARE(m_opened, opened);
+            got.append("web:" + url.toString());
+        QCOMPARE(got, opened);
     }
 
     void filmOpensPerProfile_data()
@@ -239,7 +235,7 @@ private Q_SLOTS:
         m_clock.advance(11000);
         JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
         if (popoverOpen) {
-            AppDelegate::openFilmDetail(QStringLiteral("1002"));
+            Navigator::current().openFilm(QStringLiteral("1002"));
             m_clock.advance(JXCustomPopoverViewController::kCreateMs);
             QVERIFY(popover.popNavigationController());
         }

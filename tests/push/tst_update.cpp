@@ -1,19 +1,22 @@
 #include "PushTestUtil.h"
 #include "support/ManualClock.h"
+#include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/UrlSink.h"
+#include "support/widgets/WidgetSettle.h"
 
 #include "core/api/JXAPIEngineer.h"
 #include "core/application/UpdateNotice.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceProfile.h"
+#include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/app/AppDelegate.h"
-#include "gui/app/BaseNavigationController.h"
+#include "gui/app/AppNavigator.h"
 #include "gui/app/ForeUpdateViewController.h"
-#include "gui/app/JXShowLoginViewHelper.h"
 #include "gui/app/JXTabarViewController.h"
 #include "gui/app/LoadingViewController.h"
 #include "gui/detail/JXFilmDetailViewController.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXImage.h"
 
 #include <QDesktopServices>
@@ -44,6 +47,20 @@ QString offered(QPushButton *button)
                                                                               : QString();
 }
 
+// The application's navigator, but the program's end is only counted.
+class QuitCounter : public AppNavigator
+{
+public:
+    explicit QuitCounter(int *count)
+        : m_count(count)
+    {
+    }
+    void quit() override { ++*m_count; }
+
+private:
+    int *m_count;
+};
+
 } // namespace
 
 class TestUpdate : public QObject
@@ -60,13 +77,14 @@ private:
     TestLayers *launch(AppDelegate &delegate, bool hold = true)
     {
         TestLayers *layers = useTestLayers(delegate, hold);
+        delegate.setNavigator(std::make_unique<QuitCounter>(&m_terminated));
         delegate.didFinishLaunchingWithOptions();
         return layers;
     }
 
     ForeUpdateViewController *presentAndReveal(const QJsonObject &client, bool force)
     {
-        AppDelegate::showUpdateView(client, force);
+        Navigator::current().showUpdate(client, force);
         ForeUpdateViewController *screen = ForeUpdateViewController::current();
         if (screen)
             m_clock.advance(ForeUpdateViewController::kRevealDelayMs);
@@ -95,14 +113,12 @@ private Q_SLOTS:
         Clock::setShared(&m_clock);
         for (const char *scheme : kSchemes)
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_sink, "open");
-        ForeUpdateViewController::setTerminateHandler([this] { ++m_terminated; });
     }
 
     void cleanupTestCase()
     {
         for (const char *scheme : kSchemes)
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-        ForeUpdateViewController::setTerminateHandler({});
         Clock::setShared(nullptr);
     }
 
@@ -111,7 +127,6 @@ private Q_SLOTS:
         m_home = freshDataRoot();
         m_sink.opened.clear();
         m_terminated = 0;
-        AppDelegate::setUpdatePresenter({}); // the launch installs the real screen
         DeviceProfile::setKind(DeviceProfile::Kind::Phone);
         DeviceProfile::setWindowSize({});
         LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
@@ -158,15 +173,14 @@ private Q_SLOTS:
         QFETCH(bool, forced);
         AppDelegate delegate;
         TestLayers *layers = useTestLayers(delegate, true);
-        QList<bool> presented;
-        AppDelegate::setUpdatePresenter(
-            [&presented](const QJsonObject &, bool force) { presented.append(force); });
+        RecordingNavigator navigator;
         delegate.setIsReview(true);
-        AppDelegate::checkUpdate();
+        delegate.checkUpdate();
         QVERIFY(layers->clientInitComplete);
         layers->clientInitComplete(answer);
         QVERIFY(!delegate.isReview());
-        QCOMPARE(presented, shown ? QList<bool> { forced } : QList<bool> {});
+        const QString offer = forced ? QStringLiteral("update:forced") : QStringLiteral("update");
+        QCOMPARE(navigator.requests(), shown ? QStringList { offer } : QStringList {});
     }
 
     void updateScreen_data()
@@ -321,13 +335,13 @@ private Q_SLOTS:
         m_clock.advance(11000);
         const QJsonObject answer = answerWithClient(
             json("{'version':'2.0','build':95,'content':'[first_alert]Welcome to the new app'}"));
-        AppDelegate::checkUpdate();
+        delegate.checkUpdate();
         layers->clientInitComplete(answer);
         QPointer<ForeUpdateViewController> screen = ForeUpdateViewController::current();
         QVERIFY(screen);
         // The network comes back twice more: still one screen.
         for (int i = 0; i < 2; ++i) {
-            AppDelegate::checkUpdate();
+            delegate.checkUpdate();
             layers->clientInitComplete(answer);
         }
         m_clock.advance(ForeUpdateViewController::kRevealDelayMs);

@@ -10,13 +10,14 @@
 #include "core/base/NotificationManager.h"
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceProfile.h"
+#include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/app/AppDelegate.h"
-#include "gui/app/BaseNavigationController.h"
-#include "gui/app/JXShowLoginViewHelper.h"
+#include "gui/app/AppNavigator.h"
 #include "gui/app/JXTabBarView.h"
 #include "gui/app/JXTabarViewController.h"
 #include "gui/app/LoadingViewController.h"
-#include "gui/app/PlayerLifecycle.h"
+#include "gui/ui/BaseNavigationController.h"
+#include "gui/ui/PlayerLifecycle.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -269,12 +270,18 @@ private Q_SLOTS:
         {
             void initCrashReporter(const QString &, const QString &) override { }
         };
-        QList<bool> updates;
-        AppDelegate::setUpdatePresenter(
-            [&updates](const QJsonObject &, bool force) { updates.append(force); });
+        // The application's navigator, with the update offers counted instead of shown.
+        struct UpdateCounter : AppNavigator
+        {
+            int updates = 0;
+            void showUpdate(const QJsonObject &, bool) override { ++updates; }
+        };
+        auto counter = std::make_unique<UpdateCounter>();
+        const UpdateCounter *updates = counter.get();
 
         AppDelegate delegate;
         delegate.setLayers(std::make_unique<QuietLayers>());
+        delegate.setNavigator(std::move(counter));
         QVERIFY(delegate.didFinishLaunchingWithOptions());
         QVERIFY(delegate.isReview());
         QTRY_VERIFY(!delegate.isReview());
@@ -285,8 +292,7 @@ private Q_SLOTS:
                          .toString()
                          .isEmpty());
         QVERIFY(!demo.lastRequest(QStringLiteral("/content/getnotifyupdate")).isEmpty());
-        QVERIFY(updates.isEmpty()); // the demo runs this very version
-        AppDelegate::setUpdatePresenter({});
+        QCOMPARE(updates->updates, 0); // the demo runs this very version
         m_clock.advance(11000);
     }
 
@@ -312,7 +318,7 @@ private Q_SLOTS:
 
         AppDelegate delegate; // the real service layers
         delegate.setIsReview(true);
-        AppDelegate::checkUpdate();
+        delegate.checkUpdate();
         QVERIFY(waitFor([&] { return !delegate.isReview(); }));
         QVERIFY(demo.lastRequest(QStringLiteral("/client/init"))
                     .value(QLatin1String("hash_ok"))
@@ -331,7 +337,7 @@ private Q_SLOTS:
 
         AppDelegate delegate;
         delegate.setIsReview(true);
-        AppDelegate::checkUpdate();
+        delegate.checkUpdate();
         bool versionAnswered = false;
         delegate.checkUpdateVersonOnComplete(
             [&](const QJsonObject &, bool) { versionAnswered = true; });

@@ -1,6 +1,7 @@
 #include "support/DemoService.h"
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
+#include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/TestUtil.h"
 
@@ -287,16 +288,14 @@ private Q_SLOTS:
 
         const QUrl page = JXFacebookHelper::webSharePage(QUrl(link), title);
         QCOMPARE(!page.isEmpty(), offered);
-        QList<JXFacebookHelper::ShareContent> shown;
-        JXFacebookHelper::setSharePresenter([&shown](const JXFacebookHelper::ShareContent &content,
-                                                     QObject *) { shown.append(content); });
+        RecordingNavigator navigator;
         JXFacebookHelper::shareFacebookWithURL(link, title, QStringLiteral("javascript:void(0)"),
                                                nullptr);
-        JXFacebookHelper::setSharePresenter({});
+        const QList<RecordingNavigator::Request> shown = navigator.requestList();
         QCOMPARE(shown.size(), offered ? 1 : 0);
         if (!offered)
             return;
-        QVERIFY(shown.first().imageLink.isEmpty()); // only web pictures are loaded
+        QVERIFY(shown.first().image.isEmpty()); // only web pictures are loaded
         QVERIFY(page.scheme() == QLatin1String("https") || page.scheme() == QLatin1String("http"));
         const QUrlQuery query(page);
         QCOMPARE(query.queryItemValue(QStringLiteral("u"), QUrl::FullyDecoded),

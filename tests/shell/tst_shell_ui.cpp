@@ -1,5 +1,6 @@
 #include "support/ManualClock.h"
-#include "support/WidgetTestSetup.h"
+#include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetTestSetup.h"
 
 #include "core/account/LoginState.h"
 #include "core/base/DataRoot.h"
@@ -8,12 +9,12 @@
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceProfile.h"
 #include "gui/account/JXMoreViewController.h"
+#include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/app/AppDelegate.h"
-#include "gui/app/AppWindow.h"
-#include "gui/app/BaseNavigationController.h"
-#include "gui/app/JXShowLoginViewHelper.h"
 #include "gui/app/JXTabBarView.h"
 #include "gui/app/JXTabarViewController.h"
+#include "gui/ui/AppWindow.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXBaseTableView.h"
 #include "gui/ui/JXBorder.h"
 #include "gui/ui/JXColor.h"
@@ -105,6 +106,7 @@ class TestShellUi : public QObject
 private:
     ManualClock m_clock;
     QTemporaryDir m_home;
+    StubShell m_shell;
 
     // A root with its five tabs in a phone- or tablet-sized window, shown.
     std::unique_ptr<AppWindow> makeRoot(DeviceProfile::Kind kind)

@@ -1,12 +1,12 @@
 #include "core/account/JXUserObject.h"
 #include "core/application/ApplicationLayers.h"
-#include "core/base/AlertPresenter.h"
 #include "core/base/DataRoot.h"
 #include "core/base/DownloadPath.h"
 #include "core/downloads/DLManager.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "core/store/JXUserVideoManager.h"
 #include "support/LogCapture.h"
+#include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 
 #include <QFile>
@@ -846,10 +846,7 @@ private Q_SLOTS:
     // again when the store is set up at the next launch, before any screen.
     void failedLogoutWipeIsRetriedAtLaunch()
     {
-        QStringList alerts;
-        AlertPresenter::setHandler([&alerts](const QString &, const QString &message,
-                                             const QStringList &,
-                                             AlertPresenter::Dismissed) { alerts << message; });
+        RecordingNavigator navigator;
         ApplicationLayers layers;
         layers.setUpObjectStore();
         QVERIFY(JXDatabaseHelper::addOneMyRecent(recent(QStringLiteral("f1"), "1", "r")));
@@ -859,7 +856,7 @@ private Q_SLOTS:
         QVERIFY(query.exec(QStringLiteral("ALTER TABLE MyFavoriteFilm RENAME TO Hidden")));
 
         JXUserObject::sharedInstance().logoutSequence();
-        QCOMPARE(alerts.size(), 1);
+        QCOMPARE(navigator.alerts().size(), 1);
         QCOMPARE(countRows(QStringLiteral("MyRecent")), 1);
         QVERIFY(JXUserObject::isUserDataWipePending());
 
@@ -868,7 +865,6 @@ private Q_SLOTS:
         QCOMPARE(countRows(QStringLiteral("MyRecent")), 0);
         QCOMPARE(countRows(QStringLiteral("MyFavoriteFilm")), 0);
         QVERIFY(!JXUserObject::isUserDataWipePending());
-        AlertPresenter::setHandler({});
         JXUserObject::setUserDataWipe({});
     }
 
@@ -892,10 +888,7 @@ private Q_SLOTS:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("newer"));
 
-        QStringList alerts;
-        AlertPresenter::setHandler([&alerts](const QString &, const QString &message,
-                                             const QStringList &,
-                                             AlertPresenter::Dismissed) { alerts << message; });
+        RecordingNavigator navigator;
         ApplicationLayers().setUpObjectStore();
         QVERIFY(!JXDatabaseHelper::setupStore());
         QVERIFY(JXDatabaseHelper::storeIsNewerThanProgram());
@@ -905,9 +898,8 @@ private Q_SLOTS:
         QVERIFY(logged(QStringLiteral("refused the store")));
         QVERIFY(!JXDatabaseHelper::getFilmFromFilmID(QStringLiteral("f1")));
         QVERIFY(!JXDatabaseHelper::saveDetailFilm(film(QStringLiteral("f2"))));
-        QTRY_COMPARE(alerts.size(), 1);
-        QVERIFY(alerts.first().contains(QStringLiteral("newer version")));
-        AlertPresenter::setHandler({});
+        QTRY_COMPARE(navigator.alerts().size(), 1);
+        QVERIFY(navigator.alertMessages().first().contains(QStringLiteral("newer version")));
 
         QSqlDatabase db
             = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));

@@ -6,23 +6,15 @@
 #include <QtGlobal>
 
 class QElapsedTimer;
-class QWidget;
 
-// Waits on conditions instead of sleeping.
+// Waits on conditions instead of sleeping. Waits for screens to settle are in
+// support/widgets/WidgetSettle.h.
 
 // Lets the events already posted run, and the ones they post in turn, `rounds` deep.
 // A check that something did NOT happen comes after this, once a positive sign shows
 // the thing would have been set off (a reply finished, a request reached the service).
 // False when a round did not end within the ceiling.
 bool settleEvents(int rounds = 5, int ceilingMs = 15000);
-
-// Waits until no request of the program is in flight (the shared network policy's and
-// the image loader's), then lets their handlers run. For screenshots of loaded screens.
-bool waitForNetworkIdle(int ceilingMs = 30000);
-
-// Waits until no finite animation runs under root (its widgets and their graphics
-// effects), so a screenshot shows where the fades and slides end. False at the ceiling.
-bool waitForAnimations(QWidget *root, int ceilingMs = 10000);
 
 // For a real timer of ms started after `since` began: waits until it is surely due
 // (coarse timers may fire 5 % early or late), then lets the events it sets off run.

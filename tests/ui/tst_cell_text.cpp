@@ -1,17 +1,21 @@
 // Names from the service may be any length and have no spaces: cells lay them out
 // once and only a bounded part of them.
 #include "support/ManualClock.h"
-#include "support/WidgetTestSetup.h"
+#include "support/widgets/WidgetTestSetup.h"
 
 #include "core/model/FilmObject.h"
+#include "gui/browse/JXFeatureRows.h"
 #include "gui/browse/JXFilmCollectionViewCell.h"
+#include "gui/player/JXPlayerToolBarView.h"
 #include "gui/ui/CellText.h"
 #include "gui/ui/JXFontFormat.h"
+#include "gui/ui/JXNavigationBar.h"
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
@@ -118,6 +122,43 @@ private Q_SLOTS:
                 text = qGray(image.pixel(x, y)) > 128;
         }
         QVERIFY(text);
+    }
+
+    // Names from the service show as the characters they are: markup draws no bold
+    // text, link or picture (a picture could be read from the local disk), in labels
+    // and in tool tips alike.
+    void serviceTextIsPlainText()
+    {
+        const QString markup = QStringLiteral("<b>x</b><img src=\"file:///etc/passwd\">");
+        const auto showsAsCharacters = [&](QLabel *label) {
+            return label->textFormat() == Qt::PlainText && label->text() == markup
+                && label->sizeHint().width()
+                >= QFontMetrics(label->font()).horizontalAdvance(markup);
+        };
+
+        JXFeatureTopFilmTableViewCell strip;
+        auto film = std::make_shared<FilmObject>(QJsonObject { { QStringLiteral("id"), 1001 } });
+        strip.dataForCell({ QVariant::fromValue(FilmPtr(film)) }, QStringLiteral("7"), markup);
+        QVERIFY(showsAsCharacters(strip.labelTitle()));
+
+        QWidget surface;
+        surface.resize(480, 320);
+        auto *controls = new JXPlayerToolBarView(&surface);
+        controls->resize(surface.size());
+        controls->updateFilmName(markup);
+        controls->titleLabel()->setText(markup); // as wide as it needs to be
+        QVERIFY(showsAsCharacters(controls->titleLabel()));
+        QVERIFY(!controls->titleLabel()->toolTip().contains(QLatin1String("<img")));
+        QVERIFY(controls->titleLabel()->toolTip().contains(QLatin1String("&lt;img")));
+
+        QWidget window;
+        window.resize(320, 480);
+        auto *bar = JXNavigationBar::drawJXView<JXNavigationBar>(&window);
+        bar->drawButtonLeftKind(JXNavigationBar::LeftKind::Genres);
+        bar->setGenreButtonText(markup.repeated(4));
+        const QString tip = bar->buttonLeft()->toolTip();
+        QVERIFY(!tip.isEmpty());
+        QVERIFY2(!tip.contains(QLatin1String("<img")), qPrintable(tip));
     }
 };
 

@@ -4,6 +4,8 @@
 #include "support/DemoService.h"
 #include "support/OAuthBrowser.h"
 #include "support/Settle.h"
+#include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetSettle.h"
 
 #include "core/account/AccessTokenStore.h"
 #include "core/account/JXUserObject.h"
@@ -17,12 +19,13 @@
 #include "core/device/Reachability.h"
 #include "core/push/HostedInstallation.h"
 #include "gui/account/AlertLoadingLogin.h"
+#include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/account/JXUserInfoHeader.h"
 #include "gui/account/JXUserInfoViewController.h"
 #include "gui/account/LoginView.h"
 #include "gui/account/UpdateUserInfoView.h"
 #include "gui/account/UserInfoViewController.h"
-#include "gui/app/JXShowLoginViewHelper.h"
+#include "gui/app/AppNavigator.h"
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXPopUpInfo.h"
@@ -47,6 +50,19 @@ JXUserObject &user()
     return JXUserObject::sharedInstance();
 }
 
+// The application's navigator (real alerts and overlays) with a browser that only
+// records the address it was given.
+class BrowserRecorder : public AppNavigator
+{
+public:
+    QUrl *authorisation = nullptr;
+    bool openBrowser(const QUrl &url) override
+    {
+        *authorisation = url;
+        return true;
+    }
+};
+
 } // namespace
 
 class TestUiAccount : public QObject
@@ -56,6 +72,8 @@ class TestUiAccount : public QObject
 private:
     DemoService m_demo;
     OAuthBrowser m_browser;
+    StubShell m_shell;
+    BrowserRecorder m_navigator;
     std::unique_ptr<QWidget> m_window;
     QUrl m_authorisation;
     int m_logins = 0;
@@ -124,19 +142,17 @@ private Q_SLOTS:
         QVERIFY(m_demo.start());
         JXAPIEngineer::sharedInstance().reloadSettings();
         JXColor::applyApplicationAppearance();
-        JXAlertView::installAsAlertPresenter();
+        m_navigator.authorisation = &m_authorisation;
+        Navigator::install(&m_navigator);
         LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
         Reachability::setShared(std::make_unique<FakeReachability>());
-        OAuthSignIn::setBrowserOpener([this](const QUrl &url) {
-            m_authorisation = url;
-            return true;
-        });
         NotificationManager::registerNotificationWhenUserDidLoginOnServer(
             &m_observer, [this](const QVariant &) { ++m_logins; });
     }
 
     void cleanupTestCase()
     {
+        Navigator::install(nullptr);
         m_window.reset();
         DeviceProfile::setKind(DeviceProfile::Kind::Phone);
         DeviceProfile::setWindowSize({});

@@ -1,20 +1,23 @@
 #include "CommentsHost.h"
 #include "UiTestUtil.h"
 #include "support/DemoService.h"
+#include "support/RecordingNavigator.h"
 #include "support/TestUtil.h"
-#include "support/WidgetTestSetup.h"
+#include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetTestSetup.h"
 
 #include "support/ManualClock.h"
 #include "support/Settle.h"
+#include "support/widgets/WidgetSettle.h"
 
 #include "core/account/CommentCoolDown.h"
 #include "core/account/JXUserObject.h"
 #include "core/api/JXAPIEngineer.h"
-#include "core/base/AlertPresenter.h"
 #include "core/base/NotificationCenter.h"
 #include "core/base/NotificationManager.h"
 #include "core/device/DeviceProfile.h"
 #include "core/device/Reachability.h"
+#include "gui/app/AppNavigator.h"
 #include "gui/detail/CommentController.h"
 #include "gui/detail/JXCommendViewController.h"
 #include "gui/detail/JXCommentCustomView.h"
@@ -34,14 +37,6 @@
 #include <limits>
 
 namespace {
-
-struct Alert
-{
-    QString title;
-    QString message;
-    QStringList buttons;
-    AlertPresenter::Dismissed dismissed;
-};
 
 // A bar host that records what the bar hands over.
 struct BarRecorder : JXCommentCustomViewDelegate
@@ -96,8 +91,8 @@ private:
     DemoService m_demo;
     QTemporaryDir m_home;
     ManualClock m_clock;
-    QList<Alert> m_alerts;
-    int m_loginOpened = 0;
+    StubShell m_shell;
+    RecordingNavigator m_navigator;
     QString m_pagingFilm; // three top comments apart from the first ten new ones
     QString m_shortFilm; // fewer than ten comments
     QJsonObject m_threadComment; // a comment of the paging film with two or more replies
@@ -167,12 +162,6 @@ private Q_SLOTS:
         prepareWidgetTest(m_demo.homePath(), &m_clock);
         JXAPIEngineer::sharedInstance().reloadSettings();
         Reachability::setShared(std::make_unique<FakeReachability>());
-        AlertPresenter::setHandler([this](const QString &title, const QString &message,
-                                          const QStringList &buttons,
-                                          AlertPresenter::Dismissed dismissed) {
-            m_alerts.append({ title, message, buttons, std::move(dismissed) });
-        });
-        JXCommentText::setLoginOpener([this] { ++m_loginOpened; });
 
         for (int film = 1001; film <= 1060 && (m_pagingFilm.isEmpty() || m_shortFilm.isEmpty());
              ++film) {
@@ -206,8 +195,6 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        AlertPresenter::setHandler({});
-        JXCommentText::setLoginOpener({});
         Reachability::setShared(nullptr);
         Clock::setShared(nullptr);
         DeviceProfile::setKind(DeviceProfile::Kind::Phone);
@@ -217,8 +204,7 @@ private Q_SLOTS:
     void init()
     {
         m_demo.reset();
-        m_alerts.clear();
-        m_loginOpened = 0;
+        m_navigator.clear();
         logIn(true);
         CommentCoolDown::sharedInstance().enableComment();
         static_cast<FakeReachability &>(Reachability::shared())
@@ -401,8 +387,8 @@ private Q_SLOTS:
             QVERIFY(!host->tabBarHidden);
             return;
         }
-        QTRY_COMPARE(m_alerts.size(), 1);
-        QCOMPARE(m_alerts.first().message, JXLocalizedString(message));
+        QTRY_COMPARE(m_navigator.alerts().size(), 1);
+        QCOMPARE(m_navigator.alerts().first().message, JXLocalizedString(message));
         QTRY_VERIFY(!bar->isPosting());
         QCOMPARE(host->section->commentCustomView(), bar);
         QCOMPARE(bar->commentTextField()->text(), typed);
@@ -414,20 +400,25 @@ private Q_SLOTS:
     }
 
     // One rule for the button and Return: 3 to 250 user-perceived characters after
-    // trimming; the trimmed text is what goes out.
+    // trimming, and at most 8 KiB once encoded; the trimmed text is what goes out.
     void barValidation_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("valid");
         QTest::addColumn<bool>("buttonEnabled");
-        QTest::newRow("2 after trimming") << "  ab  " << false << false;
-        QTest::newRow("3 after trimming") << "  abc  " << true << true;
+        QTest::addColumn<QString>("refusal");
+        const QString tooShort = JXLocalizedString("Comment must be equal to 3 characters");
+        const QString tooLong = JXLocalizedString("Comment must be less than 250 characters");
+        QTest::newRow("2 after trimming") << "  ab  " << false << false << tooShort;
+        QTest::newRow("3 after trimming") << "  abc  " << true << true << "";
         QTest::newRow("2 combined letters")
-            << QString::fromUtf8("e\u0301e\u0301") << false << false;
-        QTest::newRow("250") << QString(250, QLatin1Char('x')) << true << true;
-        QTest::newRow("251") << QString(251, QLatin1Char('x')) << false << true;
+            << QString::fromUtf8("e\u0301e\u0301") << false << false << tooShort;
+        QTest::newRow("250") << QString(250, QLatin1Char('x')) << true << true << "";
+        QTest::newRow("251") << QString(251, QLatin1Char('x')) << false << true << tooLong;
         QTest::newRow("250 between spaces")
-            << " " + QString(250, QLatin1Char('y')) + " " << true << true;
+            << " " + QString(250, QLatin1Char('y')) + " " << true << true << "";
+        QTest::newRow("3 letters carrying 10,000 combining marks") << "abc"
+                + QString(10000, QChar(0x0301)) << false << true << JXCommentText::kTooLargeMessage;
     }
 
     void barValidation()
@@ -435,6 +426,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QFETCH(bool, buttonEnabled);
+        QFETCH(QString, refusal);
         auto window = makeDeviceWindow({ 375, 667 });
         for (const bool byReturn : { false, true }) {
             BarRecorder recorder;
@@ -460,15 +452,33 @@ private Q_SLOTS:
                 QCOMPARE(bar->commentTextField()->text(), text);
                 if (byReturn || buttonEnabled) {
                     QTRY_VERIFY(!bar->findChildren<JXPopUpInfo *>().isEmpty());
-                    const QString shown
-                        = bar->findChildren<JXPopUpInfo *>().last()->labelInfo()->text();
-                    QVERIFY(shown == JXLocalizedString("Comment must be equal to 3 characters")
-                            || shown
-                                == JXLocalizedString("Comment must be less than 250 characters"));
+                    QCOMPARE(bar->findChildren<JXPopUpInfo *>().last()->labelInfo()->text(),
+                             refusal);
                 }
             }
             delete bar;
         }
+    }
+
+    // The encoded size is counted on the trimmed text, in UTF-8 bytes: 8 KiB passes,
+    // one byte more is refused before any character count can pass it.
+    void commentSizeCap_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("refused");
+        const QString marks(4094, QChar(0x0301)); // two bytes each
+        QTest::newRow("8,192 bytes in 4 characters") << "abcd" + marks << false;
+        QTest::newRow("8,193 bytes in 5 characters") << "abcde" + marks << true;
+        QTest::newRow("250 Vietnamese letters") << QString(250, QChar(0x1EC7)) << false;
+    }
+    void commentSizeCap()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, refused);
+        const std::optional<QString> error = JXCommentText::lengthError(text);
+        QCOMPARE(error.has_value(), refused);
+        if (refused)
+            QCOMPARE(*error, JXCommentText::kTooLargeMessage);
     }
 
     void barBackAndListTapSendNothing()
@@ -508,8 +518,8 @@ private Q_SLOTS:
         static_cast<FakeReachability &>(Reachability::shared())
             .setStatus(Reachability::NotReachable);
         QTest::mouseClick(stars->listButtonRate().at(4), Qt::LeftButton);
-        QCOMPARE(m_alerts.size(), 1);
-        QCOMPARE(m_alerts.last().message,
+        QCOMPARE(m_navigator.alerts().size(), 1);
+        QCOMPARE(m_navigator.alerts().last().message,
                  JXLocalizedString("Can not post your comment. Please check your network"));
         QCOMPARE(stars->litStars(), 0);
         QVERIFY(stars->isUserInteractionEnabled());
@@ -518,10 +528,11 @@ private Q_SLOTS:
             .setStatus(Reachability::ReachableViaWiFi);
         logIn(false);
         stars->pressRate(3);
-        QCOMPARE(m_alerts.size(), 2);
-        QCOMPARE(m_alerts.last().message, JXLocalizedString("You need login to rate this film"));
-        m_alerts.last().dismissed(0);
-        QCOMPARE(m_loginOpened, 1);
+        QCOMPARE(m_navigator.alerts().size(), 2);
+        QCOMPARE(m_navigator.alerts().last().message,
+                 JXLocalizedString("You need login to rate this film"));
+        QVERIFY(m_navigator.answerAlert(m_navigator.alerts().size() - 1, 0));
+        QCOMPARE(m_navigator.requests().count(QStringLiteral("login")), 1);
         QCOMPARE(stars->litStars(), 0);
         QVERIFY(stars->isUserInteractionEnabled());
 
@@ -541,7 +552,7 @@ private Q_SLOTS:
         QCOMPARE(recorder.stars, QList<int> { 5 });
         m_clock.advance(1000);
         QCOMPARE(recorder.stars, QList<int> { 5 });
-        QCOMPARE(m_alerts.size(), 2);
+        QCOMPARE(m_navigator.alerts().size(), 2);
     }
 
     void rateRowClamps_data()
@@ -608,7 +619,7 @@ private Q_SLOTS:
         QTRY_COMPARE(countOf(m_demo, "/content/rate"), 1);
         QCOMPARE(formOf(m_demo, "/content/rate", "mark"), QStringLiteral("4"));
         if (refusedFirst) {
-            QTRY_COMPARE(m_alerts.size(), 2); // the rating's and the comment's refusals
+            QTRY_COMPARE(m_navigator.alerts().size(), 2); // the rating's and the comment's refusals
             QTRY_VERIFY(!screen->isPosting());
             QVERIFY(!screen->isPostRate());
             QVERIFY(notices.isEmpty());
@@ -620,8 +631,8 @@ private Q_SLOTS:
             QTRY_COMPARE(notices.size(), 1);
         } else {
             QTRY_VERIFY(screen->isPostRate());
-            QCOMPARE(m_alerts.size(), 1);
-            QCOMPARE(m_alerts.first().message,
+            QCOMPARE(m_navigator.alerts().size(), 1);
+            QCOMPARE(m_navigator.alerts().first().message,
                      JXLocalizedString("Comment must be equal to 3 characters"));
             QCOMPARE(notices.size(), 1);
             QTest::mouseClick(screen->buttonPost(), Qt::LeftButton); // still too short
@@ -660,7 +671,7 @@ private Q_SLOTS:
         const int rated = countOf(m_demo, "/content/rate");
         screen->pressClose();
         QVERIFY(screen->isClosing());
-        QCOMPARE(m_alerts.last().message,
+        QCOMPARE(m_navigator.alerts().last().message,
                  JXLocalizedString("Can not post your comment. Please check your network"));
         QVERIFY(settleEvents());
         QCOMPARE(countOf(m_demo, "/content/rate"), rated);
@@ -708,7 +719,7 @@ private Q_SLOTS:
             QVERIFY(settleEvents());
             QCOMPARE(countOf(m_demo, "/comment/like"), 1);
         }
-        QVERIFY(m_alerts.isEmpty());
+        QVERIFY(m_navigator.alerts().isEmpty());
 
         JXDetailCommendCell lonely;
         lonely.setDataForCell(commentRecord(QJsonObject { { "comment", "no id" } }));
@@ -724,9 +735,11 @@ private Q_SLOTS:
         row.setDataForCell(commentRecord(QJsonObject { { "id", "c1-1" }, { "comment", "x" } }));
         row.pressLikeComment();
         row.clickShowReply();
-        QCOMPARE(m_alerts.size(), 2);
-        QCOMPARE(m_alerts.first().message, JXLocalizedString("Please login to like this comment"));
-        QCOMPARE(m_alerts.last().message, JXLocalizedString("Please login to post comment"));
+        QCOMPARE(m_navigator.alerts().size(), 2);
+        QCOMPARE(m_navigator.alerts().first().message,
+                 JXLocalizedString("Please login to like this comment"));
+        QCOMPARE(m_navigator.alerts().last().message,
+                 JXLocalizedString("Please login to post comment"));
         QVERIFY(!row.buttonLike()->isChecked());
         QVERIFY(!row.comment()->isExpanding());
     }
@@ -784,9 +797,9 @@ private Q_SLOTS:
         ReplyCommentCell *input = row->replyInput();
         QTest::keyClicks(input->textComment(), "  ok  ");
         QTest::keyClick(input->textComment(), Qt::Key_Return);
-        QCOMPARE(m_alerts.size(), 1); // too short: an alert, the text stays
+        QCOMPARE(m_navigator.alerts().size(), 1); // too short: an alert, the text stays
         QCOMPARE(input->textComment()->text(), QStringLiteral("  ok  "));
-        m_alerts.clear();
+        m_navigator.clear();
         input->textComment()->setText(QStringLiteral("  Đúng vậy  "));
         QTest::mouseClick(input->buttonPost(), Qt::LeftButton);
         QTRY_COMPARE(row->replyCells().size(), replies + 1);
@@ -874,9 +887,8 @@ private Q_SLOTS:
         LocalizationSystem::sharedLocalSystem().setLanguage(
             qEnvironmentVariable("VOD_TRY_LANG", "vi"));
         Clock::setShared(nullptr);
-        AlertPresenter::setHandler({});
-        JXAlertView::installAsAlertPresenter();
-        JXPopUpInfo::installAsToastPresenter();
+        AppNavigator real;
+        ScopedNavigator installed(&real);
         if (qEnvironmentVariableIsSet("VOD_TRY_LOGGED_OUT"))
             logIn(false);
         auto window = makeDeviceWindow(

@@ -1,6 +1,9 @@
 #include "UiTestUtil.h"
 #include "support/DemoService.h"
+#include "support/RecordingNavigator.h"
 #include "support/Settle.h"
+#include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetSettle.h"
 
 #include "core/account/JXUserObject.h"
 #include "core/analytics/JXFacebookHelper.h"
@@ -17,7 +20,7 @@
 #include "core/model/LinkDownloadObject.h"
 #include "core/player/CloudPageParser.h"
 #include "core/store/JXDatabaseHelper.h"
-#include "gui/app/AppWindow.h"
+#include "gui/app/AppNavigator.h"
 #include "gui/app/JXTabarViewController.h"
 #include "gui/detail/DetailLoginGate.h"
 #include "gui/detail/DetailTexts.h"
@@ -29,6 +32,7 @@
 #include "gui/detail/JXHeaderFilmDetailView.h"
 #include "gui/detail/PlayerOpener.h"
 #include "gui/player/JXPlayerViewController.h"
+#include "gui/ui/AppWindow.h"
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
@@ -97,11 +101,40 @@ class TestUiDetail : public QObject
 private:
     DemoService m_demo;
     FakeReachability *m_network = nullptr;
-    QList<JXFacebookHelper::ShareContent> m_shared;
-    // What reached the player hand-off.
-    QStringList m_played; // "episode:<id>", "link:<address>", "trailer:<address>"
-    std::shared_ptr<LinkDownloadObject> m_lastLink;
-    int m_loginAsked = 0;
+    StubShell m_shell;
+    RecordingNavigator m_navigator;
+
+    // What reached the share offer.
+    QList<RecordingNavigator::Request> shared() const
+    {
+        QList<RecordingNavigator::Request> requests;
+        for (const RecordingNavigator::Request &request : m_navigator.requestList()) {
+            if (request.text.startsWith(QLatin1String("share:")))
+                requests.append(request);
+        }
+        return requests;
+    }
+    // What reached the player hand-off: "episode:<id>", "link:<address>", "trailer:<address>".
+    QStringList played() const
+    {
+        QStringList requests = m_navigator.requests();
+        requests.removeIf([](const QString &request) {
+            return !request.startsWith(QLatin1String("episode"))
+                && !request.startsWith(QLatin1String("link:"))
+                && !request.startsWith(QLatin1String("trailer:"));
+        });
+        return requests;
+    }
+    std::shared_ptr<LinkDownloadObject> lastLink() const
+    {
+        const QList<RecordingNavigator::Request> requests = m_navigator.requestList();
+        for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
+            if (it->link)
+                return it->link;
+        }
+        return nullptr;
+    }
+    int loginAsked() const { return int(m_navigator.requests().count(QStringLiteral("login"))); }
 
     std::unique_ptr<QWidget> makeWindow(QSize size, bool tablet = false)
     {
@@ -145,30 +178,10 @@ private Q_SLOTS:
         auto network = std::make_unique<FakeReachability>(Reachability::ReachableViaWiFi);
         m_network = network.get();
         Reachability::setShared(std::move(network));
-        JXFacebookHelper::setSharePresenter([this](const JXFacebookHelper::ShareContent &content,
-                                                   QObject *) { m_shared.append(content); });
-        PlayerOpener::setEpisodeOpener([this](const std::shared_ptr<DetailFilmObject> &film,
-                                              QWidget *) {
-            m_played.append(QStringLiteral("episode:") + film->currentEpisoderObject()->getID());
-        });
-        PlayerOpener::setLinkOpener([this](const std::shared_ptr<LinkDownloadObject> &link,
-                                           const std::shared_ptr<DetailFilmObject> &, QWidget *) {
-            m_lastLink = link;
-            m_played.append(QStringLiteral("link:") + link->getLink());
-        });
-        PlayerOpener::setTrailerOpener([this](const QUrl &trailer, const QString &, QWidget *) {
-            m_played.append(QStringLiteral("trailer:") + trailer.toString());
-        });
-        DetailLoginGate::setLoginOpener([this](QWidget *) { ++m_loginAsked; });
     }
 
     void cleanupTestCase()
     {
-        JXFacebookHelper::setSharePresenter({});
-        PlayerOpener::setEpisodeOpener({});
-        PlayerOpener::setLinkOpener({});
-        PlayerOpener::setTrailerOpener({});
-        DetailLoginGate::setLoginOpener({});
         Reachability::setShared(nullptr);
         DeviceProfile::setKind(DeviceProfile::Kind::Phone);
         DeviceProfile::setWindowSize({});
@@ -176,10 +189,7 @@ private Q_SLOTS:
 
     void init()
     {
-        m_shared.clear();
-        m_played.clear();
-        m_lastLink.reset();
-        m_loginAsked = 0;
+        m_navigator.clear();
         m_demo.reset();
         m_network->setStatus(Reachability::ReachableViaWiFi);
         UserDefaults::setValue(QStringLiteral("is_play_with_wifi_new"), true);
@@ -260,17 +270,17 @@ private Q_SLOTS:
             if (!loggedIn) {
                 QPointer<JXAlertView> login(shownAlert(window.get()));
                 login->pressButtonAtIndex(0);
-                QCOMPARE(m_loginAsked, 1);
+                QCOMPARE(loginAsked(), 1);
                 QTRY_VERIFY(!login);
             }
             QVERIFY(waitPastTimer(sinceChosen, detail->kChosenEpisodeDelayMs));
-            QVERIFY(m_played.isEmpty());
+            QVERIFY(played().isEmpty());
             closeAlerts(window.get());
             return;
         }
         QCOMPARE(detail->headerView()->currentEpisodeID(), chosenId);
-        QVERIFY(m_played.isEmpty()); // shown chosen first
-        QTRY_COMPARE_WITH_TIMEOUT(m_played, QStringList { QStringLiteral("episode:") + chosenId },
+        QVERIFY(played().isEmpty()); // shown chosen first
+        QTRY_COMPARE_WITH_TIMEOUT(played(), QStringList { QStringLiteral("episode:") + chosenId },
                                   5000);
         QCOMPARE(detail->detailFilm()->currentEpisoderObject()->getID(), chosenId);
     }
@@ -286,7 +296,7 @@ private Q_SLOTS:
         closeAlerts(window.get());
         logIn();
         detail->handlePlay();
-        QCOMPARE(m_played,
+        QCOMPARE(played(),
                  QStringList { QStringLiteral("episode:")
                                + detail->detailFilm()->currentEpisoderObject()->getID() });
     }
@@ -305,7 +315,7 @@ private Q_SLOTS:
             QVERIFY(detail->retryButton()->isVisible());
             QVERIFY(!detail->navigationBar()->buttonRight()->isVisible());
             detail->didPressShare();
-            QVERIFY(m_shared.isEmpty());
+            QVERIFY(shared().isEmpty());
             delete detail;
         }
         {
@@ -390,20 +400,20 @@ private Q_SLOTS:
         QCOMPARE(int(bar->leftNavi()), leftKind);
         QCOMPARE(bar->rightNavi(), JXNavigationBar::RightKind::Share);
         QTest::mouseClick(bar->buttonRight(), Qt::LeftButton);
-        QCOMPARE(m_shared.size(), 1);
-        QCOMPARE(m_shared.first().url.toString(),
+        QCOMPARE(shared().size(), 1);
+        QCOMPARE(shared().first().url.toString(),
                  AppConfig::value(QStringLiteral("service/public_web")).toString());
-        QCOMPARE(m_shared.first().title, vi + QStringLiteral(" - ") + en);
+        QCOMPARE(shared().first().title, vi + QStringLiteral(" - ") + en);
         QCOMPARE(
-            m_shared.first().imageLink.toString(),
+            shared().first().image.toString(),
             film.value(QLatin1String("poster")).toObject().value(QLatin1String("320")).toString());
         // The film's description goes with it, as plain text.
         const QString description = film.value(QLatin1String("description")).toString();
         QVERIFY(!description.isEmpty());
-        QCOMPARE(m_shared.first().description,
+        QCOMPARE(shared().first().description,
                  JXFilmDetailViewController::shareDescription(description));
-        QVERIFY(!m_shared.first().description.isEmpty());
-        QVERIFY(!m_shared.first().description.contains(QLatin1Char('<')));
+        QVERIFY(!shared().first().description.isEmpty());
+        QVERIFY(!shared().first().description.contains(QLatin1Char('<')));
         // Scrolling fades the bar in over the cover.
         QCOMPARE(detail->barAlpha(), 0.0);
         detail->descriptionTableView()->verticalScrollBar()->setValue(40);
@@ -444,11 +454,11 @@ private Q_SLOTS:
         QCOMPARE(detail->navigationBar()->buttonRight()->isVisible(), poster);
         detail->didPressShare();
         if (title.isEmpty()) {
-            QVERIFY(m_shared.isEmpty());
+            QVERIFY(shared().isEmpty());
             return;
         }
-        QCOMPARE(m_shared.size(), 1);
-        QCOMPARE(m_shared.first().title, title);
+        QCOMPARE(shared().size(), 1);
+        QCOMPARE(shared().first().title, title);
     }
 
     // ---- header texts ----
@@ -953,16 +963,16 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(shownAlert(window.get()), 10000);
         QCOMPARE(shownAlert(window.get())->title(), title);
         QVERIFY(table->episodeCell(row)->buttonPlay()->isEnabled());
-        QVERIFY(m_played.isEmpty());
+        QVERIFY(played().isEmpty());
         closeAlerts(window.get());
         // Without the fault the same row plays a web address, named from the record.
         QTest::mouseClick(table->episodeCell(row)->buttonPlay(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(m_played.size(), 1, 10000);
-        QVERIFY(m_played.first().startsWith(QStringLiteral("link:http")));
+        QTRY_COMPARE_WITH_TIMEOUT(played().size(), 1, 10000);
+        QVERIFY(played().first().startsWith(QStringLiteral("link:http")));
         QVERIFY(
-            !m_played.first().contains(QStringLiteral("/cloud/video"))); // never the page itself
-        QVERIFY(m_lastLink->filmName().contains(detail->detailFilm()->getFilmNameEN()));
-        QCOMPARE(m_lastLink->filmID(), film);
+            !played().first().contains(QStringLiteral("/cloud/video"))); // never the page itself
+        QVERIFY(lastLink()->filmName().contains(detail->detailFilm()->getFilmNameEN()));
+        QCOMPARE(lastLink()->filmID(), film);
     }
 
     void staleAnswerIsIgnored()
@@ -1010,7 +1020,8 @@ private Q_SLOTS:
     // A playable link opens the player screen; Escape leaves it.
     void linkOpensThePlayer()
     {
-        PlayerOpener::setLinkOpener({});
+        AppNavigator real; // the player screen itself
+        ScopedNavigator installed(&real);
         auto window = makeWindow({ 375, 667 });
         auto link = std::make_shared<LinkDownloadObject>(
             QJsonObject { { "download",
@@ -1032,11 +1043,6 @@ private Q_SLOTS:
         PlayerOpener::openLink(local, nullptr, window.get());
         QTRY_VERIFY(shownAlert(window.get()));
         closeAlerts(window.get());
-        PlayerOpener::setLinkOpener([this](const std::shared_ptr<LinkDownloadObject> &played,
-                                           const std::shared_ptr<DetailFilmObject> &, QWidget *) {
-            m_lastLink = played;
-            m_played.append(QStringLiteral("link:") + played->getLink());
-        });
     }
 
     // ---- pictures ----

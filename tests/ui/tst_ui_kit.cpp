@@ -1,7 +1,10 @@
 #include "UiTestUtil.h"
 #include "support/ManualClock.h"
+#include "support/RecordingNavigator.h"
 #include "support/Settle.h"
-#include "support/WidgetTestSetup.h"
+#include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetSettle.h"
+#include "support/widgets/WidgetTestSetup.h"
 
 #include "core/base/AlertPresenter.h"
 #include "core/base/DataRoot.h"
@@ -9,10 +12,10 @@
 #include "core/base/NotificationManager.h"
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceProfile.h"
-#include "gui/app/AppDelegate.h"
-#include "gui/app/AppWindow.h"
-#include "gui/app/BaseNavigationController.h"
+#include "gui/app/AppNavigator.h"
 #include "gui/app/JXTabarViewController.h"
+#include "gui/ui/AppWindow.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/DXLoadingView.h"
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXAttributeStringHelper.h"
@@ -80,6 +83,7 @@ class TestUiKit : public QObject
 private:
     ManualClock m_clock;
     QTemporaryDir m_home;
+    StubShell m_shell;
 
     // A plain window of the device's size, shown and active.
     std::unique_ptr<QWidget> makeWindow(QSize size,
@@ -671,7 +675,8 @@ private Q_SLOTS:
     void coreAlertsUseTheAlert()
     {
         auto window = makeWindow({ 320, 480 });
-        JXAlertView::installAsAlertPresenter();
+        AppNavigator navigator;
+        ScopedNavigator installed(&navigator);
         int dismissed = -1;
         AlertPresenter::show(
             QStringLiteral("Thông báo"), QStringLiteral("Tên đăng nhập đã tồn tại"),
@@ -682,7 +687,6 @@ private Q_SLOTS:
         QCOMPARE(alert->buttons().size(), 1);
         QTest::mouseClick(alert->buttons().first(), Qt::LeftButton);
         QCOMPARE(dismissed, 0);
-        AlertPresenter::setHandler({});
     }
 
     // ---- Sizes ----
@@ -739,7 +743,7 @@ private Q_SLOTS:
         QFETCH(QSizeF, category);
         DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
         DeviceProfile::setWindowSize(window);
-        AppDelegate::shareInstance().setIsReview(review);
+        m_shell.setIsReview(review);
         const JXGetSizeItemHelper &sizes = JXGetSizeItemHelper::sharedInstance();
         QCOMPARE(sizes.getSizeTopCollectionView(), poster);
         QCOMPARE(sizes.getSizeTableFeatureTop(), topRow);
@@ -748,7 +752,7 @@ private Q_SLOTS:
         QCOMPARE(sizes.getSizeFeatureHeaderBanner(), banner);
         QCOMPARE(sizes.getHeightFeatureHeaderBanner(), bannerHeader);
         QCOMPARE(sizes.getSizeListCateFeature(), category);
-        AppDelegate::shareInstance().setIsReview(false);
+        m_shell.setIsReview(false);
     }
 
     // ---- Activity views ----

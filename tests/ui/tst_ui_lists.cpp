@@ -1,7 +1,9 @@
 #include "UiTestUtil.h"
 #include "support/ManualClock.h"
 #include "support/Settle.h"
-#include "support/WidgetTestSetup.h"
+#include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetSettle.h"
+#include "support/widgets/WidgetTestSetup.h"
 
 #include "core/base/DataRoot.h"
 #include "core/base/LocalizationSystem.h"
@@ -219,6 +221,7 @@ class TestUiLists : public QObject
 private:
     ManualClock m_clock;
     QTemporaryDir m_home;
+    StubShell m_shell;
 
     struct Grid
     {

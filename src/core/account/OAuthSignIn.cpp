@@ -1,25 +1,20 @@
 #include "core/account/OAuthSignIn.h"
 
+#include "core/account/LoopbackReplyHandler.h"
+
 #include "core/base/AppConfig.h"
 #include "core/base/Logging.h"
+#include "core/base/Navigator.h"
 #include "core/net/NetworkPolicy.h"
 
 #include <QCryptographicHash>
-#include <QHostAddress>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QOAuth2AuthorizationCodeFlow>
-#include <QOAuthHttpServerReplyHandler>
 #include <QRandomGenerator>
 #include <QTimer>
 
 namespace {
-
-OAuthSignIn::BrowserOpener &browserOpener()
-{
-    static OAuthSignIn::BrowserOpener opener;
-    return opener;
-}
 
 QString randomUrlSafe(int bytes)
 {
@@ -57,11 +52,6 @@ OAuthSignIn::Provider OAuthSignIn::provider(const QString &name)
     return provider;
 }
 
-void OAuthSignIn::setBrowserOpener(BrowserOpener opener)
-{
-    browserOpener() = std::move(opener);
-}
-
 OAuthSignIn::OAuthSignIn(const Provider &provider, QObject *parent)
     : QObject(parent)
     , m_provider(provider)
@@ -89,13 +79,10 @@ void OAuthSignIn::start()
         return finish(false, Failure::NotConfigured);
     }
 
-    // Bound to the loopback address only: nothing off this machine can answer it.
-    m_handler = new QOAuthHttpServerReplyHandler(QHostAddress(QHostAddress::LocalHost), 0, this);
+    // The browser's page answers before the exchange, so it claims nothing about it.
+    m_handler = new LoopbackReplyHandler(QStringLiteral("callback"), this);
     if (!m_handler->isListening())
         return finish(false, Failure::NoListener);
-    m_handler->setCallbackPath(QStringLiteral("callback"));
-    m_handler->setCallbackText(
-        QStringLiteral("Signed in. You can close this page and return to the app."));
 
     // The flow builds its own requests; a private instance of the policy gives them
     // the sign-in kind (its timeout, body cap, no service headers, redacted log).
@@ -151,8 +138,7 @@ void OAuthSignIn::start()
             finish(true, Failure::Cancelled, token);
     });
     connect(m_flow, &QAbstractOAuth::authorizeWithBrowser, this, [this](const QUrl &url) {
-        const BrowserOpener &open = browserOpener();
-        if (!open || !open(url))
+        if (!Navigator::current().openBrowser(url))
             finish(false, Failure::NoBrowser);
     });
 
@@ -174,8 +160,13 @@ void OAuthSignIn::onCallback(const QVariantMap &values)
 {
     if (!m_running || m_exchanging)
         return;
-    if (values.value(QStringLiteral("state")).toString() != m_state)
-        return finish(false, Failure::StateMismatch);
+    // Any local process can call the listener; only the browser coming back knows
+    // this sign-in's state. Others are ignored and the wait goes on.
+    if (values.value(QStringLiteral("state")).toString() != m_state) {
+        qCInfo(lcServices).noquote()
+            << "sign-in callback without this sign-in's state ignored:" << m_provider.name;
+        return;
+    }
     if (values.contains(QStringLiteral("error")))
         return finish(false, Failure::Denied);
     if (values.value(QStringLiteral("code")).toString().isEmpty())

@@ -5,20 +5,19 @@
 #include <QString>
 #include <QUrl>
 
-#include <functional>
-
 class NetworkPolicy;
 class QNetworkReply;
 class QOAuth2AuthorizationCodeFlow;
-class QOAuthHttpServerReplyHandler;
+class LoopbackReplyHandler;
 class QTimer;
 
 // One OAuth 2.0 authorisation-code sign-in with a social provider: the provider's
-// page opens in the system browser, which comes back to a one-shot loopback
-// listener on 127.0.0.1 (a free port); the code is exchanged for the provider's
-// access token. PKCE (S256) and a random state protect the exchange. Exactly one
-// of succeeded() or failed() is emitted, once; neither the code nor the token is
-// ever logged.
+// page opens in the system browser, which comes back to a loopback listener on
+// 127.0.0.1 (a free port); the code is exchanged for the provider's access token.
+// PKCE (S256) and a random state protect the exchange: a return without this
+// sign-in's state is ignored, and the listener waits on for the right one, a
+// cancel or the timeout. Exactly one of succeeded() or failed() is emitted, once;
+// neither the code nor the token is ever logged.
 class OAuthSignIn : public QObject
 {
     Q_OBJECT
@@ -28,7 +27,6 @@ public:
         NoListener, // no loopback port could be opened
         NoBrowser, // the browser could not be opened
         Denied, // the provider sent back an error (the user said no)
-        StateMismatch, // the return did not carry this sign-in's state
         NoCode, // the return carried no code
         Refused, // the token endpoint refused the exchange
         NoToken, // the exchange answered without an access token
@@ -67,10 +65,6 @@ public:
     QUrl redirectUri() const;
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
 
-    // Opens an address in the system browser; the interface installs the real one.
-    using BrowserOpener = std::function<bool(const QUrl &url)>;
-    static void setBrowserOpener(BrowserOpener opener);
-
 Q_SIGNALS:
     void succeeded(const QString &accessToken);
     void failed(OAuthSignIn::Failure failure);
@@ -84,7 +78,7 @@ private:
     Provider m_provider;
     NetworkPolicy *m_network = nullptr;
     QOAuth2AuthorizationCodeFlow *m_flow = nullptr;
-    QOAuthHttpServerReplyHandler *m_handler = nullptr;
+    LoopbackReplyHandler *m_handler = nullptr;
     QTimer *m_timeout = nullptr;
     QString m_verifier;
     QString m_state;

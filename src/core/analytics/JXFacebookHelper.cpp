@@ -3,14 +3,9 @@
 #include "core/analytics/GaiTrackManager.h"
 #include "core/base/AppConfig.h"
 #include "core/base/Logging.h"
+#include "core/base/Navigator.h"
 
 namespace {
-
-JXFacebookHelper::SharePresenter &presenter()
-{
-    static JXFacebookHelper::SharePresenter instance;
-    return instance;
-}
 
 bool isWebAddress(const QUrl &url)
 {
@@ -77,11 +72,6 @@ void JXFacebookHelper::activateApp()
     tracker().sendAppEvent(QStringLiteral("fb_mobile_activate_app"), std::nullopt);
 }
 
-void JXFacebookHelper::setSharePresenter(SharePresenter share)
-{
-    presenter() = std::move(share);
-}
-
 void JXFacebookHelper::shareFacebookWithURL(const QString &url, const QString &title,
                                             const QString &imageLink, QObject *inViewController,
                                             const QString &description)
@@ -92,9 +82,8 @@ void JXFacebookHelper::shareFacebookWithURL(const QString &url, const QString &t
         return;
     }
     const QUrl image(imageLink);
-    ShareContent content { link, title, isWebAddress(image) ? image : QUrl(), description };
-    if (presenter())
-        presenter()(content, inViewController);
+    Navigator::current().share(link, title, isWebAddress(image) ? image : QUrl(), description,
+                               inViewController);
 }
 
 QUrl JXFacebookHelper::webSharePage(const QUrl &link, const QString &title)

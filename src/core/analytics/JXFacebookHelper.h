@@ -4,8 +4,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <functional>
-
 // The social network's side of the app: app events (sent with the analytics
 // batches) and sharing a film. There is no social client here; sharing copies the
 // film's link and offers the network's web share page.
@@ -19,9 +17,6 @@ public:
         QUrl imageLink; // may be empty
         QString description = {}; // plain text, may be empty
     };
-    // Shows the share offer; installed by the interface at launch.
-    using SharePresenter
-        = std::function<void(const ShareContent &content, QObject *inViewController)>;
 
     static JXFacebookHelper &sharedInstance();
 
@@ -39,12 +34,11 @@ public:
     // The launch hand-off of the social client: nothing to do without one.
     void applicationDidFinishLaunching() { }
 
-    // Shares a film: hands the content to the presenter. Nothing happens for an
+    // Shares a film: hands it to the navigator's share offer. Nothing happens for an
     // address that is not http or https.
     static void shareFacebookWithURL(const QString &url, const QString &title,
                                      const QString &imageLink, QObject *inViewController,
                                      const QString &description = QString());
-    static void setSharePresenter(SharePresenter presenter);
     // The network's web share page for the link ("social/share_page" of the
     // deployment settings, else the network's public sharer). Empty unless both
     // the page and the link are http or https.

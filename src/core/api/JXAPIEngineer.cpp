@@ -1,6 +1,7 @@
 #include "core/api/JXAPIEngineer.h"
 
 #include "core/account/AccessTokenStore.h"
+#include "core/api/ApiAnswer.h"
 #include "core/api/ApiCallbacks.h"
 #include "core/base/AppConfig.h"
 #include "core/base/LocalizationSystem.h"
@@ -64,15 +65,16 @@ void checkEnvelope(const QJsonValue &answer, const QString &who,
         return;
     }
     const QJsonObject object = answer.toObject();
-    const auto code = object.constFind(QLatin1String("code"));
-    if (code != object.constEnd()) {
-        if (code->isNull()) {
-            qCWarning(lcApi) << "errorCode = NULL";
-            error(protocolError(QStringLiteral("%1's answer has a null code.").arg(who)));
-            return;
-        }
+    switch (ApiAnswer::codeEntryOf(object)) {
+    case ApiAnswer::CodeEntry::Null:
+        qCWarning(lcApi) << "errorCode = NULL";
+        error(protocolError(QStringLiteral("%1's answer has a null code.").arg(who)));
+        return;
+    case ApiAnswer::CodeEntry::Present:
         complete(answer);
         return;
+    case ApiAnswer::CodeEntry::Absent:
+        break;
     }
     if (accepted(object)) {
         complete(answer);

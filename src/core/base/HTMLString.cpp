@@ -68,6 +68,10 @@ constexpr Entity kEntities[] = {
 };
 // clang-format on
 
+// The longest body between '&' and ';' worth reading ("#x" and eight digits, or
+// a name of at most eight letters).
+constexpr int kMaxEntityBody = 11;
+
 bool isCharacter(qint64 codePoint)
 {
     return codePoint > 0 && codePoint <= 0x10FFFF && !(codePoint >= 0xD800 && codePoint <= 0xDFFF);
@@ -154,9 +158,12 @@ QString HTMLString::stringByDecodingHTMLEntities(const QString &html)
     while (i < n) {
         const QChar c = html.at(i);
         if (c == QLatin1Char('&')) {
-            // Entity bodies are short; look no further than that for the ';'.
-            const int semicolon = html.indexOf(QLatin1Char(';'), i + 1);
-            if (semicolon > i + 1 && semicolon - i <= 12) {
+            // Entity bodies are short; look no further than that for the ';', or a
+            // text of many '&' would be read to its end once per '&'.
+            const qsizetype found
+                = QStringView(html).mid(i + 1, kMaxEntityBody + 1).indexOf(QLatin1Char(';'));
+            const int semicolon = found > 0 ? i + 1 + int(found) : -1;
+            if (semicolon > 0) {
                 const qint64 value = entityValue(QStringView(html).mid(i + 1, semicolon - i - 1));
                 if (value >= 0) {
                     const char32_t codePoint = static_cast<char32_t>(value);

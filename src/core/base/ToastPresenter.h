@@ -2,16 +2,10 @@
 
 #include <QString>
 
-#include <functional>
-
-// Short notices raised from core code (the download manager's "Add to downloads").
-// The GUI installs the real toast; until then a toast is logged.
+// Short notices raised from core code (the download manager's "Add to downloads"):
+// a call-through to the installed navigator.
 class ToastPresenter
 {
 public:
-    using Handler = std::function<void(const QString &text)>;
-
     static void show(const QString &text);
-    // Replaces the handler; an empty one restores the logging default.
-    static void setHandler(Handler handler);
 };

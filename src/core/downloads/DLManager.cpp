@@ -7,6 +7,7 @@
 #include "core/base/DownloadPath.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/Logging.h"
+#include "core/base/Navigator.h"
 #include "core/base/NotificationManager.h"
 #include "core/base/SafeId.h"
 #include "core/base/ToastPresenter.h"
@@ -26,12 +27,6 @@
 #include <QUrl>
 
 namespace {
-
-std::function<void()> &loginOpener()
-{
-    static std::function<void()> opener;
-    return opener;
-}
 
 QVariantMap notice(const QString &filmId, const QString &episodeId)
 {
@@ -123,11 +118,6 @@ bool DLManager::isDownloadableLink(const QString &link)
         && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-void DLManager::setLoginOpener(std::function<void()> opener)
-{
-    loginOpener() = std::move(opener);
-}
-
 int DLManager::usedSlots() const
 {
     int held = 0;
@@ -158,8 +148,8 @@ void DLManager::downloadWithFilmID(const QString &filmId, const QString &episode
                              { JXLocalizedString(QStringLiteral("Login")),
                                JXLocalizedString(QStringLiteral("Cancel")) },
                              [](int button) {
-                                 if (button == 0 && loginOpener())
-                                     loginOpener()();
+                                 if (button == 0)
+                                     Navigator::current().openLogin(nullptr);
                              });
         return;
     }

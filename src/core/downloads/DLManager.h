@@ -69,8 +69,6 @@ public:
                                   const std::function<void(const QJsonObject &data)> &complete,
                                   const std::function<void(const QString &serviceMessage)> &error);
 
-    // Opens the login overlay when the login alert's "Login" is chosen (GUI seam).
-    static void setLoginOpener(std::function<void()> opener);
     // A stall longer than this fails a transfer (tests shorten it; default: the
     // network policy's setting).
     void setTransferTimeout(int milliseconds) { m_transferTimeoutMs = milliseconds; }

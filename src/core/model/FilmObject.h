@@ -2,6 +2,10 @@
 
 #include "core/model/BaseObjectData.h"
 
+#include <QMetaType>
+
+#include <memory>
+
 // A film of a grid or row, over a film object of a list answer.
 class FilmObject : public BaseObjectData
 {
@@ -45,3 +49,7 @@ private:
     bool m_didCache = false;
     bool m_filmRegisterNotification = false;
 };
+
+// Lists and notices hand films on as shared records.
+using FilmPtr = std::shared_ptr<FilmObject>;
+Q_DECLARE_METATYPE(FilmPtr)

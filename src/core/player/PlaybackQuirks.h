@@ -148,5 +148,4 @@ private:
     bool m_flowing = false; // moved on since the start or the last seek
     qint64 m_flowFrom = -1; // where it started from (-1: the next baseline)
     qint64 m_heldAt = 0; // clock time the backend was last held or let go
-    bool m_retrying = false; // let go while stalled, to see whether data is back
 };

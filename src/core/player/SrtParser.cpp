@@ -1,6 +1,5 @@
 #include "core/player/SrtParser.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -21,8 +20,9 @@ bool readNumber(QStringView text, qsizetype &pos, int maxDigits, qint64 &value, 
     return digits > 0;
 }
 
-// "start --> end" with anything after the end (position hints) ignored.
-bool parseTimeLine(const QString &line, double &start, double &end)
+// "start --> end" with anything after the end (position hints) ignored. True when
+// both times read, even when the end comes before the start.
+bool readTimeLine(const QString &line, double &start, double &end)
 {
     const qsizetype arrow = line.indexOf(QLatin1String("-->"));
     if (arrow < 0)
@@ -33,7 +33,7 @@ bool parseTimeLine(const QString &line, double &start, double &end)
     if (space >= 0)
         rest = rest.left(space);
     end = SrtParser::parseTime(rest);
-    return start >= 0 && end >= start;
+    return start >= 0 && end >= 0;
 }
 
 bool isIndexLine(const QString &line)
@@ -72,15 +72,64 @@ double SrtParser::parseTime(QStringView text)
 
 QString SrtParser::plainText(const QString &text)
 {
-    // A tag never spans lines: "a <" and "b> c" on two lines stay text.
-    static const QRegularExpression tags(QStringLiteral("<[^<>\\n]*>|\\{\\\\[^{}\\n]*\\}"));
-    // Removing one tag may join the halves of another ("<<i>i>"): repeat until none is left.
-    QString plain = text;
-    for (qsizetype before = -1; before != plain.size();) {
-        before = plain.size();
-        plain.remove(tags);
+    // Tags are "<...>" without '<', '>' or a line break inside, and "{\\...}"
+    // without braces or a line break inside. Removing one may join the halves of
+    // another ("<<i>i>"), so removal goes on until none is left; it is done in one
+    // pass over the text: a closing mark cuts the output back to the opener it
+    // closes, and every mark that may still matter is kept on a stack together
+    // with the nearest opener of each kind that nothing has blocked since.
+    struct Mark
+    {
+        qsizetype at; // position in the output
+        qsizetype angle; // index of the nearest open '<' in this stack, or -1
+        qsizetype brace; // index of the nearest open "{\\", or -1
+    };
+    QString out;
+    out.reserve(text.size());
+    QList<Mark> marks;
+    const auto top
+        = [&marks](qsizetype Mark::*field) { return marks.isEmpty() ? -1 : marks.last().*field; };
+    const auto cutTo = [&](qsizetype index) {
+        out.truncate(marks.at(index).at);
+        marks.resize(index);
+    };
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '<':
+            marks.append({ out.size(), marks.size(), top(&Mark::brace) });
+            break;
+        case '>':
+            if (const qsizetype open = top(&Mark::angle); open >= 0) {
+                cutTo(open);
+                continue;
+            }
+            marks.append({ out.size(), -1, top(&Mark::brace) });
+            break;
+        case '{':
+            // An opener only once a backslash follows it.
+            marks.append({ out.size(), top(&Mark::angle), -1 });
+            break;
+        case '}':
+            if (const qsizetype open = top(&Mark::brace); open >= 0) {
+                cutTo(open);
+                continue;
+            }
+            marks.append({ out.size(), top(&Mark::angle), -1 });
+            break;
+        case '\\':
+            if (!out.isEmpty() && out.back() == QLatin1Char('{') && !marks.isEmpty()
+                && marks.last().at == out.size() - 1)
+                marks.last().brace = marks.size() - 1;
+            break;
+        case '\n':
+            marks.append({ out.size(), -1, -1 });
+            break;
+        default:
+            break;
+        }
+        out.append(c);
     }
-    return plain;
+    return out;
 }
 
 QList<SubtitleCue> SrtParser::parse(const QByteArray &data)
@@ -102,7 +151,7 @@ QList<SubtitleCue> SrtParser::parse(const QByteArray &data)
         if (isIndexLine(block.first()) && block.size() > 1)
             timeLine = 1;
         SubtitleCue cue;
-        if (parseTimeLine(block.at(timeLine), cue.start, cue.end)) {
+        if (readTimeLine(block.at(timeLine), cue.start, cue.end) && cue.end >= cue.start) {
             QStringList text;
             for (qsizetype i = timeLine + 1; i < block.size(); ++i) {
                 const QString line = plainText(block.at(i)).trimmed();
@@ -117,10 +166,21 @@ QList<SubtitleCue> SrtParser::parse(const QByteArray &data)
     };
     for (const QString &raw : lines) {
         const QString line = raw.trimmed();
-        if (line.isEmpty())
+        if (line.isEmpty()) {
             finishBlock();
-        else
-            block.append(line);
+            continue;
+        }
+        double start = 0, end = 0;
+        if (!block.isEmpty() && readTimeLine(line, start, end)) {
+            // A time line starts a cue even where the blank line before it is
+            // missing; a number just above it is that cue's index.
+            const bool indexAbove = isIndexLine(block.last());
+            const QString index = indexAbove ? block.takeLast() : QString();
+            finishBlock();
+            if (indexAbove)
+                block.append(index);
+        }
+        block.append(line);
     }
     finishBlock();
     std::stable_sort(cues.begin(), cues.end(),

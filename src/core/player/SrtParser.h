@@ -15,7 +15,8 @@ struct SubtitleCue
 };
 
 // Reads SubRip files: UTF-8 with or without a byte-order mark, any line ends,
-// "," or "." before the milliseconds. A blank line ends a cue; cues without a
+// "," or "." before the milliseconds. A blank line ends a cue, and so does a
+// time line (with the index line above it), blank line or not; cues without a
 // valid time line, with an end before the start or without text are skipped.
 // Markup such as <i> or {\an8} is removed: the text is shown as plain text.
 // The result is sorted by start time, file order kept among equal starts.

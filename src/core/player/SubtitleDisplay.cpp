@@ -4,6 +4,9 @@
 #include "core/player/PlayerScheduler.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 const QString kTick = QStringLiteral("subtitle");
@@ -21,16 +24,37 @@ SubtitleDisplay::SubtitleDisplay(MoviePlayer *player, QObject *parent)
 
 bool SubtitleDisplay::loadFile(const QString &path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) {
-        setTrack({});
+    setTrack({}); // the track of another file must not show meanwhile
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile() || !info.isReadable() || info.size() > kMaxFileBytes)
         return false;
-    }
-    setTrack(SubtitleTrack(SrtParser::parse(file.read(kMaxFileBytes))));
-    return !m_track.isEmpty();
+    const quint64 load = m_load;
+    // Read and parsed on a pool thread: a large or hostile file must not hold the
+    // screen. The watcher goes with this display, so a late result finds no one.
+    auto *watcher = new QFutureWatcher<SubtitleTrack>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, load] {
+        watcher->deleteLater();
+        if (load == m_load) {
+            showTrack(watcher->result());
+            Q_EMIT trackLoaded();
+        }
+    });
+    watcher->setFuture(QtConcurrent::run([path] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return SubtitleTrack();
+        return SubtitleTrack(SrtParser::parse(file.read(kMaxFileBytes)));
+    }));
+    return true;
 }
 
 void SubtitleDisplay::setTrack(SubtitleTrack track)
+{
+    ++m_load;
+    showTrack(std::move(track));
+}
+
+void SubtitleDisplay::showTrack(SubtitleTrack track)
 {
     m_track = std::move(track);
     followPlaybackState();

@@ -21,8 +21,12 @@ public:
 
     explicit SubtitleDisplay(MoviePlayer *player, QObject *parent = nullptr);
 
-    // Reads an SRT file; an empty path, or a file that cannot be read, clears the track.
+    // Reads an SRT file off the GUI thread: the track is cleared now and the file's
+    // track set (and trackLoaded() emitted) once it is parsed, unless another load
+    // or setTrack came first. An empty path, or a file that cannot be read, clears
+    // the track and answers false.
     bool loadFile(const QString &path);
+    // Replaces the track at once; a load still running is dropped.
     void setTrack(SubtitleTrack track);
     const SubtitleTrack &track() const { return m_track; }
 
@@ -32,12 +36,15 @@ public:
 
 Q_SIGNALS:
     void textChanged(const QString &text);
+    void trackLoaded();
 
 private:
+    void showTrack(SubtitleTrack track);
     void followPlaybackState();
 
     QPointer<MoviePlayer> m_player;
     PlayerScheduler *m_scheduler = nullptr;
     SubtitleTrack m_track;
     QString m_text;
+    quint64 m_load = 0; // the newest load; older results are dropped
 };

@@ -1,37 +1,12 @@
 #include "core/push/OpenURLHelper.h"
 
 #include "core/base/Logging.h"
+#include "core/base/Navigator.h"
 #include "core/base/SafeId.h"
 #include "core/push/RemoteNotificationObject.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-
-namespace {
-
-OpenURLHelper::Opener &filmOpener()
-{
-    static OpenURLHelper::Opener opener;
-    return opener;
-}
-
-OpenURLHelper::Opener &categoryOpener()
-{
-    static OpenURLHelper::Opener opener;
-    return opener;
-}
-
-} // namespace
-
-void OpenURLHelper::setFilmOpener(Opener opener)
-{
-    filmOpener() = std::move(opener);
-}
-
-void OpenURLHelper::setCategoryOpener(Opener opener)
-{
-    categoryOpener() = std::move(opener);
-}
 
 bool OpenURLHelper::isPlainId(const QString &id)
 {
@@ -78,10 +53,7 @@ OpenURLHelper::Target OpenURLHelper::openAddress(const QString &address)
         openFilm(id);
         break;
     case Target::Category:
-        if (categoryOpener())
-            categoryOpener()(id);
-        else
-            qCInfo(lcServices) << "no screen opens category links yet";
+        Navigator::current().openCategory(id);
         break;
     case Target::None:
         qCInfo(lcServices) << "address not opened: not a web page or an in-app link";
@@ -94,8 +66,7 @@ bool OpenURLHelper::openFilm(const QString &filmId)
 {
     if (!isPlainId(filmId))
         return false;
-    if (filmOpener())
-        filmOpener()(filmId);
+    Navigator::current().openFilm(filmId);
     return true;
 }
 

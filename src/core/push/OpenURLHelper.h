@@ -3,22 +3,16 @@
 #include <QString>
 #include <QUrl>
 
-#include <functional>
-
 class RemoteNotificationObject;
 
 // Opens what a push payload or a service answer names. Web pages (http and https
 // only) go to the system browser; "movie://<film id>" and "category://<id>" open
-// inside the app through the openers the interface installs; anything else is
-// ignored, since these addresses come from outside the program.
+// inside the app through the navigator; anything else is ignored, since these
+// addresses come from outside the program.
 class OpenURLHelper
 {
 public:
     enum class Target { None, Web, Film, Category };
-
-    using Opener = std::function<void(const QString &id)>;
-    static void setFilmOpener(Opener opener);
-    static void setCategoryOpener(Opener opener);
 
     // A payload's address opens (on the next turn of the event loop) and nothing
     // else; otherwise its film opens when it names exactly one.

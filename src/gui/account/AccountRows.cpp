@@ -4,18 +4,16 @@
 #include "core/analytics/GaiTrackManager.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/UserDefaults.h"
-#include "core/device/DeviceHelper.h"
+#include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/account/UserInfoViewController.h"
-#include "gui/app/BaseNavigationController.h"
-#include "gui/app/JXShowLoginViewHelper.h"
-#include "gui/ui/BaseViewController.h"
+#include "gui/ui/CellText.h"
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXColor.h"
-#include "gui/ui/JXCustomPopoverViewController.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/ScreenPresenter.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -102,19 +100,21 @@ void AccountRow::paintRow(QPainter *painter, const QRect &rect, const QFont &fon
     if (!detail.isEmpty()) {
         // The detail may take what the title leaves, but never less than half.
         const int available = right - left;
-        const int titleNeed = metrics.horizontalAdvance(title) + 10;
-        detailWidth = qMin(metrics.horizontalAdvance(detail) + 2,
+        // Names and addresses come from the service: measured only as far as a row
+        // could ever show.
+        const int titleNeed = metrics.horizontalAdvance(CellText::capped(title)) + 10;
+        detailWidth = qMin(metrics.horizontalAdvance(CellText::capped(detail)) + 2,
                            qMax(available / 2, available - titleNeed));
         painter->setPen(QColor(255, 255, 255, 150));
         painter->drawText(QRect(right - detailWidth, 0, detailWidth, height),
                           Qt::AlignRight | Qt::AlignVCenter,
-                          metrics.elidedText(detail, Qt::ElideRight, detailWidth));
+                          CellText::elided(detail, font, detailWidth));
         detailWidth += 10;
     }
     painter->setPen(QColor(255, 255, 255, 215));
     const int titleWidth = qMax(0, right - detailWidth - left);
     painter->drawText(QRect(left, 0, titleWidth, height), Qt::AlignLeft | Qt::AlignVCenter,
-                      metrics.elidedText(title, Qt::ElideRight, titleWidth));
+                      CellText::elided(title, font, titleWidth));
     painter->restore();
 }
 
@@ -209,39 +209,6 @@ void styleScreen(QWidget *screen)
     screen->setAutoFillBackground(true);
 }
 
-namespace {
-
-BaseNavigationController *navigationOf(QWidget *widget)
-{
-    for (QWidget *w = widget; w; w = w->parentWidget()) {
-        if (auto *screen = qobject_cast<BaseViewController *>(w))
-            if (BaseNavigationController *navigation = screen->navigationController())
-                return navigation;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-void presentScreen(QWidget *from, QWidget *screen, const QSize &padSize)
-{
-    if (DeviceHelper::isDeviceIPad()) {
-        JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
-        if (popover.popNavigationController()) {
-            popover.pushViewController(screen, true, [] {
-                JXCustomPopoverViewController::sharedInstance().setCountControllerQueue(0);
-            });
-        } else {
-            popover.createPopViewControllerCenterWithViewController(screen, padSize);
-        }
-        return;
-    }
-    if (BaseNavigationController *navigation = navigationOf(from))
-        navigation->pushViewController(screen, true);
-    else
-        delete screen;
-}
-
 void loginOrLogout(QWidget *owner, const std::function<void()> &beforeLogout)
 {
     const QString loginKey = QStringLiteral("JX_LOGIN_KEY");
@@ -282,22 +249,6 @@ bool openWebPage(const QString &address)
         || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         return false;
     return QDesktopServices::openUrl(url);
-}
-
-void dismissScreen(QWidget *screen)
-{
-    JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
-    BaseNavigationController *navigation = navigationOf(screen);
-    if (DeviceHelper::isDeviceIPad() && navigation
-        && navigation == popover.popNavigationController()) {
-        if (navigation->rootViewController() == screen)
-            popover.popView();
-        else
-            navigation->popViewControllerAnimated(true);
-        return;
-    }
-    if (navigation && navigation->topViewController() == screen)
-        navigation->popViewControllerAnimated(true);
 }
 
 QVBoxLayout *screenColumn(QWidget *screen)
@@ -367,7 +318,7 @@ void showUserAvatar(QPushButton *button)
 void openProfileOrLogin(QWidget *from)
 {
     if (JXUserObject::sharedInstance().checkIsLogin()) {
-        presentScreen(from, new UserInfoViewController, QSize(600, 600));
+        ScreenPresenter::presentScreen(from, new UserInfoViewController, QSize(600, 600));
         return;
     }
     JXShowLoginViewHelper::shareInstance().showLoginViewOnView(from ? from->window() : nullptr);

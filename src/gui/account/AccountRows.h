@@ -78,9 +78,6 @@ QVBoxLayout *formColumn(QWidget *screen);
 // The dark boxed look of a form's text field.
 void styleFormField(QWidget *field);
 
-// Opens a screen from another: pushed on the phone; on the tablet inside the open
-// popover, else in a new centred popover of the given size.
-void presentScreen(QWidget *from, QWidget *screen, const QSize &padSize);
 // The login-or-logout row: signed in, asks "Do you want to logout?" and on "OK"
 // runs beforeLogout then the logout; signed out, opens the login overlay.
 void loginOrLogout(QWidget *owner, const std::function<void()> &beforeLogout = {});
@@ -88,8 +85,6 @@ void loginOrLogout(QWidget *owner, const std::function<void()> &beforeLogout = {
 void logout();
 // Opens a configured page in the system browser; only http and https addresses.
 bool openWebPage(const QString &address);
-// Goes back from a screen that presentScreen opened.
-void dismissScreen(QWidget *screen);
 
 // A round avatar button of that diameter with the default picture.
 QPushButton *avatarButton(int side, QWidget *parent);

@@ -3,6 +3,7 @@
 #include "core/account/JXUserObject.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/LocalizationSystem.h"
+#include "core/base/Navigator.h"
 #include "core/net/NetworkPolicy.h"
 #include "gui/account/AccountRows.h"
 #include "gui/ui/ImageLoader.h"
@@ -45,24 +46,27 @@ public:
             return {};
         const QString address = url.toString(QUrl::FullyEncoded);
         const QImage cached = ImageLoader::sharedInstance().cachedImage(address);
-        if (!cached.isNull())
+        if (!cached.isNull()) {
+            m_shown.insert(address);
             return fitted(cached);
+        }
         if (!m_asked.contains(address)) {
             m_asked.insert(address);
-            ImageLoader::sharedInstance().load(address, this, [this, url](const QImage &image) {
-                if (image.isNull())
-                    return;
-                document()->addResource(QTextDocument::ImageResource, url, fitted(image));
-                ++m_imagesShown;
-                // Lays the text out again around the picture's real size.
-                document()->markContentsDirty(0, document()->characterCount());
-                viewport()->update();
-            });
+            ImageLoader::sharedInstance().load(
+                address, this, [this, url, address](const QImage &image) {
+                    if (image.isNull())
+                        return;
+                    document()->addResource(QTextDocument::ImageResource, url, fitted(image));
+                    m_shown.insert(address);
+                    // Lays the text out again around the picture's real size.
+                    document()->markContentsDirty(0, document()->characterCount());
+                    viewport()->update();
+                });
         }
         return {};
     }
 
-    int imagesShown() const { return m_imagesShown; }
+    int imagesShown() const { return int(m_shown.size()); }
 
 private:
     // Never wider than the page.
@@ -73,7 +77,7 @@ private:
     }
 
     QSet<QString> m_asked;
-    int m_imagesShown = 0;
+    QSet<QString> m_shown;
 };
 
 JXAboutViewController::JXAboutViewController(QWidget *parent)
@@ -112,7 +116,7 @@ void JXAboutViewController::viewDidLoad()
     connect(m_webView, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) {
         const QUrl url = m_webView->document()->baseUrl().resolved(link);
         if (isWebAddress(url))
-            AccountRows::openWebPage(url.toString(QUrl::FullyEncoded));
+            Navigator::current().openBrowser(url);
     });
     m_webView->setFrameShape(QFrame::NoFrame);
     m_webView->setStyleSheet(

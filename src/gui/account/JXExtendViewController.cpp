@@ -1,12 +1,13 @@
 #include "gui/account/JXExtendViewController.h"
 
 #include "core/account/JXUserObject.h"
+#include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
 #include "core/model/JsonValue.h"
 #include "gui/account/AccountRows.h"
-#include "gui/app/JXShowLoginViewHelper.h"
+#include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/ui/JXNavigationBar.h"
 
 #include <QJsonArray>
@@ -80,10 +81,10 @@ void JXExtendViewController::callAPIGetUserPakage()
     JXAPIEngineer::sharedInstance().getListPackage(
         JXUserObject::sharedInstance().getIdOfUser(),
         [self](const QJsonValue &value) {
-            const QJsonObject answer = value.toObject();
-            if (!self || answer.value(QLatin1String("code")).toInt(-1) != 0)
+            const ApiAnswer answer(value);
+            if (!self || !answer.isAccepted())
                 return;
-            for (const QJsonValue &entry : answer.value(QLatin1String("data")).toArray())
+            for (const auto &entry : answer.data().toArray())
                 self->m_items << JXExtendObject::extendObjectFromDict(entry.toObject());
             self->reloadRows();
         },

@@ -1,6 +1,7 @@
 #include "gui/account/JXHistoryViewController.h"
 
 #include "core/account/JXUserObject.h"
+#include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/JXDateFormater.h"
 #include "core/base/LocalizationSystem.h"
@@ -79,15 +80,15 @@ void JXHistoryViewController::callAPIGetUserHistory()
         [self](const QJsonValue &value) {
             if (!self)
                 return;
-            const QJsonObject answer = value.toObject();
-            if (answer.value(QLatin1String("code")).toInt(-1) != 0) {
-                const QString message = answer.value(QLatin1String("message")).toString();
+            const ApiAnswer answer(value);
+            if (!answer.isAccepted()) {
+                const QString &message = answer.message();
                 self->m_status->setText(message.isEmpty() ? JXLocalizedString(
                                             QStringLiteral("The history could not be loaded."))
                                                           : message);
                 return;
             }
-            self->m_listItems = rowsFromAnswer(answer.value(QLatin1String("data")).toArray());
+            self->m_listItems = rowsFromAnswer(answer.data().toArray());
             self->showRows();
         },
         [self](const ApiError &) {

@@ -1,6 +1,7 @@
 #include "gui/account/JXMoreViewController.h"
 
 #include "core/account/JXUserObject.h"
+#include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/JXDateFormater.h"
 #include "core/base/LocalizationSystem.h"
@@ -8,10 +9,10 @@
 #include "gui/account/AccountRows.h"
 #include "gui/account/JXAboutViewController.h"
 #include "gui/account/JXSettingViewController.h"
-#include "gui/app/BaseNavigationController.h"
-#include "gui/app/JXTabBarView.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/Shell.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>
@@ -19,16 +20,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-JXMoreViewController::ProfileOpener &profileOpener()
-{
-    static JXMoreViewController::ProfileOpener opener;
-    return opener;
-}
-
-} // namespace
 
 JXMoreViewController::JXMoreViewController(QWidget *parent)
     : JXBaseViewController(parent)
@@ -39,16 +30,11 @@ JXMoreViewController::JXMoreViewController(QWidget *parent)
 
 JXMoreViewController::~JXMoreViewController() = default;
 
-void JXMoreViewController::setProfileOpener(ProfileOpener opener)
-{
-    profileOpener() = std::move(opener);
-}
-
 void JXMoreViewController::viewDidLoad()
 {
     JXBaseViewController::viewDidLoad();
     QVBoxLayout *column = AccountRows::screenColumn(this);
-    column->setContentsMargins(0, 0, 0, JXTabBarView::barHeight() + 12);
+    column->setContentsMargins(0, 0, 0, Shell::tabBarHeight() + 12);
 
     auto *header = new QWidget(this);
     header->setFixedHeight(92);
@@ -161,13 +147,13 @@ void JXMoreViewController::callAPIGesUserInfo()
     JXAPIEngineer::sharedInstance().getUserPackage(
         JXUserObject::sharedInstance().getIdOfUser(),
         [self, request](const QJsonValue &value) {
-            const QJsonObject answer = value.toObject();
+            const ApiAnswer answer(value);
             if (!self || request != self->m_packageRequest
                 || !JXUserObject::sharedInstance().checkIsLogin())
                 return;
-            if (answer.value(QLatin1String("code")).toInt(-1) != 0)
+            if (!answer.isAccepted())
                 return;
-            const QJsonObject data = answer.value(QLatin1String("data")).toObject();
+            const QJsonObject data = answer.data().toObject();
             self->m_fromDate = data.value(QLatin1String("from_date")).toVariant().toDouble();
             self->m_toDate = data.value(QLatin1String("to_date")).toVariant().toDouble();
             self->notificationChangeLanguage();
@@ -202,12 +188,6 @@ void JXMoreViewController::selectRowAtIndex(int row)
 
 void JXMoreViewController::pressLogin()
 {
-    if (JXUserObject::sharedInstance().checkIsLogin()) {
-        if (profileOpener()) {
-            profileOpener()(this);
-            return;
-        }
-    }
     AccountRows::openProfileOrLogin(this);
 }
 

@@ -20,10 +20,6 @@ public:
     explicit JXMoreViewController(QWidget *parent = nullptr);
     ~JXMoreViewController() override;
 
-    // Opens the profile screen of the signed-in user (set by the account screens).
-    using ProfileOpener = std::function<void(BaseViewController *owner)>;
-    static void setProfileOpener(ProfileOpener opener);
-
     void setCustomNavigationBarInViewController(QWidget *controller) override;
 
     // The action of a row, as a tap on it.

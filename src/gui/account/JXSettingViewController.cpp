@@ -9,6 +9,7 @@
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXNavigationBar.h"
 #include "gui/ui/JXPopUpInfo.h"
+#include "gui/ui/ScreenPresenter.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -141,5 +142,5 @@ void JXSettingViewController::clearCache()
 
 void JXSettingViewController::sendEmail()
 {
-    AccountRows::presentScreen(this, new FeedbackViewController, QSize(600, 600));
+    ScreenPresenter::presentScreen(this, new FeedbackViewController, QSize(600, 600));
 }

@@ -4,11 +4,10 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceHelper.h"
 #include "gui/account/JXUserInfoHeader.h"
-#include "gui/app/AppDelegate.h"
-#include "gui/app/JXTabarViewController.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/Shell.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -76,8 +75,7 @@ void JXUserInfoViewController::didSelectRow(int section, int row)
     Q_UNUSED(row)
     // Section 2 would open the payment history, which is not part of this app yet.
     if (section == 1) {
-        if (JXTabarViewController *tabbar = AppDelegate::shareInstance().tabbar())
-            tabbar->setTabSelected(kLibraryTab);
+        Shell::current().selectTab(kLibraryTab);
     }
 }
 

@@ -4,12 +4,12 @@
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/Logging.h"
+#include "core/base/Navigator.h"
 #include "core/device/DeviceHelper.h"
 #include "gui/account/AccountField.h"
 #include "gui/account/AlertLoadingLogin.h"
+#include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/account/UpdateUserInfoView.h"
-#include "gui/app/AppDelegate.h"
-#include "gui/app/JXShowLoginViewHelper.h"
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXActivityIndicatorView.h"
 #include "gui/ui/JXAlertView.h"
@@ -18,6 +18,7 @@
 #include "gui/ui/JXCustomPopoverViewController.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXWindowController.h"
+#include "gui/ui/Shell.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -183,10 +184,7 @@ void LoginView::retranslate()
 
 void LoginView::setupBG()
 {
-    const AppDelegate &app = AppDelegate::shareInstance();
-    QString address = app.bgLoginImageURL();
-    if (DeviceHelper::isDeviceIPad())
-        address = width() > height() ? app.bgLoginImageURLIPAD_LAND() : app.bgLoginImageURLIPAD();
+    const QString address = Shell::current().loginBackgroundURL(width() > height());
     if (address.isEmpty())
         return;
     ImageLoader::sharedInstance().load(address, this, [this](const QImage &image) {
@@ -422,7 +420,7 @@ void LoginView::didLoginSuccess(const QJsonObject &user)
         popover.removePopNavigationAndBackground();
         if (!filmId.isEmpty()) {
             QTimer::singleShot(JXCustomPopoverViewController::kCreateMs, qApp,
-                               [filmId] { AppDelegate::openFilmDetail(filmId); });
+                               [filmId] { Navigator::current().openFilm(filmId); });
         }
     }
     hiddenLoginView();

@@ -5,7 +5,7 @@
 #include "core/account/JXUserObject.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceHelper.h"
-#include "gui/app/JXShowLoginViewHelper.h"
+#include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/ui/BaseCollectionView.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"

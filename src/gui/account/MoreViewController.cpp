@@ -3,16 +3,17 @@
 #include "core/account/JXUserObject.h"
 #include "core/base/AppConfig.h"
 #include "core/base/LocalizationSystem.h"
+#include "core/base/Navigator.h"
 #include "core/base/NotificationManager.h"
 #include "gui/account/AccountRows.h"
 #include "gui/account/FeedbackViewController.h"
 #include "gui/account/JXAboutViewController.h"
 #include "gui/account/JXMoreViewController.h"
 #include "gui/account/JXSettingViewController.h"
+#include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/account/MoreController.h"
-#include "gui/app/BaseNavigationController.h"
-#include "gui/app/JXShowLoginViewHelper.h"
 #include "gui/ui/BaseCollectionView.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
@@ -26,12 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-MoreViewController::Opener &registeredFilmsOpener()
-{
-    static MoreViewController::Opener opener;
-    return opener;
-}
 
 struct Item
 {
@@ -63,11 +58,6 @@ MoreViewController::MoreViewController(QWidget *parent)
     : JXBaseViewController(parent)
 {
     loadViewIfNeeded();
-}
-
-void MoreViewController::setRegisteredFilmsOpener(Opener opener)
-{
-    registeredFilmsOpener() = std::move(opener);
 }
 
 void MoreViewController::viewDidLoad()
@@ -190,8 +180,7 @@ void MoreViewController::didSelectItem(int section, int r)
         push(new JXSettingViewController);
         return;
     case 11:
-        if (registeredFilmsOpener())
-            registeredFilmsOpener()(this);
+        Navigator::current().openRegisteredFilms(this);
         return;
     case 20:
         page(QStringLiteral("app/store_url"));

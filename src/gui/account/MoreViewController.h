@@ -17,10 +17,6 @@ class MoreViewController : public JXBaseViewController
 public:
     explicit MoreViewController(QWidget *parent = nullptr);
 
-    // Opens the list of films registered for new-episode notices.
-    using Opener = std::function<void(BaseViewController *owner)>;
-    static void setRegisteredFilmsOpener(Opener opener);
-
     void setCustomNavigationBarInViewController(QWidget *controller) override;
 
     // The section titles and each section's row titles, in order.

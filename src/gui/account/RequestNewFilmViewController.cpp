@@ -1,10 +1,12 @@
 #include "gui/account/RequestNewFilmViewController.h"
 
+#include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceHelper.h"
 #include "gui/account/AccountRows.h"
 #include "gui/ui/JXAlertView.h"
+#include "gui/ui/ScreenPresenter.h"
 
 #include <QJsonObject>
 #include <QLineEdit>
@@ -80,17 +82,22 @@ void RequestNewFilmViewController::submit()
         alert(QStringLiteral("Bạn phải nhập thông tin yêu cầu. Tối thiểu 6 ký tự"));
         return;
     }
+    if (title.toUtf8().size() + content.toUtf8().size() > kMaxEncodedBytes) {
+        m_startSubmit = false;
+        alert(QStringLiteral("Yêu cầu quá dài, vui lòng rút ngắn nội dung"));
+        return;
+    }
     QPointer<RequestNewFilmViewController> self(this);
     JXAPIEngineer::sharedInstance().requestNewFilm(
         title, content,
         [self](const QJsonValue &value) {
-            const QJsonObject answer = value.toObject();
+            const ApiAnswer answer(value);
             if (!self)
                 return;
             self->m_startSubmit = false;
-            if (answer.value(QLatin1String("code")).toInt(-1) != 0) {
+            if (!answer.isAccepted()) {
                 // A refusal: the service's message; the form stays for another try.
-                const QString message = answer.value(QLatin1String("message")).toString();
+                const QString &message = answer.message();
                 JXAlertView::showAlertViewWithTitle(
                     QStringLiteral("Thông báo"),
                     message.isEmpty() ? QStringLiteral("Lỗi kết nối vui lòng thử lại sau")
@@ -103,7 +110,7 @@ void RequestNewFilmViewController::submit()
                 if (!self)
                     return;
                 self->m_startSubmit = false;
-                AccountRows::dismissScreen(self);
+                ScreenPresenter::dismissScreen(self);
             });
         },
         [self](const ApiError &) {

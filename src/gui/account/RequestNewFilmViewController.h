@@ -12,6 +12,9 @@ class RequestNewFilmViewController : public JXBaseViewController, public JXNavig
     Q_OBJECT
 public:
     static constexpr int kMinimumLength = 6;
+    // The most a request (title and text together) may take once encoded (UTF-8);
+    // the service turns larger ones away as a failure the user cannot act on.
+    static constexpr qsizetype kMaxEncodedBytes = 8 * 1024;
 
     explicit RequestNewFilmViewController(QWidget *parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include "gui/account/AccountField.h"
 
 #include "core/account/JXUserObject.h"
+#include "core/api/ApiAnswer.h"
 #include "core/application/AccountSession.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
@@ -243,15 +244,15 @@ void UpdateUserInfoView::submit()
                 return;
             self->m_startSubmit = false;
             self->m_btnSubmit->setEnabled(true);
-            const QJsonObject object = answer.toObject();
-            if (object.value(QLatin1String("code")).toVariant().toString() != QLatin1String("0")) {
-                const QString message = object.value(QLatin1String("message")).toString();
+            const ApiAnswer reply(answer);
+            if (!reply.isAccepted()) {
+                const QString &message = reply.message();
                 notice(message.isEmpty()
                            ? JXLocalizedString(QStringLiteral("Update user info fail!"))
                            : message);
                 return;
             }
-            const QJsonValue data = object.value(QLatin1String("data"));
+            const QJsonValue &data = reply.data();
             if (data.isObject())
                 JXUserObject::sharedInstance().setUserIsLoginWithDict(data.toObject());
             NotificationManager::postNotificationWhenUserDidLoginWithObject({});

@@ -1,12 +1,13 @@
 #include "gui/account/UserInfoViewController.h"
 
 #include "core/account/JXUserObject.h"
+#include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
 #include "core/device/DeviceHelper.h"
 #include "gui/account/UpdateUserInfoView.h"
-#include "gui/app/BaseNavigationController.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
@@ -158,12 +159,12 @@ void UserInfoViewController::submit()
                 return;
             self->m_submitting = false;
             self->m_btnUpdate->setEnabled(true);
-            const QJsonObject object = answer.toObject();
-            if (object.value(QLatin1String("code")).toVariant().toString() != QLatin1String("0")) {
+            const ApiAnswer reply(answer);
+            if (!reply.isAccepted()) {
                 self->toast(QStringLiteral("Update user info fail!"));
                 return;
             }
-            const QJsonValue data = object.value(QLatin1String("data"));
+            const QJsonValue &data = reply.data();
             if (data.isObject())
                 JXUserObject::sharedInstance().setUserIsLoginWithDict(data.toObject());
             NotificationManager::postNotificationWhenUserDidLoginWithObject({});

@@ -2,8 +2,6 @@
 
 #include "core/account/CommentCoolDown.h"
 #include "core/account/LoginState.h"
-#include "core/account/OAuthSignIn.h"
-#include "core/analytics/JXFacebookHelper.h"
 #include "core/application/ApplicationLayers.h"
 #include "core/base/AppConfig.h"
 #include "core/base/Clock.h"
@@ -13,31 +11,20 @@
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceHelper.h"
 #include "core/device/DeviceProfile.h"
-#include "core/downloads/DLManager.h"
 #include "core/model/DetailFilmObject.h"
 #include "core/model/JsonValue.h"
 #include "core/push/PushInbox.h"
 #include "core/push/RemoteNotificationObject.h"
-#include "gui/account/AccountRows.h"
-#include "gui/account/MoreViewController.h"
-#include "gui/app/AppWindow.h"
-#include "gui/app/BaseNavigationController.h"
-#include "gui/app/ForeUpdateViewController.h"
-#include "gui/app/JXShowLoginViewHelper.h"
+#include "gui/app/AppNavigator.h"
 #include "gui/app/JXTabarViewController.h"
 #include "gui/app/LoadingViewController.h"
-#include "gui/app/PlayerLifecycle.h"
 #include "gui/browse/BrowseScreens.h"
-#include "gui/detail/DetailLoginGate.h"
-#include "gui/detail/JXCommentText.h"
-#include "gui/downloads/RegistedNotifiFilmViewController.h"
-#include "gui/ui/JXAlertView.h"
+#include "gui/ui/AppWindow.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXColor.h"
-#include "gui/ui/JXPopUpInfo.h"
-#include "gui/ui/JXShareSheet.h"
+#include "gui/ui/PlayerLifecycle.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
@@ -50,19 +37,15 @@ namespace {
 
 AppDelegate *g_current = nullptr;
 
-AppDelegate::UpdatePresenter &updatePresenter()
-{
-    static AppDelegate::UpdatePresenter presenter;
-    return presenter;
-}
-
 } // namespace
 
 AppDelegate::AppDelegate(QObject *parent)
     : QObject(parent)
     , m_layers(std::make_unique<ApplicationLayers>())
+    , m_navigator(std::make_unique<AppNavigator>())
 {
     g_current = this;
+    m_previousShell = Shell::install(this);
     // Records read review mode through this, since the core cannot see the delegate.
     DetailFilmObject::setReviewModeSource([] { return g_current && g_current->isReview(); });
 }
@@ -71,25 +54,33 @@ AppDelegate::~AppDelegate()
 {
     if (m_window)
         m_window->removeEventFilter(this);
+    // The screens go while the shell and the navigator they ask are still there.
+    m_window.reset();
+    if (m_navigatorInstalled && &Navigator::current() == m_navigator.get())
+        Navigator::install(m_previousNavigator);
+    if (Shell::isInstalled() && &Shell::current() == this)
+        Shell::install(m_previousShell);
     if (g_current == this)
         g_current = nullptr;
 }
 
 AppDelegate &AppDelegate::shareInstance()
 {
-    if (g_current)
-        return *g_current;
-    // Asked before the application made its delegate (tests of single views).
-    static AppDelegate *standIn = nullptr;
-    if (!standIn)
-        standIn = new AppDelegate;
-    g_current = standIn;
-    return *standIn;
+    if (!g_current)
+        qFatal("no application delegate");
+    return *g_current;
 }
 
 void AppDelegate::setLayers(std::unique_ptr<ApplicationLayers> layers)
 {
     m_layers = layers ? std::move(layers) : std::make_unique<ApplicationLayers>();
+}
+
+void AppDelegate::setNavigator(std::unique_ptr<AppNavigator> navigator)
+{
+    if (m_navigatorInstalled)
+        return; // the launch's navigator stays
+    m_navigator = navigator ? std::move(navigator) : std::make_unique<AppNavigator>();
 }
 
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions)
@@ -148,8 +139,10 @@ void AppDelegate::buildWindow()
 {
     JXColor::applyApplicationAppearance();
     // A root factory set before launch (tests) is kept.
-    if (!JXTabarViewController::hasRootFactory())
+    if (!JXTabarViewController::hasRootFactory()) {
         BrowseScreens::install();
+        JXTabarViewController::setRootFactory(&BrowseScreens::rootScreen);
+    }
     m_window = std::make_unique<AppWindow>();
     m_tabbar = new JXTabarViewController;
     m_window->setRootWidget(m_tabbar);
@@ -162,16 +155,9 @@ void AppDelegate::buildWindow()
     splash->raise();
     m_loadingView = splash;
 
-    JXAlertView::installAsAlertPresenter();
-    JXPopUpInfo::installAsToastPresenter();
-    installPushOpeners();
-    if (!hasUpdatePresenter())
-        ForeUpdateViewController::installAsUpdatePresenter();
-    installAccountOpeners();
-    JXFacebookHelper::setSharePresenter(
-        [](const JXFacebookHelper::ShareContent &content, QObject *context) {
-            JXShareSheet::present(content, qobject_cast<QWidget *>(context));
-        });
+    // From here every request of a screen or a service goes to the app's screens.
+    m_previousNavigator = Navigator::install(m_navigator.get());
+    m_navigatorInstalled = true;
 }
 
 void AppDelegate::followSystemLifecycle()
@@ -311,6 +297,49 @@ QWidget *AppDelegate::window() const
     return m_window.get();
 }
 
+QWidget *AppDelegate::rootWidget() const
+{
+    return m_tabbar;
+}
+
+void AppDelegate::setTabBarHidden(bool hidden, bool animated)
+{
+    if (!m_tabbar)
+        return;
+    if (animated)
+        m_tabbar->setHiddenTabbar(hidden);
+    else
+        m_tabbar->setHiddenTabbarWithoutAnimation(hidden);
+}
+
+void AppDelegate::setTabBarCanTouch(bool canTouch)
+{
+    if (m_tabbar)
+        m_tabbar->setTabbarCanTouch(canTouch);
+}
+
+void AppDelegate::selectTab(int index)
+{
+    if (m_tabbar)
+        m_tabbar->setTabSelected(index);
+}
+
+void AppDelegate::pushScreen(QWidget *screen)
+{
+    QPointer<AppDelegate> self(this);
+    pushViewController(screen, true, [self] {
+        if (self)
+            self->setCountCurrentPush(0);
+    });
+}
+
+QString AppDelegate::loginBackgroundURL(bool landscape) const
+{
+    if (!DeviceHelper::isDeviceIPad())
+        return m_bgLoginImageURL;
+    return landscape ? m_bgLoginImageURLIPAD_LAND : m_bgLoginImageURLIPAD;
+}
+
 QWidget *AppDelegate::currentVisibleController() const
 {
     if (!m_tabbar)
@@ -368,8 +397,8 @@ void AppDelegate::setPlayer(QObject *player)
 
 void AppDelegate::checkUpdate()
 {
-    QPointer<AppDelegate> self(&shareInstance());
-    self->layers().clientInit(
+    QPointer<AppDelegate> self(this);
+    m_layers->clientInit(
         [self](const QJsonValue &answer) {
             if (!self)
                 return;
@@ -384,32 +413,14 @@ void AppDelegate::checkUpdate()
             if (description.value(QLatin1String("version")).toVariant().toString()
                     != QLatin1String(VOD_SHORT_VERSION)
                 || buildNumber > VOD_BUILD_INDEX) {
-                showUpdateView(description,
-                               JsonValue::readsTrue(description.value(QLatin1String("force"))));
+                Navigator::current().showUpdate(
+                    description, JsonValue::readsTrue(description.value(QLatin1String("force"))));
             }
         },
         [self](const ApiError &) {
             if (self)
                 self->setIsReview(false);
         });
-}
-
-void AppDelegate::showUpdateView(const QJsonObject &client, bool force)
-{
-    if (updatePresenter())
-        updatePresenter()(client, force);
-    else
-        qCInfo(lcServices) << "update available; force:" << force;
-}
-
-void AppDelegate::setUpdatePresenter(UpdatePresenter presenter)
-{
-    updatePresenter() = std::move(presenter);
-}
-
-bool AppDelegate::hasUpdatePresenter()
-{
-    return bool(updatePresenter());
 }
 
 void AppDelegate::checkUpdateVersonOnComplete(
@@ -491,22 +502,4 @@ void AppDelegate::rotateInterface()
     DeviceProfile::setWindowSize(size.transposed());
     if (m_window)
         m_window->applyDeviceSize();
-}
-
-void AppDelegate::installAccountOpeners()
-{
-    // The download engine's login gate opens the overlay.
-    DLManager::setLoginOpener(
-        [] { JXShowLoginViewHelper::shareInstance().showLoginViewOnView(nullptr); });
-    // So do the film screens' and the comments' gates.
-    DetailLoginGate::setLoginOpener(
-        [](QWidget *owner) { JXShowLoginViewHelper::shareInstance().showLoginViewOnView(owner); });
-    JXCommentText::setLoginOpener(
-        [] { JXShowLoginViewHelper::shareInstance().showLoginViewOnView(nullptr); });
-    // The second More screen's registered films, pushed on its stack.
-    MoreViewController::setRegisteredFilmsOpener([](BaseViewController *owner) {
-        AccountRows::presentScreen(owner, new RegistedNotifiFilmViewController, QSize(600, 600));
-    });
-    // Social sign-in pages open in the system browser.
-    OAuthSignIn::setBrowserOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); });
 }

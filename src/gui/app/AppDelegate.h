@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/ui/Shell.h"
+
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -8,8 +10,10 @@
 #include <functional>
 #include <memory>
 
+class AppNavigator;
 class AppWindow;
 class ApplicationLayers;
+class Navigator;
 class JXTabarViewController;
 class LoadingViewController;
 class PlayerLifecycle;
@@ -20,8 +24,9 @@ class RemoteNotificationObject;
 // The application's delegate: starts every service in a fixed order, builds the
 // window with the five-tab root and the splash, and reacts to the application's
 // lifecycle (window hidden or minimised: background; focus lost: resign active;
-// quitting: terminate). It also holds the states all areas share.
-class AppDelegate : public QObject
+// quitting: terminate). It also holds the states all areas share, and is the shell
+// the kit and the screens see.
+class AppDelegate : public QObject, public Shell
 {
     Q_OBJECT
 public:
@@ -36,12 +41,15 @@ public:
     explicit AppDelegate(QObject *parent = nullptr);
     ~AppDelegate() override;
 
-    // The delegate of the running application.
+    // The delegate of the running application (only the app's own files ask).
     static AppDelegate &shareInstance();
 
     // Replaces the service layers (before launch).
     void setLayers(std::unique_ptr<ApplicationLayers> layers);
     ApplicationLayers &layers() const { return *m_layers; }
+    // Replaces the navigator the launch installs (before launch).
+    void setNavigator(std::unique_ptr<AppNavigator> navigator);
+    AppNavigator &navigator() const { return *m_navigator; }
 
     bool didFinishLaunchingWithOptions(const QVariantMap &launchOptions = {});
 
@@ -57,10 +65,17 @@ public:
     // How long termination waits for the player's save on the service.
     void setTerminateWaitMs(int ms) { m_terminateWaitMs = ms; }
 
-    QWidget *window() const;
+    // Shell.
+    QWidget *window() const override;
+    QWidget *rootWidget() const override;
+    QWidget *currentVisibleController() const override;
+    void setTabBarHidden(bool hidden, bool animated = true) override;
+    void setTabBarCanTouch(bool canTouch) override;
+    void selectTab(int index) override;
+    void pushScreen(QWidget *screen) override;
+    QString loginBackgroundURL(bool landscape) const override;
+
     JXTabarViewController *tabbar() const;
-    // The screen the user sees: the top of the selected tab's stack.
-    QWidget *currentVisibleController() const;
 
     // The push guard: lets one push through and drops the pushes asked for before
     // the caller's completion (run 0.5 s later) resets the counter. A dropped push
@@ -74,19 +89,19 @@ public:
     void startDisableComment();
     void enableComment();
 
-    bool showlibraryWithRecent() const { return m_showlibraryWithRecent; }
-    void setShowlibraryWithRecent(bool show) { m_showlibraryWithRecent = show; }
+    bool showlibraryWithRecent() const override { return m_showlibraryWithRecent; }
+    void setShowlibraryWithRecent(bool show) override { m_showlibraryWithRecent = show; }
     // The live player; it registers itself while it exists.
-    PlayerLifecycle *player() const;
-    void setPlayer(QObject *player);
+    PlayerLifecycle *player() const override;
+    void setPlayer(QObject *player) override;
     bool playerIsShowing() const { return m_playerIsShowing; }
-    void setPlayerIsShowing(bool showing) { m_playerIsShowing = showing; }
+    void setPlayerIsShowing(bool showing) override { m_playerIsShowing = showing; }
     bool updateProgress() const { return m_updateProgress; }
     void setUpdateProgress(bool update) { m_updateProgress = update; }
     bool isEnterBackground() const { return m_isEnterBackground; }
     // Review mode: on from launch until the first answer or failure of the client
     // initialisation.
-    bool isReview() const { return m_isReview; }
+    bool isReview() const override { return m_isReview; }
     void setIsReview(bool review) { m_isReview = review; }
     // The push payload the application was launched with.
     QVariantMap userInfo() const { return m_userInfo; }
@@ -95,13 +110,9 @@ public:
     QString bgLoginImageURLIPAD() const { return m_bgLoginImageURLIPAD; }
     QString bgLoginImageURLIPAD_LAND() const { return m_bgLoginImageURLIPAD_LAND; }
 
-    // The update check (client initialisation); also ends review mode.
-    static void checkUpdate();
-    // Shows the update screen for a client description; the update screen installs
-    // the presenter.
-    using UpdatePresenter = std::function<void(const QJsonObject &client, bool force)>;
-    static void showUpdateView(const QJsonObject &client, bool force);
-    static void setUpdatePresenter(UpdatePresenter presenter);
+    // The update check (client initialisation); also ends review mode. A newer
+    // build is offered through the navigator's update screen.
+    void checkUpdate() override;
     // The version check: the completion gets ("data", true) when a newer build exists.
     void checkUpdateVersonOnComplete(
         const std::function<void(const QJsonObject &data, bool hasUpdate)> &complete);
@@ -111,8 +122,6 @@ public:
     void getParseSetting();
     void initCrashlytics();
     void registerAPN();
-
-    static bool hasUpdatePresenter();
 
     // Push (AppDelegate_Notification.cpp). A payload while running: the window
     // comes forward and what the payload names opens.
@@ -124,10 +133,6 @@ public:
     }
     // The local inbox `vod --push` delivers to; null when another instance serves it.
     PushInbox *pushInbox() const { return m_pushInbox.get(); }
-    // A film's detail from a push or an in-app link: pushed through the push guard
-    // on the phone; on the tablet pushed inside the open popover, else in a new one.
-    static void openFilmDetail(const QString &filmId);
-
     // Turns the tablet between portrait and landscape when the root allows it.
     void rotateInterface();
     LoadingViewController *loadingView() const;
@@ -139,10 +144,12 @@ private:
     void buildWindow();
     void followSystemLifecycle();
     void startPushInbox();
-    static void installPushOpeners();
-    static void installAccountOpeners();
 
+    Shell *m_previousShell = nullptr;
+    Navigator *m_previousNavigator = nullptr;
+    bool m_navigatorInstalled = false;
     std::unique_ptr<ApplicationLayers> m_layers;
+    std::unique_ptr<AppNavigator> m_navigator;
     std::unique_ptr<AppWindow> m_window;
     QPointer<JXTabarViewController> m_tabbar;
     QPointer<LoadingViewController> m_loadingView;

@@ -1,13 +1,9 @@
 #include "gui/app/AppDelegate.h"
 
 #include "core/application/ApplicationLayers.h"
-#include "core/device/DeviceHelper.h"
-#include "core/push/OpenURLHelper.h"
 #include "core/push/PushInbox.h"
 #include "core/push/RemoteNotificationObject.h"
-#include "gui/app/AppWindow.h"
-#include "gui/detail/JXFilmDetailViewController.h"
-#include "gui/ui/JXCustomPopoverViewController.h"
+#include "gui/ui/AppWindow.h"
 
 void AppDelegate::startPushInbox()
 {
@@ -18,11 +14,6 @@ void AppDelegate::startPushInbox()
             });
     if (!m_pushInbox->listen())
         m_pushInbox.reset();
-}
-
-void AppDelegate::installPushOpeners()
-{
-    OpenURLHelper::setFilmOpener(&AppDelegate::openFilmDetail);
 }
 
 void AppDelegate::didReceiveRemoteNotification(const QVariantMap &payload)
@@ -38,28 +29,4 @@ void AppDelegate::didReceiveRemoteNotification(const QVariantMap &payload)
         m_window->activateWindow();
     }
     m_layers->didReceiveRemoteNotification(payload, openedByUser);
-}
-
-void AppDelegate::openFilmDetail(const QString &filmId)
-{
-    auto *detail = new JXFilmDetailViewController(filmId);
-    if (DeviceHelper::isDeviceIPad()) {
-        JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
-        if (popover.popNavigationController()) {
-            detail->setIsFirstViewController(false);
-            popover.pushViewController(detail, true, [] {
-                JXCustomPopoverViewController::sharedInstance().setCountControllerQueue(0);
-            });
-        } else {
-            detail->setIsFirstViewController(true);
-            popover.createPopViewControllerCenterWithViewController(detail, QSize(600, 600));
-        }
-        popover.setLastFilmId(filmId);
-        return;
-    }
-    QPointer<AppDelegate> self(&shareInstance());
-    self->pushViewController(detail, true, [self] {
-        if (self)
-            self->setCountCurrentPush(0);
-    });
 }

@@ -2,19 +2,19 @@
 
 #include "core/base/Clock.h"
 #include "core/base/LocalizationSystem.h"
+#include "core/base/Navigator.h"
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceHelper.h"
 #include "core/model/JsonValue.h"
 #include "core/push/OpenURLHelper.h"
+#include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/app/AppDelegate.h"
-#include "gui/app/JXShowLoginViewHelper.h"
 #include "gui/app/LoadingViewController.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXWindowController.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -28,12 +28,6 @@
 namespace {
 
 QPointer<ForeUpdateViewController> g_current;
-
-std::function<void()> &terminateHandler()
-{
-    static std::function<void()> handler = [] { QCoreApplication::exit(0); };
-    return handler;
-}
 
 QGraphicsOpacityEffect *opacityOf(QWidget *widget)
 {
@@ -91,17 +85,6 @@ ForeUpdateViewController::~ForeUpdateViewController()
 ForeUpdateViewController *ForeUpdateViewController::current()
 {
     return g_current && !g_current->m_closing ? g_current.data() : nullptr;
-}
-
-void ForeUpdateViewController::installAsUpdatePresenter()
-{
-    AppDelegate::setUpdatePresenter(
-        [](const QJsonObject &client, bool force) { showUpdateView(client, force); });
-}
-
-void ForeUpdateViewController::setTerminateHandler(std::function<void()> handler)
-{
-    terminateHandler() = handler ? std::move(handler) : [] { QCoreApplication::exit(0); };
 }
 
 ForeUpdateViewController *ForeUpdateViewController::showUpdateView(const QJsonObject &client,
@@ -319,7 +302,7 @@ void ForeUpdateViewController::clickUpdate()
     if (!link.isEmpty())
         OpenURLHelper::openAddress(link);
     if (m_isForce)
-        close([] { terminateHandler()(); });
+        close([] { Navigator::current().quit(); });
     else
         close({});
 }

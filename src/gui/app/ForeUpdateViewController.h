@@ -34,10 +34,6 @@ public:
                                                     QWidget *container = nullptr);
     // The screen showing now, or null.
     static ForeUpdateViewController *current();
-    // Makes this screen the one the application delegate shows.
-    static void installAsUpdatePresenter();
-    // What ends the program after a forced update (tests replace it).
-    static void setTerminateHandler(std::function<void()> handler);
 
     bool isForce() const { return m_isForce; }
     QJsonObject objectDic() const { return m_objectDic; }

@@ -3,11 +3,12 @@
 #include "core/account/LoginState.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceHelper.h"
-#include "gui/app/BaseNavigationController.h"
 #include "gui/app/JXTabarViewController.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
+#include "gui/ui/Shell.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -85,7 +86,7 @@ void JXTabButton::paintEvent(QPaintEvent *)
 
 int JXTabBarView::barHeight()
 {
-    return DeviceHelper::isDeviceIPad() ? 56 : 49;
+    return Shell::tabBarHeight();
 }
 
 JXTabBarView::JXTabBarView(QWidget *parent)

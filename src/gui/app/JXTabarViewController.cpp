@@ -4,11 +4,11 @@
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceHelper.h"
 #include "gui/account/JXMoreViewController.h"
-#include "gui/app/BaseNavigationController.h"
-#include "gui/app/JXShowLoginViewHelper.h"
+#include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/app/JXTabBarView.h"
 #include "gui/app/PlaceholderTabViewController.h"
 #include "gui/downloads/JXLibraryViewController.h"
+#include "gui/ui/BaseNavigationController.h"
 
 #include <QApplication>
 #include <QResizeEvent>

@@ -2,10 +2,10 @@
 
 #include "gui/browse/JXCategoryDetailViewController.h"
 
+#include "core/base/Navigator.h"
 #include "core/device/DeviceProfile.h"
-#include "gui/app/AppDelegate.h"
-#include "gui/app/BaseNavigationController.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
+#include "gui/ui/Shell.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -63,24 +63,9 @@ QString BrowseHelper::nameLine(const FilmObject &film)
     return nameLine(film.getFilmNameEN(), film.getFilmNameVI(), film.getYear(), bothEmpty);
 }
 
-int BrowseHelper::codeOf(const QJsonValue &answer)
-{
-    const QJsonValue code = answer.toObject().value(QLatin1String("code"));
-    if (code.isDouble())
-        return code.toInt();
-    if (code.isString()) {
-        bool ok = false;
-        const int value = code.toString().toInt(&ok);
-        return ok ? value : -1;
-    }
-    return -1;
-}
-
 void BrowseHelper::pushScreen(QWidget *screen)
 {
-    AppDelegate &app = AppDelegate::shareInstance();
-    app.pushViewController(screen, true,
-                           [] { AppDelegate::shareInstance().setCountCurrentPush(0); });
+    Shell::current().pushScreen(screen);
 }
 
 void BrowseHelper::openFilm(const QString &filmId)
@@ -88,7 +73,7 @@ void BrowseHelper::openFilm(const QString &filmId)
     // One opener for every place a film opens from: pushed on the phone, in the
     // centred popover (or inside an open one) on the tablet.
     if (!filmId.isEmpty())
-        AppDelegate::openFilmDetail(filmId);
+        Navigator::current().openFilm(filmId);
 }
 
 void BrowseHelper::openCategory(const QString &categoryId, const QString &name, bool asPopoverOnPad)

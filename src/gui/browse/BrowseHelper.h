@@ -11,8 +11,6 @@
 
 #include <memory>
 
-using FilmPtr = std::shared_ptr<FilmObject>;
-Q_DECLARE_METATYPE(FilmPtr)
 Q_DECLARE_METATYPE(JXBannerObject)
 Q_DECLARE_METATYPE(QList<JXBannerObject>)
 
@@ -39,9 +37,6 @@ public:
     static QString nameLine(const QString &en, const QString &vi, const QString &year,
                             bool bothPresentAndEmpty);
     static QString nameLine(const FilmObject &film);
-
-    // The answer's "code" as an integer; absent or unreadable is -1.
-    static int codeOf(const QJsonValue &answer);
 
     // Opens a film's detail: pushed on the phone, in the centred popover on the tablet.
     static void openFilm(const QString &filmId);

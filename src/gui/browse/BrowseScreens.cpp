@@ -6,23 +6,10 @@
 #include "gui/browse/JXSearchViewController.h"
 #include "gui/browse/SuggestSearchView.h"
 
-#include "gui/app/JXTabarViewController.h"
 #include "gui/ui/JXNavigationBar.h"
 
 void BrowseScreens::install()
 {
-    JXTabarViewController::setRootFactory([](int index) -> QWidget * {
-        switch (index) {
-        case 0:
-            return new JXFeatureViewController;
-        case 1:
-            return new JXTopChartViewController;
-        case 2:
-            return new JXMovieViewController;
-        default:
-            return nullptr;
-        }
-    });
     JXNavigationBar::setSearchScreenFactory([](const QString &keyword) -> QWidget * {
         auto *screen = new JXSearchViewController;
         screen->setKeyword(keyword);
@@ -30,4 +17,18 @@ void BrowseScreens::install()
     });
     JXCategoryFilmView::install();
     JXSearchField::install();
+}
+
+QWidget *BrowseScreens::rootScreen(int index)
+{
+    switch (index) {
+    case 0:
+        return new JXFeatureViewController;
+    case 1:
+        return new JXTopChartViewController;
+    case 2:
+        return new JXMovieViewController;
+    default:
+        return nullptr;
+    }
 }

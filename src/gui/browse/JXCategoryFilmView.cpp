@@ -2,6 +2,7 @@
 
 #include "gui/browse/BrowseHelper.h"
 
+#include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/UserDefaults.h"
@@ -133,9 +134,10 @@ void JXCategoryFilmView::setListCategoryName()
     QPointer<JXCategoryFilmView> self(this);
     JXAPIEngineer::sharedInstance().getListCategoryFilmWithCompleteBlock(
         [self](const QJsonValue &answer) {
-            const QJsonArray genres = answer.toObject().value(QLatin1String("data")).toArray();
+            const ApiAnswer reply(answer);
+            const QJsonArray genres = reply.data().toArray();
             // Kept only after a real list: a refusal or an empty list asks again next time.
-            if (BrowseHelper::codeOf(answer) != 0 || genres.isEmpty())
+            if (!reply.isAccepted() || genres.isEmpty())
                 return;
             JXDatabaseHelper::deleteAllCategoryFilm();
             for (const QJsonValue &value : genres) {

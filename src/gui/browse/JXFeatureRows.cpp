@@ -11,19 +11,17 @@
 #include "core/base/AppConfig.h"
 #include "core/base/DataRoot.h"
 #include "core/base/LocalizationSystem.h"
+#include "core/base/Navigator.h"
 #include "core/base/NotificationManager.h"
 #include "core/device/DeviceProfile.h"
 #include "core/push/OpenURLHelper.h"
 #include "core/store/JXUserVideoManager.h"
-#include "gui/account/AccountRows.h"
-#include "gui/account/RequestNewFilmViewController.h"
-#include "gui/app/AppDelegate.h"
-#include "gui/app/JXTabarViewController.h"
 #include "gui/ui/BaseCollectionView.h"
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXGetSizeItemHelper.h"
+#include "gui/ui/Shell.h"
 
 #include <QAbstractItemView>
 #include <QDesktopServices>
@@ -281,6 +279,7 @@ JXFeatureTopFilmTableViewCell::JXFeatureTopFilmTableViewCell(JXFeatureStripContr
     : QWidget(parent)
 {
     m_labelTitle = new QLabel(this);
+    m_labelTitle->setTextFormat(Qt::PlainText); // a section name from the service
     m_labelTitle->setFont(JXFontFormat::boldFontWithSize(DeviceProfile::isPad() ? 16 : 14));
     m_labelTitle->setStyleSheet(QStringLiteral("color: white;"));
     m_buttonSeeAll = textButton(JXLocalizedString(QStringLiteral("See more")), this);
@@ -342,7 +341,7 @@ JXMyRecentTableViewCell::JXMyRecentTableViewCell(QWidget *parent)
 
 void JXMyRecentTableViewCell::dataForCell()
 {
-    if (AppDelegate::shareInstance().isReview())
+    if (Shell::current().isReview())
         return;
     const RecordList<JXMyRecentObject> recents
         = JXUserVideoManager::sharedInstance().getAllMyRecent();
@@ -359,9 +358,8 @@ void JXMyRecentTableViewCell::pressSeeAll()
 {
     GaiTrackManager::sharedTracker().trackEventWithView(
         QStringLiteral("Feature-View"), QStringLiteral("See more"), QStringLiteral("My recent"));
-    AppDelegate::shareInstance().setShowlibraryWithRecent(true);
-    if (JXTabarViewController *tabbar = AppDelegate::shareInstance().tabbar())
-        tabbar->setTabSelected(3);
+    Shell::current().setShowlibraryWithRecent(true);
+    Shell::current().selectTab(3);
 }
 
 // ---- banner row ----
@@ -413,9 +411,8 @@ JXFeatureInfoTableViewCell::JXFeatureInfoTableViewCell(QWidget *parent)
         if (web)
             QDesktopServices::openUrl(fanPage);
     });
-    connect(m_btnFeedBack, &QPushButton::clicked, this, [this] {
-        AccountRows::presentScreen(this, new RequestNewFilmViewController, QSize(400, 300));
-    });
+    connect(m_btnFeedBack, &QPushButton::clicked, this,
+            [this] { Navigator::current().openFilmRequest(this); });
 }
 
 void JXFeatureInfoTableViewCell::resizeEvent(QResizeEvent *event)

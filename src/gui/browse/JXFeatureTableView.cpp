@@ -4,17 +4,17 @@
 #include "gui/browse/JXFeatureRows.h"
 
 #include "core/account/JXUserObject.h"
+#include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceProfile.h"
 #include "core/device/Reachability.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "core/store/JXUserVideoManager.h"
-#include "gui/app/AppDelegate.h"
-#include "gui/app/JXTabarViewController.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXGetSizeItemHelper.h"
+#include "gui/ui/Shell.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -113,7 +113,7 @@ JXFeatureTableView::JXFeatureTableView(QWidget *parent)
     // again; the catalogue is asked again when the network comes back after a failure.
     connect(&Reachability::shared(), &Reachability::statusChanged, this,
             [this](Reachability::Status status) {
-                AppDelegate::checkUpdate();
+                Shell::current().checkUpdate();
                 if (status != Reachability::NotReachable
                     && (m_topFailed || m_listTopFilms.isEmpty()))
                     setdataForTableView();
@@ -155,6 +155,8 @@ void JXFeatureTableView::answered()
         return;
     if (m_refreshing)
         doneLoadingTableViewData();
+    else if (m_refreshHeaderView)
+        m_refreshHeaderView->refreshLastUpdatedDate(); // the first pull shows when the rows came
     reloadData();
     completeBlockSetDataForTableView();
 }
@@ -164,8 +166,7 @@ void JXFeatureTableView::completeBlockSetDataForTableView()
     if (JXUserObject::sharedInstance().checkIsLogin())
         callAPIGetRecent();
     if (!JXNetworkHelper::detectInternet()) {
-        if (JXTabarViewController *tabbar = AppDelegate::shareInstance().tabbar())
-            tabbar->setTabbarCanTouch(true);
+        Shell::current().setTabBarCanTouch(true);
         setEnabled(true);
     }
 }
@@ -179,9 +180,9 @@ void JXFeatureTableView::callAPIGetListTop()
             if (!self || generation != self->m_generation)
                 return;
             // A cache miss comes as an empty answer: it counts, and changes nothing.
-            if (!answer.isNull() && BrowseHelper::codeOf(answer) == 0) {
-                const auto list = CollectionObject::createListDataFromListDict(
-                    answer.toObject().value(QLatin1String("data")));
+            const ApiAnswer reply(answer);
+            if (!answer.isNull() && reply.isAccepted()) {
+                const auto list = CollectionObject::createListDataFromListDict(reply.data());
                 self->m_listTopFilms = list.value_or(RecordList<CollectionObject>());
                 self->m_placeholder = false;
             } else if (!answer.isNull()) {
@@ -208,10 +209,10 @@ void JXFeatureTableView::callAPIGetBanner()
         [self, generation](const QJsonValue &answer) {
             if (!self || generation != self->m_generation)
                 return;
-            if (!answer.isNull() && BrowseHelper::codeOf(answer) == 0) {
+            const ApiAnswer reply(answer);
+            if (!answer.isNull() && reply.isAccepted()) {
                 // Fresh banners replace the cached ones.
-                self->m_listBanner = BrowseHelper::bannersFromAnswer(
-                    answer.toObject().value(QLatin1String("data")));
+                self->m_listBanner = BrowseHelper::bannersFromAnswer(reply.data());
             }
             self->m_isBannerResponse = true;
             self->answered();
@@ -226,7 +227,7 @@ void JXFeatureTableView::callAPIGetBanner()
 
 void JXFeatureTableView::getListRecent()
 {
-    if (!AppDelegate::shareInstance().isReview())
+    if (!Shell::current().isReview())
         callAPIGetRecent();
 }
 
@@ -236,8 +237,9 @@ void JXFeatureTableView::callAPIGetRecent()
     JXAPIEngineer::sharedInstance().getListRecentOfUser(
         JXUserObject::sharedInstance().getIdOfUser(), 6, 0,
         [self](const QJsonValue &answer) {
-            if (BrowseHelper::codeOf(answer) == 0) {
-                const QJsonArray items = answer.toObject().value(QLatin1String("data")).toArray();
+            const ApiAnswer reply(answer);
+            if (reply.isAccepted()) {
+                const QJsonArray items = reply.data().toArray();
                 for (const QJsonValue &value : items) {
                     const QJsonObject item = value.toObject();
                     auto recent = JXMyRecentObject::myRecentObjectFromObject(
@@ -447,7 +449,7 @@ bool JXFeatureTableView::viewportEvent(QEvent *event)
 
 bool JXFeatureTableView::showsRecents() const
 {
-    return JXUserObject::sharedInstance().checkIsLogin() && !AppDelegate::shareInstance().isReview()
+    return JXUserObject::sharedInstance().checkIsLogin() && !Shell::current().isReview()
         && !JXUserVideoManager::sharedInstance().getAllMyRecent().isEmpty();
 }
 

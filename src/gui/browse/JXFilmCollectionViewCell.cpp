@@ -1,12 +1,10 @@
 #include "gui/browse/JXFilmCollectionViewCell.h"
 
-#include "core/api/JXAPIEngineer.h"
 #include "core/base/LocalizationSystem.h"
-#include "core/base/NotificationManager.h"
 #include "core/device/DeviceHelper.h"
 #include "core/device/DeviceProfile.h"
+#include "core/library/NoticeRegistration.h"
 #include "core/model/JsonValue.h"
-#include "gui/downloads/DownloadingCell.h"
 #include "gui/ui/CellText.h"
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
@@ -340,7 +338,7 @@ void JXFilmCollectionViewCell::paint(QPainter *painter, const QStyleOptionViewIt
         painter->drawPixmap(bell.topLeft().toPoint(), bellPixmap(bell.size().toSize(), dpr));
     }
     if (m_edit)
-        DownloadingCell::drawEditTick(painter, imageSelectedRect(cell), m_selected);
+        BaseCollectionViewCell::drawEditTick(painter, imageSelectedRect(cell), m_selected);
 
     const QRectF nameBox(cell.left() + 2, poster.bottom() + 4, cell.width() - 4,
                          cell.bottom() - poster.bottom() - 4);
@@ -370,28 +368,23 @@ void JXFilmCollectionViewCell::removeNotificationThisFilm(const FilmPtr &film, Q
 {
     if (!film || !DeviceHelper::detectInternet())
         return;
-    const QString filmId = film->getFilmID().value_or(QString());
     QPointer<QWidget> target(view);
-    JXAPIEngineer::sharedInstance().removePushWithFilmID(
-        filmId,
-        [film, target](const QJsonValue &answer) {
-            if (BrowseHelper::codeOf(answer) != 0) {
-                // The service refused: the bell stays, and the user is told why.
-                QString message = answer.toObject().value(QLatin1String("message")).toString();
-                if (message.isEmpty())
-                    message
-                        = JXLocalizedString(QStringLiteral("Could not cancel the notification"));
-                JXPopUpInfo::popInfoViewWithText(message);
-                return;
-            }
-            film->setFilmRegisterNotification(false);
-            NotificationManager::postWhenNotifiFilmChangeWithObject(QVariant::fromValue(film));
-            JXPopUpInfo::popInfoViewWithText(
-                JXLocalizedString(QStringLiteral("Receive notification canceled")));
-            if (target)
-                target->update();
-        },
-        [](const ApiError &) {});
+    NoticeRegistration::cancelFilm(film, [target](const ApiOutcome &outcome) {
+        if (outcome.isFailed())
+            return;
+        if (outcome.isRefused()) {
+            // The service refused: the bell stays, and the user is told why.
+            QString message = outcome.message();
+            if (message.isEmpty())
+                message = JXLocalizedString(QStringLiteral("Could not cancel the notification"));
+            JXPopUpInfo::popInfoViewWithText(message);
+            return;
+        }
+        JXPopUpInfo::popInfoViewWithText(
+            JXLocalizedString(QStringLiteral("Receive notification canceled")));
+        if (target)
+            target->update();
+    });
 }
 
 QSizeF NoFilmCell::cellSize()

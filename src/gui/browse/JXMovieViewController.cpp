@@ -4,8 +4,8 @@
 #include "gui/browse/JXTopChartPages.h"
 
 #include "core/base/LocalizationSystem.h"
-#include "gui/app/AppDelegate.h"
 #include "gui/ui/JXSegmentView.h"
+#include "gui/ui/Shell.h"
 
 void JXMovieViewController::viewDidLoad()
 {
@@ -16,7 +16,7 @@ void JXMovieViewController::viewDidLoad()
 QList<JXNewTopChartView *> JXMovieViewController::createViewControllers()
 {
     QList<JXNewTopChartView *> pages { new JXMovieMovieView, new JXMovieMyTVView };
-    if (!AppDelegate::shareInstance().isReview())
+    if (!Shell::current().isReview())
         pages.append(new JXTVMovieShowView);
     return pages;
 }
@@ -25,7 +25,7 @@ QStringList JXMovieViewController::setListTitle()
 {
     QStringList titles { JXLocalizedString(QStringLiteral("  Movie  ")),
                          JXLocalizedString(QStringLiteral("  TV Series  ")) };
-    if (!AppDelegate::shareInstance().isReview())
+    if (!Shell::current().isReview())
         titles.append(JXLocalizedString(QStringLiteral("  TV Show  ")));
     return titles;
 }

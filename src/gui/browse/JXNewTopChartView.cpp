@@ -6,15 +6,16 @@
 
 #include "core/analytics/GaiTrackManager.h"
 #include "core/analytics/JXFacebookHelper.h"
+#include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceHelper.h"
 #include "core/device/DeviceProfile.h"
-#include "gui/app/JXTabBarView.h"
 #include "gui/ui/BaseCollectionView.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXGetSizeItemHelper.h"
 #include "gui/ui/LoadingView.h"
+#include "gui/ui/Shell.h"
 
 #include <QJsonObject>
 #include <QPushButton>
@@ -140,7 +141,7 @@ void JXNewTopChartView::viewDidLoad()
     m_collectionView->setSpacing(3);
     m_collectionView->setNearEndDistance(10);
     // The tab bar lies over the page's foot: the last row must scroll clear of it.
-    m_collectionView->setContentInsetBottom(JXTabBarView::barHeight());
+    m_collectionView->setContentInsetBottom(Shell::tabBarHeight());
     m_collectionView->show();
     m_controller = new JXNewTopChartController(this);
     m_controller->initWithTargetCollection(m_collectionView, true);
@@ -218,15 +219,15 @@ JXNewTopChartView::PageAnswer JXNewTopChartView::readListAnswer(const QJsonValue
     // The chart and newest lists never say they ended: each arrival at the end asks
     // again, and what comes twice is dropped by the merge.
     result.more = true;
-    const int code = BrowseHelper::codeOf(answer);
-    if (code == 0) {
+    const ApiAnswer reply(answer);
+    if (reply.isAccepted()) {
         result.kind = PageAnswer::Kind::Films;
-        result.films = answer.toObject().value(QLatin1String("data")).toArray();
-    } else if (code == 3 && code3IsEmpty) {
+        result.films = reply.data().toArray();
+    } else if (reply.isRefusal() && code3IsEmpty) {
         result.kind = PageAnswer::Kind::NoResult;
     } else {
         result.kind = PageAnswer::Kind::Unchanged;
-        result.message = answer.toObject().value(QLatin1String("message")).toString();
+        result.message = reply.message();
     }
     return result;
 }
@@ -288,10 +289,10 @@ void JXNewTopChartView::callAPIGetBanner(int generation)
     JXAPIEngineer::sharedInstance().getDiscoverHeaderWithPosition(
         0, bannerPage(), 1, false,
         [self, generation](const QJsonValue &answer) {
-            if (!self || generation != self->m_generation || BrowseHelper::codeOf(answer) != 0)
+            const ApiAnswer reply(answer);
+            if (!self || generation != self->m_generation || !reply.isAccepted())
                 return;
-            const QList<JXBannerObject> banners
-                = BrowseHelper::bannersFromAnswer(answer.toObject().value(QLatin1String("data")));
+            const QList<JXBannerObject> banners = BrowseHelper::bannersFromAnswer(reply.data());
             // Replaced, never appended: a refresh shows each banner once, and an
             // empty answer takes the old ones away.
             self->m_listBanner = banners;

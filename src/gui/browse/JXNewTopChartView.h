@@ -118,8 +118,8 @@ public:
     virtual void getDataFromArray(const QJsonArray &films);
     virtual void ErrorCode3();
 
-    // Helper for the chart and newest calls: "code" 0 merges "data"; code 3 is the
-    // empty state when asked; "more" always.
+    // Helper for the chart and newest calls: an accepted answer merges "data"; a
+    // refusal (code 3) is the empty state when asked; "more" always.
     static PageAnswer readListAnswer(const QJsonValue &answer, bool code3IsEmpty);
 
 protected:

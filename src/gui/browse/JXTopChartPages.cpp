@@ -2,6 +2,7 @@
 
 #include "core/analytics/GaiTrackManager.h"
 #include "core/analytics/JXFacebookHelper.h"
+#include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceHelper.h"
@@ -108,10 +109,11 @@ void JXSearchResultView::callAPIgetDataFrom(int start, int limit, const QString 
         m_keyword, genreId, QString(), start, limit,
         [done, limit](const QJsonValue &answer) {
             PageAnswer result;
-            if (BrowseHelper::codeOf(answer) != 0) {
+            const ApiAnswer reply(answer);
+            if (!reply.isAccepted()) {
                 result.kind = PageAnswer::Kind::Clear;
             } else {
-                const QJsonValue items = answer.toObject().value(QLatin1String("items"));
+                const QJsonValue items = reply.raw().toObject().value(QLatin1String("items"));
                 result.kind = PageAnswer::Kind::Films;
                 result.films = items.toArray();
                 result.more = items.isArray() && result.films.size() == limit;
@@ -131,12 +133,13 @@ JXNewTopChartView::PageAnswer JXCategoryDetailView::readCategoryAnswer(const QJs
 {
     PageAnswer result;
     result.kind = PageAnswer::Kind::Films;
-    if (BrowseHelper::codeOf(answer) != 0) {
+    const ApiAnswer reply(answer);
+    if (!reply.isAccepted()) {
         result.kind = PageAnswer::Kind::Unchanged;
-        result.message = answer.toObject().value(QLatin1String("message")).toString();
+        result.message = reply.message();
         return result;
     }
-    const QJsonObject data = answer.toObject().value(QLatin1String("data")).toObject();
+    const QJsonObject data = reply.data().toObject();
     const QString type = data.value(QLatin1String("type")).toString();
     const QJsonArray contents = data.value(QLatin1String("contents")).toArray();
     if (type == QLatin1String("unit")) {

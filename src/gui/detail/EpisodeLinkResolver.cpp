@@ -1,5 +1,6 @@
 #include "gui/detail/EpisodeLinkResolver.h"
 
+#include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/downloads/DLManager.h"
@@ -54,17 +55,16 @@ void EpisodeLinkResolver::resolve(const QString &filmId, const QString &episodeI
         [self, attempt, episodeId](const QJsonValue &answer) {
             if (!self || attempt != self->m_attempt)
                 return;
-            const QJsonObject object = answer.toObject();
-            const QJsonValue code = object.value(QLatin1String("code"));
-            if (!JsonValue::isPresent(code) || JsonValue::integerValue(code) != 0) {
-                const QString message = JsonValue::text(object, QStringLiteral("message"));
+            const ApiAnswer reply(answer);
+            if (!reply.isAccepted()) {
+                const QString &message = reply.message();
                 self->finish(attempt,
                              { nullptr, QStringLiteral("Thông báo"),
                                message.isEmpty() ? noStream().alertMessage : message,
                                QStringLiteral("Đồng ý") });
                 return;
             }
-            const QJsonObject data = object.value(QLatin1String("data")).toObject();
+            const QJsonObject data = reply.data().toObject();
             auto link = std::make_shared<LinkDownloadObject>(QJsonValue(data));
             link->setEpisodeId(episodeId);
             if (link->getType() != 0) {

@@ -2,10 +2,10 @@
 
 #include "core/account/CommentCoolDown.h"
 #include "core/account/JXUserObject.h"
+#include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/AlertPresenter.h"
 #include "core/base/LocalizationSystem.h"
-#include "core/model/JsonValue.h"
 
 #include <memory>
 
@@ -50,12 +50,10 @@ std::pair<JXCompletion, JXErrorBlock> blocks(Failure kind, Done done)
     JXCompletion complete = [finish, kind](const QJsonValue &answer) {
         Outcome outcome;
         outcome.answer = answer.toObject();
-        const QJsonValue code = outcome.answer.value(QLatin1String("code"));
-        outcome.sent = code.isUndefined()
-            ? JsonValue::readsTrue(outcome.answer.value(QLatin1String("status")))
-            : JsonValue::integerValue(code) == 0;
+        const ApiAnswer reply(answer);
+        outcome.sent = reply.isAccepted() || reply.isStatusAccepted();
         if (!outcome.sent)
-            showFailure(kind, JsonValue::textForm(outcome.answer.value(QLatin1String("message"))));
+            showFailure(kind, reply.message());
         finish(outcome);
     };
     JXErrorBlock error = [finish, kind](const ApiError &) {

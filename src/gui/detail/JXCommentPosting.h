@@ -6,14 +6,14 @@
 #include <functional>
 
 // The rating, comment, reply and like requests as the widgets send them. Each
-// reads the answer's "code" (0 is success) and calls back exactly once, also when
+// reads the answer's envelope (accepted is success) and calls back exactly once, also when
 // the comment cool-down refuses to send (the client's own alert shows then). A
 // refusal shows the service's message (or a generic one); so does a failure.
 namespace JXCommentPosting {
 
 struct Outcome
 {
-    bool sent = false; // the service took it ("code" 0)
+    bool sent = false; // the service accepted it
     bool coolDown = false; // nothing sent: a comment went out less than 30 s ago
     QJsonObject answer;
 };

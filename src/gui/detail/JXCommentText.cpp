@@ -4,18 +4,11 @@
 #include "core/base/AlertPresenter.h"
 #include "core/base/JXDateFormater.h"
 #include "core/base/LocalizationSystem.h"
+#include "core/base/Navigator.h"
 
 #include <QTextBoundaryFinder>
 
 namespace JXCommentText {
-
-namespace {
-std::function<void()> &loginOpener()
-{
-    static std::function<void()> opener;
-    return opener;
-}
-} // namespace
 
 QString starText(int stars)
 {
@@ -72,6 +65,8 @@ std::optional<QString> lengthError(const QString &trimmedText)
     const int count = characterCount(trimmedText);
     if (count < kMinLength)
         return QStringLiteral("Comment must be equal to 3 characters");
+    if (trimmedText.toUtf8().size() > kMaxEncodedBytes)
+        return kTooLargeMessage;
     if (count > kMaxLength)
         return QStringLiteral("Comment must be less than 250 characters");
     return std::nullopt;
@@ -83,14 +78,9 @@ void showLoginAlert(const QString &title, const QString &message)
         JXLocalizedString(title), JXLocalizedString(message),
         { JXLocalizedString(QStringLiteral("Login")), JXLocalizedString(QStringLiteral("Cancel")) },
         [](int button) {
-            if (button == 0 && loginOpener())
-                loginOpener()();
+            if (button == 0)
+                Navigator::current().openLogin(nullptr);
         });
-}
-
-void setLoginOpener(std::function<void()> opener)
-{
-    loginOpener() = std::move(opener);
 }
 
 void showOfflineAlert()

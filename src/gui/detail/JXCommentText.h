@@ -15,6 +15,12 @@ namespace JXCommentText {
 
 constexpr int kMinLength = 3;
 constexpr int kMaxLength = 250;
+// The most a comment may take once encoded (UTF-8): a few user-perceived
+// characters can carry thousands of combining marks.
+constexpr qsizetype kMaxEncodedBytes = 8 * 1024;
+// Shown as written, like the other fixed texts of the forms.
+inline const QString kTooLargeMessage
+    = QStringLiteral("Bình luận quá dài, vui lòng rút ngắn nội dung");
 // The placeholder of a comment that came without a text.
 inline const QString kPlaceholder = QStringLiteral("Hay quá!");
 
@@ -34,14 +40,13 @@ QString dateText(const QString &publishedTime);
 QString trimmed(const QString &text);
 // Length in user-perceived characters.
 int characterCount(const QString &text);
-// The length rule for a trimmed text: the key of its error, or nothing when valid.
+// The length rule for a trimmed text: the key of its error (or kTooLargeMessage),
+// or nothing when valid.
 std::optional<QString> lengthError(const QString &trimmedText);
 
 // The login gate: an alert naming the action with "Login" and "Cancel"; "Login"
-// runs the login opener.
+// opens the login overlay.
 void showLoginAlert(const QString &title, const QString &message);
-// Opens the login overlay; set by the application (the default does nothing).
-void setLoginOpener(std::function<void()> opener);
 // "Error" / "Can not post your comment. Please check your network" / "Dismiss".
 void showOfflineAlert();
 

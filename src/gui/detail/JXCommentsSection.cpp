@@ -6,6 +6,7 @@
 #include "gui/detail/JXDetailRateCell.h"
 
 #include "core/account/JXUserObject.h"
+#include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/Clock.h"
 #include "core/base/LocalizationSystem.h"
@@ -14,12 +15,11 @@
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceProfile.h"
 #include "core/device/Reachability.h"
-#include "gui/app/AppDelegate.h"
-#include "gui/app/JXTabarViewController.h"
 #include "gui/ui/BaseViewController.h"
 #include "gui/ui/JXDimView.h"
 #include "gui/ui/JXLayoutHelper.h"
 #include "gui/ui/JXPopUpInfo.h"
+#include "gui/ui/Shell.h"
 
 #include <QAbstractAnimation>
 #include <QCoreApplication>
@@ -74,8 +74,7 @@ void JXCommentsSectionDelegate::commentsSectionSetTabBarHidden(JXCommentsSection
     Q_UNUSED(section)
     if (DeviceProfile::isPad())
         return;
-    if (JXTabarViewController *tabbar = AppDelegate::shareInstance().tabbar())
-        tabbar->setHiddenTabbar(hidden);
+    Shell::current().setTabBarHidden(hidden);
 }
 
 void JXCommentsSection::setRateCell(JXDetailRateCell *cell)
@@ -163,10 +162,11 @@ std::shared_ptr<JXCommentObject> JXCommentsSection::recordFrom(const QJsonValue 
 
 void JXCommentsSection::takeAnswer(int start, int limit, const QJsonObject &answer)
 {
-    if (JsonValue::integerValue(answer.value(QLatin1String("code"))) != 0) {
+    const ApiAnswer reply(answer);
+    if (!reply.isAccepted() && !reply.isStatusAccepted()) {
         m_noloadmorecomment = true;
     } else {
-        const QJsonObject data = answer.value(QLatin1String("data")).toObject();
+        const QJsonObject data = reply.data().toObject();
         m_totalComment = JsonValue::integerValue(data.value(QLatin1String("total")));
         const QJsonArray top = data.value(QLatin1String("top")).toArray();
         const QJsonArray fresh = data.value(QLatin1String("new")).toArray();

@@ -3,6 +3,7 @@
 #include "core/account/LoginState.h"
 #include "core/analytics/GaiTrackManager.h"
 #include "core/analytics/JXFacebookHelper.h"
+#include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/AppConfig.h"
 #include "core/base/HTMLString.h"
@@ -16,12 +17,12 @@
 #include "core/model/JXMyRecentObject.h"
 #include "core/model/JsonValue.h"
 #include "core/store/JXDatabaseHelper.h"
-#include "gui/app/BaseNavigationController.h"
 #include "gui/detail/DetailLoginGate.h"
 #include "gui/detail/DetailTexts.h"
 #include "gui/detail/DetailWidgets.h"
 #include "gui/detail/EpisodeLinkResolver.h"
 #include "gui/detail/PlayerOpener.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXBorder.h"
@@ -184,10 +185,8 @@ void JXFilmDetailViewController::callAPIgetDataWithFilmId(const QString &filmId)
             self->m_loading = false;
             if (self->m_activity)
                 self->m_activity->stopJXQWActivityView();
-            const QJsonObject object = answer.toObject();
-            const QJsonValue code = object.value(QLatin1String("code"));
-            if (!JsonValue::isPresent(code) || JsonValue::integerValue(code) != 0
-                || !object.value(QLatin1String("data")).isObject()) {
+            const ApiAnswer reply(answer);
+            if (!reply.isAccepted() || !reply.data().isObject()) {
                 self->showFailure(JXLocalizedString(QStringLiteral("This film is not available.")));
                 return;
             }
@@ -197,13 +196,11 @@ void JXFilmDetailViewController::callAPIgetDataWithFilmId(const QString &filmId)
             JXAPIEngineer::sharedInstance().getRecentWithUserId(
                 LoginState::shared().getIdOfUser(), self->m_filmId,
                 [self](const QJsonValue &recentAnswer) {
-                    const QJsonObject recentObject = recentAnswer.toObject();
-                    if (!self
-                        || JsonValue::integerValue(recentObject.value(QLatin1String("code"))) != 0)
+                    const ApiAnswer recentReply(recentAnswer);
+                    if (!self || !(recentReply.isAccepted() || recentReply.isStatusAccepted()))
                         return;
-                    const QJsonValue ext = recentObject.value(QLatin1String("data"))
-                                               .toObject()
-                                               .value(QLatin1String("ext"));
+                    const QJsonValue ext
+                        = recentReply.data().toObject().value(QLatin1String("ext"));
                     if (!ext.isObject())
                         return;
                     const std::shared_ptr<JXMyRecentObject> recent

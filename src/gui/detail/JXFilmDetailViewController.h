@@ -40,7 +40,7 @@ public:
     std::shared_ptr<DetailFilmObject> detailFilm() const { return m_film; }
     bool isLoading() const { return m_loading; }
 
-    // Shows a film's answer ({"code", "data"}), building its seasons first.
+    // Shows a film's accepted detail answer, building its seasons first.
     void setDataForDetailWithDetailFilmObject(const DetailFilmObject &film);
     void setDataForDetailWithDetailFilmObject(const std::shared_ptr<DetailFilmObject> &film);
     bool hasPosterPicture() const { return !m_coverPicture.isNull(); }

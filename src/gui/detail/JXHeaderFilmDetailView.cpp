@@ -3,15 +3,14 @@
 #include "core/account/LoginState.h"
 #include "core/analytics/GaiTrackManager.h"
 #include "core/analytics/JXFacebookHelper.h"
-#include "core/api/JXAPIEngineer.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
 #include "core/device/DeviceHelper.h"
 #include "core/downloads/DLManager.h"
+#include "core/library/NoticeRegistration.h"
 #include "core/model/DetailFilmObject.h"
 #include "core/model/JXEpisodeObject.h"
 #include "core/model/JsonValue.h"
-#include "core/store/JXConvertObjectHelper.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "core/store/JXMyFavoriteObject.h"
 #include "gui/detail/DetailLoginGate.h"
@@ -33,12 +32,6 @@ namespace {
 
 constexpr int kSide = 12;
 constexpr int kActionHeight = 46;
-
-bool answerAccepted(const QJsonValue &answer)
-{
-    const QJsonValue code = answer.toObject().value(QLatin1String("code"));
-    return JsonValue::isPresent(code) && JsonValue::integerValue(code) == 0;
-}
 
 } // namespace
 
@@ -402,9 +395,9 @@ void JXHeaderFilmDetailView::showToast(const QString &key)
         DeviceHelper::isDeviceIPad() ? DeviceHelper::getWinSize().height() / 2.0 : 50);
 }
 
-void JXHeaderFilmDetailView::showServiceRefusal(const QJsonValue &answer)
+void JXHeaderFilmDetailView::showServiceRefusal(const QString &serviceMessage)
 {
-    QString message = JsonValue::text(answer.toObject(), QStringLiteral("message"));
+    QString message = serviceMessage;
     if (message.isEmpty())
         message = JXLocalizedString(
             QStringLiteral("Can not connect to server. Please check your network"));
@@ -449,50 +442,35 @@ void JXHeaderFilmDetailView::pressBookmark()
                              m_detailViewController);
         return;
     }
-    if (++m_numOfBookmark > 3)
-        return; // a flood guard for the life of the screen
-    const QString english = m_film->getFilmNameEN();
-    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Detail-View"),
-                                                        QStringLiteral("Favorite"), english);
-    JXFacebookHelper::sharedInstance().trackEventFavoriteWithFilm(english);
     const bool wasSelected = m_buttonBookmark->isChecked();
-    m_buttonBookmark->setChecked(!wasSelected);
-    m_buttonBookmark->setEnabled(false);
     JXMyFavoriteObject favorite;
     favorite.id_film = m_film->getID();
-    favorite.name_en = english;
+    favorite.name_en = m_film->getFilmNameEN();
     favorite.name_vi = m_film->getFilmNameVI();
     favorite.thumb = m_film->getPoster();
     favorite.year = m_film->getYear();
     QPointer<JXHeaderFilmDetailView> self(this);
-    JXAPIEngineer::sharedInstance().postBookmarkWithUserId(
-        LoginState::shared().getIdOfUser(), *favorite.id_film,
-        JXConvertObjectHelper::convertMyFavoriteObjectToDictionary(favorite),
-        [self, favorite, wasSelected](const QJsonValue &answer) {
+    const bool sent = m_favouriteToggle.toggle(
+        favorite, !wasSelected, [self, wasSelected](const ApiOutcome &outcome) {
             if (!self)
                 return;
             self->m_buttonBookmark->setEnabled(true);
-            if (!answerAccepted(answer)) {
+            if (outcome.isFailed()) {
                 self->m_buttonBookmark->setChecked(wasSelected);
-                self->showServiceRefusal(answer);
-                return;
-            }
-            if (!wasSelected) {
-                self->showToast(QStringLiteral("Add to favorite"));
-                JXDatabaseHelper::addOneMyFavoriteWithFilmObject(favorite);
+                self->showToast(
+                    QStringLiteral("Can not connect to server. Please check your network"));
+            } else if (outcome.isRefused()) {
+                self->m_buttonBookmark->setChecked(wasSelected);
+                self->showServiceRefusal(outcome.message());
             } else {
-                self->showToast(QStringLiteral("Remove from favorite"));
-                JXDatabaseHelper::deleteMyFavoriteWithId(*favorite.id_film);
+                self->showToast(wasSelected ? QStringLiteral("Remove from favorite")
+                                            : QStringLiteral("Add to favorite"));
             }
-            NotificationCenter::defaultCenter().post(JXNotification::LibraryChange);
-        },
-        [self, wasSelected](const ApiError &) {
-            if (!self)
-                return;
-            self->m_buttonBookmark->setEnabled(true);
-            self->m_buttonBookmark->setChecked(wasSelected);
-            self->showToast(QStringLiteral("Can not connect to server. Please check your network"));
         });
+    if (!sent)
+        return; // a flood guard for the life of the screen
+    m_buttonBookmark->setChecked(!wasSelected);
+    m_buttonBookmark->setEnabled(false);
 }
 
 void JXHeaderFilmDetailView::clickRegisterpush()
@@ -516,31 +494,25 @@ void JXHeaderFilmDetailView::clickRegisterpush()
     const bool wasSelected = m_btnRegisterNotifi->isChecked();
     m_btnRegisterNotifi->setEnabled(false);
     QPointer<JXHeaderFilmDetailView> self(this);
-    const auto done = [self, wasSelected](const QJsonValue &answer) {
-        if (!self)
-            return;
-        self->m_btnRegisterNotifi->setEnabled(true);
-        if (!answerAccepted(answer)) {
-            self->m_btnRegisterNotifi->setChecked(wasSelected);
-            self->showServiceRefusal(answer);
-            return;
-        }
-        self->m_btnRegisterNotifi->setChecked(!wasSelected);
-        self->showToast(wasSelected
-                            ? QStringLiteral("Receive notification canceled")
-                            : QStringLiteral("Receive notification when new episode or HD"));
-    };
-    const auto failed = [self, wasSelected](const ApiError &) {
-        if (!self)
-            return;
-        self->m_btnRegisterNotifi->setEnabled(true);
-        self->m_btnRegisterNotifi->setChecked(wasSelected);
-        self->showToast(QStringLiteral("Can not connect to server. Please check your network"));
-    };
-    if (wasSelected)
-        JXAPIEngineer::sharedInstance().removePushWithFilmID(m_film->getID(), done, failed);
-    else
-        JXAPIEngineer::sharedInstance().registerPushWithFilmID(m_film->getID(), done, failed);
+    NoticeRegistration::setRegistered(
+        m_film->getID(), !wasSelected, [self, wasSelected](const ApiOutcome &outcome) {
+            if (!self)
+                return;
+            self->m_btnRegisterNotifi->setEnabled(true);
+            if (outcome.isFailed()) {
+                self->m_btnRegisterNotifi->setChecked(wasSelected);
+                self->showToast(
+                    QStringLiteral("Can not connect to server. Please check your network"));
+            } else if (outcome.isRefused()) {
+                self->m_btnRegisterNotifi->setChecked(wasSelected);
+                self->showServiceRefusal(outcome.message());
+            } else {
+                self->m_btnRegisterNotifi->setChecked(!wasSelected);
+                self->showToast(
+                    wasSelected ? QStringLiteral("Receive notification canceled")
+                                : QStringLiteral("Receive notification when new episode or HD"));
+            }
+        });
 }
 
 // ---- layout ----

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/library/FavouriteToggle.h"
 #include "gui/ui/JXBaseView.h"
 
 #include <QPointer>
@@ -103,7 +104,7 @@ private:
     void onDownloadNotice(const QVariant &object, int kind);
     bool noticeIsForCurrent(const QVariant &object) const;
     void showToast(const QString &key);
-    void showServiceRefusal(const QJsonValue &answer);
+    void showServiceRefusal(const QString &message);
     void layoutHeader();
     int layoutInfo(int width, bool apply);
     void retranslate();
@@ -113,7 +114,7 @@ private:
     std::shared_ptr<DetailFilmObject> m_film;
     QString m_currentEpisodeID;
     bool m_isReview = false;
-    int m_numOfBookmark = 0;
+    FavouriteToggle m_favouriteToggle;
     int m_coverHeight = 160;
     bool m_imdbIcon = false;
     bool m_imdbHidden = false;

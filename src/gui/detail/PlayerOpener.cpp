@@ -1,42 +1,25 @@
 #include "gui/detail/PlayerOpener.h"
 
-#include "gui/player/JXPlayerViewController.h"
-#include "gui/player/PlayerTrailerViewController.h"
-
 #include "core/base/LocalizationSystem.h"
 #include "core/base/Logging.h"
+#include "core/base/Navigator.h"
+#include "core/base/ToastPresenter.h"
 #include "core/device/DeviceHelper.h"
 #include "core/model/DetailFilmObject.h"
 #include "core/model/JXEpisodeObject.h"
 #include "core/model/LinkDownloadObject.h"
+#include "core/net/NetworkPolicy.h"
 #include "core/player/CloudPageParser.h"
 #include "core/player/JXYoutubeParser.h"
 #include "gui/detail/DetailTexts.h"
 #include "gui/detail/EpisodeLinkResolver.h"
 #include "gui/ui/JXAlertView.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
-
-PlayerOpener::EpisodeOpener &episodeOpener()
-{
-    static PlayerOpener::EpisodeOpener value;
-    return value;
-}
-
-PlayerOpener::LinkOpener &linkOpener()
-{
-    static PlayerOpener::LinkOpener value;
-    return value;
-}
-
-PlayerOpener::TrailerOpener &trailerOpener()
-{
-    static PlayerOpener::TrailerOpener value;
-    return value;
-}
 
 QWidget *windowOf(QWidget *from)
 {
@@ -69,12 +52,23 @@ bool PlayerOpener::isPlayableAddress(const QString &address)
     return !folder.isEmpty() && !path.isEmpty() && path.startsWith(folder + QLatin1Char('/'));
 }
 
+bool PlayerOpener::openInBrowser(const QUrl &link)
+{
+    if (!NetworkPolicy::isAllowedScheme(link))
+        return false;
+    return QDesktopServices::openUrl(link);
+}
+
+void PlayerOpener::openTrailerInBrowser(const QUrl &trailer)
+{
+    if (!openInBrowser(trailer))
+        ToastPresenter::show(
+            JXLocalizedString(QStringLiteral("The trailer could not be opened in a browser")));
+}
+
 void PlayerOpener::openEpisode(const std::shared_ptr<DetailFilmObject> &film, QWidget *from)
 {
-    if (episodeOpener())
-        episodeOpener()(film, from);
-    else if (film)
-        JXPlayerViewController::presentWithDetailFilm(film);
+    Navigator::current().openEpisode(film, from);
 }
 
 void PlayerOpener::openLink(const std::shared_ptr<LinkDownloadObject> &link,
@@ -86,10 +80,7 @@ void PlayerOpener::openLink(const std::shared_ptr<LinkDownloadObject> &link,
         refuse(from);
         return;
     }
-    if (linkOpener())
-        linkOpener()(link, film, from);
-    else
-        JXPlayerViewController::presentWithLinkDownloadObject(link, film);
+    Navigator::current().openLink(link, film, from);
 }
 
 void PlayerOpener::openTrailer(const QUrl &trailer, const QString &title, QWidget *from)
@@ -99,23 +90,8 @@ void PlayerOpener::openTrailer(const QUrl &trailer, const QString &title, QWidge
         return;
     }
     // Video-site links always leave for the browser.
-    if (trailerOpener() && !JXYoutubeParser::checkAvaiableLinkYoutube(trailer.toString()))
-        trailerOpener()(trailer, title, from);
+    if (JXYoutubeParser::checkAvaiableLinkYoutube(trailer.toString()))
+        openTrailerInBrowser(trailer);
     else
-        PlayerTrailerViewController::openTrailer(trailer, title, from);
-}
-
-void PlayerOpener::setEpisodeOpener(EpisodeOpener opener)
-{
-    episodeOpener() = std::move(opener);
-}
-
-void PlayerOpener::setLinkOpener(LinkOpener opener)
-{
-    linkOpener() = std::move(opener);
-}
-
-void PlayerOpener::setTrailerOpener(TrailerOpener opener)
-{
-    trailerOpener() = std::move(opener);
+        Navigator::current().openTrailer(trailer, title, from);
 }

@@ -3,27 +3,19 @@
 #include <QString>
 #include <QUrl>
 
-#include <functional>
 #include <memory>
 
 class DetailFilmObject;
 class LinkDownloadObject;
 class QWidget;
 
-// The one hand-off from the film screens to the player. Two requests: play the
-// film's current episode (the player resolves its link), or play an episode whose
-// stream is already resolved. Trailers open in the trailer screen (or the browser).
+// The one hand-off from the film screens to the player, through the navigator. Two
+// requests: play the film's current episode (the player resolves its link), or play
+// an episode whose stream is already resolved. Trailers open in the trailer screen
+// (or the browser). The addresses are checked here, before anything opens.
 class PlayerOpener
 {
 public:
-    using EpisodeOpener
-        = std::function<void(const std::shared_ptr<DetailFilmObject> &film, QWidget *from)>;
-    using LinkOpener
-        = std::function<void(const std::shared_ptr<LinkDownloadObject> &link,
-                             const std::shared_ptr<DetailFilmObject> &film, QWidget *from)>;
-    using TrailerOpener
-        = std::function<void(const QUrl &trailer, const QString &title, QWidget *from)>;
-
     // The film's currentEpisoderObject, from its download when it has one.
     static void openEpisode(const std::shared_ptr<DetailFilmObject> &film, QWidget *from);
     // A resolved link; refused (with an alert) unless its address is http or https or
@@ -36,9 +28,9 @@ public:
 
     // Whether the player may be given this address.
     static bool isPlayableAddress(const QString &address);
-
-    // Replace the stand-ins (the player screen); empty restores them.
-    static void setEpisodeOpener(EpisodeOpener opener);
-    static void setLinkOpener(LinkOpener opener);
-    static void setTrailerOpener(TrailerOpener opener);
+    // Hands a video-site address to the system's URL opener (http and https only);
+    // false when none took it.
+    static bool openInBrowser(const QUrl &link);
+    // A video-site trailer leaves for the browser; a toast says so when none took it.
+    static void openTrailerInBrowser(const QUrl &trailer);
 };

@@ -7,11 +7,11 @@
 #include "core/base/AlertPresenter.h"
 #include "core/base/DownloadPath.h"
 #include "core/base/LocalizationSystem.h"
+#include "core/base/Navigator.h"
 #include "core/device/DeviceHelper.h"
 #include "core/downloads/DLManager.h"
 #include "core/model/LinkDownloadObject.h"
 #include "core/store/JXDatabaseHelper.h"
-#include "gui/app/AppDelegate.h"
 #include "gui/ui/BaseCollectionView.h"
 #include "gui/ui/JXColor.h"
 
@@ -19,12 +19,6 @@
 #include <QPointer>
 
 namespace {
-
-DownloadListController::PlayOpener &playOpener()
-{
-    static DownloadListController::PlayOpener opener;
-    return opener;
-}
 
 bool isRunning(const QString &episodeId)
 {
@@ -207,7 +201,7 @@ void DownloadListController::clickInfo(const EpisodePtr &episode)
 {
     const QString filmId = filmOf(*episode).id_film.value_or(episode->filmId().value_or(QString()));
     if (!filmId.isEmpty())
-        AppDelegate::openFilmDetail(filmId);
+        Navigator::current().openFilm(filmId);
 }
 
 QString DownloadListController::fileOf(const JXEpisodeObject &episode)
@@ -237,10 +231,6 @@ void DownloadListController::play(const EpisodePtr &episode)
         return;
     }
     const QString title = titleOf(*fresh);
-    if (playOpener()) {
-        playOpener()(fresh, file, title);
-        return;
-    }
     // The player screen, on the episode's own file (never the stored path as such).
     if (const std::shared_ptr<LinkDownloadObject> link
         = EpisodeLinkResolver::localLink(fresh->getID())) {
@@ -248,9 +238,4 @@ void DownloadListController::play(const EpisodePtr &episode)
         link->setFilmName(title);
         PlayerOpener::openLink(link, nullptr, nullptr);
     }
-}
-
-void DownloadListController::setPlayOpener(PlayOpener opener)
-{
-    playOpener() = std::move(opener);
 }

@@ -17,10 +17,6 @@ class DownloadListController : public BaseCollectionController
 {
     Q_OBJECT
 public:
-    // Opens the player on a finished file: the episode, its file and its title.
-    using PlayOpener
-        = std::function<void(const EpisodePtr &episode, const QString &file, const QString &title)>;
-
     explicit DownloadListController(QObject *parent = nullptr);
     ~DownloadListController() override;
 
@@ -44,7 +40,6 @@ public:
     // A progress report of the engine's listener.
     void updateCellWithProgress(const QString &episodeId, float fraction);
 
-    static void setPlayOpener(PlayOpener opener);
     // The file of a finished episode inside Documents, or an empty text.
     static QString fileOf(const JXEpisodeObject &episode);
 

@@ -4,6 +4,7 @@
 
 #include "core/device/DeviceHelper.h"
 #include "core/device/DeviceProfile.h"
+#include "gui/ui/CellText.h"
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
@@ -41,21 +42,14 @@ enum Part { PartButton, PartDetail, PartThumb };
 QString fittedTitle(const QString &title, const QFont &font, const QRectF &box)
 {
     static QCache<QString, QString> made(4000);
-    const QString key
-        = QStringLiteral("%1|%2|%3").arg(title).arg(box.width()).arg(font.pixelSize());
+    const QString key = QStringLiteral("%1|%2|%3|%4")
+                            .arg(CellText::capped(title))
+                            .arg(box.width())
+                            .arg(box.height())
+                            .arg(font.pixelSize());
     if (const QString *found = made.object(key))
         return *found;
-    const QFontMetricsF metrics(font);
-    QString shown = title;
-    if (metrics.boundingRect(box, Qt::TextWordWrap, shown).height() > box.height()) {
-        int cut = int(shown.size());
-        while (cut > 1
-               && metrics.boundingRect(box, Qt::TextWordWrap, shown.left(cut) + QStringLiteral("…"))
-                       .height()
-                   > box.height())
-            --cut;
-        shown = shown.left(cut).trimmed() + QStringLiteral("…");
-    }
+    const QString shown = CellText::wrapped(title, font, box.size());
     made.insert(key, new QString(shown));
     return shown;
 }
@@ -152,25 +146,6 @@ QRectF DownloadingCell::barRect(const QRectF &cell)
     const QRectF thumb = thumbRect(cell);
     const double left = thumb.right() + 10;
     return { left, cell.top() + 66, buttonRect(cell).left() - 10 - left, 4 };
-}
-
-void DownloadingCell::drawEditTick(QPainter *painter, const QRectF &tick, bool selected)
-{
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(Qt::white, 1.5));
-    painter->setBrush(selected ? JXColor::orangeColor() : QColor(0, 0, 0, 120));
-    painter->drawEllipse(tick);
-    if (selected) {
-        QPainterPath check;
-        check.moveTo(tick.left() + 6, tick.center().y());
-        check.lineTo(tick.left() + 10.5, tick.bottom() - 7);
-        check.lineTo(tick.right() - 6, tick.top() + 7);
-        painter->setBrush(Qt::NoBrush);
-        painter->setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter->drawPath(check);
-    }
-    painter->restore();
 }
 
 void DownloadingCell::configCell(const QVariant &item)

@@ -58,9 +58,6 @@ public:
     static QRectF tickRect(const QRectF &cell);
     static QRectF barRect(const QRectF &cell);
 
-    // The round tick of edit mode, filled when selected (shared by the Library's cells).
-    static void drawEditTick(QPainter *painter, const QRectF &tick, bool selected);
-
     EpisodePtr item() const { return m_item; }
 
 private:

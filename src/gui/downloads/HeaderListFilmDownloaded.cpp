@@ -3,10 +3,11 @@
 #include "gui/downloads/DownloadingViewController.h"
 
 #include "core/device/DeviceHelper.h"
-#include "gui/account/AccountRows.h"
-#include "gui/app/AppDelegate.h"
+#include "gui/ui/CellText.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
+#include "gui/ui/ScreenPresenter.h"
+#include "gui/ui/Shell.h"
 
 #include <QPainter>
 #include <QStyleOptionViewItem>
@@ -30,11 +31,11 @@ void HeaderListFilmDownloaded::paint(QPainter *painter, const QStyleOptionViewIt
     painter->setFont(JXFontFormat::boldFontWithSize(14));
     const QRect text = rect.adjusted(12, 0, -12, 0);
     painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                      painter->fontMetrics().elidedText(m_title, Qt::ElideRight, text.width()));
+                      CellText::elided(m_title, painter->font(), text.width()));
 }
 
 void HeaderListFilmDownloaded::clickheader()
 {
-    AccountRows::presentScreen(AppDelegate::shareInstance().currentVisibleController(),
-                               new DownloadingViewController, QSize(600, 600));
+    ScreenPresenter::presentScreen(Shell::current().currentVisibleController(),
+                                   new DownloadingViewController, QSize(600, 600));
 }

@@ -6,31 +6,33 @@
 #include "core/account/JXUserObject.h"
 #include "core/analytics/GaiTrackManager.h"
 #include "core/analytics/JXFacebookHelper.h"
-#include "core/api/JXAPIEngineer.h"
 #include "core/base/AlertPresenter.h"
 #include "core/base/DataRoot.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/Logging.h"
+#include "core/base/Navigator.h"
 #include "core/base/NotificationCenter.h"
 #include "core/base/NotificationManager.h"
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceProfile.h"
 #include "core/device/Reachability.h"
+#include "core/library/LibraryDeletes.h"
 #include "core/model/DetailFilmObject.h"
 #include "core/model/JXEpisodeObject.h"
 #include "core/model/JXMyRecentObject.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "core/store/JXMyFavoriteObject.h"
 #include "core/store/JXUserVideoManager.h"
-#include "gui/app/AppDelegate.h"
 #include "gui/browse/BrowseHelper.h"
 #include "gui/detail/PlayerOpener.h"
 #include "gui/ui/BaseCollectionView.h"
+#include "gui/ui/CellText.h"
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXGetSizeItemHelper.h"
 #include "gui/ui/JXPopUpInfo.h"
+#include "gui/ui/Shell.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -61,19 +63,6 @@ QImage ownScreenshot(const QString &path, const QString &filmId)
         || !QFileInfo::exists(own))
         return {};
     return QImage(own);
-}
-
-// True when the service took the delete; a refusal or failure is logged and the
-// films stay on the service's list (a refresh brings them back).
-bool logRemoteDelete(const QJsonValue &answer, const QString &list, const QString &ids)
-{
-    if (answer.isObject() && BrowseHelper::codeOf(answer) == 0)
-        return true;
-    const QString why = answer.isString()
-        ? answer.toString()
-        : answer.toObject().value(QLatin1String("message")).toString();
-    qCWarning(lcServices).noquote() << list << "delete not done on the service:" << ids << why;
-    return false;
 }
 
 } // namespace
@@ -126,8 +115,8 @@ void LibraryFilmCell::paint(QPainter *painter, const QStyleOptionViewItem &optio
         painter->fillRect(poster, QColor(0, 0, 0, 90));
     painter->setClipping(false);
     if (m_item->editing)
-        DownloadingCell::drawEditTick(painter, QRectF(poster.left() + 6, poster.top() + 6, 24, 24),
-                                      m_item->selected);
+        BaseCollectionViewCell::drawEditTick(
+            painter, QRectF(poster.left() + 6, poster.top() + 6, 24, 24), m_item->selected);
     else if (m_item->recent) {
         const QRectF play = playButtonRect(option.rect);
         painter->setPen(QPen(QColor(255, 255, 255, 230), 2));
@@ -145,16 +134,7 @@ void LibraryFilmCell::paint(QPainter *painter, const QStyleOptionViewItem &optio
     painter->setPen(Qt::white);
     painter->setFont(JXFontFormat::normalFontWithSize(DeviceProfile::isPad() ? 13 : 11));
     const QRectF nameBox(cell.left(), poster.bottom() + 3, cell.width(), 30);
-    const QFontMetricsF metrics(painter->font());
-    QString name = m_item->name;
-    if (metrics.boundingRect(nameBox, Qt::TextWordWrap, name).height() > nameBox.height()) {
-        while (
-            name.size() > 1
-            && metrics.boundingRect(nameBox, Qt::TextWordWrap, name + QStringLiteral("…")).height()
-                > nameBox.height())
-            name.chop(1);
-        name = name.trimmed() + QStringLiteral("…");
-    }
+    const QString name = CellText::wrapped(m_item->name, painter->font(), nameBox.size());
     painter->drawText(nameBox, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, name);
     painter->restore();
 }
@@ -291,7 +271,7 @@ void JXLibFilmPage::scrollViewDidScroll()
 
 void JXLibFilmPage::fetch(int start, bool byUser)
 {
-    if (AppDelegate::shareInstance().isReview() && qobject_cast<JXLibRecentView *>(this)) {
+    if (Shell::current().isReview() && qobject_cast<JXLibRecentView *>(this)) {
         endRefreshing();
         return;
     }
@@ -329,7 +309,7 @@ void JXLibFilmPage::fetch(int start, bool byUser)
 void JXLibFilmPage::reloadList()
 {
     const QStringList ticked = selectedIds();
-    m_list = AppDelegate::shareInstance().isReview() && qobject_cast<JXLibRecentView *>(this)
+    m_list = Shell::current().isReview() && qobject_cast<JXLibRecentView *>(this)
         ? QList<LibraryFilmPtr>()
         : readStore();
     QList<QVariant> items;
@@ -400,7 +380,7 @@ void JXLibFilmPage::didSelectRow(int row)
         return;
     const LibraryFilmPtr &film = m_list.at(row);
     if (!m_isEditing) {
-        AppDelegate::openFilmDetail(film->filmId);
+        Navigator::current().openFilm(film->filmId);
         return;
     }
     film->selected = !film->selected;
@@ -545,19 +525,7 @@ QList<LibraryFilmPtr> JXLibRecentView::readStore() const
 }
 void JXLibRecentView::deleteFilms(const QStringList &filmIds)
 {
-    for (const QString &id : filmIds)
-        JXDatabaseHelper::deleteMyRecentWithId(id);
-    JXUserVideoManager::sharedInstance().getAllMyRecent();
-    const QString ids = filmIds.join(QLatin1Char(','));
-    JXAPIEngineer::sharedInstance().removeListRecent(
-        JXUserObject::sharedInstance().getIdOfUser(), ids,
-        [ids](const QJsonValue &answer) {
-            if (logRemoteDelete(answer, QStringLiteral("recent"), ids))
-                NotificationCenter::defaultCenter().post(JXNotification::DeleteRecent);
-        },
-        [ids](const ApiError &error) {
-            logRemoteDelete(error.message, QStringLiteral("recent"), ids);
-        });
+    LibraryDeletes::deleteRecents(filmIds);
 }
 
 // ---- Favourite ----
@@ -620,16 +588,5 @@ QVariant JXLibMyListView::gridItem(const LibraryFilmPtr &film) const
 
 void JXLibMyListView::deleteFilms(const QStringList &filmIds)
 {
-    for (const QString &id : filmIds)
-        JXDatabaseHelper::deleteMyFavoriteWithId(id);
-    JXUserVideoManager::sharedInstance().getListMyFavorite();
-    const QString ids = filmIds.join(QLatin1Char(','));
-    JXAPIEngineer::sharedInstance().removeListFavorite(
-        JXUserObject::sharedInstance().getIdOfUser(), ids,
-        [ids](const QJsonValue &answer) {
-            logRemoteDelete(answer, QStringLiteral("favourite"), ids);
-        },
-        [ids](const ApiError &error) {
-            logRemoteDelete(error.message, QStringLiteral("favourite"), ids);
-        });
+    LibraryDeletes::deleteFavourites(filmIds);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/downloads/LibraryListSync.h"
+#include "core/library/LibraryListSync.h"
 
 #include "gui/browse/JXFilmCollectionViewCell.h"
 #include "gui/browse/JXNewTopChartView.h"

@@ -6,9 +6,8 @@
 #include "core/account/JXUserObject.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
-#include "gui/app/AppDelegate.h"
-#include "gui/app/JXTabarViewController.h"
 #include "gui/ui/JXSegmentView.h"
+#include "gui/ui/Shell.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -25,7 +24,7 @@ JXLibraryViewController::~JXLibraryViewController()
 
 QStringList JXLibraryViewController::setListTitle()
 {
-    if (AppDelegate::shareInstance().isReview())
+    if (Shell::current().isReview())
         return { JXLocalizedString(QStringLiteral("  Favorite  ")) };
     return { JXLocalizedString(QStringLiteral("  Recent  ")),
              JXLocalizedString(QStringLiteral("  Favorite  ")),
@@ -40,7 +39,7 @@ QList<BaseViewController *> JXLibraryViewController::createPages()
     m_recentVC->setIndexNumber(0);
     m_myFavoriteVC->setIndexNumber(1);
     m_libDownload->setIndexNumber(2);
-    if (AppDelegate::shareInstance().isReview()) {
+    if (Shell::current().isReview()) {
         // The others still answer the edit calls; they are never shown.
         m_recentVC->setParent(this);
         m_recentVC->hide();
@@ -53,13 +52,13 @@ QList<BaseViewController *> JXLibraryViewController::createPages()
 
 bool JXLibraryViewController::isSwipeEnabled() const
 {
-    return !AppDelegate::shareInstance().isReview() && pages().size() > 1;
+    return !Shell::current().isReview() && pages().size() > 1;
 }
 
 void JXLibraryViewController::viewDidLoad()
 {
     JXTopChartViewController::viewDidLoad();
-    if (AppDelegate::shareInstance().isReview())
+    if (Shell::current().isReview())
         m_libraryIndex = 1;
     // Pages not shown yet still answer the Edit rule and the edit calls.
     m_recentVC->loadViewIfNeeded();
@@ -88,7 +87,7 @@ void JXLibraryViewController::setCustomNavigationBarInViewController(QWidget *co
     bar->drawButtonRightKind(JXNavigationBar::RightKind::Edit);
     bar->buttonRight()->show();
     bar->hiddenSearchBar(true);
-    if (AppDelegate::shareInstance().isReview()) {
+    if (Shell::current().isReview()) {
         bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
         bar->title()->setText(JXLocalizedString(QStringLiteral("  Favorite  ")));
         bar->title()->show();
@@ -106,7 +105,7 @@ void JXLibraryViewController::fitCenterView()
 {
     // The strip keeps clear of the Edit button, also on the narrowest phone.
     JXNavigationBar *bar = navigationBar();
-    if (!bar || AppDelegate::shareInstance().isReview())
+    if (!bar || Shell::current().isReview())
         return;
     QWidget *centre = bar->viewCenter();
     centre->setGeometry(centre->x(), centre->y(), qMax(0, width() - 70), centre->height());
@@ -116,15 +115,15 @@ void JXLibraryViewController::notificationChangeLanguage()
 {
     if (segmentView())
         segmentView()->changeTitleLanguageWithListName(setListTitle());
-    if (navigationBar() && AppDelegate::shareInstance().isReview())
+    if (navigationBar() && Shell::current().isReview())
         navigationBar()->title()->setText(JXLocalizedString(QStringLiteral("  Favorite  ")));
 }
 
 void JXLibraryViewController::viewWillAppear(bool animated)
 {
     JXTopChartViewController::viewWillAppear(animated);
-    if (AppDelegate::shareInstance().showlibraryWithRecent()) {
-        AppDelegate::shareInstance().setShowlibraryWithRecent(false);
+    if (Shell::current().showlibraryWithRecent()) {
+        Shell::current().setShowlibraryWithRecent(false);
         showPage(0);
     }
     placeDeleteView();
@@ -202,7 +201,7 @@ void JXLibraryViewController::didFinishSwipe(int index)
     if (segmentView())
         segmentView()->librarysetSelectedButtonIndex(index);
     // Review mode shows the Favourite page alone: it is the library's page 1.
-    const int library = AppDelegate::shareInstance().isReview() ? 1 : index;
+    const int library = Shell::current().isReview() ? 1 : index;
     if (library == m_libraryIndex)
         return;
     didCancelEdit();
@@ -217,8 +216,7 @@ void JXLibraryViewController::didPressEdit()
     JXBarButton *right = navigationBar()->buttonRight();
     right->setEnabled(false);
     m_editing = true;
-    if (auto *tabbar = AppDelegate::shareInstance().tabbar())
-        tabbar->setHiddenTabbar(true);
+    Shell::current().setTabBarHidden(true);
     QPointer<JXLibraryViewController> self(this);
     QTimer::singleShot(kEditDelayMs, this, [self] {
         if (!self || !self->m_editing)
@@ -251,10 +249,7 @@ void JXLibraryViewController::didCancelEdit()
     if (!wasEditing)
         return;
     m_deleteView->setTabDeleteViewHidden(true, [] {});
-    QTimer::singleShot(kEditDelayMs, this, [] {
-        if (auto *tabbar = AppDelegate::shareInstance().tabbar())
-            tabbar->setHiddenTabbar(false);
-    });
+    QTimer::singleShot(kEditDelayMs, this, [] { Shell::current().setTabBarHidden(false); });
 }
 
 void JXLibraryViewController::didPressDelete()

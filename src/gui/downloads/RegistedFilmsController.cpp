@@ -1,11 +1,13 @@
 #include "gui/downloads/RegistedFilmsController.h"
 
+#include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/LocalizationSystem.h"
+#include "core/base/Navigator.h"
 #include "core/base/NotificationManager.h"
 #include "core/device/DeviceHelper.h"
+#include "core/library/NoticeRegistration.h"
 #include "core/model/FilmObject.h"
-#include "gui/app/AppDelegate.h"
 #include "gui/browse/JXFilmCollectionViewCell.h"
 #include "gui/ui/BaseCollectionView.h"
 #include "gui/ui/JXColor.h"
@@ -47,9 +49,9 @@ void RegistedFilmsController::getListFilm()
         [self](const QJsonValue &answer) {
             if (!self)
                 return;
-            const auto films = FilmObject::createListDataFromListDict(
-                answer.toObject().value(QLatin1String("data")));
-            if (BrowseHelper::codeOf(answer) != 0 || !films) {
+            const ApiAnswer reply(answer);
+            const auto films = FilmObject::createListDataFromListDict(reply.data());
+            if (!reply.isAccepted() || !films) {
                 self->toast(JXLocalizedString(QStringLiteral("Could not load data")));
                 return;
             }
@@ -94,21 +96,18 @@ void RegistedFilmsController::removeAll()
                         ? JXLocalizedString(QStringLiteral("Could not cancel the notification"))
                         : message);
     };
-    JXAPIEngineer::sharedInstance().removeListFilmsRegisterNotification(
-        ids.join(QLatin1Char(',')),
-        [self, refused](const QJsonValue &answer) {
-            if (!self)
-                return;
-            if (BrowseHelper::codeOf(answer) != 0) {
-                // The registrations still stand: keep showing them.
-                refused(answer.toObject().value(QLatin1String("message")).toString());
-                return;
-            }
-            self->m_clearing = false;
-            self->show({});
-            self->toast(JXLocalizedString(QStringLiteral("Receive notification canceled")));
-        },
-        [refused](const ApiError &) { refused({}); });
+    NoticeRegistration::cancelAll(ids, [self, refused](const ApiOutcome &outcome) {
+        if (!self)
+            return;
+        if (!outcome.isAccepted()) {
+            // The registrations still stand: keep showing them.
+            refused(outcome.isRefused() ? outcome.message() : QString());
+            return;
+        }
+        self->m_clearing = false;
+        self->show({});
+        self->toast(JXLocalizedString(QStringLiteral("Receive notification canceled")));
+    });
 }
 
 void RegistedFilmsController::detectAndRemove(const QVariant &object)
@@ -138,7 +137,7 @@ void RegistedFilmsController::didSelectItemAtIndexPath(const JXIndexPath &indexP
 {
     const FilmPtr film = m_listItem.value(indexPath.row);
     if (film)
-        AppDelegate::openFilmDetail(film->getFilmID().value_or(QString()));
+        Navigator::current().openFilm(film->getFilmID().value_or(QString()));
 }
 
 void RegistedFilmsController::toast(const QString &text) const

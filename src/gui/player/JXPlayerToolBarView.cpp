@@ -8,6 +8,7 @@
 #include "core/player/MoviePlayer.h"
 #include "core/player/PlayerScheduler.h"
 #include "gui/player/JXPlayerToolBarDelegate.h"
+#include "gui/ui/CellText.h"
 #include "gui/ui/JXPopUpInfo.h"
 
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <QTextDocument>
 
 namespace {
 const QString kAutoHide = QStringLiteral("autoHide");
@@ -81,6 +83,7 @@ void JXPlayerToolBarView::build()
                            JXLocalizedString(QStringLiteral("Back")), m_top);
     m_backTop->setStyleSheet(QStringLiteral("font-size: 30px; padding-bottom: 4px;"));
     m_title = new QLabel(m_top);
+    m_title->setTextFormat(Qt::PlainText); // the film's name from the service
     m_title->setObjectName(QStringLiteral("playerControlsTitle"));
     m_title->setStyleSheet(QStringLiteral("font-size: 14px;"));
     m_title->setMinimumWidth(0);
@@ -322,7 +325,10 @@ void JXPlayerToolBarView::setButtonPlayStatus(bool paused)
 void JXPlayerToolBarView::updateFilmName(const QString &name)
 {
     m_filmName = name;
-    m_title->setToolTip(name);
+    // A tool tip reads markup as a label in auto-detect does: the name is escaped.
+    m_title->setToolTip(
+        name.isEmpty() ? QString()
+                       : Qt::convertFromPlainText(CellText::capped(name), Qt::WhiteSpaceNormal));
     layoutBars();
 }
 
@@ -522,8 +528,7 @@ void JXPlayerToolBarView::layoutBars()
     const int h = height();
     m_top->setGeometry(0, 0, w, kTopHeight);
     m_top->layout()->activate();
-    m_title->setText(
-        m_title->fontMetrics().elidedText(m_filmName, Qt::ElideRight, qMax(0, m_title->width())));
+    m_title->setText(CellText::elided(m_filmName, m_title->font(), qMax(0, m_title->width())));
     m_bottom->setGeometry(0, h - kBottomHeight, w, kBottomHeight);
     const int margin = DeviceProfile::isPad() ? 50 : 0;
     m_playMid->setGeometry((w - kMidSize) / 2, (h - kMidSize) / 2, kMidSize, kMidSize);

@@ -1,24 +1,22 @@
 #include "gui/player/JXPlayerViewController.h"
 
-#include "gui/app/JXShowLoginViewHelper.h"
-
 #include "core/base/LocalizationSystem.h"
+#include "core/base/Navigator.h"
 #include "core/device/DeviceProfile.h"
 #include "core/model/DetailFilmObject.h"
 #include "core/model/LinkDownloadObject.h"
 #include "core/player/PlayerSession.h"
 #include "core/player/QtMoviePlayer.h"
 #include "core/player/SubtitleDisplay.h"
-#include "gui/app/AppDelegate.h"
-#include "gui/app/AppWindow.h"
-#include "gui/app/JXTabarViewController.h"
 #include "gui/player/JXPlayerListView.h"
 #include "gui/player/JXPlayerQualityView.h"
 #include "gui/player/JXPlayerToolBarView.h"
 #include "gui/player/SubtitleLabel.h"
 #include "gui/player/VideoSurface.h"
+#include "gui/ui/AppWindow.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXQWActivityView.h"
+#include "gui/ui/Shell.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -28,12 +26,11 @@
 
 JXPlayerViewController *JXPlayerViewController::present(MoviePlayer *player)
 {
-    QWidget *window = AppDelegate::shareInstance().window();
-    auto *page = new JXPlayerViewController(player, window);
-    AppDelegate::shareInstance().setPlayer(page);
-    AppDelegate::shareInstance().setPlayerIsShowing(true);
-    if (JXTabarViewController *tabbar = AppDelegate::shareInstance().tabbar())
-        tabbar->setHiddenTabbarWithoutAnimation(true);
+    Shell &shell = Shell::current();
+    auto *page = new JXPlayerViewController(player, shell.window());
+    shell.setPlayer(page);
+    shell.setPlayerIsShowing(true);
+    shell.setTabBarHidden(true, false);
     return page;
 }
 
@@ -92,6 +89,10 @@ JXPlayerViewController::~JXPlayerViewController()
 {
     if (m_host)
         m_host->removeEventFilter(this);
+    // Letting a playing pipeline go runs events, some for this page's handlers: the
+    // session and its player go while the page is still whole.
+    delete m_session;
+    m_session = nullptr;
 }
 
 void JXPlayerViewController::build()
@@ -137,6 +138,7 @@ void JXPlayerViewController::build()
 
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("playerMessage"));
+    m_message->setTextFormat(Qt::PlainText); // errors may carry the service's words
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: "
@@ -153,7 +155,7 @@ void JXPlayerViewController::build()
     });
     connect(m_session, &PlayerSession::closeRequested, this, &JXPlayerViewController::close);
     connect(m_session, &PlayerSession::loginRequested, this,
-            [this] { JXShowLoginViewHelper::shareInstance().showLoginViewOnView(window()); });
+            [this] { Navigator::current().openLogin(window()); });
 
     m_subtitle = new SubtitleLabel(m_surface);
     m_subtitleDisplay = new SubtitleDisplay(m_session->player(), this);
@@ -269,12 +271,11 @@ void JXPlayerViewController::close()
             m_host->resize(m_sizeBefore);
         }
     }
-    AppDelegate &app = AppDelegate::shareInstance();
-    if (app.player() == this)
-        app.setPlayer(nullptr);
-    app.setPlayerIsShowing(false);
-    if (JXTabarViewController *tabbar = app.tabbar())
-        tabbar->setHiddenTabbarWithoutAnimation(false);
+    Shell &shell = Shell::current();
+    if (shell.player() == this)
+        shell.setPlayer(nullptr);
+    shell.setPlayerIsShowing(false);
+    shell.setTabBarHidden(false, false);
     hide();
     Q_EMIT closed();
     deleteLater();

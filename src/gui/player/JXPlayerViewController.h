@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/app/PlayerLifecycle.h"
 #include "gui/player/JXPlayerToolBarDelegate.h"
+#include "gui/ui/PlayerLifecycle.h"
 
 #include <QPointer>
 #include <QSize>

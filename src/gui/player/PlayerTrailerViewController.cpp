@@ -3,17 +3,16 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/base/Logging.h"
 #include "core/base/NotificationCenter.h"
-#include "core/base/ToastPresenter.h"
 #include "core/device/DeviceHelper.h"
 #include "core/net/NetworkPolicy.h"
 #include "core/player/JXYoutubeParser.h"
 #include "core/player/QtMoviePlayer.h"
-#include "gui/app/BaseNavigationController.h"
+#include "gui/detail/PlayerOpener.h"
 #include "gui/player/VideoSurface.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -22,9 +21,7 @@ PlayerTrailerViewController *
 PlayerTrailerViewController::openTrailer(const QUrl &link, const QString &filmName, QWidget *from)
 {
     if (JXYoutubeParser::checkAvaiableLinkYoutube(link.toString())) {
-        if (!openInBrowser(link))
-            ToastPresenter::show(
-                JXLocalizedString(QStringLiteral("The trailer could not be opened in a browser")));
+        PlayerOpener::openTrailerInBrowser(link);
         return nullptr;
     }
     QWidget *window = from ? from->window() : nullptr;
@@ -52,9 +49,7 @@ PlayerTrailerViewController::openTrailer(const QUrl &link, const QString &filmNa
 
 bool PlayerTrailerViewController::openInBrowser(const QUrl &link)
 {
-    if (!NetworkPolicy::isAllowedScheme(link))
-        return false;
-    return QDesktopServices::openUrl(link);
+    return PlayerOpener::openInBrowser(link);
 }
 
 PlayerTrailerViewController::PlayerTrailerViewController(const QString &link,

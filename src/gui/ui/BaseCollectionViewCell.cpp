@@ -1,5 +1,9 @@
 #include "gui/ui/BaseCollectionViewCell.h"
 
+#include "gui/ui/JXColor.h"
+
+#include <QPainter>
+#include <QPainterPath>
 #include <QWidget>
 
 void BaseListCell::paint(QPainter *painter, const QStyleOptionViewItem &option) const
@@ -23,4 +27,23 @@ BaseCollectionReusableView::~BaseCollectionReusableView()
 void BaseCollectionReusableView::setLiveView(QWidget *view)
 {
     m_liveView = view;
+}
+
+void BaseCollectionViewCell::drawEditTick(QPainter *painter, const QRectF &tick, bool selected)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(Qt::white, 1.5));
+    painter->setBrush(selected ? JXColor::orangeColor() : QColor(0, 0, 0, 120));
+    painter->drawEllipse(tick);
+    if (selected) {
+        QPainterPath check;
+        check.moveTo(tick.left() + 6, tick.center().y());
+        check.lineTo(tick.left() + 10.5, tick.bottom() - 7);
+        check.lineTo(tick.right() - 6, tick.top() + 7);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->drawPath(check);
+    }
+    painter->restore();
 }

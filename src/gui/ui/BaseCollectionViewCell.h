@@ -7,6 +7,7 @@
 
 class QMouseEvent;
 class QPainter;
+class QRectF;
 class QStyleOptionViewItem;
 class QWidget;
 
@@ -71,6 +72,9 @@ public:
     void setLastCell(bool lastCell) { m_lastCell = lastCell; }
     JXIndexPath cellIndexPath() const { return m_cellIndexPath; }
     void setCellIndexPath(const JXIndexPath &indexPath) { m_cellIndexPath = indexPath; }
+
+    // The round tick of edit mode, filled when selected (the Library's cells share it).
+    static void drawEditTick(QPainter *painter, const QRectF &tick, bool selected);
 
 private:
     int m_order = 0;

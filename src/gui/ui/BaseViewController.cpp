@@ -1,7 +1,7 @@
 #include "gui/ui/BaseViewController.h"
 
 #include "core/analytics/GaiTrackManager.h"
-#include "gui/app/BaseNavigationController.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXColor.h"
 
 #include <QShowEvent>

@@ -1,6 +1,5 @@
 #include "gui/ui/JXAlertView.h"
 
-#include "core/base/AlertPresenter.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceHelper.h"
 #include "gui/ui/JXBorder.h"
@@ -15,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QThread>
 
 namespace {
 
@@ -71,20 +69,6 @@ JXAlertView *JXAlertView::showAlertViewWithTitle(const QString &title, const QSt
     if (!alert->m_buttons.isEmpty())
         alert->m_buttons.first()->setFocus();
     return alert;
-}
-
-void JXAlertView::installAsAlertPresenter()
-{
-    AlertPresenter::setHandler([](const QString &title, const QString &message,
-                                  const QStringList &buttons, AlertPresenter::Dismissed dismissed) {
-        auto present = [title, message, buttons, dismissed] {
-            showAlertViewWithTitle(title, message, QString(), buttons, dismissed, {});
-        };
-        if (QThread::currentThread() == qApp->thread())
-            present();
-        else
-            QMetaObject::invokeMethod(qApp, present, Qt::QueuedConnection);
-    });
 }
 
 void JXAlertView::build(const QString &title, const QString &message, const QString &cancelTitle,

@@ -31,9 +31,6 @@ public:
                                                DismissBlock onDismiss, CancelBlock onCancel,
                                                QWidget *container = nullptr);
 
-    // Makes these alerts the ones core code raises (from any thread).
-    static void installAsAlertPresenter();
-
     QString title() const;
     QString message() const;
     // The other buttons in order, then the cancel button when there is one.

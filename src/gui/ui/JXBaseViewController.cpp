@@ -1,9 +1,8 @@
 #include "gui/ui/JXBaseViewController.h"
 
 #include "core/device/DeviceHelper.h"
-#include "gui/app/AppDelegate.h"
-#include "gui/app/JXTabarViewController.h"
 #include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/Shell.h"
 
 #include <QResizeEvent>
 
@@ -81,8 +80,7 @@ void JXBaseViewController::constrainSegmentView()
 void JXBaseViewController::viewDidAppear(bool animated)
 {
     BaseViewController::viewDidAppear(animated);
-    if (JXTabarViewController *tabbar = AppDelegate::shareInstance().tabbar())
-        tabbar->setHiddenTabbar(false);
+    Shell::current().setTabBarHidden(false);
     if (m_navigationBar) {
         // The centre area reaches the right edge of the window.
         QWidget *centre = m_navigationBar->viewCenter();

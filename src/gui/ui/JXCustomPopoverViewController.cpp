@@ -1,7 +1,7 @@
 #include "gui/ui/JXCustomPopoverViewController.h"
 
 #include "core/base/Clock.h"
-#include "gui/app/BaseNavigationController.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXBorder.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXDimView.h"

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "gui/app/BaseNavigationController.h"
+#include "gui/ui/BaseNavigationController.h"
 class JXDimView;
 class QWidget;
 

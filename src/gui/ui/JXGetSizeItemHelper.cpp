@@ -1,7 +1,7 @@
 #include "gui/ui/JXGetSizeItemHelper.h"
 
 #include "core/device/DeviceProfile.h"
-#include "gui/app/AppDelegate.h"
+#include "gui/ui/Shell.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ QSizeF JXGetSizeItemHelper::getSizeRecentCollectionView() const
 
 double JXGetSizeItemHelper::getSizeTableFeatureRecent() const
 {
-    if (AppDelegate::shareInstance().isReview())
+    if (Shell::current().isReview())
         return 0;
     switch (device()) {
     case Device::Pad:

@@ -7,21 +7,22 @@
 #include "core/base/NotificationManager.h"
 #include "core/device/DeviceHelper.h"
 #include "core/store/JXDatabaseHelper.h"
-#include "gui/app/AppDelegate.h"
-#include "gui/app/BaseNavigationController.h"
-#include "gui/app/JXTabarViewController.h"
+#include "gui/ui/BaseNavigationController.h"
+#include "gui/ui/CellText.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
 #include "gui/ui/JXDimView.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXLayoutHelper.h"
+#include "gui/ui/Shell.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QTextDocument>
 
 namespace {
 
@@ -150,7 +151,7 @@ void JXElidedLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::WindowText));
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width());
+    const QString shown = CellText::elided(text(), font(), width());
     painter.drawText(rect(), int(alignment()), shown);
 }
 
@@ -322,11 +323,17 @@ void JXNavigationBar::setGenreButtonText(const QString &text, double maxShare)
     const int widest = qMax(kButtonSize, int(width() * maxShare));
     const QFontMetrics metrics(m_buttonLeft->font());
     const int padding = 24;
-    const QString shown = metrics.horizontalAdvance(text) + padding <= widest
+    bool cut = false;
+    const QString capped = CellText::capped(text, &cut);
+    const QString shown = !cut && metrics.horizontalAdvance(text) + padding <= widest
         ? text
-        : metrics.elidedText(text, Qt::ElideRight, widest - padding);
+        : CellText::elided(text, m_buttonLeft->font(), widest - padding);
     m_buttonLeft->setText(shown);
-    m_buttonLeft->setToolTip(shown == text ? QString() : text);
+    // A tool tip reads markup as a label in auto-detect does: the name is escaped.
+    m_buttonLeft->setToolTip(shown == text
+                                 ? QString()
+                                 : Qt::convertFromPlainText(cut ? capped + QChar(0x2026) : capped,
+                                                            Qt::WhiteSpaceNormal));
     restoreLeftButtonWidth(qMax(0, qMin(widest, m_buttonLeft->fittedWidth()) - kButtonSize));
     drawCenterViewWithKind(m_centerNavi);
     layoutBar();
@@ -616,8 +623,7 @@ JXNavigationBar *JXNavigationBar::searchBarInUse()
 
 void JXNavigationBar::setTabBarHidden(bool hidden)
 {
-    if (JXTabarViewController *tabbar = AppDelegate::shareInstance().tabbar())
-        tabbar->setHiddenTabbar(hidden);
+    Shell::current().setTabBarHidden(hidden);
 }
 
 void JXNavigationBar::updateSearchView()
@@ -708,7 +714,7 @@ bool JXNavigationBar::textFieldShouldReturn(QLineEdit *textField)
         }
         if (!searchScreenFactory())
             return;
-        QWidget *visible = AppDelegate::shareInstance().currentVisibleController();
+        QWidget *visible = Shell::current().currentVisibleController();
         BaseNavigationController *nav = qobject_cast<BaseNavigationController *>(visible);
         if (!nav)
             nav = stackOf(visible);
@@ -762,7 +768,7 @@ void JXNavigationBar::drawMenuBar()
     if (!list)
         return;
     // The list drops down from under the bar over the whole screen, tab bar included.
-    QWidget *host = AppDelegate::shareInstance().tabbar();
+    QWidget *host = Shell::current().rootWidget();
     if (!host)
         host = m_lastController ? m_lastController.data() : parentWidget();
     if (!host) {

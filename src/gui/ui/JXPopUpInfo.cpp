@@ -1,19 +1,17 @@
 #include "gui/ui/JXPopUpInfo.h"
 
 #include "core/base/Clock.h"
-#include "core/base/ToastPresenter.h"
 #include "core/device/DeviceHelper.h"
-#include "gui/app/AppDelegate.h"
 #include "gui/ui/JXBorder.h"
 #include "gui/ui/JXDimView.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXLayoutHelper.h"
 #include "gui/ui/JXWindowController.h"
+#include "gui/ui/Shell.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
-#include <QThread>
 
 namespace {
 constexpr int kPaddingX = 18;
@@ -21,7 +19,7 @@ constexpr int kPaddingY = 8;
 
 QWidget *applicationWindow()
 {
-    if (QWidget *window = AppDelegate::shareInstance().window())
+    if (QWidget *window = Shell::current().window())
         return window;
     return JXWindowController::getKeyWindows();
 }
@@ -113,16 +111,5 @@ void JXPopUpInfo::present(const QString &text, QWidget *container, double distan
             if (self)
                 self->deleteLater();
         });
-    });
-}
-
-void JXPopUpInfo::installAsToastPresenter()
-{
-    ToastPresenter::setHandler([](const QString &text) {
-        if (QThread::currentThread() == qApp->thread())
-            popInfoViewWithText(text);
-        else
-            QMetaObject::invokeMethod(
-                qApp, [text] { popInfoViewWithText(text); }, Qt::QueuedConnection);
     });
 }

@@ -31,8 +31,6 @@ public:
                                           double distanceFromBottom);
     // In the application's window, 50 points above the bottom (100 on the tablet).
     static void popInfoViewWithText(const QString &text);
-    // Makes this toast the one core code raises (ToastPresenter).
-    static void installAsToastPresenter();
     static void popInfoViewWithTextWithDistanceFromBottom(const QString &text,
                                                           double distanceFromBottom,
                                                           QWidget *fromView);

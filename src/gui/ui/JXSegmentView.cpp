@@ -3,10 +3,11 @@
 #include "core/analytics/GaiTrackManager.h"
 #include "core/analytics/JXFacebookHelper.h"
 #include "core/device/DeviceHelper.h"
-#include "gui/app/AppDelegate.h"
+#include "gui/ui/CellText.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
+#include "gui/ui/Shell.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -87,7 +88,7 @@ void JXSegmentButton::paintEvent(QPaintEvent *)
     // A title wider than its pill elides rather than running past the edges.
     const int room = width() - (m_pill ? 10 : 4);
     painter.drawText(rect(), Qt::AlignCenter,
-                     fontMetrics().elidedText(text().trimmed(), Qt::ElideRight, qMax(0, room)));
+                     CellText::elided(text().trimmed(), font(), qMax(0, room)));
 }
 
 JXSegmentView::JXSegmentView(QWidget *parent)
@@ -153,7 +154,7 @@ void JXSegmentView::setListTitleArray(const QStringList &titles, int type)
         }
     }
     if (pad) {
-        const bool reviewPair = AppDelegate::shareInstance().isReview() && two;
+        const bool reviewPair = Shell::current().isReview() && two;
         setBackgroundImage(reviewPair ? QStringLiteral("segment_tab_movie.png")
                                       : QStringLiteral("segment_tab_new_ipad.png"));
         if (two) {
@@ -182,7 +183,7 @@ void JXSegmentView::setListTitleArray(const QStringList &titles, int type)
         m_listImage = { QString(), QString() };
         break;
     case 3:
-        if (AppDelegate::shareInstance().isReview() && two)
+        if (Shell::current().isReview() && two)
             m_listImage = { QStringLiteral("segment_tab_movie.png"),
                             QStringLiteral("segment_tab_tv_show.png") };
         else

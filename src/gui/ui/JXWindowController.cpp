@@ -1,6 +1,5 @@
 #include "gui/ui/JXWindowController.h"
-
-#include "gui/app/AppDelegate.h"
+#include "gui/ui/Shell.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -13,7 +12,7 @@ QWidget *JXWindowController::getKeyWindows()
     };
     if (QWidget *active = QApplication::activeWindow(); isPlainWindow(active))
         return active;
-    if (QWidget *main = AppDelegate::shareInstance().window(); main && main->isVisible())
+    if (QWidget *main = Shell::current().window(); main && main->isVisible())
         return main;
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *w : windows) {

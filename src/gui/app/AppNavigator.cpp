@@ -1,0 +1,129 @@
+#include "gui/app/AppNavigator.h"
+
+#include "core/analytics/JXFacebookHelper.h"
+#include "core/device/DeviceHelper.h"
+#include "gui/account/JXShowLoginViewHelper.h"
+#include "gui/account/RequestNewFilmViewController.h"
+#include "gui/app/ForeUpdateViewController.h"
+#include "gui/detail/JXFilmDetailViewController.h"
+#include "gui/downloads/RegistedNotifiFilmViewController.h"
+#include "gui/player/JXPlayerViewController.h"
+#include "gui/player/PlayerTrailerViewController.h"
+#include "gui/ui/JXAlertView.h"
+#include "gui/ui/JXCustomPopoverViewController.h"
+#include "gui/ui/JXPopUpInfo.h"
+#include "gui/ui/JXShareSheet.h"
+#include "gui/ui/ScreenPresenter.h"
+#include "gui/ui/Shell.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QSize>
+#include <QThread>
+
+namespace {
+
+QWidget *widgetOf(QObject *from)
+{
+    return qobject_cast<QWidget *>(from);
+}
+
+// Runs now on the GUI thread, else on its next turn there.
+template<typename Work> void onGuiThread(Work work)
+{
+    if (QThread::currentThread() == qApp->thread())
+        work();
+    else
+        QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
+}
+
+} // namespace
+
+void AppNavigator::showAlert(const QString &title, const QString &message,
+                             const QStringList &buttons, Dismissed dismissed)
+{
+    onGuiThread([title, message, buttons, dismissed] {
+        JXAlertView::showAlertViewWithTitle(title, message, QString(), buttons, dismissed, {});
+    });
+}
+
+void AppNavigator::showToast(const QString &text)
+{
+    onGuiThread([text] { JXPopUpInfo::popInfoViewWithText(text); });
+}
+
+void AppNavigator::openFilm(const QString &filmId)
+{
+    auto *detail = new JXFilmDetailViewController(filmId);
+    if (DeviceHelper::isDeviceIPad()) {
+        JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
+        if (popover.popNavigationController()) {
+            detail->setIsFirstViewController(false);
+            popover.pushViewController(detail, true, [] {
+                JXCustomPopoverViewController::sharedInstance().setCountControllerQueue(0);
+            });
+        } else {
+            detail->setIsFirstViewController(true);
+            popover.createPopViewControllerCenterWithViewController(detail, QSize(600, 600));
+        }
+        popover.setLastFilmId(filmId);
+        return;
+    }
+    Shell::current().pushScreen(detail);
+}
+
+void AppNavigator::openLogin(QObject *from)
+{
+    JXShowLoginViewHelper::shareInstance().showLoginViewOnView(widgetOf(from));
+}
+
+void AppNavigator::openRegisteredFilms(QObject *from)
+{
+    ScreenPresenter::presentScreen(widgetOf(from), new RegistedNotifiFilmViewController,
+                                   QSize(600, 600));
+}
+
+void AppNavigator::openFilmRequest(QObject *from)
+{
+    ScreenPresenter::presentScreen(widgetOf(from), new RequestNewFilmViewController,
+                                   QSize(400, 300));
+}
+
+void AppNavigator::showUpdate(const QJsonObject &client, bool force)
+{
+    ForeUpdateViewController::showUpdateView(client, force);
+}
+
+void AppNavigator::openEpisode(const std::shared_ptr<DetailFilmObject> &film, QObject *)
+{
+    if (film)
+        JXPlayerViewController::presentWithDetailFilm(film);
+}
+
+void AppNavigator::openLink(const std::shared_ptr<LinkDownloadObject> &link,
+                            const std::shared_ptr<DetailFilmObject> &film, QObject *)
+{
+    JXPlayerViewController::presentWithLinkDownloadObject(link, film);
+}
+
+void AppNavigator::openTrailer(const QUrl &trailer, const QString &title, QObject *from)
+{
+    PlayerTrailerViewController::openTrailer(trailer, title, widgetOf(from));
+}
+
+void AppNavigator::share(const QUrl &url, const QString &title, const QUrl &image,
+                         const QString &description, QObject *from)
+{
+    JXShareSheet::present(JXFacebookHelper::ShareContent { url, title, image, description },
+                          widgetOf(from));
+}
+
+bool AppNavigator::openBrowser(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+void AppNavigator::quit()
+{
+    QCoreApplication::exit(0);
+}

@@ -1,0 +1,186 @@
+// The folders of src/core and of src/gui are layers: a file includes only its own
+// folder and the folders below it in its tree's list. core never includes gui; gui
+// may include any of core. Every include of the program's own headers names its
+// library from the one include root, src/ ("core/<layer>/X.h", "gui/<layer>/X.h"),
+// so a header of the same name in the other tree is never picked up instead.
+// A new folder takes its place in its tree's list.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+// Bottom first.
+const QStringList kCoreLayers = {
+    QStringLiteral("base"), // settings, defaults, clock, data root, notifications, log, navigator
+    QStringLiteral("device"), // device id, profile, reachability
+    QStringLiteral("model"), // records built from answers, row shapes, text helpers
+    QStringLiteral("net"), // the network policy point and its request log
+    QStringLiteral("store"), // SQLite store
+    QStringLiteral("account"), // login state, session token
+    QStringLiteral("api"), // the signed client, its call families, response cache
+    QStringLiteral("analytics"), // tracker, social client events
+    QStringLiteral("downloads"), // download engine
+    QStringLiteral("player"), // movie-player interface
+    QStringLiteral("push"), // push inbox, hosted installation
+    QStringLiteral("library"), // the user's lists: toggles, deletes, list sync
+    QStringLiteral("application"), // launch layers, openers, crash reports
+};
+
+// Bottom first; the player uses the detail's comment bar.
+const QStringList kGuiLayers = {
+    QStringLiteral("ui"), // the kit: bases, stack, bar, popovers, toast, alerts, the shell's seam
+    QStringLiteral("browse"), // home, top charts, film lists, search
+    QStringLiteral("detail"), // film detail, ratings, comments, the hand-off to the player
+    QStringLiteral("player"), // the player page and its controls
+    QStringLiteral("downloads"), // library, offline page, download screens
+    QStringLiteral("account"), // login overlay, More, settings, profile
+    QStringLiteral("app"), // the composition root: delegate, tab frame, update, navigator
+};
+
+QString srcDir()
+{
+    return QStringLiteral(VOD_SOURCE_DIR "/src");
+}
+
+const QStringList &layersOf(const QString &tree)
+{
+    return tree == QLatin1String("core") ? kCoreLayers : kGuiLayers;
+}
+
+struct Include
+{
+    QString file; // relative to src
+    int line;
+    QString target; // as written
+    bool quoted;
+};
+
+QList<Include> includesOf(const QString &root)
+{
+    static const QRegularExpression include(
+        QStringLiteral("^\\s*#\\s*include\\s*([<\"])([^\">]+)[\">]"));
+    const QDir src(srcDir());
+    QList<Include> out;
+    QDirIterator it(root, { QStringLiteral("*.h"), QStringLiteral("*.cpp") }, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        int number = 0;
+        while (!file.atEnd()) {
+            const QString text = QString::fromUtf8(file.readLine());
+            ++number;
+            const QRegularExpressionMatch match = include.match(text);
+            if (match.hasMatch())
+                out.append({ src.relativeFilePath(path), number, match.captured(2),
+                             match.captured(1) == QLatin1String("\"") });
+        }
+    }
+    return out;
+}
+
+QString describe(const Include &include)
+{
+    return QStringLiteral("%1:%2 includes \"%3\"")
+        .arg(include.file)
+        .arg(include.line)
+        .arg(include.target);
+}
+
+} // namespace
+
+class TestLayers : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyFolderIsALayer_data()
+    {
+        QTest::addColumn<QString>("tree");
+        QTest::newRow("core") << QStringLiteral("core");
+        QTest::newRow("gui") << QStringLiteral("gui");
+    }
+
+    void everyFolderIsALayer()
+    {
+        QFETCH(QString, tree);
+        const QDir root(srcDir() + QLatin1Char('/') + tree);
+        QVERIFY2(root.exists(), qPrintable(root.path()));
+        const QStringList folders = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &folder : folders)
+            QVERIFY2(
+                layersOf(tree).contains(folder),
+                qPrintable(
+                    QStringLiteral("src/%1/%2 has no place in the %1 layers").arg(tree, folder)));
+        const QStringList loose
+            = root.entryList({ QStringLiteral("*.h"), QStringLiteral("*.cpp") }, QDir::Files);
+        QVERIFY2(loose.isEmpty(),
+                 qPrintable(QStringLiteral("files outside a layer: ") + loose.join(u' ')));
+    }
+
+    // "core/<layer>/X.h" or "gui/<layer>/X.h" of a header that is there; nothing bare,
+    // relative or spelled with angle brackets.
+    void includesNameTheirLibrary()
+    {
+        static const QRegularExpression own(
+            QStringLiteral("^(core|gui)/([A-Za-z]+)/[A-Za-z0-9_]+\\.h$"));
+        const QDir src(srcDir());
+        QStringList faults;
+        for (const Include &include : includesOf(srcDir())) {
+            const QRegularExpressionMatch match = own.match(include.target);
+            if (!include.quoted) {
+                if (include.target.startsWith(QLatin1String("core/"))
+                    || include.target.startsWith(QLatin1String("gui/")))
+                    faults << describe(include) + QStringLiteral(" in angle brackets");
+                continue;
+            }
+            if (include.target.endsWith(QLatin1String(".moc")))
+                continue;
+            if (!match.hasMatch() || !layersOf(match.captured(1)).contains(match.captured(2))
+                || !QFileInfo::exists(src.filePath(include.target)))
+                faults << describe(include);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    void includesRunDownward_data() { everyFolderIsALayer_data(); }
+
+    void includesRunDownward()
+    {
+        QFETCH(QString, tree);
+        const QStringList &layers = layersOf(tree);
+        QStringList faults;
+        for (const Include &include : includesOf(srcDir() + QLatin1Char('/') + tree)) {
+            const QStringList to = include.target.split(QLatin1Char('/'));
+            if (!include.quoted || to.size() != 3 || to.first() != tree)
+                continue;
+            const QString from = include.file.section(QLatin1Char('/'), 1, 1);
+            if (layers.indexOf(to.at(1)) > layers.indexOf(from))
+                faults << QStringLiteral("%1 (%2 above %3)").arg(describe(include), to.at(1), from);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    void coreIncludesNoGui()
+    {
+        static const QRegularExpression widgets(
+            QStringLiteral("^(QtWidgets/|QtSvgWidgets/|QtMultimediaWidgets/"
+                           "|Q(Widget|Dialog|Label|Layout|Application|MainWindow|PushButton)\\b)"));
+        QStringList faults;
+        for (const Include &include : includesOf(srcDir() + QStringLiteral("/core"))) {
+            if (widgets.match(include.target).hasMatch()
+                || include.target.startsWith(QLatin1String("gui/")))
+                faults << describe(include);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLayers)
+#include "tst_layers.moc"

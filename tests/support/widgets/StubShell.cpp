@@ -1,0 +1,46 @@
+#include "support/widgets/StubShell.h"
+
+#include "gui/ui/PlayerLifecycle.h"
+
+StubShell::StubShell()
+    : m_previous(Shell::install(this))
+{
+}
+
+StubShell::~StubShell()
+{
+    reset();
+    if (Shell::isInstalled() && &Shell::current() == this)
+        Shell::install(m_previous);
+}
+
+void StubShell::reset()
+{
+    for (const QPointer<QWidget> &screen : std::as_const(m_pushed)) {
+        if (screen && !screen->parent())
+            delete screen.data();
+    }
+    m_pushed.clear();
+    m_selectedTabs.clear();
+    m_updateChecks = 0;
+    m_tabBarHidden = false;
+    m_tabBarCanTouch = true;
+    m_showlibraryWithRecent = false;
+}
+
+void StubShell::setTabBarHidden(bool hidden, bool animated)
+{
+    Q_UNUSED(animated)
+    m_tabBarHidden = hidden;
+}
+
+void StubShell::pushScreen(QWidget *screen)
+{
+    if (screen)
+        m_pushed.append(screen);
+}
+
+PlayerLifecycle *StubShell::player() const
+{
+    return qobject_cast<PlayerLifecycle *>(m_player.data());
+}

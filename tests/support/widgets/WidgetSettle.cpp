@@ -1,0 +1,62 @@
+#include "support/widgets/WidgetSettle.h"
+
+#include "core/net/NetworkPolicy.h"
+#include "gui/ui/ImageLoader.h"
+#include "support/Settle.h"
+
+#include <QAbstractAnimation>
+#include <QElapsedTimer>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+
+#include <algorithm>
+
+bool waitForNetworkIdle(int ceilingMs)
+{
+    const auto busy = [] {
+        QList<QNetworkReply *> replies = NetworkPolicy::shared().findChildren<QNetworkReply *>();
+        replies += ImageLoader::sharedInstance().findChildren<QNetworkReply *>();
+        return std::any_of(replies.begin(), replies.end(),
+                           [](const QNetworkReply *reply) { return !reply->isFinished(); });
+    };
+    return QTest::qWaitFor([&busy] { return !busy(); }, ceilingMs) && settleEvents();
+}
+
+namespace {
+
+bool runsFinitely(const QAbstractAnimation *animation)
+{
+    return !animation->group() && animation->state() == QAbstractAnimation::Running
+        && animation->totalDuration() >= 0;
+}
+
+bool anyAnimationRuns(QWidget *root)
+{
+    // Effects are children of their widgets, so their animations are found too.
+    const auto animations = root->findChildren<QAbstractAnimation *>();
+    return std::any_of(animations.begin(), animations.end(), runsFinitely);
+}
+
+} // namespace
+
+bool waitForAnimations(QWidget *root, int ceilingMs)
+{
+    if (!root)
+        return true;
+    QPointer<QWidget> guard(root);
+    QElapsedTimer waited;
+    waited.start();
+    // One animation may start another when it ends, at once or on a later turn.
+    do {
+        if (!settleEvents(2, ceilingMs))
+            return false;
+        if (!guard || !anyAnimationRuns(guard))
+            return true;
+        if (!QTest::qWaitFor([&guard] { return !guard || !anyAnimationRuns(guard); },
+                             int(qMax<qint64>(1, ceilingMs - waited.elapsed()))))
+            return false;
+    } while (waited.elapsed() < ceilingMs);
+    return false;
+}
