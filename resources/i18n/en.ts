@@ -226,6 +226,8 @@
     <message>
         <source>The previous account's data could not be cleared from this device. It will be cleared at the next launch.</source>
         <translation>The previous account's data could not be cleared from this device. It will be cleared at the next launch.</translation>
+    </message>
+    <message>
         <source>Rate and Comment</source>
         <translation>Rate and Comment</translation>
     </message>
@@ -312,6 +314,8 @@
     <message>
         <source>You need login to rate this film</source>
         <translation>You need login to rate this film</translation>
+    </message>
+    <message>
         <source>LOGIN</source>
         <translation>LOGIN</translation>
     </message>
@@ -406,8 +410,12 @@
     <message>
         <source>Other</source>
         <translation>Other</translation>
+    </message>
+    <message>
         <source>Your saved data comes from a newer version of the app. Update the app to use it.</source>
         <translation>Your saved data comes from a newer version of the app. Update the app to use it.</translation>
+    </message>
+    <message>
         <source>About</source>
         <translation>About</translation>
     </message>
@@ -570,6 +578,8 @@
     <message>
         <source>Confirm</source>
         <translation>Confirm</translation>
+    </message>
+    <message>
         <source>  Recent  </source>
         <translation>  Recent  </translation>
     </message>
@@ -612,6 +622,302 @@
     <message>
         <source>Could not load data</source>
         <translation>Could not load data</translation>
+    </message>
+    <message>
+        <source>%1 comments</source>
+        <translation>%1 comments</translation>
+    </message>
+    <message>
+        <source>Actor</source>
+        <translation>Actor</translation>
+    </message>
+    <message>
+        <source>Add to downloads</source>
+        <translation>Add to downloads</translation>
+    </message>
+    <message>
+        <source>Add to favorite</source>
+        <translation>Add to favorite</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Bình luận quá nhanh. Vui lòng đợi sau 30s</source>
+        <translation>You are commenting too fast. Please wait 30s</translation>
+    </message>
+    <message>
+        <source>Can not connect to server. Please check your network</source>
+        <translation>Can not connect to server. Please check your network</translation>
+    </message>
+    <message>
+        <source>Can not connect to server. Please check your network or change other server</source>
+        <translation>Can not connect to server. Please check your network or change other server</translation>
+    </message>
+    <message>
+        <source>Can not load your information</source>
+        <translation>Can not load your information</translation>
+    </message>
+    <message>
+        <source>Can not play video</source>
+        <translation>Can not play video</translation>
+    </message>
+    <message>
+        <source>Can not play video. Please try again later</source>
+        <translation>Can not play video. Please try again later</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>Country</translation>
+    </message>
+    <message>
+        <source>Detail</source>
+        <translation>Detail</translation>
+    </message>
+    <message>
+        <source>Director</source>
+        <translation>Director</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>Download Fail. Could not load data!</source>
+        <translation>Download Fail. Could not load data!</translation>
+    </message>
+    <message>
+        <source>Download success</source>
+        <translation>Download success</translation>
+    </message>
+    <message>
+        <source>Downloaded</source>
+        <translation>Downloaded</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Engsub</source>
+        <translation>Engsub</translation>
+    </message>
+    <message>
+        <source>Episode</source>
+        <translation>Episode</translation>
+    </message>
+    <message>
+        <source>Episode %1/%2</source>
+        <translation>Episode %1/%2</translation>
+    </message>
+    <message>
+        <source>Episodes</source>
+        <translation>Episodes</translation>
+    </message>
+    <message>
+        <source>Genre</source>
+        <translation>Genre</translation>
+    </message>
+    <message>
+        <source>Genres</source>
+        <translation>Genres</translation>
+    </message>
+    <message>
+        <source>Go to 'More-&gt;Setting' to config your setting</source>
+        <translation>Go to 'More-&gt;Setting' to config your setting</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Last Updated: %1</source>
+        <translation>Last Updated: %1</translation>
+    </message>
+    <message>
+        <source>Less</source>
+        <translation>Less</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>Network error</source>
+        <translation>Network error</translation>
+    </message>
+    <message>
+        <source>New app version is available on the Appstore</source>
+        <translation>New app version is available on the Appstore</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Notify me</source>
+        <translation>Notify me</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>Pull down to refresh...</source>
+        <translation>Pull down to refresh...</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Quality</translation>
+    </message>
+    <message>
+        <source>Receive notification when new episode or HD</source>
+        <translation>Receive notification when new episode or HD</translation>
+    </message>
+    <message>
+        <source>Registed Notification Films</source>
+        <translation>Registed Notification Films</translation>
+    </message>
+    <message>
+        <source>Release to refresh...</source>
+        <translation>Release to refresh...</translation>
+    </message>
+    <message>
+        <source>Remove from favorite</source>
+        <translation>Remove from favorite</translation>
+    </message>
+    <message>
+        <source>Season</source>
+        <translation>Season</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>Setting Application</source>
+        <translation>Setting Application</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>Subtitle</source>
+        <translation>Subtitle</translation>
+    </message>
+    <message>
+        <source>Suggestion</source>
+        <translation>Suggestion</translation>
+    </message>
+    <message>
+        <source>Tevra</source>
+        <translation>Tevra</translation>
+    </message>
+    <message>
+        <source>Tevra không hỗ trợ download phim này!</source>
+        <translation>Tevra does not support downloading this film!</translation>
+    </message>
+    <message>
+        <source>The network is too slow. Please check your network</source>
+        <translation>The network is too slow. Please check your network</translation>
+    </message>
+    <message>
+        <source>The trailer could not be opened in a browser</source>
+        <translation>The trailer could not be opened in a browser</translation>
+    </message>
+    <message>
+        <source>The trailer opens in your browser</source>
+        <translation>The trailer opens in your browser</translation>
+    </message>
+    <message>
+        <source>This film has no trailer</source>
+        <translation>This film has no trailer</translation>
+    </message>
+    <message>
+        <source>This film is not available.</source>
+        <translation>This film is not available.</translation>
+    </message>
+    <message>
+        <source>This is the first episode</source>
+        <translation>This is the first episode</translation>
+    </message>
+    <message>
+        <source>This is the newest episode</source>
+        <translation>This is the newest episode</translation>
+    </message>
+    <message>
+        <source>Trailer</source>
+        <translation>Trailer</translation>
+    </message>
+    <message>
+        <source>Update new version</source>
+        <translation>Update new version</translation>
+    </message>
+    <message>
+        <source>Vietsub</source>
+        <translation>Vietsub</translation>
+    </message>
+    <message>
+        <source>Voice-over</source>
+        <translation>Voice-over</translation>
+    </message>
+    <message>
+        <source>Writer</source>
+        <translation>Writer</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Year</translation>
+    </message>
+    <message>
+        <source>You are not using wifi</source>
+        <translation>You are not using wifi</translation>
+    </message>
+    <message>
+        <source>You need login to download</source>
+        <translation>You need login to download</translation>
+    </message>
+    <message>
+        <source>You need login to favorite</source>
+        <translation>You need login to favorite</translation>
+    </message>
+    <message>
+        <source>You need login to play</source>
+        <translation>You need login to play</translation>
+    </message>
+    <message>
+        <source>You need login to receive notifications</source>
+        <translation>You need login to receive notifications</translation>
+    </message>
+    <message>
+        <source>read more</source>
+        <translation>read more</translation>
+    </message>
+    <message>
+        <source>Đang tải tập phim này!</source>
+        <translation>This episode is already downloading!</translation>
+    </message>
+    <message>
+        <source>The service could not complete the request. Please try again later</source>
+        <translation>The service could not complete the request. Please try again later</translation>
     </message>
 </context>
 </TS>

@@ -410,8 +410,12 @@
     <message>
         <source>This film has no trailer</source>
         <translation>Phim này chưa có trailer</translation>
+    </message>
+    <message>
         <source>The previous account's data could not be cleared from this device. It will be cleared at the next launch.</source>
         <translation>Không xoá được dữ liệu của tài khoản trước trên máy này. Dữ liệu sẽ được xoá ở lần mở ứng dụng sau.</translation>
+    </message>
+    <message>
         <source>Rate and Comment</source>
         <translation>Đánh giá và bình luận</translation>
     </message>
@@ -498,6 +502,8 @@
     <message>
         <source>You need login to rate this film</source>
         <translation>Bạn cần đăng nhập để đánh giá phim này</translation>
+    </message>
+    <message>
         <source>LOGIN</source>
         <translation>ĐĂNG NHẬP</translation>
     </message>
@@ -592,8 +598,12 @@
     <message>
         <source>Other</source>
         <translation>Khác</translation>
+    </message>
+    <message>
         <source>Your saved data comes from a newer version of the app. Update the app to use it.</source>
         <translation>Dữ liệu đã lưu được tạo bởi phiên bản mới hơn của ứng dụng. Hãy cập nhật ứng dụng để sử dụng.</translation>
+    </message>
+    <message>
         <source>About</source>
         <translation>Giới thiệu</translation>
     </message>
@@ -756,6 +766,8 @@
     <message>
         <source>Confirm</source>
         <translation>Xác nhận</translation>
+    </message>
+    <message>
         <source>  Recent  </source>
         <translation>  Gần đây  </translation>
     </message>
@@ -798,12 +810,114 @@
     <message>
         <source>Could not load data</source>
         <translation>Không tải được dữ liệu</translation>
+    </message>
+    <message>
         <source>The trailer opens in your browser</source>
         <translation>Đoạn giới thiệu được mở trong trình duyệt</translation>
     </message>
     <message>
         <source>The trailer could not be opened in a browser</source>
         <translation>Không mở được đoạn giới thiệu trong trình duyệt</translation>
+    </message>
+    <message>
+        <source>Add to downloads</source>
+        <translation>Thêm vào danh sách tải về</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Quay lại</translation>
+    </message>
+    <message>
+        <source>Bình luận quá nhanh. Vui lòng đợi sau 30s</source>
+        <translation>Bình luận quá nhanh. Vui lòng đợi sau 30s</translation>
+    </message>
+    <message>
+        <source>Can not connect to server. Please check your network or change other server</source>
+        <translation>Không kết nối được máy chủ. Vui lòng kiểm tra mạng hoặc đổi máy chủ khác</translation>
+    </message>
+    <message>
+        <source>Can not load your information</source>
+        <translation>Không tải được thông tin của bạn</translation>
+    </message>
+    <message>
+        <source>Download Fail. Could not load data!</source>
+        <translation>Tải về thất bại. Không tải được dữ liệu!</translation>
+    </message>
+    <message>
+        <source>Download success</source>
+        <translation>Tải về thành công</translation>
+    </message>
+    <message>
+        <source>Episodes</source>
+        <translation>Danh sách tập</translation>
+    </message>
+    <message>
+        <source>New app version is available on the Appstore</source>
+        <translation>Đã có phiên bản mới của ứng dụng trên kho ứng dụng</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Tập tiếp</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Tạm dừng</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Phát</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Chất lượng</translation>
+    </message>
+    <message>
+        <source>Registed Notification Films</source>
+        <translation>Phim đã đăng ký thông báo</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Máy chủ</translation>
+    </message>
+    <message>
+        <source>Setting Application</source>
+        <translation>Cài đặt ứng dụng</translation>
+    </message>
+    <message>
+        <source>Subtitle</source>
+        <translation>Phụ đề</translation>
+    </message>
+    <message>
+        <source>Tevra</source>
+        <translation>Tevra</translation>
+    </message>
+    <message>
+        <source>Tevra không hỗ trợ download phim này!</source>
+        <translation>Tevra không hỗ trợ download phim này!</translation>
+    </message>
+    <message>
+        <source>The network is too slow. Please check your network</source>
+        <translation>Mạng quá chậm. Vui lòng kiểm tra kết nối mạng</translation>
+    </message>
+    <message>
+        <source>This is the first episode</source>
+        <translation>Đây là tập đầu tiên</translation>
+    </message>
+    <message>
+        <source>This is the newest episode</source>
+        <translation>Đây là tập mới nhất</translation>
+    </message>
+    <message>
+        <source>Update new version</source>
+        <translation>Cập nhật phiên bản mới</translation>
+    </message>
+    <message>
+        <source>Đang tải tập phim này!</source>
+        <translation>Đang tải tập phim này!</translation>
+    </message>
+    <message>
+        <source>The service could not complete the request. Please try again later</source>
+        <translation>Máy chủ chưa xử lý được yêu cầu. Vui lòng thử lại sau</translation>
     </message>
 </context>
 </TS>

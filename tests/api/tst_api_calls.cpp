@@ -703,7 +703,8 @@ private Q_SLOTS:
     }
 
     // A refusal shows the service's message and then reaches the error callback; a
-    // transport failure shows its description and then reaches it too.
+    // failure on the way shows a sentence for the user (never the transport's own
+    // words) and then reaches it too.
     void profileUpdateFailures_data()
     {
         QTest::addColumn<QString>("fault");
@@ -711,8 +712,13 @@ private Q_SLOTS:
         QTest::addColumn<ApiError::Kind>("kind");
         QTest::newRow("user name taken")
             << QString() << "User name already exists" << ApiError::Kind::Refused;
-        QTest::newRow("server error") << "http500"
-                                      << "http 500: Request failed: 500" << ApiError::Kind::Http;
+        QTest::newRow("server error")
+            << "http500"
+            << "The service could not complete the request. Please try again later"
+            << ApiError::Kind::Http;
+        QTest::newRow("connection dropped")
+            << "drop"
+            << "Could not reach the service. Please try again" << ApiError::Kind::Network;
     }
 
     void profileUpdateFailures()

@@ -1424,9 +1424,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, address);
         QFETCH(bool, opens);
+        const QString key = QStringLiteral("app/fan_page_url");
+        QString shipped;
         {
             QSettings config(m_demo.configPath(), QSettings::IniFormat);
-            config.setValue(QStringLiteral("FAN_PAGE_URL"), address);
+            shipped = config.value(key).toString();
+            config.setValue(key, address);
         }
         AppConfig::reload();
         UrlSink sink;
@@ -1445,9 +1448,18 @@ private Q_SLOTS:
             QDesktopServices::unsetUrlHandler(scheme);
         {
             QSettings config(m_demo.configPath(), QSettings::IniFormat);
-            config.remove(QStringLiteral("FAN_PAGE_URL"));
+            config.setValue(key, shipped);
         }
         AppConfig::reload();
+    }
+
+    // The settings the program ships with name a fan page, so the button shows.
+    void fanPageShowsWithTheShippedSettings()
+    {
+        JXFeatureInfoTableViewCell cell;
+        cell.resize(320, 100);
+        cell.show();
+        QVERIFY(cell.btnShare()->isVisible());
     }
 
     // ---- pictures ----

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -565,6 +566,24 @@ private Q_SLOTS:
                      QStringLiteral("bytes %1-%2/%3").arg(first).arg(last).arg(size).toLatin1());
         QCOMPARE(answer.body.size(), last - first + 1);
         QVERIFY(answer.body == whole.mid(first, last - first + 1));
+    }
+
+    // The sign-in form lies over the sign-in backgrounds: their middle holds no text,
+    // only the gradient's slow change.
+    void signInBackgroundsHoldNoText()
+    {
+        for (const char *name : { "login.jpg", "login-ipad.jpg", "login-ipad-land.jpg" }) {
+            const QImage picture(QStringLiteral(VOD_MEDIA_DIR "/posters/") + QLatin1String(name));
+            QVERIFY2(!picture.isNull(), name);
+            const QRect middle(picture.width() / 4, picture.height() / 2 - 30, picture.width() / 2,
+                               60);
+            int brightest = 0;
+            for (int y = middle.top(); y <= middle.bottom(); ++y)
+                for (int x = middle.left(); x <= middle.right(); ++x)
+                    brightest = std::max(brightest, qGray(picture.pixel(x, y)));
+            QVERIFY2(brightest < 160,
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name)).arg(brightest)));
+        }
     }
 
     void mediaRangeOutsideTheFile()

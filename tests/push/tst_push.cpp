@@ -363,6 +363,8 @@ private Q_SLOTS:
             << json("{'aps':{'alert':'Hi'},'url':null}") << 0u << true << "it opens nothing";
         QTest::newRow("two films")
             << json("{'object_ids':[1,2]}") << 0u << true << "it opens nothing";
+        QTest::newRow("a category")
+            << json("{'url':'category://3'}") << 0u << true << "it opens nothing";
         QTest::newRow("ids as text") << json("{'object_ids':'1'}") << 0u << false
                                      << "\"object_ids\" must be an array of film ids";
         QTest::newRow("id as object")

@@ -44,6 +44,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 using DetailTexts::PlayDecision;
@@ -1046,6 +1047,25 @@ private Q_SLOTS:
     }
 
     // ---- pictures ----
+
+    // The page scrolls with the thin indicator every list has, not the platform's wide
+    // bar with arrow buttons drawn over the cover.
+    void pageScrollsWithTheThinIndicator()
+    {
+        auto window = makeWindow({ 375, 667 });
+        JXFilmDetailViewController *detail = openFilm(window.get(), QStringLiteral("1006"));
+        QTRY_VERIFY_WITH_TIMEOUT(detail->detailFilm() != nullptr, 10000);
+        QScrollBar *bar = detail->descriptionTableView()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0 && bar->isVisible());
+        QVERIFY2(bar->width() <= 8, qPrintable(QString::number(bar->width())));
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.maximum = bar->maximum();
+        const QRect arrow = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                         QStyle::SC_ScrollBarAddLine, bar);
+        QVERIFY2(arrow.height() == 0 || arrow.width() == 0, "the bar draws an arrow button");
+    }
 
     void screenshots()
     {

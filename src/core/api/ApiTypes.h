@@ -25,7 +25,10 @@ struct ApiError
     int httpStatus = 0;
     QString message;
 
+    // For the log: the kind, status and the transport's own words.
     QString toString() const;
+    // For the user: one sentence in the interface's language, without the details.
+    QString userText() const;
 };
 
 using JXCompletion = std::function<void(const QJsonValue &answer)>;

@@ -114,6 +114,14 @@ QString ApiError::toString() const
     return text;
 }
 
+QString ApiError::userText() const
+{
+    if (kind == Kind::Network)
+        return JXLocalizedString(QStringLiteral("Could not reach the service. Please try again"));
+    return JXLocalizedString(
+        QStringLiteral("The service could not complete the request. Please try again later"));
+}
+
 JXAPIEngineer::JXAPIEngineer(QObject *parent)
     : QObject(parent)
     , m_manager(&NetworkPolicy::shared())

@@ -71,7 +71,7 @@ void JXAPIEngineer::updateUserInfoWithDisplayName(const QString &displayName,
                 complete(answer);
         },
         [error](const ApiError &failure) {
-            AlertPresenter::show(kAlertTitle, failure.toString(), { kAlertButton });
+            AlertPresenter::show(kAlertTitle, failure.userText(), { kAlertButton });
             if (error)
                 error(failure);
         });

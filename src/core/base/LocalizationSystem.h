@@ -37,3 +37,7 @@ inline QString JXLocalizedString(const QString &key)
 {
     return LocalizationSystem::sharedLocalSystem().localizedStringForKey(key);
 }
+
+// Marks a key that reaches JXLocalizedString through a variable (a table of titles),
+// so the string tables' check finds it. Expands to the literal itself.
+#define JX_LOCALIZABLE(key) key

@@ -86,8 +86,11 @@ void OpenURLHelper::handleRemoteNotificationWithParseObject(const RemoteNotifica
 
 OpenURLHelper::Target OpenURLHelper::targetOfPayload(const RemoteNotificationObject &record)
 {
-    if (const std::optional<QString> url = record.getUrl())
-        return targetOfAddress(*url);
+    // A push has no way to open a category: the sender is told it opens nothing.
+    if (const std::optional<QString> url = record.getUrl()) {
+        const Target target = targetOfAddress(*url);
+        return target == Target::Category ? Target::None : target;
+    }
     const std::optional<QStringList> films = record.getListFilmID();
     return films && films->size() == 1 && isPlainId(films->first()) ? Target::Film : Target::None;
 }

@@ -63,7 +63,8 @@ void JXBankViewController::viewDidLoad()
             QStringLiteral("Agribank"), QStringLiteral("ANZ Bank") };
     QVBoxLayout *column = AccountRows::scrollColumn(this, JXNavigationBar::kBarHeight);
     const int side = DeviceHelper::isDeviceIPad() ? 10 : 8;
-    const QStringList titles = { QStringLiteral("Mobile Card"), QStringLiteral("Banking") };
+    const QStringList titles = { QStringLiteral(JX_LOCALIZABLE("Mobile Card")),
+                                 QStringLiteral(JX_LOCALIZABLE("Banking")) };
     for (int section = 0; section < 2; ++section) {
         QLabel *header = AccountRows::sectionHeader(JXLocalizedString(titles[section]), this);
         m_headers << header;

@@ -94,8 +94,9 @@ void JXSettingViewController::setLanguage()
     navigationBar()->title()->setText(JXLocalizedString(QStringLiteral("Setting")));
     m_headerSystem->setText(JXLocalizedString(QStringLiteral("System")));
     m_headerFeedback->setText(JXLocalizedString(QStringLiteral("Feed back")));
-    const char *titles[]
-        = { "Version", "Language", "Only play with wifi", "Gesture", "Clear cache" };
+    const char *titles[] = { JX_LOCALIZABLE("Version"), JX_LOCALIZABLE("Language"),
+                             JX_LOCALIZABLE("Only play with wifi"), JX_LOCALIZABLE("Gesture"),
+                             JX_LOCALIZABLE("Clear cache") };
     for (int row = 0; row < m_systemRows.size(); ++row)
         m_systemRows[row]->setText(JXLocalizedString(QString::fromLatin1(titles[row])));
     m_systemRows[RowVersion]->setDetail(versionText());

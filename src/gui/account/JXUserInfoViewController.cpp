@@ -15,7 +15,8 @@
 
 namespace {
 constexpr int kRowsPerSection[] = { 3, 2, 1 };
-const char *const kSectionTitles[] = { "Expired-1", "User Info", "Other" };
+const char *const kSectionTitles[]
+    = { JX_LOCALIZABLE("Expired-1"), JX_LOCALIZABLE("User Info"), JX_LOCALIZABLE("Other") };
 constexpr int kLibraryTab = 3;
 } // namespace
 

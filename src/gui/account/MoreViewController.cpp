@@ -39,15 +39,15 @@ struct Item
 const QList<QList<Item>> &items()
 {
     static const QList<QList<Item>> list = {
-        { { "Invite", "moi-ban.png", true },
-          { "Account Infomation", "icon_more_about.png", true },
-          { "Change Password", "doi-mat-khau-gray.png", true } },
-        { { "Setting Application", "cai-dat.png", false },
-          { "Registed Notification Films", "thong-bao.png", false } },
-        { { "Rate Us!", "rate.png", true },
-          { "Infomation & Code", "dieu-khoan.png", true },
-          { "Feedback", "", true },
-          { "Fanpage", "facebook_more.png", true } },
+        { { JX_LOCALIZABLE("Invite"), "moi-ban.png", true },
+          { JX_LOCALIZABLE("Account Infomation"), "icon_more_about.png", true },
+          { JX_LOCALIZABLE("Change Password"), "doi-mat-khau-gray.png", true } },
+        { { JX_LOCALIZABLE("Setting Application"), "cai-dat.png", false },
+          { JX_LOCALIZABLE("Registed Notification Films"), "thong-bao.png", false } },
+        { { JX_LOCALIZABLE("Rate Us!"), "rate.png", true },
+          { JX_LOCALIZABLE("Infomation & Code"), "dieu-khoan.png", true },
+          { JX_LOCALIZABLE("Feedback"), "", true },
+          { JX_LOCALIZABLE("Fanpage"), "facebook_more.png", true } },
     };
     return list;
 }

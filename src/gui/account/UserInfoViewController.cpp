@@ -77,10 +77,10 @@ void UserInfoViewController::viewDidLoad()
     m_txtEmail = profileField(m_content, QStringLiteral("txtEmail"), false);
     m_txtMobile = profileField(m_content, QStringLiteral("txtMobile"), true);
     m_txtMobile->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    form->addRow(label(QStringLiteral("Username")), m_txtUsername);
-    form->addRow(label(QStringLiteral("Display name")), m_txtDisplayname);
-    form->addRow(label(QStringLiteral("Email")), m_txtEmail);
-    form->addRow(label(QStringLiteral("Phone number")), m_txtMobile);
+    form->addRow(label(QStringLiteral(JX_LOCALIZABLE("Username"))), m_txtUsername);
+    form->addRow(label(QStringLiteral(JX_LOCALIZABLE("Display name"))), m_txtDisplayname);
+    form->addRow(label(QStringLiteral(JX_LOCALIZABLE("Email"))), m_txtEmail);
+    form->addRow(label(QStringLiteral(JX_LOCALIZABLE("Phone number"))), m_txtMobile);
     column->addLayout(form);
     connect(m_txtDisplayname, &QLineEdit::returnPressed, m_txtMobile,
             qOverload<>(&QWidget::setFocus));

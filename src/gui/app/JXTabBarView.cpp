@@ -24,9 +24,11 @@ struct TabInfo
 };
 
 const TabInfo kTabs[JXTabBarView::kTabCount] = {
-    { "Feature", "tabbar_feature.png" }, { "Top Chart", "tabbar_topchart.png" },
-    { "Movies", "tabbar_movies.png" },   { "Library", "tabbar_library.png" },
-    { "More", "tabbar_more.png" },
+    { JX_LOCALIZABLE("Feature"), "tabbar_feature.png" },
+    { JX_LOCALIZABLE("Top Chart"), "tabbar_topchart.png" },
+    { JX_LOCALIZABLE("Movies"), "tabbar_movies.png" },
+    { JX_LOCALIZABLE("Library"), "tabbar_library.png" },
+    { JX_LOCALIZABLE("More"), "tabbar_more.png" },
 };
 
 constexpr int kLibraryTab = 3;

@@ -404,7 +404,7 @@ JXFeatureInfoTableViewCell::JXFeatureInfoTableViewCell(QWidget *parent)
     // Like every address handed to the browser, only a web page opens.
     QUrl fanPage;
     const bool web = OpenURLHelper::targetOfAddress(
-                         AppConfig::value(QStringLiteral("FAN_PAGE_URL")).toString(), &fanPage)
+                         AppConfig::value(QStringLiteral("app/fan_page_url")).toString(), &fanPage)
         == OpenURLHelper::Target::Web;
     m_btnShare->setVisible(web);
     connect(m_btnShare, &QPushButton::clicked, this, [fanPage, web] {

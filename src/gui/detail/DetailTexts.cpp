@@ -152,9 +152,9 @@ void JXDescriptionText::rebuild()
         m_information
             += title + QStringLiteral(":  ") + names.join(QStringLiteral(", ")) + QLatin1Char('\n');
     };
-    listLine("actors", "Actor");
-    listLine("director", "Director");
-    listLine("writer", "Writer");
+    listLine("actors", JX_LOCALIZABLE("Actor"));
+    listLine("director", JX_LOCALIZABLE("Director"));
+    listLine("writer", JX_LOCALIZABLE("Writer"));
     QStringList genreNames;
     const bool vietnamese = JXGetPath::getLangFromDefault() == QLatin1String("vi");
     for (const QJsonValue &genre : std::as_const(m_genres)) {
@@ -170,9 +170,9 @@ void JXDescriptionText::rebuild()
         m_information += title + QStringLiteral(":  ") + genreNames.join(QStringLiteral(", "))
             + QLatin1Char('\n');
     }
-    for (const auto &[key, label] :
-         { std::pair { "year", "Year" }, std::pair { "country", "Country" },
-           std::pair { "language", "Language" } }) {
+    for (const auto &[key, label] : { std::pair { "year", JX_LOCALIZABLE("Year") },
+                                      std::pair { "country", JX_LOCALIZABLE("Country") },
+                                      std::pair { "language", JX_LOCALIZABLE("Language") } }) {
         const QString value = JsonValue::textForm(m_info.value(QLatin1String(key))).trimmed();
         if (value.isEmpty())
             continue;

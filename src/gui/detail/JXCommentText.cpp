@@ -12,8 +12,10 @@ namespace JXCommentText {
 
 QString starText(int stars)
 {
-    static const char *const kKeys[] = { "Rate and Comment", "I really hate it", "I hate it",
-                                         "It's good",        "I like it",        "I love it" };
+    static const char *const kKeys[]
+        = { JX_LOCALIZABLE("Rate and Comment"), JX_LOCALIZABLE("I really hate it"),
+            JX_LOCALIZABLE("I hate it"),        JX_LOCALIZABLE("It's good"),
+            JX_LOCALIZABLE("I like it"),        JX_LOCALIZABLE("I love it") };
     return JXLocalizedString(QString::fromLatin1(kKeys[qBound(0, stars, 5)]));
 }
 
@@ -64,11 +66,11 @@ std::optional<QString> lengthError(const QString &trimmedText)
 {
     const int count = characterCount(trimmedText);
     if (count < kMinLength)
-        return QStringLiteral("Comment must be equal to 3 characters");
+        return QStringLiteral(JX_LOCALIZABLE("Comment must be equal to 3 characters"));
     if (trimmedText.toUtf8().size() > kMaxEncodedBytes)
         return kTooLargeMessage;
     if (count > kMaxLength)
-        return QStringLiteral("Comment must be less than 250 characters");
+        return QStringLiteral(JX_LOCALIZABLE("Comment must be less than 250 characters"));
     return std::nullopt;
 }
 

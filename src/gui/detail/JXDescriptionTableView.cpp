@@ -25,6 +25,7 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXGetSizeItemHelper.h"
+#include "gui/ui/ScrollIndicators.h"
 
 #include <QEvent>
 #include <QJsonArray>
@@ -61,7 +62,8 @@ JXDescriptionTableView::JXDescriptionTableView(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
+                  + thinScrollBarStyle());
     viewport()->setAutoFillBackground(false);
     m_content = new QWidget;
     setWidget(m_content);
@@ -97,7 +99,8 @@ JXDescriptionTableView::JXDescriptionTableView(QWidget *parent)
     m_seasonScroll->setFrameShape(QFrame::NoFrame);
     m_seasonScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_seasonScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_seasonScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_seasonScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
+                                  + thinScrollBarStyle());
     m_seasonScroll->viewport()->setAutoFillBackground(false);
     m_seasonStrip->hide();
 

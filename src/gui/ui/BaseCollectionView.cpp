@@ -3,6 +3,7 @@
 #include "gui/ui/BaseCollectionViewCell.h"
 #include "gui/ui/BaseRefreshTableHeaderView.h"
 #include "gui/ui/JXColor.h"
+#include "gui/ui/ScrollIndicators.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -74,14 +75,7 @@ BaseCollectionView::BaseCollectionView(QWidget *parent)
     palette.setColor(QPalette::Base, JXColor::backgroundColor());
     setPalette(palette);
     setScrollDirection(Qt::Vertical);
-    // Thin, phone-like scroll indicators.
-    setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { width: 6px; background: transparent; margin: 2px 1px; }"
-        "QScrollBar:horizontal { height: 6px; background: transparent; margin: 1px 2px; }"
-        "QScrollBar::handle { background: rgba(255, 255, 255, 60); border-radius: 2px;"
-        " min-height: 30px; min-width: 30px; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
+    setStyleSheet(thinScrollBarStyle());
 
     m_wheelRelease->setSingleShot(true);
     m_wheelRelease->setInterval(kWheelReleaseMs);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Thin, phone-like scroll indicators without arrow buttons, for every list and page
+// that scrolls: a style sheet fragment for the scroll area that owns the bars.
+inline QString thinScrollBarStyle()
+{
+    return QStringLiteral(
+        "QScrollBar:vertical { width: 6px; background: transparent; margin: 2px 1px; }"
+        "QScrollBar:horizontal { height: 6px; background: transparent; margin: 1px 2px; }"
+        "QScrollBar::handle { background: rgba(255, 255, 255, 60); border-radius: 2px;"
+        " min-height: 30px; min-width: 30px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }");
+}

@@ -1,0 +1,232 @@
+// The string tables: every key the program hands to JXLocalizedString (directly, through
+// one of the helpers below, or marked with JX_LOCALIZABLE where a table of titles holds
+// it) has one entry in each language's
+// table, no entry holds more than one source (the compiler keeps only the last, and
+// the others' translations are silently lost), and each compiled table answers every
+// entry as written.
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <QTranslator>
+#include <QXmlStreamReader>
+
+namespace {
+
+const QStringList kLanguages = { QStringLiteral("vi"), QStringLiteral("en") };
+
+struct Entry
+{
+    QStringList sources;
+    QString translation;
+    qint64 line = 0;
+};
+
+struct Table
+{
+    QList<Entry> entries;
+    QStringList contexts;
+    QString error;
+};
+
+Table readTable(const QString &code)
+{
+    Table table;
+    QFile file(QStringLiteral(VOD_SOURCE_DIR "/resources/i18n/%1.ts").arg(code));
+    if (!file.open(QIODevice::ReadOnly)) {
+        table.error = file.errorString();
+        return table;
+    }
+    QXmlStreamReader xml(&file);
+    Entry *entry = nullptr;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("name")) {
+            table.contexts << xml.readElementText();
+        } else if (xml.name() == QLatin1String("message")) {
+            table.entries.append(Entry {});
+            entry = &table.entries.last();
+            entry->line = xml.lineNumber();
+        } else if (entry && xml.name() == QLatin1String("source")) {
+            entry->sources << xml.readElementText();
+        } else if (entry && xml.name() == QLatin1String("translation")) {
+            entry->translation = xml.readElementText();
+        }
+    }
+    if (xml.hasError())
+        table.error = xml.errorString();
+    return table;
+}
+
+// The C string literal starting at text[at] (a quote), unescaped; at moves past it.
+QString readLiteral(const QString &text, qsizetype &at)
+{
+    QString value;
+    for (++at; at < text.size() && text[at] != QLatin1Char('"'); ++at) {
+        if (text[at] == QLatin1Char('\\') && at + 1 < text.size()) {
+            ++at;
+            value += text[at] == QLatin1Char('n') ? QLatin1Char('\n') : text[at];
+        } else {
+            value += text[at];
+        }
+    }
+    ++at;
+    return value;
+}
+
+// The string literals inside the balanced parentheses that open at text[open];
+// literals separated only by white space are one.
+QStringList literalsInCall(const QString &text, qsizetype open)
+{
+    QStringList literals;
+    int depth = 0;
+    bool joinNext = false;
+    for (qsizetype at = open; at < text.size();) {
+        const QChar c = text[at];
+        if (c == QLatin1Char('"')) {
+            const QString literal = readLiteral(text, at);
+            if (joinNext && !literals.isEmpty())
+                literals.last() += literal;
+            else
+                literals << literal;
+            joinNext = true;
+            continue;
+        }
+        if (!c.isSpace())
+            joinNext = false;
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')') && --depth == 0)
+            break;
+        ++at;
+    }
+    return literals;
+}
+
+// Helpers that hand their text argument to JXLocalizedString: literals passed to them
+// are keys too.
+const QStringList kKeyHelpers
+    = { QStringLiteral("showToast"), QStringLiteral("toast"), QStringLiteral("emptyStateLabel"),
+        QStringLiteral("titleForBar"), QStringLiteral("showLoginAlert") };
+
+// Key -> first place it is used ("file:line").
+QMap<QString, QString> keysInCode()
+{
+    static const QRegularExpression call(
+        QStringLiteral(R"(\b(JXLocalizedString|JX_LOCALIZABLE|%1)\s*\()")
+            .arg(kKeyHelpers.join(QLatin1Char('|'))));
+    QMap<QString, QString> keys;
+    const QString root = QStringLiteral(VOD_SOURCE_DIR "/src");
+    QDirIterator it(root, { QStringLiteral("*.cpp"), QStringLiteral("*.h") }, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(QLatin1String("core/base/LocalizationSystem.h")))
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        auto matches = call.globalMatch(text);
+        while (matches.hasNext()) {
+            const auto match = matches.next();
+            const qsizetype open = match.capturedEnd() - 1;
+            const QString place = QStringLiteral("%1:%2").arg(
+                path.mid(root.size() + 1),
+                QString::number(text.left(open).count(QLatin1Char('\n')) + 1));
+            for (const QString &key : literalsInCall(text, open))
+                keys.insert(key, keys.value(key, place));
+        }
+    }
+    return keys;
+}
+
+} // namespace
+
+class TstTranslations : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tablesHoldOneSourcePerEntry_data()
+    {
+        QTest::addColumn<QString>("code");
+        for (const QString &code : kLanguages)
+            QTest::newRow(qPrintable(code)) << code;
+    }
+    void tablesHoldOneSourcePerEntry()
+    {
+        QFETCH(QString, code);
+        const Table table = readTable(code);
+        QVERIFY2(table.error.isEmpty(), qPrintable(table.error));
+        QCOMPARE(table.contexts, QStringList { QStringLiteral("Localizable") });
+        QStringList faults;
+        QSet<QString> seen;
+        for (const Entry &entry : table.entries) {
+            if (entry.sources.size() != 1) {
+                faults << QStringLiteral("line %1 holds %2 sources: %3")
+                              .arg(entry.line)
+                              .arg(entry.sources.size())
+                              .arg(entry.sources.join(QStringLiteral(" | ")));
+                continue;
+            }
+            if (entry.translation.isEmpty())
+                faults << QStringLiteral("line %1 has no translation: %2")
+                              .arg(entry.line)
+                              .arg(entry.sources[0]);
+            if (seen.contains(entry.sources[0]))
+                faults
+                    << QStringLiteral("line %1 repeats: %2").arg(entry.line).arg(entry.sources[0]);
+            seen.insert(entry.sources[0]);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void everyKeyInCodeHasAnEntryInEachTable()
+    {
+        const QMap<QString, QString> keys = keysInCode();
+        // The finder itself works: a few keys known to be looked up.
+        for (const char *known : { "Dismiss", "Top Chart", "Download success", "No films yet" })
+            QVERIFY2(keys.contains(QString::fromUtf8(known)), known);
+        QStringList missing;
+        for (const QString &code : kLanguages) {
+            QSet<QString> sources;
+            for (const Entry &entry : readTable(code).entries)
+                for (const QString &source : entry.sources)
+                    sources.insert(source);
+            for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+                if (!sources.contains(it.key()))
+                    missing << QStringLiteral("%1: \"%2\" (%3)").arg(code, it.key(), it.value());
+        }
+        // One line each: a failure message would be cut short.
+        for (const QString &line : std::as_const(missing))
+            qWarning().noquote() << line;
+        QVERIFY2(missing.isEmpty(),
+                 qPrintable(QStringLiteral("%1 keys without an entry").arg(missing.size())));
+    }
+
+    void compiledTablesAnswerEveryEntry()
+    {
+        for (const QString &code : kLanguages) {
+            QTranslator translator;
+            QVERIFY2(translator.load(QStringLiteral(":/i18n/%1.qm").arg(code)), qPrintable(code));
+            QStringList wrong;
+            for (const Entry &entry : readTable(code).entries)
+                for (const QString &source : entry.sources) {
+                    const QString answer
+                        = translator.translate("Localizable", source.toUtf8().constData());
+                    if (answer != entry.translation)
+                        wrong << QStringLiteral("%1: \"%2\" answers \"%3\"")
+                                     .arg(code, source, answer);
+                }
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstTranslations)
+#include "tst_translations.moc"
