@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr qint64 kMaxPageBytes = 512 * 1024;
+constexpr qint64 kMaxPageBytes = 512ll * 1024;
 
 bool isWebAddress(const QUrl &url)
 {

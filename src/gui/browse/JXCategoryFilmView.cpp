@@ -140,7 +140,7 @@ void JXCategoryFilmView::setListCategoryName()
             if (!reply.isAccepted() || genres.isEmpty())
                 return;
             JXDatabaseHelper::deleteAllCategoryFilm();
-            for (const QJsonValue &value : genres) {
+            for (const auto &value : genres) {
                 const QJsonObject genre = value.toObject();
                 JXCategoryObject category;
                 category.id_category

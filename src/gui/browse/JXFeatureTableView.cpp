@@ -240,7 +240,7 @@ void JXFeatureTableView::callAPIGetRecent()
             const ApiAnswer reply(answer);
             if (reply.isAccepted()) {
                 const QJsonArray items = reply.data().toArray();
-                for (const QJsonValue &value : items) {
+                for (const auto &value : items) {
                     const QJsonObject item = value.toObject();
                     auto recent = JXMyRecentObject::myRecentObjectFromObject(
                         item.value(QLatin1String("ext")));
