@@ -63,9 +63,11 @@ std::optional<Fault> FaultTable::take(const std::string &path)
 
 void RequestRecorder::record(const std::string &path, nlohmann::json request)
 {
+    // Every request passes here: the lock is held for a swap only, and the request
+    // it replaces is freed after it.
     std::lock_guard lock(m_mutex);
     auto &entry = m_requests[path];
-    entry.first = std::move(request);
+    std::swap(entry.first, request);
     ++entry.second;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -106,6 +107,18 @@ std::string resolve(const std::string &root, const std::string &relative)
     return resolved;
 }
 
+std::string httpDate(fs::file_time_type when)
+{
+    const auto system = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+        when - fs::file_time_type::clock::now() + std::chrono::system_clock::now());
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(system);
+    std::tm utc {};
+    gmtime_r(&seconds, &utc);
+    char text[64];
+    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &utc);
+    return text;
+}
+
 } // namespace media
 
 void addMediaRoutes(Service &service)
@@ -140,6 +153,10 @@ void addMediaRoutes(Service &service)
         const bool honourRange = mode != "norange";
         media::ByteRange range { 0, size - 1 };
         res.status = 200;
+        // Pictures and media change only when regenerated: a day's freshness, and the
+        // file's time for revalidation.
+        res.set_header("Cache-Control", "max-age=86400");
+        res.set_header("Last-Modified", media::httpDate(fs::last_write_time(file, error)));
         if (honourRange) {
             res.set_header("Accept-Ranges", "bytes");
             if (req.has_header("Range")) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 // Serving files of the sample media folder.
@@ -22,5 +23,8 @@ RangeResult parseRange(const std::string &header, long long size, ByteRange &ran
 // The regular file that relative names under root; empty when it is missing or
 // would lie outside root ("..", absolute paths, links out of the folder).
 std::string resolve(const std::string &root, const std::string &relative);
+
+// A file time as HTTP writes dates ("Sun, 06 Nov 1994 08:49:37 GMT").
+std::string httpDate(std::filesystem::file_time_type when);
 
 } // namespace media

@@ -87,11 +87,11 @@ void addContentRoutes(Service &service)
     demo::State &state = service.state();
 
     // The home screen: curated rows in display order.
-    service.addSignedRoute("/content/discover", [&catalogue](const ApiRequest &request) {
+    service.addCatalogueRoute("/content/discover", [&catalogue](Lang lang) {
         json rows = json::array();
         for (int id : catalogue.discoverRows())
-            rows.push_back(catalogue.collectionRow(*catalogue.collection(id), request.lang()));
-        return protocol::ok(rows);
+            rows.push_back(catalogue.collectionRow(*catalogue.collection(id), lang));
+        return protocol::ok(std::move(rows));
     });
 
     // Banner blocks, one per (page, section, type); an unknown triple still gets a stable block.
@@ -145,11 +145,11 @@ void addContentRoutes(Service &service)
         },
         false);
 
-    service.addSignedRoute("/content/genres", [&catalogue](const ApiRequest &) {
+    service.addCatalogueRoute("/content/genres", [&catalogue](Lang) {
         json items = json::array();
         for (const Genre &genre : catalogue.genres())
             items.push_back(catalogue.genreItem(genre));
-        return protocol::ok(items);
+        return protocol::ok(std::move(items));
     });
 
     // A collection page: "unit" holds films; "list" holds one group with the films of

@@ -197,6 +197,13 @@ void Service::addSignedRoute(const std::string &path, SignedHandler handler)
     m_signed[path] = std::move(handler);
 }
 
+void Service::addCatalogueRoute(const std::string &path, std::function<nlohmann::json(Lang)> build)
+{
+    auto answer = std::make_unique<CatalogueAnswer>();
+    answer->build = std::move(build);
+    m_catalogueAnswers[path] = std::move(answer);
+}
+
 void Service::get(const std::string &pattern, PlainHandler handler)
 {
     m_http.Get(
@@ -362,6 +369,17 @@ void Service::handleSigned(const httplib::Request &req, httplib::Response &res)
     if (!hashOk)
         return sendJson(res, protocol::refused("Invalid request signature"));
 
+    // Routes are all added before the server starts, so the maps are only read here.
+    if (const auto fixed = m_catalogueAnswers.find(req.path); fixed != m_catalogueAnswers.end()) {
+        CatalogueAnswer &answer = *fixed->second;
+        const Lang lang = protocol::valueOf(query, "lang") == "en" ? Lang::En : Lang::Vi;
+        const size_t index = lang == Lang::En ? 1 : 0;
+        std::call_once(answer.built[index],
+                       [&] { answer.body[index] = answer.build(lang).dump(); });
+        res.status = 200;
+        res.set_content(answer.body[index], "application/json");
+        return;
+    }
     const auto route = m_signed.find(req.path);
     if (route == m_signed.end())
         return sendJson(res, protocol::answer(404, "Unknown path"), 404);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,10 @@ public:
 
     // A path of the signed API (POST, verified before the handler runs).
     void addSignedRoute(const std::string &path, SignedHandler handler);
+    // A path of the signed API whose answer depends on nothing but the catalogue and
+    // the language asked for: built and serialised once per language, then sent as
+    // it is (a flood of home screens must not rebuild the same rows each time).
+    void addCatalogueRoute(const std::string &path, std::function<nlohmann::json(Lang)> build);
     // Unsigned routes (media, hosted backend, OAuth): recorded and open to faults.
     void get(const std::string &pattern, PlainHandler handler);
     void post(const std::string &pattern, PlainHandler handler);
@@ -107,6 +112,13 @@ private:
     std::unique_ptr<Catalogue> m_catalogue;
     std::unique_ptr<demo::State> m_state;
     std::map<std::string, SignedHandler> m_signed;
+    struct CatalogueAnswer
+    {
+        std::function<nlohmann::json(Lang)> build;
+        std::once_flag built[2]; // Vi, En
+        std::string body[2];
+    };
+    std::map<std::string, std::unique_ptr<CatalogueAnswer>> m_catalogueAnswers;
     std::vector<std::function<void()>> m_resetHooks;
     FaultTable m_faults;
     RequestRecorder m_recorder;

@@ -25,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHashFunctions>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -310,15 +311,30 @@ void readSubtitles(const QByteArray &input)
     }
 }
 
-// Most inputs stay small, where quadratic work still looks fast; repeated, the same
-// pattern ("&&&", "<<<>>>", cues without blank lines) shows what it costs.
-constexpr qsizetype kGrownBytes = 256 * 1024;
+// Most inputs stay small, where quadratic work still looks fast; grown, the same
+// pattern shows what it costs. Repeated whole, "&a" or cues without blank lines
+// become as many as the text is long; each byte stretched, "<i>" becomes
+// "<<<…iii…>>>…", nested as deep as the text is long. Linear work on half a MiB
+// stays well inside the time limit; quadratic work does not. It is dear, so one
+// input in kGrownShare gets it (half of them each way), chosen by content so
+// that a finding replays.
+constexpr qsizetype kGrownBytes = 512 * 1024;
+constexpr size_t kGrownShare = 8;
 
 void readGrown(const QByteArray &input)
 {
-    if (input.isEmpty() || input.size() >= kGrownBytes)
+    const size_t pick = qHash(input) % (2 * kGrownShare);
+    if (input.isEmpty() || input.size() >= kGrownBytes || pick > 1)
         return;
-    const QByteArray grown = input.repeated(int(kGrownBytes / input.size()) + 1);
+    const qsizetype times = kGrownBytes / input.size() + 1;
+    QByteArray grown;
+    if (pick == 0) {
+        grown = input.repeated(times);
+    } else {
+        grown.reserve(input.size() * times);
+        for (const char c : input)
+            grown.append(times, c);
+    }
     const QString text = QString::fromUtf8(grown);
     use(HTMLString::stringByDecodingHTMLEntities(text));
     use(HTMLString::stringByConvertingHTMLToPlainTextWithOutBr(text));

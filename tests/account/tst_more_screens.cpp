@@ -38,6 +38,7 @@
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/Shell.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -304,6 +305,21 @@ private Q_SLOTS:
         QCOMPARE(more->rowTitles().at(1), title);
     }
 
+    // Rows from the keyboard: the focused row shows it, and Return acts as a tap.
+    void rowsFromTheKeyboard()
+    {
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+        auto *settings = open<JXSettingViewController>();
+        QWidget *row = settings->systemRow(JXSettingViewController::RowLanguage);
+        const QImage plain = row->grab().toImage();
+        row->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(row->hasFocus());
+        QVERIFY(row->grab().toImage() != plain);
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+        QTRY_COMPARE(LocalizationSystem::sharedLocalSystem().getLanguage(), QStringLiteral("en"));
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+    }
+
     void switchesRoundTrip()
     {
         UserDefaults::setValue(JXSettingViewController::kPlayWithWifiKey, true);
@@ -458,6 +474,29 @@ private Q_SLOTS:
         QVERIFY(body.contains(QStringLiteral("Tên tài khoản của tôi là: Guest,")));
         QVERIFY(body.contains(QStringLiteral("Không xem được & <b>lỗi</b>")));
         QVERIFY(body.endsWith(QStringLiteral("(%1)").arg(VOD_BUILD_INDEX)));
+    }
+
+    // The forms open ready to type into, and their text boxes end above the tab bar
+    // that lies over the foot of the phone's screen.
+    void formsOpenReadyToTypeAboveTheTabBar()
+    {
+        const auto check = [this](QLineEdit *first, QWidget *box) {
+            QTRY_COMPARE(QApplication::focusWidget(), first);
+            // Keys go to the window, as the keyboard's do.
+            for (const char key : { 'a', 'b', 'c' })
+                QTest::keyClick(m_window->windowHandle(), key);
+            QCOMPARE(first->text().right(3), QStringLiteral("abc"));
+            const int boxBottom = box->mapTo(m_window.get(), QPoint(0, box->height())).y();
+            QVERIFY2(boxBottom <= m_window->height() - Shell::tabBarHeight(),
+                     qPrintable(QStringLiteral("%1 > %2 - %3")
+                                    .arg(boxBottom)
+                                    .arg(m_window->height())
+                                    .arg(Shell::tabBarHeight())));
+        };
+        auto *request = open<RequestNewFilmViewController>();
+        check(request->textTitle(), request->textView());
+        auto *feedback = open<FeedbackViewController>();
+        check(feedback->textSubject(), feedback->textCommnet());
     }
 
     // ---- Request a film ----

@@ -22,6 +22,10 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace {
 
 struct Run
@@ -282,7 +286,23 @@ private Q_SLOTS:
         QVERIFY(raw("GET /other HTTP/1.1\r\nHost: x\r\n\r\n").startsWith("HTTP/1.1 404"));
         QVERIFY(raw("POST /callback HTTP/1.1\r\nHost: x\r\n\r\n").startsWith("HTTP/1.1 405"));
         QVERIFY(raw("nonsense\r\n\r\n").startsWith("HTTP/1.1 400"));
+
+        // Idle connections are held to a bounded number; one more is closed at once,
+        // and the way back works again as soon as they go.
+        QVERIFY(settleEvents()); // the answered connections are gone
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < LoopbackReplyHandler::kMaxClients; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->connectToHost(QHostAddress::LocalHost, quint16(redirect.port()));
+            idle.back()->write("GET /callback");
+        }
+        QTRY_VERIFY(std::all_of(idle.begin(), idle.end(), [](const auto &socket) {
+            return socket->state() == QAbstractSocket::ConnectedState;
+        }));
         QVERIFY(settleEvents());
+        QVERIFY(raw("GET /other HTTP/1.1\r\n\r\n").isEmpty());
+        idle.clear();
+        QTRY_VERIFY(raw("GET /other HTTP/1.1\r\n\r\n").startsWith("HTTP/1.1 404"));
         QVERIFY(!run->ended());
 
         QCOMPARE(m_browser.get(m_browser.authorise(run->authorisation())).status, 200);

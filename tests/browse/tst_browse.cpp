@@ -43,6 +43,7 @@
 #include "gui/ui/JXNavigationBar.h"
 #include "gui/ui/JXSegmentView.h"
 
+#include <QAbstractNetworkCache>
 #include <QApplication>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -53,6 +54,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QNetworkCacheMetaData>
 #include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -520,6 +522,31 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(done, int(films.size()), 10000);
         QVERIFY(loader.memoryUsed() <= 2 * 1024 * 1024);
         loader.setMemoryLimit(old);
+    }
+
+    // Offline, a picture in the disk cache shows whatever its age: the service's
+    // freshness has run out, and the address cannot be reached.
+    void offlinePicturesComeFromTheDiskCacheWhateverTheirAge()
+    {
+        ImageLoader &loader = ImageLoader::sharedInstance();
+        const QString poster = m_demo.origin() + QStringLiteral("/media/posters/poster-07.png");
+        const auto load = [&] {
+            loader.clearMemory();
+            std::optional<QImage> shown;
+            loader.load(poster, this, [&](const QImage &image) { shown = image; });
+            return QTest::qWaitFor([&] { return shown.has_value(); }, 10000) ? *shown : QImage();
+        };
+        QVERIFY(!load().isNull());
+        QAbstractNetworkCache *cache = loader.diskCache();
+        QVERIFY(cache);
+        QNetworkCacheMetaData stored = cache->metaData(QUrl(poster));
+        QVERIFY(stored.isValid());
+        stored.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(-30));
+        cache->updateMetaData(stored);
+
+        QVERIFY(m_demo.setFault(QStringLiteral("/media/posters/poster-07.png"),
+                                QStringLiteral("drop"), 1));
+        QVERIFY(!load().isNull());
     }
 
     void recentCell_data()

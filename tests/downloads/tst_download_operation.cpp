@@ -602,12 +602,17 @@ private Q_SLOTS:
         QFile::remove(path);
 
         QStringList asked { QStringLiteral("bytes=0-") };
+        qint64 lastStop = 0;
         for (int round = 1; round <= 3; ++round) {
             Run run;
             std::unique_ptr<ZRDownloadOperation> operation(makeOperation(url, path, run));
             operation->start();
-            const qint64 point = total * round / 4;
-            QVERIFY(QTest::qWaitFor([&] { return QFileInfo(path).size() >= point; }, 60000));
+            // Stopped inside this round's answer: the server has its request, and the
+            // file grew past the last stop (a slow stop may have passed this point).
+            const qint64 point = std::max(total * round / 4, lastStop + 1);
+            QVERIFY(QTest::qWaitFor(
+                [&] { return server.ranges().size() >= round && QFileInfo(path).size() >= point; },
+                60000));
             if (deleteOnly)
                 operation.reset();
             else
@@ -621,6 +626,7 @@ private Q_SLOTS:
             QCOMPARE(int(run.fractions.size()), reports);
             QCOMPARE(headOf(path, stoppedAt), headOf(source, stoppedAt));
             asked << QStringLiteral("bytes=%1-").arg(stoppedAt);
+            lastStop = stoppedAt;
         }
         Run last;
         QVERIFY(runToEnd(url, path, last));

@@ -1,9 +1,11 @@
 #include "support/DemoService.h"
 #include "support/Settle.h"
 
+#include "core/account/JXUserObject.h"
 #include "core/api/JXAPICache.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/DataRoot.h"
+#include "core/base/LocalizationSystem.h"
 #include "core/store/JXDatabaseHelper.h"
 
 #include <QFile>
@@ -58,7 +60,8 @@ qint64 storedBytes(const QJsonObject &answer)
 
 QString storedKind()
 {
-    const auto stored = JXDatabaseHelper::getApiJsonDataFromCacheWithURL(kDiscover, {}, kPost);
+    const auto stored
+        = JXDatabaseHelper::getApiJsonDataFromCacheWithURL(kDiscover, JXAPICache::keyOf({}), kPost);
     return stored ? kindOf(*stored) : QStringLiteral("none");
 }
 
@@ -164,7 +167,8 @@ private Q_SLOTS:
         QFETCH(QString, fault);
         QFETCH(QStringList, expected);
         if (cached)
-            QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(kCached, {}, kDiscover, kPost));
+            QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(kCached, JXAPICache::keyOf({}),
+                                                             kDiscover, kPost));
         if (fault == "stall")
             QVERIFY(setFault("stall", 1, 0.15));
         else if (fault == "drop")
@@ -222,7 +226,8 @@ private Q_SLOTS:
         QFETCH(QString, templ);
         QFETCH(QVariantMap, params);
         QFETCH(QStringList, expected);
-        QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(kCached, params, templ, kPost));
+        QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(kCached, JXAPICache::keyOf(params), templ,
+                                                         kPost));
         m_faulted = true;
         QVERIFY(m_demo.setFault(path, "stall", 1, 0.15));
 
@@ -243,7 +248,8 @@ private Q_SLOTS:
         QCOMPARE(m_deliveries, expected);
         QVERIFY(!m_offGuiThread);
         JXAPICache::waitForPendingWrites();
-        const auto stored = JXDatabaseHelper::getApiJsonDataFromCacheWithURL(templ, params, kPost);
+        const auto stored = JXDatabaseHelper::getApiJsonDataFromCacheWithURL(
+            templ, JXAPICache::keyOf(params), kPost);
         QCOMPARE(stored ? kindOf(*stored) : QString(), QStringLiteral("fresh"));
     }
 
@@ -324,7 +330,8 @@ private Q_SLOTS:
         QFETCH(QJsonValue, stored);
         QFETCH(bool, throughCall);
         if (!stored.isNull())
-            QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(stored, {}, kDiscover, kPost));
+            QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(stored, JXAPICache::keyOf({}),
+                                                             kDiscover, kPost));
         QList<QJsonValue> answers;
         const JXCompletion collect = [&](const QJsonValue &answer) {
             m_offGuiThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
@@ -347,9 +354,41 @@ private Q_SLOTS:
         QVERIFY(!m_offGuiThread);
     }
 
+    // An answer stored in one language, or for one account, is never handed to the
+    // other language or to another user.
+    void storedAnswersBelongToTheirLanguageAndAccount()
+    {
+        auto &language = LocalizationSystem::sharedLocalSystem();
+        auto &user = JXUserObject::sharedInstance();
+        language.setLanguage(QStringLiteral("vi"));
+        user.logoutUser();
+        JXAPICache::saveApiCacheInThreadWithObject(kCached, {}, kDiscover, kPost);
+        JXAPICache::waitForPendingWrites();
+        const auto stored = [this] {
+            QList<QJsonValue> answers;
+            QObject context;
+            JXAPICache::objectFromAPICacheWithURL(
+                kDiscover, {}, kPost, &context,
+                [&](const QJsonValue &answer) { answers << answer; });
+            const bool came = QTest::qWaitFor([&] { return !answers.isEmpty(); }, 10000);
+            return came ? kindOf(answers.first()) : QStringLiteral("nothing came");
+        };
+        QCOMPARE(stored(), QStringLiteral("cached"));
+        language.setLanguage(QStringLiteral("en"));
+        QCOMPARE(stored(), QStringLiteral("null"));
+        language.setLanguage(QStringLiteral("vi"));
+        QCOMPARE(stored(), QStringLiteral("cached"));
+        user.setUserIsLoginWithDict(QJsonObject { { "userId", "42" } });
+        QCOMPARE(stored(), QStringLiteral("null"));
+        user.logoutUser();
+        QCOMPARE(stored(), QStringLiteral("cached"));
+        language.resetLocalization();
+    }
+
     void storedAnswerStopsWithItsContext()
     {
-        QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(kCached, {}, kDiscover, kPost));
+        QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(kCached, JXAPICache::keyOf({}), kDiscover,
+                                                         kPost));
         int answers = 0;
         auto *context = new QObject;
         JXAPICache::objectFromAPICacheWithURL(kDiscover, {}, kPost, context,
@@ -466,11 +505,15 @@ private Q_SLOTS:
     {
         QFETCH(QJsonValue, answer);
         QFETCH(bool, stored);
-        QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(kCached, {}, kDiscover, kPost));
-        QCOMPARE(JXDatabaseHelper::saveApiCacheWithObject(answer, {}, kDiscover, kPost), stored);
+        QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(kCached, JXAPICache::keyOf({}), kDiscover,
+                                                         kPost));
+        QCOMPARE(JXDatabaseHelper::saveApiCacheWithObject(answer, JXAPICache::keyOf({}), kDiscover,
+                                                          kPost),
+                 stored);
         JXAPICache::saveApiCacheInThreadWithObject(answer, {}, kDiscover, kPost);
         JXAPICache::waitForPendingWrites();
-        QCOMPARE(*JXDatabaseHelper::getApiJsonDataFromCacheWithURL(kDiscover, {}, kPost),
+        QCOMPARE(*JXDatabaseHelper::getApiJsonDataFromCacheWithURL(kDiscover, JXAPICache::keyOf({}),
+                                                                   kPost),
                  stored ? answer : QJsonValue(kCached));
         QCOMPARE(cacheRows(), 1);
     }

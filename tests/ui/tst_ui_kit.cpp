@@ -27,6 +27,7 @@
 #include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/JXQWActivityView.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -620,7 +621,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("cancel");
         QTest::addColumn<QStringList>("others");
-        QTest::addColumn<QString>("press"); // a button's title, or "Escape"
+        QTest::addColumn<QString>("press"); // a button's title, "Escape" or "Return"
         QTest::addColumn<QString>("answer");
         QTest::newRow("cancel button") << "Hủy" << QStringList { "Đăng nhập" } << "Hủy"
                                        << "cancel";
@@ -631,8 +632,16 @@ private Q_SLOTS:
             << "dismiss 1";
         QTest::newRow("escape cancels") << "Đóng" << QStringList { "Thử lại" } << "Escape"
                                         << "cancel";
-        QTest::newRow("escape without a cancel button waits")
-            << QString() << QStringList { "Đồng ý" } << "Escape" << QString();
+        QTest::newRow("escape on a one-button alert presses it")
+            << QString() << QStringList { "Đồng ý" } << "Escape"
+            << "dismiss 0";
+        QTest::newRow("escape between two answers and no cancel waits")
+            << QString() << QStringList { "Có", "Không" } << "Escape" << QString();
+        QTest::newRow("return picks the safe button") << "Hủy" << QStringList { "Xóa" } << "Return"
+                                                      << "cancel";
+        QTest::newRow("return on a one-button alert presses it")
+            << QString() << QStringList { "Đồng ý" } << "Return"
+            << "dismiss 0";
         QTest::newRow("no button at all gets one") << QString() << QStringList() << "Đồng ý"
                                                    << "cancel";
     }
@@ -653,8 +662,11 @@ private Q_SLOTS:
         QVERIFY(alert);
         QCOMPARE(alert->geometry(), window->rect());
         QCOMPARE(alert->message(), QStringLiteral("<b>Bạn cần đăng nhập</b> để xem phim"));
-        if (press == QLatin1String("Escape")) {
-            QTest::keyClick(alert, Qt::Key_Escape);
+        if (press == QLatin1String("Escape") || press == QLatin1String("Return")) {
+            // Keys go to the window, as the keyboard's do.
+            QTRY_VERIFY(alert->isAncestorOf(QApplication::focusWidget()));
+            QTest::keyClick(window->windowHandle(),
+                            press == QLatin1String("Escape") ? Qt::Key_Escape : Qt::Key_Return);
         } else {
             QPushButton *button = nullptr;
             for (QPushButton *candidate : alert->buttons()) {
@@ -670,6 +682,26 @@ private Q_SLOTS:
             QVERIFY(alert && alert->isVisible());
         else
             QTRY_VERIFY(!alert);
+    }
+
+    // The keyboard goes back where it was when an alert closes: Return works again in
+    // the field that was being typed into.
+    void focusReturnsAfterAnAlert()
+    {
+        auto window = makeWindow({ 320, 480 });
+        auto *field = new QLineEdit(window.get());
+        field->show();
+        field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QPointer<JXAlertView> alert = JXAlertView::showAlertViewWithTitle(
+            QStringLiteral("Lỗi"), QStringLiteral("Sai mật khẩu"), QString(),
+            { QStringLiteral("Đồng ý") }, {}, {}, window.get());
+        QTRY_VERIFY(alert->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        QTRY_VERIFY(!alert);
+        QCOMPARE(QApplication::focusWidget(), field);
+        QTest::keyClick(window->windowHandle(), Qt::Key_A);
+        QCOMPARE(field->text(), QStringLiteral("a"));
     }
 
     void coreAlertsUseTheAlert()

@@ -17,6 +17,7 @@
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScrollArea>
@@ -295,6 +296,47 @@ private Q_SLOTS:
         // A wheel the row leaves is ignored, so the window system's event goes on to
         // the page (a test's synthesized one is not passed on by Qt).
         QCOMPARE(wheel.isAccepted(), rowMoves);
+    }
+
+    // From the keyboard alone: Tab reaches the grid on its first item with a visible
+    // mark, the arrows move through it, and Return or Space opens the item as a click.
+    void gridFromTheKeyboard()
+    {
+        QWidget window;
+        window.resize(375, 600);
+        auto *field = new QLineEdit(&window);
+        field->setGeometry(0, 0, 375, 30);
+        auto *grid = new BaseCollectionView(&window);
+        grid->setGeometry(0, 40, 375, 560);
+        auto *controller = new GridController(&window);
+        controller->initWithTargetCollection(grid, false);
+        controller->updateCollectionViewWithListItem(films(9, QStringLiteral("p")));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        const QImage unfocused = grid->viewport()->grab().toImage();
+
+        QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+        QTRY_VERIFY(grid->hasFocus());
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QVERIFY(grid->viewport()->grab().toImage() != unfocused);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Right);
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Down);
+        const int below = grid->currentIndex().row();
+        QVERIFY2(below > 1, qPrintable(QString::number(below)));
+        QTest::keyClick(window.windowHandle(), Qt::Key_Space);
+        QCOMPARE(controller->selected.size(), 2);
+        QCOMPARE(controller->selected.at(0).row, 1);
+        QCOMPARE(controller->selected.at(1).row, below);
+        // A click does not take the focus from a field.
+        field->setFocus();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->currentIndex()).center());
+        QVERIFY(field->hasFocus());
     }
 
     void lookups_data()

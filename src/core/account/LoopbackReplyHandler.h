@@ -22,7 +22,7 @@ class LoopbackReplyHandler : public QOAuthOobReplyHandler
 public:
     static constexpr qsizetype kMaxRequestBytes = 8 * 1024;
     static constexpr int kRequestTimeoutMs = 10 * 1000;
-    static constexpr int kMaxClients = 16;
+    static constexpr int kMaxClients = 32;
     // What the browser shows: the exchange is still to come.
     static constexpr char kPageText[] = "Return to the app to finish signing in";
 

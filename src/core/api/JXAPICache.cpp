@@ -1,7 +1,9 @@
 #include "core/api/JXAPICache.h"
 
+#include "core/account/JXUserObject.h"
 #include "core/api/ApiCallbacks.h"
 #include "core/base/Logging.h"
+#include "core/model/JXGetPath.h"
 #include "core/store/JXDatabaseHelper.h"
 
 #include <QCoreApplication>
@@ -103,6 +105,31 @@ void runThenOnGuiThread(QThreadPool *pool, QObject *context, Work work, Then the
     });
 }
 
+} // namespace
+
+// A stored answer belongs to the interface's language and the signed-in account: the
+// same request in the other language, or by another user, is another row (rows stored
+// before this simply stop matching).
+JXParams JXAPICache::keyOf(const JXParams &params)
+{
+    JXParams key = params;
+    key.insert(QStringLiteral("~lang"), JXGetPath::getLangFromDefault());
+    key.insert(QStringLiteral("~account"), JXUserObject::sharedInstance().getIdOfUser());
+    return key;
+}
+
+namespace {
+
+void saveKeyed(const QJsonValue &answer, const JXParams &key, const QString &url,
+               const QString &method)
+{
+    if (!JXDatabaseHelper::verifyCacheContent(answer))
+        return;
+    writePool()->start([answer, key, url, method] {
+        JXDatabaseHelper::saveApiCacheWithObject(answer, key, url, method);
+    });
+}
+
 // The stored answer (or nothing) to then, in a later turn on the context's thread. A
 // small answer is read there; a large one on the reader pool.
 template<typename Then>
@@ -179,7 +206,7 @@ void JXAPICache::objectFromAPICacheWithURL(const QString &url, const JXParams &p
 {
     if (!completion)
         return;
-    readStoredThen(context, url, params, method,
+    readStoredThen(context, url, JXAPICache::keyOf(params), method,
                    [completion = std::move(completion)](const std::optional<QJsonValue> &stored) {
                        completion(stored.value_or(QJsonValue(QJsonValue::Null)));
                    });
@@ -188,11 +215,7 @@ void JXAPICache::objectFromAPICacheWithURL(const QString &url, const JXParams &p
 void JXAPICache::saveApiCacheInThreadWithObject(const QJsonValue &answer, const JXParams &params,
                                                 const QString &url, const QString &method)
 {
-    if (!JXDatabaseHelper::verifyCacheContent(answer))
-        return;
-    writePool()->start([answer, params, url, method] {
-        JXDatabaseHelper::saveApiCacheWithObject(answer, params, url, method);
-    });
+    saveKeyed(answer, JXAPICache::keyOf(params), url, method);
 }
 
 void JXAPICache::waitForPendingWrites()
@@ -212,7 +235,7 @@ void JXAPICache::requestWithCache(QObject *context, const QString &url, const JX
     auto call = std::make_shared<CacheCall>();
     call->context = context;
     call->url = url;
-    call->params = params;
+    call->params = JXAPICache::keyOf(params);
     call->read = std::move(read);
     if (!complete)
         complete = [](const QJsonValue &) {};
@@ -236,9 +259,9 @@ void JXAPICache::requestWithCache(QObject *context, const QString &url, const JX
     }
 
     send(
-        [call, url, params](const QJsonValue &answer) {
+        [call](const QJsonValue &answer) {
             call->freshDelivered = true;
-            saveApiCacheInThreadWithObject(answer, params, url, kPost);
+            saveKeyed(answer, call->params, call->url, kPost);
             call->completeLater(answer);
         },
         [call, readCache](const ApiError &failure) {

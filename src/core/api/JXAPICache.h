@@ -19,6 +19,10 @@ public:
     using Reader = std::function<std::optional<QJsonValue>()>;
     using Sender = std::function<void(JXCompletion, JXErrorBlock)>;
 
+    // The key a request's answer is stored under: its params with the interface's
+    // language and the signed-in account's id.
+    static JXParams keyOf(const JXParams &params);
+
     // Asynchronous read: the completion gets the stored answer, or null when none.
     static void objectFromAPICacheWithURL(const QString &url, const JXParams &params,
                                           const QString &method, QObject *context,

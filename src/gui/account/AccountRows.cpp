@@ -13,7 +13,9 @@
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/KeyboardFocus.h"
 #include "gui/ui/ScreenPresenter.h"
+#include "gui/ui/Shell.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -67,6 +69,14 @@ void AccountRow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paintRow(&painter, rect(), font(), text(), m_detail, m_iconName, m_disclosure, m_trailing,
              isDown());
+    if (hasFocus())
+        KeyboardFocus::paintRing(&painter, rect());
+}
+
+void AccountRow::keyPressEvent(QKeyEvent *event)
+{
+    if (!KeyboardFocus::activates(this, event))
+        QAbstractButton::keyPressEvent(event);
 }
 
 void AccountRow::paintRow(QPainter *painter, const QRect &rect, const QFont &font,
@@ -260,7 +270,8 @@ QVBoxLayout *screenColumn(QWidget *screen)
 QVBoxLayout *formColumn(QWidget *screen)
 {
     QVBoxLayout *column = screenColumn(screen);
-    column->setContentsMargins(14, 14, 14, 20);
+    // The tab bar lies over the foot of the screen: the last field ends above it.
+    column->setContentsMargins(14, 14, 14, 20 + Shell::tabBarHeight());
     column->setSpacing(8);
     return column;
 }

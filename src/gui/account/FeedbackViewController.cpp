@@ -41,6 +41,13 @@ void FeedbackViewController::viewDidLoad()
             qOverload<>(&QWidget::setFocus));
 }
 
+// Typing starts at once: the form opens with its first field focused.
+void FeedbackViewController::viewDidAppear(bool animated)
+{
+    JXBaseViewController::viewDidAppear(animated);
+    m_textSubject->setFocus(Qt::OtherFocusReason);
+}
+
 void FeedbackViewController::setCustomNavigationBarInViewController(QWidget *controller)
 {
     JXBaseViewController::setCustomNavigationBarInViewController(controller);

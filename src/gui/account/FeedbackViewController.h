@@ -31,6 +31,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
 
 private:
     QLineEdit *m_textSubject = nullptr;

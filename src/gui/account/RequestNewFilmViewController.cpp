@@ -37,6 +37,13 @@ void RequestNewFilmViewController::viewDidLoad()
     connect(m_textTitle, &QLineEdit::returnPressed, m_textView, qOverload<>(&QWidget::setFocus));
 }
 
+// Typing starts at once: the form opens with its first field focused.
+void RequestNewFilmViewController::viewDidAppear(bool animated)
+{
+    JXBaseViewController::viewDidAppear(animated);
+    m_textTitle->setFocus(Qt::OtherFocusReason);
+}
+
 void RequestNewFilmViewController::setCustomNavigationBarInViewController(QWidget *controller)
 {
     JXBaseViewController::setCustomNavigationBarInViewController(controller);

@@ -32,6 +32,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
 
 private:
     void alert(const QString &message, std::function<void()> done = {});

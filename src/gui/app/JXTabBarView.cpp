@@ -8,6 +8,7 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
+#include "gui/ui/KeyboardFocus.h"
 #include "gui/ui/Shell.h"
 
 #include <QFontMetricsF>
@@ -64,7 +65,14 @@ JXTabButton::JXTabButton(const QString &iconName, int tag, QWidget *parent)
     , m_tag(tag)
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the tabs; a click does not take the focus from a field.
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void JXTabButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!KeyboardFocus::activates(this, event))
+        QAbstractButton::keyPressEvent(event);
 }
 
 void JXTabButton::setSelected(bool selected)
@@ -84,6 +92,10 @@ void JXTabButton::paintEvent(QPaintEvent *)
     const QRect target((width() - size) / 2, DeviceHelper::isDeviceIPad() ? 7 : 6, size, size);
     painter.setOpacity(isDown() ? 0.6 : 1.0);
     painter.drawPixmap(target, icon);
+    if (hasFocus()) {
+        painter.setOpacity(1.0);
+        KeyboardFocus::paintRing(&painter, rect());
+    }
 }
 
 int JXTabBarView::barHeight()

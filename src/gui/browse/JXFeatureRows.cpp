@@ -87,7 +87,8 @@ QPushButton *textButton(const QString &title, QWidget *parent)
     auto *button = new QPushButton(title, parent);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click does not take the focus from a field.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 

@@ -3,6 +3,7 @@
 #include "gui/ui/BaseCollectionViewCell.h"
 #include "gui/ui/BaseRefreshTableHeaderView.h"
 #include "gui/ui/JXColor.h"
+#include "gui/ui/KeyboardFocus.h"
 #include "gui/ui/ScrollIndicators.h"
 
 #include <QMouseEvent>
@@ -70,7 +71,8 @@ BaseCollectionView::BaseCollectionView(QWidget *parent)
     setResizeMode(QListView::Adjust);
     setLayoutMode(QListView::SinglePass);
     setMouseTracking(false);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the list; a click does not take the focus from a field.
+    setFocusPolicy(Qt::TabFocus);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, JXColor::backgroundColor());
     setPalette(palette);
@@ -258,6 +260,57 @@ void BaseCollectionView::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     QListView::mouseReleaseEvent(event);
+}
+
+void BaseCollectionView::focusInEvent(QFocusEvent *event)
+{
+    QListView::focusInEvent(event);
+    // Arriving with Tab starts on the first item the list shows.
+    if (!currentIndex().isValid() && model() && model()->rowCount(rootIndex()) > 0) {
+        const QModelIndex first = indexAt(QPoint(4, 4)).isValid()
+            ? indexAt(QPoint(4, 4))
+            : model()->index(0, 0, rootIndex());
+        selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    }
+    viewport()->update();
+}
+
+void BaseCollectionView::focusOutEvent(QFocusEvent *event)
+{
+    QListView::focusOutEvent(event);
+    viewport()->update();
+}
+
+// Return, Enter and Space open the current item as a click does; the arrows move it.
+void BaseCollectionView::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (currentIndex().isValid()) {
+            if (!event->isAutoRepeat())
+                Q_EMIT clicked(currentIndex());
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    const QModelIndex before = currentIndex();
+    QListView::keyPressEvent(event);
+    if (currentIndex() != before)
+        viewport()->update();
+}
+
+void BaseCollectionView::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    if (!hasFocus() || !currentIndex().isValid())
+        return;
+    QPainter painter(viewport());
+    KeyboardFocus::paintRing(&painter, visualRect(currentIndex()));
 }
 
 void BaseCollectionView::wheelEvent(QWheelEvent *event)

@@ -126,14 +126,28 @@ void ImageLoader::load(const QString &address, QObject *context, Done done)
         decode(address, {}, address);
         return;
     }
+    fetch(address, QNetworkRequest::PreferCache);
+}
+
+void ImageLoader::fetch(const QString &address, QNetworkRequest::CacheLoadControl control)
+{
     // Any other scheme than http(s) is refused by the policy.
     QNetworkRequest request = NetworkPolicy::request(NetworkPolicy::Kind::Images, QUrl(address));
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, control);
     QNetworkReply *reply = network()->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, address] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, address, control] {
         reply->deleteLater();
-        m_lastFailure = NetworkPolicy::failureOf(reply);
-        if (m_lastFailure != NetworkPolicy::Failure::None) {
+        const NetworkPolicy::Failure failure = NetworkPolicy::failureOf(reply);
+        // Offline, a stored picture of any age beats none: ask the disk cache alone.
+        const bool unreachable = failure == NetworkPolicy::Failure::Transport
+            || failure == NetworkPolicy::Failure::TimedOut;
+        if (unreachable && control != QNetworkRequest::AlwaysCache && network()->cache()) {
+            fetch(address, QNetworkRequest::AlwaysCache);
+            return;
+        }
+        if (control != QNetworkRequest::AlwaysCache || failure == NetworkPolicy::Failure::None)
+            m_lastFailure = failure;
+        if (failure != NetworkPolicy::Failure::None) {
             finish(address, {});
             return;
         }

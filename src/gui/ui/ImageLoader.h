@@ -5,6 +5,7 @@
 #include <QCache>
 #include <QHash>
 #include <QImage>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
 
@@ -51,11 +52,15 @@ public:
     // Whether a local path is one of the app's screenshots, the only files read.
     static bool isOwnScreenshot(const QString &path);
 
+    // The pictures' disk cache (Caches/images).
+    QAbstractNetworkCache *diskCache() { return network()->cache(); }
+
     // The picture shown while a poster loads or when it failed.
     static QImage placeholder(const QSize &size);
 
 private:
     explicit ImageLoader(QObject *parent = nullptr);
+    void fetch(const QString &address, QNetworkRequest::CacheLoadControl control);
     void finish(const QString &address, const QImage &image);
     void decode(const QString &address, const QByteArray &bytes, const QString &file);
     NetworkPolicy *network();

@@ -26,13 +26,13 @@ QString buttonStyle(bool primary)
         return QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                               " border-radius: 19px; padding: 0 16px; font-weight: bold; }"
                               "QPushButton:pressed { background: %2; }"
-                              "QPushButton:focus { outline: none; }")
+                              "QPushButton:focus { outline: none; border: 2px solid white; }")
             .arg(JXColor::orangeColor().name(), JXColor::orangeColor().darker(125).name());
     return QStringLiteral("QPushButton { background: transparent; color: #e6e8eb;"
                           " border: 1px solid rgba(255,255,255,46); border-radius: 19px;"
                           " padding: 0 16px; }"
                           "QPushButton:pressed { background: rgba(255,255,255,20); }"
-                          "QPushButton:focus { outline: none; }");
+                          "QPushButton:focus { outline: none; border: 2px solid white; }");
 }
 
 } // namespace
@@ -58,7 +58,10 @@ JXAlertView *JXAlertView::showAlertViewWithTitle(const QString &title, const QSt
     // An alert without any button could never be closed.
     if (cancelTitle.isEmpty() && otherButtonTitles.isEmpty())
         cancelTitle = JXLocalizedString(QStringLiteral("OK"));
+    // The keyboard goes back there when the alert closes.
+    QPointer<QWidget> previousFocus = QApplication::focusWidget();
     auto *alert = new JXAlertView(container);
+    alert->m_previousFocus = previousFocus;
     alert->m_onDismiss = std::move(onDismiss);
     alert->m_onCancel = std::move(onCancel);
     alert->build(title, message, cancelTitle, otherButtonTitles);
@@ -66,8 +69,8 @@ JXAlertView *JXAlertView::showAlertViewWithTitle(const QString &title, const QSt
     alert->show();
     alert->raise();
     JXFade::fade(alert, 0.0, 1.0, kFadeMs);
-    if (!alert->m_buttons.isEmpty())
-        alert->m_buttons.first()->setFocus();
+    if (QPushButton *button = alert->defaultButton())
+        button->setFocus();
     return alert;
 }
 
@@ -180,11 +183,21 @@ void JXAlertView::pressButtonAtIndex(int index)
     });
 }
 
+// The safe answer: cancel when there is one, else the only (or first) answer.
+QPushButton *JXAlertView::defaultButton() const
+{
+    if (m_cancelButton)
+        return m_cancelButton;
+    return m_buttons.isEmpty() ? nullptr : m_buttons.first();
+}
+
 void JXAlertView::close(std::function<void()> callback)
 {
     if (m_closing)
         return; // one answer per alert
     m_closing = true;
+    if (m_previousFocus && m_previousFocus->isVisible())
+        m_previousFocus->setFocus(Qt::OtherFocusReason);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     QPointer<JXAlertView> self(this);
     JXFade::fade(this, 1.0, 0.0, kFadeMs, [self] {
@@ -204,15 +217,19 @@ void JXAlertView::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
-        pressButtonAtIndex(-1);
+        // A lone answer is also the way out; between several, only a cancel is.
+        if (m_cancelButton)
+            pressButtonAtIndex(-1);
+        else if (m_buttons.size() == 1)
+            pressButtonAtIndex(0);
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (auto *focused = qobject_cast<QPushButton *>(focusWidget());
             focused && m_buttons.contains(focused))
             focused->click();
-        else if (!m_buttons.isEmpty())
-            m_buttons.first()->click();
+        else if (QPushButton *button = defaultButton())
+            button->click();
         break;
     default:
         QWidget::keyPressEvent(event);

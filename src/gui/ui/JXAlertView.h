@@ -36,6 +36,8 @@ public:
     // The other buttons in order, then the cancel button when there is one.
     QList<QPushButton *> buttons() const { return m_buttons; }
     QPushButton *cancelButton() const { return m_cancelButton; }
+    // What Return presses when no button has the focus, and the one focused first.
+    QPushButton *defaultButton() const;
 
     // Presses the other button at the index, or the cancel button for -1.
     void pressButtonAtIndex(int index);
@@ -58,6 +60,7 @@ private:
     QLabel *m_message = nullptr;
     QList<QPushButton *> m_buttons;
     QPushButton *m_cancelButton = nullptr;
+    QPointer<QWidget> m_previousFocus;
     DismissBlock m_onDismiss;
     CancelBlock m_onCancel;
     bool m_closing = false;

@@ -1,0 +1,62 @@
+// Journeys with the service gone: what the program kept carries it.
+#include "journeys/JourneySteps.h"
+#include "support/widgets/JourneyDriver.h"
+
+#include "gui/ui/ImageLoader.h"
+
+#include <QTest>
+
+using namespace JourneySteps;
+
+namespace {
+
+const QString kRowVi = QStringLiteral("Phim mới cập nhật");
+const QString kRowEn = QStringLiteral("New releases");
+
+bool switchLanguage(JourneyDriver &app, const QString &more, const QString &settings,
+                    const QString &language, const QString &home)
+{
+    return openTab(app, more, "JXMoreViewController") && app.click(Target::text(settings))
+        && app.waitForScreen("JXSettingViewController") && app.click(Target::text(language))
+        && openTab(app, home, "JXFeatureViewController");
+}
+
+} // namespace
+
+class TestJourneyOffline : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Used in Vietnamese, then in English, then started with the service stopped (a
+    // launch is always in Vietnamese): Home shows the rows kept for the interface's
+    // language, never the other language's, and the posters kept on disk.
+    void offlineFromLaunchShowsWhatWasKept()
+    {
+        JourneyDriver app;
+        QVERIFY(app.launch());
+        QVERIFY(app.waitFor(Target::text(kRowVi)));
+        QVERIFY(switchLanguage(app, QStringLiteral("Thêm"), QStringLiteral("Cài đặt"),
+                               QStringLiteral("Ngôn ngữ"), QStringLiteral("Feature")));
+        QVERIFY(app.waitFor(Target::text(kRowEn)));
+
+        app.quit();
+        app.demo().stop();
+        // Nothing from the first run's memory: pictures must come from the disk.
+        ImageLoader::sharedInstance().clearMemory();
+        QVERIFY(app.relaunch());
+        QVERIFY(app.waitFor(Target::text(kRowVi)));
+        QVERIFY(seesNone(app, { "New releases" }));
+        QTRY_VERIFY_WITH_TIMEOUT(ImageLoader::sharedInstance().memoryUsed() > 0, 20000);
+        app.saveScreenshot(QStringLiteral("vietnamese"));
+
+        QVERIFY(switchLanguage(app, QStringLiteral("Thêm"), QStringLiteral("Cài đặt"),
+                               QStringLiteral("Ngôn ngữ"), QStringLiteral("Feature")));
+        QVERIFY(app.waitFor(Target::text(kRowEn)));
+        QVERIFY(seesNone(app, { "Phim mới cập nhật" }));
+        app.saveScreenshot(QStringLiteral("english"));
+    }
+};
+
+QTEST_MAIN(TestJourneyOffline)
+#include "tst_journey_offline.moc"
