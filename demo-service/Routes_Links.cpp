@@ -244,13 +244,19 @@ void addLinkRoutes(Service &service)
     service.get(R"(/web/(about|app|promo))",
                 [](const httplib::Request &req, httplib::Response &res) {
                     const std::string name = req.matches[1];
-                    // A script and a remote picture: a reader of these pages runs and
-                    // fetches neither.
+                    // A script a reader never runs, and pictures: the about page's own
+                    // (relative), one on a closed port and a local file, which a reader
+                    // never reads; the about page links to the app page.
+                    const std::string extra = name == "about"
+                        ? "<p><img src=\"/media/posters/banner-01.jpg\" width=\"240\"></p>"
+                          "<p><a href=\"/web/app\">app</a></p>"
+                          "<img src=\"file:///etc/hostname\">"
+                        : "";
                     res.set_content("<html><head><title>" + name
                                         + "</title><script>document."
                                           "write('SCRIPT RAN')</script></head><body><h1>"
-                                        + name
-                                        + "</h1><img src=\"http://127.0.0.1:9/x.png\">"
+                                        + name + "</h1>" + extra
+                                        + "<img src=\"http://127.0.0.1:9/x.png\">"
                                           "</body></html>",
                                     "text/html; charset=utf-8");
                 });

@@ -31,6 +31,7 @@
 #include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/account/MoreViewController.h"
 #include "gui/account/RequestNewFilmViewController.h"
+#include "gui/account/UserInfoViewController.h"
 #include "gui/app/AppNavigator.h"
 #include "gui/browse/JXFeatureRows.h"
 #include "gui/ui/BaseNavigationController.h"
@@ -51,6 +52,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QUrlQuery>
 
 namespace {
@@ -633,6 +636,33 @@ private Q_SLOTS:
         JXUserObject::sharedInstance().setAboutLink(QString());
     }
 
+    // The page's own pictures load through the image loader (web addresses only:
+    // never a local file), and its links open in the system browser.
+    void aboutLoadsPicturesAndOpensLinks()
+    {
+        RecordingNavigator navigator;
+        JXUserObject::sharedInstance().setAboutLink(m_demo.origin() + "/web/about");
+        auto *about = open<JXAboutViewController>();
+        QTRY_VERIFY(about->isFinished());
+        QTRY_COMPARE_WITH_TIMEOUT(about->imagesShown(), 1, 20000);
+        QVERIFY(waitForNetworkIdle());
+        QCOMPARE(about->imagesShown(), 1);
+        // The picture is laid out inside the page.
+        QTextBrowser *view = about->webView();
+        QVERIFY(view->document()->size().width() <= view->viewport()->width());
+        shoot("about-pictures-phone");
+
+        QTextCursor link = view->document()->find(QStringLiteral("app"));
+        QVERIFY(!link.isNull());
+        view->setTextCursor(link);
+        const QRect place = view->cursorRect(link);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          QPoint(place.left() - 4, place.center().y()));
+        QTRY_COMPARE(navigator.requests(),
+                     QStringList { QStringLiteral("browser:") + m_demo.origin() + "/web/app" });
+        JXUserObject::sharedInstance().setAboutLink(QString());
+    }
+
     // ---- Second More screen ----
 
     void secondMoreScreen()
@@ -675,6 +705,52 @@ private Q_SLOTS:
         more->didSelectItem(1, 0);
         QTRY_VERIFY(qobject_cast<JXSettingViewController *>(m_navigation->topViewController()));
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    }
+
+    // Both More headers show the signed-in user's picture; the second screen's
+    // avatar opens the profile (the login overlay when signed out), as the tab's does.
+    void headersShowTheAvatar_data()
+    {
+        QTest::addColumn<bool>("second");
+        QTest::newRow("More tab") << false;
+        QTest::newRow("second More screen") << true;
+    }
+    void headersShowTheAvatar()
+    {
+        QFETCH(bool, second);
+        QWidget *screen = second ? static_cast<QWidget *>(open<MoreViewController>())
+                                 : static_cast<QWidget *>(open<JXMoreViewController>());
+        const auto avatar = [&] {
+            return second ? static_cast<MoreViewController *>(screen)->buttonAvatar()
+                          : static_cast<JXMoreViewController *>(screen)->buttonAvatar();
+        };
+        QTRY_VERIFY(avatar() && avatar()->isVisible());
+        const QImage plain = avatar()->grab().toImage();
+        QVERIFY(avatar()->property("avatarAddress").toString().isEmpty());
+        avatar()->click();
+        QVERIFY(JXShowLoginViewHelper::shareInstance().isShowLoginView());
+        JXShowLoginViewHelper::shareInstance().closeLoginView();
+
+        const QString picture = m_demo.origin() + "/media/posters/avatar.png";
+        JXUserObject::sharedInstance().setUserIsLoginWithDict(
+            QJsonObject { { "access_token", "tok-demo-101" },
+                          { "userId", "101" },
+                          { "username", "demo" },
+                          { "fullname", "Demo User" },
+                          { "email", "demo@example.com" },
+                          { "avatar", picture } });
+        NotificationManager::postNotificationWhenUserDidLoginWithObject({});
+        QTRY_COMPARE(avatar()->property("avatarAddress").toString(), picture);
+        QVERIFY(avatar()->grab().toImage() != plain);
+        shoot(second ? "second-avatar-phone" : "tab-avatar-phone");
+
+        avatar()->click();
+        QTRY_VERIFY(qobject_cast<UserInfoViewController *>(m_navigation->topViewController()));
+        QVERIFY(!JXShowLoginViewHelper::shareInstance().isShowLoginView());
+
+        // Signed out again: the default picture.
+        AccountRows::logout();
+        QTRY_VERIFY(avatar()->property("avatarAddress").toString().isEmpty());
     }
 
     // ---- Packages and history ----

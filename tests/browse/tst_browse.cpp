@@ -53,9 +53,11 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QNetworkCacheMetaData>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -756,6 +758,85 @@ private Q_SLOTS:
         QVERIFY(filmIds(page->listFilm()).size() > 15);
     }
 
+    // A load-more that fails leaves paging open: the next arrival at the end of the
+    // grid asks again. Chart and newest lists never end; search ends on a short page.
+    void loadMoreAsksAgainAfterAFailure_data()
+    {
+        QTest::addColumn<PageMaker>("make");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("tv series")
+            << PageMaker([] { return new JXMovieMyTVView; }) << "/content/top_newest";
+        QTest::newRow("hot") << PageMaker([] { return new JXNewTopChartView; })
+                             << "/content/top_vote";
+        QTest::newRow("search") << PageMaker([] {
+            auto *page = new JXSearchResultView;
+            page->setKeyword(QStringLiteral("e"));
+            return static_cast<JXNewTopChartView *>(page);
+        }) << "/search";
+    }
+
+    void loadMoreAsksAgainAfterAFailure()
+    {
+        QFETCH(PageMaker, make);
+        QFETCH(QString, path);
+        auto window = makeWindow({ 375, 667 }, false);
+        JXNewTopChartView *page = showPage(window.get(), make());
+        QTRY_VERIFY(!page->isFirstLoading());
+        const int films = int(filmIds(page->listFilm()).size());
+        QCOMPARE(films, JXNewTopChartView::pageSize());
+        QScrollBar *bar = page->collectionView()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        const auto toTheEnd = [bar] {
+            bar->setValue(bar->maximum() - 60);
+            bar->setValue(bar->maximum());
+        };
+
+        // The service is down for the next page.
+        QVERIFY(m_demo.setFault(path, QStringLiteral("drop"), 1));
+        const int before = requestCount(m_demo, path);
+        {
+            ReplyWatch replies;
+            toTheEnd();
+            QVERIFY(page->isLoading());
+            QVERIFY(replies.waitFor(path));
+        }
+        // Nor does a failure ask again by itself.
+        QVERIFY(settleEvents());
+        QCOMPARE(requestCount(m_demo, path), before + 1);
+        QVERIFY(!page->isLoading());
+        QVERIFY(!page->endloadmore());
+        QCOMPARE(int(filmIds(page->listFilm()).size()), films);
+
+        // It is back: the next arrival at the end asks again, from the same place.
+        {
+            ReplyWatch replies;
+            toTheEnd();
+            QVERIFY(page->isLoading());
+            QVERIFY(replies.waitFor(path));
+        }
+        QCOMPARE(requestCount(m_demo, path), before + 2);
+        QCOMPARE(form(m_demo, path).value(QLatin1String("start")).toString(),
+                 QString::number(films));
+        QTRY_VERIFY(!page->isLoading());
+        // Resting at the end asks nothing more by itself.
+        QVERIFY(settleEvents());
+        QCOMPARE(requestCount(m_demo, path), before + 2);
+    }
+
+    // The chart and newest lists keep asking at the end, also after a page that
+    // brought nothing new; search and collection pages stop on "no more".
+    void whichListsEnd()
+    {
+        const QJsonObject empty { { QStringLiteral("code"), 0 },
+                                  { QStringLiteral("data"), QJsonArray() } };
+        QVERIFY(JXNewTopChartView::readListAnswer(empty, false).more);
+        QVERIFY(JXNewTopChartView::readListAnswer(empty, true).more);
+        const QJsonObject refused { { QStringLiteral("code"), 5 },
+                                    { QStringLiteral("message"), QStringLiteral("busy") } };
+        QVERIFY(JXNewTopChartView::readListAnswer(refused, false).more);
+        QVERIFY(!JXCategoryDetailView::readCategoryAnswer(refused, 15).more);
+    }
+
     void collectionAnswers_data()
     {
         QTest::addColumn<QString>("answer");
@@ -858,6 +939,115 @@ private Q_SLOTS:
         menu.setDataForCategory();
         QVERIFY(menu.tableView()->count() > 1);
         QTRY_COMPARE(requestCount(m_demo, QStringLiteral("/content/genres")), 2);
+    }
+
+    // The phone's menu drops to the bottom of the window over the tab bar (which is
+    // then out of reach), and goes with its screen when another tab shows; a choice
+    // made for a screen out of sight reloads nothing.
+    void genreMenuCoversTheTabBar_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("320x480") << QSize(320, 480);
+        QTest::newRow("375x667") << QSize(375, 667);
+    }
+
+    void genreMenuCoversTheTabBar()
+    {
+        QFETCH(QSize, size);
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+        auto window = makeWindow(size, false);
+        BrowseScreens::install();
+        // Only the charts: a home would fill the response cache for later tests.
+        JXTabarViewController::setRootFactory(
+            [](int index) { return index == 1 ? BrowseScreens::rootScreen(index) : nullptr; });
+        JXTabarViewController root(window.get());
+        JXTabarViewController::setRootFactory({});
+        m_shell.setRootWidget(&root);
+        const auto unsetRoot = qScopeGuard([this] { m_shell.setRootWidget(nullptr); });
+        root.resize(size);
+        root.show();
+        root.setTabSelected(1);
+        auto *charts = qobject_cast<JXTopChartViewController *>(
+            root.navigationControllerAt(1)->topViewController());
+        QVERIFY(charts);
+        QTRY_VERIFY(charts->getCurrentViewController()
+                    && !charts->getCurrentViewController()->isFirstLoading());
+        JXNavigationBar *bar = charts->navigationBar();
+        QWidget *tabBar = root.findChild<JXTabBarView *>();
+        QVERIFY(tabBar && tabBar->isVisible());
+        const QRect tabs(tabBar->mapTo(&root, QPoint(0, 0)), tabBar->size());
+
+        bar->drawMenuBar();
+        QPointer<QWidget> menu = bar->categoryFilmView();
+        QVERIFY(menu);
+        QTRY_VERIFY(qobject_cast<JXCategoryFilmView *>(menu.data())->tableView()->count() > 1);
+        QVERIFY(waitForAnimations(&root));
+        const QRect shown(menu->mapTo(&root, QPoint(0, 0)), menu->size());
+        QCOMPARE(shown.bottom(), root.height() - 1);
+        QVERIFY(shown.height() <= charts->height() - JXNavigationBar::kMenuBottomGap);
+        // Where the tab bar was, the picture is the menu's.
+        const QImage screen = root.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage list = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect inList = tabs.translated(-shown.topLeft());
+        QCOMPARE(screen.copy(tabs), list.copy(inList));
+        saveScreenshot(&root,
+                       QStringLiteral("genre-menu-%1x%2").arg(size.width()).arg(size.height()));
+
+        // Another tab: the menu goes at once.
+        const int asked = requestCount(m_demo, QStringLiteral("/content/top_vote"));
+        root.setTabSelected(0);
+        QVERIFY(!menu || !menu->isVisible());
+        QTRY_VERIFY(!bar->isDrawMenuBar());
+        QTRY_VERIFY(!menu);
+        QVERIFY(!bar->overlayView());
+        // A choice reaching the hidden screen's bar is dropped.
+        bar->didSellectAtIndex(3, QStringLiteral("3"), QStringLiteral("Tâm lý"));
+        QVERIFY(settleEvents());
+        QCOMPARE(requestCount(m_demo, QStringLiteral("/content/top_vote")), asked);
+        QVERIFY(bar->lastGenreId().isEmpty());
+        for (JXNewTopChartView *page : charts->viewControllers())
+            QVERIFY(page->genreId().isEmpty());
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("en"));
+    }
+
+    // "All" and every genre have an icon: the genre's picture when it loads, a
+    // picture of our own otherwise; the chosen row carries the check image.
+    void genreMenuIcons()
+    {
+        JXDatabaseHelper::deleteAllCategoryFilm();
+        const QString picture = m_demo.url(QStringLiteral("/media/posters/avatar.png")).toString();
+        const QList<std::pair<QString, QString>> genres {
+            { QStringLiteral("1"), picture },
+            { QStringLiteral("2"), QString() },
+            { QStringLiteral("3"), QStringLiteral("file:///etc/hostname") },
+        };
+        for (const auto &[id, thumb] : genres) {
+            JXCategoryObject category;
+            category.id_category = id;
+            category.name = QStringLiteral("Genre ") + id;
+            category.name_vi = QStringLiteral("Thể loại ") + id;
+            category.thumb = thumb;
+            JXDatabaseHelper::saveCategoryFilm(category);
+        }
+        UserDefaults::setValue(JXCategoryFilmView::kSavedKey, QStringLiteral("1"));
+        JXCategoryFilmView menu(nullptr);
+        menu.resize(320, 400);
+        menu.setDataForCategory();
+        menu.setGenredSelected(QStringLiteral("2"));
+        QCOMPARE(menu.tableView()->count(), 4);
+        const QPixmap placeholder = menu.iconAt(2);
+        for (int row = 0; row < 4; ++row)
+            QVERIFY2(!menu.iconAt(row).isNull(), qPrintable(QString::number(row)));
+        QVERIFY(menu.iconAt(0).toImage() != placeholder.toImage());
+        QTRY_VERIFY(menu.iconAt(1).toImage() != placeholder.toImage());
+        QVERIFY(waitForNetworkIdle());
+        QCOMPARE(menu.iconAt(3).toImage(), placeholder.toImage());
+        QVERIFY(!menu.isMarkedAt(0));
+        QVERIFY(menu.isMarkedAt(2));
+        menu.show();
+        saveScreenshot(&menu, QStringLiteral("genre-menu-icons"));
+        JXDatabaseHelper::deleteAllCategoryFilm();
+        UserDefaults::remove(JXCategoryFilmView::kSavedKey);
     }
 
     // ---- search ----
@@ -1033,9 +1223,84 @@ private Q_SLOTS:
                               Qt::NoScrollPhase, false);
             QApplication::sendEvent(home.viewport(), &wheel);
         }
-        QVERIFY(home.isRefreshing());
+        // The wheel's pull ends when the wheel rests, and the release refreshes.
         QTRY_COMPARE(requestCount(m_demo, QStringLiteral("/content/discover")), 3);
         QTRY_VERIFY(!home.isRefreshing());
+    }
+
+    // Pulling the home down shows the refresh header in the gap over the rows: "Pull
+    // down to refresh", past the threshold "Release to refresh", on release "Loading"
+    // until the answers are in, and the time of the last update.
+    void homePullShowsTheRefreshHeader_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("vi") << "vi";
+        QTest::newRow("en") << "en";
+    }
+
+    void homePullShowsTheRefreshHeader()
+    {
+        QFETCH(QString, language);
+        LocalizationSystem::sharedLocalSystem().setLanguage(language);
+        auto window = makeWindow({ 375, 667 }, false);
+        JXFeatureTableView home(window.get());
+        home.resize(375, 600);
+        home.show();
+        home.initDelegateAndDataSource();
+        QTRY_VERIFY(!home.isShowingPlaceholder() && home.isBannerResponse()
+                    && home.isTopResponse());
+        BaseRefreshTableHeaderView *header = home.refreshHeaderView();
+        QVERIFY(header);
+        QVERIFY(!header->isVisible());
+
+        const QPoint start(180, 40);
+        QWidget *target = home.viewport()->childAt(start);
+        if (!target)
+            target = home.viewport();
+        // The pointer's place on the screen: the rows move down under it while pulled.
+        const QPoint origin = home.viewport()->mapToGlobal(start);
+        const auto drag = [&](QEvent::Type type, int dy) {
+            const QPointF global = origin + QPoint(0, dy);
+            const QPointF local = target->mapFromGlobal(global);
+            QMouseEvent event(type, local, global, Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(target, &event);
+        };
+        drag(QEvent::MouseButtonPress, 0);
+        drag(QEvent::MouseMove, 20);
+        drag(QEvent::MouseMove, 80);
+        QVERIFY(header->isVisible());
+        QCOMPARE(home.contentInsetTop(), 40);
+        QCOMPARE(header->statusLabel()->text(),
+                 JXLocalizedString(QStringLiteral("Pull down to refresh...")));
+        const QString updated = JXLocalizedString(QStringLiteral("Last Updated: %1"));
+        QVERIFY(header->lastUpdatedLabel()->text().startsWith(
+            updated.left(updated.indexOf(QLatin1Char('%')))));
+        // The header's words show in the gap.
+        const QImage pulled = home.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage words = header->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int gap = home.contentInsetTop();
+        QCOMPARE(pulled.copy(0, 0, home.width(), gap),
+                 words.copy(0, words.height() - gap, home.width(), gap));
+        saveScreenshot(&home, QStringLiteral("home-pull-") + language);
+
+        drag(QEvent::MouseMove, 200);
+        QCOMPARE(header->statusLabel()->text(),
+                 JXLocalizedString(QStringLiteral("Release to refresh...")));
+        saveScreenshot(&home, QStringLiteral("home-release-") + language);
+        const int asked = requestCount(m_demo, QStringLiteral("/content/discover"));
+        drag(QEvent::MouseButtonRelease, 200);
+        QVERIFY(home.isRefreshing());
+        QCOMPARE(header->statusLabel()->text(), JXLocalizedString(QStringLiteral("Loading...")));
+        saveScreenshot(&home, QStringLiteral("home-loading-") + language);
+        QTRY_VERIFY(requestCount(m_demo, QStringLiteral("/content/discover")) > asked);
+        QTRY_VERIFY(!home.isRefreshing());
+        QCOMPARE(header->statusLabel()->text(),
+                 JXLocalizedString(QStringLiteral("Pull down to refresh...")));
+        QTRY_COMPARE(home.contentInsetTop(), 0);
+        QVERIFY(!header->isVisible());
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("en"));
     }
 
     // The Top Chart bar at every phone size: the segment pills stay inside the window

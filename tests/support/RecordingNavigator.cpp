@@ -175,12 +175,13 @@ void RecordingNavigator::openTrailer(const QUrl &trailer, const QString &title, 
 }
 
 void RecordingNavigator::share(const QUrl &url, const QString &title, const QUrl &image,
-                               QObject *from)
+                               const QString &description, QObject *from)
 {
     Request request(QStringLiteral("share:") + url.toString(), from);
     request.url = url;
     request.title = title;
     request.image = image;
+    request.description = description;
     record(std::move(request));
 }
 

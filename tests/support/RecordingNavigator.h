@@ -43,6 +43,7 @@ public:
         QUrl url; // browser, trailer and share requests
         QString title; // trailer and share requests
         QUrl image; // share requests
+        QString description; // share requests
         QJsonObject client; // update requests
     };
 
@@ -82,7 +83,8 @@ public:
     void openLink(const std::shared_ptr<LinkDownloadObject> &link,
                   const std::shared_ptr<DetailFilmObject> &film, QObject *from) override;
     void openTrailer(const QUrl &trailer, const QString &title, QObject *from) override;
-    void share(const QUrl &url, const QString &title, const QUrl &image, QObject *from) override;
+    void share(const QUrl &url, const QString &title, const QUrl &image, const QString &description,
+               QObject *from) override;
     bool openBrowser(const QUrl &url) override;
     void quit() override;
 

@@ -582,39 +582,55 @@ private Q_SLOTS:
         QVERIFY(form->btnSubmit()->isEnabled());
     }
 
-    void profileChecks_data()
+    // The profile screen checks neither value: a display name shorter than six
+    // characters (social sign-ins give such names) goes out with the phone, and only
+    // the service's refusal stops it.
+    void profileSendsTheValuesUnchecked_data()
     {
         QTest::addColumn<QString>("displayName");
         QTest::addColumn<QString>("phone");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("good") << "Demo User"
-                              << "0901234567"
-                              << "";
-        QTest::newRow("good, no phone") << "Demo User"
-                                        << ""
-                                        << "";
-        QTest::newRow("good, international phone") << "Demo User"
-                                                   << "+84901234567"
-                                                   << "";
-        QTest::newRow("short name") << "Demo"
-                                    << "0901234567"
-                                    << "Tên hiện thị tối thiểu 6 kí tự";
-        QTest::newRow("spaces before a short name") << "   Demo"
-                                                    << ""
-                                                    << "Tên hiện thị tối thiểu 6 kí tự";
+        QTest::addColumn<QString>("sentName");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("short name") << "Minh"
+                                    << "0911222333"
+                                    << "Minh"
+                                    << "";
+        QTest::newRow("spaces before a short name") << "   Lan"
+                                                    << "0911222444"
+                                                    << "Lan"
+                                                    << "";
         QTest::newRow("letters in the phone") << "Demo User"
                                               << "09x1234567"
-                                              << "Số điện thoại không hợp lệ";
-        QTest::newRow("phone too short") << "Demo User"
-                                         << "0901"
-                                         << "Số điện thoại không hợp lệ";
+                                              << "Demo User"
+                                              << "Invalid phone number";
     }
-    void profileChecks()
+    void profileSendsTheValuesUnchecked()
     {
         QFETCH(QString, displayName);
         QFETCH(QString, phone);
-        QFETCH(QString, message);
-        QCOMPARE(UserInfoViewController::validationMessage(displayName, phone), message);
+        QFETCH(QString, sentName);
+        QFETCH(QString, refusal);
+        makeWindow({ 320, 480 });
+        signInWithPassword("demo", "demo123");
+        auto *profile = new UserInfoViewController(m_window.get());
+        profile->setGeometry(m_window->rect());
+        profile->show();
+        profile->txtDisplayname()->setText(displayName);
+        profile->txtMobile()->setText(phone);
+        const int before = m_demo.lastRequest("/user/update_profile").value("count").toInt();
+        profile->didPressSend();
+        QVERIFY(alerts().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!profile->isSubmitting(), 10000);
+        const QJsonObject sent = m_demo.lastRequest("/user/update_profile");
+        QCOMPARE(sent.value("count").toInt(), before + 1);
+        QCOMPARE(sent.value("form").toObject().value("fullname").toString(), sentName);
+        QCOMPARE(sent.value("form").toObject().value("phone").toString(), phone);
+        if (refusal.isEmpty()) {
+            QTRY_COMPARE(user().getNameOfUser(), sentName);
+            QCOMPARE(user().getNumberPhone(), phone);
+        } else {
+            QTRY_COMPARE(lastAlert(), refusal);
+        }
     }
 
     // The profile screen sends only the display name and the phone, and the new

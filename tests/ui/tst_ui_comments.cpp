@@ -25,6 +25,7 @@
 #include "gui/detail/JXDetailCommendCell.h"
 #include "gui/detail/JXReplyCells.h"
 #include "gui/ui/JXAlertView.h"
+#include "gui/ui/JXColor.h"
 #include "gui/ui/JXPopUpInfo.h"
 
 #include <QApplication>
@@ -95,6 +96,7 @@ private:
     RecordingNavigator m_navigator;
     QString m_pagingFilm; // three top comments apart from the first ten new ones
     QString m_shortFilm; // fewer than ten comments
+    QString m_emptyFilm; // no comment at all
     QJsonObject m_threadComment; // a comment of the paging film with two or more replies
 
     CommentsHost *openHost(QWidget *window, const QString &filmId, const QString &rate = "0")
@@ -163,7 +165,8 @@ private Q_SLOTS:
         JXAPIEngineer::sharedInstance().reloadSettings();
         Reachability::setShared(std::make_unique<FakeReachability>());
 
-        for (int film = 1001; film <= 1060 && (m_pagingFilm.isEmpty() || m_shortFilm.isEmpty());
+        for (int film = 1001; film <= 1060
+             && (m_pagingFilm.isEmpty() || m_shortFilm.isEmpty() || m_emptyFilm.isEmpty());
              ++film) {
             const QJsonObject page
                 = signedAnswer(QStringLiteral("comment/getComments"),
@@ -172,6 +175,8 @@ private Q_SLOTS:
             const int total = data.value("total").toInt();
             if (total > 0 && total < 10 && m_shortFilm.isEmpty())
                 m_shortFilm = QString::number(film);
+            if (total == 0 && m_emptyFilm.isEmpty())
+                m_emptyFilm = QString::number(film);
             QSet<QString> fresh;
             for (const QJsonValue &item : data.value("new").toArray())
                 fresh.insert(JsonValue::textForm(item["id"]));
@@ -184,6 +189,7 @@ private Q_SLOTS:
         }
         QVERIFY2(!m_pagingFilm.isEmpty(), "no film pages as the tests need");
         QVERIFY(!m_shortFilm.isEmpty());
+        QVERIFY(!m_emptyFilm.isEmpty());
         const QJsonObject all = signedAnswer(QStringLiteral("comment/getComments"),
                                              { { "movie_id", m_pagingFilm }, { "limit", "100" } });
         for (const QJsonValue &item : all.value("data")["new"].toArray()) {
@@ -847,6 +853,51 @@ private Q_SLOTS:
             commentRecord(QJsonObject { { "id", "b" }, { "comment", "<b>null</b>" } }));
         QCOMPARE(absent.labelCommend()->text(), QStringLiteral("<b>null</b>"));
         QCOMPARE(absent.labelCommend()->textFormat(), Qt::PlainText);
+    }
+
+    // A film without comments: the list's area on the rate screen and under the
+    // comment bar is the background, not the page or the panel's old pixels.
+    void emptyListIsPainted_data()
+    {
+        QTest::addColumn<bool>("rateScreen");
+        QTest::addColumn<bool>("tablet");
+        QTest::newRow("rate screen, phone") << true << false;
+        QTest::newRow("rate screen, tablet") << true << true;
+        QTest::newRow("comment bar, phone") << false << false;
+    }
+    void emptyListIsPainted()
+    {
+        QFETCH(bool, rateScreen);
+        QFETCH(bool, tablet);
+        auto window = makeDeviceWindow(tablet ? QSize(768, 1024) : QSize(375, 667), tablet);
+        CommentsHost *host = openHost(window.get(), m_emptyFilm);
+        QTRY_COMPARE(host->loads, 1);
+        QVERIFY(host->section->listComment().isEmpty());
+        CommentController *list = nullptr;
+        if (rateScreen) {
+            host->section->rateCell()->didRateStar(4);
+            QTRY_VERIFY(window->findChild<JXCommendViewController *>());
+            list = window->findChild<JXCommendViewController *>()->commentController();
+        } else {
+            QTest::mouseClick(host->section->header()->buttonComment(), Qt::LeftButton);
+            m_clock.advance(JXCommentsSection::kBarDelayMs);
+            QTRY_VERIFY(host->section->commentCustomView());
+            list = host->section->commentCustomView()->controller();
+        }
+        QVERIFY(waitForAnimations(window.get()));
+        QVERIFY(list && list->isVisible());
+        QVERIFY(list->height() > 40);
+        const QImage shot = window->grab().toImage();
+        const QRect area(list->mapTo(window.get(), QPoint(0, 0)), list->size());
+        const QRgb background = JXColor::backgroundColor().rgb();
+        int wrong = 0;
+        for (int y = area.top(); y <= area.bottom(); y += 3) {
+            for (int x = area.left(); x <= area.right(); x += 3)
+                wrong += shot.pixel(x, y) != background;
+        }
+        if (wrong)
+            savePicture(window.get(), QStringLiteral("empty-list-unpainted.png"));
+        QCOMPARE(wrong, 0);
     }
 
     void screenshots()

@@ -351,6 +351,24 @@ private Q_SLOTS:
         }
     }
 
+    void shareDescriptionIsPlainText_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("breaks and entities") << "Hai người bạn<br />đi &amp; về<br/>cùng nhau"
+                                             << "Hai người bạn\nđi & về\ncùng nhau";
+        QTest::newRow("markup") << "<p>Một <b>bộ phim</b></p>"
+                                << "Một bộ phim";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void shareDescriptionIsPlainText()
+    {
+        QFETCH(QString, description);
+        QFETCH(QString, plain);
+        QCOMPARE(JXFilmDetailViewController::shareDescription(description), plain);
+    }
+
     // The screen shows the service's film and shares it (kept from the first screen).
     void showsTheFilmAndSharesIt_data()
     {
@@ -390,6 +408,13 @@ private Q_SLOTS:
         QCOMPARE(
             shared().first().image.toString(),
             film.value(QLatin1String("poster")).toObject().value(QLatin1String("320")).toString());
+        // The film's description goes with it, as plain text.
+        const QString description = film.value(QLatin1String("description")).toString();
+        QVERIFY(!description.isEmpty());
+        QCOMPARE(shared().first().description,
+                 JXFilmDetailViewController::shareDescription(description));
+        QVERIFY(!shared().first().description.isEmpty());
+        QVERIFY(!shared().first().description.contains(QLatin1Char('<')));
         // Scrolling fades the bar in over the cover.
         QCOMPARE(detail->barAlpha(), 0.0);
         detail->descriptionTableView()->verticalScrollBar()->setValue(40);

@@ -73,7 +73,8 @@ void JXFacebookHelper::activateApp()
 }
 
 void JXFacebookHelper::shareFacebookWithURL(const QString &url, const QString &title,
-                                            const QString &imageLink, QObject *inViewController)
+                                            const QString &imageLink, QObject *inViewController,
+                                            const QString &description)
 {
     const QUrl link(url);
     if (!isWebAddress(link)) {
@@ -81,7 +82,8 @@ void JXFacebookHelper::shareFacebookWithURL(const QString &url, const QString &t
         return;
     }
     const QUrl image(imageLink);
-    Navigator::current().share(link, title, isWebAddress(image) ? image : QUrl(), inViewController);
+    Navigator::current().share(link, title, isWebAddress(image) ? image : QUrl(), description,
+                               inViewController);
 }
 
 QUrl JXFacebookHelper::webSharePage(const QUrl &link, const QString &title)

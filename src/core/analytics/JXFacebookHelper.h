@@ -15,6 +15,7 @@ public:
         QUrl url; // the film's public address
         QString title;
         QUrl imageLink; // may be empty
+        QString description = {}; // plain text, may be empty
     };
 
     static JXFacebookHelper &sharedInstance();
@@ -36,7 +37,8 @@ public:
     // Shares a film: hands it to the navigator's share offer. Nothing happens for an
     // address that is not http or https.
     static void shareFacebookWithURL(const QString &url, const QString &title,
-                                     const QString &imageLink, QObject *inViewController);
+                                     const QString &imageLink, QObject *inViewController,
+                                     const QString &description = QString());
     // The network's web share page for the link ("social/share_page" of the
     // deployment settings, else the network's public sharer). Empty unless both
     // the page and the link are http or https.

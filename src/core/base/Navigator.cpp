@@ -77,7 +77,7 @@ void Navigator::openTrailer(const QUrl &, const QString &, QObject *)
 {
 }
 
-void Navigator::share(const QUrl &, const QString &, const QUrl &, QObject *)
+void Navigator::share(const QUrl &, const QString &, const QUrl &, const QString &, QObject *)
 {
 }
 

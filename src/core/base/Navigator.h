@@ -60,7 +60,9 @@ public:
 
     // Outside the program. share offers a film's public address; openBrowser hands
     // a page to the system browser and says whether one took it.
-    virtual void share(const QUrl &url, const QString &title, const QUrl &image, QObject *from);
+    // share's description is plain text and may be empty.
+    virtual void share(const QUrl &url, const QString &title, const QUrl &image,
+                       const QString &description, QObject *from);
     virtual bool openBrowser(const QUrl &url);
     // Ends the program (the forced update's way out).
     virtual void quit();

@@ -5,13 +5,16 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/base/UserDefaults.h"
 #include "gui/account/JXShowLoginViewHelper.h"
+#include "gui/account/UserInfoViewController.h"
 #include "gui/ui/CellText.h"
+#include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXNavigationBar.h"
 #include "gui/ui/KeyboardFocus.h"
+#include "gui/ui/ScreenPresenter.h"
 #include "gui/ui/Shell.h"
 
 #include <QDesktopServices>
@@ -279,6 +282,57 @@ void styleFormField(QWidget *field)
         QStringLiteral("QLineEdit,QPlainTextEdit{color:white;background:rgb(38,43,49);"
                        "border:1px solid rgb(60,66,72);border-radius:4px;padding:6px;}"));
     field->setFont(JXFontFormat::normalFontWithSize(14));
+}
+
+QPushButton *avatarButton(int side, QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setFixedSize(side, side);
+    button->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:1.5px solid white;"
+                                         "border-radius:%2px;}")
+                              .arg(JXColor::orangeColor().name())
+                              .arg(side / 2));
+    button->setCursor(Qt::PointingHandCursor);
+    showUserAvatar(button);
+    return button;
+}
+
+void showUserAvatar(QPushButton *button)
+{
+    if (!button)
+        return;
+    const int side = button->width();
+    JXUserObject &user = JXUserObject::sharedInstance();
+    const QString address = user.checkIsLogin() ? user.getAvatar() : QString();
+    if (!address.isEmpty() && button->property("avatarAddress").toString() == address)
+        return;
+    button->setIcon(JXImage::named(QStringLiteral("ic_user_default.png"), QSize(side / 2, side / 2),
+                                   QColor(255, 255, 255, 230)));
+    button->setIconSize(QSize(side / 2, side / 2));
+    button->setProperty("avatarAddress", QString());
+    if (address.isEmpty())
+        return;
+    QPointer<QPushButton> target(button);
+    ImageLoader::sharedInstance().load(
+        address, button, [target, address, side](const QImage &image) {
+            JXUserObject &now = JXUserObject::sharedInstance();
+            // A picture that arrives after a logout or a change of user is not shown.
+            if (!target || image.isNull() || !now.checkIsLogin() || now.getAvatar() != address)
+                return;
+            const int inner = side - 2;
+            target->setIcon(QIcon(JXImage::circled(image, inner)));
+            target->setIconSize(QSize(inner, inner));
+            target->setProperty("avatarAddress", address);
+        });
+}
+
+void openProfileOrLogin(QWidget *from)
+{
+    if (JXUserObject::sharedInstance().checkIsLogin()) {
+        ScreenPresenter::presentScreen(from, new UserInfoViewController, QSize(600, 600));
+        return;
+    }
+    JXShowLoginViewHelper::shareInstance().showLoginViewOnView(from ? from->window() : nullptr);
 }
 
 } // namespace AccountRows

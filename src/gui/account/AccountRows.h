@@ -87,4 +87,13 @@ void logout();
 // Opens a configured page in the system browser; only http and https addresses.
 bool openWebPage(const QString &address);
 
+// A round avatar button of that diameter with the default picture.
+QPushButton *avatarButton(int side, QWidget *parent);
+// Shows the signed-in user's picture on the button once it loads, the default
+// picture otherwise. The button's "avatarAddress" property names the picture shown
+// (empty for the default).
+void showUserAvatar(QPushButton *button);
+// The header's avatar: signed in, the profile screen; signed out, the login overlay.
+void openProfileOrLogin(QWidget *from);
+
 } // namespace AccountRows

@@ -3,28 +3,23 @@
 #include "core/account/JXUserObject.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/LocalizationSystem.h"
+#include "core/base/Navigator.h"
 #include "core/net/NetworkPolicy.h"
 #include "gui/account/AccountRows.h"
+#include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXNavigationBar.h"
 
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr qint64 kMaxPageBytes = 512 * 1024;
-
-// QTextBrowser runs no script; this keeps it from fetching anything either.
-class OfflineBrowser : public QTextBrowser
-{
-public:
-    using QTextBrowser::QTextBrowser;
-    QVariant loadResource(int, const QUrl &) override { return {}; }
-};
+constexpr qint64 kMaxPageBytes = 512ll * 1024;
 
 bool isWebAddress(const QUrl &url)
 {
@@ -33,6 +28,57 @@ bool isWebAddress(const QUrl &url)
 }
 
 } // namespace
+
+// QTextBrowser runs no script. Of what a page names it loads only pictures, through
+// the image loader (the network policy's images kind: http and https, its timeout
+// and size cap); style sheets and local files are never read.
+class JXAboutBrowser : public QTextBrowser
+{
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        if (type != QTextDocument::ImageResource)
+            return {};
+        const QUrl url = document()->baseUrl().resolved(name);
+        if (!isWebAddress(url))
+            return {};
+        const QString address = url.toString(QUrl::FullyEncoded);
+        const QImage cached = ImageLoader::sharedInstance().cachedImage(address);
+        if (!cached.isNull()) {
+            m_shown.insert(address);
+            return fitted(cached);
+        }
+        if (!m_asked.contains(address)) {
+            m_asked.insert(address);
+            ImageLoader::sharedInstance().load(
+                address, this, [this, url, address](const QImage &image) {
+                    if (image.isNull())
+                        return;
+                    document()->addResource(QTextDocument::ImageResource, url, fitted(image));
+                    m_shown.insert(address);
+                    // Lays the text out again around the picture's real size.
+                    document()->markContentsDirty(0, document()->characterCount());
+                    viewport()->update();
+                });
+        }
+        return {};
+    }
+
+    int imagesShown() const { return int(m_shown.size()); }
+
+private:
+    // Never wider than the page.
+    QImage fitted(const QImage &image) const
+    {
+        const int room = qMax(40, viewport()->width() - 2 * int(document()->documentMargin()) - 20);
+        return image.width() > room ? image.scaledToWidth(room, Qt::SmoothTransformation) : image;
+    }
+
+    QSet<QString> m_asked;
+    QSet<QString> m_shown;
+};
 
 JXAboutViewController::JXAboutViewController(QWidget *parent)
     : JXBaseViewController(parent)
@@ -63,9 +109,15 @@ void JXAboutViewController::viewDidLoad()
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setWordWrap(true);
     layout->addWidget(m_status);
-    m_webView = new OfflineBrowser(this);
+    m_webView = new JXAboutBrowser(this);
+    // Links open in the system browser, and only web pages.
     m_webView->setOpenLinks(false);
     m_webView->setOpenExternalLinks(false);
+    connect(m_webView, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) {
+        const QUrl url = m_webView->document()->baseUrl().resolved(link);
+        if (isWebAddress(url))
+            Navigator::current().openBrowser(url);
+    });
     m_webView->setFrameShape(QFrame::NoFrame);
     m_webView->setStyleSheet(
         QStringLiteral("QTextBrowser{background:transparent;color:white;padding:10px;}"));
@@ -79,6 +131,7 @@ void JXAboutViewController::viewDidLoad()
         return;
     }
     // A page read as text: the cloud-page kind's timeout and size cap.
+    m_pageUrl = url;
     m_reply
         = NetworkPolicy::shared().get(NetworkPolicy::request(NetworkPolicy::Kind::CloudPages, url));
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
@@ -108,9 +161,16 @@ void JXAboutViewController::finish(const QString &html)
                                            QRegularExpression::CaseInsensitiveOption
                                                | QRegularExpression::DotMatchesEverythingOption);
     page.remove(hidden);
+    // Relative pictures and links are the page's own.
+    m_webView->document()->setBaseUrl(m_pageUrl);
     m_webView->setHtml(page);
     m_status->hide();
     m_webView->show();
+}
+
+int JXAboutViewController::imagesShown() const
+{
+    return static_cast<const JXAboutBrowser *>(m_webView)->imagesShown();
 }
 
 void JXAboutViewController::setCustomNavigationBarInViewController(QWidget *controller)

@@ -5,12 +5,14 @@
 #include <QPointer>
 #include <QUrl>
 
+class JXAboutBrowser;
 class QLabel;
 class QNetworkReply;
 class QTextBrowser;
 
 // The service's About page, fetched as text and shown as simple rich text: no
-// script runs and nothing else is fetched. Only http and https addresses load.
+// script runs; its pictures load through the image loader and its links open in
+// the system browser. Only http and https addresses load.
 class JXAboutViewController : public JXBaseViewController
 {
     Q_OBJECT
@@ -27,6 +29,8 @@ public:
     QTextBrowser *webView() const { return m_webView; }
     // True once the page has loaded or failed.
     bool isFinished() const { return m_finished; }
+    // Pictures of the page loaded and shown so far.
+    int imagesShown() const;
 
 protected:
     void viewDidLoad() override;
@@ -37,5 +41,6 @@ private:
     QTextBrowser *m_webView = nullptr;
     QLabel *m_status = nullptr;
     QPointer<QNetworkReply> m_reply;
+    QUrl m_pageUrl;
     bool m_finished = false;
 };

@@ -9,14 +9,9 @@
 #include "gui/account/AccountRows.h"
 #include "gui/account/JXAboutViewController.h"
 #include "gui/account/JXSettingViewController.h"
-#include "gui/account/JXShowLoginViewHelper.h"
-#include "gui/account/UserInfoViewController.h"
 #include "gui/ui/BaseNavigationController.h"
-#include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
-#include "gui/ui/JXImage.h"
 #include "gui/ui/JXNavigationBar.h"
-#include "gui/ui/ScreenPresenter.h"
 #include "gui/ui/Shell.h"
 
 #include <QHBoxLayout>
@@ -46,15 +41,7 @@ void JXMoreViewController::viewDidLoad()
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(14, 10, 14, 10);
     headerRow->setSpacing(12);
-    m_avatar = new QPushButton(header);
-    m_avatar->setFixedSize(64, 64);
-    m_avatar->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:1.5px solid white;"
-                                           "border-radius:32px;}")
-                                .arg(JXColor::orangeColor().name()));
-    m_avatar->setIcon(JXImage::named(QStringLiteral("ic_user_default.png"), QSize(32, 32),
-                                     QColor(255, 255, 255, 230)));
-    m_avatar->setIconSize(QSize(32, 32));
-    m_avatar->setCursor(Qt::PointingHandCursor);
+    m_avatar = AccountRows::avatarButton(64, header);
     connect(m_avatar, &QPushButton::clicked, this, &JXMoreViewController::pressLogin);
     headerRow->addWidget(m_avatar);
     auto *texts = new QVBoxLayout;
@@ -150,6 +137,7 @@ void JXMoreViewController::notificationChangeLanguage()
     m_labelDate->setVisible(signedIn);
     m_buttonLogin->setVisible(!signedIn);
     m_buttonLogin->setText(JXLocalizedString(QStringLiteral("Login")));
+    AccountRows::showUserAvatar(m_avatar);
 }
 
 void JXMoreViewController::callAPIGesUserInfo()
@@ -200,11 +188,7 @@ void JXMoreViewController::selectRowAtIndex(int row)
 
 void JXMoreViewController::pressLogin()
 {
-    if (JXUserObject::sharedInstance().checkIsLogin()) {
-        ScreenPresenter::presentScreen(this, new UserInfoViewController, QSize(600, 600));
-        return;
-    }
-    JXShowLoginViewHelper::shareInstance().showLoginViewOnView(window());
+    AccountRows::openProfileOrLogin(this);
 }
 
 void JXMoreViewController::forgetPackage()

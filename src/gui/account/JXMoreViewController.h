@@ -37,6 +37,7 @@ public:
     QLabel *labelEmail() const { return m_labelEmail; }
     QLabel *labelCreatingDate() const { return m_labelDate; }
     QPushButton *buttonLogin() const { return m_buttonLogin; }
+    QPushButton *buttonAvatar() const { return m_avatar; }
     double fromDate() const { return m_fromDate; }
     double toDate() const { return m_toDate; }
     // A date of the package as the header shows it: "dd-MM-yyyy", or "0" when unset.

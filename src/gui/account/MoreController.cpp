@@ -65,13 +65,17 @@ HeaderMoreView::HeaderMoreView(QObject *parent)
     auto *view = new QWidget;
     auto *column = new QVBoxLayout(view);
     column->setAlignment(Qt::AlignCenter);
+    m_buttonAvatar = AccountRows::avatarButton(kAvatarSide, view);
+    connect(m_buttonAvatar, &QPushButton::clicked, view,
+            [view] { AccountRows::openProfileOrLogin(view); });
     m_labelName = AccountRows::textLabel({}, 18, view, true);
     m_labelEmail = AccountRows::greyLabel(13, view);
     m_buttonLogin = AccountRows::actionButton({}, view);
     connect(m_buttonLogin, &QPushButton::clicked, view,
             [view] { JXShowLoginViewHelper::shareInstance().showLoginViewOnView(view->window()); });
-    for (QWidget *w : { static_cast<QWidget *>(m_labelName), static_cast<QWidget *>(m_labelEmail),
-                        static_cast<QWidget *>(m_buttonLogin) })
+    for (QWidget *w :
+         { static_cast<QWidget *>(m_buttonAvatar), static_cast<QWidget *>(m_labelName),
+           static_cast<QWidget *>(m_labelEmail), static_cast<QWidget *>(m_buttonLogin) })
         column->addWidget(w, 0, Qt::AlignHCenter);
     setLiveView(view);
     reloadDataUserInfor();
@@ -92,6 +96,7 @@ void HeaderMoreView::reloadDataUserInfor()
     m_labelEmail->setVisible(signedIn);
     m_buttonLogin->setVisible(!signedIn);
     m_buttonLogin->setText(JXLocalizedString(QStringLiteral("Login")));
+    AccountRows::showUserAvatar(m_buttonAvatar);
 }
 
 void MoreController::registerNibWithCollection(BaseCollectionView *collectionView)

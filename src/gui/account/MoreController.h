@@ -43,13 +43,14 @@ private:
     QString m_title;
 };
 
-// The account header over the first section: name and e-mail when signed in, the
-// login button otherwise.
+// The account header over the first section: the avatar, then name and e-mail
+// when signed in, the login button otherwise.
 class HeaderMoreView : public BaseCollectionReusableView
 {
     Q_OBJECT
 public:
     static constexpr double kHeight = 150;
+    static constexpr int kAvatarSide = 56;
 
     explicit HeaderMoreView(QObject *parent = nullptr);
 
@@ -59,8 +60,11 @@ public:
     QLabel *labelNameUser() const { return m_labelName; }
     QLabel *labelEmail() const { return m_labelEmail; }
     QPushButton *buttonLogin() const { return m_buttonLogin; }
+    // The avatar: the profile screen when signed in, the login overlay otherwise.
+    QPushButton *buttonAvatar() const { return m_buttonAvatar; }
 
 private:
+    QPushButton *m_buttonAvatar = nullptr;
     QLabel *m_labelName = nullptr;
     QLabel *m_labelEmail = nullptr;
     QPushButton *m_buttonLogin = nullptr;

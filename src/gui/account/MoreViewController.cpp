@@ -137,6 +137,11 @@ QPushButton *MoreViewController::buttonLogin() const
     return m_controller->headerMoreView()->buttonLogin();
 }
 
+QPushButton *MoreViewController::buttonAvatar() const
+{
+    return m_controller->headerMoreView()->buttonAvatar();
+}
+
 QStringList MoreViewController::sectionTitles() const
 {
     return m_controller->listSectionTitle();

@@ -25,6 +25,7 @@ public:
     void didSelectItem(int section, int row);
 
     QLabel *labelNameUser() const;
+    QPushButton *buttonAvatar() const;
     QPushButton *buttonLogin() const;
     MoreController *controller() const { return m_controller; }
     BaseCollectionView *collectionView() const { return m_collectionView; }

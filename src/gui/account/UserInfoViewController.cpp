@@ -9,7 +9,6 @@
 #include "gui/account/UpdateUserInfoView.h"
 #include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/ImageLoader.h"
-#include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
 #include "gui/ui/JXFontFormat.h"
@@ -22,7 +21,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -139,17 +137,6 @@ void UserInfoViewController::updateCurrentUserInfo()
     }
 }
 
-QString UserInfoViewController::validationMessage(const QString &displayName, const QString &phone)
-{
-    const QString name = UpdateUserInfoView::checkString(displayName);
-    if (name.size() < 6)
-        return QStringLiteral("Tên hiện thị tối thiểu 6 kí tự");
-    static const QRegularExpression phonePattern(QStringLiteral("^\\+?[0-9]{8,15}$"));
-    if (!phone.isEmpty() && !phonePattern.match(phone).hasMatch())
-        return QStringLiteral("Số điện thoại không hợp lệ");
-    return {};
-}
-
 void UserInfoViewController::submit()
 {
     if (m_submitting)
@@ -160,12 +147,8 @@ void UserInfoViewController::submit()
     const QString phone = typed.isEmpty() ? QString() : typed;
     m_txtDisplayname->clearFocus();
     m_txtMobile->clearFocus();
-    const QString refusal = validationMessage(displayName, phone);
-    if (!refusal.isEmpty()) {
-        JXAlertView::showAlertViewWithTitle(QStringLiteral("Thông báo"), refusal, QString(),
-                                            { QStringLiteral("Đồng ý") }, {}, {});
-        return;
-    }
+    // Both values go as they are: the service judges them, and a short name from a
+    // social sign-in must not keep the user from changing the phone number.
     m_submitting = true;
     m_btnUpdate->setEnabled(false);
     QPointer<UserInfoViewController> self(this);

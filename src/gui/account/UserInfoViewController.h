@@ -22,9 +22,6 @@ public:
     void submit();
     void updateCurrentUserInfo();
 
-    // The first refusal of the values, empty when they may be sent.
-    static QString validationMessage(const QString &displayName, const QString &phone);
-
     QLineEdit *txtUsername() const { return m_txtUsername; }
     QLineEdit *txtDisplayname() const { return m_txtDisplayname; }
     QLineEdit *txtEmail() const { return m_txtEmail; }

@@ -111,9 +111,11 @@ void AppNavigator::openTrailer(const QUrl &trailer, const QString &title, QObjec
     PlayerTrailerViewController::openTrailer(trailer, title, widgetOf(from));
 }
 
-void AppNavigator::share(const QUrl &url, const QString &title, const QUrl &image, QObject *from)
+void AppNavigator::share(const QUrl &url, const QString &title, const QUrl &image,
+                         const QString &description, QObject *from)
 {
-    JXShareSheet::present(JXFacebookHelper::ShareContent { url, title, image }, widgetOf(from));
+    JXShareSheet::present(JXFacebookHelper::ShareContent { url, title, image, description },
+                          widgetOf(from));
 }
 
 bool AppNavigator::openBrowser(const QUrl &url)

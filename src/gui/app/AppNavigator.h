@@ -26,7 +26,8 @@ public:
                   const std::shared_ptr<DetailFilmObject> &film, QObject *from) override;
     void openTrailer(const QUrl &trailer, const QString &title, QObject *from) override;
 
-    void share(const QUrl &url, const QString &title, const QUrl &image, QObject *from) override;
+    void share(const QUrl &url, const QString &title, const QUrl &image, const QString &description,
+               QObject *from) override;
     bool openBrowser(const QUrl &url) override;
     void quit() override;
 };

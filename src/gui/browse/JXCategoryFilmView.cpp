@@ -12,16 +12,75 @@
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXNavigationBar.h"
 
+#include "gui/ui/ImageLoader.h"
+#include "gui/ui/JXImage.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int kIconSize = 24;
+constexpr int kHomeRowHeight = 50;
+constexpr int kRowHeight = 44;
+constexpr int kMarkedRole = Qt::UserRole + 1;
+
 QString text(const StoreText &value)
 {
     return value.value_or(QString());
 }
+
+// A row: the genre's icon, its name (orange when chosen) and the chosen row's check.
+class CategoryRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        painter->save();
+        const QRect rect = option.rect;
+        if (option.state & QStyle::State_MouseOver)
+            painter->fillRect(rect, QColor(255, 255, 255, 12));
+        const bool marked = index.data(kMarkedRole).toBool();
+        const QPixmap icon = index.data(Qt::DecorationRole).value<QPixmap>();
+        const int iconX = rect.left() + 16;
+        if (!icon.isNull()) {
+            const QRect iconRect(iconX, rect.top() + (rect.height() - kIconSize) / 2, kIconSize,
+                                 kIconSize);
+            painter->setRenderHint(QPainter::SmoothPixmapTransform);
+            painter->drawPixmap(iconRect, icon);
+        }
+        const int checkX = rect.right() - 16 - kIconSize;
+        if (marked) {
+            painter->drawPixmap(checkX, rect.top() + (rect.height() - kIconSize) / 2,
+                                JXImage::named(QStringLiteral("icon_category_check.png"),
+                                               QSize(kIconSize, kIconSize),
+                                               JXColor::orangeColor()));
+        }
+        const int textX = iconX + kIconSize + 12;
+        const QRect textRect(textX, rect.top(), qMax(0, checkX - 8 - textX), rect.height());
+        painter->setFont(option.font);
+        painter->setPen(marked ? JXColor::orangeColor() : QColor(Qt::white));
+        painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                          option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
+                                                        Qt::ElideRight, textRect.width()));
+        painter->setPen(QColor(255, 255, 255, 20));
+        painter->drawLine(textX, rect.bottom(), rect.right(), rect.bottom());
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return { option.rect.width(), index.row() == 0 ? kHomeRowHeight : kRowHeight };
+    }
+};
+
 } // namespace
 
 JXCategoryFilmView::JXCategoryFilmView(JXNavigationBar *bar, QWidget *parent)
@@ -39,12 +98,10 @@ JXCategoryFilmView::JXCategoryFilmView(JXNavigationBar *bar, QWidget *parent)
     m_tableView->setFocusPolicy(Qt::NoFocus);
     m_tableView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_tableView->setFont(JXFontFormat::normalFontWithSize(15));
+    m_tableView->setMouseTracking(true);
+    m_tableView->setItemDelegate(new CategoryRowDelegate(m_tableView));
     m_tableView->setStyleSheet(QStringLiteral(
         "QListWidget { background: transparent; color: white; outline: none; }"
-        "QListWidget::item { height: 44px; padding-left: 16px;"
-        " border-bottom: 1px solid rgba(255,255,255,20); }"
-        "QListWidget::item:hover { background: rgba(255,255,255,12); }"
-        "QListWidget::item:selected { background: transparent; }"
         "QScrollBar:vertical { width: 6px; background: transparent; }"
         "QScrollBar::handle { background: rgba(255,255,255,60); border-radius: 3px; }"
         "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"));
@@ -83,7 +140,7 @@ void JXCategoryFilmView::setListCategoryName()
             if (!reply.isAccepted() || genres.isEmpty())
                 return;
             JXDatabaseHelper::deleteAllCategoryFilm();
-            for (const QJsonValue &value : genres) {
+            for (const auto &value : genres) {
                 const QJsonObject genre = value.toObject();
                 JXCategoryObject category;
                 category.id_category
@@ -111,16 +168,56 @@ void JXCategoryFilmView::setGenredSelected(const QString &genreId)
 void JXCategoryFilmView::reloadRows()
 {
     m_tableView->clear();
-    auto add = [this](const QString &title, bool marked) {
-        auto *item = new QListWidgetItem(marked ? QStringLiteral("%1  \u2713").arg(title) : title);
-        item->setForeground(marked ? JXColor::orangeColor() : QColor(Qt::white));
-        item->setSizeHint(QSize(0, 44));
+    ++m_rowsGeneration;
+    const QSize iconSize(kIconSize, kIconSize);
+    auto add = [this](const QString &title, bool marked, const QPixmap &icon, int height) {
+        auto *item = new QListWidgetItem(title);
+        item->setData(kMarkedRole, marked);
+        item->setData(Qt::DecorationRole, icon);
+        item->setSizeHint(QSize(0, height));
         m_tableView->addItem(item);
     };
-    add(JXLocalizedString(QStringLiteral("All")), m_genredSelected.isEmpty());
-    for (const JXCategoryObject &category : std::as_const(m_listCategory))
+    add(JXLocalizedString(QStringLiteral("All")), m_genredSelected.isEmpty(),
+        JXImage::named(QStringLiteral("icon_category_all.png"), iconSize, Qt::white),
+        kHomeRowHeight);
+    const QPixmap placeholder
+        = JXImage::named(QStringLiteral("icon_category_history.png"), iconSize, Qt::white);
+    for (int i = 0; i < m_listCategory.size(); ++i) {
+        const JXCategoryObject &category = m_listCategory.at(i);
         add(nameOf(category),
-            !m_genredSelected.isEmpty() && text(category.id_category) == m_genredSelected);
+            !m_genredSelected.isEmpty() && text(category.id_category) == m_genredSelected,
+            placeholder, kRowHeight);
+        loadIcon(i + 1, text(category.thumb));
+    }
+}
+
+void JXCategoryFilmView::loadIcon(int row, const QString &address)
+{
+    if (address.isEmpty())
+        return;
+    const int generation = m_rowsGeneration;
+    // The loader takes web addresses only; anything else keeps the placeholder.
+    ImageLoader::sharedInstance().load(address, this, [this, row, generation](const QImage &image) {
+        if (image.isNull() || generation != m_rowsGeneration)
+            return;
+        if (QListWidgetItem *item = m_tableView->item(row))
+            item->setData(
+                Qt::DecorationRole,
+                QPixmap::fromImage(image.scaled(2 * kIconSize, 2 * kIconSize, Qt::KeepAspectRatio,
+                                                Qt::SmoothTransformation)));
+    });
+}
+
+QPixmap JXCategoryFilmView::iconAt(int row) const
+{
+    const QListWidgetItem *item = m_tableView->item(row);
+    return item ? item->data(Qt::DecorationRole).value<QPixmap>() : QPixmap();
+}
+
+bool JXCategoryFilmView::isMarkedAt(int row) const
+{
+    const QListWidgetItem *item = m_tableView->item(row);
+    return item && item->data(kMarkedRole).toBool();
 }
 
 void JXCategoryFilmView::selectRow(int row)

@@ -3,6 +3,7 @@
 #include "core/store/JXCategoryObject.h"
 
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -28,6 +29,9 @@ public:
     QListWidget *tableView() const { return m_tableView; }
     // Chooses a row (0 is "All").
     void selectRow(int row);
+    // The row's icon (the genre's picture, else a placeholder) and check mark.
+    QPixmap iconAt(int row) const;
+    bool isMarkedAt(int row) const;
 
     // The genre's name in the in-app language.
     static QString nameOf(const JXCategoryObject &category);
@@ -39,9 +43,11 @@ public:
 private:
     void setListCategoryName();
     void reloadRows();
+    void loadIcon(int row, const QString &address);
 
     QPointer<JXNavigationBar> m_bar;
     QListWidget *m_tableView = nullptr;
     QList<JXCategoryObject> m_listCategory;
     QString m_genredSelected;
+    int m_rowsGeneration = 0;
 };

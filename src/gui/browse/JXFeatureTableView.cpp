@@ -11,7 +11,6 @@
 #include "core/device/Reachability.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "core/store/JXUserVideoManager.h"
-#include "gui/ui/JXActivityIndicatorView.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXGetSizeItemHelper.h"
@@ -25,6 +24,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 
 namespace {
@@ -102,6 +102,13 @@ JXFeatureTableView::JXFeatureTableView(QWidget *parent)
     m_layout->setContentsMargins(0, 0, 0, 60);
     m_layout->setSpacing(0);
     setWidget(m_content);
+    m_wheelRelease = new QTimer(this);
+    m_wheelRelease->setSingleShot(true);
+    m_wheelRelease->setInterval(kWheelReleaseMs);
+    connect(m_wheelRelease, &QTimer::timeout, this, &JXFeatureTableView::releasePull);
+    watchForPulls(viewport());
+    watchForPulls(m_content);
+    setUpKvqRefreshHeader();
     // Every reported change of the network asks the service's client initialisation
     // again; the catalogue is asked again when the network comes back after a failure.
     connect(&Reachability::shared(), &Reachability::statusChanged, this,
@@ -146,13 +153,10 @@ void JXFeatureTableView::answered()
 {
     if (!m_isBannerResponse || !m_isTopResponse)
         return;
-    if (m_refreshing) {
-        m_refreshing = false;
-        if (m_refreshSpinner) {
-            m_refreshSpinner->stopAnimating();
-            m_refreshSpinner->hide();
-        }
-    }
+    if (m_refreshing)
+        doneLoadingTableViewData();
+    else if (m_refreshHeaderView)
+        m_refreshHeaderView->refreshLastUpdatedDate(); // the first pull shows when the rows came
     reloadData();
     completeBlockSetDataForTableView();
 }
@@ -236,7 +240,7 @@ void JXFeatureTableView::callAPIGetRecent()
             const ApiAnswer reply(answer);
             if (reply.isAccepted()) {
                 const QJsonArray items = reply.data().toArray();
-                for (const QJsonValue &value : items) {
+                for (const auto &value : items) {
                     const QJsonObject item = value.toObject();
                     auto recent = JXMyRecentObject::myRecentObjectFromObject(
                         item.value(QLatin1String("ext")));
@@ -270,45 +274,175 @@ void JXFeatureTableView::startRefresh()
 {
     if (m_refreshing)
         return;
-    if (!JXNetworkHelper::detectInternet())
+    if (!JXNetworkHelper::detectInternet()) {
+        // Nothing to ask: the header goes back once it has taken the release.
+        QTimer::singleShot(0, this, [self = QPointer<JXFeatureTableView>(this)] {
+            if (self && self->m_refreshHeaderView)
+                self->m_refreshHeaderView->scrollViewDataSourceDidFinishedLoading();
+        });
         return;
-    m_refreshing = true;
-    if (!m_refreshSpinner) {
-        m_refreshSpinner = new JXActivityIndicatorView(viewport());
-        m_refreshSpinner->setColor(JXColor::orangeColor());
     }
-    m_refreshSpinner->setGeometry((viewport()->width() - 28) / 2, 8, 28, 28);
-    m_refreshSpinner->show();
-    m_refreshSpinner->raise();
-    m_refreshSpinner->startAnimating();
+    m_refreshing = true;
     refreshHeaderDidChange();
+}
+
+void JXFeatureTableView::setUpKvqRefreshHeader()
+{
+    if (m_refreshHeaderView)
+        return;
+    auto *header = new BaseRefreshTableHeaderView(this);
+    header->setDelegate(this);
+    connect(header, &BaseRefreshTableHeaderView::loadingFinished, this,
+            [this] { setContentInsetTop(0, true); });
+    m_refreshHeaderView = header;
+    placeHeader();
+    header->show();
+}
+
+void JXFeatureTableView::doneLoadingTableViewData()
+{
+    m_refreshing = false;
+    if (m_refreshHeaderView)
+        m_refreshHeaderView->scrollViewDataSourceDidFinishedLoading();
+}
+
+void JXFeatureTableView::egoRefreshTableHeaderDidTriggerRefresh(BaseRefreshTableHeaderView *)
+{
+    startRefresh();
+}
+
+bool JXFeatureTableView::egoRefreshTableHeaderDataSourceIsLoading(BaseRefreshTableHeaderView *)
+{
+    return m_refreshing;
+}
+
+QDateTime
+JXFeatureTableView::egoRefreshTableHeaderDataSourceLastUpdated(BaseRefreshTableHeaderView *)
+{
+    return QDateTime::currentDateTime();
+}
+
+void JXFeatureTableView::pullTo(double distance)
+{
+    if (!m_refreshHeaderView)
+        return;
+    m_pull = qBound(0.0, distance, double(kMaxPull));
+    m_refreshHeaderView->scrollViewDidScroll(m_pull);
+    const bool loading = m_refreshHeaderView->state() == BaseRefreshTableHeaderView::Loading;
+    setContentInsetTop(
+        qMax(qRound(m_pull), loading ? BaseRefreshTableHeaderView::kLoadingInset : 0), false);
+}
+
+void JXFeatureTableView::releasePull()
+{
+    m_wheelRelease->stop();
+    const double pulled = m_pull;
+    m_pull = 0;
+    if (!m_refreshHeaderView)
+        return;
+    m_refreshHeaderView->scrollViewDidEndDragging(pulled);
+    const bool loading = m_refreshHeaderView->state() == BaseRefreshTableHeaderView::Loading;
+    setContentInsetTop(loading ? BaseRefreshTableHeaderView::kLoadingInset : 0, true);
+}
+
+void JXFeatureTableView::setContentInsetTop(int inset, bool animated)
+{
+    if (m_insetAnimation)
+        m_insetAnimation->stop();
+    auto apply = [this](int value) {
+        m_inset = value;
+        setViewportMargins(0, value, 0, 0);
+        placeHeader();
+    };
+    if (!animated || inset == m_inset) {
+        apply(inset);
+        return;
+    }
+    auto *animation = new QVariantAnimation(this);
+    animation->setDuration(BaseRefreshTableHeaderView::kInsetMs);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setStartValue(m_inset);
+    animation->setEndValue(inset);
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [apply](const QVariant &value) { apply(value.toInt()); });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    m_insetAnimation = animation;
+}
+
+void JXFeatureTableView::placeHeader()
+{
+    if (!m_refreshHeaderView)
+        return;
+    // The header's foot follows the top of the rows, so its text shows in the gap.
+    const int h = qMax(height(), BaseRefreshTableHeaderView::kLoadingInset);
+    m_refreshHeaderView->setGeometry(0, m_inset - h, width(), h);
+    m_refreshHeaderView->setVisible(m_inset > 0);
+}
+
+void JXFeatureTableView::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    placeHeader();
+}
+
+void JXFeatureTableView::watchForPulls(QWidget *widget)
+{
+    widget->installEventFilter(this);
+    const auto children = widget->findChildren<QWidget *>();
+    for (QWidget *child : children)
+        child->installEventFilter(this);
+}
+
+bool JXFeatureTableView::eventFilter(QObject *watched, QEvent *event)
+{
+    // Presses land on the rows' own widgets: the pull is read from all of them.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        m_pressGlobal = mouse->globalPosition();
+        m_pressAtTop = mouse->button() == Qt::LeftButton && m_refreshHeaderView
+            && verticalScrollBar()->value() <= verticalScrollBar()->minimum();
+        m_pulling = false;
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!m_pressAtTop || !(mouse->buttons() & Qt::LeftButton))
+            break;
+        const double dy = mouse->globalPosition().y() - m_pressGlobal.y();
+        if (m_pulling || dy > 6) {
+            m_pulling = true;
+            pullTo(dy * kPullResistance);
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        m_pressAtTop = false;
+        if (m_pulling) {
+            // A pull is not a tap on what lies under the pointer.
+            m_pulling = false;
+            releasePull();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 bool JXFeatureTableView::viewportEvent(QEvent *event)
 {
-    const bool atTop = verticalScrollBar()->value() == 0;
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        m_pullTracking = atTop;
-        m_pullStartY = int(static_cast<QMouseEvent *>(event)->position().y());
-        break;
-    case QEvent::MouseButtonRelease:
-        if (m_pullTracking && atTop
-            && static_cast<QMouseEvent *>(event)->position().y() - m_pullStartY > kPullDistance)
-            startRefresh();
-        m_pullTracking = false;
-        break;
-    case QEvent::Wheel: {
-        const int dy = static_cast<QWheelEvent *>(event)->angleDelta().y();
-        m_wheelPull = atTop && dy > 0 ? m_wheelPull + dy : 0;
-        if (m_wheelPull >= 3 * 120) {
-            m_wheelPull = 0;
-            startRefresh();
+    if (event->type() == QEvent::Wheel) {
+        const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+        const bool atTop = verticalScrollBar()->value() <= verticalScrollBar()->minimum();
+        if (m_refreshHeaderView && ((delta > 0 && atTop) || (delta < 0 && m_pull > 0))) {
+            pullTo(m_pull + delta / 4.0);
+            m_wheelRelease->start();
+            event->accept();
+            return true;
         }
-        break;
-    }
-    default:
-        break;
     }
     return QScrollArea::viewportEvent(event);
 }
@@ -401,6 +535,8 @@ void JXFeatureTableView::rebuildRows()
     }
     add(new JXFeatureInfoTableViewCell(m_content), DeviceProfile::isPad() ? 150 : 140);
     m_layout->addStretch(1);
+    for (QWidget *row : std::as_const(m_rows))
+        watchForPulls(row);
     QTimer::singleShot(0, this, [self = QPointer<JXFeatureTableView>(this), scroll] {
         if (self)
             self->verticalScrollBar()->setValue(scroll);

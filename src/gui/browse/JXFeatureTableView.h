@@ -8,15 +8,18 @@
 #include <QScrollArea>
 
 #include "gui/browse/JXFeatureRows.h"
+#include "gui/ui/BaseRefreshTableHeaderView.h"
 class QLabel;
 class QPushButton;
+class QTimer;
 class QVBoxLayout;
+class QVariantAnimation;
 
 // The home's rows: banners, recents, one row per collection, information. It
 // shows placeholder rows at once, then the cached answers, then the fresh ones;
 // it reloads once both the banner and the collection calls have answered in
 // any way. A failure with nothing to show offers a retry.
-class JXFeatureTableView : public QScrollArea
+class JXFeatureTableView : public QScrollArea, public BaseRefreshTableHeaderDelegate
 {
     Q_OBJECT
 public:
@@ -47,8 +50,21 @@ public:
     bool isShowingPlaceholder() const { return m_placeholder; }
     bool isShowingError() const { return m_errorShown; }
     bool isRefreshing() const { return m_refreshing; }
-    // Pulled far enough at the top (drag down or wheel up): refresh.
-    static constexpr int kPullDistance = 70;
+    // Pulling at the top (a drag down or the wheel up) opens a gap over the rows where
+    // the refresh header shows; a release past the header's threshold refreshes.
+    static constexpr double kPullResistance = 0.5;
+    static constexpr int kMaxPull = 140;
+    static constexpr int kWheelReleaseMs = 220;
+    BaseRefreshTableHeaderView *refreshHeaderView() const { return m_refreshHeaderView; }
+    void pullTo(double distance);
+    void releasePull();
+    double pullDistance() const { return m_pull; }
+    int contentInsetTop() const { return m_inset; }
+
+    // The refresh header's questions.
+    void egoRefreshTableHeaderDidTriggerRefresh(BaseRefreshTableHeaderView *view) override;
+    bool egoRefreshTableHeaderDataSourceIsLoading(BaseRefreshTableHeaderView *view) override;
+    QDateTime egoRefreshTableHeaderDataSourceLastUpdated(BaseRefreshTableHeaderView *view) override;
     int reloadCount() const { return m_reloadCount; }
     JXFeatureTopHeaderView *headerView() const { return m_header; }
     JXMyRecentTableViewCell *recentRow() const { return m_recentRow; }
@@ -57,9 +73,16 @@ public:
 
 protected:
     bool viewportEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void startRefresh();
+    void setUpKvqRefreshHeader();
+    void doneLoadingTableViewData();
+    void setContentInsetTop(int inset, bool animated);
+    void placeHeader();
+    void watchForPulls(QWidget *widget);
     void callAPIGetListTop();
     void callAPIGetBanner();
     void callAPIGetRecent();
@@ -84,8 +107,13 @@ private:
     int m_reloadCount = 0;
     int m_generation = 0;
     bool m_refreshing = false;
-    bool m_pullTracking = false;
-    int m_pullStartY = 0;
-    int m_wheelPull = 0;
-    class JXActivityIndicatorView *m_refreshSpinner = nullptr;
+    // The pull.
+    QPointer<BaseRefreshTableHeaderView> m_refreshHeaderView;
+    QTimer *m_wheelRelease = nullptr;
+    QPointer<QVariantAnimation> m_insetAnimation;
+    QPointF m_pressGlobal;
+    double m_pull = 0;
+    int m_inset = 0;
+    bool m_pressAtTop = false;
+    bool m_pulling = false;
 };

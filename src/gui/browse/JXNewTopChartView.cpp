@@ -212,15 +212,17 @@ void JXNewTopChartView::GAITracker()
     JXFacebookHelper::sharedInstance().trackEventShowInforWithView(QStringLiteral("TopChart-Hot"));
 }
 
-JXNewTopChartView::PageAnswer JXNewTopChartView::readListAnswer(const QJsonValue &answer, int limit,
+JXNewTopChartView::PageAnswer JXNewTopChartView::readListAnswer(const QJsonValue &answer,
                                                                 bool code3IsEmpty)
 {
     PageAnswer result;
+    // The chart and newest lists never say they ended: each arrival at the end asks
+    // again, and what comes twice is dropped by the merge.
+    result.more = true;
     const ApiAnswer reply(answer);
     if (reply.isAccepted()) {
         result.kind = PageAnswer::Kind::Films;
         result.films = reply.data().toArray();
-        result.more = result.films.size() >= limit;
     } else if (reply.isRefusal() && code3IsEmpty) {
         result.kind = PageAnswer::Kind::NoResult;
     } else {
@@ -235,7 +237,7 @@ void JXNewTopChartView::callAPIgetDataFrom(int start, int limit, const QString &
 {
     JXAPIEngineer::sharedInstance().getTopVoteWithGenreId(
         genreId, QString(), start, limit,
-        [done, limit](const QJsonValue &answer) { done(readListAnswer(answer, limit, false)); },
+        [done](const QJsonValue &answer) { done(readListAnswer(answer, false)); },
         [done](const ApiError &error) {
             PageAnswer failed;
             failed.kind = PageAnswer::Kind::Failed;
@@ -341,9 +343,11 @@ void JXNewTopChartView::loadPage(int start, bool first)
                 break;
             case PageAnswer::Kind::Unchanged:
             case PageAnswer::Kind::Failed:
-                // A failed later page keeps the list and ends paging; a failed first
-                // load on an empty list says what went wrong.
-                page->m_endloadmore = true;
+                // A refusal ends paging only where the page says no more can come; a
+                // failure keeps the list and paging open, so the next arrival at the
+                // end asks again. A failed first load on an empty list says what went
+                // wrong.
+                page->m_endloadmore = answer.kind == PageAnswer::Kind::Unchanged && !answer.more;
                 if (first && page->m_listFilm.isEmpty()) {
                     QString text = answer.kind == PageAnswer::Kind::Failed ? JXLocalizedString(
                                        QStringLiteral("Could not load. Pull down to try again."))

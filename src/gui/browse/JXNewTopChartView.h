@@ -119,8 +119,8 @@ public:
     virtual void ErrorCode3();
 
     // Helper for the chart and newest calls: an accepted answer merges "data"; a
-    // refusal (code 3) is the empty state when asked; "more" when the page came back full.
-    static PageAnswer readListAnswer(const QJsonValue &answer, int limit, bool code3IsEmpty);
+    // refusal (code 3) is the empty state when asked; "more" always.
+    static PageAnswer readListAnswer(const QJsonValue &answer, bool code3IsEmpty);
 
 protected:
     void viewDidLoad() override;

@@ -43,8 +43,7 @@ void JXDownTopChartView::callAPIgetDataFrom(int start, int limit, const QString 
 {
     JXAPIEngineer::sharedInstance().getTopDownWithGenreId(
         genreId, QString(), start, limit,
-        [done, limit](const QJsonValue &answer) { done(readListAnswer(answer, limit, false)); },
-        failedTo(done));
+        [done](const QJsonValue &answer) { done(readListAnswer(answer, false)); }, failedTo(done));
 }
 
 void JXIMDbTopChartView::GAITracker()
@@ -58,8 +57,7 @@ void JXIMDbTopChartView::callAPIgetDataFrom(int start, int limit, const QString 
 {
     JXAPIEngineer::sharedInstance().getTopIMDbWithGenreId(
         genreId, QString(), start, limit,
-        [done, limit](const QJsonValue &answer) { done(readListAnswer(answer, limit, false)); },
-        failedTo(done));
+        [done](const QJsonValue &answer) { done(readListAnswer(answer, false)); }, failedTo(done));
 }
 
 void JXNewestPage::callAPIgetDataFrom(int start, int limit, const QString &genreId,
@@ -67,8 +65,7 @@ void JXNewestPage::callAPIgetDataFrom(int start, int limit, const QString &genre
 {
     JXAPIEngineer::sharedInstance().getTopNewestWithGenreId(
         genreId, filmType(), start, limit,
-        [done, limit](const QJsonValue &answer) { done(readListAnswer(answer, limit, true)); },
-        failedTo(done));
+        [done](const QJsonValue &answer) { done(readListAnswer(answer, true)); }, failedTo(done));
 }
 
 void JXMovieMovieView::GAITracker()

@@ -75,12 +75,15 @@ CommentController::CommentController(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The viewport paints the whole list area, also where no row is (an empty list);
+    // the rows' holder draws no background of its own (a translucent one left that
+    // area unpainted).
     QPalette palette = viewport()->palette();
     palette.setColor(QPalette::Window, JXColor::backgroundColor());
     viewport()->setPalette(palette);
+    viewport()->setBackgroundRole(QPalette::Window);
     viewport()->setAutoFillBackground(true);
     m_content = new QWidget;
-    m_content->setAttribute(Qt::WA_TranslucentBackground);
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

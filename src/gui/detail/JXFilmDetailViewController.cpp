@@ -38,6 +38,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -404,6 +405,16 @@ void JXFilmDetailViewController::playRv()
         url, DetailTexts::nameLine(m_film->getFilmNameEN(), m_film->getFilmNameVI(), {}), this);
 }
 
+QString JXFilmDetailViewController::shareDescription(const QString &description)
+{
+    // The service's breaks become line feeds; its markup and entities go.
+    QString text = description;
+    text.replace(
+        QRegularExpression(QStringLiteral("<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption),
+        QStringLiteral("\n"));
+    return HTMLString::stringByConvertingHTMLToPlainTextWithOutBr(text).trimmed();
+}
+
 void JXFilmDetailViewController::didPressShare()
 {
     if (!m_film)
@@ -417,7 +428,8 @@ void JXFilmDetailViewController::didPressShare()
     if (!en.isEmpty())
         title = vi.size() > 1 ? QStringLiteral("%1 - %2").arg(vi, en) : en;
     JXFacebookHelper::shareFacebookWithURL(
-        AppConfig::value(QStringLiteral("service/public_web")).toString(), title, poster, this);
+        AppConfig::value(QStringLiteral("service/public_web")).toString(), title, poster, this,
+        shareDescription(m_film->getDescription()));
 }
 
 // ---- scrolling and layout ----

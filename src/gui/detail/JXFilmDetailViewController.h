@@ -50,6 +50,8 @@ public:
     void playRv();
 
     void didPressShare() override;
+    // The description a share carries: the film's description as plain text.
+    static QString shareDescription(const QString &description);
     void setCustomNavigationBarInViewController(QWidget *controller) override;
 
     // Header and table.

@@ -777,11 +777,11 @@ void JXNavigationBar::drawMenuBar()
     }
     list->setParent(host);
     const int top = bottomIn(this, host);
-    // As tall as the list wants, at most down to the bottom; the dimmed screen
-    // shows (and closes the menu when tapped) below a short list.
-    const int available = qMax(0, host->height() - top);
-    const int wanted = list->sizeHint().height();
-    const int fullHeight = wanted > 0 ? qMin(wanted, available) : available;
+    // The visible screen's height less 20, kept inside the window: the list reaches
+    // down over the tab bar, which cannot be used while the menu is open.
+    const QWidget *screen = m_lastController ? m_lastController.data() : parentWidget();
+    const int screenHeight = screen ? screen->height() : host->height();
+    const int fullHeight = qMax(0, qMin(screenHeight - kMenuBottomGap, host->height() - top));
     list->setGeometry(0, top, width(), 0);
     list->show();
     list->raise();
@@ -844,6 +844,11 @@ void JXNavigationBar::cancelMenuBar()
 void JXNavigationBar::didSellectAtIndex(int index, const QString &genreId, const QString &name)
 {
     Q_UNUSED(index)
+    // A screen out of sight never reloads for a choice made over another one.
+    if (!isVisible()) {
+        cancelMenuBar();
+        return;
+    }
     m_lastGenreId = genreId;
     cancelMenuBar();
     track(QStringLiteral("click-choose-genre"), name, QString());
@@ -907,6 +912,18 @@ void JXNavigationBar::button(JXBarButton *button, const QString &title)
     button->setText(title);
     button->setTitleColor(JXColor::grayColor());
     button->setImageName(QString());
+}
+
+void JXNavigationBar::hideEvent(QHideEvent *event)
+{
+    JXBaseView::hideEvent(event);
+    // Its screen left the sight (another tab, a pushed screen): the phone's menu lies
+    // over the whole window and goes at once.
+    if (m_isDrawMenuBar && !DeviceHelper::isDeviceIPad()) {
+        if (m_categoryFilmView)
+            m_categoryFilmView->hide();
+        cancelMenuBar();
+    }
 }
 
 bool JXNavigationBar::eventFilter(QObject *watched, QEvent *event)

@@ -85,6 +85,8 @@ public:
     static constexpr int kButtonSize = 44;
     static constexpr int kCancelExtraWidth = 30;
     static constexpr int kAnimationMs = 260;
+    // The phone's genre menu is the visible screen's height less this.
+    static constexpr int kMenuBottomGap = 20;
     static constexpr int kSearchDelayMs = 200;
     static constexpr int kPadSearchWidth = 240;
     static constexpr int kPadSearchRightInset = 260;
@@ -219,6 +221,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -37,6 +37,18 @@ QPushButton *makeButton(const QString &text, bool primary, QWidget *parent)
     return button;
 }
 
+// The first lines of a long description, as a card has room for.
+QString shortDescription(const QString &text, const QFont &font)
+{
+    constexpr int kMaxLines = 4;
+    constexpr int kLineWidth = 300;
+    const QFontMetrics metrics(font);
+    QString flat = text.simplified();
+    if (metrics.horizontalAdvance(flat) <= kMaxLines * kLineWidth)
+        return flat;
+    return metrics.elidedText(flat, Qt::ElideRight, kMaxLines * kLineWidth);
+}
+
 } // namespace
 
 JXShareSheet *JXShareSheet::present(const JXFacebookHelper::ShareContent &content, QWidget *host)
@@ -91,6 +103,17 @@ JXShareSheet::JXShareSheet(const JXFacebookHelper::ShareContent &content, QWidge
     title->setStyleSheet(QStringLiteral("color:white;"));
     head->addWidget(title, 1);
     layout->addLayout(head);
+
+    if (!content.description.isEmpty()) {
+        auto *description = new QLabel(m_card);
+        description->setObjectName(QStringLiteral("shareDescription"));
+        description->setTextFormat(Qt::PlainText);
+        description->setWordWrap(true);
+        description->setFont(JXFontFormat::normalFontWithSize(13));
+        description->setStyleSheet(QStringLiteral("color:%1;").arg(JXColor::grayColor().name()));
+        description->setText(shortDescription(content.description, description->font()));
+        layout->addWidget(description);
+    }
 
     auto *copied = new QLabel(
         QStringLiteral("\u2713  ") + JXLocalizedString(QStringLiteral("Link copied")), m_card);
