@@ -9,6 +9,9 @@
 #include "journeys/JourneySteps.h"
 #include "support/widgets/JourneyDriver.h"
 
+#include "core/base/DataRoot.h"
+
+#include <QFileInfo>
 #include <QTest>
 
 using namespace JourneySteps;
@@ -147,6 +150,39 @@ private Q_SLOTS:
         QVERIFY(seesNone(app, { "Chưa có phim nào" }));
         app.saveScreenshot(QStringLiteral("offline-recent"));
         QCOMPARE(recentRow(app, "1007"), row);
+    }
+
+    // An episode played online keeps its subtitles on the device; downloaded and
+    // played from the Offline page with the service gone, the player offers them.
+    void offlinePlayOffersTheKeptSubtitles()
+    {
+        JourneyDriver app;
+        QVERIFY(app.launch());
+        QVERIFY(signIn(app));
+        QWidget *detail = openFilmFromHome(app, QStringLiteral("The Hidden Garden"));
+        QVERIFY(detail);
+        QWidget *episode = firstEpisodeRow(app, detail);
+        QVERIFY(episode);
+        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), episode));
+        QVERIFY(watchTwoSeconds(app));
+        QVERIFY(leavePlayer(app));
+        QVERIFY(QFileInfo::exists(DataRoot::documentsPath()
+                                  + QStringLiteral("/subtitles/10070201.vi.srt")));
+        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Download")), episode));
+        QVERIFY(app.waitFor(Target::text(QStringLiteral("Đã tải")), detail));
+
+        app.demo().stop();
+        QVERIFY(openTab(app, QStringLiteral("Thư viện"), "JXLibraryViewController"));
+        QVERIFY(app.click(Target::text(QStringLiteral("Ngoại tuyến"))));
+        QVERIFY(app.waitFor(Target::text(QStringLiteral("0.5MB"))));
+        auto *offline = app.window()->findChild<JXLibDownloadedView *>();
+        QVERIFY(offline && offline->controller()->listItem().size() == 1);
+        offline->controller()->play(offline->controller()->listItem().first());
+        QVERIFY(watchTwoSeconds(app));
+        auto *subtitles
+            = app.currentScreen()->findChild<QWidget *>(QStringLiteral("playerSubtitles"));
+        QVERIFY(subtitles);
+        QVERIFY(subtitles->isEnabled() && subtitles->isVisibleTo(subtitles->parentWidget()));
     }
 };
 
