@@ -29,7 +29,7 @@
 namespace {
 
 // Answers larger than this are parsed on a worker thread.
-constexpr qsizetype kParseOnWorkerBytes = 256 * 1024;
+constexpr qsizetype kParseOnWorkerBytes = qsizetype(256) * 1024;
 
 bool acceptedContentType(const QNetworkReply *reply, bool allowHtml)
 {
@@ -454,7 +454,7 @@ QJsonValue JXAPIEngineer::handleAPICompletionData(const QJsonValue &value)
     if (value.isArray()) {
         const QJsonArray in = value.toArray();
         QJsonArray out;
-        for (const QJsonValue &element : in)
+        for (const auto &element : in)
             out.append(element.isNull() ? element : handleAPICompletionData(element));
         return out;
     }

@@ -61,7 +61,7 @@ int RequestNewFilmViewController::characterCount(const QString &text)
     return int(text.toUcs4().size());
 }
 
-void RequestNewFilmViewController::alert(const QString &message, std::function<void()> done)
+void RequestNewFilmViewController::alert(const QString &message, const std::function<void()> &done)
 {
     JXAlertView::showAlertViewWithTitle(
         QStringLiteral("Tevra"), message, QString(), { QStringLiteral("OK") },

@@ -14,7 +14,7 @@ public:
     static constexpr int kMinimumLength = 6;
     // The most a request (title and text together) may take once encoded (UTF-8);
     // the service turns larger ones away as a failure the user cannot act on.
-    static constexpr qsizetype kMaxEncodedBytes = 8 * 1024;
+    static constexpr qsizetype kMaxEncodedBytes = qsizetype(8) * 1024;
 
     explicit RequestNewFilmViewController(QWidget *parent = nullptr);
 
@@ -35,7 +35,7 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
-    void alert(const QString &message, std::function<void()> done = {});
+    void alert(const QString &message, const std::function<void()> &done = {});
 
     QLineEdit *m_textTitle = nullptr;
     QPlainTextEdit *m_textView = nullptr;

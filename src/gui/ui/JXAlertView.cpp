@@ -203,7 +203,7 @@ bool JXAlertView::goBack()
     return true;
 }
 
-void JXAlertView::close(std::function<void()> callback)
+void JXAlertView::close(const std::function<void()> &callback)
 {
     if (m_closing)
         return; // one answer per alert

@@ -55,7 +55,7 @@ private:
     void build(const QString &title, const QString &message, const QString &cancelTitle,
                const QStringList &otherTitles);
     void layoutCard();
-    void close(std::function<void()> callback);
+    void close(const std::function<void()> &callback);
 
     QPointer<QWidget> m_container;
     JXDimView *m_dim = nullptr;
