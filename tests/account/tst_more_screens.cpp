@@ -35,6 +35,7 @@
 #include "gui/app/AppNavigator.h"
 #include "gui/browse/JXFeatureRows.h"
 #include "gui/ui/BaseNavigationController.h"
+#include "gui/ui/CellText.h"
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXNavigationBar.h"
@@ -48,6 +49,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -318,6 +320,42 @@ private Q_SLOTS:
         QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
         QTRY_COMPARE(LocalizationSystem::sharedLocalSystem().getLanguage(), QStringLiteral("en"));
         LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+    }
+
+    // A long display name in the header ends with an ellipsis, not a cut glyph.
+    void longNameEndsWithAnEllipsis()
+    {
+        logIn();
+        const QString name = QStringLiteral("Nguyễn Thị Minh Khai Phương Thảo Hoàng Long");
+        JXUserObject::sharedInstance().setUserIsLoginWithDict(QJsonObject { { "fullname", name } });
+        auto *more = open<JXMoreViewController>({ 320, 568 });
+        QLabel *label = nullptr;
+        QTRY_VERIFY((label = [&]() -> QLabel * {
+            for (QLabel *candidate : more->findChildren<QLabel *>())
+                if (candidate->text() == name && candidate->isVisible())
+                    return candidate;
+            return nullptr;
+        }()));
+        QVERIFY(label->fontMetrics().horizontalAdvance(name) > label->width());
+        // What shows is the elided text, drawn as the kit's labels draw it.
+        QImage expected(label->size() * label->devicePixelRatio(),
+                        QImage::Format_ARGB32_Premultiplied);
+        expected.setDevicePixelRatio(label->devicePixelRatio());
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            painter.setFont(label->font());
+            painter.setPen(label->palette().color(QPalette::WindowText));
+            painter.drawText(QRect(QPoint(), label->size()), int(label->alignment()),
+                             CellText::elided(name, label->font(), label->width()));
+        }
+        QImage shown(label->size() * label->devicePixelRatio(),
+                     QImage::Format_ARGB32_Premultiplied);
+        shown.setDevicePixelRatio(label->devicePixelRatio());
+        shown.fill(Qt::transparent);
+        label->render(&shown, {}, {}, QWidget::RenderFlags());
+        QCOMPARE(shown, expected);
+        logIn();
     }
 
     void switchesRoundTrip()

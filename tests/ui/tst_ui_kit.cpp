@@ -24,6 +24,7 @@
 #include "gui/ui/JXDimView.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXGetSizeItemHelper.h"
+#include "gui/ui/JXNavigationBar.h"
 #include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/JXQWActivityView.h"
 
@@ -702,6 +703,22 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), field);
         QTest::keyClick(window->windowHandle(), Qt::Key_A);
         QCOMPARE(field->text(), QStringLiteral("a"));
+    }
+
+    // Ctrl+F opens the search of the screen shown, with the caret in its field.
+    void findKeyOpensTheSearch()
+    {
+        auto window = makeWindow({ 375, 667 });
+        auto *bar = new JXNavigationBar(window.get());
+        bar->resize(375, JXNavigationBar::kBarHeight);
+        bar->setupLayout();
+        bar->drawButtonRightKind(JXNavigationBar::RightKind::Search);
+        bar->show();
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(!bar->searchText()->hasFocus());
+        QTest::keyClick(window->windowHandle(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(bar->searchText()->hasFocus());
+        QVERIFY(bar->searchText()->isVisible());
     }
 
     void coreAlertsUseTheAlert()

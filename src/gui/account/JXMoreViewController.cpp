@@ -46,7 +46,10 @@ void JXMoreViewController::viewDidLoad()
     headerRow->addWidget(m_avatar);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    m_labelName = AccountRows::textLabel({}, 16, header, true);
+    // A long name ends with an ellipsis instead of being cut.
+    m_labelName = new JXElidedLabel(header);
+    m_labelName->setFont(JXFontFormat::boldFontWithSize(16));
+    m_labelName->setStyleSheet(QStringLiteral("color:white;"));
     m_labelEmail = AccountRows::greyLabel(12, header);
     m_labelDate = AccountRows::greyLabel(12, header);
     for (QLabel *label : { m_labelName, m_labelEmail, m_labelDate }) {

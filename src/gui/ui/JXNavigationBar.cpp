@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QShortcut>
 #include <QTextDocument>
 
 namespace {
@@ -226,6 +227,16 @@ void JXNavigationBar::setupLayout()
     m_buttonRight->setGeometry(width - kButtonSize, kButtonY, kButtonSize, kButtonSize);
     connect(m_buttonLeft, &QAbstractButton::clicked, this, &JXNavigationBar::pressLeft);
     connect(m_buttonRight, &QAbstractButton::clicked, this, &JXNavigationBar::pressRight);
+    // Ctrl+F reaches the search of the screen shown (a hidden bar's shortcut sleeps).
+    auto *find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        if (m_rightNavi != RightKind::Search || !m_buttonRight->isVisible())
+            return;
+        if (DeviceHelper::isDeviceIPad())
+            m_searchText->setFocus(Qt::ShortcutFocusReason);
+        else
+            pressRight();
+    });
     m_buttonLeft->hide();
     m_buttonRight->hide();
     layoutBar();
