@@ -927,5 +927,9 @@
         <source>The service could not complete the request. Please try again later</source>
         <translation>The service could not complete the request. Please try again later</translation>
     </message>
+    <message>
+        <source>Update the app to continue</source>
+        <translation>Update the app to continue</translation>
+    </message>
 </context>
 </TS>

@@ -927,5 +927,9 @@
         <source>The service could not complete the request. Please try again later</source>
         <translation>Máy chủ chưa xử lý được yêu cầu. Vui lòng thử lại sau</translation>
     </message>
+    <message>
+        <source>Update the app to continue</source>
+        <translation>Vui lòng cập nhật ứng dụng để tiếp tục</translation>
+    </message>
 </context>
 </TS>

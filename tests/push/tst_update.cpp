@@ -18,6 +18,7 @@
 #include "gui/detail/JXFilmDetailViewController.h"
 #include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXImage.h"
+#include "gui/ui/JXPopUpInfo.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -325,6 +326,34 @@ private Q_SLOTS:
         if (auto *film = qobject_cast<JXFilmDetailViewController *>(nav->topViewController()))
             got.append(QStringLiteral("film:") + film->filmId());
         QCOMPARE(got, opened);
+    }
+
+    // Escape dismisses a notice that offers it; a forced update stays and says why.
+    void escapeOnTheUpdateScreen_data()
+    {
+        QTest::addColumn<bool>("force");
+        QTest::newRow("optional") << false;
+        QTest::newRow("forced") << true;
+    }
+    void escapeOnTheUpdateScreen()
+    {
+        QFETCH(bool, force);
+        AppDelegate delegate;
+        launch(delegate);
+        m_clock.advance(11000);
+        QPointer<ForeUpdateViewController> screen = presentAndReveal(
+            QJsonObject { { "version", "2.0" }, { "content", "[update]New" } }, force);
+        QVERIFY(screen);
+        QWidget *window = screen->window();
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        pastFade();
+        if (force) {
+            QVERIFY(screen && screen->isVisible());
+            QVERIFY(screen->findChild<JXPopUpInfo *>());
+            QCOMPARE(m_terminated, 0);
+        } else {
+            QVERIFY(!screen);
+        }
     }
 
     void oneScreenThatTurnsWithTheTablet()

@@ -13,6 +13,7 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
+#include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/JXWindowController.h"
 
 #include <QEvent>
@@ -310,6 +311,19 @@ void ForeUpdateViewController::clickUpdate()
 void ForeUpdateViewController::clickDismiss()
 {
     close({});
+}
+
+bool ForeUpdateViewController::goBack()
+{
+    if (!m_notice || m_closing)
+        return true; // not answerable yet, and nothing under it may take the key
+    if (m_notice->offersDismiss()) {
+        clickDismiss();
+        return true;
+    }
+    JXPopUpInfo::popInfoViewWithTextOnView(
+        JXLocalizedString(QStringLiteral("Update the app to continue")), this, height() / 2.0);
+    return true;
 }
 
 void ForeUpdateViewController::close(std::function<void()> then)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/application/UpdateNotice.h"
+#include "gui/ui/BackTarget.h"
 #include "gui/ui/BaseViewController.h"
 
 #include <QJsonObject>
@@ -16,7 +17,7 @@ class QTextEdit;
 // The update and announcement screen laid over the whole window when the service
 // announces a new version or a notice. The markers of the service's text choose
 // the buttons (UpdateNotice); the text is shown as plain text.
-class ForeUpdateViewController : public BaseViewController
+class ForeUpdateViewController : public BaseViewController, public BackTarget
 {
     Q_OBJECT
 public:
@@ -48,6 +49,9 @@ public:
     QString backgroundImageName() const { return m_backgroundImageName; }
 
     void clickUpdate();
+    // Escape and the other back keys dismiss a notice that offers it; a forced update
+    // stays and says why.
+    bool goBack() override;
     void clickDismiss();
 
 protected:
