@@ -307,13 +307,18 @@ private Q_SLOTS:
         QCOMPARE(more->rowTitles().at(1), title);
     }
 
-    // Rows from the keyboard: the focused row shows it, and Return acts as a tap.
+    // Rows from the keyboard: the row Tab reached shows it, and Return acts as a tap.
     void rowsFromTheKeyboard()
     {
         LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
         auto *settings = open<JXSettingViewController>();
         QWidget *row = settings->systemRow(JXSettingViewController::RowLanguage);
         const QImage plain = row->grab().toImage();
+        // Focus that moves on its own (a screen went, a click) shows no mark.
+        row->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(row->hasFocus());
+        QCOMPARE(row->grab().toImage(), plain);
+        row->clearFocus();
         row->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(row->hasFocus());
         QVERIFY(row->grab().toImage() != plain);

@@ -69,8 +69,14 @@ void AccountRow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paintRow(&painter, rect(), font(), text(), m_detail, m_iconName, m_disclosure, m_trailing,
              isDown());
-    if (hasFocus())
+    if (KeyboardFocus::shows(this))
         KeyboardFocus::paintRing(&painter, rect());
+}
+
+void AccountRow::focusInEvent(QFocusEvent *event)
+{
+    KeyboardFocus::noteFocusIn(this, event);
+    QAbstractButton::focusInEvent(event);
 }
 
 void AccountRow::keyPressEvent(QKeyEvent *event)

@@ -69,6 +69,12 @@ JXTabButton::JXTabButton(const QString &iconName, int tag, QWidget *parent)
     setFocusPolicy(Qt::TabFocus);
 }
 
+void JXTabButton::focusInEvent(QFocusEvent *event)
+{
+    KeyboardFocus::noteFocusIn(this, event);
+    QAbstractButton::focusInEvent(event);
+}
+
 void JXTabButton::keyPressEvent(QKeyEvent *event)
 {
     if (!KeyboardFocus::activates(this, event))
@@ -92,7 +98,7 @@ void JXTabButton::paintEvent(QPaintEvent *)
     const QRect target((width() - size) / 2, DeviceHelper::isDeviceIPad() ? 7 : 6, size, size);
     painter.setOpacity(isDown() ? 0.6 : 1.0);
     painter.drawPixmap(target, icon);
-    if (hasFocus()) {
+    if (KeyboardFocus::shows(this)) {
         painter.setOpacity(1.0);
         KeyboardFocus::paintRing(&painter, rect());
     }

@@ -264,6 +264,7 @@ void BaseCollectionView::mouseReleaseEvent(QMouseEvent *event)
 
 void BaseCollectionView::focusInEvent(QFocusEvent *event)
 {
+    KeyboardFocus::noteFocusIn(this, event);
     QListView::focusInEvent(event);
     // Arriving with Tab starts on the first item the list shows.
     if (!currentIndex().isValid() && model() && model()->rowCount(rootIndex()) > 0) {
@@ -307,7 +308,7 @@ void BaseCollectionView::keyPressEvent(QKeyEvent *event)
 void BaseCollectionView::paintEvent(QPaintEvent *event)
 {
     QListView::paintEvent(event);
-    if (!hasFocus() || !currentIndex().isValid())
+    if (!KeyboardFocus::shows(this) || !currentIndex().isValid())
         return;
     QPainter painter(viewport());
     KeyboardFocus::paintRing(&painter, visualRect(currentIndex()));

@@ -3,10 +3,29 @@
 #include "gui/ui/JXColor.h"
 
 #include <QAbstractButton>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QWidget>
 
 namespace KeyboardFocus {
+
+namespace {
+const char kByKeyboard[] = "keyboardFocus";
+} // namespace
+
+void noteFocusIn(QWidget *widget, const QFocusEvent *event)
+{
+    const Qt::FocusReason reason = event->reason();
+    widget->setProperty(kByKeyboard,
+                        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                            || reason == Qt::ShortcutFocusReason);
+}
+
+bool shows(const QWidget *widget)
+{
+    return widget->hasFocus() && widget->property(kByKeyboard).toBool();
+}
 
 void paintRing(QPainter *painter, const QRectF &rect)
 {

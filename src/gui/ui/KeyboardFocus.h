@@ -1,14 +1,21 @@
 #pragma once
 
 class QAbstractButton;
+class QFocusEvent;
 class QKeyEvent;
 class QPainter;
 class QRectF;
+class QWidget;
 
 // What a keyboard user needs of the app's own drawn controls: a visible mark on the
 // focused one, and Return and Enter pressing it as Space does.
 namespace KeyboardFocus {
 
+// Notes how the focus came (call from focusInEvent): the mark shows for the keyboard's
+// Tab, not for a click or for the focus moving on when a screen goes.
+void noteFocusIn(QWidget *widget, const QFocusEvent *event);
+// Whether the widget should show the focus mark now.
+bool shows(const QWidget *widget);
 // The app's focus mark: an orange outline just inside rect.
 void paintRing(QPainter *painter, const QRectF &rect);
 // Presses the button on Return or Enter; true when the key was taken.
