@@ -56,6 +56,29 @@ bool leavePlayer(JourneyDriver &app)
         JourneyDriver::kCeilingMs);
 }
 
+// Downloads the episode from its row on the film's page and waits until it is done.
+bool downloadEpisode(JourneyDriver &app, QWidget *detail, QWidget *episode)
+{
+    return app.click(Target::accessibleName(QStringLiteral("Download")), episode)
+        && app.waitFor(Target::text(QStringLiteral("Đã tải")), detail);
+}
+
+// Library › Offline › the one finished download, played until its clock passes two
+// seconds. Its painted play button has no name to find it by, so it is pressed
+// through the row's list.
+bool playTheDownloadOffline(JourneyDriver &app)
+{
+    if (!openTab(app, QStringLiteral("Thư viện"), "JXLibraryViewController")
+        || !app.click(Target::text(QStringLiteral("Ngoại tuyến")))
+        || !app.waitFor(Target::text(QStringLiteral("0.5MB"))))
+        return false;
+    auto *offline = app.window()->findChild<JXLibDownloadedView *>();
+    if (!offline || offline->controller()->listItem().size() != 1)
+        return false;
+    offline->controller()->play(offline->controller()->listItem().first());
+    return watchTwoSeconds(app);
+}
+
 } // namespace
 
 class TestJourneyLibrary : public QObject
@@ -106,20 +129,10 @@ private Q_SLOTS:
         QVERIFY(detail);
         QWidget *episode = firstEpisodeRow(app, detail);
         QVERIFY(episode);
-        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Download")), episode));
-        QVERIFY(app.waitFor(Target::text(QStringLiteral("Đã tải")), detail));
+        QVERIFY(downloadEpisode(app, detail, episode));
 
         app.demo().stop();
-        QVERIFY(openTab(app, QStringLiteral("Thư viện"), "JXLibraryViewController"));
-        QVERIFY(app.click(Target::text(QStringLiteral("Ngoại tuyến"))));
-        const Sighting size = app.waitFor(Target::text(QStringLiteral("0.5MB")));
-        QVERIFY(size);
-        // The finished row's play: its painted button has no name to find it by, so it
-        // is pressed through the row's list.
-        auto *offline = app.window()->findChild<JXLibDownloadedView *>();
-        QVERIFY(offline && offline->controller()->listItem().size() == 1);
-        offline->controller()->play(offline->controller()->listItem().first());
-        QVERIFY(watchTwoSeconds(app));
+        QVERIFY(playTheDownloadOffline(app));
         QVERIFY(leavePlayer(app));
 
         QVERIFY(QTest::qWaitFor([&] { return !recentRow(app, "1007").isEmpty(); }, 10000));
@@ -168,17 +181,10 @@ private Q_SLOTS:
         QVERIFY(leavePlayer(app));
         QVERIFY(QFileInfo::exists(DataRoot::documentsPath()
                                   + QStringLiteral("/subtitles/10070201.vi.srt")));
-        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Download")), episode));
-        QVERIFY(app.waitFor(Target::text(QStringLiteral("Đã tải")), detail));
+        QVERIFY(downloadEpisode(app, detail, episode));
 
         app.demo().stop();
-        QVERIFY(openTab(app, QStringLiteral("Thư viện"), "JXLibraryViewController"));
-        QVERIFY(app.click(Target::text(QStringLiteral("Ngoại tuyến"))));
-        QVERIFY(app.waitFor(Target::text(QStringLiteral("0.5MB"))));
-        auto *offline = app.window()->findChild<JXLibDownloadedView *>();
-        QVERIFY(offline && offline->controller()->listItem().size() == 1);
-        offline->controller()->play(offline->controller()->listItem().first());
-        QVERIFY(watchTwoSeconds(app));
+        QVERIFY(playTheDownloadOffline(app));
         auto *subtitles
             = app.currentScreen()->findChild<QWidget *>(QStringLiteral("playerSubtitles"));
         QVERIFY(subtitles);
