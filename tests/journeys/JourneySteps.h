@@ -87,6 +87,23 @@ inline QWidget *openFilmFromHome(JourneyDriver &app, const QString &name)
     return page && app.waitFor(Target::textContaining(name), page) ? page : nullptr;
 }
 
+// Launched, signed in, on the page of the series most journeys use ("The Hidden
+// Garden"), with the row of the first episode shown (season 2's): both null on a
+// failure, which the wait that failed has described.
+struct SeriesPage
+{
+    QWidget *detail = nullptr;
+    QWidget *episode = nullptr;
+};
+inline SeriesPage openTheSeries(JourneyDriver &app)
+{
+    if (!app.launch() || !signIn(app))
+        return {};
+    QWidget *detail = openFilmFromHome(app, QStringLiteral("The Hidden Garden"));
+    QWidget *episode = detail ? firstEpisodeRow(app, detail) : nullptr;
+    return episode ? SeriesPage { detail, episode } : SeriesPage {};
+}
+
 // Whether every text shows; a warning lists the missing ones and what shows.
 inline bool sees(const JourneyDriver &app, std::initializer_list<const char *> texts)
 {

@@ -16,14 +16,11 @@ private Q_SLOTS:
     void downloadedEpisodeOnOfflinePage()
     {
         JourneyDriver app;
-        QVERIFY(app.launch());
-        QVERIFY(signIn(app));
-        QWidget *detail = openFilmFromHome(app, QStringLiteral("The Hidden Garden"));
-        QVERIFY(detail);
-
+        const SeriesPage series = openTheSeries(app);
+        QVERIFY(series.episode);
+        QWidget *detail = series.detail;
         // The download button of the first episode shown (season 2's).
-        QWidget *episode = firstEpisodeRow(app, detail);
-        QVERIFY(episode);
+        QWidget *episode = series.episode;
         QVERIFY(app.click(Target::accessibleName(QStringLiteral("Download")), episode));
         // The page's download action turns to "downloaded" once it is done.
         QVERIFY(app.waitFor(Target::text(QStringLiteral("Đã tải")), detail));

@@ -123,12 +123,10 @@ private Q_SLOTS:
     void offlinePlayKeepsRecentWhole()
     {
         JourneyDriver app;
-        QVERIFY(app.launch());
-        QVERIFY(signIn(app));
-        QWidget *detail = openFilmFromHome(app, QStringLiteral("The Hidden Garden"));
-        QVERIFY(detail);
-        QWidget *episode = firstEpisodeRow(app, detail);
-        QVERIFY(episode);
+        const SeriesPage series = openTheSeries(app);
+        QVERIFY(series.episode);
+        QWidget *detail = series.detail;
+        QWidget *episode = series.episode;
         QVERIFY(downloadEpisode(app, detail, episode));
 
         app.demo().stop();
@@ -170,12 +168,10 @@ private Q_SLOTS:
     void offlinePlayOffersTheKeptSubtitles()
     {
         JourneyDriver app;
-        QVERIFY(app.launch());
-        QVERIFY(signIn(app));
-        QWidget *detail = openFilmFromHome(app, QStringLiteral("The Hidden Garden"));
-        QVERIFY(detail);
-        QWidget *episode = firstEpisodeRow(app, detail);
-        QVERIFY(episode);
+        const SeriesPage series = openTheSeries(app);
+        QVERIFY(series.episode);
+        QWidget *detail = series.detail;
+        QWidget *episode = series.episode;
         QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), episode));
         QVERIFY(watchTwoSeconds(app));
         QVERIFY(leavePlayer(app));

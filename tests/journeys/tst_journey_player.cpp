@@ -58,13 +58,9 @@ private Q_SLOTS:
     void seriesEpisodeShowsPicture()
     {
         JourneyDriver app;
-        QVERIFY(app.launch());
-        QVERIFY(signIn(app));
-        QWidget *detail = openFilmFromHome(app, QStringLiteral("The Hidden Garden"));
-        QVERIFY(detail);
-
+        const SeriesPage series = openTheSeries(app);
         // The play button of the first episode shown (season 2's, an MP4 stream).
-        QWidget *episode = firstEpisodeRow(app, detail);
+        QWidget *episode = series.episode;
         QVERIFY(episode);
         QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), episode));
         QWidget *player = app.waitForScreen("JXPlayerViewController");
