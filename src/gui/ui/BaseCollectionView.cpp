@@ -146,26 +146,12 @@ void BaseCollectionView::releasePull()
 
 void BaseCollectionView::setContentInsetTop(int inset, bool animated)
 {
-    if (m_insetAnimation)
-        m_insetAnimation->stop();
-    auto apply = [this](int value) {
-        m_inset = value;
-        setViewportMargins(0, value, 0, m_insetBottom);
-        placeHeader();
-    };
-    if (!animated || inset == m_inset) {
-        apply(inset);
-        return;
-    }
-    auto *animation = new QVariantAnimation(this);
-    animation->setDuration(BaseRefreshTableHeaderView::kInsetMs);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    animation->setStartValue(m_inset);
-    animation->setEndValue(inset);
-    connect(animation, &QVariantAnimation::valueChanged, this,
-            [apply](const QVariant &value) { apply(value.toInt()); });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
-    m_insetAnimation = animation;
+    BaseRefreshTableHeaderView::moveInset(this, m_insetAnimation, m_inset, inset, animated,
+                                          [this](int value) {
+                                              m_inset = value;
+                                              setViewportMargins(0, value, 0, m_insetBottom);
+                                              placeHeader();
+                                          });
 }
 
 void BaseCollectionView::setContentInsetBottom(int inset)

@@ -169,3 +169,24 @@ void BaseRefreshTableHeaderView::scrollViewDataSourceDidFinishedLoading()
     setState(Normal);
     Q_EMIT loadingFinished();
 }
+
+void BaseRefreshTableHeaderView::moveInset(QObject *owner, QPointer<QVariantAnimation> &running,
+                                           int from, int to, bool animated,
+                                           const std::function<void(int)> &apply)
+{
+    if (running)
+        running->stop();
+    if (!animated || from == to) {
+        apply(to);
+        return;
+    }
+    auto *animation = new QVariantAnimation(owner);
+    animation->setDuration(kInsetMs);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, owner,
+                     [apply](const QVariant &value) { apply(value.toInt()); });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    running = animation;
+}

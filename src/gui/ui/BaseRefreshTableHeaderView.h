@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class BaseRefreshTableHeaderView;
 class JXActivityIndicatorView;
 class QLabel;
@@ -39,6 +41,11 @@ public:
     static const QString kLastRefreshKey;
 
     explicit BaseRefreshTableHeaderView(QWidget *parent = nullptr);
+
+    // Moves a list's top inset from `from` to `to`, at once or eased over kInsetMs,
+    // handing apply each value; a move still running stops first.
+    static void moveInset(QObject *owner, QPointer<QVariantAnimation> &running, int from, int to,
+                          bool animated, const std::function<void(int)> &apply);
 
     BaseRefreshTableHeaderDelegate *delegate() const { return m_delegate; }
     void setDelegate(BaseRefreshTableHeaderDelegate *delegate) { m_delegate = delegate; }
