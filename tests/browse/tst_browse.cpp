@@ -547,6 +547,16 @@ private Q_SLOTS:
         QVERIFY(m_demo.setFault(QStringLiteral("/media/posters/poster-07.png"),
                                 QStringLiteral("drop"), 1));
         QVERIFY(!load().isNull());
+
+        // A picture the cache never held: nothing shows, and the reason is the network's.
+        QVERIFY(m_demo.setFault(QStringLiteral("/media/posters/poster-07.png"),
+                                QStringLiteral("drop"), 1));
+        std::optional<QImage> never;
+        loader.load(poster + QStringLiteral("?never-stored"), this,
+                    [&](const QImage &image) { never = image; });
+        QTRY_VERIFY(never.has_value());
+        QVERIFY(never->isNull());
+        QCOMPARE(loader.lastFailure(), NetworkPolicy::Failure::Transport);
     }
 
     void recentCell_data()

@@ -141,12 +141,13 @@ void ImageLoader::fetch(const QString &address, QNetworkRequest::CacheLoadContro
         // Offline, a stored picture of any age beats none: ask the disk cache alone.
         const bool unreachable = failure == NetworkPolicy::Failure::Transport
             || failure == NetworkPolicy::Failure::TimedOut;
+        // A miss of the cache-only ask keeps the network's failure as the reason.
+        if (control != QNetworkRequest::AlwaysCache || failure == NetworkPolicy::Failure::None)
+            m_lastFailure = failure;
         if (unreachable && control != QNetworkRequest::AlwaysCache && network()->cache()) {
             fetch(address, QNetworkRequest::AlwaysCache);
             return;
         }
-        if (control != QNetworkRequest::AlwaysCache || failure == NetworkPolicy::Failure::None)
-            m_lastFailure = failure;
         if (failure != NetworkPolicy::Failure::None) {
             finish(address, {});
             return;
