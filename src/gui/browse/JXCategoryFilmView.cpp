@@ -14,6 +14,7 @@
 
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXImage.h"
+#include "gui/ui/ScrollIndicators.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -100,11 +101,11 @@ JXCategoryFilmView::JXCategoryFilmView(JXNavigationBar *bar, QWidget *parent)
     m_tableView->setFont(JXFontFormat::normalFontWithSize(15));
     m_tableView->setMouseTracking(true);
     m_tableView->setItemDelegate(new CategoryRowDelegate(m_tableView));
-    m_tableView->setStyleSheet(QStringLiteral(
-        "QListWidget { background: transparent; color: white; outline: none; }"
-        "QScrollBar:vertical { width: 6px; background: transparent; }"
-        "QScrollBar::handle { background: rgba(255,255,255,60); border-radius: 3px; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"));
+    // Rows fit the width: no sideways bar, and the kit's thin indicator for the rest.
+    m_tableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tableView->setStyleSheet(
+        QStringLiteral("QListWidget { background: transparent; color: white; outline: none; }")
+        + thinScrollBarStyle());
     layout->addWidget(m_tableView);
     connect(m_tableView, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { selectRow(m_tableView->row(item)); });
