@@ -778,10 +778,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("length");
         QTest::addColumn<int>("limit");
         QTest::addColumn<bool>("shortened");
+        // Past the limit, a text is cut only when the footer makes it shorter: "Lãng mạn"
+        // never turns into "Lãng ... read more" in a text that ends there.
+        const int footer = int((QStringLiteral("... ") + tr_("read more")).size());
         QTest::newRow("phone 170") << 170 << 170 << false;
-        QTest::newRow("phone 171") << 171 << 170 << true;
-        QTest::newRow("tablet 200") << 200 << 200 << false;
-        QTest::newRow("tablet 201") << 201 << 200 << true;
+        QTest::newRow("phone 171") << 171 << 170 << false;
+        QTest::newRow("phone footer long") << 170 + footer << 170 << false;
+        QTest::newRow("phone one more") << 171 + footer << 170 << true;
+        QTest::newRow("tablet 201") << 201 << 200 << false;
+        QTest::newRow("tablet one more") << 201 + footer << 200 << true;
     }
 
     void shortText()
@@ -795,17 +800,19 @@ private Q_SLOTS:
         QCOMPARE(cut, shortened);
         QCOMPARE(text,
                  shortened ? full.left(limit) + QStringLiteral("... ") + tr_("read more") : full);
+        QVERIFY(text.size() <= full.size());
     }
 
     void shortTextKeepsCombiningSequences()
     {
         // "ệ" written as e + circumflex + dot below straddles the limit.
+        const QString tail(30, QLatin1Char('b'));
         const QString full
-            = QString(168, QLatin1Char('a')) + QStringLiteral("e\u0302\u0323") + QString(10, 'b');
+            = QString(168, QLatin1Char('a')) + QStringLiteral("e\u0302\u0323") + tail;
         const QString text = JXDescriptionText::shortTextOf(full, 170, nullptr);
         QVERIFY(text.startsWith(QString(168, QLatin1Char('a')) + QStringLiteral("...")));
         const QString whole = JXDescriptionText::shortTextOf(
-            QString(167, 'a') + QStringLiteral("e\u0302\u0323") + "bbbb", 170, nullptr);
+            QString(167, 'a') + QStringLiteral("e\u0302\u0323") + tail, 170, nullptr);
         QVERIFY(whole.startsWith(QString(167, 'a') + QStringLiteral("e\u0302\u0323...")));
     }
 

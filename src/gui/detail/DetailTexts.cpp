@@ -203,7 +203,10 @@ QString JXDescriptionText::shortTextOf(const QString &full, int limit, bool *sho
 {
     if (shortened)
         *shortened = false;
-    if (full.size() <= limit)
+    // A text the footer would not make shorter is shown whole: cutting it would hide a
+    // word behind a link longer than the word.
+    const QString footer = QStringLiteral("... ") + JXLocalizedString(QStringLiteral("read more"));
+    if (full.size() <= limit + footer.size())
         return full;
     // Cut at the last boundary at or before the limit, so a letter and its marks stay
     // together.
@@ -216,7 +219,7 @@ QString JXDescriptionText::shortTextOf(const QString &full, int limit, bool *sho
         cut = limit;
     if (shortened)
         *shortened = true;
-    return full.left(cut) + QStringLiteral("... ") + JXLocalizedString(QStringLiteral("read more"));
+    return full.left(cut) + footer;
 }
 
 QString JXDescriptionText::styledHtml(const QString &text, const QStringList &labels,
