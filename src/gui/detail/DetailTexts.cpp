@@ -140,7 +140,7 @@ void JXDescriptionText::rebuild()
     const auto listLine = [this](const char *key, const char *label) {
         const QJsonArray items = m_info.value(QLatin1String(key)).toArray();
         QStringList names;
-        for (const QJsonValue &item : items) {
+        for (const auto &item : items) {
             const QString name = JsonValue::textForm(item).trimmed();
             if (!name.isEmpty())
                 names.append(name);
@@ -157,7 +157,7 @@ void JXDescriptionText::rebuild()
     listLine("writer", JX_LOCALIZABLE("Writer"));
     QStringList genreNames;
     const bool vietnamese = JXGetPath::getLangFromDefault() == QLatin1String("vi");
-    for (const QJsonValue &genre : std::as_const(m_genres)) {
+    for (const auto &genre : std::as_const(m_genres)) {
         const QJsonObject object = genre.toObject();
         const QString name
             = JsonValue::textForm(object.value(QLatin1String(vietnamese ? "name_vi" : "name")));
@@ -225,12 +225,12 @@ QString JXDescriptionText::shortTextOf(const QString &full, int limit, bool *sho
 QString JXDescriptionText::styledHtml(const QString &text, const QStringList &labels,
                                       const QString &footerWord)
 {
-    enum Style : char { Base, Heading, Label, Footer };
-    std::vector<char> style(size_t(text.size()), Base);
+    enum Style : unsigned char { Base, Heading, Label, Footer };
+    std::vector<Style> style(size_t(text.size()), Base);
     const auto mark = [&](qsizetype from, qsizetype length, Style kind) {
         if (from < 0)
             return;
-        std::fill(style.begin() + from, style.begin() + from + length, char(kind));
+        std::fill(style.begin() + from, style.begin() + from + length, kind);
     };
     const QString heading = JXLocalizedString(QStringLiteral("Information"));
     // The block follows the description; labels are looked for inside it only.
@@ -260,7 +260,7 @@ QString JXDescriptionText::styledHtml(const QString &text, const QStringList &la
         = QStringLiteral("<div style=\"color:%1;\">").arg(JXColor::textNameCommend().name());
     qsizetype i = 0;
     while (i < text.size()) {
-        const char kind = style[size_t(i)];
+        const Style kind = style[size_t(i)];
         qsizetype end = i;
         while (end < text.size() && style[size_t(end)] == kind)
             ++end;
