@@ -778,8 +778,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("length");
         QTest::addColumn<int>("limit");
         QTest::addColumn<bool>("shortened");
-        // Past the limit, a text is cut only when the footer makes it shorter: "Lãng mạn"
-        // never turns into "Lãng ... read more" in a text that ends there.
+        // Past the limit, a text is cut only when the footer makes it shorter.
         const int footer = int((QStringLiteral("... ") + tr_("read more")).size());
         QTest::newRow("phone 170") << 170 << 170 << false;
         QTest::newRow("phone 171") << 171 << 170 << false;
@@ -794,26 +793,36 @@ private Q_SLOTS:
         QFETCH(int, length);
         QFETCH(int, limit);
         QFETCH(bool, shortened);
-        const QString full(length, QLatin1Char('a'));
+        // Words of four letters: the limits fall between two words.
+        const QString full = QStringLiteral("abcd ").repeated(length / 5 + 1).left(length);
         bool cut = false;
         const QString text = JXDescriptionText::shortTextOf(full, limit, &cut);
         QCOMPARE(cut, shortened);
         QCOMPARE(text,
                  shortened ? full.left(limit) + QStringLiteral("... ") + tr_("read more") : full);
-        QVERIFY(text.size() <= full.size());
     }
 
-    void shortTextKeepsCombiningSequences()
+    void shortTextNeverCutsAWord_data()
     {
-        // "ệ" written as e + circumflex + dot below straddles the limit.
-        const QString tail(30, QLatin1Char('b'));
-        const QString full
-            = QString(168, QLatin1Char('a')) + QStringLiteral("e\u0302\u0323") + tail;
-        const QString text = JXDescriptionText::shortTextOf(full, 170, nullptr);
-        QVERIFY(text.startsWith(QString(168, QLatin1Char('a')) + QStringLiteral("...")));
-        const QString whole = JXDescriptionText::shortTextOf(
-            QString(167, 'a') + QStringLiteral("e\u0302\u0323") + tail, 170, nullptr);
-        QVERIFY(whole.startsWith(QString(167, 'a') + QStringLiteral("e\u0302\u0323...")));
+        QTest::addColumn<QString>("genre");
+        QTest::newRow("composed") << QStringLiteral("Lãng mạn");
+        // "ạ" written as a + dot below straddles the limit.
+        QTest::newRow("marks") << QStringLiteral("La\u0303ng ma\u0323n");
+    }
+
+    void shortTextNeverCutsAWord()
+    {
+        QFETCH(QString, genre);
+        const QString line = QStringLiteral("Thể loại:  Hành động, ") + genre;
+        const QString full = QStringLiteral("abcd ").repeated(30) + line
+            + QStringLiteral("\nNăm:  2024\n") + QStringLiteral("abcd ").repeated(10);
+        const int limit = int(full.indexOf(line) + line.size() - 2);
+        bool cut = false;
+        const QString text = JXDescriptionText::shortTextOf(full, limit, &cut);
+        QVERIFY(cut);
+        QCOMPARE(text,
+                 full.left(full.indexOf(line) + line.size()) + QStringLiteral("... ")
+                     + tr_("read more"));
     }
 
     void descriptionText()

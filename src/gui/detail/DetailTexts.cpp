@@ -203,20 +203,25 @@ QString JXDescriptionText::shortTextOf(const QString &full, int limit, bool *sho
 {
     if (shortened)
         *shortened = false;
-    // A text the footer would not make shorter is shown whole: cutting it would hide a
-    // word behind a link longer than the word.
-    const QString footer = QStringLiteral("... ") + JXLocalizedString(QStringLiteral("read more"));
-    if (full.size() <= limit + footer.size())
+    if (full.size() <= limit)
         return full;
     // Cut at the last boundary at or before the limit, so a letter and its marks stay
-    // together.
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, full);
-    finder.setPosition(limit);
-    qsizetype cut = limit;
-    if (!finder.isAtBoundary())
-        cut = finder.toPreviousBoundary();
+    // together, then finish the word: a genre never shows as half of its name.
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, full);
+    letters.setPosition(limit);
+    qsizetype cut = letters.isAtBoundary() ? limit : letters.toPreviousBoundary();
     if (cut <= 0)
         cut = limit;
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, full);
+    words.setPosition(cut);
+    if (!words.isAtBoundary()) {
+        const qsizetype end = words.toNextBoundary();
+        cut = end < 0 ? full.size() : end;
+    }
+    // A cut the footer would not make shorter shows the text whole.
+    const QString footer = QStringLiteral("... ") + JXLocalizedString(QStringLiteral("read more"));
+    if (full.size() - cut <= footer.size())
+        return full;
     if (shortened)
         *shortened = true;
     return full.left(cut) + footer;
