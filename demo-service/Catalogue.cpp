@@ -380,6 +380,12 @@ json Catalogue::filmDetail(const Film &film, Lang lang, const User *user) const
     data["rate"] = tenths(film.markTenths * 2); // the same mark out of ten
     data["total_comment"] = film.totalComment;
     data["views"] = film.views;
+    // Made-up names, picked by the film's number so every run shows the same cast.
+    static const char *const people[]
+        = { "Minh Anh", "Quốc Bảo", "Thu Hà", "Gia Huy", "Lan Chi", "Đức Tài", "Hồng Nhung" };
+    constexpr int kPeople = static_cast<int>(sizeof people / sizeof *people);
+    data["actors"] = json::array({ people[film.id % kPeople], people[(film.id + 3) % kPeople] });
+    data["director"] = json::array({ people[(film.id + 5) % kPeople] });
     data["user_favourite"] = false;
     data["notification"] = false;
     if (user) {

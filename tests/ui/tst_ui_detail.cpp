@@ -805,24 +805,35 @@ private Q_SLOTS:
     void shortTextNeverCutsAWord_data()
     {
         QTest::addColumn<QString>("genre");
-        QTest::newRow("composed") << QStringLiteral("Lãng mạn");
+        QTest::addColumn<bool>("information");
+        QTest::addColumn<int>("fromEnd");
+        const QString composed = QStringLiteral("Lãng mạn");
         // "ạ" written as a + dot below straddles the limit.
-        QTest::newRow("marks") << QStringLiteral("La\u0303ng ma\u0323n");
+        const QString marks = QStringLiteral("La\u0303ng ma\u0323n");
+        QTest::newRow("inside a word") << composed << false << 2;
+        QTest::newRow("inside a word, marks") << marks << false << 2;
+        QTest::newRow("information, inside a word") << composed << true << 2;
+        QTest::newRow("information, between two words") << composed << true << 4;
+        QTest::newRow("information, marks") << marks << true << 3;
     }
 
     void shortTextNeverCutsAWord()
     {
         QFETCH(QString, genre);
-        const QString line = QStringLiteral("Thể loại:  Hành động, ") + genre;
-        const QString full = QStringLiteral("abcd ").repeated(30) + line
-            + QStringLiteral("\nNăm:  2024\n") + QStringLiteral("abcd ").repeated(10);
-        const int limit = int(full.indexOf(line) + line.size() - 2);
+        QFETCH(bool, information);
+        QFETCH(int, fromEnd);
+        const QString line = tr_("Genre") + QStringLiteral(":  Hành động, ") + genre;
+        const QString heading = information
+            ? QStringLiteral("\n\n") + tr_("Information") + QLatin1Char('\n')
+            : QStringLiteral(" ");
+        const QString full = QStringLiteral("abcd ").repeated(30) + heading + line
+            + QStringLiteral("\n") + tr_("Year") + QStringLiteral(":  2024\n")
+            + QStringLiteral("abcd ").repeated(10);
+        const int lineEnd = int(full.indexOf(line) + line.size());
         bool cut = false;
-        const QString text = JXDescriptionText::shortTextOf(full, limit, &cut);
+        const QString text = JXDescriptionText::shortTextOf(full, lineEnd - fromEnd, &cut);
         QVERIFY(cut);
-        QCOMPARE(text,
-                 full.left(full.indexOf(line) + line.size()) + QStringLiteral("... ")
-                     + tr_("read more"));
+        QCOMPARE(text, full.left(lineEnd) + QStringLiteral("... ") + tr_("read more"));
     }
 
     void descriptionText()
@@ -995,9 +1006,10 @@ private Q_SLOTS:
     void staleAnswerIsIgnored()
     {
         logIn();
-        // The first attempt's answer is held back; the second attempt answers first.
+        // The first attempt's answer is held back; the second attempt answers first, also
+        // on a machine busy enough to take seconds over it.
         QVERIFY(
-            m_demo.setFault(QStringLiteral("/content/download"), QStringLiteral("stall"), 1, 1.5));
+            m_demo.setFault(QStringLiteral("/content/download"), QStringLiteral("stall"), 1, 8));
         EpisodeLinkResolver resolver;
         QStringList outcomes;
         ReplyWatch replies;

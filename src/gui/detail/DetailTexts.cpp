@@ -218,6 +218,13 @@ QString JXDescriptionText::shortTextOf(const QString &full, int limit, bool *sho
         const qsizetype end = words.toNextBoundary();
         cut = end < 0 ? full.size() : end;
     }
+    // Inside the information block the whole line stays: "Lãng mạn" is one genre.
+    const qsizetype block = full.lastIndexOf(
+        QStringLiteral("\n\n") + JXLocalizedString(QStringLiteral("Information")) + u'\n');
+    if (block >= 0 && cut > block) {
+        const qsizetype lineEnd = full.indexOf(u'\n', cut);
+        cut = lineEnd < 0 ? full.size() : lineEnd;
+    }
     // A cut the footer would not make shorter shows the text whole.
     const QString footer = QStringLiteral("... ") + JXLocalizedString(QStringLiteral("read more"));
     if (full.size() - cut <= footer.size())
