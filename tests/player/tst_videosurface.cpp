@@ -189,8 +189,8 @@ private Q_SLOTS:
     }
 
     // A shown surface has its frames converted on the converter's thread: held
-    // up there, the GUI thread goes on without the picture, and paints it once
-    // it comes, with one paint per frame.
+    // up there, the GUI thread goes on with the last picture, and paints the
+    // new one once it comes, with one paint per frame.
     void convertsOffTheGuiThread()
     {
         FakeMoviePlayer player;
@@ -207,6 +207,11 @@ private Q_SLOTS:
             return image;
         };
 
+        // The first frame shows at once, converted by the first paint if need be.
+        player.presentFrame(picture(Qt::red));
+        QCOMPARE(surface.videoRect(), QRect(0, 0, 160, 90));
+        QTRY_COMPARE(surface.grab().toImage().pixelColor(80, 45), QColor(Qt::red));
+
         // Holds the converter's thread up until released.
         QThread *converting = VideoFrameConverter::conversionThread();
         QVERIFY(converting != QThread::currentThread());
@@ -221,11 +226,11 @@ private Q_SLOTS:
         });
         QVERIFY(entered.tryAcquire(1, 5000));
 
-        const int before = counter.paints;
+        // The next frame waits for that thread: the GUI thread goes on showing
+        // the last picture.
         player.presentFrame(picture(Qt::green));
-        QCOMPARE(surface.videoRect(), QRect(0, 0, 160, 90));
-        QTRY_VERIFY(counter.paints > before); // its bars, without the picture yet
-        QVERIFY(isBlack(surface.grab().toImage().pixelColor(80, 45)));
+        QCoreApplication::processEvents();
+        QCOMPARE(surface.grab().toImage().pixelColor(80, 45), QColor(Qt::red));
         const int blocked = counter.paints;
         release.release();
         QTRY_VERIFY(counter.paints > blocked);

@@ -117,9 +117,9 @@ void VideoSurface::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QRect target = videoRect();
-    if (m_imageStale && !target.isEmpty()) {
-        // Drawn while hidden (a grab): nothing converts for a hidden surface,
-        // so this paint does, once.
+    if (!target.isEmpty() && (m_imageStale || m_image.isNull())) {
+        // Drawn while hidden (a grab: nothing converts for a hidden surface), or
+        // the first frame before its conversion came: this paint converts, once.
         m_image = VideoFrameImage::fromFrame(m_frame, std::move(m_image),
                                              target.size() * devicePixelRatioF());
         m_imageStale = false;
