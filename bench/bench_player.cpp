@@ -3,7 +3,9 @@
 #include "support/GlDrivers.h"
 #include "support/widgets/StubShell.h"
 
+#include "core/base/HeapRelease.h"
 #include "core/player/QtMoviePlayer.h"
+#include "core/player/VideoFrameImage.h"
 #include "gui/player/VideoSurface.h"
 
 #include <QApplication>
@@ -345,10 +347,9 @@ const QList<QVideoFrame> &frames720p()
     return frames;
 }
 
-// Counts the paints a widget gets.
-// The surface's cost per painted 720p frame (conversion, scaling, bars) at a
-// given widget size, as CPU seconds per 10 s of 25 fps video. Each frame is
-// new to the surface, as in playback (a frame keeps its converted image).
+// The surface's cost per shown 720p frame (conversion on its thread, scaling,
+// the paint) at a given widget size, as CPU seconds per 10 s of 25 fps video.
+// Each frame is new to the surface, as in playback.
 void BM_SurfacePaint720p(benchmark::State &state)
 {
     const QList<QVideoFrame> &frames = frames720p();
@@ -364,26 +365,50 @@ void BM_SurfacePaint720p(benchmark::State &state)
     surface.setVideoSink(&sink);
     surface.show();
     spinFast([&] { return counter.paints > 0; }, 5000);
-    const int paintsBefore = counter.paints;
     double cpu = 0;
     int i = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QVideoFrame frame = detached(frames[i++ % frames.size()]);
+        const int paints = counter.paints;
         state.ResumeTiming();
         const double cpu0 = processCpuSeconds();
         sink.setVideoFrame(frame);
-        surface.repaint();
+        if (!spinFast([&] { return counter.paints > paints; }, 5000)) {
+            state.SkipWithError("the surface did not paint the frame");
+            break;
+        }
         cpu += processCpuSeconds() - cpu0;
     }
-    if (counter.paints - paintsBefore < state.iterations())
-        state.SkipWithError("the surface did not paint every frame");
     state.counters["cpu_s_per_10s_video"] = cpu / double(state.iterations()) * 250;
 }
 BENCHMARK(BM_SurfacePaint720p)
     ->Args({ 1280, 720 })
     ->Args({ 568, 320 })
     ->Args({ 1024, 768 })
+    ->Unit(benchmark::kMillisecond);
+
+// The conversion alone: a 720p frame to an image of the size it is shown at.
+void BM_FrameConvert720p(benchmark::State &state)
+{
+    const QList<QVideoFrame> &frames = frames720p();
+    if (frames.isEmpty()) {
+        state.SkipWithError("no 720p frames");
+        return;
+    }
+    const QSize size(int(state.range(0)), int(state.range(1)));
+    QImage image;
+    int i = 0;
+    for (auto _ : state)
+        image = VideoFrameImage::fromFrame(frames[i++ % frames.size()], std::move(image), size);
+    state.counters["cpu_s_per_10s_video"]
+        = benchmark::Counter(double(state.iterations()) / 250,
+                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameConvert720p)
+    ->Args({ 1280, 720 })
+    ->Args({ 568, 320 })
+    ->Args({ 1024, 576 })
     ->Unit(benchmark::kMillisecond);
 
 // The other path: QVideoFrame::paint() straight into an image of the same size.
@@ -463,6 +488,7 @@ int playRssChild(const QString &url)
 
 int main(int argc, char **argv)
 {
+    HeapRelease::limitArenas(); // as the program does
     qputenv("QT_LOGGING_RULES", "qt.multimedia.*=false;qt.rhi.*=false");
     QApplication app(argc, argv);
     StubShell shell; // the screens ask it for the window and the tab bar

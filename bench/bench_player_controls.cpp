@@ -6,6 +6,7 @@
 #include "support/DemoService.h"
 #include "support/widgets/StubShell.h"
 
+#include "core/base/HeapRelease.h"
 #include "core/device/DeviceProfile.h"
 #include "core/player/PlayerSession.h"
 #include "core/player/QtMoviePlayer.h"
@@ -14,8 +15,12 @@
 #include "gui/player/VideoSurface.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QJsonArray>
+#include <QLabel>
 #include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QVideoSink>
 
@@ -23,9 +28,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -203,13 +210,107 @@ BENCHMARK(BM_PlayerPageVersusBareSurface)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(4);
 
+// Open and close cycles of the player page, and the resident memory after the
+// 20th and the last: what the system got back of what each player used. In a
+// fresh process (this program, in child mode) that bounds its heap's arenas at
+// start as the program does.
+constexpr int kEarlyCycles = 20;
+constexpr int kCycles = 200;
+
+double rssMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1
+        ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0)
+        : 0;
+}
+
+void BM_PlayerPageCycles(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    { QStringLiteral("--page-cycles"), QString::number(kCycles) });
+        if (!child.waitForFinished(30 * 60 * 1000)) {
+            state.SkipWithError("the cycles did not finish");
+            break;
+        }
+        static const QRegularExpression line(
+            QStringLiteral("CYCLES_RSS_MIB ([0-9.]+) ([0-9.]+) ([0-9.]+)"));
+        const auto match = line.match(QString::fromLatin1(child.readAllStandardOutput()));
+        if (!match.hasMatch()) {
+            state.SkipWithError("the page did not play");
+            break;
+        }
+        state.counters["rss_start_MiB"] = match.captured(1).toDouble();
+        state.counters["rss_after_20_MiB"] = match.captured(2).toDouble();
+        state.counters["rss_after_200_MiB"] = match.captured(3).toDouble();
+        state.counters["ours_per_20_cycles_rss"]
+            = match.captured(3).toDouble() / match.captured(2).toDouble();
+    }
+}
+BENCHMARK(BM_PlayerPageCycles)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
+
+// Child mode of BM_PlayerPageCycles.
+int pageCyclesChild(int cycles)
+{
+    const QSize size(568, 320);
+    DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+    DeviceProfile::setWindowSize(size);
+    PlayerTest::logIn(true);
+    const auto film = PlayerTest::film(QStringLiteral("1001"), 0, 0);
+    if (!film) {
+        fprintf(stderr, "page cycles: no film from the demo service\n");
+        return 1;
+    }
+    QWidget host;
+    host.resize(size);
+    host.show();
+    const double start = rssMiB();
+    double early = 0;
+    for (int cycle = 1; cycle <= cycles; ++cycle) {
+        QPointer<JXPlayerViewController> page
+            = new JXPlayerViewController(new QtMoviePlayer, &host);
+        MoviePlayer *player = page->session()->player();
+        page->session()->openWithDetailFilm(film);
+        if (!spinUntil([&] { return player->currentPlaybackTime() > 0.5; }, 20000)) {
+            fprintf(stderr,
+                    "page cycles: cycle %d did not play (state %d, load %d, at %.2f, %s, %s)\n",
+                    cycle, int(player->playbackState()), int(player->loadState()),
+                    player->currentPlaybackTime(), qPrintable(player->contentURL().toString()),
+                    qPrintable(page->messageLabel()->text()));
+            return 1;
+        }
+        page->goBack(); // as Escape does
+        if (!spinUntil([&] { return page.isNull(); }, 10000)) {
+            fprintf(stderr, "page cycles: cycle %d did not close\n", cycle);
+            return 1;
+        }
+        spinFor(50); // the memory given back after the page went
+        if (cycle == kEarlyCycles)
+            early = rssMiB();
+    }
+    printf("CYCLES_RSS_MIB %.1f %.1f %.1f\n", start, early, rssMiB());
+    fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const bool cyclesChild = argc == 3 && qstrcmp(argv[1], "--page-cycles") == 0;
+    if (cyclesChild)
+        HeapRelease::limitArenas(); // as the program does
     qputenv("QT_LOGGING_RULES", "qt.multimedia.*=false;qt.rhi.*=false;vod.*=false");
     QApplication app(argc, argv);
     StubShell shell; // the screens ask it for the window and the tab bar
+    if (cyclesChild)
+        return pageCyclesChild(atoi(argv[2]));
     DemoService demo;
     if (!demo.start())
         return 1;

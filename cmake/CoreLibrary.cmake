@@ -14,6 +14,10 @@ set(VOD_STRICT_QT_DEFINITIONS
   QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY
   QT_NO_URL_CAST_FROM_STRING QT_NO_NARROWING_CONVERSIONS_IN_CONNECT QT_NO_FOREACH)
 
+# Video frames are converted and scaled by libswscale (its vector code beats ours).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SWSCALE REQUIRED libswscale libavutil)
+
 function(vod_add_core_library target type)
   set(src ${VOD_SOURCE_ROOT}/src)
   # Sources are picked up by folder, so adding a file needs no edit here.
@@ -30,4 +34,9 @@ function(vod_add_core_library target type)
     COMPILE_DEFINITIONS VOD_SOURCE_DIR="${VOD_SOURCE_ROOT}")
   target_link_libraries(${target} PUBLIC
     Qt6::Core Qt6::Network Qt6::NetworkAuth Qt6::Sql Qt6::Concurrent Qt6::Multimedia)
+  # Its include folder only where it is used, so the other files' compile lines stay as
+  # they were (and their cached objects good).
+  target_link_libraries(${target} PRIVATE ${SWSCALE_LINK_LIBRARIES})
+  set_source_files_properties(${src}/core/player/VideoFrameImage.cpp PROPERTIES
+    INCLUDE_DIRECTORIES "${SWSCALE_INCLUDE_DIRS}")
 endfunction()

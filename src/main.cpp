@@ -1,3 +1,4 @@
+#include "core/base/HeapRelease.h"
 #include "core/device/DeviceProfile.h"
 #include "core/push/PushInbox.h"
 #include "gui/app/AppDelegate.h"
@@ -66,6 +67,8 @@ std::optional<int> deliverPush(int argc, char *argv[], const QString &file,
 
 int main(int argc, char *argv[])
 {
+    // Before any thread: the player's streaming threads would each keep an arena.
+    HeapRelease::limitArenas();
     QJsonObject launchPayload;
     if (const std::optional<QString> file = pushFileArgument(argc, argv)) {
         if (const std::optional<int> status = deliverPush(argc, argv, *file, &launchPayload))

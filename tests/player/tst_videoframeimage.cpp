@@ -31,6 +31,39 @@ bool near(const QColor &a, const QColor &b, int tolerance = 4)
         && qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
+// Where chroma is filtered with its neighbours' (an odd size, a scaled picture)
+// a pixel of this palette blends with the next, so only the whole is compared:
+// the mean colour of the picture against the mean of the colours expected (a
+// wrong plane or order moves it by 60 or more), and none of the filler
+// (bright pink) anywhere.
+struct Blend
+{
+    double sum[3] = {};
+    double expected[3] = {};
+    int count = 0;
+    bool filler = false;
+
+    void add(const QColor &actual, const QColor &wanted)
+    {
+        const int a[3] = { actual.red(), actual.green(), actual.blue() };
+        const int w[3] = { wanted.red(), wanted.green(), wanted.blue() };
+        for (int i = 0; i < 3; ++i) {
+            sum[i] += a[i];
+            expected[i] += w[i];
+        }
+        ++count;
+        filler = filler || (actual.red() > 200 && actual.blue() > 200);
+    }
+    bool matches() const
+    {
+        for (int i = 0; i < 3; ++i) {
+            if (qAbs(sum[i] - expected[i]) / count > 20)
+                return false;
+        }
+        return !filler;
+    }
+};
+
 QString describe(const QColor &c)
 {
     return QStringLiteral("(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue());
@@ -230,18 +263,24 @@ private Q_SLOTS:
                 || format == PF::Format_NV12 || format == PF::Format_NV21
             ? 2
             : 1;
+        // An odd size has chroma filtered; an even one gives each pixel its own.
+        const bool filtered = (size.width() % 2 || size.height() % 2) && size.width() > 1;
+        Blend blend;
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x) {
                 const QColor expected = kPalette[(x / 2 + y / vSub) % 3].second;
                 const QColor actual = image.pixelColor(x, y);
+                blend.add(actual, expected);
                 QVERIFY2(
-                    near(actual, expected),
+                    filtered || near(actual, expected),
                     qPrintable(QStringLiteral("at %1,%2: %3").arg(x).arg(y).arg(describe(actual))));
             }
+        QVERIFY(blend.matches());
     }
 
-    // Asked for a smaller picture, each pixel comes from the source pixels under
-    // it; a larger one gives the frame's own size (the painter scales up).
+    // Asked for a smaller picture, the pixels come from the source pixels under
+    // them (chroma filtered with its neighbours', as scaled video is); a larger
+    // one gives the frame's own size (the painter scales up).
     void scalesDown_data()
     {
         QTest::addColumn<PF>("format");
@@ -264,14 +303,18 @@ private Q_SLOTS:
         QCOMPARE(image.size(), expected);
         // Halved, a pixel covers exactly one chroma block of the fixture.
         const int blockSize = expected.width() == 6 ? 1 : 2;
+        const bool filtered = expected == asked;
+        Blend blend;
         for (int y = 0; y < expected.height(); ++y)
             for (int x = 0; x < expected.width(); ++x) {
                 const QColor wanted = kPalette[(x / blockSize + y / blockSize) % 3].second;
                 const QColor actual = image.pixelColor(x, y);
+                blend.add(actual, wanted);
                 QVERIFY2(
-                    near(actual, wanted),
+                    filtered || near(actual, wanted),
                     qPrintable(QStringLiteral("at %1,%2: %3").arg(x).arg(y).arg(describe(actual))));
             }
+        QVERIFY(blend.matches());
     }
 
     // 32-bit RGB frames come back as the picture they were made from.
@@ -351,7 +394,8 @@ private Q_SLOTS:
         const uchar *memory = first.constBits();
         QImage second = VideoFrameImage::convert(pattern.planes, format, std::move(first));
         QCOMPARE(second.constBits(), memory);
-        QVERIFY(near(second.pixelColor(2, 0), Qt::green));
+        QVERIFY2(near(second.pixelColor(2, 0), Qt::green),
+                 qPrintable(describe(second.pixelColor(2, 0))));
 
         const QImage kept = second;
         const QImage third = VideoFrameImage::convert(red.planes, format, std::move(second));

@@ -3,15 +3,21 @@
 #include "support/GlDrivers.h"
 
 #include "core/player/QtMoviePlayer.h"
+#include "core/player/VideoFrameConverter.h"
+#include "core/player/VideoFrameImage.h"
 #include "gui/player/VideoSurface.h"
 #include "support/FakeMoviePlayer.h"
 
 #include <QLabel>
+#include <QSemaphore>
 #include <QSet>
 #include <QTest>
 #include <QThread>
 #include <QVideoFrame>
 #include <QVideoSink>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -31,6 +37,67 @@ int distinctColours(const QImage &image, const QRect &rect)
         for (int x = rect.left() + 4; x < rect.right(); x += 9)
             colours.insert(image.pixel(x, y) & 0xf0f0f0);
     return int(colours.size());
+}
+
+// Counts the paints a widget gets.
+struct PaintCounter : QObject
+{
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// A planar 4:2:0 frame as R'G'B', worked out pixel by pixel in floating point
+// the plain way (video range; BT.709 above 576 lines, BT.601 up to it).
+QImage referencePicture(const QVideoFrame &source)
+{
+    QVideoFrame frame = source;
+    if (!frame.map(QVideoFrame::ReadOnly))
+        return {};
+    const bool hd = frame.height() > 576;
+    const double kr = hd ? 0.2126 : 0.299;
+    const double kb = hd ? 0.0722 : 0.114;
+    const double kg = 1 - kr - kb;
+    QImage image(frame.size(), QImage::Format_RGB32);
+    const auto channel = [](double v) { return std::clamp(int(std::lround(v)), 0, 255); };
+    for (int y = 0; y < frame.height(); ++y) {
+        const uchar *luma = frame.bits(0) + y * frame.bytesPerLine(0);
+        const uchar *cb = frame.bits(1) + (y / 2) * frame.bytesPerLine(1);
+        const uchar *cr = frame.bits(2) + (y / 2) * frame.bytesPerLine(2);
+        for (int x = 0; x < frame.width(); ++x) {
+            const double l = (luma[x] - 16) * 255.0 / 219.0;
+            const double b = (cb[x / 2] - 128) * 255.0 / 224.0;
+            const double r = (cr[x / 2] - 128) * 255.0 / 224.0;
+            image.setPixel(
+                x, y,
+                qRgb(channel(l + 2 * (1 - kr) * r),
+                     channel(l - 2 * kb * (1 - kb) / kg * b - 2 * kr * (1 - kr) / kg * r),
+                     channel(l + 2 * (1 - kb) * b)));
+        }
+    }
+    frame.unmap();
+    return image;
+}
+
+// The largest and the mean difference of any channel between two pictures of a size.
+QPair<int, double> difference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            for (const int d : { qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q) }) {
+                largest = std::max(largest, std::abs(d));
+                sum += std::abs(d);
+            }
+        }
+    return { largest, sum / (3.0 * a.width() * a.height()) };
 }
 
 } // namespace
@@ -85,6 +152,99 @@ private Q_SLOTS:
         const QImage released = screen.grab().toImage();
         QVERIFY(isBlack(released.pixelColor(160, 200)));
         QCOMPARE(released.pixelColor(65, 305), kOverlayColour);
+    }
+
+    // Frames of the real 720p film, decoded by the backend, come out with the
+    // colours of the plain formula: at their own size to within rounding, and
+    // scaled down for a phone or a tablet as a smooth scaling of that picture.
+    void realFramesKeepTheirColours()
+    {
+        QtMoviePlayer player;
+        VideoFrameFeed feed;
+        feed.setSink(player.videoSink());
+        player.setContentURL(QUrl::fromLocalFile(QStringLiteral(VOD_MEDIA_DIR "/sample-720p.mp4")));
+        QVERIFY(spinUntil([&] { return player.currentPlaybackTime() > 1.0; }, 30000));
+        player.pause();
+        QVERIFY(spinUntil([&] { return feed.frame().isValid(); }));
+        const QVideoFrame frame = feed.frame();
+        QCOMPARE(frame.size(), QSize(1280, 720));
+        QCOMPARE(frame.pixelFormat(), QVideoFrameFormat::Format_YUV420P);
+        const QImage reference = referencePicture(frame);
+        QVERIFY(!reference.isNull());
+        QVERIFY(distinctColours(reference, reference.rect()) > 20); // a picture, not a blank
+
+        const QImage full = VideoFrameImage::fromFrame(frame);
+        QCOMPARE(full.size(), frame.size());
+        const auto [fullLargest, fullMean] = difference(full, reference);
+        QVERIFY2(fullLargest <= 3 && fullMean < 1.0,
+                 qPrintable(QStringLiteral("%1 %2").arg(fullLargest).arg(fullMean)));
+        for (const QSize size : { QSize(568, 320), QSize(1024, 576) }) {
+            const QImage scaled = VideoFrameImage::fromFrame(frame, QImage(), size);
+            QCOMPARE(scaled.size(), size);
+            const QImage smooth
+                = reference.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const auto [largest, mean] = difference(scaled, smooth);
+            QVERIFY2(mean < 2.0, qPrintable(QStringLiteral("%1 %2").arg(largest).arg(mean)));
+        }
+    }
+
+    // A shown surface has its frames converted on the converter's thread: held
+    // up there, the GUI thread goes on with the last picture, and paints the
+    // new one once it comes, with one paint per frame.
+    void convertsOffTheGuiThread()
+    {
+        FakeMoviePlayer player;
+        VideoSurface surface;
+        surface.resize(160, 90);
+        surface.setVideoSink(player.videoSink());
+        PaintCounter counter;
+        surface.installEventFilter(&counter);
+        surface.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&surface));
+        const auto picture = [](const QColor &colour) {
+            QImage image(160, 90, QImage::Format_RGB32);
+            image.fill(colour);
+            return image;
+        };
+
+        // The first frame shows at once, converted by the first paint if need be.
+        player.presentFrame(picture(Qt::red));
+        QCOMPARE(surface.videoRect(), QRect(0, 0, 160, 90));
+        QTRY_COMPARE(surface.grab().toImage().pixelColor(80, 45), QColor(Qt::red));
+
+        // Holds the converter's thread up until released.
+        QThread *converting = VideoFrameConverter::conversionThread();
+        QVERIFY(converting != QThread::currentThread());
+        QSemaphore entered;
+        QSemaphore release;
+        auto *blocker = new QObject;
+        blocker->moveToThread(converting);
+        QMetaObject::invokeMethod(blocker, [&, blocker] {
+            entered.release();
+            release.acquire();
+            delete blocker;
+        });
+        QVERIFY(entered.tryAcquire(1, 5000));
+
+        // The next frame waits for that thread: the GUI thread goes on showing
+        // the last picture.
+        player.presentFrame(picture(Qt::green));
+        QCoreApplication::processEvents();
+        QCOMPARE(surface.grab().toImage().pixelColor(80, 45), QColor(Qt::red));
+        const int blocked = counter.paints;
+        release.release();
+        QTRY_VERIFY(counter.paints > blocked);
+        QCOMPARE(surface.grab().toImage().pixelColor(80, 45), QColor(Qt::green));
+
+        // Each new frame is painted once, and nothing paints without one.
+        for (const QColor &colour : { QColor(Qt::blue), QColor(Qt::red) }) {
+            const int paints = counter.paints;
+            player.presentFrame(picture(colour));
+            QTRY_COMPARE(counter.paints, paints + 1);
+            QCoreApplication::processEvents();
+            QCOMPARE(counter.paints, paints + 1);
+            QCOMPARE(surface.grab().toImage().pixelColor(80, 45), colour);
+        }
     }
 
     // Where a 16:9 picture lands in a square surface, for each scaling mode.

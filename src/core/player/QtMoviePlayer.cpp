@@ -1,6 +1,7 @@
 #include "core/player/QtMoviePlayer.h"
 
 #include "core/base/Clock.h"
+#include "core/base/HeapRelease.h"
 #include "core/base/Logging.h"
 #include "core/player/VideoFrameImage.h"
 
@@ -90,6 +91,9 @@ QtMoviePlayer::~QtMoviePlayer()
     m_player = nullptr;
     // The pipeline let go of it with the backend.
     VideoSinkThread::destroySink(m_ownSink);
+    // Its frames and buffers were freed; the system gets them back once the
+    // screen holding this player is gone too.
+    HeapRelease::trimSoon();
 }
 
 void QtMoviePlayer::attachSink(QVideoSink *sink)

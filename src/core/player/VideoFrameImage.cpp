@@ -1,13 +1,16 @@
 #include "core/player/VideoFrameImage.h"
 
-#include <QList>
 #include <QVideoFrame>
 
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
 #include <algorithm>
-#include <cmath>
-#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace VideoFrameImage {
 
@@ -66,15 +69,46 @@ QImage::Format rgbImageFormat(PF format)
     }
 }
 
-constexpr int Shift = 16;
-
-// Fixed-point factors from Y'CbCr to R'G'B' (scaled by 1 << Shift).
-struct Coefficients
+// libswscale's description of an 8-bit YUV format, with the planes in its order.
+struct Source
 {
-    int yOffset, y, crR, cbG, crG, cbB;
+    AVPixelFormat format;
+    int planes[3];
+    int count;
 };
 
-Coefficients coefficients(const QVideoFrameFormat &format)
+std::optional<Source> swsSource(PF format)
+{
+    switch (format) {
+    case PF::Format_YUV420P:
+        return Source { AV_PIX_FMT_YUV420P, { 0, 1, 2 }, 3 };
+    case PF::Format_YV12:
+        return Source { AV_PIX_FMT_YUV420P, { 0, 2, 1 }, 3 };
+    case PF::Format_YUV422P:
+        return Source { AV_PIX_FMT_YUV422P, { 0, 1, 2 }, 3 };
+    case PF::Format_NV12:
+        return Source { AV_PIX_FMT_NV12, { 0, 1, -1 }, 2 };
+    case PF::Format_NV21:
+        return Source { AV_PIX_FMT_NV21, { 0, 1, -1 }, 2 };
+    case PF::Format_UYVY:
+        return Source { AV_PIX_FMT_UYVY422, { 0, -1, -1 }, 1 };
+    case PF::Format_YUYV:
+        return Source { AV_PIX_FMT_YUYV422, { 0, -1, -1 }, 1 };
+    default:
+        return std::nullopt;
+    }
+}
+
+// The matrix and range a frame's samples are in: unknown ones are taken as video
+// range, BT.709 above 576 lines and BT.601 up to it.
+struct Matrix
+{
+    int colorspace; // SWS_CS_*
+    bool full;
+    bool operator==(const Matrix &) const = default;
+};
+
+Matrix matrix(const QVideoFrameFormat &format)
 {
     QVideoFrameFormat::ColorSpace space = format.colorSpace();
     QVideoFrameFormat::ColorRange range = format.colorRange();
@@ -87,84 +121,53 @@ Coefficients coefficients(const QVideoFrameFormat &format)
     if (space == QVideoFrameFormat::ColorSpace_Undefined)
         space = format.frameHeight() > 576 ? QVideoFrameFormat::ColorSpace_BT709
                                            : QVideoFrameFormat::ColorSpace_BT601;
-    double kr = 0.299, kb = 0.114;
-    if (space == QVideoFrameFormat::ColorSpace_BT709) {
-        kr = 0.2126;
-        kb = 0.0722;
-    } else if (space == QVideoFrameFormat::ColorSpace_BT2020) {
-        kr = 0.2627;
-        kb = 0.0593;
-    }
-    const double kg = 1 - kr - kb;
-    const bool full = range == QVideoFrameFormat::ColorRange_Full;
-    const double yScale = full ? 1.0 : 255.0 / 219.0;
-    const double cScale = full ? 1.0 : 255.0 / 224.0;
-    const auto fixed = [](double v) { return int(std::lround(v * (1 << Shift))); };
-    return { full ? 0 : 16,
-             fixed(yScale),
-             fixed(cScale * 2 * (1 - kr)),
-             fixed(cScale * 2 * kb * (1 - kb) / kg),
-             fixed(cScale * 2 * kr * (1 - kr) / kg),
-             fixed(cScale * 2 * (1 - kb)) };
+    int colorspace = SWS_CS_ITU601;
+    if (space == QVideoFrameFormat::ColorSpace_BT709)
+        colorspace = SWS_CS_ITU709;
+    else if (space == QVideoFrameFormat::ColorSpace_BT2020)
+        colorspace = SWS_CS_BT2020;
+    return { colorspace, range == QVideoFrameFormat::ColorRange_Full };
 }
 
-inline QRgb rgb(int luma, int r, int g, int b)
+// One scaler per thread, kept while frames keep their size and format (making
+// one costs far more than a frame).
+class Scaler
 {
-    return 0xff000000u | (uint(std::clamp((luma + r) >> Shift, 0, 255)) << 16)
-        | (uint(std::clamp((luma + g) >> Shift, 0, 255)) << 8)
-        | uint(std::clamp((luma + b) >> Shift, 0, 255));
-}
+public:
+    Scaler() = default;
+    Scaler(const Scaler &) = delete;
+    Scaler &operator=(const Scaler &) = delete;
+    ~Scaler() { sws_freeContext(m_context); }
 
-// 32-bit multiplies are slow on the baseline x86-64 vector unit; an AVX2 copy,
-// picked at load time where the processor has it, is several times faster.
-// (Clang cannot clone templates yet.)
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define VOD_ROW_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define VOD_ROW_CLONES
-#endif
-
-// One output row of a format with a chroma sample per two pixels; the steps are
-// constants so the compiler can unroll the common layouts.
-template<int YStep, int CStep>
-VOD_ROW_CLONES void yuvRow(const uchar *y, const uchar *u, const uchar *v, QRgb *out, int width,
-                           const Coefficients &k)
-{
-    const auto luma = [&](int x) {
-        return (int(y[ptrdiff_t(x) * YStep]) - k.yOffset) * k.y + (1 << (Shift - 1));
-    };
-    const int pairs = width / 2;
-    for (int c = 0; c < pairs; ++c) {
-        const int cb = int(u[ptrdiff_t(c) * CStep]) - 128;
-        const int cr = int(v[ptrdiff_t(c) * CStep]) - 128;
-        const int r = k.crR * cr;
-        const int g = -k.cbG * cb - k.crG * cr;
-        const int b = k.cbB * cb;
-        out[2 * ptrdiff_t(c)] = rgb(luma(2 * c), r, g, b);
-        out[2 * c + 1] = rgb(luma(2 * c + 1), r, g, b);
+    SwsContext *get(AVPixelFormat source, QSize from, QSize to, const Matrix &matrix)
+    {
+        // Bilinear (widened when shrinking), as a smooth painter would scale. Chroma
+        // is filtered at its own resolution, as video scalers do (chroma for every
+        // pixel takes libswscale's unvectorised path, four times slower).
+        SwsContext *context = sws_getCachedContext(m_context, from.width(), from.height(), source,
+                                                   to.width(), to.height(), AV_PIX_FMT_RGB32,
+                                                   SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!context) {
+            m_context = nullptr;
+            return nullptr;
+        }
+        if (context != m_context || !m_matrix || !(*m_matrix == matrix)) {
+            m_context = context;
+            m_matrix.reset();
+            if (sws_setColorspaceDetails(context, sws_getCoefficients(matrix.colorspace),
+                                         matrix.full ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT),
+                                         1, 0, 1 << 16, 1 << 16)
+                < 0)
+                return nullptr;
+            m_matrix = matrix;
+        }
+        return context;
     }
-    if (width % 2) {
-        const int cb = int(u[ptrdiff_t(pairs) * CStep]) - 128;
-        const int cr = int(v[ptrdiff_t(pairs) * CStep]) - 128;
-        out[width - 1] = rgb(luma(width - 1), k.crR * cr, -k.cbG * cb - k.crG * cr, k.cbB * cb);
-    }
-}
 
-using RowFunction
-    = void (*)(const uchar *, const uchar *, const uchar *, QRgb *, int, const Coefficients &);
-
-RowFunction rowFunction(const Layout &layout)
-{
-    if (layout.hShift != 1)
-        return nullptr;
-    if (layout.yStep == 1 && layout.cStep == 1)
-        return yuvRow<1, 1>;
-    if (layout.yStep == 1 && layout.cStep == 2)
-        return yuvRow<1, 2>;
-    if (layout.yStep == 2 && layout.cStep == 4)
-        return yuvRow<2, 4>;
-    return nullptr;
-}
+private:
+    SwsContext *m_context = nullptr;
+    std::optional<Matrix> m_matrix;
+};
 
 // Whether a plane holds `rows` rows of `rowBytes` bytes.
 bool planeHolds(const Planes &planes, int plane, int rows, qsizetype rowBytes)
@@ -181,95 +184,99 @@ QImage target(const QSize &size, QImage::Format format, QImage into)
     return QImage(size, format);
 }
 
-// Where a target pixel's centre falls in the source, in 1/256 of a source
-// pixel, for bilinear sampling.
-struct Tap
-{
-    int first, second, weight;
-};
+// libswscale's vector code reads and writes up to a vector's width past the end
+// of a row (and so past the end of a picture's last row).
+constexpr int RowSlack = 64;
 
-QList<Tap> taps(int source, int target)
+// An RGB32 image whose rows have that slack after them; `into` when it has.
+QImage slackTarget(const QSize &size, QImage into)
 {
-    QList<Tap> result(target);
-    for (int i = 0; i < target; ++i) {
-        const qint64 centre = ((2 * qint64(i) + 1) * source * 128) / target - 128;
-        const int at = int(std::clamp<qint64>(centre, 0, qint64(source - 1) * 256));
-        result[i] = { at >> 8, std::min(source - 1, (at >> 8) + 1), at & 0xff };
-    }
-    return result;
+    const qsizetype rowBytes = qsizetype(size.width()) * 4 + RowSlack;
+    if (into.size() == size && into.format() == QImage::Format_RGB32
+        && into.bytesPerLine() >= rowBytes)
+        return into;
+    const qsizetype stride = (rowBytes + 63) & ~qsizetype(63);
+    auto *bits = static_cast<uchar *>(std::aligned_alloc(64, size_t(stride * size.height())));
+    if (!bits)
+        return {};
+    return QImage(bits, size.width(), size.height(), stride, QImage::Format_RGB32, std::free, bits);
 }
 
 QImage convertYuv(const Planes &planes, const QVideoFrameFormat &format, const Layout &layout,
                   QImage into, QSize size)
 {
+    const std::optional<Source> source = swsSource(format.pixelFormat());
     const int width = format.frameWidth();
     const int height = format.frameHeight();
     const int chromaWidth = (width + (1 << layout.hShift) - 1) >> layout.hShift;
     const int chromaHeight = (height + (1 << layout.vShift) - 1) >> layout.vShift;
-    const RowFunction row = rowFunction(layout);
     // The last sample of a row: packed formats keep luma and chroma side by side.
     const qsizetype lumaBytes = qsizetype(width - 1) * layout.yStep + layout.yOffset + 1;
     const qsizetype uBytes = qsizetype(chromaWidth - 1) * layout.cStep + layout.uOffset + 1;
     const qsizetype vBytes = qsizetype(chromaWidth - 1) * layout.cStep + layout.vOffset + 1;
-    if (!row || !planeHolds(planes, layout.yPlane, height, lumaBytes)
+    if (!source || !planeHolds(planes, layout.yPlane, height, lumaBytes)
         || !planeHolds(planes, layout.uPlane, chromaHeight, uBytes)
         || !planeHolds(planes, layout.vPlane, chromaHeight, vBytes))
         return {};
 
-    QImage image = target(size, QImage::Format_RGB32, std::move(into));
+    static thread_local Scaler scaler;
+    SwsContext *context = scaler.get(source->format, format.frameSize(), size, matrix(format));
+    if (!context)
+        return {};
+    QImage image = slackTarget(size, std::move(into));
     if (image.isNull())
         return {};
-    const Coefficients k = coefficients(format);
-    const bool flip = format.scanLineDirection() == QVideoFrameFormat::BottomToTop;
-    const auto lumaRow = [&](int sy) {
-        return planes.bits[layout.yPlane] + qsizetype(sy) * planes.bytesPerLine[layout.yPlane]
-            + layout.yOffset;
-    };
-    const auto chromaRow = [&](int plane, int offset, int sy) {
-        return planes.bits[plane] + qsizetype(sy >> layout.vShift) * planes.bytesPerLine[plane]
-            + offset;
-    };
-    if (size == format.frameSize()) {
-        for (int y = 0; y < height; ++y) {
-            const int sy = flip ? height - 1 - y : y;
-            row(lumaRow(sy), chromaRow(layout.uPlane, layout.uOffset, sy),
-                chromaRow(layout.vPlane, layout.vOffset, sy),
-                reinterpret_cast<QRgb *>(image.scanLine(y)), width, k);
-        }
-        return image;
-    }
 
-    // Smaller: luma sampled bilinearly (as a smooth painter would scale the
-    // picture), chroma from the nearest sample, so the full-size picture never
-    // has to exist.
-    const QList<Tap> columns = taps(width, size.width());
-    const QList<Tap> rows = taps(height, size.height());
-    for (int y = 0; y < size.height(); ++y) {
-        Tap tap = rows[y];
-        if (flip)
-            tap = { height - 1 - tap.first, height - 1 - tap.second, tap.weight };
-        const uchar *top = lumaRow(tap.first);
-        const uchar *bottom = lumaRow(tap.second);
-        const int nearest = tap.weight < 128 ? tap.first : tap.second;
-        const uchar *u = chromaRow(layout.uPlane, layout.uOffset, nearest);
-        const uchar *v = chromaRow(layout.vPlane, layout.vOffset, nearest);
-        auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const Tap &col = columns[x];
-            const int a = top[ptrdiff_t(col.first) * layout.yStep];
-            const int b = top[ptrdiff_t(col.second) * layout.yStep];
-            const int c = bottom[ptrdiff_t(col.first) * layout.yStep];
-            const int d = bottom[ptrdiff_t(col.second) * layout.yStep];
-            const int upper = a * 256 + (b - a) * col.weight;
-            const int lower = c * 256 + (d - c) * col.weight;
-            const int sample = (upper * 256 + (lower - upper) * tap.weight + (1 << 15)) >> 16;
-            const int cx = (col.weight < 128 ? col.first : col.second) >> layout.hShift;
-            const int cb = int(u[ptrdiff_t(cx) * layout.cStep]) - 128;
-            const int cr = int(v[ptrdiff_t(cx) * layout.cStep]) - 128;
-            out[x] = rgb((sample - k.yOffset) * k.y + (1 << (Shift - 1)), k.crR * cr,
-                         -k.cbG * cb - k.crG * cr, k.cbB * cb);
+    // The rows up to `split` are read in place: reading past the end of one of
+    // them reads the next row. The last rows (a small frame or one read upwards:
+    // every row) are read from copies with slack after each.
+    const bool flip = format.scanLineDirection() == QVideoFrameFormat::BottomToTop;
+    const int split = flip || width < 64 ? 0 : height - (height % 2 ? 3 : 2);
+    const int chromaSplit = split >> layout.vShift;
+    const uint8_t *inPlace[4] = {};
+    int inPlaceStrides[4] = {};
+    const uint8_t *copied[4] = {};
+    int copiedStrides[4] = {};
+    std::vector<uint8_t> copies[3];
+    for (int i = 0; i < source->count; ++i) {
+        const int plane = source->planes[i];
+        const int stride = planes.bytesPerLine[plane];
+        const int first = i == 0 ? split : chromaSplit;
+        const int rows = (i == 0 ? height : chromaHeight) - first;
+        // The bytes of a row that hold this plane's samples (packed formats
+        // keep them all in one).
+        qsizetype bytes = 0;
+        if (plane == layout.yPlane)
+            bytes = lumaBytes;
+        if (plane == layout.uPlane)
+            bytes = std::max(bytes, uBytes);
+        if (plane == layout.vPlane)
+            bytes = std::max(bytes, vBytes);
+        const int copyStride = int((bytes + RowSlack + 15) & ~qsizetype(15));
+        std::vector<uint8_t> &copy = copies[i];
+        copy.assign(size_t(copyStride) * size_t(rows), 0);
+        const uchar *from = planes.bits[plane] + qsizetype(first) * stride;
+        for (int row = 0; row < rows; ++row)
+            memcpy(copy.data() + qsizetype(row) * copyStride, from + qsizetype(row) * stride,
+                   size_t(bytes));
+        inPlace[i] = planes.bits[plane];
+        inPlaceStrides[i] = stride;
+        copied[i] = copy.data();
+        copiedStrides[i] = copyStride;
+        if (flip) {
+            // Read upwards: from the last row, with a negative stride.
+            copied[i] += qsizetype(rows - 1) * copyStride;
+            copiedStrides[i] = -copyStride;
         }
     }
+    uint8_t *const out[4] = { image.bits(), nullptr, nullptr, nullptr };
+    const int outStrides[4] = { int(image.bytesPerLine()), 0, 0, 0 };
+    int written = 0;
+    if (split > 0)
+        written += sws_scale(context, inPlace, inPlaceStrides, 0, split, out, outStrides);
+    written += sws_scale(context, copied, copiedStrides, split, height - split, out, outStrides);
+    if (written != size.height())
+        return {};
     return image;
 }
 

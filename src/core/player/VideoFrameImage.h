@@ -5,9 +5,9 @@
 
 class QVideoFrame;
 
-// Decoded video frames as images, converted on the CPU. QVideoFrame::toImage()
-// converts through a GPU context, which on a machine without a GPU loads a
-// software renderer of some 90 MiB for what a plain loop does.
+// Decoded video frames as images, converted on the CPU by libswscale's vector
+// code. QVideoFrame::toImage() converts through a GPU context, which on a
+// machine without a GPU loads a software renderer of some 90 MiB for it.
 namespace VideoFrameImage {
 
 // The mapped planes of a frame (unused planes null, sizes in bytes).
@@ -30,7 +30,8 @@ bool supports(QVideoFrameFormat::PixelFormat pixelFormat);
 // it does not support or planes too small for the frame's size. A smaller
 // `size` scales YUV frames down to it while converting (bilinear, as a smooth
 // painter would), so a picture shown small never exists at full size; an empty
-// or larger one keeps the frame's size.
+// or larger one keeps the frame's size. Thread-safe: each thread keeps its own
+// scaler.
 QImage convert(const Planes &planes, const QVideoFrameFormat &format, QImage into = {},
                QSize size = {});
 

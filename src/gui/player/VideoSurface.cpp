@@ -13,6 +13,7 @@ VideoSurface::VideoSurface(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
     connect(m_feed, &VideoFrameFeed::frameChanged, this, &VideoSurface::setFrame);
+    connect(m_converter, &VideoFrameConverter::converted, this, &VideoSurface::setImage);
 }
 
 void VideoSurface::setVideoSink(QVideoSink *sink)
@@ -30,6 +31,7 @@ void VideoSurface::setAspectRatioMode(Qt::AspectRatioMode mode)
     if (mode == m_aspectRatioMode)
         return;
     m_aspectRatioMode = mode;
+    convertFrame();
     update();
     Q_EMIT videoRectChanged();
 }
@@ -39,26 +41,39 @@ void VideoSurface::setFrame(const QVideoFrame &frame)
     // The backend hands over an empty frame when it stops or lets go of the sink.
     const QSize oldSize = m_frame.isValid() ? m_frame.size() : QSize();
     m_frame = frame.isValid() ? frame : QVideoFrame();
-    m_imageStale = m_frame.isValid();
-    if (!m_frame.isValid())
+    if (m_frame.isValid()) {
+        convertFrame();
+    } else {
+        m_converter->cancel();
         m_image = QImage();
-    update();
-    if ((m_frame.isValid() ? m_frame.size() : QSize()) != oldSize)
+        m_imageStale = false;
+        update();
+    }
+    if ((m_frame.isValid() ? m_frame.size() : QSize()) != oldSize) {
+        update();
         Q_EMIT videoRectChanged();
+    }
 }
 
-const QImage &VideoSurface::image() const
+void VideoSurface::convertFrame()
 {
-    // Converted at the size it is shown at (when smaller than the frame), which
-    // saves memory and the painter's scaling; into the last frame's image, which
-    // has the same size while playing.
-    const QSize shown = videoRect().size() * devicePixelRatioF();
-    if (m_imageStale || shown != m_imageShownSize) {
-        m_image = VideoFrameImage::fromFrame(m_frame, std::move(m_image), shown);
-        m_imageShownSize = shown;
-        m_imageStale = false;
+    if (!m_frame.isValid())
+        return;
+    if (!isVisible()) {
+        m_imageStale = true;
+        return;
     }
-    return m_image;
+    m_imageStale = false;
+    // At the size it is shown at (when smaller than the frame), which saves
+    // memory and the painter's scaling.
+    m_converter->convert(m_frame, videoRect().size() * devicePixelRatioF());
+}
+
+void VideoSurface::setImage(const QImage &image)
+{
+    m_image = image;
+    // Only the picture changed; the bars stay as they are.
+    update(videoRect());
 }
 
 QImage VideoSurface::currentImage() const
@@ -87,14 +102,29 @@ QSize VideoSurface::sizeHint() const
 void VideoSurface::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    convertFrame();
     Q_EMIT videoRectChanged();
+}
+
+void VideoSurface::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_imageStale)
+        convertFrame();
 }
 
 void VideoSurface::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QRect target = videoRect();
-    const QImage &picture = image();
+    if (!target.isEmpty() && (m_imageStale || m_image.isNull())) {
+        // Drawn while hidden (a grab: nothing converts for a hidden surface), or
+        // the first frame before its conversion came: this paint converts, once.
+        m_image = VideoFrameImage::fromFrame(m_frame, std::move(m_image),
+                                             target.size() * devicePixelRatioF());
+        m_imageStale = false;
+    }
+    const QImage &picture = m_image;
     if (target.isEmpty() || picture.isNull()) {
         painter.fillRect(event->rect(), Qt::black);
         return;

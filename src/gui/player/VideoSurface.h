@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/player/VideoFrameConverter.h"
 #include "core/player/VideoFrameFeed.h"
 
 #include <QImage>
@@ -9,7 +10,9 @@
 // The picture of the movie player: an ordinary widget that paints the frames
 // of a video sink, fitted inside itself with black bars. Overlays (controls,
 // subtitles, spinner) are child widgets and draw over it, and a grab of the
-// widget holds both the picture and its overlays.
+// widget holds both the picture and its overlays. Frames are converted on
+// another thread at the size they are shown at; a paint only draws the last
+// picture, and the picture is repainted once per converted frame.
 class VideoSurface : public QWidget
 {
     Q_OBJECT
@@ -41,17 +44,19 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void setFrame(const QVideoFrame &frame);
-    const QImage &image() const;
+    void setImage(const QImage &image);
+    void convertFrame();
 
     VideoFrameFeed *m_feed = new VideoFrameFeed(this);
+    VideoFrameConverter *m_converter = new VideoFrameConverter(this);
     QVideoFrame m_frame;
-    // Converted on the first paint after a frame arrives, so frames nobody
-    // sees (hidden surface, frames faster than paints) cost nothing.
-    mutable QImage m_image;
-    mutable QSize m_imageShownSize; // the size m_image was made for
-    mutable bool m_imageStale = false;
+    QImage m_image; // the last converted frame, at about the size it is shown at
+    // A frame came while the surface was hidden: converted once it shows (or
+    // paints), so frames nobody sees cost nothing.
+    bool m_imageStale = false;
     Qt::AspectRatioMode m_aspectRatioMode = Qt::KeepAspectRatio;
 };

@@ -1,0 +1,46 @@
+#include "core/base/HeapRelease.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <atomic>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace HeapRelease {
+
+void limitArenas(int arenas)
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, arenas);
+#else
+    Q_UNUSED(arenas);
+#endif
+}
+
+void trim()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+void trimSoon()
+{
+    static std::atomic_bool pending = false; // several players closing at once trim once
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        trim();
+        return;
+    }
+    if (pending.exchange(true))
+        return;
+    QTimer::singleShot(0, app, [] {
+        pending = false;
+        trim();
+    });
+}
+
+} // namespace HeapRelease
