@@ -2,7 +2,8 @@
 // a film watched while the service would not take it outlives a restart and the
 // Library's refresh; an episode played from the Offline page with the service gone
 // keeps its recent's names and ids, and the Recent page lists the stored recents
-// when the service is down from launch.
+// when the service is down from launch; a recent the service took and a later
+// offline watch changed keeps that watch.
 #include "core/player/PlayerSession.h"
 #include "gui/downloads/JXLibDownloadedView.h"
 #include "gui/player/JXPlayerViewController.h"
@@ -28,7 +29,9 @@ QVariantMap recentRow(const JourneyDriver &app, const QString &filmId)
     return {};
 }
 
-// Waits until the player's clock has passed two seconds, so leaving it saves a position.
+// Waits until the player's clock has passed two seconds and shows the length, so
+// leaving it saves a position (an episode resumed at 0:00:02 reads so before the
+// player knows its length, and a save then keeps nothing).
 bool watchTwoSeconds(JourneyDriver &app)
 {
     auto *player
@@ -39,7 +42,8 @@ bool watchTwoSeconds(JourneyDriver &app)
         [player] {
             const PlayerSession *session = player->session();
             return session && session->currentTime() >= QStringLiteral("0:00:02")
-                && session->currentTime().size() == 7;
+                && session->currentTime().size() == 7
+                && session->durationTime() > QStringLiteral("0:00:00");
         },
         JourneyDriver::kCeilingMs);
 }
@@ -185,6 +189,57 @@ private Q_SLOTS:
             = app.currentScreen()->findChild<QWidget *>(QStringLiteral("playerSubtitles"));
         QVERIFY(subtitles);
         QVERIFY(subtitles->isEnabled() && subtitles->isVisibleTo(subtitles->parentWidget()));
+    }
+
+    // Watched online (the service takes the recent), then downloaded and watched again
+    // from the Offline page with the service stopped: the later, offline position is
+    // kept through a restart offline and, once the service is back, through the
+    // Library's refresh of a list that does not hold it.
+    void onlineThenOfflineRecentOutlivesOfflineRestart()
+    {
+        JourneyDriver app;
+        const SeriesPage series = openTheSeries(app);
+        QVERIFY(series.episode);
+        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), series.episode));
+        QVERIFY(watchTwoSeconds(app));
+        QVERIFY(leavePlayer(app));
+        const auto taken = [&app] {
+            const QVariantMap row = recentRow(app, "1007");
+            return !row.isEmpty() && row.value(QStringLiteral("unsent")).toInt() == 0;
+        };
+        QVERIFY(QTest::qWaitFor(taken, 10000));
+        const QVariantMap online = recentRow(app, "1007");
+        QVERIFY(downloadEpisode(app, series.detail, series.episode));
+
+        app.demo().stop();
+        QVERIFY(playTheDownloadOffline(app));
+        QVERIFY(leavePlayer(app));
+        const auto savedOffline = [&app, &online] {
+            const QVariantMap row = recentRow(app, "1007");
+            return row.value(QStringLiteral("timeSave")).toLongLong()
+                > online.value(QStringLiteral("timeSave")).toLongLong();
+        };
+        QVERIFY(QTest::qWaitFor(savedOffline, 10000));
+        const QVariantMap offline = recentRow(app, "1007");
+        QCOMPARE(offline.value(QStringLiteral("unsent")).toInt(), 1);
+        QVERIFY(offline.value(QStringLiteral("lastDuration")).toDouble() >= 2);
+        const QString title = QStringLiteral("The Hidden Garden - Khu vườn b");
+
+        QVERIFY(app.relaunch());
+        QCOMPARE(recentRow(app, "1007"), offline);
+        QVERIFY(openTab(app, QStringLiteral("Thư viện"), "JXLibraryViewController"));
+        QVERIFY(app.waitFor(Target::textContaining(title)));
+        QVERIFY(seesNone(app, { "Chưa có phim nào" }));
+
+        // The service is back with a list that lacks the film: its refresh adds the
+        // service's recents and keeps the one it has not taken.
+        QVERIFY(app.demo().restart());
+        QVERIFY(app.relaunch());
+        QVERIFY(openTab(app, QStringLiteral("Thư viện"), "JXLibraryViewController"));
+        QVERIFY(QTest::qWaitFor([&] { return !recentRow(app, "1001").isEmpty(); }, 30000));
+        QCOMPARE(recentRow(app, "1007"), offline);
+        QVERIFY(app.waitFor(Target::textContaining(title)));
+        app.saveScreenshot(QStringLiteral("offline-recent-kept"));
     }
 };
 

@@ -55,7 +55,21 @@ bool DemoService::start()
         return false;
     }
     QDir().mkpath(homePath());
+    return launch();
+}
 
+bool DemoService::restart()
+{
+    stop();
+    if (!m_dir) {
+        qWarning("DemoService: restart before start");
+        return false;
+    }
+    return launch();
+}
+
+bool DemoService::launch()
+{
     m_process = std::make_unique<QProcess>();
     m_process->setProgram(QStringLiteral(VOD_DEMO_SERVICE_BIN));
     m_process->setArguments({ QStringLiteral("--port"), QStringLiteral("0"),

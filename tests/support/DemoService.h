@@ -24,6 +24,9 @@ public:
 
     // Starts the service and switches the client's settings and data root to it.
     bool start();
+    // Starts the stopped service again, on a new port, for the same data root; the
+    // settings file follows the new port. The service's state starts afresh.
+    bool restart();
     void stop();
     bool isRunning() const;
 
@@ -57,6 +60,7 @@ public:
 private:
     QByteArray control(const QByteArray &verb, const QString &pathAndQuery, const QByteArray &body,
                        int *status);
+    bool launch();
     bool writeSettings();
 
     std::unique_ptr<QProcess> m_process;

@@ -363,7 +363,6 @@ bool JourneyDriver::launch(const Launch &how)
     m_demo.stop();
     if (!m_demo.start())
         return false;
-    JXAPIEngineer::sharedInstance().reloadSettings();
     return start(how);
 }
 
@@ -379,6 +378,8 @@ bool JourneyDriver::start(const Launch &how)
     // for a user.
     Clock::setShared(nullptr);
 
+    // A new process reads the settings afresh (the service may have moved).
+    JXAPIEngineer::sharedInstance().reloadSettings();
     // As main() does.
     QApplication::setApplicationName(QStringLiteral("vod"));
     QApplication::setApplicationVersion(QStringLiteral(VOD_SHORT_VERSION));
