@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QNetworkReply;
 
@@ -29,8 +28,8 @@ struct TransferControl
 };
 
 // The body of a resumable GET, run on the thread that creates it (a download's
-// worker thread): requests the bytes not yet on disk, writes the answer through one
-// reused buffer and tells `Events` what happened. Progress is passed on at most
+// worker thread): requests the bytes not yet on disk, writes the answer's blocks as
+// they come and tells `Events` what happened. Progress is passed on at most
 // once per `progressIntervalMs`, except the first report and the last one before
 // the end, which go at once. The events run on the transfer's thread; the owner
 // hands them to its own thread.
@@ -54,8 +53,7 @@ public:
         std::function<void(bool success, const QString &error)> end;
     };
 
-    static constexpr qint64 kReadBufferSize = 8 << 20; // the reply's own buffer
-    static constexpr qint64 kChunkSize = qint64(256) * 1024; // one read and one write
+    static constexpr qint64 kReadBufferSize = qint64(512) * 1024; // the reply's own buffer
 
     DownloadTransfer(Setup setup, std::shared_ptr<TransferControl> control, Events events);
     ~DownloadTransfer() override;
@@ -89,7 +87,6 @@ private:
 
     QNetworkReply *m_reply = nullptr;
     QFile m_file;
-    std::vector<char> m_buffer;
     QByteArray m_answerValidator;
     QElapsedTimer m_sinceReport;
     qint64 m_startPosition = 0; // N of the request
