@@ -280,7 +280,7 @@ BENCHMARK(BM_VersusCurl)
     ->UseManualTime()
     ->Iterations(2);
 
-BENCHMARK(BM_CpuVersusCurl)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_CpuVersusCurl)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 int main(int argc, char **argv)
 {
