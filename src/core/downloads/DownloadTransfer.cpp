@@ -74,6 +74,7 @@ void DownloadTransfer::start()
         fail(QStringLiteral("cannot open %1: %2").arg(m_setup.path, m_file.errorString()));
         return;
     }
+    m_buffer.resize(kChunkSize);
     sendRequest(m_file.size());
 }
 
@@ -98,9 +99,8 @@ void DownloadTransfer::sendRequest(qint64 from)
         request.setTransferTimeout(m_setup.transferTimeoutMs);
 
     m_reply = NetworkPolicy::forCurrentThread().get(request);
-    // Bounded read buffer: memory stays flat whatever the file's size. Small blocks
-    // stay in the cache between the network thread and this one; much larger ones
-    // cost fresh pages on every refill.
+    // Bounded read buffer: memory stays flat whatever the file's size. A larger one
+    // costs the network thread fresh pages on every refill and holds more memory.
     m_reply->setReadBufferSize(kReadBufferSize);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &DownloadTransfer::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &DownloadTransfer::onReadyRead);
@@ -212,10 +212,7 @@ void DownloadTransfer::onReadyRead()
     }
     bool wrote = false;
     while (m_reply->bytesAvailable() > 0) {
-        // Asking for all that is buffered hands over the reply's own block when it
-        // holds one (the usual case), so the bytes are not copied on their way out.
-        const QByteArray chunk = m_reply->read(m_reply->bytesAvailable());
-        const qint64 n = chunk.size();
+        const qint64 n = m_reply->read(m_buffer.data(), qint64(m_buffer.size()));
         if (n <= 0)
             break;
         QMutexLocker lock(&m_control->writeLock);
@@ -229,7 +226,7 @@ void DownloadTransfer::onReadyRead()
             fail(QStringLiteral("cannot truncate %1").arg(m_setup.path));
             return;
         }
-        if (m_file.write(chunk.constData(), n) != n) {
+        if (m_file.write(m_buffer.data(), n) != n) {
             lock.unlock();
             qCWarning(lcDownloads).noquote() << "NOT WITE DATA TO SYSTEM :" << m_setup.url;
             fail(QStringLiteral("could not write %1: %2").arg(m_setup.path, m_file.errorString()));

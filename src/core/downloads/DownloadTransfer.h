@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QNetworkReply;
 
@@ -28,8 +29,8 @@ struct TransferControl
 };
 
 // The body of a resumable GET, run on the thread that creates it (a download's
-// worker thread): requests the bytes not yet on disk, writes the answer's blocks as
-// they come and tells `Events` what happened. Progress is passed on at most
+// worker thread): requests the bytes not yet on disk, writes the answer through one
+// reused buffer and tells `Events` what happened. Progress is passed on at most
 // once per `progressIntervalMs`, except the first report and the last one before
 // the end, which go at once. The events run on the transfer's thread; the owner
 // hands them to its own thread.
@@ -54,6 +55,7 @@ public:
     };
 
     static constexpr qint64 kReadBufferSize = qint64(512) * 1024; // the reply's own buffer
+    static constexpr qint64 kChunkSize = qint64(256) * 1024; // one read and one write
 
     DownloadTransfer(Setup setup, std::shared_ptr<TransferControl> control, Events events);
     ~DownloadTransfer() override;
@@ -87,6 +89,7 @@ private:
 
     QNetworkReply *m_reply = nullptr;
     QFile m_file;
+    std::vector<char> m_buffer;
     QByteArray m_answerValidator;
     QElapsedTimer m_sinceReport;
     qint64 m_startPosition = 0; // N of the request
