@@ -1,5 +1,6 @@
 // Download throughput over loopback from nginx, against curl on the same file in
-// the same run, and the process's peak memory.
+// the same run; and the CPU and peak memory of a process that does one download,
+// ours against curl's.
 #include "core/downloads/ZRDownloadOperation.h"
 #include "downloads/DownloadTestUtil.h"
 #include "downloads/NginxServer.h"
@@ -11,12 +12,18 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <algorithm>
 #include <functional>
 
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char **environ;
 
 namespace {
 
@@ -46,11 +53,89 @@ Fixture &fixture()
     return f;
 }
 
-double peakRssMb()
+// Where the CPU bench writes: tmpfs when there is one, so the disk costs nothing.
+QString cpuOutDir()
 {
+    static QTemporaryDir shm(QStringLiteral("/dev/shm/bench_downloads-XXXXXX"));
+    return shm.isValid() ? shm.path() : fixture().out.path();
+}
+
+// One download in this process, to its end; the exit code tells success.
+int fetchOnce(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    bool ok = false;
+    std::unique_ptr<ZRDownloadOperation> operation(ZRDownloadOperation::downloadingOperationWithURL(
+        QUrl(QString::fromLocal8Bit(argv[2])), QStringLiteral("1"), QString::fromLocal8Bit(argv[3]),
+        {}, {}, [&](bool success) {
+            ok = success;
+            QCoreApplication::quit();
+        }));
+    operation->start();
+    QCoreApplication::exec();
+    return ok ? 0 : 1;
+}
+
+struct ChildRun
+{
+    bool ok = false;
+    double wallMs = 0;
+    double cpuMs = 0; // user and system, all threads
+    double peakRssMiB = 0;
+};
+
+// VmHWM of a live process, in KiB (0 once it has ended).
+qint64 highWaterKiB(const QString &statusPath)
+{
+    QFile file(statusPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+// Runs a program to its end and reads its resource use from wait4().
+ChildRun runChild(const QStringList &command)
+{
+    std::vector<QByteArray> args;
+    for (const QString &arg : command)
+        args.push_back(arg.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    ChildRun run;
+    QElapsedTimer clock;
+    clock.start();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return run;
+    // wait4's ru_maxrss would start from this process's peak (a spawned child
+    // inherits it at exec), so the child's own high-water mark is sampled instead.
+    const QString statusPath = QStringLiteral("/proc/%1/status").arg(pid);
+    int status = 0;
     rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
+    qint64 hwmKiB = 0;
+    for (;;) {
+        const pid_t ended = wait4(pid, &status, WNOHANG, &usage);
+        if (ended == pid)
+            break;
+        if (ended < 0)
+            return run;
+        hwmKiB = std::max(hwmKiB, highWaterKiB(statusPath));
+        QThread::usleep(2000);
+    }
+    run.wallMs = double(clock.nsecsElapsed()) / 1e6;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const auto ms
+        = [](const timeval &tv) { return double(tv.tv_sec) * 1e3 + double(tv.tv_usec) / 1e3; };
+    run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+    run.peakRssMiB = double(hwmKiB) / 1024.0;
+    return run;
 }
 
 // Runs `count` concurrent downloads to their ends; false when one failed.
@@ -132,7 +217,58 @@ void BM_VersusCurl(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * fileBytes() * count);
     state.counters["curl_ms"] = curl / double(state.iterations());
     state.counters[count == 1 ? "ours_per_curl" : "ours_per_curl_2x"] = ours > 0 ? curl / ours : 0;
-    state.counters["peak_rss_MB"] = peakRssMb();
+}
+
+// CPU per GiB and peak memory of one download: a process of ours that does only
+// that, against curl, taking turns on the same file. ours_cpu_per_curl is ours
+// over curl's (1.0 or less: no more CPU per byte than curl).
+void BM_CpuVersusCurl(benchmark::State &state)
+{
+    if (!fixture().ready)
+        return state.SkipWithError("nginx or the served file is missing");
+    const QString url = fixture().nginx.url("big.bin");
+    const QString oursPath = cpuOutDir() + QStringLiteral("/ours.bin");
+    const QString curlPath = cpuOutDir() + QStringLiteral("/curl.bin");
+    const QStringList ours { QCoreApplication::applicationFilePath(), QStringLiteral("--fetch"),
+                             url, oursPath };
+    const QStringList curl { QStringLiteral("curl"), QStringLiteral("-s"), QStringLiteral("-o"),
+                             curlPath, url };
+    ChildRun oursTotal;
+    ChildRun curlTotal;
+    bool curlFirst = true;
+    for (auto _ : state) {
+        ChildRun o;
+        ChildRun c;
+        QFile::remove(oursPath);
+        QFile::remove(curlPath);
+        if (curlFirst)
+            c = runChild(curl);
+        o = runChild(ours);
+        if (!curlFirst)
+            c = runChild(curl);
+        curlFirst = !curlFirst;
+        if (!o.ok || !c.ok || QFileInfo(oursPath).size() != fileBytes())
+            return state.SkipWithError("a download failed (curl installed?)");
+        for (auto [total, one] : { std::pair { &oursTotal, &o }, std::pair { &curlTotal, &c } }) {
+            total->wallMs += one->wallMs;
+            total->cpuMs += one->cpuMs;
+            total->peakRssMiB = std::max(total->peakRssMiB, one->peakRssMiB);
+        }
+        state.SetIterationTime(o.wallMs / 1000);
+    }
+    QFile::remove(oursPath);
+    QFile::remove(curlPath);
+    const double gib = double(state.iterations()) * double(fileBytes()) / double(1 << 30);
+    const double runs = double(state.iterations());
+    state.SetBytesProcessed(int64_t(state.iterations()) * fileBytes());
+    state.counters["cpu_ms_per_GiB"] = oursTotal.cpuMs / gib;
+    state.counters["curl_cpu_ms_per_GiB"] = curlTotal.cpuMs / gib;
+    state.counters["ours_cpu_per_curl"]
+        = curlTotal.cpuMs > 0 ? oursTotal.cpuMs / curlTotal.cpuMs : 0;
+    state.counters["wall_ms"] = oursTotal.wallMs / runs;
+    state.counters["curl_wall_ms"] = curlTotal.wallMs / runs;
+    state.counters["peak_rss_MiB"] = oursTotal.peakRssMiB;
+    state.counters["curl_peak_rss_MiB"] = curlTotal.peakRssMiB;
 }
 
 } // namespace
@@ -144,8 +280,12 @@ BENCHMARK(BM_VersusCurl)
     ->UseManualTime()
     ->Iterations(2);
 
+BENCHMARK(BM_CpuVersusCurl)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
 int main(int argc, char **argv)
 {
+    if (argc == 4 && qstrcmp(argv[1], "--fetch") == 0)
+        return fetchOnce(argc, argv);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

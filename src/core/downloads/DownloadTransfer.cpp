@@ -99,8 +99,8 @@ void DownloadTransfer::sendRequest(qint64 from)
         request.setTransferTimeout(m_setup.transferTimeoutMs);
 
     m_reply = NetworkPolicy::forCurrentThread().get(request);
-    // Bounded read buffer: memory stays flat whatever the file's size; large enough
-    // that the network thread seldom waits for this one.
+    // Bounded read buffer: memory stays flat whatever the file's size. A larger one
+    // costs the network thread fresh pages on every refill and holds more memory.
     m_reply->setReadBufferSize(kReadBufferSize);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &DownloadTransfer::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &DownloadTransfer::onReadyRead);

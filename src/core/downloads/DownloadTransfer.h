@@ -54,7 +54,7 @@ public:
         std::function<void(bool success, const QString &error)> end;
     };
 
-    static constexpr qint64 kReadBufferSize = 8 << 20; // the reply's own buffer
+    static constexpr qint64 kReadBufferSize = qint64(512) * 1024; // the reply's own buffer
     static constexpr qint64 kChunkSize = qint64(256) * 1024; // one read and one write
 
     DownloadTransfer(Setup setup, std::shared_ptr<TransferControl> control, Events events);
