@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 
 namespace {
 
@@ -37,6 +38,15 @@ double rssKiB()
         return 0;
     static const QRegularExpression vmRss(QStringLiteral("VmRSS:\\s+(\\d+) kB"));
     return vmRss.match(QString::fromLatin1(status.readAll())).captured(1).toDouble();
+}
+
+// CPU time of the calling (GUI) thread: the work a page costs, not the machine's
+// other load nor the wait for the service.
+double threadCpuMs()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 double median(QList<double> values)
@@ -74,7 +84,7 @@ public:
         outer->addWidget(scroll);
     }
     void commentsSectionDidLoadData(JXCommentsSection *) override { ++loads; }
-    void commentsSectionSetTabBarHidden(JXCommentsSection *, bool) override {}
+    void commentsSectionSetTabBarHidden(JXCommentsSection *, bool) override { }
 
     QScrollArea *scroll = nullptr;
     JXCommentsSection *section = nullptr;
@@ -113,16 +123,15 @@ int loadChild(int pages)
     const double rssBefore = rssKiB();
 
     QJsonArray times;
-    QElapsedTimer clock;
-    clock.start();
+    double start = threadCpuMs();
     host.section->setFilm(QString::number(kFilm), QStringLiteral("0"), 0);
     if (!waitForLoads(host, 1))
         return 1;
     placeAndPaint(host);
-    times.append(double(clock.nsecsElapsed()) / 1e6);
+    times.append(threadCpuMs() - start);
     while (!host.section->noloadmorecomment() && times.size() < pages) {
         const int loads = host.loads;
-        clock.restart();
+        start = threadCpuMs();
         // Layout passes may come in turns before the range is final.
         QScrollBar *bar = host.scroll->verticalScrollBar();
         for (int turn = 0; turn < 1000 && !host.section->isLoading() && host.loads == loads;
@@ -140,7 +149,7 @@ int loadChild(int pages)
             return 2;
         }
         placeAndPaint(host);
-        times.append(double(clock.nsecsElapsed()) / 1e6);
+        times.append(threadCpuMs() - start);
     }
     const double rssAfter = rssKiB();
     const auto loaded = double(host.section->listComment().size());
@@ -161,9 +170,10 @@ int maxPages()
 }
 
 // 5,000 comments on one film, loaded ten at a time as the user drags the list to
-// its end, each in a fresh process so its memory is the comments' own. Page 1 is
+// its end, each in a fresh process so its memory is the comments' own. A page's
+// cost is the GUI thread's CPU time from the drag to the painted frame. Page 1 is
 // the opening one (with the top comments); "page1_ms" is the median of pages 2 to
-// 11 and "page450_ms" of pages 445 to 455, from the drag to the painted frame.
+// 21 and "page450_ms" of pages 440 to 460.
 void BM_CommentsPageAfterPage(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -183,12 +193,12 @@ void BM_CommentsPageAfterPage(benchmark::State &state)
         QList<double> times;
         for (const QJsonValue &value : report.value(QLatin1String("times_ms")).toArray())
             times.append(value.toDouble());
-        if (times.size() < 455) {
-            state.SkipWithError("fewer than 455 pages loaded");
+        if (times.size() < 460) {
+            state.SkipWithError("fewer than 460 pages loaded");
             return;
         }
-        const double first = median(times.mid(1, 10));
-        const double later = median(times.mid(444, 11));
+        const double first = median(times.mid(1, 20));
+        const double later = median(times.mid(439, 21));
         double total = 0;
         for (double ms : times)
             total += ms;
@@ -197,13 +207,11 @@ void BM_CommentsPageAfterPage(benchmark::State &state)
         state.counters["page1_ms"] = first;
         state.counters["page450_ms"] = later;
         state.counters["page450_per_page1"] = later / first;
-        state.counters["kib_per_comment"] = report.value(QLatin1String("kib_per_comment")).toDouble();
+        state.counters["kib_per_comment"]
+            = report.value(QLatin1String("kib_per_comment")).toDouble();
     }
 }
-BENCHMARK(BM_CommentsPageAfterPage)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_CommentsPageAfterPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -220,8 +220,8 @@ void JXCommentListView::paintEvent(QPaintEvent *event)
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(QPen(JXColor::orangeColor(), 1.5));
             painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(partRect(row, m_focusPart)).adjusted(0.5, 0.5, -0.5, -0.5),
-                                    4, 4);
+            painter.drawRoundedRect(
+                QRectF(partRect(row, m_focusPart)).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
             painter.restore();
         }
     }
@@ -272,8 +272,7 @@ void JXCommentListView::pressLikeComment(int row)
     const QString before = record->getLikes();
     QPointer<JXCommentListView> self(this);
     JXCommentPosting::postLike(
-        *record->getCommentID(),
-        [self, record, before](const JXCommentPosting::Outcome &outcome) {
+        *record->getCommentID(), [self, record, before](const JXCommentPosting::Outcome &outcome) {
             if (outcome.sent) {
                 record->setIs_like(QStringLiteral("1"));
                 record->setLikes(QString::number(JsonValue::textIntegerValue(before) + 1));
@@ -325,7 +324,8 @@ void JXCommentListView::activate(int row, Part part)
 void JXCommentListView::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
-    if (m_focusRow >= 0 && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+    if (m_focusRow >= 0
+        && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
         activate(m_focusRow, m_focusPart);
         return;
     }
@@ -340,8 +340,9 @@ void JXCommentListView::focusInEvent(QFocusEvent *event)
         // Into the rows in sight, not back to the list's first row.
         int row = 0;
         if (!visibleRegion().isEmpty())
-            row = qMax(0, rowAt(backwards ? visibleRegion().boundingRect().bottom()
-                                          : visibleRegion().boundingRect().top()));
+            row = qMax(0,
+                       rowAt(backwards ? visibleRegion().boundingRect().bottom()
+                                       : visibleRegion().boundingRect().top()));
         if (row < 0)
             row = backwards ? count() - 1 : 0;
         m_focusRow = row;
