@@ -660,15 +660,18 @@ private Q_SLOTS:
         bar->prepareForHeader();
         bar->setGeometry(window->rect());
         bar->show();
-        QCOMPARE(bar->controller()->cells().first()->labelCommend()->text(),
+        CommentCollectionList *rows = bar->controller()->rows();
+        QCOMPARE(CommentCollectionCell::partText(*bar->controller()->listItem().first(),
+                                                 CommentCollectionCell::Part::Text),
                  QStringLiteral("\"Hay'"));
         QTest::mouseClick(bar->btnBack(), Qt::LeftButton);
-        QTest::mouseClick(bar->controller()->cells().first(), Qt::LeftButton);
+        QTRY_VERIFY(rows->isVisible() && rows->rowRect(0).height() > 0);
+        QTest::mouseClick(rows, Qt::LeftButton, {}, rows->rowRect(0).center());
         QTest::keyClick(bar->commentTextField(), Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(recorder.posts.size(), 3);
         for (const auto &post : recorder.posts)
             QVERIFY(!post.has_value());
-        QVERIFY(bar->controller()->cells().first()->height() >= CommentCollectionCell::kMinHeight);
+        QVERIFY(rows->rowRect(0).height() >= CommentCollectionCell::kMinHeight);
         delete bar;
     }
 
@@ -965,7 +968,10 @@ private Q_SLOTS:
         QCOMPARE(formOf(m_demo, "/comment/get_detail", "commentId"), id);
         // The open list lies under its comment and pushes the rows after it down.
         QCOMPARE(panel->geometry().top(), view->bodyRect(row).bottom() + 1);
+        QVERIFY(panel->height() >= ReplyCommentCell::kHeight + replies * 20);
         QVERIFY(view->rowRect(row).height() >= closedHeight + panel->height());
+        for (SubCommentCell *reply : panel->replyCells())
+            QVERIFY(panel->rect().contains(reply->geometry()));
         if (nextRow.isValid())
             QCOMPARE(view->rowRect(row + 1).top(), view->rowRect(row).bottom() + 1);
 
@@ -981,9 +987,11 @@ private Q_SLOTS:
         QCOMPARE(formOf(m_demo, "/comment/add", "replyCmtId"), id);
         QCOMPARE(formOf(m_demo, "/comment/add", "comment"), QStringLiteral("Đúng vậy"));
         QCOMPARE(panel->replyCells().last()->labelCommend()->text(), QStringLiteral("Đúng vậy"));
+        QVERIFY(panel->rect().contains(panel->replyCells().last()->geometry()));
         QVERIFY(input->textComment()->text().isEmpty());
         QCOMPARE(view->partText(row, Part::Replies),
                  QStringLiteral("%1 %2").arg(replies + 1).arg(JXLocalizedString("Replied")));
+        host->scroll->ensureWidgetVisible(panel);
         QVERIFY(waitForAnimations(window.get()));
         savePicture(window.get(), QStringLiteral("comments-thread-phone.png"));
 

@@ -19,6 +19,17 @@
 
 #include <algorithm>
 
+namespace {
+
+// A reply list's height at a width: its replies' texts wrap.
+int panelHeight(JXCommentReplyPanel *panel, int width)
+{
+    const int height = panel->heightForWidth(width);
+    return height >= 0 ? height : panel->sizeHint().height();
+}
+
+} // namespace
+
 JXCommentListView::JXCommentListView(QWidget *parent)
     : QWidget(parent)
     , m_model(new JXCommentListModel(this))
@@ -138,7 +149,7 @@ void JXCommentListView::remeasure()
     for (int row = 0; row < count(); ++row)
         m_body.append(m_cell->bodyHeight(*m_model->comment(row), m_width));
     for (auto panel = m_panels.cbegin(); panel != m_panels.cend(); ++panel)
-        m_panelHeights.insert(panel.key(), panel.value()->heightForWidth(m_width));
+        m_panelHeights.insert(panel.key(), panelHeight(panel.value(), m_width));
     m_tops.resize(1);
     placeFrom(0);
 }
@@ -167,10 +178,11 @@ void JXCommentListView::refreshRow(int row)
         const bool opening = !panel;
         if (opening) {
             panel = new JXCommentReplyPanel(this);
+            panel->installEventFilter(this);
             m_panels.insert(row, panel);
         }
         panel->setComment(record);
-        m_panelHeights.insert(row, panel->heightForWidth(m_width));
+        m_panelHeights.insert(row, panelHeight(panel, m_width));
         if (opening) {
             panel->show();
             JXFade::fade(panel, 0.0, 1.0, JXDetailCommendCell::kReplyFadeMs);
@@ -190,6 +202,24 @@ void JXCommentListView::refreshOpenRows()
     for (int row : open)
         refreshRow(row);
     update();
+}
+
+bool JXCommentListView::eventFilter(QObject *watched, QEvent *event)
+{
+    // A reply list whose content changed size makes its row follow.
+    if (event->type() == QEvent::LayoutRequest) {
+        for (auto panel = m_panels.cbegin(); panel != m_panels.cend(); ++panel) {
+            if (panel.value() != watched)
+                continue;
+            const int height = panelHeight(panel.value(), m_width);
+            if (height != m_panelHeights.value(panel.key())) {
+                m_panelHeights.insert(panel.key(), height);
+                placeFrom(panel.key());
+            }
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void JXCommentListView::resizeEvent(QResizeEvent *event)

@@ -168,6 +168,7 @@ void JXCommentReplyPanel::setComment(const std::shared_ptr<JXCommentObject> &com
         auto *cell = new SubCommentCell(this);
         cell->configCell(std::get<std::shared_ptr<JXCommentObject>>(item));
         m_layout->addWidget(cell);
+        cell->show(); // counted by the list's height at once, not after the next event
         m_replyCells.append(cell);
     }
     if (!m_replyCells.isEmpty())
