@@ -1079,6 +1079,27 @@ private Q_SLOTS:
 
     void screenshots()
     {
+        // The list at the smallest phone in English and on the tablet, a reply list open.
+        for (const bool tablet : { false, true }) {
+            LocalizationSystem::sharedLocalSystem().setLanguage(tablet ? "vi" : "en");
+            auto window = makeDeviceWindow(tablet ? QSize(768, 1024) : QSize(320, 480), tablet);
+            CommentsHost *host = openHost(window.get(), m_pagingFilm);
+            QTRY_COMPARE(host->loads, 1);
+            JXCommentListView *view = host->section->listView();
+            int open = 0;
+            while (open < view->count() && view->partText(open, Part::Replies).startsWith('0'))
+                ++open;
+            QVERIFY(open < view->count());
+            clickPart(view, open, Part::Replies);
+            QTRY_VERIFY(view->replyPanel(open) && !view->replyPanel(open)->replyCells().isEmpty());
+            host->scroll->verticalScrollBar()->setValue(
+                view->mapTo(host->scroll->widget(), view->rowRect(open).topLeft()).y() - 120);
+            QVERIFY(waitForAnimations(window.get()));
+            savePicture(window.get(),
+                        tablet ? QStringLiteral("comments-list-tablet-vi.png")
+                               : QStringLiteral("comments-list-320x480-en.png"));
+        }
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
         {
             auto window = makeDeviceWindow({ 375, 667 });
             CommentsHost *host = openHost(window.get(), m_shortFilm);

@@ -36,7 +36,7 @@ JXCommentListView::JXCommentListView(QWidget *parent)
     , m_cell(new JXDetailCommendCell(this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus); // a tap acts at once; the keyboard walks the controls
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_tops = { 0 };

@@ -183,10 +183,10 @@ void JXCommentsSection::takeAnswer(int start, int limit, const QJsonObject &answ
             model->clear();
             if (!top.isEmpty())
                 m_totalTopComment = int(top.size());
-            for (const QJsonValue &item : top)
+            for (const QJsonValue item : top)
                 page.append(recordFrom(item));
         }
-        for (const QJsonValue &item : fresh) {
+        for (const QJsonValue item : fresh) {
             std::shared_ptr<JXCommentObject> record = recordFrom(item);
             if (const std::optional<QString> id = record->getCommentID())
                 m_lastNewId = *id;
