@@ -88,13 +88,24 @@ std::shared_ptr<JXCommentObject> commentRecord(const QJsonObject &object)
 
 using Part = JXDetailCommendCell::Part;
 
-// A list holding the one comment, as a user would see it alone.
-std::unique_ptr<JXCommentListView> listOf(const QJsonObject &object)
+// A list holding the one comment, shown alone in a window as a user would see it.
+struct LoneList
 {
-    auto view = std::make_unique<JXCommentListView>();
-    view->resize(375, 10);
-    view->model()->append({ commentRecord(object) });
-    return view;
+    std::unique_ptr<QWidget> window;
+    JXCommentListView *view = nullptr;
+    JXCommentListView *operator->() const { return view; }
+    JXCommentListView *get() const { return view; }
+};
+
+LoneList listOf(const QJsonObject &object)
+{
+    LoneList list { std::make_unique<QWidget>(), nullptr };
+    list.window->resize(768, 400);
+    list.view = new JXCommentListView(list.window.get());
+    list.window->show();
+    list.view->resize(375, 10);
+    list.view->model()->append({ commentRecord(object) });
+    return list;
 }
 
 void clickPart(JXCommentListView *view, int row, Part part)

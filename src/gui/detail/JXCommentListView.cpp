@@ -72,6 +72,12 @@ QModelIndex JXCommentListView::indexOf(int row) const
     return m_model->index(row);
 }
 
+int JXCommentListView::measure(int row) const
+{
+    // Not laid out yet: the first width measures every row.
+    return m_width > 0 ? m_cell->bodyHeight(*m_model->comment(row), m_width) : 0;
+}
+
 int JXCommentListView::rowHeight(int row) const
 {
     return m_body.at(row) + m_panelHeights.value(row);
@@ -130,12 +136,13 @@ QSize JXCommentListView::minimumSizeHint() const
 
 void JXCommentListView::rowsInserted(int first, int last)
 {
-    if (first != m_body.size()) {
-        remeasure(); // only appends come one page at a time
+    if (first != m_body.size() || width() != m_width) {
+        m_width = width();
+        remeasure(); // not an append, or a width not measured yet
         return;
     }
     for (int row = first; row <= last; ++row) {
-        m_body.append(m_cell->bodyHeight(*m_model->comment(row), m_width));
+        m_body.append(measure(row));
         m_tops.append(m_tops.last() + m_body.last());
     }
     updateGeometry();
@@ -147,7 +154,7 @@ void JXCommentListView::remeasure()
     m_body.clear();
     m_body.reserve(count());
     for (int row = 0; row < count(); ++row)
-        m_body.append(m_cell->bodyHeight(*m_model->comment(row), m_width));
+        m_body.append(measure(row));
     for (auto panel = m_panels.cbegin(); panel != m_panels.cend(); ++panel)
         m_panelHeights.insert(panel.key(), panelHeight(panel.value(), m_width));
     m_tops.resize(1);
@@ -192,7 +199,7 @@ void JXCommentListView::refreshRow(int row)
         m_panelHeights.remove(row);
         delete panel;
     }
-    m_body[row] = m_cell->bodyHeight(*record, m_width);
+    m_body[row] = measure(row);
     placeFrom(row);
 }
 

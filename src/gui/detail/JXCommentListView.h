@@ -68,6 +68,7 @@ private:
     void remeasure();
     // Row tops from row on, after a height changed.
     void placeFrom(int row);
+    int measure(int row) const;
     int rowHeight(int row) const;
     void activate(int row, Part part);
     bool moveFocus(bool next);
