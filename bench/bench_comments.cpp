@@ -173,7 +173,7 @@ int maxPages()
 // its end, each in a fresh process so its memory is the comments' own. A page's
 // cost is the GUI thread's CPU time from the drag to the painted frame. Page 1 is
 // the opening one (with the top comments); "page1_ms" is the median of pages 2 to
-// 21 and "page450_ms" of pages 440 to 460.
+// 42 and "page450_ms" of pages 430 to 470 (wide windows: a busy machine's noise).
 void BM_CommentsPageAfterPage(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -193,12 +193,12 @@ void BM_CommentsPageAfterPage(benchmark::State &state)
         QList<double> times;
         for (const QJsonValue &value : report.value(QLatin1String("times_ms")).toArray())
             times.append(value.toDouble());
-        if (times.size() < 460) {
-            state.SkipWithError("fewer than 460 pages loaded");
+        if (times.size() < 470) {
+            state.SkipWithError("fewer than 470 pages loaded");
             return;
         }
-        const double first = median(times.mid(1, 20));
-        const double later = median(times.mid(439, 21));
+        const double first = median(times.mid(1, 41));
+        const double later = median(times.mid(429, 41));
         double total = 0;
         for (double ms : times)
             total += ms;
