@@ -2,7 +2,8 @@
 
 using nlohmann::json;
 
-// Test-only switches under /__demo/: faults, reset and the last request of a path.
+// Test-only switches under /__demo/: faults, reset, a film's comment count and the last
+// request of a path.
 void addControlRoutes(Service &service)
 {
     // {"path": "/content/discover", "mode": "http500", "count": 1, "seconds": 2,
@@ -36,6 +37,23 @@ void addControlRoutes(Service &service)
                             service.reset();
                             Service::sendJson(res, { { "ok", true } });
                         });
+
+    // {"film": 1001, "count": 5000}: the film's comments become that many generated ones.
+    service.controlPost(
+        "/__demo/comments", [&service](const httplib::Request &req, httplib::Response &res) {
+            const json body = json::parse(req.body, nullptr, false);
+            const bool shaped = body.is_object() && body.contains("film")
+                && body["film"].is_number_integer() && body.contains("count")
+                && body["count"].is_number_integer();
+            const long long film = shaped ? body["film"].get<long long>() : -1;
+            const long long count = shaped ? body["count"].get<long long>() : -1;
+            if (film < 0 || film > 1000000000 || count < 0 || count > 100000
+                || !service.state().seedComments(static_cast<int>(film), static_cast<int>(count)))
+                return Service::sendJson(
+                    res, { { "error", "expected {\"film\": a film id, \"count\": 0..100000}" } },
+                    400);
+            Service::sendJson(res, { { "ok", true } });
+        });
 
     service.controlGet("/__demo/last-request",
                        [&service](const httplib::Request &req, httplib::Response &res) {

@@ -159,48 +159,71 @@ void State::restore()
     m_comments.clear();
     m_filmComments.clear();
     m_nextComment.clear();
-    const std::vector<User> &users = m_catalogue.users();
-    for (const Film &film : m_catalogue.films()) {
-        int next = 1;
-        auto make = [&](int n, const std::string &parent, long long when) {
-            Comment comment;
-            comment.id = "c" + std::to_string(film.id) + "-" + std::to_string(next++);
-            comment.filmId = film.id;
-            comment.parentId = parent;
-            const int author = (film.id + n) % 7;
-            if (author < static_cast<int>(users.size())) {
-                comment.userId = users[static_cast<size_t>(author)].id;
-                comment.username = users[static_cast<size_t>(author)].name;
-            } else {
-                comment.username = kGuests[static_cast<size_t>(author) - users.size()];
-            }
-            comment.text = kPhrases[static_cast<size_t>(film.id * 3 + n) % 8];
-            comment.publishedTime = when;
-            comment.baseLikes = static_cast<int>((film.id * 13 + n * 7) % 25);
-            if (n % 5 == 0)
-                comment.likedBy.insert(101);
-            comment.mark = parent.empty() ? 1 + (film.id + n) % 5 : 0;
-            return comment;
-        };
-        for (int n = 0; n < film.totalComment; ++n) {
-            const long long when = kEpoch - (film.totalComment - n) * 5400LL;
-            Comment top = make(n, "", when);
-            // Lists long enough to page also carry the awkward cases a client must
-            // survive: an id sent as a JSON number and a text that holds "null".
-            if (film.totalComment >= 12 && n == 1)
-                top.id = std::to_string(900000 + film.id);
-            if (film.totalComment >= 12 && n == 2)
-                top.text = "The last episode annulled every theory I had.";
-            for (int r = 0; n % 3 == 0 && r <= n % 4; ++r) {
-                Comment reply = make(n + r + 1, top.id, when + (r + 1) * 600);
-                top.replies.push_back(reply.id);
-                m_comments.emplace(reply.id, std::move(reply));
-            }
-            m_filmComments[film.id].push_back(top.id);
-            m_comments.emplace(top.id, std::move(top));
+    for (const Film &film : m_catalogue.films())
+        seedFilmComments(film.id, film.totalComment);
+}
+
+bool State::seedComments(int filmId, int count)
+{
+    if (!m_catalogue.film(filmId) || count < 0)
+        return false;
+    std::lock_guard lock(m_mutex);
+    const auto held = m_filmComments.find(filmId);
+    if (held != m_filmComments.end()) {
+        for (const std::string &id : held->second) {
+            for (const std::string &reply : m_comments.at(id).replies)
+                m_comments.erase(reply);
+            m_comments.erase(id);
         }
-        m_nextComment[film.id] = next;
+        m_filmComments.erase(held);
     }
+    seedFilmComments(filmId, count);
+    return true;
+}
+
+void State::seedFilmComments(int filmId, int count)
+{
+    const std::vector<User> &users = m_catalogue.users();
+    int next = 1;
+    auto make = [&](int n, const std::string &parent, long long when) {
+        Comment comment;
+        comment.id = "c" + std::to_string(filmId) + "-" + std::to_string(next++);
+        comment.filmId = filmId;
+        comment.parentId = parent;
+        const int author = (filmId + n) % 7;
+        if (author < static_cast<int>(users.size())) {
+            comment.userId = users[static_cast<size_t>(author)].id;
+            comment.username = users[static_cast<size_t>(author)].name;
+        } else {
+            comment.username = kGuests[static_cast<size_t>(author) - users.size()];
+        }
+        comment.text = kPhrases[static_cast<size_t>(filmId * 3 + n) % 8];
+        comment.publishedTime = when;
+        comment.baseLikes = static_cast<int>((filmId * 13 + n * 7) % 25);
+        if (n % 5 == 0)
+            comment.likedBy.insert(101);
+        comment.mark = parent.empty() ? 1 + (filmId + n) % 5 : 0;
+        return comment;
+    };
+    std::vector<std::string> &list = m_filmComments[filmId];
+    for (int n = 0; n < count; ++n) {
+        const long long when = kEpoch - (count - n) * 5400LL;
+        Comment top = make(n, "", when);
+        // Lists long enough to page also carry the awkward cases a client must
+        // survive: an id sent as a JSON number and a text that holds "null".
+        if (count >= 12 && n == 1)
+            top.id = std::to_string(900000 + filmId);
+        if (count >= 12 && n == 2)
+            top.text = "The last episode annulled every theory I had.";
+        for (int r = 0; n % 3 == 0 && r <= n % 4; ++r) {
+            Comment reply = make(n + r + 1, top.id, when + (r + 1) * 600);
+            top.replies.push_back(reply.id);
+            m_comments.emplace(reply.id, std::move(reply));
+        }
+        list.push_back(top.id);
+        m_comments.emplace(top.id, std::move(top));
+    }
+    m_nextComment[filmId] = next;
 }
 
 std::optional<Account> State::account(int userId) const
@@ -462,19 +485,17 @@ json State::commentItem(const Comment &comment, int viewerId) const
 json State::commentPage(int filmId, const std::string &lastId, int limit, int viewerId) const
 {
     std::lock_guard lock(m_mutex);
-    std::vector<const Comment *> all;
+    static const std::vector<std::string> kNone;
     const auto list = m_filmComments.find(filmId);
-    if (list != m_filmComments.end()) {
-        for (const std::string &id : list->second)
-            all.push_back(&m_comments.at(id));
-    }
-    std::reverse(all.begin(), all.end()); // newest first
+    const std::vector<std::string> &ids = list == m_filmComments.end() ? kNone : list->second;
+    // Newest first is the ids read backwards; a page looks up only its own comments.
     json top = json::array();
     if (lastId.empty()) {
         std::vector<const Comment *> liked;
-        for (const Comment *comment : all) {
-            if (comment->baseLikes + static_cast<int>(comment->likedBy.size()) >= 15)
-                liked.push_back(comment);
+        for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
+            const Comment &comment = m_comments.at(*id);
+            if (comment.baseLikes + static_cast<int>(comment.likedBy.size()) >= 15)
+                liked.push_back(&comment);
         }
         std::stable_sort(liked.begin(), liked.end(), [](const Comment *a, const Comment *b) {
             return a->baseLikes + a->likedBy.size() > b->baseLikes + b->likedBy.size();
@@ -482,16 +503,15 @@ json State::commentPage(int filmId, const std::string &lastId, int limit, int vi
         for (size_t i = 0; i < liked.size() && i < 3; ++i)
             top.push_back(commentItem(*liked[i], viewerId));
     }
-    size_t start = 0;
+    auto from = ids.rbegin();
     if (!lastId.empty()) {
-        const auto after = std::find_if(all.begin(), all.end(),
-                                        [&lastId](const Comment *c) { return c->id == lastId; });
-        start = after == all.end() ? all.size() : static_cast<size_t>(after - all.begin()) + 1;
+        const auto after = std::find(ids.rbegin(), ids.rend(), lastId);
+        from = after == ids.rend() ? after : std::next(after);
     }
     json fresh = json::array();
-    for (size_t i = start; i < all.size() && fresh.size() < static_cast<size_t>(limit); ++i)
-        fresh.push_back(commentItem(*all[i], viewerId));
-    return { { "top", top }, { "new", fresh }, { "total", static_cast<int>(all.size()) } };
+    for (auto id = from; id != ids.rend() && fresh.size() < static_cast<size_t>(limit); ++id)
+        fresh.push_back(commentItem(m_comments.at(*id), viewerId));
+    return { { "top", top }, { "new", fresh }, { "total", static_cast<int>(ids.size()) } };
 }
 
 std::optional<json> State::replies(const std::string &commentId, int viewerId) const

@@ -99,9 +99,13 @@ public:
                            const std::string &text, nlohmann::json &answer);
     // False when there is no such comment.
     bool like(const std::string &commentId, int userId, nlohmann::json &answer);
+    // Demo only: the film's comments become count generated ones, as seeded (false:
+    // no such film). Undone by a reset.
+    bool seedComments(int filmId, int count);
 
 private:
     nlohmann::json commentItem(const Comment &comment, int viewerId) const;
+    void seedFilmComments(int filmId, int count); // the caller holds the lock
 
     const Catalogue &m_catalogue;
     mutable std::mutex m_mutex;

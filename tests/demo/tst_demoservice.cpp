@@ -7,6 +7,7 @@
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/AppConfig.h"
 #include "core/base/DataRoot.h"
+#include "core/model/JsonValue.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QSet>
 #include <QTcpSocket>
 #include <QTest>
 #include <QUrlQuery>
@@ -186,6 +188,57 @@ private Q_SLOTS:
     }
 
     void init() { QVERIFY(m_demo.reset()); }
+
+    // A film made to hold many comments pages through all of them once, newest
+    // first, each page looked up after the last one; a reset brings the seed back.
+    void manyCommentsOnOneFilm()
+    {
+        const QString film = QStringLiteral("1001");
+        const Form first { { "movie_id", film }, { "limit", "10" } };
+        auto total = [this, &first] {
+            return callSigned("/comment/getComments", first)
+                .object()
+                .value("data")
+                .toObject()
+                .value("total")
+                .toInt();
+        };
+        const int seeded = total();
+        QVERIFY(m_demo.setComments(1001, 2345));
+        QStringList seen;
+        qint64 newest = std::numeric_limits<qint64>::max();
+        QString last;
+        for (int page = 0; page < 300; ++page) {
+            Form form { { "movie_id", film }, { "limit", "100" } };
+            if (!last.isEmpty())
+                form << qMakePair(QStringLiteral("lastCmtId"), last);
+            const QJsonObject data
+                = callSigned("/comment/getComments", form).object()["data"].toObject();
+            QCOMPARE(data["total"].toInt(), 2345);
+            const QJsonArray fresh = data["new"].toArray();
+            for (const QJsonValue item : fresh) {
+                const qint64 at = item["published_time"].toInteger();
+                QVERIFY(at <= newest);
+                newest = at;
+                seen << JsonValue::textForm(item["id"]);
+            }
+            if (fresh.size() < 100)
+                break;
+            last = seen.last();
+        }
+        QCOMPARE(seen.size(), 2345);
+        QCOMPARE(QSet<QString>(seen.cbegin(), seen.cend()).size(), 2345);
+
+        for (const QByteArray &bad :
+             { QByteArray(R"({"film": 1001})"), QByteArray(R"({"film": 42, "count": 5})"),
+               QByteArray(R"({"film": 1001, "count": -1})") }) {
+            QNetworkRequest request(m_demo.url("/__demo/comments"));
+            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+            QCOMPARE(wait(m_network->post(request, bad)).status, 400);
+        }
+        QVERIFY(m_demo.reset());
+        QCOMPARE(total(), seeded);
+    }
 
     void cleanupTestCase()
     {

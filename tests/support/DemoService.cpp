@@ -299,3 +299,13 @@ bool DemoService::setHostedRows(const QString &className, const QJsonArray &rows
             QJsonDocument(body).toJson(QJsonDocument::Compact), &status);
     return status == 200;
 }
+
+bool DemoService::setComments(int filmId, int count)
+{
+    const QJsonObject body { { QStringLiteral("film"), filmId },
+                             { QStringLiteral("count"), count } };
+    int status = 0;
+    control("POST", QStringLiteral("/__demo/comments"),
+            QJsonDocument(body).toJson(QJsonDocument::Compact), &status);
+    return status == 200;
+}

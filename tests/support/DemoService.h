@@ -56,6 +56,8 @@ public:
     QJsonObject lastRequest(const QString &path);
     // Replaces the rows of a hosted-backend class until reset.
     bool setHostedRows(const QString &className, const QJsonArray &rows);
+    // The film's comments become count generated ones until reset.
+    bool setComments(int filmId, int count);
 
 private:
     QByteArray control(const QByteArray &verb, const QString &pathAndQuery, const QByteArray &body,

@@ -21,11 +21,14 @@
 #include "gui/detail/CommentController.h"
 #include "gui/detail/JXCommendViewController.h"
 #include "gui/detail/JXCommentCustomView.h"
+#include "gui/detail/JXCommentListModel.h"
+#include "gui/detail/JXCommentListView.h"
 #include "gui/detail/JXCommentText.h"
 #include "gui/detail/JXDetailCommendCell.h"
 #include "gui/detail/JXReplyCells.h"
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXColor.h"
+#include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXPopUpInfo.h"
 
 #include <QApplication>
@@ -34,6 +37,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextLayout>
 
 #include <limits>
 
@@ -80,6 +84,33 @@ std::shared_ptr<JXCommentObject> commentRecord(const QJsonObject &object)
     auto record = JXCommentObject::getJXCommentFromObject(object);
     record->setObjectDict(object);
     return record;
+}
+
+using Part = JXDetailCommendCell::Part;
+
+// A list holding the one comment, shown alone in a window as a user would see it.
+struct LoneList
+{
+    std::unique_ptr<QWidget> window;
+    JXCommentListView *view = nullptr;
+    JXCommentListView *operator->() const { return view; }
+    JXCommentListView *get() const { return view; }
+};
+
+LoneList listOf(const QJsonObject &object)
+{
+    LoneList list { std::make_unique<QWidget>(), nullptr };
+    list.window->resize(768, 400);
+    list.view = new JXCommentListView(list.window.get());
+    list.window->show();
+    list.view->resize(375, 10);
+    list.view->model()->append({ commentRecord(object) });
+    return list;
+}
+
+void clickPart(JXCommentListView *view, int row, Part part)
+{
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->partRect(row, part).center());
 }
 
 } // namespace
@@ -250,7 +281,7 @@ private Q_SLOTS:
             ids.insert(*comment->getCommentID());
         QCOMPARE(ids.size(), section->listComment().size()); // repeats dropped
         QCOMPARE(ids.size(), total); // the top three were not added twice
-        QCOMPARE(section->rows().size(), total);
+        QCOMPARE(section->listView()->count(), total);
         QCOMPARE(section->rateCell()->listComment().size(), total);
 
         const int asked = countOf(m_demo, "/comment/getComments");
@@ -258,6 +289,147 @@ private Q_SLOTS:
         QVERIFY(settleEvents());
         QVERIFY(!host->section->isLoading()); // no request was started
         QCOMPARE(countOf(m_demo, "/comment/getComments"), asked);
+    }
+
+    // A page is added under the rows already shown: they keep their place, the new
+    // rows follow without a gap, and the rows in sight are painted where they lie.
+    void pagesAppendUnderTheShownRows()
+    {
+        auto window = makeDeviceWindow({ 375, 667 });
+        CommentsHost *host = openHost(window.get(), m_pagingFilm);
+        JXCommentsSection *section = host->section;
+        JXCommentListView *view = section->listView();
+        QTRY_COMPARE(host->loads, 1);
+        for (int page = 0; page < 2; ++page) {
+            QList<QRect> before;
+            for (int row = 0; row < view->count(); ++row)
+                before.append(view->rowRect(row));
+            const int loads = host->loads;
+            QTRY_VERIFY(draggedToNextPage(host, loads));
+            QVERIFY(view->count() > before.size());
+            for (int row = 0; row < before.size(); ++row)
+                QCOMPARE(view->rowRect(row), before.at(row));
+            for (int row = 1; row < view->count(); ++row)
+                QCOMPARE(view->rowRect(row).top(), view->rowRect(row - 1).bottom() + 1);
+            QCOMPARE(view->height(), view->rowRect(view->count() - 1).bottom() + 1);
+        }
+        // The last rows, dragged into sight: each shows its name and its text.
+        scrollToEnd(host);
+        QVERIFY(waitForAnimations(window.get()));
+        const QImage shot = window->grab().toImage();
+        const QRgb background = JXColor::backgroundColor().rgb();
+        int checked = 0;
+        for (int row = view->count() - 1; row >= 0; --row) {
+            for (const Part part : { Part::Name, Part::Text }) {
+                const QRect area(view->mapTo(window.get(), view->partRect(row, part).topLeft()),
+                                 view->partRect(row, part).size());
+                if (!window->rect().contains(area))
+                    continue;
+                int ink = 0;
+                for (int y = area.top(); y <= area.bottom(); ++y) {
+                    for (int x = area.left(); x <= area.right(); ++x)
+                        ink += shot.pixel(x, y) != background;
+                }
+                if (!ink)
+                    savePicture(window.get(), QStringLiteral("comments-unpainted-row.png"));
+                QVERIFY2(ink > 0, qPrintable(QStringLiteral("row %1 is blank").arg(row)));
+                ++checked;
+            }
+        }
+        QVERIFY(checked >= 4);
+        savePicture(window.get(), QStringLiteral("comments-list-end-phone.png"));
+    }
+
+    // A row is as tall as its text at the list's width: narrower, it grows, and the
+    // text never runs into the like row or the next comment.
+    void rowsFitTheirTextAtEveryWidth_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("short") << QStringLiteral("Hay quá");
+        QTest::newRow("many words")
+            << QString(QStringLiteral("Phim rất hay, diễn viên tuyệt. ")).repeated(12);
+        QTest::newRow("one long word") << QString(QLatin1Char('x')).repeated(300);
+    }
+    void rowsFitTheirTextAtEveryWidth()
+    {
+        QFETCH(QString, text);
+        auto view = listOf(QJsonObject { { "id", "w1" }, { "comment", text } });
+        int previous = 0;
+        for (const int width : { 768, 375, 320, 200 }) {
+            view->resize(width, 10);
+            const QRect body = view->bodyRect(0);
+            QVERIFY(body.height() >= previous);
+            previous = body.height();
+            QTextLayout layout(text, JXFontFormat::textNormalFont());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            qreal height = 0;
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(view->partRect(0, Part::Text).width());
+                height += line.height();
+            }
+            layout.endLayout();
+            const QRect textBox = view->partRect(0, Part::Text);
+            QVERIFY2(
+                textBox.height() >= qFloor(height),
+                qPrintable(
+                    QStringLiteral("at %1: %2 < %3").arg(width).arg(textBox.height()).arg(height)));
+            QVERIFY(textBox.bottom() < view->partRect(0, Part::Replies).top());
+            QVERIFY(body.contains(view->partRect(0, Part::Replies)));
+        }
+    }
+
+    // The like and reply controls answer the keyboard: Tab reaches them, the focus
+    // shows, Space and Return act; a click beside them does nothing.
+    void keyboardAndClicksReachTheControls()
+    {
+        auto window = makeDeviceWindow({ 375, 667 });
+        CommentsHost *host = openHost(window.get(), m_shortFilm);
+        QTRY_COMPARE(host->loads, 1);
+        JXCommentListView *view = host->section->listView();
+        int row = -1;
+        for (int candidate = 0; candidate < view->count() && row < 0; ++candidate) {
+            if (!view->isLikeShown(candidate))
+                row = candidate;
+        }
+        QVERIFY(row >= 0);
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->partRect(row, Part::Text).center());
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->partRect(row, Part::Avatar).center());
+        QVERIFY(settleEvents());
+        QCOMPARE(countOf(m_demo, "/comment/like"), 0);
+        QVERIFY(!view->replyPanel(row));
+
+        window->activateWindow();
+        view->setFocus(Qt::TabFocusReason);
+        QVERIFY(view->hasFocus());
+        QVERIFY(view->focusRow() >= 0);
+        while (view->focusRow() < row || view->focusPart() != Part::Like) {
+            const int at = view->focusRow();
+            const Part part = view->focusPart();
+            QTest::keyClick(view, Qt::Key_Tab);
+            QVERIFY(view->focusRow() != at || view->focusPart() != part);
+        }
+        const QImage focused = view->grab(view->partRect(row, Part::Like)).toImage();
+        int ring = 0; // the unliked heart is white: orange here is the focus
+        for (int y = 0; y < focused.height(); ++y) {
+            for (int x = 0; x < focused.width(); ++x) {
+                const QColor pixel = focused.pixelColor(x, y);
+                ring += pixel.red() > 150 && pixel.green() < 110 && pixel.blue() < 90;
+            }
+        }
+        QVERIFY(ring > 10);
+        QTest::keyClick(view, Qt::Key_Space);
+        QVERIFY(view->isLikeShown(row));
+        QTRY_COMPARE(countOf(m_demo, "/comment/like"), 1);
+        QTest::keyClick(view, Qt::Key_Tab);
+        QCOMPARE(view->focusPart(), Part::Replies);
+        QTest::keyClick(view, Qt::Key_Return);
+        QTRY_VERIFY(view->replyPanel(row));
+        QTest::keyClick(view, Qt::Key_Backtab);
+        QCOMPARE(view->focusRow(), row);
+        QCOMPARE(view->focusPart(), Part::Like);
     }
 
     void shortOrRefusedPageStops_data()
@@ -273,7 +445,7 @@ private Q_SLOTS:
         auto window = makeDeviceWindow({ 375, 667 });
         CommentsHost *host = openHost(window.get(), refused ? m_pagingFilm : m_shortFilm);
         QTRY_COMPARE(host->loads, 1);
-        const int rows = host->section->rows().size();
+        const int rows = host->section->listView()->count();
         if (refused) {
             QVERIFY(!host->section->noloadmorecomment());
             QVERIFY(m_demo.setFault("/comment/getComments", "code", -1, 0, 0, 5));
@@ -281,7 +453,7 @@ private Q_SLOTS:
             QTRY_COMPARE(host->loads, 2); // still reported
         }
         QVERIFY(host->section->noloadmorecomment());
-        QCOMPARE(host->section->rows().size(), rows);
+        QCOMPARE(host->section->listView()->count(), rows);
         const int asked = countOf(m_demo, "/comment/getComments");
         scrollToEnd(host);
         QVERIFY(settleEvents());
@@ -338,7 +510,7 @@ private Q_SLOTS:
         NotificationManager::postWhenDidChangeLanguageWithObject(QVariant());
         QCOMPARE(ownRow->labelHeader()->text(), QStringLiteral("I like it"));
         QVERIFY(host->section->header()->labelComment()->text().startsWith("Comment ("));
-        QVERIFY(host->section->rows().first()->btnSubcomment()->text().endsWith(" Replied"));
+        QVERIFY(host->section->listView()->partText(0, Part::Replies).endsWith(" Replied"));
     }
 
     // From the header through the bar: the trimmed text goes out and the list
@@ -499,15 +671,18 @@ private Q_SLOTS:
         bar->prepareForHeader();
         bar->setGeometry(window->rect());
         bar->show();
-        QCOMPARE(bar->controller()->cells().first()->labelCommend()->text(),
+        CommentCollectionList *rows = bar->controller()->rows();
+        QCOMPARE(CommentCollectionCell::partText(*bar->controller()->listItem().first(),
+                                                 CommentCollectionCell::Part::Text),
                  QStringLiteral("\"Hay'"));
         QTest::mouseClick(bar->btnBack(), Qt::LeftButton);
-        QTest::mouseClick(bar->controller()->cells().first(), Qt::LeftButton);
+        QTRY_VERIFY(rows->isVisible() && rows->rowRect(0).height() > 0);
+        QTest::mouseClick(rows, Qt::LeftButton, {}, rows->rowRect(0).center());
         QTest::keyClick(bar->commentTextField(), Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(recorder.posts.size(), 3);
         for (const auto &post : recorder.posts)
             QVERIFY(!post.has_value());
-        QVERIFY(bar->controller()->cells().first()->height() >= CommentCollectionCell::kMinHeight);
+        QVERIFY(rows->rowRect(0).height() >= CommentCollectionCell::kMinHeight);
         delete bar;
     }
 
@@ -698,56 +873,54 @@ private Q_SLOTS:
         auto window = makeDeviceWindow({ 375, 667 });
         CommentsHost *host = openHost(window.get(), m_shortFilm);
         QTRY_COMPARE(host->loads, 1);
-        JXDetailCommendCell *row = nullptr;
-        for (JXDetailCommendCell *candidate : host->section->rows()) {
-            if (!candidate->buttonLike()->isChecked()) {
+        JXCommentListView *view = host->section->listView();
+        int row = -1;
+        for (int candidate = 0; candidate < view->count() && row < 0; ++candidate) {
+            if (!view->isLikeShown(candidate))
                 row = candidate;
-                break;
-            }
         }
-        QVERIFY(row);
-        const int before = row->comment()->getLikes().toInt();
+        QVERIFY(row >= 0);
+        const int before = view->model()->comment(row)->getLikes().toInt();
         if (refused)
             QVERIFY(m_demo.setFault("/comment/like", "code", -1, 0, 0, 5));
-        QTest::mouseClick(row->buttonLike(), Qt::LeftButton);
-        QVERIFY(row->buttonLike()->isChecked()); // at once
-        QTest::mouseClick(row->buttonLike(), Qt::LeftButton); // ignored
+        clickPart(view, row, Part::Like);
+        QVERIFY(view->isLikeShown(row)); // at once
+        clickPart(view, row, Part::Like); // ignored
         QTRY_COMPARE(countOf(m_demo, "/comment/like"), 1);
         if (refused) {
-            QTRY_VERIFY(!row->buttonLike()->isChecked());
-            QCOMPARE(row->labelTotalLike()->text(), QString::number(before));
-            QCOMPARE(row->comment()->getisLike(), QStringLiteral("0"));
+            QTRY_VERIFY(!view->isLikeShown(row));
+            QCOMPARE(view->partText(row, Part::LikeCount), QString::number(before));
+            QCOMPARE(view->model()->comment(row)->getisLike(), QStringLiteral("0"));
         } else {
-            QTRY_COMPARE(row->labelTotalLike()->text(), QString::number(before + 1));
-            QVERIFY(row->buttonLike()->isChecked());
-            QCOMPARE(row->comment()->getisLike(), QStringLiteral("1"));
-            QTest::mouseClick(row->buttonLike(), Qt::LeftButton);
+            QTRY_COMPARE(view->partText(row, Part::LikeCount), QString::number(before + 1));
+            QVERIFY(view->isLikeShown(row));
+            QCOMPARE(view->model()->comment(row)->getisLike(), QStringLiteral("1"));
+            clickPart(view, row, Part::Like);
             QVERIFY(settleEvents());
             QCOMPARE(countOf(m_demo, "/comment/like"), 1);
         }
         QVERIFY(m_navigator.alerts().isEmpty());
 
-        JXDetailCommendCell lonely;
-        lonely.setDataForCell(commentRecord(QJsonObject { { "comment", "no id" } }));
-        QVERIFY(lonely.buttonLike()->isHidden());
-        lonely.pressLikeComment();
-        QVERIFY(!lonely.buttonLike()->isChecked());
+        auto lonely = listOf(QJsonObject { { "comment", "no id" } });
+        QVERIFY(lonely->partRect(0, Part::Like).isEmpty());
+        lonely->pressLikeComment(0);
+        QVERIFY(!lonely->isLikeShown(0));
     }
 
     void likeNeedsLogin()
     {
         logIn(false);
-        JXDetailCommendCell row;
-        row.setDataForCell(commentRecord(QJsonObject { { "id", "c1-1" }, { "comment", "x" } }));
-        row.pressLikeComment();
-        row.clickShowReply();
+        auto row = listOf(QJsonObject { { "id", "c1-1" }, { "comment", "x" } });
+        clickPart(row.get(), 0, Part::Like);
+        clickPart(row.get(), 0, Part::Replies);
         QCOMPARE(m_navigator.alerts().size(), 2);
         QCOMPARE(m_navigator.alerts().first().message,
                  JXLocalizedString("Please login to like this comment"));
         QCOMPARE(m_navigator.alerts().last().message,
                  JXLocalizedString("Please login to post comment"));
-        QVERIFY(!row.buttonLike()->isChecked());
-        QVERIFY(!row.comment()->isExpanding());
+        QVERIFY(!row->isLikeShown(0));
+        QVERIFY(!row->model()->comment(0)->isExpanding());
+        QVERIFY(!row->replyPanel(0));
     }
 
     void replyCount_data()
@@ -785,22 +958,35 @@ private Q_SLOTS:
         QTRY_COMPARE(host->loads, 1);
         const QString id = JsonValue::textForm(m_threadComment.value("id"));
         const int replies = m_threadComment.value("total_reply").toInt();
-        while (!host->section->rowForComment(id) && !host->section->noloadmorecomment()) {
+        JXCommentListView *view = host->section->listView();
+        while (view->model()->rowOf(id) < 0 && !host->section->noloadmorecomment()) {
             const int loads = host->loads;
             QTRY_VERIFY(draggedToNextPage(host, loads));
         }
-        JXDetailCommendCell *row = host->section->rowForComment(id);
-        QVERIFY(row);
-        QCOMPARE(row->btnSubcomment()->text(),
+        const int row = view->model()->rowOf(id);
+        QVERIFY(row >= 0);
+        QCOMPARE(view->partText(row, Part::Replies),
                  QStringLiteral("%1 %2").arg(replies).arg(JXLocalizedString("Replied")));
-        QVERIFY(row->replyList()->isHidden());
-        QTest::mouseClick(row->btnSubcomment(), Qt::LeftButton);
+        QVERIFY(!view->replyPanel(row));
+        const int closedHeight = view->rowRect(row).height();
+        const QRect nextRow = view->rowRect(row + 1);
+        clickPart(view, row, Part::Replies);
         QCOMPARE(UserDefaults::string(JXDetailCommendCell::kExpandedKey), id);
-        QTRY_COMPARE(row->replyCells().size(), replies);
-        QVERIFY(row->replyList()->isVisible());
+        QTRY_VERIFY(view->replyPanel(row));
+        JXCommentReplyPanel *panel = view->replyPanel(row);
+        QTRY_COMPARE(panel->replyCells().size(), replies);
+        QVERIFY(panel->isVisible());
         QCOMPARE(formOf(m_demo, "/comment/get_detail", "commentId"), id);
+        // The open list lies under its comment and pushes the rows after it down.
+        QCOMPARE(panel->geometry().top(), view->bodyRect(row).bottom() + 1);
+        QVERIFY(panel->height() >= ReplyCommentCell::kHeight + replies * 20);
+        QVERIFY(view->rowRect(row).height() >= closedHeight + panel->height());
+        for (SubCommentCell *reply : panel->replyCells())
+            QVERIFY(panel->rect().contains(reply->geometry()));
+        if (nextRow.isValid())
+            QCOMPARE(view->rowRect(row + 1).top(), view->rowRect(row).bottom() + 1);
 
-        ReplyCommentCell *input = row->replyInput();
+        ReplyCommentCell *input = panel->replyInput();
         QTest::keyClicks(input->textComment(), "  ok  ");
         QTest::keyClick(input->textComment(), Qt::Key_Return);
         QCOMPARE(m_navigator.alerts().size(), 1); // too short: an alert, the text stays
@@ -808,18 +994,21 @@ private Q_SLOTS:
         m_navigator.clear();
         input->textComment()->setText(QStringLiteral("  Đúng vậy  "));
         QTest::mouseClick(input->buttonPost(), Qt::LeftButton);
-        QTRY_COMPARE(row->replyCells().size(), replies + 1);
+        QTRY_COMPARE(panel->replyCells().size(), replies + 1);
         QCOMPARE(formOf(m_demo, "/comment/add", "replyCmtId"), id);
         QCOMPARE(formOf(m_demo, "/comment/add", "comment"), QStringLiteral("Đúng vậy"));
-        QCOMPARE(row->replyCells().last()->labelCommend()->text(), QStringLiteral("Đúng vậy"));
+        QCOMPARE(panel->replyCells().last()->labelCommend()->text(), QStringLiteral("Đúng vậy"));
+        QVERIFY(panel->rect().contains(panel->replyCells().last()->geometry()));
         QVERIFY(input->textComment()->text().isEmpty());
-        QCOMPARE(row->btnSubcomment()->text(),
+        QCOMPARE(view->partText(row, Part::Replies),
                  QStringLiteral("%1 %2").arg(replies + 1).arg(JXLocalizedString("Replied")));
+        host->scroll->ensureWidgetVisible(panel);
         QVERIFY(waitForAnimations(window.get()));
         savePicture(window.get(), QStringLiteral("comments-thread-phone.png"));
 
-        QTest::mouseClick(row->btnSubcomment(), Qt::LeftButton);
-        QVERIFY(row->replyList()->isHidden());
+        clickPart(view, row, Part::Replies);
+        QVERIFY(!view->replyPanel(row));
+        QCOMPARE(view->rowRect(row).height(), closedHeight);
     }
 
     // Texts as written unless absent or null; an id sent as a number still likes.
@@ -833,26 +1022,25 @@ private Q_SLOTS:
             QTRY_VERIFY(draggedToNextPage(host, loads));
         }
         const QString numeric = QString::number(900000 + m_pagingFilm.toInt());
-        JXDetailCommendCell *row = host->section->rowForComment(numeric);
-        QVERIFY(row);
-        QVERIFY(row->buttonLike()->isVisible());
+        JXCommentListView *view = host->section->listView();
+        const int row = view->model()->rowOf(numeric);
+        QVERIFY(row >= 0);
+        QVERIFY(!view->partRect(row, Part::Like).isEmpty());
         bool annulled = false;
-        for (JXDetailCommendCell *candidate : host->section->rows())
-            annulled = annulled || candidate->labelCommend()->text().contains("annulled");
+        for (int candidate = 0; candidate < view->count(); ++candidate)
+            annulled = annulled || view->partText(candidate, Part::Text).contains("annulled");
         QVERIFY(annulled);
-        row->pressLikeComment();
+        view->pressLikeComment(row);
         QTRY_COMPARE(countOf(m_demo, "/comment/like"), 1);
         QCOMPARE(formOf(m_demo, "/comment/like", "commentId"), numeric);
-        QTRY_COMPARE(row->comment()->getisLike(), QStringLiteral("1"));
+        QTRY_COMPARE(view->model()->comment(row)->getisLike(), QStringLiteral("1"));
 
-        JXDetailCommendCell absent;
-        absent.setDataForCell(
-            commentRecord(QJsonObject { { "id", "a" }, { "comment", QJsonValue::Null } }));
-        QCOMPARE(absent.labelCommend()->text(), JXCommentText::kPlaceholder);
-        absent.setDataForCell(
-            commentRecord(QJsonObject { { "id", "b" }, { "comment", "<b>null</b>" } }));
-        QCOMPARE(absent.labelCommend()->text(), QStringLiteral("<b>null</b>"));
-        QCOMPARE(absent.labelCommend()->textFormat(), Qt::PlainText);
+        auto absent = listOf(QJsonObject { { "id", "a" }, { "comment", QJsonValue::Null } });
+        QCOMPARE(absent->partText(0, Part::Text), JXCommentText::kPlaceholder);
+        absent = listOf(QJsonObject { { "id", "b" }, { "comment", "<b>null</b>" } });
+        QCOMPARE(absent->partText(0, Part::Text), QStringLiteral("<b>null</b>"));
+        QCOMPARE(absent->model()->data(absent->model()->index(0)).toString(),
+                 QStringLiteral("<b>null</b>"));
     }
 
     // A film without comments: the list's area on the rate screen and under the
@@ -902,6 +1090,27 @@ private Q_SLOTS:
 
     void screenshots()
     {
+        // The list at the smallest phone in English and on the tablet, a reply list open.
+        for (const bool tablet : { false, true }) {
+            LocalizationSystem::sharedLocalSystem().setLanguage(tablet ? "vi" : "en");
+            auto window = makeDeviceWindow(tablet ? QSize(768, 1024) : QSize(320, 480), tablet);
+            CommentsHost *host = openHost(window.get(), m_pagingFilm);
+            QTRY_COMPARE(host->loads, 1);
+            JXCommentListView *view = host->section->listView();
+            int open = 0;
+            while (open < view->count() && view->partText(open, Part::Replies).startsWith('0'))
+                ++open;
+            QVERIFY(open < view->count());
+            clickPart(view, open, Part::Replies);
+            QTRY_VERIFY(view->replyPanel(open) && !view->replyPanel(open)->replyCells().isEmpty());
+            host->scroll->verticalScrollBar()->setValue(
+                view->mapTo(host->scroll->widget(), view->rowRect(open).topLeft()).y() - 120);
+            QVERIFY(waitForAnimations(window.get()));
+            savePicture(window.get(),
+                        tablet ? QStringLiteral("comments-list-tablet-vi.png")
+                               : QStringLiteral("comments-list-320x480-en.png"));
+        }
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
         {
             auto window = makeDeviceWindow({ 375, 667 });
             CommentsHost *host = openHost(window.get(), m_shortFilm);

@@ -1,72 +1,264 @@
 #include "gui/detail/CommentController.h"
 
-#include "gui/detail/JXCommentAvatarView.h"
 #include "gui/detail/JXCommentText.h"
-#include "gui/detail/JXCommentViews.h"
 
+#include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
 #include <QScrollBar>
-#include <QVBoxLayout>
+#include <QTextLayout>
 
-CommentCollectionCell::CommentCollectionCell(QWidget *parent)
+#include <algorithm>
+
+namespace {
+
+constexpr int kLeft = 10;
+constexpr int kTop = 8;
+constexpr int kAvatar = 36;
+constexpr int kColumnX = 56;
+constexpr int kTextInset = 70; // the text is measured at the owner width minus this
+
+QFont nameFont()
+{
+    return JXFontFormat::normalFontWithSize(13);
+}
+QFont smallFont()
+{
+    return JXFontFormat::normalFontWithSize(11);
+}
+QFont dateFont()
+{
+    return JXFontFormat::normalFontWithSize(10);
+}
+
+void layOut(QTextLayout &layout, int width)
+{
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(qMax(1, width));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+}
+
+int bylineHeight()
+{
+    return qMax(QFontMetrics(nameFont()).height(), QFontMetrics(smallFont()).height());
+}
+
+} // namespace
+
+QSize CommentCollectionCell::getSizeWithComment(const QString &text, const QSize &ownerSize)
+{
+    QTextLayout layout(text, JXFontFormat::textNormalFont());
+    layOut(layout, ownerSize.width() - kTextInset);
+    const int height = qCeil(layout.boundingRect().height());
+    return { ownerSize.width(), qMax(kMinHeight, height + 56 + 10) };
+}
+
+QString CommentCollectionCell::partText(const JXCommentObject &comment, Part part)
+{
+    switch (part) {
+    case Part::Name:
+        return comment.getUserName();
+    case Part::Likes:
+        return comment.getLikes();
+    case Part::Date:
+        return JXCommentText::dateText(comment.getPublishTime());
+    case Part::Text:
+        return JXCommentText::displayText(comment, true);
+    default:
+        return {};
+    }
+}
+
+QRect CommentCollectionCell::partRect(const QRect &row, Part part)
+{
+    const int x = row.left() + kColumnX;
+    const int width = row.width() - kColumnX - kLeft;
+    const int top = row.top() + kTop;
+    const int byline = bylineHeight();
+    const int date = QFontMetrics(dateFont()).height();
+    switch (part) {
+    case Part::Avatar:
+        return { row.left() + kLeft, top, kAvatar, kAvatar };
+    case Part::Name:
+        return { x, top, width - 60, byline };
+    case Part::Likes:
+        return { x + width - 56, top, 56, byline };
+    case Part::Date:
+        return { x, top + byline + 3, width, date };
+    case Part::Text:
+        return { x, top + byline + 3 + date + 3, row.width() - kTextInset,
+                 row.bottom() - (top + byline + 6 + date) };
+    }
+    return {};
+}
+
+void CommentCollectionCell::paint(QPainter *painter, const QRect &row,
+                                  const JXCommentObject &comment)
+{
+    painter->save();
+    painter->fillRect(row, JXColor::backgroundColor());
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF circle = QRectF(partRect(row, Part::Avatar)).adjusted(1, 1, -1, -1);
+    const QImage image = comment.getAvatar().isEmpty()
+        ? QImage()
+        : ImageLoader::sharedInstance().cachedImage(comment.getAvatar());
+    if (!image.isNull()) {
+        QPainterPath clip;
+        clip.addEllipse(circle);
+        painter->save();
+        painter->setClipPath(clip, Qt::IntersectClip);
+        painter->drawImage(circle, image);
+        painter->restore();
+    } else {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(JXColor::selectionColor().lighter(160));
+        painter->drawEllipse(circle);
+        QFont initial = painter->font();
+        initial.setPixelSize(kAvatar / 2);
+        initial.setBold(true);
+        painter->setFont(initial);
+        painter->setPen(Qt::white);
+        painter->drawText(circle, Qt::AlignCenter,
+                          comment.getUserName().trimmed().left(1).toUpper());
+    }
+    painter->setPen(QPen(Qt::white, 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawEllipse(circle);
+
+    const QRect name = partRect(row, Part::Name);
+    painter->setFont(nameFont());
+    painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(nameFont())
+                          .elidedText(partText(comment, Part::Name), Qt::ElideRight, name.width()));
+    const bool liked = JsonValue::textReadsTrue(comment.getisLike());
+    const QColor likeColor = liked ? JXColor::orangeColor() : QColor(Qt::white);
+    const QRect likes = partRect(row, Part::Likes);
+    painter->setFont(smallFont());
+    painter->setPen(likeColor);
+    const QString count = partText(comment, Part::Likes);
+    painter->drawText(likes, Qt::AlignRight | Qt::AlignVCenter, count);
+    // A small heart before the count, painted: symbol glyphs are missing from many fonts.
+    const int countWidth = QFontMetrics(smallFont()).horizontalAdvance(count);
+    const QRectF heart(likes.right() - countWidth - 14.0, likes.center().y() - 4.5, 10, 9);
+    QPainterPath path;
+    path.moveTo(heart.center().x(), heart.bottom());
+    path.cubicTo(heart.left() - 1, heart.top() + 5, heart.left() + 1, heart.top() - 1.5,
+                 heart.center().x(), heart.top() + 2.5);
+    path.cubicTo(heart.right() - 1, heart.top() - 1.5, heart.right() + 1, heart.top() + 5,
+                 heart.center().x(), heart.bottom());
+    painter->fillPath(path, likeColor);
+
+    painter->setFont(dateFont());
+    painter->setPen(QColor(146, 146, 148));
+    painter->drawText(partRect(row, Part::Date), Qt::AlignLeft | Qt::AlignVCenter,
+                      partText(comment, Part::Date));
+
+    QTextLayout text(partText(comment, Part::Text), JXFontFormat::textNormalFont());
+    layOut(text, row.width() - kTextInset);
+    painter->setPen(JXColor::textNameCommend());
+    text.draw(painter, partRect(row, Part::Text).topLeft());
+
+    painter->setPen(JXColor::selectionColor());
+    painter->drawLine(row.left() + 10, row.bottom(), row.right() - 10, row.bottom());
+    painter->restore();
+}
+
+CommentCollectionList::CommentCollectionList(QWidget *parent)
     : QWidget(parent)
 {
-    setMinimumHeight(kMinHeight);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 8, 10, 8);
-    row->setSpacing(10);
-    m_imageAvatar = new JXCommentAvatarView(36, this);
-    row->addWidget(m_imageAvatar, 0, Qt::AlignTop);
-    auto *column = new QVBoxLayout;
-    column->setSpacing(3);
-    auto *byline = new QHBoxLayout;
-    m_labelName = JXCommentViews::nameLabel(this, 13);
-    m_labelTotalLike = new QLabel(this);
-    m_labelTotalLike->setTextFormat(Qt::PlainText);
-    m_labelTotalLike->setFont(JXFontFormat::normalFontWithSize(11));
-    byline->addWidget(m_labelName, 1);
-    byline->addWidget(m_labelTotalLike);
-    column->addLayout(byline);
-    m_labelDate = JXCommentViews::dateLabel(this);
-    column->addWidget(m_labelDate);
-    m_labelCommend = JXCommentViews::textLabel(this);
-    column->addWidget(m_labelCommend);
-    row->addLayout(column, 1);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-void CommentCollectionCell::configCell(const std::shared_ptr<JXCommentObject> &comment)
+void CommentCollectionList::setComments(const RecordList<JXCommentObject> &comments)
 {
-    m_commentOjbect = comment;
-    if (!comment)
-        return;
-    m_labelCommend->setText(JXCommentText::displayText(*comment, true));
-    m_labelName->setText(comment->getUserName());
-    m_labelDate->setText(JXCommentText::dateText(comment->getPublishTime()));
-    const bool liked = JsonValue::textReadsTrue(comment->getisLike());
-    m_labelTotalLike->setText(QStringLiteral("\u2665 %1").arg(comment->getLikes()));
-    m_labelTotalLike->setStyleSheet(JXCommentViews::likeStyle(liked));
-    m_imageAvatar->setAvatar(comment->getAvatar(), comment->getUserName());
+    m_comments = comments;
+    for (const std::shared_ptr<JXCommentObject> &comment : comments) {
+        const QString address = comment->getAvatar();
+        if (address.isEmpty() || !ImageLoader::sharedInstance().cachedImage(address).isNull())
+            continue;
+        QPointer<CommentCollectionList> self(this);
+        ImageLoader::sharedInstance().load(address, this, [self](const QImage &) {
+            if (self)
+                self->update();
+        });
+    }
+    measure();
 }
 
-void CommentCollectionCell::mouseReleaseEvent(QMouseEvent *event)
+void CommentCollectionList::measure()
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        Q_EMIT tapped();
-    QWidget::mouseReleaseEvent(event);
+    m_tops.resize(1);
+    m_tops.reserve(m_comments.size() + 1);
+    for (const std::shared_ptr<JXCommentObject> &comment : std::as_const(m_comments)) {
+        const QString text
+            = CommentCollectionCell::partText(*comment, CommentCollectionCell::Part::Text);
+        m_tops.append(
+            m_tops.last()
+            + CommentCollectionCell::getSizeWithComment(text, QSize(m_width, 0)).height());
+    }
+    updateGeometry();
+    update();
 }
 
-void CommentCollectionCell::paintEvent(QPaintEvent *)
+QRect CommentCollectionList::rowRect(int row) const
+{
+    if (row < 0 || row >= m_comments.size())
+        return {};
+    return { 0, m_tops.at(row), width(), m_tops.at(row + 1) - m_tops.at(row) };
+}
+
+int CommentCollectionList::rowAt(int y) const
+{
+    if (y < 0 || y >= m_tops.last())
+        return -1;
+    return int(std::upper_bound(m_tops.cbegin(), m_tops.cend(), y) - m_tops.cbegin()) - 1;
+}
+
+QSize CommentCollectionList::sizeHint() const
+{
+    return { 320, m_tops.last() };
+}
+
+void CommentCollectionList::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (width() != m_width) {
+        m_width = width();
+        measure();
+    }
+}
+
+void CommentCollectionList::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), JXColor::backgroundColor());
-    painter.setPen(JXColor::selectionColor());
-    painter.drawLine(10, height() - 1, width() - 10, height() - 1);
+    const QRect exposed = event->rect();
+    painter.fillRect(exposed, JXColor::backgroundColor());
+    for (int row = qMax(0, rowAt(exposed.top()));
+         row < m_comments.size() && m_tops.at(row) <= exposed.bottom(); ++row)
+        CommentCollectionCell::paint(&painter, rowRect(row), *m_comments.at(row));
+}
+
+void CommentCollectionList::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int row = rowAt(event->position().toPoint().y());
+    if (event->button() == Qt::LeftButton && row >= 0
+        && rect().contains(event->position().toPoint()))
+        Q_EMIT tapped(row);
+    QWidget::mouseReleaseEvent(event);
 }
 
 CommentController::CommentController(QWidget *parent)
@@ -75,38 +267,24 @@ CommentController::CommentController(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The viewport paints the whole list area, also where no row is (an empty list);
-    // the rows' holder draws no background of its own (a translucent one left that
-    // area unpainted).
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The viewport paints the whole list area, also where no row is (an empty list).
     QPalette palette = viewport()->palette();
     palette.setColor(QPalette::Window, JXColor::backgroundColor());
     viewport()->setPalette(palette);
     viewport()->setBackgroundRole(QPalette::Window);
     viewport()->setAutoFillBackground(true);
-    m_content = new QWidget;
-    auto *column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addStretch();
-    setWidget(m_content);
+    m_rows = new CommentCollectionList;
+    setWidget(m_rows);
+    connect(m_rows, &CommentCollectionList::tapped, this, [this](int row) {
+        if (m_delegate && row < m_listItem.size())
+            m_delegate->didSelectedComment(m_listItem.at(row).get());
+    });
 }
 
 void CommentController::setListItem(const RecordList<JXCommentObject> &comments)
 {
     m_listItem = comments;
-    qDeleteAll(m_cells);
-    m_cells.clear();
-    auto *column = static_cast<QVBoxLayout *>(m_content->layout());
-    for (const std::shared_ptr<JXCommentObject> &comment : comments) {
-        auto *cell = new CommentCollectionCell(m_content);
-        cell->configCell(comment);
-        JXCommentObject *raw = comment.get();
-        connect(cell, &CommentCollectionCell::tapped, this, [this, raw] {
-            if (m_delegate)
-                m_delegate->didSelectedComment(raw);
-        });
-        column->insertWidget(column->count() - 1, cell);
-        m_cells.append(cell);
-    }
+    m_rows->setComments(comments);
     verticalScrollBar()->setValue(0);
 }

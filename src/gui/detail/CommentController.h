@@ -3,10 +3,8 @@
 #include "core/api/JXCommentObject.h"
 
 #include <QScrollArea>
+#include <QVector>
 #include <QWidget>
-
-class JXCommentAvatarView;
-class QLabel;
 
 // Told that a listed comment was tapped.
 class CommentControllerDelegate
@@ -16,37 +14,47 @@ public:
     virtual void didSelectedComment(JXCommentObject *comment) { Q_UNUSED(comment) }
 };
 
-// One comment of the comment bar's list (and of the rate screen's): author, time,
-// text and like count, read only.
-class CommentCollectionCell : public QWidget
+// How one comment of the comment bar's list (and of the rate screen's) is painted:
+// author and like count, time, text; read only.
+class CommentCollectionCell
+{
+public:
+    static constexpr int kMinHeight = 65;
+    enum class Part { Avatar, Name, Likes, Date, Text };
+
+    // The row's size for a comment text at the owner's width.
+    static QSize getSizeWithComment(const QString &text, const QSize &ownerSize);
+    static QRect partRect(const QRect &row, Part part);
+    static QString partText(const JXCommentObject &comment, Part part);
+    static void paint(QPainter *painter, const QRect &row, const JXCommentObject &comment);
+};
+
+// The rows of the list, painted; as tall as its rows.
+class CommentCollectionList : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kMinHeight = 65;
-
-    explicit CommentCollectionCell(QWidget *parent = nullptr);
-    void configCell(const std::shared_ptr<JXCommentObject> &comment);
-
-    const std::shared_ptr<JXCommentObject> &commentOjbect() const { return m_commentOjbect; }
-    QLabel *labelName() const { return m_labelName; }
-    QLabel *labelCommend() const { return m_labelCommend; }
-    QLabel *labelDate() const { return m_labelDate; }
-    QLabel *labelTotalLike() const { return m_labelTotalLike; }
+    explicit CommentCollectionList(QWidget *parent = nullptr);
+    void setComments(const RecordList<JXCommentObject> &comments);
+    int count() const { return int(m_comments.size()); }
+    QRect rowRect(int row) const;
+    int rowAt(int y) const;
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
-    void tapped();
+    void tapped(int row);
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    std::shared_ptr<JXCommentObject> m_commentOjbect;
-    JXCommentAvatarView *m_imageAvatar = nullptr;
-    QLabel *m_labelName = nullptr;
-    QLabel *m_labelCommend = nullptr;
-    QLabel *m_labelDate = nullptr;
-    QLabel *m_labelTotalLike = nullptr;
+    void measure();
+
+    RecordList<JXCommentObject> m_comments;
+    QVector<int> m_tops { 0 };
+    int m_width = 0;
 };
 
 // The list of a film's comments under the comment bar and on the rate screen. It
@@ -59,14 +67,13 @@ public:
 
     void setListItem(const RecordList<JXCommentObject> &comments);
     const RecordList<JXCommentObject> &listItem() const { return m_listItem; }
-    QList<CommentCollectionCell *> cells() const { return m_cells; }
+    CommentCollectionList *rows() const { return m_rows; }
 
     CommentControllerDelegate *delegate() const { return m_delegate; }
     void setDelegate(CommentControllerDelegate *delegate) { m_delegate = delegate; }
 
 private:
     RecordList<JXCommentObject> m_listItem;
-    QList<CommentCollectionCell *> m_cells;
-    QWidget *m_content = nullptr;
+    CommentCollectionList *m_rows = nullptr;
     CommentControllerDelegate *m_delegate = nullptr;
 };

@@ -17,7 +17,7 @@ constexpr int kMinLength = 3;
 constexpr int kMaxLength = 250;
 // The most a comment may take once encoded (UTF-8): a few user-perceived
 // characters can carry thousands of combining marks.
-constexpr qsizetype kMaxEncodedBytes = 8 * 1024;
+constexpr qsizetype kMaxEncodedBytes = qsizetype(8) * 1024;
 // Shown as written, like the other fixed texts of the forms.
 inline const QString kTooLargeMessage
     = QStringLiteral("Bình luận quá dài, vui lòng rút ngắn nội dung");

@@ -1,5 +1,7 @@
 #include "gui/detail/JXCommentsSection.h"
 
+#include "gui/detail/JXCommentListModel.h"
+#include "gui/detail/JXCommentListView.h"
 #include "gui/detail/JXCommentPosting.h"
 #include "gui/detail/JXCommentText.h"
 #include "gui/detail/JXDetailCommendCell.h"
@@ -39,9 +41,8 @@ JXCommentsSection::JXCommentsSection(QWidget *parent)
     m_header->prepareForHeader();
     m_header->setTotalComment(0);
     column->addWidget(m_header);
-    m_rowsLayout = new QVBoxLayout;
-    m_rowsLayout->setSpacing(0);
-    column->addLayout(m_rowsLayout);
+    m_listView = new JXCommentListView(this);
+    column->addWidget(m_listView);
 
     m_rateCell = new JXDetailRateCell(this);
     m_rateCell->hide();
@@ -85,7 +86,7 @@ void JXCommentsSection::setRateCell(JXDetailRateCell *cell)
         delete m_rateCell;
     m_rateCell = cell;
     m_rateCell->setFilmId(m_filmId);
-    m_rateCell->setListComment(m_listComment);
+    m_rateCell->setListComment(listComment());
     if (!m_numberOfRate.isEmpty())
         m_rateCell->setDataForRate(m_numberOfRate);
 }
@@ -98,7 +99,12 @@ void JXCommentsSection::changeLanguage()
         m_rateCell->setDataForRate(m_numberOfRate);
     else if (m_rateCell)
         m_rateCell->setDataForRate(QStringLiteral("0"));
-    rebuildRows();
+    m_listView->refreshOpenRows();
+}
+
+const RecordList<JXCommentObject> &JXCommentsSection::listComment() const
+{
+    return m_listView->model()->comments();
 }
 
 void JXCommentsSection::setFilm(const QString &filmId, const QString &userRate, int totalComment)
@@ -116,12 +122,11 @@ void JXCommentsSection::setFilm(const QString &filmId, const QString &userRate, 
 
 void JXCommentsSection::reloadFromStart()
 {
-    m_listComment.clear();
+    m_listView->model()->clear();
     m_lastNewId.clear();
     m_noloadmorecomment = false;
     m_loading = false;
     ++m_generation;
-    rebuildRows();
     setListComment(0, kPageLimit);
 }
 
@@ -172,65 +177,31 @@ void JXCommentsSection::takeAnswer(int start, int limit, const QJsonObject &answ
         const QJsonArray fresh = data.value(QLatin1String("new")).toArray();
         if (top.size() < limit && fresh.size() < limit)
             m_noloadmorecomment = true;
-        auto holds = [this](const std::shared_ptr<JXCommentObject> &record) {
-            const std::optional<QString> id = record->getCommentID();
-            if (!id)
-                return false;
-            return std::any_of(m_listComment.cbegin(), m_listComment.cend(),
-                               [&id](const std::shared_ptr<JXCommentObject> &held) {
-                                   return held->getCommentID() == id;
-                               });
-        };
+        JXCommentListModel *model = m_listView->model();
+        RecordList<JXCommentObject> page;
         if (start == 0) {
-            m_listComment.clear();
+            model->clear();
             if (!top.isEmpty())
                 m_totalTopComment = int(top.size());
-            for (const QJsonValue &item : top) {
-                std::shared_ptr<JXCommentObject> record = recordFrom(item);
-                if (!holds(record))
-                    m_listComment.append(record);
-            }
+            for (const QJsonValue item : top)
+                page.append(recordFrom(item));
         }
-        for (const QJsonValue &item : fresh) {
+        for (const QJsonValue item : fresh) {
             std::shared_ptr<JXCommentObject> record = recordFrom(item);
             if (const std::optional<QString> id = record->getCommentID())
                 m_lastNewId = *id;
-            if (!holds(record))
-                m_listComment.append(record);
+            page.append(record);
         }
+        model->append(page); // drops the comments already listed
         m_header->setTotalComment(m_totalComment);
     }
-    rebuildRows();
     if (m_rateCell)
-        m_rateCell->setListComment(m_listComment);
+        m_rateCell->setListComment(listComment());
     if (m_isActive && m_delegate)
         m_delegate->commentsSectionDidLoadData(this);
     // The last row may be in view already (a short page, or one whose comments
     // were all repeats): the scroll bar would not move to ask again.
     QMetaObject::invokeMethod(this, &JXCommentsSection::loadMoreIfNeeded, Qt::QueuedConnection);
-}
-
-void JXCommentsSection::rebuildRows()
-{
-    while (m_rows.size() > m_listComment.size())
-        delete m_rows.takeLast();
-    for (int i = 0; i < m_listComment.size(); ++i) {
-        if (i == m_rows.size()) {
-            auto *row = new JXDetailCommendCell(this);
-            m_rowsLayout->addWidget(row);
-            m_rows.append(row);
-        }
-        m_rows[i]->setDataForCell(m_listComment[i]);
-    }
-}
-
-JXDetailCommendCell *JXCommentsSection::rowForComment(const QString &commentId) const
-{
-    for (JXDetailCommendCell *row : m_rows) {
-        if (row->comment() && row->comment()->getCommentID() == commentId)
-            return row;
-    }
-    return nullptr;
 }
 
 void JXCommentsSection::showEvent(QShowEvent *event)
@@ -257,16 +228,16 @@ void JXCommentsSection::watchScrollArea()
 
 void JXCommentsSection::loadMoreIfNeeded()
 {
-    if (m_noloadmorecomment || m_loading || m_rows.isEmpty() || !isVisible())
+    if (m_noloadmorecomment || m_loading || m_listView->count() == 0 || !isVisible())
         return;
     watchScrollArea();
     // Rows just added are placed by pending layout passes; place them first.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    if (m_noloadmorecomment || m_loading || m_rows.isEmpty())
+    if (m_noloadmorecomment || m_loading || m_listView->count() == 0)
         return;
-    JXDetailCommendCell *last = m_rows.last();
+    const QRect last = m_listView->rowRect(m_listView->count() - 1);
     QWidget *viewport = m_scrollArea ? m_scrollArea->viewport() : window();
-    const QRect inView(last->mapTo(viewport, QPoint(0, 0)), last->size());
+    const QRect inView(m_listView->mapTo(viewport, last.topLeft()), last.size());
     if (!inView.intersects(viewport->rect()))
         return;
     setListComment(nextStart(), kPageLimit);
@@ -297,14 +268,13 @@ void JXCommentsSection::recieveDidClickReply(const QVariant &object)
         return; // the record reloads its replies and posts again with nothing
     auto *record = qobject_cast<JXCommentObject *>(object.value<QObject *>());
     if (!record) {
-        rebuildRows();
+        m_listView->refreshOpenRows();
         return;
     }
-    const auto held = std::find_if(m_listComment.cbegin(), m_listComment.cend(),
-                                   [record](const auto &item) { return item.get() == record; });
-    if (held == m_listComment.cend())
+    const int row = m_listView->model()->rowOf(record);
+    if (row < 0)
         return; // another section's comment
-    rebuildRows();
+    m_listView->refreshRow(row);
     const bool opened = record->isExpanding();
     QPointer<JXCommentsSection> self(this);
     Clock::shared().singleShot(kReplyReloadMs, this, [self, opened] {
@@ -360,7 +330,7 @@ void JXCommentsSection::didClickComment()
         if (!self || !target || !self->m_isAddCommentView)
             return;
         auto *bar = JXBaseView::drawJXView<JXCommentCustomView>(target);
-        bar->setListComment(self->m_listComment);
+        bar->setListComment(self->listComment());
         bar->setDelegate(self);
         bar->prepareForHeader();
         if (DeviceProfile::isPad()) {
@@ -384,11 +354,11 @@ void JXCommentsSection::didClickComment()
 
 void JXCommentsSection::scrollToRowWithIDComment(const QString &commentId)
 {
-    JXDetailCommendCell *row = rowForComment(commentId);
-    if (!row || !m_scrollArea)
+    const int row = m_listView->model()->rowOf(commentId);
+    if (row < 0 || !m_scrollArea)
         return;
     m_scrollArea->verticalScrollBar()->setValue(
-        row->mapTo(m_scrollArea->widget(), QPoint(0, 0)).y());
+        m_listView->mapTo(m_scrollArea->widget(), m_listView->rowRect(row).topLeft()).y());
 }
 
 void JXCommentsSection::removeOverlayView()

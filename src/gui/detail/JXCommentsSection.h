@@ -12,11 +12,10 @@
 
 #include <optional>
 
+class JXCommentListView;
 class JXCommentsSection;
-class JXDetailCommendCell;
 class JXDetailRateCell;
 class QScrollArea;
-class QVBoxLayout;
 
 // What the screen showing the comments section does for it. Every operation has a
 // default, so a host overrides only what it has.
@@ -37,9 +36,9 @@ public:
     virtual void commentsSectionSetTabBarHidden(JXCommentsSection *section, bool hidden);
 };
 
-// The comments of a film's description: the header with "Comment (n)", one row
-// per loaded comment (with likes and replies), paging as the last row scrolls into
-// view, the comment bar over the screen, and the rating row that goes with them.
+// The comments of a film's description: the header with "Comment (n)", the rows
+// of the loaded comments (with likes and replies), paging as the last row scrolls
+// into view, the comment bar over the screen, and the rating row that goes with them.
 //
 // The host adds this widget as the last section of its description and
 // rateCell() where the rating row goes, calls setFilm() whenever a film (re)loads,
@@ -85,7 +84,7 @@ public:
     void reloadFromStart();
     // The next page, when the last row is in view and more can come.
     void loadMoreIfNeeded();
-    int nextStart() const { return int(m_listComment.size()) - m_totalTopComment; }
+    int nextStart() const { return int(listComment().size()) - m_totalTopComment; }
     // A comment posted elsewhere (the player) on this film.
     void receiveNotificationPostCommentFromFilmWithFilmId(const QString &filmId);
 
@@ -96,7 +95,7 @@ public:
     void removeCommentView();
     void removeOverlayView();
 
-    const RecordList<JXCommentObject> &listComment() const { return m_listComment; }
+    const RecordList<JXCommentObject> &listComment() const;
     int totalComment() const { return m_totalComment; }
     int totalTopComment() const { return m_totalTopComment; }
     bool noloadmorecomment() const { return m_noloadmorecomment; }
@@ -107,8 +106,8 @@ public:
     JXDetailCommentHeader *header() const { return m_header; }
     JXCommentCustomView *commentCustomView() const { return m_commentCustomView; }
     JXDimView *overlayView() const { return m_overlayView; }
-    QList<JXDetailCommendCell *> rows() const { return m_rows; }
-    JXDetailCommendCell *rowForComment(const QString &commentId) const;
+    // The comment rows.
+    JXCommentListView *listView() const { return m_listView; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -117,7 +116,6 @@ private:
     void takeAnswer(int start, int limit, const QJsonObject &answer);
     void setListCommentFromNotice(const QVariant &object);
     void recieveDidClickReply(const QVariant &object);
-    void rebuildRows();
     void scrollToRowWithIDComment(const QString &commentId);
     void watchScrollArea();
     QWidget *overlayHost();
@@ -126,7 +124,6 @@ private:
 
     JXCommentsSectionDelegate *m_delegate = nullptr;
     QString m_filmId;
-    RecordList<JXCommentObject> m_listComment;
     QString m_lastNewId; // the last "new" comment of the loaded pages
     int m_totalComment = 0;
     int m_totalTopComment = 0;
@@ -138,8 +135,7 @@ private:
     int m_generation = 0; // answers of an older list are dropped
 
     JXDetailCommentHeader *m_header = nullptr;
-    QVBoxLayout *m_rowsLayout = nullptr;
-    QList<JXDetailCommendCell *> m_rows;
+    JXCommentListView *m_listView = nullptr;
     QPointer<JXDetailRateCell> m_rateCell;
     QPointer<JXCommentCustomView> m_commentCustomView;
     QPointer<JXDimView> m_overlayView;

@@ -1,93 +1,99 @@
 #include "gui/detail/JXDetailCommendCell.h"
 
-#include "gui/detail/JXCommentAvatarView.h"
-#include "gui/detail/JXCommentPosting.h"
 #include "gui/detail/JXCommentText.h"
-#include "gui/detail/JXCommentViews.h"
-#include "gui/detail/JXReplyCells.h"
 
-#include "core/account/JXUserObject.h"
 #include "core/base/LocalizationSystem.h"
-#include "core/base/NotificationManager.h"
-#include "core/base/UserDefaults.h"
 #include "core/device/DeviceProfile.h"
+#include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
-#include "gui/ui/JXDimView.h"
 #include "gui/ui/JXFontFormat.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QTextLayout>
+
+namespace {
+
+constexpr int kTop = 10;
+constexpr int kRight = 10;
+constexpr int kBottom = 6;
+constexpr int kGap = 10;
+constexpr int kLineGap = 3;
+constexpr int kActionHeight = 24;
+constexpr int kLikeWidth = 28;
+const QColor kGrey(146, 146, 148);
+
+// The text laid out at width, breaking inside a word only when a word alone is wider.
+void layOut(QTextLayout &layout, int width)
+{
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(qMax(1, width));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+}
+
+QPainterPath heart(const QRectF &box)
+{
+    const qreal w = box.width();
+    const qreal h = box.height();
+    QPainterPath path;
+    path.moveTo(box.left() + w / 2, box.top() + h);
+    path.cubicTo(box.left() - w * 0.1, box.top() + h * 0.55, box.left() + w * 0.1,
+                 box.top() - h * 0.15, box.left() + w / 2, box.top() + h * 0.25);
+    path.cubicTo(box.left() + w * 0.9, box.top() - h * 0.15, box.left() + w * 1.1,
+                 box.top() + h * 0.55, box.left() + w / 2, box.top() + h);
+    return path;
+}
+
+} // namespace
 
 const QString JXDetailCommendCell::kExpandedKey = QStringLiteral("comment_isExpend");
 
-JXDetailCommendCell::JXDetailCommendCell(QWidget *parent)
-    : QWidget(parent)
+struct JXDetailCommendCell::Metrics
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto *row = new QHBoxLayout;
-    const bool pad = DeviceProfile::isPad();
-    row->setContentsMargins(pad ? 20 : 10, 10, 10, 6);
-    row->setSpacing(10);
-    m_imageAvatar = new JXCommentAvatarView(pad ? 40 : 32, this);
-    row->addWidget(m_imageAvatar, 0, Qt::AlignTop);
-    auto *column = new QVBoxLayout;
-    column->setSpacing(3);
-    auto *byline = new QHBoxLayout;
-    m_labelName = JXCommentViews::nameLabel(this, 13);
-    m_labelDate = JXCommentViews::dateLabel(this);
-    m_labelDate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    byline->addWidget(m_labelName, 1);
-    byline->addWidget(m_labelDate);
-    column->addLayout(byline);
-    m_labelCommend = JXCommentViews::textLabel(this);
-    column->addWidget(m_labelCommend);
-    auto *actions = new QHBoxLayout;
-    actions->setSpacing(4);
-    m_buttonLike = new QPushButton(QStringLiteral("\u2665"), this);
-    m_buttonLike->setCheckable(true);
-    m_buttonLike->setFlat(true);
-    m_buttonLike->setCursor(Qt::PointingHandCursor);
-    m_buttonLike->setFixedSize(28, 24);
-    m_buttonLike->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; border: none; font-size: 15px; }"
-                       " QPushButton:checked { color: rgb(216,63,22); }"));
-    connect(m_buttonLike, &QPushButton::clicked, this, [this] {
-        // The look follows the like's own steps, not the click's toggle.
-        m_buttonLike->setChecked(!m_buttonLike->isChecked());
-        pressLikeComment();
-    });
-    m_labelTotalLike = new QLabel(this);
-    m_labelTotalLike->setTextFormat(Qt::PlainText);
-    m_labelTotalLike->setFont(JXFontFormat::normalFontWithSize(11));
-    m_btnSubcomment = new QPushButton(this);
-    m_btnSubcomment->setFlat(true);
-    m_btnSubcomment->setCursor(Qt::PointingHandCursor);
-    m_btnSubcomment->setStyleSheet(QStringLiteral(
-        "QPushButton { color: rgb(146,146,148); border: none; font-size: 11px; padding: 0 4px; }"));
-    connect(m_btnSubcomment, &QPushButton::clicked, this, &JXDetailCommendCell::clickShowReply);
-    actions->addWidget(m_buttonLike);
-    actions->addWidget(m_labelTotalLike);
-    actions->addSpacing(12);
-    actions->addWidget(m_btnSubcomment);
-    actions->addStretch();
-    column->addLayout(actions);
-    row->addLayout(column, 1);
-    outer->addLayout(row);
+    int left;
+    int avatar;
+    int columnX;
+    int columnWidth;
+    QFont nameFont;
+    QFont dateFont;
+    QFont textFont;
+    QFont smallFont;
+    int bylineHeight;
+};
 
-    m_replyList = new QWidget(this);
-    m_replyLayout = new QVBoxLayout(m_replyList);
-    m_replyLayout->setContentsMargins(0, 0, 0, 6);
-    m_replyLayout->setSpacing(0);
-    m_replyInput = new ReplyCommentCell(m_replyList);
-    m_replyLayout->addWidget(m_replyInput);
-    m_replyList->hide();
-    outer->addWidget(m_replyList);
+JXDetailCommendCell::JXDetailCommendCell(QObject *parent)
+    : QAbstractItemDelegate(parent)
+    , m_self(this)
+{
+}
+
+JXDetailCommendCell::Metrics JXDetailCommendCell::metrics(int width) const
+{
+    const bool pad = DeviceProfile::isPad();
+    Metrics m { pad ? 20 : 10,
+                pad ? 40 : 32,
+                0,
+                0,
+                JXFontFormat::normalFontWithSize(13),
+                JXFontFormat::normalFontWithSize(10),
+                JXFontFormat::textNormalFont(),
+                JXFontFormat::normalFontWithSize(11),
+                0 };
+    m.columnX = m.left + m.avatar + kGap;
+    m.columnWidth = qMax(1, width - m.columnX - kRight);
+    m.bylineHeight = qMax(QFontMetrics(m.nameFont).height(), QFontMetrics(m.dateFont).height());
+    return m;
 }
 
 int JXDetailCommendCell::replyCount(const JXCommentObject &comment)
@@ -99,135 +105,230 @@ int JXDetailCommendCell::replyCount(const JXCommentObject &comment)
     return count;
 }
 
-void JXDetailCommendCell::setDataForCell(const std::shared_ptr<JXCommentObject> &comment)
+bool JXDetailCommendCell::canLike(const JXCommentObject &comment)
 {
-    const bool same = comment == m_comment;
-    m_comment = comment;
-    if (!comment)
-        return;
-    m_labelCommend->setText(JXCommentText::displayText(*comment, true));
-    m_labelName->setText(comment->getUserName());
-    m_labelDate->setText(JXCommentText::dateText(comment->getPublishTime()));
-    m_imageAvatar->setAvatar(comment->getAvatar(), comment->getUserName());
-    m_labelTotalLike->setText(comment->getLikes().isEmpty() ? QStringLiteral("0")
-                                                            : comment->getLikes());
-    showLiked(JsonValue::textReadsTrue(comment->getisLike()));
-    // A comment without an id cannot be liked.
-    m_buttonLike->setVisible(comment->getCommentID().has_value()
-                             && !comment->getCommentID()->isEmpty());
-    m_btnSubcomment->setText(QStringLiteral("%1 %2")
-                                 .arg(replyCount(*comment))
-                                 .arg(JXLocalizedString(QStringLiteral("Replied"))));
+    const std::optional<QString> id = comment.getCommentID();
+    return id && !id->isEmpty();
+}
 
-    fillReplies();
-    const bool open = comment->isExpanding();
-    if (open && !(same && m_wasExpanded)) {
-        m_replyList->show();
-        JXFade::fade(m_replyList, 0.0, 1.0, kReplyFadeMs);
+QString JXDetailCommendCell::partText(const JXCommentObject &comment, Part part)
+{
+    switch (part) {
+    case Part::Text:
+        return JXCommentText::displayText(comment, true);
+    case Part::Name:
+        return comment.getUserName();
+    case Part::Date:
+        return JXCommentText::dateText(comment.getPublishTime());
+    case Part::LikeCount:
+        return comment.getLikes().isEmpty() ? QStringLiteral("0") : comment.getLikes();
+    case Part::Replies:
+        return QStringLiteral("%1 %2")
+            .arg(replyCount(comment))
+            .arg(JXLocalizedString(QStringLiteral("Replied")));
+    default:
+        return {};
+    }
+}
+
+int JXDetailCommendCell::textHeight(const QString &text, int width) const
+{
+    QTextLayout layout(text, JXFontFormat::textNormalFont());
+    layOut(layout, width);
+    return qCeil(layout.boundingRect().height());
+}
+
+int JXDetailCommendCell::bodyHeight(const JXCommentObject &comment, int width) const
+{
+    const Metrics m = metrics(width);
+    const int column = m.bylineHeight + kLineGap
+        + textHeight(partText(comment, Part::Text), m.columnWidth) + kLineGap + kActionHeight;
+    return kTop + qMax(m.avatar, column) + kBottom;
+}
+
+QRect JXDetailCommendCell::partRect(const JXCommentObject &comment, const QRect &rect,
+                                    Part part) const
+{
+    const Metrics m = metrics(rect.width());
+    const int x = rect.left() + m.columnX;
+    const int top = rect.top() + kTop;
+    switch (part) {
+    case Part::Avatar:
+        return { rect.left() + m.left, top, m.avatar, m.avatar };
+    case Part::Name:
+    case Part::Date: {
+        const int dateWidth
+            = QFontMetrics(m.dateFont).horizontalAdvance(partText(comment, Part::Date));
+        if (part == Part::Date)
+            return { x + m.columnWidth - dateWidth, top, dateWidth, m.bylineHeight };
+        return { x, top, qMax(0, m.columnWidth - dateWidth - 6), m.bylineHeight };
+    }
+    case Part::Text:
+        return { x, top + m.bylineHeight + kLineGap, m.columnWidth,
+                 rect.bottom() + 1 - kBottom - kActionHeight - kLineGap
+                     - (top + m.bylineHeight + kLineGap) };
+    default:
+        break;
+    }
+    const int actions = rect.bottom() + 1 - kBottom - kActionHeight;
+    const QRect like(x, actions, kLikeWidth, kActionHeight);
+    if (part == Part::Like)
+        return canLike(comment) ? like : QRect();
+    const int countX = canLike(comment) ? like.right() + 1 + 4 : x;
+    const int countWidth
+        = QFontMetrics(m.smallFont).horizontalAdvance(partText(comment, Part::LikeCount));
+    if (part == Part::LikeCount)
+        return { countX, actions, countWidth, kActionHeight };
+    if (part == Part::Replies) {
+        const int width
+            = QFontMetrics(m.smallFont).horizontalAdvance(partText(comment, Part::Replies)) + 8;
+        return { countX + countWidth + 12 + 4, actions, width, kActionHeight };
+    }
+    return {};
+}
+
+JXDetailCommendCell::Part JXDetailCommendCell::partAt(const JXCommentObject &comment,
+                                                      const QRect &rect, const QPoint &point) const
+{
+    for (Part part : { Part::Like, Part::Replies }) {
+        if (partRect(comment, rect, part).contains(point))
+            return part;
+    }
+    return rect.contains(point) ? Part::Text : Part::None;
+}
+
+void JXDetailCommendCell::setLikePending(const JXCommentObject *comment, bool pending)
+{
+    if (pending)
+        m_likePending.insert(comment);
+    else
+        m_likePending.remove(comment);
+}
+
+bool JXDetailCommendCell::isLikeShown(const JXCommentObject &comment) const
+{
+    return m_likePending.contains(&comment) || JsonValue::textReadsTrue(comment.getisLike());
+}
+
+void JXDetailCommendCell::paintAvatar(QPainter *painter, const QRect &rect,
+                                      const JXCommentObject &comment) const
+{
+    const QString address = comment.getAvatar();
+    QImage image;
+    if (!address.isEmpty()) {
+        image = ImageLoader::sharedInstance().cachedImage(address);
+        if (image.isNull() && !m_avatarAsked.contains(address)) {
+            m_avatarAsked.insert(address);
+            QPointer<JXDetailCommendCell> self(m_self);
+            ImageLoader::sharedInstance().load(address, m_self, [self](const QImage &) {
+                if (self)
+                    Q_EMIT self->avatarArrived();
+            });
+        }
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF circle = QRectF(rect).adjusted(1, 1, -1, -1);
+    if (!image.isNull()) {
+        QPainterPath clip;
+        clip.addEllipse(circle);
+        painter->setClipPath(clip, Qt::IntersectClip);
+        painter->drawImage(circle, image);
+        painter->setClipping(false);
     } else {
-        m_replyList->setVisible(open);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(JXColor::selectionColor().lighter(160));
+        painter->drawEllipse(circle);
+        QFont font = painter->font();
+        font.setPixelSize(qMax(9, rect.height() / 2));
+        font.setBold(true);
+        painter->setFont(font);
+        painter->setPen(Qt::white);
+        painter->drawText(circle, Qt::AlignCenter,
+                          comment.getUserName().trimmed().left(1).toUpper());
     }
-    m_wasExpanded = open;
+    painter->setPen(QPen(Qt::white, 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawEllipse(circle);
+    painter->restore();
 }
 
-void JXDetailCommendCell::fillReplies()
+void JXDetailCommendCell::paintComment(QPainter *painter, const QRect &rect,
+                                       const JXCommentObject &comment, bool liked) const
 {
-    qDeleteAll(m_replyCells);
-    m_replyCells.clear();
-    QJsonObject header { { QStringLiteral("title"), QStringLiteral("Reply Comment") } };
-    const std::shared_ptr<JXSubCommentList> &list = m_comment->listSubComment();
-    if (list && !list->isEmpty() && std::holds_alternative<QJsonObject>(list->first()))
-        header = std::get<QJsonObject>(list->first());
-    if (!header.contains(QLatin1String("ownerId")) && m_comment->getCommentID())
-        header.insert(QStringLiteral("ownerId"), *m_comment->getCommentID());
-    if (!header.contains(QLatin1String("filmId")) && m_comment->idFilm())
-        header.insert(QStringLiteral("filmId"), *m_comment->idFilm());
-    m_replyInput->configCell(header);
-    if (!list)
-        return;
-    for (const JXSubCommentItem &item : *list) {
-        if (!std::holds_alternative<std::shared_ptr<JXCommentObject>>(item))
-            continue;
-        auto *cell = new SubCommentCell(m_replyList);
-        cell->configCell(std::get<std::shared_ptr<JXCommentObject>>(item));
-        m_replyLayout->addWidget(cell);
-        m_replyCells.append(cell);
+    const Metrics m = metrics(rect.width());
+    painter->fillRect(rect, JXColor::backgroundColor());
+    paintAvatar(painter, partRect(comment, rect, Part::Avatar), comment);
+
+    painter->save();
+    painter->setFont(m.nameFont);
+    painter->setPen(Qt::white);
+    const QRect name = partRect(comment, rect, Part::Name);
+    painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(m.nameFont)
+                          .elidedText(partText(comment, Part::Name), Qt::ElideRight, name.width()));
+    painter->setFont(m.dateFont);
+    painter->setPen(kGrey);
+    painter->drawText(partRect(comment, rect, Part::Date), Qt::AlignRight | Qt::AlignVCenter,
+                      partText(comment, Part::Date));
+
+    QTextLayout text(partText(comment, Part::Text), m.textFont);
+    layOut(text, m.columnWidth);
+    painter->setPen(JXColor::textNameCommend());
+    const QRect textBox = partRect(comment, rect, Part::Text);
+    text.draw(painter, textBox.topLeft());
+
+    if (const QRect like = partRect(comment, rect, Part::Like); !like.isEmpty()) {
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(liked ? JXColor::orangeColor() : QColor(Qt::white));
+        painter->drawPath(heart(QRectF(like.center().x() - 7.0, like.center().y() - 6.0, 14, 12)));
     }
-    if (!m_replyCells.isEmpty())
-        m_replyCells.last()->setBottomLineHidden(true);
+    painter->setFont(m.smallFont);
+    painter->setPen(liked ? JXColor::orangeColor() : QColor(Qt::white));
+    painter->drawText(partRect(comment, rect, Part::LikeCount), Qt::AlignLeft | Qt::AlignVCenter,
+                      partText(comment, Part::LikeCount));
+    painter->setPen(kGrey);
+    painter->drawText(partRect(comment, rect, Part::Replies), Qt::AlignCenter,
+                      partText(comment, Part::Replies));
+    painter->restore();
 }
 
-void JXDetailCommendCell::showLiked(bool liked)
+void JXDetailCommendCell::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                const QModelIndex &index) const
 {
-    m_buttonLike->setChecked(liked);
-    m_labelTotalLike->setStyleSheet(JXCommentViews::likeStyle(liked));
+    const auto *record = index.data(Qt::UserRole).value<JXCommentObject *>();
+    if (record)
+        paintComment(painter, option.rect, *record, isLikeShown(*record));
 }
 
-void JXDetailCommendCell::pressLikeComment()
+QSize JXDetailCommendCell::sizeHint(const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const
 {
-    if (!m_comment)
-        return;
-    if (!JXUserObject::sharedInstance().checkIsLogin()) {
-        JXCommentText::showLoginAlert(QStringLiteral("You are not login"),
-                                      QStringLiteral("Please login to like this comment"));
-        return;
-    }
-    if (m_buttonLike->isChecked())
-        return; // a like cannot be withdrawn, nor sent twice
-    const std::optional<QString> id = m_comment->getCommentID();
-    if (!id || id->isEmpty())
-        return;
-    showLiked(true);
-    std::shared_ptr<JXCommentObject> record = m_comment;
-    const QString before = record->getLikes();
-    QPointer<JXDetailCommendCell> self(this);
-    JXCommentPosting::postLike(
-        *id, [self, record, before](const JXCommentPosting::Outcome &outcome) {
-            if (outcome.sent) {
-                record->setIs_like(QStringLiteral("1"));
-                record->setLikes(QString::number(JsonValue::textIntegerValue(before) + 1));
-            }
-            if (self && self->m_comment == record) {
-                self->showLiked(outcome.sent);
-                self->m_labelTotalLike->setText(record->getLikes().isEmpty() ? QStringLiteral("0")
-                                                                             : record->getLikes());
-            }
-        });
+    const auto *record = index.data(Qt::UserRole).value<JXCommentObject *>();
+    const int width = option.rect.width();
+    return { width, record ? bodyHeight(*record, width) : 0 };
 }
 
-void JXDetailCommendCell::clickShowReply()
+bool JXDetailCommendCell::editorEvent(QEvent *event, QAbstractItemModel *model,
+                                      const QStyleOptionViewItem &option, const QModelIndex &index)
 {
-    if (!m_comment)
-        return;
-    if (!JXUserObject::sharedInstance().checkIsLogin()) {
-        JXCommentText::showLoginAlert(QStringLiteral("You are not login"),
-                                      QStringLiteral("Please login to post comment"));
-        return;
+    Q_UNUSED(model)
+    if (event->type() != QEvent::MouseButtonRelease)
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    const auto *record = index.data(Qt::UserRole).value<JXCommentObject *>();
+    if (mouse->button() != Qt::LeftButton || !record)
+        return false;
+    switch (partAt(*record, option.rect, mouse->position().toPoint())) {
+    case Part::Like:
+        Q_EMIT likeClicked(index);
+        return true;
+    case Part::Replies:
+        Q_EMIT repliesClicked(index);
+        return true;
+    default:
+        return false;
     }
-    std::shared_ptr<JXCommentObject> record = m_comment;
-    record->setIsExpanding(!record->isExpanding());
-    if (!record->isExpanding()) {
-        m_replyList->hide();
-        m_wasExpanded = false;
-        NotificationManager::postNotificationWhenPressShowReplyWithObject(
-            QVariant::fromValue(static_cast<QObject *>(record.get())));
-        return;
-    }
-    if (const std::optional<QString> id = record->getCommentID())
-        UserDefaults::setValue(kExpandedKey, *id);
-    // A failed fetch opens the list with the reply field alone.
-    auto shown = [record] {
-        NotificationManager::postNotificationWhenPressShowReplyWithObject(
-            QVariant::fromValue(static_cast<QObject *>(record.get())));
-    };
-    record->getNewListSubCommentOnCommplete([shown](const JXSubCommentList &) { shown(); },
-                                            [shown](const ApiError &) { shown(); });
-}
-
-void JXDetailCommendCell::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), JXColor::backgroundColor());
-    painter.setPen(JXColor::selectionColor());
-    painter.drawLine(10, height() - 1, width() - 10, height() - 1);
 }

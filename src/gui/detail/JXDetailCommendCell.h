@@ -2,66 +2,66 @@
 
 #include "core/api/JXCommentObject.h"
 
-#include <QWidget>
+#include <QAbstractItemDelegate>
+#include <QSet>
 
-class JXCommentAvatarView;
-class QLabel;
-class QPushButton;
-class QVBoxLayout;
-class ReplyCommentCell;
-class SubCommentCell;
-
-// A comment in the film's comment list: author, time, text, the like button with
-// its count, the reply button with the reply count, and under it the reply list
-// (a field for a reply, then the replies) while the comment is open.
-class JXDetailCommendCell : public QWidget
+// A comment of the film's comment list, painted: author, time, text, the like
+// button with its count and the reply button with the reply count. The rows of a
+// list are painted by one instance; it measures a row's height and tells which
+// part a point is on. The reply list under an open comment is a widget of the view.
+class JXDetailCommendCell : public QAbstractItemDelegate
 {
     Q_OBJECT
 public:
     static constexpr int kReplyFadeMs = 500;
     static const QString kExpandedKey; // "comment_isExpend"
 
-    explicit JXDetailCommendCell(QWidget *parent = nullptr);
+    enum class Part { None, Avatar, Name, Date, Text, Like, LikeCount, Replies };
 
-    // Shows the comment (and its reply list when it is open).
-    void setDataForCell(const std::shared_ptr<JXCommentObject> &comment);
-    const std::shared_ptr<JXCommentObject> &comment() const { return m_comment; }
+    explicit JXDetailCommendCell(QObject *parent = nullptr);
 
-    // The like: once per comment, at once on screen; a failure puts it back.
-    void pressLikeComment();
-    // Opens or closes the replies (fetched on every opening).
-    void clickShowReply();
     // The number on the reply button.
     static int replyCount(const JXCommentObject &comment);
+    // What a part shows for the comment: the text, name, date, like count or the
+    // reply button's title.
+    static QString partText(const JXCommentObject &comment, Part part);
+    // A comment without an id offers no like.
+    static bool canLike(const JXCommentObject &comment);
 
-    QPushButton *buttonLike() const { return m_buttonLike; }
-    QLabel *labelTotalLike() const { return m_labelTotalLike; }
-    QPushButton *btnSubcomment() const { return m_btnSubcomment; }
-    QLabel *labelCommend() const { return m_labelCommend; }
-    QLabel *labelName() const { return m_labelName; }
-    QLabel *labelDate() const { return m_labelDate; }
-    QWidget *replyList() const { return m_replyList; }
-    ReplyCommentCell *replyInput() const { return m_replyInput; }
-    QList<SubCommentCell *> replyCells() const { return m_replyCells; }
+    // The height of the comment itself (without its reply list) at that width.
+    int bodyHeight(const JXCommentObject &comment, int width) const;
+    // Where a part lies in a row whose comment body is at rect; empty when the row
+    // does not show it.
+    QRect partRect(const JXCommentObject &comment, const QRect &rect, Part part) const;
+    Part partAt(const JXCommentObject &comment, const QRect &rect, const QPoint &point) const;
+    // Paints the body in rect; liked: the like shows selected.
+    void paintComment(QPainter *painter, const QRect &rect, const JXCommentObject &comment,
+                      bool liked) const;
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // A tap on the like or the reply button.
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+
+    // Likes on their way: shown selected until the answer.
+    void setLikePending(const JXCommentObject *comment, bool pending);
+    bool isLikeShown(const JXCommentObject &comment) const;
+
+Q_SIGNALS:
+    void likeClicked(const QModelIndex &index);
+    void repliesClicked(const QModelIndex &index);
+    // A picture arrived; the rows showing that address paint again.
+    void avatarArrived();
 
 private:
-    void showLiked(bool liked);
-    void fillReplies();
+    struct Metrics;
+    Metrics metrics(int width) const;
+    int textHeight(const QString &text, int width) const;
+    void paintAvatar(QPainter *painter, const QRect &rect, const JXCommentObject &comment) const;
 
-    std::shared_ptr<JXCommentObject> m_comment;
-    JXCommentAvatarView *m_imageAvatar = nullptr;
-    QLabel *m_labelName = nullptr;
-    QLabel *m_labelDate = nullptr;
-    QLabel *m_labelCommend = nullptr;
-    QPushButton *m_buttonLike = nullptr;
-    QLabel *m_labelTotalLike = nullptr;
-    QPushButton *m_btnSubcomment = nullptr;
-    QWidget *m_replyList = nullptr;
-    QVBoxLayout *m_replyLayout = nullptr;
-    ReplyCommentCell *m_replyInput = nullptr;
-    QList<SubCommentCell *> m_replyCells;
-    bool m_wasExpanded = false;
+    JXDetailCommendCell *m_self; // what a picture's arrival reaches from a const paint
+    QSet<const JXCommentObject *> m_likePending;
+    mutable QSet<QString> m_avatarAsked;
 };

@@ -133,3 +133,50 @@ void SubCommentCell::paintEvent(QPaintEvent *)
         painter.drawLine(46, height() - 1, width() - 10, height() - 1);
     }
 }
+
+JXCommentReplyPanel::JXCommentReplyPanel(QWidget *parent)
+    : QWidget(parent)
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 6);
+    m_layout->setSpacing(0);
+    m_replyInput = new ReplyCommentCell(this);
+    m_layout->addWidget(m_replyInput);
+}
+
+void JXCommentReplyPanel::setComment(const std::shared_ptr<JXCommentObject> &comment)
+{
+    m_comment = comment;
+    qDeleteAll(m_replyCells);
+    m_replyCells.clear();
+    if (!comment)
+        return;
+    QJsonObject header { { QStringLiteral("title"), QStringLiteral("Reply Comment") } };
+    const std::shared_ptr<JXSubCommentList> &list = comment->listSubComment();
+    if (list && !list->isEmpty() && std::holds_alternative<QJsonObject>(list->first()))
+        header = std::get<QJsonObject>(list->first());
+    if (!header.contains(QLatin1String("ownerId")) && comment->getCommentID())
+        header.insert(QStringLiteral("ownerId"), *comment->getCommentID());
+    if (!header.contains(QLatin1String("filmId")) && comment->idFilm())
+        header.insert(QStringLiteral("filmId"), *comment->idFilm());
+    m_replyInput->configCell(header);
+    if (!list)
+        return;
+    for (const JXSubCommentItem &item : *list) {
+        if (!std::holds_alternative<std::shared_ptr<JXCommentObject>>(item))
+            continue;
+        auto *cell = new SubCommentCell(this);
+        cell->configCell(std::get<std::shared_ptr<JXCommentObject>>(item));
+        m_layout->addWidget(cell);
+        cell->show(); // counted by the list's height at once, not after the next event
+        m_replyCells.append(cell);
+    }
+    if (!m_replyCells.isEmpty())
+        m_replyCells.last()->setBottomLineHidden(true);
+}
+
+void JXCommentReplyPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), JXColor::backgroundColor());
+}

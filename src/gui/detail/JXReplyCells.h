@@ -9,6 +9,7 @@ class JXCommentAvatarView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 // The first row of an open reply list: a field for a reply to the comment named
 // by the reply-input item ("ownerId", "filmId") and its post button.
@@ -71,4 +72,26 @@ private:
     QLabel *m_labelCommend = nullptr;
     QLabel *m_labelLiked = nullptr;
     bool m_bottomLine = true;
+};
+
+// The reply list under an open comment: the reply field, then the replies.
+class JXCommentReplyPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit JXCommentReplyPanel(QWidget *parent = nullptr);
+    // Fills the list from the comment's replies as loaded.
+    void setComment(const std::shared_ptr<JXCommentObject> &comment);
+    const std::shared_ptr<JXCommentObject> &comment() const { return m_comment; }
+    ReplyCommentCell *replyInput() const { return m_replyInput; }
+    QList<SubCommentCell *> replyCells() const { return m_replyCells; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::shared_ptr<JXCommentObject> m_comment;
+    QVBoxLayout *m_layout = nullptr;
+    ReplyCommentCell *m_replyInput = nullptr;
+    QList<SubCommentCell *> m_replyCells;
 };

@@ -1,0 +1,232 @@
+#include "support/DemoService.h"
+#include "support/TestUtil.h"
+#include "support/widgets/StubShell.h"
+
+#include "core/api/JXAPIEngineer.h"
+#include "core/device/DeviceProfile.h"
+#include "core/device/Reachability.h"
+#include "gui/detail/JXCommentsSection.h"
+#include "gui/detail/JXDetailRateCell.h"
+#include "gui/ui/JXColor.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+
+namespace {
+
+constexpr int kFilm = 1001;
+constexpr int kComments = 5000;
+
+double rssKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    static const QRegularExpression vmRss(QStringLiteral("VmRSS:\\s+(\\d+) kB"));
+    return vmRss.match(QString::fromLatin1(status.readAll())).captured(1).toDouble();
+}
+
+// CPU time of the calling (GUI) thread: the work a page costs, not the machine's
+// other load nor the wait for the service.
+double threadCpuMs()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+// The description's scroll area with the rating row and the comments, as the
+// detail screen holds them; counts the answers the section took.
+class Host : public QWidget, public JXCommentsSectionDelegate
+{
+public:
+    Host()
+    {
+        auto *outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
+        scroll = new QScrollArea(this);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        section = new JXCommentsSection(content);
+        section->setDelegate(this);
+        column->addWidget(section->rateCell());
+        section->rateCell()->show();
+        column->addWidget(section);
+        column->addStretch();
+        scroll->setWidget(content);
+        outer->addWidget(scroll);
+    }
+    void commentsSectionDidLoadData(JXCommentsSection *) override { ++loads; }
+    void commentsSectionSetTabBarHidden(JXCommentsSection *, bool) override { }
+
+    QScrollArea *scroll = nullptr;
+    JXCommentsSection *section = nullptr;
+    int loads = 0;
+};
+
+bool waitForLoads(Host &host, int loads)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (host.loads < loads && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return host.loads >= loads;
+}
+
+// Places what the last answer added and paints the window, as the next frame does.
+void placeAndPaint(QWidget &window)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    window.repaint();
+}
+
+// Child mode: opens the film's comments and drags to the end page after page, at
+// most pages pages; prints one JSON line with the times of every page and the memory.
+int loadChild(int pages)
+{
+    JXAPIEngineer::sharedInstance().reloadSettings();
+    JXColor::applyApplicationAppearance();
+    Reachability::setShared(std::make_unique<FakeReachability>());
+    DeviceProfile::setWindowSize({ 375, 667 });
+    Host host;
+    host.resize(375, 667);
+    host.show();
+    placeAndPaint(host);
+    QCoreApplication::processEvents();
+    const double rssBefore = rssKiB();
+
+    QJsonArray times;
+    double start = threadCpuMs();
+    host.section->setFilm(QString::number(kFilm), QStringLiteral("0"), 0);
+    if (!waitForLoads(host, 1))
+        return 1;
+    placeAndPaint(host);
+    times.append(threadCpuMs() - start);
+    while (!host.section->noloadmorecomment() && times.size() < pages) {
+        const int loads = host.loads;
+        start = threadCpuMs();
+        // Layout passes may come in turns before the range is final.
+        QScrollBar *bar = host.scroll->verticalScrollBar();
+        for (int turn = 0; turn < 1000 && !host.section->isLoading() && host.loads == loads;
+             ++turn) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            bar->setValue(bar->maximum());
+            host.section->loadMoreIfNeeded();
+            if (!host.section->isLoading())
+                QCoreApplication::processEvents();
+        }
+        if (!waitForLoads(host, loads + 1)) {
+            fprintf(stderr, "page %d did not load (%d comments, loading %d)\n",
+                    int(times.size()) + 1, int(host.section->listComment().size()),
+                    int(host.section->isLoading()));
+            return 2;
+        }
+        placeAndPaint(host);
+        times.append(threadCpuMs() - start);
+    }
+    const double rssAfter = rssKiB();
+    const auto loaded = double(host.section->listComment().size());
+    const QJsonObject report { { "times_ms", times },
+                               { "comments", loaded },
+                               { "kib_per_comment", (rssAfter - rssBefore) / loaded } };
+    printf("%s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
+    fflush(stdout);
+    return 0;
+}
+
+// How far a run goes: every page unless VOD_BENCH_COMMENT_PAGES stops it sooner
+// (a slow list would take hours to reach page 455).
+int maxPages()
+{
+    const int pages = qEnvironmentVariableIntValue("VOD_BENCH_COMMENT_PAGES");
+    return pages > 0 ? pages : kComments;
+}
+
+// 5,000 comments on one film, loaded ten at a time as the user drags the list to
+// its end, each in a fresh process so its memory is the comments' own. A page's
+// cost is the GUI thread's CPU time from the drag to the painted frame. Page 1 is
+// the opening one (with the top comments); "page1_ms" is the median of pages 2 to
+// 42 and "page450_ms" of pages 430 to 470 (wide windows: a busy machine's noise).
+void BM_CommentsPageAfterPage(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    { QStringLiteral("--child"), QString::number(maxPages()) });
+        if (!child.waitForFinished(30 * 60 * 1000) || child.exitCode() != 0) {
+            state.SkipWithError(
+                qPrintable(QStringLiteral("the loading child failed (%1)").arg(child.exitCode())));
+            return;
+        }
+        const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
+        const QJsonObject report = QJsonDocument::fromJson(lines.last()).object();
+        if (qEnvironmentVariableIsSet("VOD_BENCH_COMMENT_PAGES"))
+            fprintf(stderr, "%s\n", lines.last().constData()); // every page's time
+        QList<double> times;
+        for (const QJsonValue &value : report.value(QLatin1String("times_ms")).toArray())
+            times.append(value.toDouble());
+        if (times.size() < 470) {
+            state.SkipWithError("fewer than 470 pages loaded");
+            return;
+        }
+        const double first = median(times.mid(1, 41));
+        const double later = median(times.mid(429, 41));
+        double total = 0;
+        for (double ms : times)
+            total += ms;
+        state.SetIterationTime(total / 1000.0);
+        state.counters["comments"] = report.value(QLatin1String("comments")).toDouble();
+        state.counters["page1_ms"] = first;
+        state.counters["page450_ms"] = later;
+        state.counters["page450_per_page1"] = later / first;
+        state.counters["kib_per_comment"]
+            = report.value(QLatin1String("kib_per_comment")).toDouble();
+    }
+}
+BENCHMARK(BM_CommentsPageAfterPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    StubShell shell;
+    if (argc == 3 && qstrcmp(argv[1], "--child") == 0)
+        return loadChild(QString::fromLatin1(argv[2]).toInt());
+
+    DemoService demo;
+    if (!demo.start() || !demo.setComments(kFilm, kComments))
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

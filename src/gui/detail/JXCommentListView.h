@@ -1,0 +1,87 @@
+#pragma once
+
+#include "gui/detail/JXDetailCommendCell.h"
+
+#include <QHash>
+#include <QVector>
+#include <QWidget>
+
+class JXCommentListModel;
+class JXCommentReplyPanel;
+
+// The comment rows of a film as one widget over a JXCommentListModel: a row is
+// painted by JXDetailCommendCell, its height is measured once per width and kept,
+// and an appended page measures only its own rows. The widget is as tall as its
+// rows; the screen's scroll area moves it, and only the rows in sight are painted.
+// An open comment shows its reply list, a real widget, under its row.
+class JXCommentListView : public QWidget
+{
+    Q_OBJECT
+public:
+    using Part = JXDetailCommendCell::Part;
+
+    explicit JXCommentListView(QWidget *parent = nullptr);
+
+    JXCommentListModel *model() const { return m_model; }
+    JXDetailCommendCell *cell() const { return m_cell; }
+    int count() const;
+    // The whole row (with its reply list), the comment itself, and one part of it.
+    QRect rowRect(int row) const;
+    QRect bodyRect(int row) const;
+    QRect partRect(int row, Part part) const;
+    QString partText(int row, Part part) const;
+    bool isLikeShown(int row) const;
+    // -1 past the rows.
+    int rowAt(int y) const;
+    // The open row's reply list; null while the row is closed.
+    JXCommentReplyPanel *replyPanel(int row) const { return m_panels.value(row); }
+    // The control with the keyboard focus (row -1: none).
+    int focusRow() const { return m_focusRow; }
+    Part focusPart() const { return m_focusPart; }
+
+    // The like: once per comment, at once on screen; a failure puts it back.
+    void pressLikeComment(int row);
+    // Opens or closes the row's replies (fetched on every opening).
+    void clickShowReply(int row);
+    // The row's reply list follows its comment: opened, filled again or closed.
+    void refreshRow(int row);
+    // Every open row's reply list again, and every row painted again.
+    void refreshOpenRows();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void rowsInserted(int first, int last);
+    void remeasure();
+    // Row tops from row on, after a height changed.
+    void placeFrom(int row);
+    int measure(int row) const;
+    int rowHeight(int row) const;
+    void activate(int row, Part part);
+    bool moveFocus(bool next);
+    void showFocused();
+    QModelIndex indexOf(int row) const;
+
+    JXCommentListModel *m_model = nullptr;
+    JXDetailCommendCell *m_cell = nullptr;
+    int m_width = 0;
+    QVector<int> m_body; // the comment's own height at m_width
+    QVector<int> m_tops; // one more than the rows: the last is the total height
+    QHash<int, JXCommentReplyPanel *> m_panels;
+    QHash<int, int> m_panelHeights;
+    int m_focusRow = -1;
+    Part m_focusPart = Part::None;
+};
