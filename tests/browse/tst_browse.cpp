@@ -1,5 +1,6 @@
 #include "support/DemoService.h"
 #include "support/ManualClock.h"
+#include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/TestUtil.h"
 #include "support/UrlSink.h"
@@ -63,6 +64,7 @@
 #include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 
@@ -90,6 +92,21 @@ QStringList filmIds(const QList<QVariant> &items)
 }
 
 using PageMaker = std::function<JXNewTopChartView *()>;
+
+// Pixels of the focus mark's orange.
+int orangeCount(const QImage &image)
+{
+    const QColor accent = JXColor::orangeColor();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += qAbs(c.red() - accent.red()) < 40 && qAbs(c.green() - accent.green()) < 40
+                && qAbs(c.blue() - accent.blue()) < 40;
+        }
+    }
+    return count;
+}
 
 } // namespace
 Q_DECLARE_METATYPE(PageMaker)
@@ -1506,6 +1523,67 @@ private Q_SLOTS:
         cell.resize(320, 100);
         cell.show();
         QVERIFY(cell.btnShare()->isVisible());
+    }
+
+    // The home's text buttons from the keyboard: Tab reaches each in turn and draws
+    // the orange mark on it, a focus that came otherwise draws none, Return presses it.
+    void homeButtonsFromTheKeyboard()
+    {
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+        RecordingNavigator navigator;
+        const ScopedNavigator installed(&navigator);
+        UrlSink sink;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &sink, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &sink, "open");
+        const auto unsetHandlers = qScopeGuard([] {
+            QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+            QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        });
+        auto window = makeWindow({ 375, 667 }, false);
+        auto *layout = new QVBoxLayout(window.get());
+        auto *field = new QLineEdit(window.get());
+        auto *row = new JXFeatureTopFilmTableViewCell(JXFeatureStripController::Kind::Films,
+                                                      window.get());
+        row->setMinimumHeight(200);
+        row->dataForCell({}, QStringLiteral("3"), QStringLiteral("Phim hay"));
+        auto *info = new JXFeatureInfoTableViewCell(window.get());
+        info->setMinimumHeight(100);
+        layout->addWidget(field);
+        layout->addWidget(row);
+        layout->addWidget(info);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QApplication::setActiveWindow(window.get());
+        QPushButton *buttons[] = { row->buttonSeeAll(), info->btnShare(), info->btnFeedBack() };
+        for (QPushButton *button : buttons)
+            QVERIFY(button->isVisible());
+
+        // A focus the keyboard did not bring draws nothing.
+        const QImage unmarked = info->btnFeedBack()->grab().toImage();
+        info->btnFeedBack()->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(info->btnFeedBack()->hasFocus());
+        QCOMPARE(info->btnFeedBack()->grab().toImage(), unmarked);
+
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        for (QPushButton *button : buttons) {
+            const int plain = orangeCount(button->grab().toImage()); // "See more" is orange
+            for (int press = 0; press < 5 && !button->hasFocus(); ++press)
+                QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+            QVERIFY2(button->hasFocus(), qPrintable(button->text()));
+            // The outline runs round the button: at least its two long sides.
+            QVERIFY2(orangeCount(button->grab().toImage()) - plain > 2 * button->width() - 8,
+                     qPrintable(button->text()));
+            const int requests
+                = int(navigator.requests().size() + sink.opened.size() + m_shell.pushed().size());
+            QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+            QTRY_COMPARE(
+                int(navigator.requests().size() + sink.opened.size() + m_shell.pushed().size()),
+                requests + 1);
+            QVERIFY(button->hasFocus());
+        }
+        QCOMPARE(navigator.requests(), QStringList { QStringLiteral("filmRequest") });
+        QCOMPARE(sink.opened.size(), 1);
+        QVERIFY(m_shell.pushed().last()->inherits("JXCategoryDetailViewController"));
     }
 
     // ---- pictures ----

@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -496,6 +497,96 @@ private Q_SLOTS:
         // Shown, the same click presses the button.
         QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, play);
         QCOMPARE(m_fake->callCount("pause"), 1);
+    }
+
+    // From the keyboard: Tab brings the controls up and goes round them and nothing
+    // under the page, each marked; Return presses the focused one; Space and the
+    // arrows stay the player's own keys; controls going leave the focus on the page,
+    // and closing gives it back to where it was before the player.
+    void keysOverThePicture()
+    {
+        auto record = PlayerTest::film(QStringLiteral("1001"));
+        QVERIFY(record);
+        m_host = std::make_unique<QWidget>();
+        m_host->resize(320, 480);
+        auto *under = new QPushButton(QStringLiteral("under"), m_host.get());
+        under->setFocusPolicy(Qt::TabFocus);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        QApplication::setActiveWindow(m_host.get());
+        under->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(under->hasFocus());
+        m_fake = new FakeMoviePlayer;
+        m_page = new JXPlayerViewController(m_fake, m_host.get());
+        m_page->session()->openWithDetailFilm(record);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_fake->contentURL().isEmpty(), 15000);
+        playing(100, 600);
+        controls()->readyForPlay(true);
+        controls()->showAllControl(false);
+        QVERIFY(m_page->hasFocus());
+
+        const auto press = [this](Qt::Key key) { QTest::keyClick(windowHandle(), key); };
+        const auto focused = [] { return QApplication::focusWidget(); };
+        // Tab until the control of that name holds the focus.
+        const auto tabTo = [&](const QString &name) {
+            for (int i = 0; i < 20 && focused()->objectName() != name; ++i)
+                press(Qt::Key_Tab);
+            return focused()->objectName() == name;
+        };
+
+        press(Qt::Key_Tab);
+        QVERIFY(controls()->isShowing());
+        QSet<QString> visited;
+        QWidget *previous = nullptr;
+        for (int i = 0; i < 30; ++i) {
+            QWidget *focus = focused();
+            QVERIFY2(focus && m_page->isAncestorOf(focus),
+                     focus ? focus->metaObject()->className() : "no focus");
+            if (!visited.contains(focus->objectName()))
+                QVERIFY2(orangePixels(focus->grab().toImage()) > focus->width(),
+                         qPrintable(focus->objectName()));
+            visited << focus->objectName();
+            previous = focus;
+            press(Qt::Key_Tab);
+        }
+        press(Qt::Key_Backtab);
+        QCOMPARE(focused(), previous);
+        const QStringList expected { "playerControlsBack", "playerShare",   "playerPlay",
+                                     "playerTimeLine",     "playerQuality", "playerFullScreen",
+                                     "playerMidPlay",      "playerBack30",  "playerComment" };
+        for (const QString &name : expected)
+            QVERIFY2(visited.contains(name), qPrintable(name));
+
+        // Return presses the focused control: the bottom play button pauses.
+        QVERIFY(tabTo(QStringLiteral("playerPlay")));
+        m_fake->clearCalls();
+        press(Qt::Key_Return);
+        QTRY_COMPARE(m_fake->calls(), QStringList { QStringLiteral("pause") });
+
+        // Space plays again whatever control holds the focus, and presses none.
+        QVERIFY(tabTo(QStringLiteral("playerFullScreen")));
+        m_fake->clearCalls();
+        press(Qt::Key_Space);
+        QCOMPARE(m_fake->callCount(QStringLiteral("play")), 1);
+        QVERIFY(!controls()->isShowFull());
+
+        // On the time line the arrows seek as everywhere in the player.
+        QVERIFY(tabTo(QStringLiteral("playerTimeLine")));
+        const int step = controls()->timeSlider()->value();
+        m_fake->clearCalls();
+        press(Qt::Key_Left);
+        QCOMPARE(m_fake->calls(), QStringList { QStringLiteral("setCurrentPlaybackTime 90") });
+        QCOMPARE(controls()->timeSlider()->value(), step);
+
+        // The controls hide by themselves: the page keeps the focus, not what is under it.
+        m_clock.advance(JXPlayerToolBarView::kAutoHideMs);
+        QVERIFY(!controls()->isShowing());
+        QCOMPARE(focused(), m_page.data());
+
+        // Leaving gives the focus back, marked as the keyboard left it.
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!m_page || !m_page->isVisible());
+        QCOMPARE(focused(), under);
     }
 
     // The page at each size in both languages, for the eye: the controls, the

@@ -24,6 +24,7 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXGetSizeItemHelper.h"
+#include "gui/ui/KeyboardFocus.h"
 #include "gui/ui/Shell.h"
 
 #include <QAbstractItemView>
@@ -92,8 +93,9 @@ QPushButton *textButton(const QString &title, QWidget *parent)
     auto *button = new QPushButton(title, parent);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    // Tab reaches it; a click does not take the focus from a field.
-    button->setFocusPolicy(Qt::TabFocus);
+    // Tab reaches it and marks it, Return presses it; a click does not take the
+    // focus from a field.
+    KeyboardFocus::enable(button);
     return button;
 }
 

@@ -3,6 +3,7 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
+#include "gui/ui/KeyboardFocus.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -38,7 +39,7 @@ WatchRingButton::WatchRingButton(QWidget *parent)
     : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
+    KeyboardFocus::enable(this);
     setAccessibleName(QStringLiteral("Play"));
 }
 
@@ -204,7 +205,7 @@ DetailIconButton::DetailIconButton(Icon icon, QWidget *parent)
     , m_icon(icon)
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
+    KeyboardFocus::enable(this);
     setFont(JXFontFormat::normalFontWithSize(11));
 }
 

@@ -15,6 +15,7 @@
 #include "gui/detail/DetailWidgets.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
+#include "gui/ui/KeyboardFocus.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -38,6 +39,7 @@ JXDetailEpisodeCell::JXDetailEpisodeCell(QWidget *parent)
     m_buttonPlay->setFixedSize(30, 30);
     m_buttonPlay->setCursor(Qt::PointingHandCursor);
     m_buttonPlay->setAccessibleName(QStringLiteral("Play"));
+    KeyboardFocus::enable(m_buttonPlay);
     m_buttonPlay->setStyleSheet(QStringLiteral(
         "QPushButton { border: 1px solid rgba(255,255,255,150); border-radius: 15px; background: "
         "transparent; }"

@@ -12,9 +12,12 @@
 #include "gui/ui/CellText.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXPopUpInfo.h"
+#include "gui/ui/KeyboardFocus.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -48,7 +51,8 @@ QPushButton *makeButton(const QString &text, const QString &name, const QString 
     button->setObjectName(name);
     button->setAccessibleName(tip);
     button->setToolTip(tip);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it and marks it, Return presses it.
+    KeyboardFocus::enable(button);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -154,7 +158,7 @@ void JXPlayerToolBarView::build()
     m_slider = new QSlider(Qt::Horizontal, m_bottom);
     m_slider->setObjectName(QStringLiteral("playerTimeLine"));
     m_slider->setRange(0, kSliderSteps);
-    m_slider->setFocusPolicy(Qt::NoFocus);
+    KeyboardFocus::enable(m_slider);
     m_total = new QLabel(QStringLiteral("0:00:00"), m_bottom);
     // Letters, not symbols: every font has them.
     m_cc = makeButton(QStringLiteral("CC"), QStringLiteral("playerSubtitles"),
@@ -294,8 +298,33 @@ void JXPlayerToolBarView::build()
         setupTimer();
         tell(&JXPlayerToolBarDelegate::didPressSlider);
     });
+    // The player's own keys (Space, the arrows) keep their meaning on a focused
+    // control: they go on to the page.
+    for (QWidget *control : findChildren<QWidget *>()) {
+        if (control->focusPolicy() & Qt::TabFocus)
+            control->installEventFilter(this);
+    }
     m_showing = true;
     layoutBars();
+}
+
+bool JXPlayerToolBarView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Space:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            // Left unhandled here, the key travels up to the page.
+            event->ignore();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void JXPlayerToolBarView::setPlayLook(QPushButton *button, bool paused)
@@ -387,6 +416,15 @@ void JXPlayerToolBarView::showAllControl(bool show)
         invalidateTimer();
     if (show)
         updateServerButton();
+    // A control that hides with the focus would hand it to whatever comes next in
+    // the window, under the player: the page takes it.
+    if (!show && isAncestorOf(QApplication::focusWidget())) {
+        QWidget *holder = parentWidget();
+        while (holder && holder->focusPolicy() == Qt::NoFocus)
+            holder = holder->parentWidget();
+        if (holder)
+            holder->setFocus(Qt::OtherFocusReason);
+    }
     m_top->setVisible(show);
     m_bottom->setVisible(show);
     m_playMid->setVisible(show);

@@ -20,6 +20,7 @@
 #include "gui/ui/JXDimView.h"
 #include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/JXQWActivityView.h"
+#include "gui/ui/KeyboardFocus.h"
 #include "gui/ui/Shell.h"
 
 #include <QApplication>
@@ -87,6 +88,9 @@ JXPlayerViewController::JXPlayerViewController(MoviePlayer *player, QWidget *hos
     }
     raise();
     show();
+    // Where the focus was goes back to it when the player closes.
+    if (m_host)
+        m_focusBefore = m_host->window()->focusWidget();
     setFocus();
 }
 
@@ -289,6 +293,19 @@ void JXPlayerViewController::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+// Tab goes round the player's own controls (brought up first), never to the
+// screens under it.
+bool JXPlayerViewController::focusNextPrevChild(bool next)
+{
+    if (!isVisible()) // going: the focus may leave
+        return QWidget::focusNextPrevChild(next);
+    // As the mouse moving does, the key brings the controls up for a while.
+    if (m_controls->isReadyForPlay())
+        m_controls->showAllControl(true);
+    KeyboardFocus::cycleWithin(this, next);
+    return true;
+}
+
 void JXPlayerViewController::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::BackButton) {
@@ -319,6 +336,8 @@ void JXPlayerViewController::close()
         shell.setPlayer(nullptr);
     shell.setPlayerIsShowing(false);
     shell.setTabBarHidden(false, false);
+    if (m_focusBefore && m_focusBefore->isVisible() && !isAncestorOf(m_focusBefore))
+        KeyboardFocus::restore(m_focusBefore);
     hide();
     Q_EMIT closed();
     deleteLater();

@@ -131,6 +131,7 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -178,4 +179,5 @@ private:
     bool m_fullScreen = false;
     bool m_turned = false;
     bool m_closing = false;
+    QPointer<QWidget> m_focusBefore;
 };

@@ -2,6 +2,7 @@
 
 #include "core/base/Clock.h"
 #include "gui/ui/BackNavigation.h"
+#include "gui/ui/KeyboardFocus.h"
 
 #include <QEasingCurve>
 #include <QParallelAnimationGroup>
@@ -11,6 +12,7 @@ BaseNavigationController::BaseNavigationController(QWidget *rootViewController, 
     : QWidget(parent)
 {
     BackNavigation::ensureInstalled();
+    KeyboardFocus::ensureInstalled();
     if (rootViewController) {
         rootViewController->setParent(this);
         rootViewController->setGeometry(rect());
@@ -57,11 +59,18 @@ bool BaseNavigationController::pushViewController(QWidget *viewController, bool 
 
     finishTransition();
     QWidget *previous = topViewController();
+    const bool focusMoves = previous && holdsFocus(previous);
+    if (focusMoves)
+        m_focusOf.insert(previous, window()->focusWidget());
     viewController->setParent(this);
     viewController->setGeometry(rect());
     m_stack.append(viewController);
     viewController->show();
     viewController->raise();
+    // The new screen holds the focus (a form may have put it on its first field), so
+    // Tab goes on from there and not from what lies hidden under it.
+    if (focusMoves && !holdsFocus(viewController))
+        viewController->setFocus(Qt::OtherFocusReason);
     if (animated && previous && isVisible())
         slide(viewController, previous, true);
     else if (previous)
@@ -92,6 +101,13 @@ void BaseNavigationController::removeAbove(int index, bool animated)
     QWidget *incoming = m_stack.at(index);
     const QList<QPointer<QWidget>> removed = m_stack.mid(index + 1);
     m_stack = m_stack.mid(0, index + 1);
+    bool focusMoves = !window()->focusWidget() && isVisible();
+    for (const auto &screen : removed) {
+        if (screen) {
+            focusMoves = focusMoves || holdsFocus(screen);
+            m_focusOf.remove(screen);
+        }
+    }
     for (const auto &screen : removed) {
         if (screen && screen != outgoing) {
             screen->hide();
@@ -100,6 +116,13 @@ void BaseNavigationController::removeAbove(int index, bool animated)
     }
     incoming->setGeometry(rect());
     incoming->show();
+    const QPointer<QWidget> focusBack = m_focusOf.take(incoming);
+    if (focusMoves) {
+        if (focusBack && focusBack->isVisible() && incoming->isAncestorOf(focusBack))
+            KeyboardFocus::restore(focusBack);
+        else
+            incoming->setFocus(Qt::OtherFocusReason);
+    }
     if (animated && isVisible()) {
         m_leaving.append(outgoing);
         outgoing->raise();
@@ -109,6 +132,14 @@ void BaseNavigationController::removeAbove(int index, bool animated)
         outgoing->deleteLater();
     }
     Q_EMIT topViewControllerChanged(incoming);
+}
+
+bool BaseNavigationController::holdsFocus(const QWidget *screen) const
+{
+    const QWidget *focus = window()->focusWidget();
+    if (!focus)
+        return isVisible(); // a stack of another tab takes nothing
+    return focus == screen || screen->isAncestorOf(focus);
 }
 
 void BaseNavigationController::slide(QWidget *incoming, QWidget *outgoing, bool forward)

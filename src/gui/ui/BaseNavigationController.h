@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -8,6 +9,8 @@ class QParallelAnimationGroup;
 // A stack of screens, one shown at a time, with a slide for pushes and pops.
 // It drops a push that comes within one second of the previous accepted one
 // (a second tap, or one search started by several bars at once).
+// The keyboard's focus follows the screens: a pushed screen takes it from the one it
+// covers, and a pop gives it back to where it was on the screen shown again.
 class BaseNavigationController : public QWidget
 {
     Q_OBJECT
@@ -43,9 +46,13 @@ private:
     void finishTransition();
     void slide(QWidget *incoming, QWidget *outgoing, bool forward);
     void removeAbove(int index, bool animated);
+    // Whether the window's focus lies in the screen (or is nowhere).
+    bool holdsFocus(const QWidget *screen) const;
 
     QList<QPointer<QWidget>> m_stack;
     QList<QPointer<QWidget>> m_leaving; // popped screens still sliding out
     QPointer<QParallelAnimationGroup> m_transition;
     bool m_delay = false;
+    // Where the focus was on each covered screen.
+    QHash<const QWidget *, QPointer<QWidget>> m_focusOf;
 };

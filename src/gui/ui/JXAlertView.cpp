@@ -8,6 +8,7 @@
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXLayoutHelper.h"
 #include "gui/ui/JXWindowController.h"
+#include "gui/ui/KeyboardFocus.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -223,6 +224,14 @@ void JXAlertView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutCard();
+}
+
+bool JXAlertView::focusNextPrevChild(bool next)
+{
+    if (!isVisible()) // going: the focus may leave
+        return QWidget::focusNextPrevChild(next);
+    KeyboardFocus::cycleWithin(this, next);
+    return true;
 }
 
 void JXAlertView::keyPressEvent(QKeyEvent *event)

@@ -49,6 +49,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Tab goes round the alert's buttons only.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     JXAlertView(QWidget *container);

@@ -1,6 +1,7 @@
 #include "gui/ui/JXWindowOverlay.h"
 
 #include "core/device/DeviceHelper.h"
+#include "gui/ui/KeyboardFocus.h"
 
 #include <QEvent>
 
@@ -9,6 +10,7 @@ JXWindowOverlay::JXWindowOverlay(QWidget *window)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     if (window) {
+        m_focusBefore = window->window()->focusWidget();
         setGeometry(window->rect());
         window->installEventFilter(this);
     } else {
@@ -21,4 +23,21 @@ bool JXWindowOverlay::eventFilter(QObject *watched, QEvent *event)
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
     return QWidget::eventFilter(watched, event);
+}
+
+bool JXWindowOverlay::focusNextPrevChild(bool next)
+{
+    if (!isVisible()) // going: the focus may leave
+        return QWidget::focusNextPrevChild(next);
+    KeyboardFocus::cycleWithin(this, next);
+    return true;
+}
+
+void JXWindowOverlay::hideEvent(QHideEvent *event)
+{
+    QWidget *focus = window()->focusWidget();
+    if ((!focus || isAncestorOf(focus)) && m_focusBefore && m_focusBefore->isVisible()
+        && !isAncestorOf(m_focusBefore))
+        KeyboardFocus::restore(m_focusBefore);
+    QWidget::hideEvent(event);
 }

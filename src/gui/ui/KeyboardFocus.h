@@ -21,4 +21,17 @@ void paintRing(QPainter *painter, const QRectF &rect);
 // Presses the button on Return or Enter; true when the key was taken.
 bool activates(QAbstractButton *button, QKeyEvent *event);
 
+// Gives a stock widget (a push button, a slider) the same: Tab reaches it, the mark
+// shows while the keyboard's focus is on it, and Return presses a button.
+void enable(QWidget *widget);
+// Gives the focus back to a widget that had it before something covered it; the
+// mark shows again if the keyboard had put the focus there.
+void restore(QWidget *widget);
+// Moves the focus to the next (or previous) Tab stop inside scope, going round at
+// its ends, so Tab stays in a layer over the window. False when scope has none.
+bool cycleWithin(QWidget *scope, bool next);
+// Once for the application: a widget Tab reaches inside a scrolled list is scrolled
+// into view.
+void ensureInstalled();
+
 } // namespace KeyboardFocus

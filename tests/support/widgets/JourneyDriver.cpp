@@ -201,7 +201,9 @@ bool coveredAt(QWidget *window, QWidget *widget, const QPoint &point)
         const QObjectList siblings = parent->children();
         for (qsizetype i = siblings.indexOf(layer) + 1; i < siblings.size(); ++i) {
             auto *above = qobject_cast<QWidget *>(siblings.at(i));
+            // A drawing laid over that lets clicks through (a card's border) hides nothing.
             if (above && !above->isWindow() && above->isVisible()
+                && !above->testAttribute(Qt::WA_TransparentForMouseEvents)
                 && above->geometry().contains(parent->rect()) && opacityOf(above) >= kShownOpacity
                 && QRect(above->mapTo(window, QPoint(0, 0)), above->size()).contains(point))
                 return true;
@@ -578,6 +580,42 @@ void JourneyDriver::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     if (QWidget *shown = appWindow())
         QTest::keyClick(shown->windowHandle(), key, modifiers);
+}
+
+QWidget *JourneyDriver::focusWidget() const
+{
+    return QApplication::focusWidget();
+}
+
+Sighting JourneyDriver::focused() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return {};
+    for (const Sighting &seen :
+         sightings(Target::className(focus->metaObject()->className()), focus)) {
+        if (seen.widget == focus)
+            return seen;
+    }
+    return {};
+}
+
+QString JourneyDriver::describeFocus() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return QStringLiteral("no focus");
+    QStringList names;
+    for (QWidget *widget = focus; widget; widget = widget->parentWidget()) {
+        QString name = QString::fromLatin1(widget->metaObject()->className());
+        if (!widget->objectName().isEmpty())
+            name += QLatin1Char('#') + widget->objectName();
+        if (!widget->accessibleName().isEmpty())
+            name += QStringLiteral(" \"%1\"").arg(widget->accessibleName());
+        names << name;
+    }
+    return names.join(QStringLiteral(" < "))
+        + (focused() ? QStringLiteral(" (shown)") : QStringLiteral(" (not shown)"));
 }
 
 QWidget *JourneyDriver::currentScreen() const

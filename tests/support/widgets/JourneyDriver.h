@@ -110,6 +110,13 @@ public:
     // Keys go to the window, which hands them to the focused widget and its shortcuts.
     void type(const QString &text);
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The widget that holds the keyboard's focus, visible or not.
+    QWidget *focusWidget() const;
+    // The focused widget where it shows (as findAll counts it); empty when the focus
+    // is nowhere or on something hidden or covered.
+    Sighting focused() const;
+    // A short description of the focus for messages: class, names, shown or not.
+    QString describeFocus() const;
 
     // What fills the window now: an overlay over the whole window (the player, the
     // login, an alert), the splash, or the top screen of the selected tab.
