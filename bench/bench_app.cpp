@@ -11,6 +11,7 @@
 #include "core/base/Navigator.h"
 #include "core/player/MoviePlayer.h"
 #include "core/player/PlayerSession.h"
+#include "gui/detail/JXFilmDetailViewController.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "gui/player/VideoSurface.h"
 
@@ -87,13 +88,14 @@ QWidget *launchToFilmPage(JourneyDriver &app, bool tablet, const QString &filmId
     if (!app.relaunch(launchAt(tablet)))
         return nullptr;
     Navigator::current().openFilm(filmId);
-    QPointer<QWidget> page;
+    // Shown, and its film's answer in: a click on Play before that does nothing.
+    QPointer<JXFilmDetailViewController> page;
     spinUntil(
         [&] {
-            const QList<QWidget *> widgets = app.window()->findChildren<QWidget *>();
-            for (QWidget *widget : widgets) {
-                if (widget->inherits("JXFilmDetailViewController") && widget->isVisible())
-                    page = widget;
+            const auto pages = app.window()->findChildren<JXFilmDetailViewController *>();
+            for (JXFilmDetailViewController *shown : pages) {
+                if (shown->isVisible() && shown->detailFilm() && !shown->isLoading())
+                    page = shown;
             }
             return !page.isNull();
         },
@@ -139,12 +141,13 @@ JXPlayerViewController *openPlayer(JourneyDriver &app, QWidget *page)
         return nullptr;
     const QPoint at = play.widget->mapTo(app.window(), play.rect.center());
     const QWidget *hit = app.window()->childAt(at);
+    const QByteArray reached = hit ? hit->metaObject()->className() : "nothing";
     app.click(play);
     auto *player
         = qobject_cast<JXPlayerViewController *>(app.waitForScreen("JXPlayerViewController"));
     if (!player)
         fprintf(stderr, "bench_app: the click on Play at %d,%d reached %s\n", at.x(), at.y(),
-                hit ? hit->metaObject()->className() : "nothing");
+                reached.constData());
     return player;
 }
 
@@ -281,9 +284,9 @@ QList<double> runChild(const QStringList &arguments, const QString &resultTag,
         return {};
     QTemporaryDir home;
     if (!home.isValid()
-        || QProcess::execute(QStringLiteral("cp"),
-                             { QStringLiteral("-a"), g_signedInHome + QStringLiteral("/."),
-                               home.path() })
+        || QProcess::execute(
+               QStringLiteral("cp"),
+               { QStringLiteral("-a"), g_signedInHome + QStringLiteral("/."), home.path() })
             != 0)
         return {};
     QProcess child;
@@ -349,8 +352,7 @@ double playbinPrerollFromStartMs(const QUrl &url, const QSize &size)
 // From the process start through the launch (its splash), Home and the film's
 // page to the first picture on the player screen, against playbin's preroll from
 // its own process start.
-void BM_AppFirstFrameVersusPlaybin(benchmark::State &state, const QString &film,
-                                   const char *path)
+void BM_AppFirstFrameVersusPlaybin(benchmark::State &state, const QString &film, const char *path)
 {
     const QUrl url = g_demo->url(QString::fromLatin1(path));
     double launch = 0; // process start to the splash gone and Home shown
@@ -359,15 +361,13 @@ void BM_AppFirstFrameVersusPlaybin(benchmark::State &state, const QString &film,
     double playbin = 0;
     for (auto _ : state) {
         double spawnedAt = 0;
-        const QList<double> ours
-            = runChild({ QStringLiteral("--first-frame"), film }, QStringLiteral("APP_FIRST_FRAME"),
-                       &spawnedAt);
+        const QList<double> ours = runChild({ QStringLiteral("--first-frame"), film },
+                                            QStringLiteral("APP_FIRST_FRAME"), &spawnedAt);
         if (ours.size() != 5) {
             state.SkipWithError("the program showed no picture");
             break;
         }
-        const double playbinMs
-            = playbinPrerollFromStartMs(url, QSize(int(ours[3]), int(ours[4])));
+        const double playbinMs = playbinPrerollFromStartMs(url, QSize(int(ours[3]), int(ours[4])));
         if (playbinMs < 0) {
             state.SkipWithError("gst-launch-1.0 gave no preroll");
             break;
@@ -386,7 +386,7 @@ void BM_AppFirstFrameVersusPlaybin(benchmark::State &state, const QString &film,
     state.counters["play_ms"] = play / n;
     state.counters["playbin_ms"] = playbin / n;
     // Everything from the process start, the user's steps included.
-    state.counters["ours_with_splash_per_playbin"] = (launch + steps + play) / playbin;
+    state.counters["ours_per_playbin_with_splash"] = (launch + steps + play) / playbin;
     // The program's own time: its launch less the splash's fixed length, and the
     // Play click to the picture.
     state.counters["ours_per_playbin"] = (launch - kSplashMs * n + play) / playbin;
@@ -403,9 +403,8 @@ BENCHMARK_CAPTURE(BM_AppFirstFrameVersusPlaybin, hls, kHlsFilm, kHls)
 // Memory and CPU while the player screen plays 720p in the program's window
 // (the phone held sideways, the tablet), against playbin drawing at the size
 // the picture is drawn.
-void BM_AppPlaying720pVersusPlaybin(benchmark::State &state)
+void BM_AppPlaying720pVersusPlaybin(benchmark::State &state, bool tablet)
 {
-    const bool tablet = state.range(0) != 0;
     const QUrl url = g_demo->url(QString::fromLatin1(kMp4_720));
     double rss = 0;
     double cpu = 0;
@@ -415,16 +414,16 @@ void BM_AppPlaying720pVersusPlaybin(benchmark::State &state)
     QSize drawn;
     for (auto _ : state) {
         const QList<double> ours
-            = runChild({ QStringLiteral("--playing"), tablet ? QStringLiteral("tablet")
-                                                             : QStringLiteral("phone") },
+            = runChild({ QStringLiteral("--playing"),
+                         tablet ? QStringLiteral("tablet") : QStringLiteral("phone") },
                        QStringLiteral("APP_PLAYING"));
         if (ours.size() != 5) {
             state.SkipWithError("the program did not play 720p");
             break;
         }
         drawn = QSize(int(ours[2]), int(ours[3]));
-        const PlaybinUse reference = playbinWhilePlaying(url, kSettleMs, kWindowMs,
-                                                         drawingSink(drawn));
+        const PlaybinUse reference
+            = playbinWhilePlaying(url, kSettleMs, kWindowMs, drawingSink(drawn));
         if (reference.rssMiB < 0 || reference.cpuShare < 0) {
             state.SkipWithError("gst-launch-1.0 did not play");
             break;
@@ -446,12 +445,14 @@ void BM_AppPlaying720pVersusPlaybin(benchmark::State &state)
     state.counters["playbin_cpu_share"] = playbinCpu / n;
     state.counters["ours_cpu_per_playbin"] = cpu / playbinCpu;
     state.counters["paints_per_s"] = paints / n;
-    state.SetLabel(QStringLiteral("drawn %1x%2").arg(drawn.width()).arg(drawn.height()).toStdString());
+    state.SetLabel(
+        QStringLiteral("drawn %1x%2").arg(drawn.width()).arg(drawn.height()).toStdString());
 }
-BENCHMARK(BM_AppPlaying720pVersusPlaybin)
-    ->ArgName("tablet")
-    ->Arg(0)
-    ->Arg(1)
+BENCHMARK_CAPTURE(BM_AppPlaying720pVersusPlaybin, phone, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_AppPlaying720pVersusPlaybin, tablet, true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
@@ -464,8 +465,8 @@ void BM_AppPlayerCycles(benchmark::State &state)
     double early = 0;
     double late = 0;
     for (auto _ : state) {
-        const QList<double> ours = runChild({ QStringLiteral("--cycles") },
-                                            QStringLiteral("APP_CYCLES"));
+        const QList<double> ours
+            = runChild({ QStringLiteral("--cycles") }, QStringLiteral("APP_CYCLES"));
         if (ours.size() != 4) {
             state.SkipWithError("the player did not open and close every time");
             break;
@@ -483,7 +484,12 @@ void BM_AppPlayerCycles(benchmark::State &state)
     state.counters["rss200_MiB"] = late / n;
     state.counters["rss200_per_rss20"] = late / early;
 }
-BENCHMARK(BM_AppPlayerCycles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+// Three runs of a minute each, whatever repetitions the others get.
+BENCHMARK(BM_AppPlayerCycles)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
 
 std::optional<int> runChildMode(int argc, char **argv)
 {
@@ -508,8 +514,7 @@ int main(int argc, char **argv)
 {
     // The driver's log of every click, and the media framework's, stay out of the report.
     qputenv("QT_LOGGING_RULES", "*.info=false;qt.multimedia.*=false;qt.rhi.*=false;vod.*=false");
-    if (argc >= 2 && qstrncmp(argv[1], "--", 2) == 0
-        && qstrncmp(argv[1], "--benchmark", 11) != 0) {
+    if (argc >= 2 && qstrncmp(argv[1], "--", 2) == 0 && qstrncmp(argv[1], "--benchmark", 11) != 0) {
         QApplication app(argc, argv);
         if (const std::optional<int> status = runChildMode(argc, argv))
             return *status;
