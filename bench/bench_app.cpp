@@ -90,9 +90,15 @@ QWidget *launchToFilmPage(JourneyDriver &app, bool tablet, const QString &filmId
         return nullptr;
     Navigator::current().openFilm(filmId);
     // Shown, and its film's answer in: a click on Play before that does nothing.
+    // The splash takes clicks until its fade has ended.
     QPointer<JXFilmDetailViewController> page;
     spinUntil(
         [&] {
+            const QList<QWidget *> widgets = app.window()->findChildren<QWidget *>();
+            for (QWidget *widget : widgets) {
+                if (widget->inherits("LoadingViewController") && widget->isVisible())
+                    return false;
+            }
             const auto pages = app.window()->findChildren<JXFilmDetailViewController *>();
             for (JXFilmDetailViewController *shown : pages) {
                 if (shown->isVisible() && shown->detailFilm() && !shown->isLoading())
