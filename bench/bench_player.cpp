@@ -19,6 +19,7 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include "BenchFixtures.h"
 #include "BenchMeters.h"
 
 #include <benchmark/benchmark.h>
@@ -39,28 +40,6 @@ double g_firstPlayerRssMiB = 0;
 const char kMp4[] = "/media/sample.mp4";
 const char kHls[] = "/media/hls/index.m3u8";
 const char kMp4_720[] = "/media/sample-720p.mp4";
-
-double rssMiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1
-        ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0)
-        : 0;
-}
-
-// Resident memory of a process (VmRSS), 0 when it is gone.
-double processRssMiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    static const QRegularExpression vmRss(QStringLiteral("VmRSS:\\s+(\\d+) kB"));
-    const auto match = vmRss.match(QString::fromLatin1(status.readAll()));
-    return match.hasMatch() ? match.captured(1).toDouble() / 1024.0 : 0;
-}
 
 // Polls every millisecond so the measured times are not rounded up by the poll.
 bool spinFast(const std::function<bool()> &cond, int timeoutMs)
@@ -94,22 +73,6 @@ double coldFirstFrameMs(const QUrl &url)
     static const QRegularExpression line(QStringLiteral("FIRST_FRAME_MS ([0-9.]+)"));
     const auto match = line.match(QString::fromLatin1(child.readAllStandardOutput()));
     return match.hasMatch() ? match.captured(1).toDouble() : -1;
-}
-
-// Starts gst-launch's playbin on the URL with fakesinks in sync with the clock,
-// logging its state changes (merged into its standard output).
-void startPlaybin(QProcess &gst, const QUrl &url, const QStringList &extra = {})
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("GST_DEBUG"), QStringLiteral("GST_STATES:4"));
-    env.insert(QStringLiteral("GST_DEBUG_NO_COLOR"), QStringLiteral("1"));
-    gst.setProcessEnvironment(env);
-    gst.setProcessChannelMode(QProcess::MergedChannels);
-    gst.start(QStringLiteral("gst-launch-1.0"),
-              QStringList { QStringLiteral("playbin"), QStringLiteral("uri=") + url.toString() }
-                  + extra
-                  + QStringList { QStringLiteral("video-sink=fakesink sync=true"),
-                                  QStringLiteral("audio-sink=fakesink sync=true") });
 }
 
 // gst-launch's playbin on the same URL: from the start of the framework (its
@@ -252,36 +215,6 @@ PlayingRss oursPlayingRss(const QUrl &url)
     return result;
 }
 
-// gst-launch's playbin with fakesinks on the same URL: its resident memory after
-// as many seconds of play (from its switch to PLAYING); -1 when it did not play.
-double playbinPlayingRssMiB(const QUrl &url)
-{
-    QProcess gst;
-    startPlaybin(gst, url);
-    static const QRegularExpression playing(
-        QStringLiteral("<playbin0> completed state change to PLAYING"));
-    QByteArray output;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 playingAt = -1;
-    double mib = -1;
-    while (clock.elapsed() < 30000 && gst.state() != QProcess::NotRunning) {
-        gst.waitForReadyRead(20);
-        output += gst.readAll();
-        if (playingAt < 0 && playing.match(QString::fromLatin1(output)).hasMatch())
-            playingAt = clock.elapsed();
-        if (playingAt >= 0 && clock.elapsed() - playingAt >= qint64(kRssPlaySeconds * 1000)) {
-            mib = processRssMiB(gst.processId());
-            break;
-        }
-        if (output.size() > (1 << 20))
-            output = output.right(4096); // the PLAYING line, if not yet seen, is at the end
-    }
-    gst.kill();
-    gst.waitForFinished(3000);
-    return mib;
-}
-
 // Resident memory while playing the 720p file, ours (player and picture on
 // screen) and playbin's taking turns, so a busy machine weighs on both alike.
 // The time is nothing to go by; the counters hold the memory and its ratio.
@@ -294,7 +227,7 @@ void BM_PlayingRssVersusPlaybin(benchmark::State &state)
     QString pixelFormat;
     for (auto _ : state) {
         const PlayingRss oursRss = oursPlayingRss(url);
-        const double playbinMiB = playbinPlayingRssMiB(url);
+        const double playbinMiB = playbinWhilePlaying(url, int(kRssPlaySeconds * 1000), 0).rssMiB;
         if (oursRss.mib < 0 || playbinMiB < 0) {
             state.SkipWithError(oursRss.mib < 0 ? "our player did not play"
                                                 : "gst-launch-1.0 did not play");

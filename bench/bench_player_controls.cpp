@@ -217,17 +217,6 @@ BENCHMARK(BM_PlayerPageVersusBareSurface)
 constexpr int kEarlyCycles = 20;
 constexpr int kCycles = 200;
 
-double rssMiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1
-        ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0)
-        : 0;
-}
-
 void BM_PlayerPageCycles(benchmark::State &state)
 {
     for (auto _ : state) {

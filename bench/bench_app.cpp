@@ -1,0 +1,553 @@
+// The whole program as a user runs it (the delegate, the tab frame, the film's page
+// and the player screen in one window, against the demo service), each measurement
+// in a fresh process of its own (this program in child mode), side by side with
+// gst-launch's playbin in the same run: first picture from process start, memory
+// and CPU while playing 720p, and memory over many openings of the player.
+#include "journeys/JourneySteps.h"
+#include "player/SpinLoop.h"
+#include "support/DemoService.h"
+#include "support/widgets/JourneyDriver.h"
+
+#include "core/base/HeapRelease.h"
+#include "core/base/Navigator.h"
+#include "core/player/MoviePlayer.h"
+#include "core/player/PlayerSession.h"
+#include "gui/detail/JXFilmDetailViewController.h"
+#include "gui/player/JXPlayerViewController.h"
+#include "gui/player/VideoSurface.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "BenchFixtures.h"
+#include "BenchMeters.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+DemoService *g_demo = nullptr;
+QString g_signedInHome; // a data root the demo user is signed in on
+
+const QString kFilm = QStringLiteral("The Silent River"); // an MP4 film
+const QString kFilmId = QStringLiteral("1001"); // the same
+const QString kHlsFilm = QStringLiteral("The Broken Kingdom"); // an HLS film
+const char kMp4[] = "/media/sample.mp4";
+const char kHls[] = "/media/hls/index.m3u8";
+const char kMp4_720[] = "/media/sample-720p.mp4";
+
+// The splash's own length: it shows that long whatever the launch has to do, and
+// covers the window, so no film can be opened before it has gone.
+constexpr double kSplashMs = 3000;
+// Playing 720p: both sides play this long before, then over, the measured window.
+constexpr int kSettleMs = 1000;
+constexpr int kWindowMs = 3000;
+constexpr int kCycles = 200;
+constexpr int kEarlyCycles = 20;
+
+// ---- child side: the program, driven as a user drives it -------------------------
+
+// Lets the program run, without polling, for ms milliseconds.
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+JourneyDriver::Launch launchAt(bool tablet)
+{
+    JourneyDriver::Launch how;
+    how.tablet = tablet;
+    if (!tablet)
+        how.phoneSize = QSize(375, 667);
+    return how;
+}
+
+// The program started on the prepared data root (the demo service the parent
+// runs), past its splash, and on the film's page from Home: the page, or null.
+QWidget *launchToFilm(JourneyDriver &app, const QString &film, double *homeAt)
+{
+    if (!app.relaunch(launchAt(false)))
+        return nullptr;
+    *homeAt = monotonicMs();
+    return JourneySteps::openFilmFromHome(app, film);
+}
+
+// The same, the page opened as a link to the film opens it (on the tablet it
+// shows in a popover over Home).
+QWidget *launchToFilmPage(JourneyDriver &app, bool tablet, const QString &filmId)
+{
+    if (!app.relaunch(launchAt(tablet)))
+        return nullptr;
+    Navigator::current().openFilm(filmId);
+    // Shown, and its film's answer in: a click on Play before that does nothing.
+    // The splash takes clicks until its fade has ended.
+    QPointer<JXFilmDetailViewController> page;
+    spinUntil(
+        [&] {
+            const QList<QWidget *> widgets = app.window()->findChildren<QWidget *>();
+            for (QWidget *widget : widgets) {
+                if (widget->inherits("LoadingViewController") && widget->isVisible())
+                    return false;
+            }
+            const auto pages = app.window()->findChildren<JXFilmDetailViewController *>();
+            for (JXFilmDetailViewController *shown : pages) {
+                if (shown->isVisible() && shown->detailFilm() && !shown->isLoading())
+                    page = shown;
+            }
+            return !page.isNull();
+        },
+        30000);
+    return page;
+}
+
+// The page's play button once it stays put (the page may still be sliding in).
+// Looked up among the page's widgets: the driver takes the border drawn over the
+// tablet's popover for something covering it.
+Sighting steadyPlayButton(JourneyDriver &app, QWidget *page)
+{
+    QPointer<QWidget> scope(page);
+    Sighting button;
+    QPoint before(-1, -1);
+    spinUntil(
+        [&] {
+            if (!scope || !app.window())
+                return false;
+            button = {};
+            const QList<QWidget *> widgets = scope->findChildren<QWidget *>();
+            for (QWidget *widget : widgets) {
+                if (widget->accessibleName() == QLatin1String("Play") && widget->isVisible()) {
+                    button.widget = widget;
+                    button.rect = widget->rect();
+                }
+            }
+            const QPoint at = button ? button.widget->mapTo(app.window(), button.rect.center())
+                                     : QPoint(-1, -1);
+            const bool still = button && at == before;
+            before = at;
+            return still;
+        },
+        30000, 20);
+    return button;
+}
+
+// A click on the page's play button: the player screen, or null.
+JXPlayerViewController *openPlayer(JourneyDriver &app, QWidget *page)
+{
+    const Sighting play = steadyPlayButton(app, page);
+    if (!play)
+        return nullptr;
+    const QPoint at = play.widget->mapTo(app.window(), play.rect.center());
+    const QWidget *hit = app.window()->childAt(at);
+    const QByteArray reached = hit ? hit->metaObject()->className() : "nothing";
+    app.click(play);
+    auto *player
+        = qobject_cast<JXPlayerViewController *>(app.waitForScreen("JXPlayerViewController"));
+    if (!player)
+        fprintf(stderr, "bench_app: the click on Play at %d,%d reached %s\n", at.x(), at.y(),
+                reached.constData());
+    return player;
+}
+
+// A child's failure, said on its error output for the bench's log.
+int failed(const char *why)
+{
+    fprintf(stderr, "bench_app: %s\n", why);
+    return 1;
+}
+
+bool waitForPicture(JourneyDriver &app)
+{
+    return spinUntil([&] { return app.showsVideoPicture(); }, 30000, 1);
+}
+
+// Prints when the splash had gone, when Play was clicked and when the picture
+// showed (on the system-wide clock), and the size the picture is drawn at.
+int firstFrameChild(const QString &film)
+{
+    JourneyDriver app;
+    double homeAt = 0;
+    QWidget *detail = launchToFilm(app, film, &homeAt);
+    if (!detail || !app.click(Target::accessibleName(QStringLiteral("Play")), detail))
+        return failed("no film page to play from");
+    const double clickedAt = monotonicMs();
+    if (!waitForPicture(app))
+        return failed("no picture");
+    const double pictureAt = monotonicMs();
+    auto *player = qobject_cast<JXPlayerViewController *>(app.currentScreen());
+    const QSize drawn = player ? player->videoSurface()->videoRect().size() : QSize();
+    printf("APP_FIRST_FRAME %.3f %.3f %.3f %d %d\n", homeAt, clickedAt, pictureAt, drawn.width(),
+           drawn.height());
+    fflush(stdout);
+    return 0;
+}
+
+// Plays the film's 720p stream, chosen as a user does (the controls' quality
+// button, its 720 row), and prints the process's memory and CPU share over a
+// window of play, the size the picture is drawn at and the paints per second.
+int playingChild(bool tablet)
+{
+    JourneyDriver app;
+    QWidget *detail = launchToFilmPage(app, tablet, kFilmId);
+    QPointer<JXPlayerViewController> player = detail ? openPlayer(app, detail) : nullptr;
+    if (!player || !waitForPicture(app))
+        return failed(player ? "no picture" : "no player");
+    VideoSurface *surface = player->videoSurface();
+    Sighting picture;
+    picture.widget = surface;
+    picture.rect = surface->rect().adjusted(0, 0, 0, -surface->height() / 3);
+    app.hover(picture); // the controls come up
+    if (!app.click(Target::objectName(QStringLiteral("playerQuality")), player)
+        || !app.click(Target::text(QStringLiteral("720"))))
+        return failed("no 720 quality to choose");
+    MoviePlayer *movie = player->session()->player();
+    const auto on720p = [&] {
+        return player && movie->contentURL().path().endsWith(QLatin1String(kMp4_720))
+            && movie->playbackState() == MoviePlayer::PlaybackStatePlaying
+            && app.showsVideoPicture();
+    };
+    if (!spinUntil(on720p, 30000))
+        return failed("720p did not play");
+    runFor(kSettleMs);
+    PaintCounter paints;
+    surface->installEventFilter(&paints);
+    const double playedFrom = movie->currentPlaybackTime();
+    const double cpuFrom = processCpuSeconds();
+    const double from = monotonicMs();
+    runFor(kWindowMs);
+    const double seconds = (monotonicMs() - from) / 1000.0;
+    const double cpuShare = (processCpuSeconds() - cpuFrom) / seconds;
+    const double rss = rssMiB();
+    // A window the film did not play through measures nothing.
+    if (!on720p() || movie->currentPlaybackTime() - playedFrom < 0.8 * seconds)
+        return failed("the film did not play through the window");
+    const QSize drawn = surface->videoRect().size();
+    printf("APP_PLAYING %.2f %.4f %d %d %.1f\n", rss, cpuShare, drawn.width(), drawn.height(),
+           paints.paints / seconds);
+    fflush(stdout);
+    return 0;
+}
+
+// Opens the player from the film's page and closes it with Escape, again and
+// again, each time once its picture shows; prints the memory before the first
+// opening, after the early cycles and after all of them, and the time a cycle
+// took.
+int cyclesChild()
+{
+    JourneyDriver app;
+    QWidget *detail = launchToFilmPage(app, false, kFilmId);
+    if (!detail)
+        return failed("no film page");
+    const double before = rssMiB();
+    double early = 0;
+    const double from = monotonicMs();
+    for (int cycle = 1; cycle <= kCycles; ++cycle) {
+        QPointer<JXPlayerViewController> player = openPlayer(app, detail);
+        if (!player || !waitForPicture(app)) {
+            fprintf(stderr, "bench_app: cycle %d\n", cycle);
+            return failed(player ? "no picture" : "no player");
+        }
+        app.press(Qt::Key_Escape);
+        // Closed: the screen gone, and the film's page on top again.
+        if (!spinUntil([&] { return !player; }, 30000))
+            return failed("the player did not close");
+        if (cycle == kEarlyCycles)
+            early = rssMiB();
+    }
+    const double msPerCycle = (monotonicMs() - from) / kCycles;
+    printf("APP_CYCLES %.2f %.2f %.2f %.1f\n", before, early, rssMiB(), msPerCycle);
+    fflush(stdout);
+    return 0;
+}
+
+// Signs the demo user in on the data root and quits: the root the others copy.
+int signInChild()
+{
+    JourneyDriver app;
+    if (!app.relaunch(launchAt(false)) || !JourneySteps::signIn(app))
+        return failed("could not sign in");
+    app.quit();
+    return 0;
+}
+
+// ---- parent side ------------------------------------------------------------------
+
+// Runs this program in a child mode on a fresh copy of the signed-in data root,
+// against the demo service as the seed has it; the numbers of its result line,
+// empty when it failed. *spawnedAt is when the process was started.
+QList<double> runChild(const QStringList &arguments, const QString &resultTag,
+                       double *spawnedAt = nullptr)
+{
+    if (!g_demo->reset())
+        return {};
+    QTemporaryDir home;
+    if (!home.isValid()
+        || QProcess::execute(
+               QStringLiteral("cp"),
+               { QStringLiteral("-a"), g_signedInHome + QStringLiteral("/."), home.path() })
+            != 0)
+        return {};
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VOD_HOME"), home.path());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const double startedAt = monotonicMs();
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (spawnedAt)
+        *spawnedAt = startedAt;
+    if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit
+        || child.exitCode() != 0) {
+        child.kill();
+        child.waitForFinished(3000);
+        return {};
+    }
+    const QRegularExpression line(QStringLiteral("^%1 (.*)$").arg(resultTag),
+                                  QRegularExpression::MultilineOption);
+    const auto match = line.match(QString::fromLatin1(child.readAllStandardOutput()));
+    QList<double> numbers;
+    if (match.hasMatch()) {
+        for (const QString &field : match.captured(1).split(QLatin1Char(' ')))
+            numbers << field.toDouble();
+    }
+    return numbers;
+}
+
+// What a video sink on a desktop does with each frame when nothing is done for
+// it in hardware: converts it to the window's pixel format at the size it is
+// shown, then hands it over in time.
+QString drawingSink(const QSize &size)
+{
+    return QStringLiteral("videoconvert ! videoscale ! video/x-raw,format=BGRx,width=%1,height=%2 "
+                          "! fakesink sync=true")
+        .arg(size.width())
+        .arg(size.height());
+}
+
+// gst-launch's playbin on the URL, drawing at that size: from its process start
+// (our clock, before starting it) to the pipeline having prerolled, that is
+// holding its first frame at the sink; -1 when it did not.
+double playbinPrerollFromStartMs(const QUrl &url, const QSize &size)
+{
+    QProcess gst;
+    const double startedAt = monotonicMs();
+    startPlaybin(gst, url, { QStringLiteral("flags=3") }, drawingSink(size));
+    static const QRegularExpression prerolled(
+        QStringLiteral("bin_handle_async_done:<playbin0> committing state from READY to PAUSED"));
+    QByteArray output;
+    double ms = -1;
+    while (ms < 0 && monotonicMs() - startedAt < 20000 && gst.state() != QProcess::NotRunning) {
+        gst.waitForReadyRead(100);
+        output += gst.readAll();
+        if (prerolled.match(QString::fromLatin1(output)).hasMatch())
+            ms = monotonicMs() - startedAt;
+    }
+    gst.kill();
+    gst.waitForFinished(3000);
+    return ms;
+}
+
+// From the process start through the launch (its splash), Home and the film's
+// page to the first picture on the player screen, against playbin's preroll from
+// its own process start.
+void BM_AppFirstFrameVersusPlaybin(benchmark::State &state, const QString &film, const char *path)
+{
+    const QUrl url = g_demo->url(QString::fromLatin1(path));
+    double launch = 0; // process start to the splash gone and Home shown
+    double steps = 0; // the user's way from Home to the film's Play
+    double play = 0; // Play clicked to the picture
+    double playbin = 0;
+    for (auto _ : state) {
+        double spawnedAt = 0;
+        const QList<double> ours = runChild({ QStringLiteral("--first-frame"), film },
+                                            QStringLiteral("APP_FIRST_FRAME"), &spawnedAt);
+        if (ours.size() != 5) {
+            state.SkipWithError("the program showed no picture");
+            break;
+        }
+        const double playbinMs = playbinPrerollFromStartMs(url, QSize(int(ours[3]), int(ours[4])));
+        if (playbinMs < 0) {
+            state.SkipWithError("gst-launch-1.0 gave no preroll");
+            break;
+        }
+        launch += ours[0] - spawnedAt;
+        steps += ours[1] - ours[0];
+        play += ours[2] - ours[1];
+        playbin += playbinMs;
+        state.SetIterationTime((ours[2] - spawnedAt) / 1000);
+    }
+    if (state.iterations() == 0 || playbin <= 0)
+        return;
+    const double n = double(state.iterations());
+    state.counters["launch_ms"] = launch / n;
+    state.counters["steps_ms"] = steps / n;
+    state.counters["play_ms"] = play / n;
+    state.counters["playbin_ms"] = playbin / n;
+    // Everything from the process start, the user's steps included.
+    state.counters["ours_per_playbin_with_splash"] = (launch + steps + play) / playbin;
+    // The program's own time: its launch less the splash's fixed length, and the
+    // Play click to the picture.
+    state.counters["ours_per_playbin"] = (launch - kSplashMs * n + play) / playbin;
+}
+BENCHMARK_CAPTURE(BM_AppFirstFrameVersusPlaybin, mp4, kFilm, kMp4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_AppFirstFrameVersusPlaybin, hls, kHlsFilm, kHls)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Memory and CPU while the player screen plays 720p in the program's window
+// (the phone held sideways, the tablet), against playbin drawing at the size
+// the picture is drawn.
+void BM_AppPlaying720pVersusPlaybin(benchmark::State &state, bool tablet)
+{
+    const QUrl url = g_demo->url(QString::fromLatin1(kMp4_720));
+    double rss = 0;
+    double cpu = 0;
+    double paints = 0;
+    double playbinRss = 0;
+    double playbinCpu = 0;
+    QSize drawn;
+    for (auto _ : state) {
+        const QList<double> ours
+            = runChild({ QStringLiteral("--playing"),
+                         tablet ? QStringLiteral("tablet") : QStringLiteral("phone") },
+                       QStringLiteral("APP_PLAYING"));
+        if (ours.size() != 5) {
+            state.SkipWithError("the program did not play 720p");
+            break;
+        }
+        drawn = QSize(int(ours[2]), int(ours[3]));
+        const PlaybinUse reference
+            = playbinWhilePlaying(url, kSettleMs, kWindowMs, drawingSink(drawn));
+        if (reference.rssMiB < 0 || reference.cpuShare < 0) {
+            state.SkipWithError("gst-launch-1.0 did not play");
+            break;
+        }
+        rss += ours[0];
+        cpu += ours[1];
+        paints += ours[4];
+        playbinRss += reference.rssMiB;
+        playbinCpu += reference.cpuShare;
+        state.SetIterationTime(ours[1]);
+    }
+    if (state.iterations() == 0 || playbinRss <= 0 || playbinCpu <= 0)
+        return;
+    const double n = double(state.iterations());
+    state.counters["rss_MiB"] = rss / n;
+    state.counters["playbin_rss_MiB"] = playbinRss / n;
+    state.counters["ours_per_playbin_rss"] = rss / playbinRss;
+    state.counters["cpu_share"] = cpu / n;
+    state.counters["playbin_cpu_share"] = playbinCpu / n;
+    state.counters["ours_cpu_per_playbin"] = cpu / playbinCpu;
+    state.counters["paints_per_s"] = paints / n;
+    state.SetLabel(
+        QStringLiteral("drawn %1x%2").arg(drawn.width()).arg(drawn.height()).toStdString());
+}
+BENCHMARK_CAPTURE(BM_AppPlaying720pVersusPlaybin, phone, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_AppPlaying720pVersusPlaybin, tablet, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The player opened from the film's page and closed, 200 times: the memory
+// after the 200th against after the 20th.
+void BM_AppPlayerCycles(benchmark::State &state)
+{
+    double before = 0;
+    double early = 0;
+    double late = 0;
+    for (auto _ : state) {
+        const QList<double> ours
+            = runChild({ QStringLiteral("--cycles") }, QStringLiteral("APP_CYCLES"));
+        if (ours.size() != 4) {
+            state.SkipWithError("the player did not open and close every time");
+            break;
+        }
+        before += ours[0];
+        early += ours[1];
+        late += ours[2];
+        state.SetIterationTime(ours[3] / 1000);
+    }
+    if (state.iterations() == 0 || early <= 0)
+        return;
+    const double n = double(state.iterations());
+    state.counters["rss_before_MiB"] = before / n;
+    state.counters["rss20_MiB"] = early / n;
+    state.counters["rss200_MiB"] = late / n;
+    state.counters["rss200_per_rss20"] = late / early;
+}
+// Three runs of a minute each, whatever repetitions the others get.
+BENCHMARK(BM_AppPlayerCycles)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
+
+std::optional<int> runChildMode(int argc, char **argv)
+{
+    if (argc < 2 || qstrncmp(argv[1], "--", 2) != 0)
+        return std::nullopt;
+    const QByteArray mode = argv[1];
+    const QString argument = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (mode == "--first-frame")
+        return firstFrameChild(argument);
+    if (mode == "--playing")
+        return playingChild(argument == QLatin1String("tablet"));
+    if (mode == "--cycles")
+        return cyclesChild();
+    if (mode == "--sign-in")
+        return signInChild();
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The driver's log of every click, and the media framework's, stay out of the report.
+    qputenv("QT_LOGGING_RULES", "*.info=false;qt.multimedia.*=false;qt.rhi.*=false;vod.*=false");
+    if (argc >= 2 && qstrncmp(argv[1], "--", 2) == 0 && qstrncmp(argv[1], "--benchmark", 11) != 0) {
+        HeapRelease::limitArenas(); // as the program's main() does, before any thread
+        QApplication app(argc, argv);
+        if (const std::optional<int> status = runChildMode(argc, argv))
+            return *status;
+        fprintf(stderr, "unknown mode %s\n", argv[1]);
+        return 2;
+    }
+
+    QCoreApplication app(argc, argv);
+    DemoService demo;
+    if (!demo.start())
+        return 1;
+    g_demo = &demo;
+    // The first process on the demo's data root signs in; every measurement
+    // starts from a copy of it.
+    g_signedInHome = demo.homePath();
+    QProcess signIn;
+    signIn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    signIn.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--sign-in") });
+    if (!signIn.waitForFinished(120000) || signIn.exitCode() != 0) {
+        fprintf(stderr, "could not sign in on the demo service\n");
+        return 1;
+    }
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
