@@ -36,10 +36,16 @@ JXCommentListView::JXCommentListView(QWidget *parent)
     , m_cell(new JXDetailCommendCell(this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::TabFocus); // a tap acts at once; the keyboard walks the controls
+    // A tap acts at once; the keyboard walks the controls, once there are rows to walk.
+    setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_tops = { 0 };
+    const auto followRows
+        = [this] { setFocusPolicy(m_model->rowCount() > 0 ? Qt::TabFocus : Qt::NoFocus); };
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, followRows);
+    connect(m_model, &QAbstractItemModel::modelReset, this, followRows);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, followRows);
     connect(m_model, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &, int first, int last) { rowsInserted(first, last); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
@@ -388,6 +394,13 @@ void JXCommentListView::focusInEvent(QFocusEvent *event)
             : Part::Like;
     }
     showFocused();
+}
+
+QVariant JXCommentListView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImCursorRectangle && m_focusRow >= 0)
+        return partRect(m_focusRow, m_focusPart);
+    return QWidget::inputMethodQuery(query);
 }
 
 void JXCommentListView::focusOutEvent(QFocusEvent *event)

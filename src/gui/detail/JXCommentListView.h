@@ -29,6 +29,8 @@ public:
     QRect rowRect(int row) const;
     QRect bodyRect(int row) const;
     QRect partRect(int row, Part part) const;
+    // The keyboard's control, for whoever follows the focus inside this one widget.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     QString partText(int row, Part part) const;
     bool isLikeShown(int row) const;
     // -1 past the rows.

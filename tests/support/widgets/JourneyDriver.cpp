@@ -597,7 +597,18 @@ Sighting JourneyDriver::focused() const
         if (seen.widget == focus)
             return seen;
     }
-    return {};
+    // A widget taller than the screen, with controls of its own (a painted list), shows
+    // its focus where it says its cursor is.
+    const QRect part = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QWidget *window = appWindow();
+    if (!part.isValid() || !window)
+        return {};
+    const QRect visible
+        = part.translated(focus->mapTo(window, QPoint(0, 0))) & shownRect(focus, window);
+    if (visible.isEmpty() || coveredAt(window, focus, visible.center())
+        || !onTopAt(window, focus, visible.center()))
+        return {};
+    return { focus, visible.translated(-focus->mapTo(window, QPoint(0, 0))), {} };
 }
 
 QString JourneyDriver::describeFocus() const
