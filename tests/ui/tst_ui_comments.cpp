@@ -301,6 +301,7 @@ private Q_SLOTS:
         JXCommentListView *view = section->listView();
         QTRY_COMPARE(host->loads, 1);
         for (int page = 0; page < 2; ++page) {
+            QVERIFY(settleEvents()); // the rows are laid out at the list's final width
             QList<QRect> before;
             for (int row = 0; row < view->count(); ++row)
                 before.append(view->rowRect(row));

@@ -27,6 +27,7 @@
 #include "gui/ui/JXNavigationBar.h"
 #include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/JXQWActivityView.h"
+#include "gui/ui/KeyboardFocus.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -703,6 +704,34 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), field);
         QTest::keyClick(window->windowHandle(), Qt::Key_A);
         QCOMPARE(field->text(), QStringLiteral("a"));
+    }
+
+    // The mark shows where Tab took the focus, not where Qt moved it on because the
+    // focused widget went away after a click (a pushed screen, a closing overlay).
+    void focusMarkFollowsTheKeyboardOnly()
+    {
+        KeyboardFocus::ensureInstalled();
+        auto window = makeWindow({ 320, 480 });
+        auto *field = new QLineEdit(window.get());
+        auto *first = new QPushButton(QStringLiteral("A"), window.get());
+        auto *second = new QPushButton(QStringLiteral("B"), window.get());
+        first->move(0, 60);
+        second->move(0, 120);
+        KeyboardFocus::enable(first);
+        KeyboardFocus::enable(second);
+        for (QWidget *widget : { static_cast<QWidget *>(field), static_cast<QWidget *>(first),
+                                 static_cast<QWidget *>(second) })
+            widget->show();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        field->hide();
+        QWidget *movedTo = QApplication::focusWidget();
+        QVERIFY(movedTo == first || movedTo == second);
+        QVERIFY(!KeyboardFocus::shows(movedTo));
+        QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+        QWidget *tabbed = QApplication::focusWidget();
+        QVERIFY(tabbed && tabbed != movedTo);
+        QVERIFY(KeyboardFocus::shows(tabbed));
     }
 
     // Ctrl+F opens the search of the screen shown, with the caret in its field.

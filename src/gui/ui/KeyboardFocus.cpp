@@ -13,10 +13,17 @@
 #include <QScrollBar>
 #include <QWidget>
 
+#include <utility>
+
 namespace KeyboardFocus {
 
 namespace {
 const char kByKeyboard[] = "keyboardFocus";
+
+// Qt moves the focus "by Tab" also when the focused widget is hidden (a screen pushed
+// by a click, an overlay closing): such a move shows no mark.
+bool g_leftHidden = false;
+bool g_inFromHidden = false;
 
 // Draws the mark over a stock widget once it has painted itself, notes how the focus
 // came and presses a button on Return.
@@ -89,10 +96,20 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
+        if (!watched->isWidgetType())
             return false;
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            g_leftHidden = (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                && !static_cast<QWidget *>(watched)->isVisible();
+            return false;
+        }
+        if (event->type() != QEvent::FocusIn)
+            return false;
+        // Application filters see the event before the widget notes how it came.
+        g_inFromHidden = std::exchange(g_leftHidden, false);
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)
+        if ((reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) || g_inFromHidden)
             return false;
         auto *widget = static_cast<QWidget *>(watched);
         for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
@@ -120,9 +137,9 @@ bool isTabStop(const QWidget *widget)
 void noteFocusIn(QWidget *widget, const QFocusEvent *event)
 {
     const Qt::FocusReason reason = event->reason();
-    widget->setProperty(kByKeyboard,
-                        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-                            || reason == Qt::ShortcutFocusReason);
+    const bool tabbed
+        = (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !g_inFromHidden;
+    widget->setProperty(kByKeyboard, tabbed || reason == Qt::ShortcutFocusReason);
 }
 
 bool shows(const QWidget *widget)
