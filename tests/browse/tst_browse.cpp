@@ -93,21 +93,6 @@ QStringList filmIds(const QList<QVariant> &items)
 
 using PageMaker = std::function<JXNewTopChartView *()>;
 
-// Pixels of the focus mark's orange.
-int orangeCount(const QImage &image)
-{
-    const QColor accent = JXColor::orangeColor();
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            count += qAbs(c.red() - accent.red()) < 40 && qAbs(c.green() - accent.green()) < 40
-                && qAbs(c.blue() - accent.blue()) < 40;
-        }
-    }
-    return count;
-}
-
 } // namespace
 Q_DECLARE_METATYPE(PageMaker)
 
@@ -1566,12 +1551,12 @@ private Q_SLOTS:
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
         for (QPushButton *button : buttons) {
-            const int plain = orangeCount(button->grab().toImage()); // "See more" is orange
+            const int plain = accentPixels(button->grab().toImage()); // "See more" is orange
             for (int press = 0; press < 5 && !button->hasFocus(); ++press)
                 QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
             QVERIFY2(button->hasFocus(), qPrintable(button->text()));
             // The outline runs round the button: at least its two long sides.
-            QVERIFY2(orangeCount(button->grab().toImage()) - plain > 2 * button->width() - 8,
+            QVERIFY2(accentPixels(button->grab().toImage()) - plain > 2 * button->width() - 8,
                      qPrintable(button->text()));
             const int requests
                 = int(navigator.requests().size() + sink.opened.size() + m_shell.pushed().size());

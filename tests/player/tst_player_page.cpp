@@ -63,20 +63,6 @@ bool hasSymbolGlyph(const QString &text)
     return false;
 }
 
-int orangePixels(const QImage &image)
-{
-    const QColor accent = JXColor::orangeColor();
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            count += qAbs(c.red() - accent.red()) < 40 && qAbs(c.green() - accent.green()) < 40
-                && qAbs(c.blue() - accent.blue()) < 40;
-        }
-    }
-    return count;
-}
-
 QStringList toastsIn(QWidget *root)
 {
     QStringList texts;
@@ -199,7 +185,7 @@ private Q_SLOTS:
         QVERIFY(m_page->rect().contains(spinner->geometry()));
         QCOMPARE(spinner->geometry().center(), m_page->rect().center());
         const QImage first = spinner->grab().toImage();
-        QVERIFY(orangePixels(first) > 20);
+        QVERIFY(accentPixels(first) > 20);
         QTRY_VERIFY_WITH_TIMEOUT(spinner->grab().toImage() != first, 5000);
         PlayerTest::savePicture(m_host.get(), QStringLiteral("page-spinner"));
         playing();
@@ -543,7 +529,7 @@ private Q_SLOTS:
             QVERIFY2(focus && m_page->isAncestorOf(focus),
                      focus ? focus->metaObject()->className() : "no focus");
             if (!visited.contains(focus->objectName()))
-                QVERIFY2(orangePixels(focus->grab().toImage()) > focus->width(),
+                QVERIFY2(accentPixels(focus->grab().toImage()) > focus->width(),
                          qPrintable(focus->objectName()));
             visited << focus->objectName();
             previous = focus;

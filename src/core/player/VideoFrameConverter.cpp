@@ -1,5 +1,7 @@
 #include "core/player/VideoFrameConverter.h"
 
+#include "core/player/WorkerThread.h"
+
 #include "core/player/VideoFrameImage.h"
 
 #include <QCoreApplication>
@@ -12,42 +14,7 @@
 
 namespace {
 
-class ConversionThread
-{
-public:
-    ConversionThread()
-    {
-        m_thread.setObjectName(QStringLiteral("video pictures"));
-        m_host.moveToThread(&m_thread);
-        m_thread.start();
-        // Before the application's objects go, not at static destruction.
-        qAddPostRoutine([] { stop(); });
-    }
-    ~ConversionThread() { halt(); }
-
-    QThread *thread() { return &m_thread; }
-    QObject *host() { return &m_host; }
-
-    static void stop();
-
-private:
-    void halt()
-    {
-        m_thread.quit();
-        m_thread.wait();
-    }
-
-    QThread m_thread;
-    QObject m_host; // the thread's context for calls
-};
-
-Q_GLOBAL_STATIC(ConversionThread, conversionThreadInstance)
-
-void ConversionThread::stop()
-{
-    if (conversionThreadInstance.exists())
-        conversionThreadInstance->halt();
-}
+Q_GLOBAL_STATIC(WorkerThread, conversionThreadInstance, QStringLiteral("video pictures"))
 
 } // namespace
 

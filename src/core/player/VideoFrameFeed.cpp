@@ -1,5 +1,7 @@
 #include "core/player/VideoFrameFeed.h"
 
+#include "core/player/WorkerThread.h"
+
 #include <QCoreApplication>
 #include <QMutex>
 #include <QThread>
@@ -10,69 +12,21 @@
 
 namespace {
 
-class FrameThread
-{
-public:
-    FrameThread()
-    {
-        m_thread.setObjectName(QStringLiteral("video frames"));
-        m_host.moveToThread(&m_thread);
-        m_thread.start();
-        // Before the application's objects go, not at static destruction.
-        qAddPostRoutine([] { stop(); });
-    }
-    ~FrameThread() { halt(); }
-
-    // Runs the function on the frame thread and waits for it.
-    template<typename Function> void run(Function &&function)
-    {
-        if (!m_thread.isRunning() || QThread::currentThread() == &m_thread)
-            function();
-        else
-            QMetaObject::invokeMethod(&m_host, std::forward<Function>(function),
-                                      Qt::BlockingQueuedConnection);
-    }
-
-    static FrameThread &instance();
-    static void stop();
-
-private:
-    void halt()
-    {
-        m_thread.quit();
-        m_thread.wait();
-    }
-
-    QThread m_thread;
-    QObject m_host; // the frame thread's context for calls
-};
-
-Q_GLOBAL_STATIC(FrameThread, frameThread)
-
-FrameThread &FrameThread::instance()
-{
-    return *frameThread;
-}
-
-void FrameThread::stop()
-{
-    if (frameThread.exists())
-        frameThread->halt();
-}
+Q_GLOBAL_STATIC(WorkerThread, frameThread, QStringLiteral("video frames"))
 
 } // namespace
 
 QVideoSink *VideoSinkThread::createSink()
 {
     QVideoSink *sink = nullptr;
-    FrameThread::instance().run([&sink] { sink = new QVideoSink; });
+    frameThread->run([&sink] { sink = new QVideoSink; });
     return sink;
 }
 
 void VideoSinkThread::destroySink(QVideoSink *sink)
 {
     if (sink)
-        FrameThread::instance().run([sink] { delete sink; });
+        frameThread->run([sink] { delete sink; });
 }
 
 struct VideoFrameFeed::Mailbox

@@ -36,21 +36,6 @@ QFont dateFont()
     return JXFontFormat::normalFontWithSize(10);
 }
 
-void layOut(QTextLayout &layout, int width)
-{
-    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    qreal y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(qMax(1, width));
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    layout.endLayout();
-}
-
 int bylineHeight()
 {
     return qMax(QFontMetrics(nameFont()).height(), QFontMetrics(smallFont()).height());
@@ -61,7 +46,7 @@ int bylineHeight()
 QSize CommentCollectionCell::getSizeWithComment(const QString &text, const QSize &ownerSize)
 {
     QTextLayout layout(text, JXFontFormat::textNormalFont());
-    layOut(layout, ownerSize.width() - kTextInset);
+    JXCommentText::layOut(layout, ownerSize.width() - kTextInset);
     const int height = qCeil(layout.boundingRect().height());
     return { ownerSize.width(), qMax(kMinHeight, height + 56 + 10) };
 }
@@ -167,7 +152,7 @@ void CommentCollectionCell::paint(QPainter *painter, const QRect &row,
                       partText(comment, Part::Date));
 
     QTextLayout text(partText(comment, Part::Text), JXFontFormat::textNormalFont());
-    layOut(text, row.width() - kTextInset);
+    JXCommentText::layOut(text, row.width() - kTextInset);
     painter->setPen(JXColor::textNameCommend());
     text.draw(painter, partRect(row, Part::Text).topLeft());
 

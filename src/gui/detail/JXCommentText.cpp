@@ -1,5 +1,7 @@
 #include "gui/detail/JXCommentText.h"
 
+#include <QTextLayout>
+
 #include "core/api/JXCommentObject.h"
 #include "core/base/AlertPresenter.h"
 #include "core/base/JXDateFormater.h"
@@ -94,3 +96,19 @@ void showOfflineAlert()
 }
 
 } // namespace JXCommentText
+
+void JXCommentText::layOut(QTextLayout &layout, int width)
+{
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(qMax(1, width));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+}

@@ -6,6 +6,7 @@
 #include <optional>
 
 class JXCommentObject;
+class QTextLayout;
 class QWidget;
 
 // What the rating and comment widgets share: the star texts, how a comment's
@@ -35,6 +36,9 @@ QString displayText(const JXCommentObject &comment, bool placeholderWhenAbsent);
 QString decodeQuotes(const QString &text);
 // "HH:mm:ss dd/MM/yyyy" of the publish time (seconds since 1970).
 QString dateText(const QString &publishedTime);
+
+// Lays the text out at width, breaking inside a word only when a word alone is wider.
+void layOut(QTextLayout &layout, int width);
 
 // The text trimmed of white space and line breaks at both ends.
 QString trimmed(const QString &text);

@@ -25,23 +25,6 @@ constexpr int kActionHeight = 24;
 constexpr int kLikeWidth = 28;
 const QColor kGrey(146, 146, 148);
 
-// The text laid out at width, breaking inside a word only when a word alone is wider.
-void layOut(QTextLayout &layout, int width)
-{
-    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    qreal y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(qMax(1, width));
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    layout.endLayout();
-}
-
 QPainterPath heart(const QRectF &box)
 {
     const qreal w = box.width();
@@ -134,7 +117,7 @@ QString JXDetailCommendCell::partText(const JXCommentObject &comment, Part part)
 int JXDetailCommendCell::textHeight(const QString &text, int width) const
 {
     QTextLayout layout(text, JXFontFormat::textNormalFont());
-    layOut(layout, width);
+    JXCommentText::layOut(layout, width);
     return qCeil(layout.boundingRect().height());
 }
 
@@ -274,7 +257,7 @@ void JXDetailCommendCell::paintComment(QPainter *painter, const QRect &rect,
                       partText(comment, Part::Date));
 
     QTextLayout text(partText(comment, Part::Text), m.textFont);
-    layOut(text, m.columnWidth);
+    JXCommentText::layOut(text, m.columnWidth);
     painter->setPen(JXColor::textNameCommend());
     const QRect textBox = partRect(comment, rect, Part::Text);
     text.draw(painter, textBox.topLeft());

@@ -2,10 +2,12 @@
 
 #include "core/net/NetworkPolicy.h"
 #include "gui/ui/ImageLoader.h"
+#include "gui/ui/JXColor.h"
 #include "support/Settle.h"
 
 #include <QAbstractAnimation>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTest>
@@ -59,4 +61,18 @@ bool waitForAnimations(QWidget *root, int ceilingMs)
             return false;
     } while (waited.elapsed() < ceilingMs);
     return false;
+}
+
+int accentPixels(const QImage &image)
+{
+    const QColor accent = JXColor::orangeColor();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += qAbs(c.red() - accent.red()) < 40 && qAbs(c.green() - accent.green()) < 40
+                && qAbs(c.blue() - accent.blue()) < 40;
+        }
+    }
+    return count;
 }

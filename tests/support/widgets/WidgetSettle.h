@@ -1,5 +1,6 @@
 #pragma once
 
+class QImage;
 class QWidget;
 
 // Waits for screens to come to rest, for screenshots and checks of loaded screens.
@@ -11,3 +12,6 @@ bool waitForNetworkIdle(int ceilingMs = 30000);
 // Waits until no finite animation runs under root (its widgets and their graphics
 // effects), so a screenshot shows where the fades and slides end. False at the ceiling.
 bool waitForAnimations(QWidget *root, int ceilingMs = 10000);
+
+// Pixels near the app's orange accent: the keyboard's focus mark, for one.
+int accentPixels(const QImage &image);
