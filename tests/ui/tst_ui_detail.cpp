@@ -302,6 +302,33 @@ private Q_SLOTS:
                                + detail->detailFilm()->currentEpisoderObject()->getID() });
     }
 
+    // Play pressed while the film is on its way plays it once it arrives; a load that
+    // fails forgets the press.
+    void playPressedWhileLoading()
+    {
+        auto window = makeWindow({ 375, 667 });
+        logIn();
+        QVERIFY(m_demo.setFault(QStringLiteral("/content/detail"), QStringLiteral("stall"), 1, 2));
+        JXFilmDetailViewController *detail = openFilm(window.get(), QStringLiteral("1001"));
+        QVERIFY(detail->isLoading());
+        detail->handlePlay();
+        QVERIFY(played().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(detail->detailFilm() != nullptr, 15000);
+        QCOMPARE(played(),
+                 QStringList { QStringLiteral("episode:")
+                               + detail->detailFilm()->currentEpisoderObject()->getID() });
+        delete detail;
+
+        QVERIFY(m_demo.setFault(QStringLiteral("/content/detail"), QStringLiteral("drop"), 1));
+        detail = openFilm(window.get(), QStringLiteral("1002"));
+        detail->handlePlay();
+        QTRY_VERIFY(detail->retryButton()->isVisible());
+        QTest::mouseClick(detail->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY(detail->detailFilm() != nullptr);
+        QCOMPARE(played().size(), 1);
+        delete detail;
+    }
+
     // ---- loading ----
 
     void loadOutcomes()

@@ -39,7 +39,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -230,6 +232,7 @@ void JXFilmDetailViewController::callAPIgetDataWithFilmId(const QString &filmId)
 void JXFilmDetailViewController::showFailure(const QString &message)
 {
     m_failed = true;
+    m_playWhenLoaded = false;
     if (m_activity)
         m_activity->hide();
     m_message->setText(message);
@@ -267,6 +270,8 @@ void JXFilmDetailViewController::setDataForDetailWithDetailFilmObject(
     setCustomNavigationBarInViewController(this);
     setImageForHeader();
     layoutContent();
+    if (std::exchange(m_playWhenLoaded, false))
+        handlePlay();
 }
 
 void JXFilmDetailViewController::applyRecent(const JXMyRecentObject &recent)
@@ -310,8 +315,11 @@ void JXFilmDetailViewController::setImageForHeader()
 
 void JXFilmDetailViewController::handlePlay()
 {
-    if (!m_film)
+    if (!m_film) {
+        // Pressed while the film is on its way (the spinner shows): it plays on arrival.
+        m_playWhenLoaded = m_loading;
         return;
+    }
     playDecided(m_film->currentEpisoderObject(), true);
 }
 

@@ -95,6 +95,7 @@ private:
     bool m_isFirstViewController = false;
     bool m_loading = false;
     bool m_failed = false;
+    bool m_playWhenLoaded = false;
     std::shared_ptr<DetailFilmObject> m_film;
     JXHeaderFilmDetailView *m_header = nullptr;
     JXDescriptionTableView *m_table = nullptr;
