@@ -312,7 +312,8 @@ private Q_SLOTS:
                 QCOMPARE(view->rowRect(row), before.at(row));
             for (int row = 1; row < view->count(); ++row)
                 QCOMPARE(view->rowRect(row).top(), view->rowRect(row - 1).bottom() + 1);
-            QCOMPARE(view->height(), view->rowRect(view->count() - 1).bottom() + 1);
+            // The section lays the list out at its new height on its next pass.
+            QTRY_COMPARE(view->height(), view->rowRect(view->count() - 1).bottom() + 1);
         }
         // The last rows, dragged into sight: each shows its name and its text.
         scrollToEnd(host);
