@@ -95,33 +95,12 @@ void CommentCollectionCell::paint(QPainter *painter, const QRect &row,
 {
     painter->save();
     painter->fillRect(row, JXColor::backgroundColor());
-    painter->setRenderHint(QPainter::Antialiasing);
-    const QRectF circle = QRectF(partRect(row, Part::Avatar)).adjusted(1, 1, -1, -1);
     const QImage image = comment.getAvatar().isEmpty()
         ? QImage()
         : ImageLoader::sharedInstance().cachedImage(comment.getAvatar());
-    if (!image.isNull()) {
-        QPainterPath clip;
-        clip.addEllipse(circle);
-        painter->save();
-        painter->setClipPath(clip, Qt::IntersectClip);
-        painter->drawImage(circle, image);
-        painter->restore();
-    } else {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(JXColor::selectionColor().lighter(160));
-        painter->drawEllipse(circle);
-        QFont initial = painter->font();
-        initial.setPixelSize(kAvatar / 2);
-        initial.setBold(true);
-        painter->setFont(initial);
-        painter->setPen(Qt::white);
-        painter->drawText(circle, Qt::AlignCenter,
-                          comment.getUserName().trimmed().left(1).toUpper());
-    }
-    painter->setPen(QPen(Qt::white, 1));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawEllipse(circle);
+    JXCommentText::paintAvatar(painter, QRectF(partRect(row, Part::Avatar)).adjusted(1, 1, -1, -1),
+                               image, comment.getUserName());
+    painter->setRenderHint(QPainter::Antialiasing);
 
     const QRect name = partRect(row, Part::Name);
     painter->setFont(nameFont());

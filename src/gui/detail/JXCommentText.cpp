@@ -1,5 +1,9 @@
 #include "gui/detail/JXCommentText.h"
 
+#include "gui/ui/JXColor.h"
+
+#include <QPainter>
+#include <QPainterPath>
 #include <QTextLayout>
 
 #include "core/api/JXCommentObject.h"
@@ -111,4 +115,33 @@ void JXCommentText::layOut(QTextLayout &layout, int width)
         y += line.height();
     }
     layout.endLayout();
+}
+
+void JXCommentText::paintAvatar(QPainter *painter, const QRectF &circle, const QImage &picture,
+                                const QString &userName)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!picture.isNull()) {
+        QPainterPath clip;
+        clip.addEllipse(circle);
+        painter->setClipPath(clip, Qt::IntersectClip);
+        painter->drawImage(circle, picture);
+        painter->setClipping(false);
+    } else {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(JXColor::selectionColor().lighter(160));
+        painter->drawEllipse(circle);
+        QFont font = painter->font();
+        font.setPixelSize(qMax(9, qRound(circle.height() / 2)));
+        font.setBold(true);
+        painter->setFont(font);
+        painter->setPen(Qt::white);
+        painter->drawText(circle, Qt::AlignCenter, userName.trimmed().left(1).toUpper());
+    }
+    painter->setPen(QPen(Qt::white, 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawEllipse(circle);
+    painter->restore();
 }

@@ -6,6 +6,9 @@
 #include <optional>
 
 class JXCommentObject;
+class QImage;
+class QPainter;
+class QRectF;
 class QTextLayout;
 class QWidget;
 
@@ -39,6 +42,11 @@ QString dateText(const QString &publishedTime);
 
 // Lays the text out at width, breaking inside a word only when a word alone is wider.
 void layOut(QTextLayout &layout, int width);
+
+// A commenter's picture in a circle with a white ring; without a picture, the first
+// letter of the name on a tinted disc.
+void paintAvatar(QPainter *painter, const QRectF &circle, const QImage &picture,
+                 const QString &userName);
 
 // The text trimmed of white space and line breaks at both ends.
 QString trimmed(const QString &text);

@@ -209,32 +209,8 @@ void JXDetailCommendCell::paintAvatar(QPainter *painter, const QRect &rect,
             });
         }
     }
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF circle = QRectF(rect).adjusted(1, 1, -1, -1);
-    if (!image.isNull()) {
-        QPainterPath clip;
-        clip.addEllipse(circle);
-        painter->setClipPath(clip, Qt::IntersectClip);
-        painter->drawImage(circle, image);
-        painter->setClipping(false);
-    } else {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(JXColor::selectionColor().lighter(160));
-        painter->drawEllipse(circle);
-        QFont font = painter->font();
-        font.setPixelSize(qMax(9, rect.height() / 2));
-        font.setBold(true);
-        painter->setFont(font);
-        painter->setPen(Qt::white);
-        painter->drawText(circle, Qt::AlignCenter,
-                          comment.getUserName().trimmed().left(1).toUpper());
-    }
-    painter->setPen(QPen(Qt::white, 1));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawEllipse(circle);
-    painter->restore();
+    JXCommentText::paintAvatar(painter, QRectF(rect).adjusted(1, 1, -1, -1), image,
+                               comment.getUserName());
 }
 
 void JXDetailCommendCell::paintComment(QPainter *painter, const QRect &rect,
