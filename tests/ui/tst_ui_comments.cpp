@@ -113,6 +113,16 @@ void clickPart(JXCommentListView *view, int row, Part part)
     QTest::mouseClick(view, Qt::LeftButton, {}, view->partRect(row, part).center());
 }
 
+// The first comment not liked yet, -1 when every one is.
+int firstUnliked(const JXCommentListView *view)
+{
+    for (int row = 0; row < view->count(); ++row) {
+        if (!view->isLikeShown(row))
+            return row;
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestUiComments : public QObject
@@ -391,11 +401,7 @@ private Q_SLOTS:
         CommentsHost *host = openHost(window.get(), m_shortFilm);
         QTRY_COMPARE(host->loads, 1);
         JXCommentListView *view = host->section->listView();
-        int row = -1;
-        for (int candidate = 0; candidate < view->count() && row < 0; ++candidate) {
-            if (!view->isLikeShown(candidate))
-                row = candidate;
-        }
+        const int row = firstUnliked(view);
         QVERIFY(row >= 0);
         QTest::mouseClick(view, Qt::LeftButton, {}, view->partRect(row, Part::Text).center());
         QTest::mouseClick(view, Qt::LeftButton, {}, view->partRect(row, Part::Avatar).center());
@@ -876,11 +882,7 @@ private Q_SLOTS:
         CommentsHost *host = openHost(window.get(), m_shortFilm);
         QTRY_COMPARE(host->loads, 1);
         JXCommentListView *view = host->section->listView();
-        int row = -1;
-        for (int candidate = 0; candidate < view->count() && row < 0; ++candidate) {
-            if (!view->isLikeShown(candidate))
-                row = candidate;
-        }
+        const int row = firstUnliked(view);
         QVERIFY(row >= 0);
         const int before = view->model()->comment(row)->getLikes().toInt();
         if (refused)
