@@ -1,6 +1,7 @@
 // Download throughput over loopback from nginx, against curl on the same file in
 // the same run; and the CPU and peak memory of a process that does one download,
 // ours against curl's.
+#include "core/base/HeapRelease.h"
 #include "core/downloads/ZRDownloadOperation.h"
 #include "downloads/DownloadTestUtil.h"
 #include "downloads/NginxServer.h"
@@ -284,6 +285,7 @@ BENCHMARK(BM_CpuVersusCurl)->Unit(benchmark::kMillisecond)->UseManualTime()->Ite
 
 int main(int argc, char **argv)
 {
+    HeapRelease::configure(); // as the program's main() does, before any thread
     if (argc == 4 && qstrcmp(argv[1], "--fetch") == 0)
         return fetchOnce(argc, argv);
     QCoreApplication app(argc, argv);

@@ -68,7 +68,7 @@ std::optional<int> deliverPush(int argc, char *argv[], const QString &file,
 int main(int argc, char *argv[])
 {
     // Before any thread: the player's streaming threads would each keep an arena.
-    HeapRelease::limitArenas();
+    HeapRelease::configure();
     QJsonObject launchPayload;
     if (const std::optional<QString> file = pushFileArgument(argc, argv)) {
         if (const std::optional<int> status = deliverPush(argc, argv, *file, &launchPayload))

@@ -20,6 +20,24 @@ void limitArenas(int arenas)
 #endif
 }
 
+void keepFreedBlocks()
+{
+#if defined(__GLIBC__)
+    constexpr int kMiB = 1024 * 1024;
+    // Blocks up to this size come from the heap, and are reused once freed.
+    mallopt(M_MMAP_THRESHOLD, 32 * kMiB);
+    // Free memory up to this much at a heap's top is kept for the next blocks;
+    // trim() still gives all of it back.
+    mallopt(M_TRIM_THRESHOLD, 16 * kMiB);
+#endif
+}
+
+void configure()
+{
+    limitArenas();
+    keepFreedBlocks();
+}
+
 void trim()
 {
 #if defined(__GLIBC__)

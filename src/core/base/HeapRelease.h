@@ -9,6 +9,16 @@ namespace HeapRelease {
 // At start, before other threads: at most this many arenas.
 void limitArenas(int arenas = 2);
 
+// At start, before other threads: fixed thresholds instead of glibc's sliding
+// ones. A download's socket reads and the player's frames are blocks of a few
+// hundred KiB to a few MiB, allocated and freed over and over; with the sliding
+// thresholds most of them were mapped, or trimmed off the heap, and faulted in
+// again page by page.
+void keepFreedBlocks();
+
+// What main() does first: both of the above.
+void configure();
+
 // Gives the freed memory of every arena back to the system, once the events
 // now queued have run (say, the deletion of a closed screen).
 void trimSoon();
