@@ -522,7 +522,7 @@ int main(int argc, char **argv)
     // The driver's log of every click, and the media framework's, stay out of the report.
     qputenv("QT_LOGGING_RULES", "*.info=false;qt.multimedia.*=false;qt.rhi.*=false;vod.*=false");
     if (argc >= 2 && qstrncmp(argv[1], "--", 2) == 0 && qstrncmp(argv[1], "--benchmark", 11) != 0) {
-        HeapRelease::limitArenas(); // as the program's main() does, before any thread
+        HeapRelease::configure(); // as the program's main() does, before any thread
         QApplication app(argc, argv);
         if (const std::optional<int> status = runChildMode(argc, argv))
             return *status;

@@ -421,7 +421,7 @@ int playRssChild(const QString &url)
 
 int main(int argc, char **argv)
 {
-    HeapRelease::limitArenas(); // as the program does
+    HeapRelease::configure(); // as the program does
     qputenv("QT_LOGGING_RULES", "qt.multimedia.*=false;qt.rhi.*=false");
     QApplication app(argc, argv);
     StubShell shell; // the screens ask it for the window and the tab bar

@@ -294,7 +294,7 @@ int main(int argc, char **argv)
 {
     const bool cyclesChild = argc == 3 && qstrcmp(argv[1], "--page-cycles") == 0;
     if (cyclesChild)
-        HeapRelease::limitArenas(); // as the program does
+        HeapRelease::configure(); // as the program does
     qputenv("QT_LOGGING_RULES", "qt.multimedia.*=false;qt.rhi.*=false;vod.*=false");
     QApplication app(argc, argv);
     StubShell shell; // the screens ask it for the window and the tab bar
