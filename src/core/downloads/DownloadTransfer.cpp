@@ -99,8 +99,9 @@ void DownloadTransfer::sendRequest(qint64 from)
         request.setTransferTimeout(m_setup.transferTimeoutMs);
 
     m_reply = NetworkPolicy::forCurrentThread().get(request);
-    // Bounded read buffer: memory stays flat whatever the file's size. A larger one
-    // costs the network thread fresh pages on every refill and holds more memory.
+    // Bounded read buffer: memory stays flat whatever the file's size. The network
+    // thread reads the socket in blocks of this size too, which the heap reuses
+    // (HeapRelease::keepFreedBlocks) as long as they stay well under its thresholds.
     m_reply->setReadBufferSize(kReadBufferSize);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &DownloadTransfer::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &DownloadTransfer::onReadyRead);
