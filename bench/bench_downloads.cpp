@@ -82,6 +82,7 @@ struct ChildRun
     bool ok = false;
     double wallMs = 0;
     double cpuMs = 0; // user and system, all threads
+    double minorFaults = 0; // pages touched for the first time, all threads
     double peakRssMiB = 0;
 };
 
@@ -135,6 +136,7 @@ ChildRun runChild(const QStringList &command)
     const auto ms
         = [](const timeval &tv) { return double(tv.tv_sec) * 1e3 + double(tv.tv_usec) / 1e3; };
     run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+    run.minorFaults = double(usage.ru_minflt);
     run.peakRssMiB = double(hwmKiB) / 1024.0;
     return run;
 }
@@ -253,6 +255,7 @@ void BM_CpuVersusCurl(benchmark::State &state)
         for (auto [total, one] : { std::pair { &oursTotal, &o }, std::pair { &curlTotal, &c } }) {
             total->wallMs += one->wallMs;
             total->cpuMs += one->cpuMs;
+            total->minorFaults += one->minorFaults;
             total->peakRssMiB = std::max(total->peakRssMiB, one->peakRssMiB);
         }
         state.SetIterationTime(o.wallMs / 1000);
@@ -266,6 +269,10 @@ void BM_CpuVersusCurl(benchmark::State &state)
     state.counters["curl_cpu_ms_per_GiB"] = curlTotal.cpuMs / gib;
     state.counters["ours_cpu_per_curl"]
         = curlTotal.cpuMs > 0 ? oursTotal.cpuMs / curlTotal.cpuMs : 0;
+    // Fresh pages cost a fault and a clearing each: a heap that maps and unmaps the
+    // socket's blocks shows here first.
+    state.counters["minflt_per_GiB"] = oursTotal.minorFaults / gib;
+    state.counters["curl_minflt_per_GiB"] = curlTotal.minorFaults / gib;
     state.counters["wall_ms"] = oursTotal.wallMs / runs;
     state.counters["curl_wall_ms"] = curlTotal.wallMs / runs;
     state.counters["peak_rss_MiB"] = oursTotal.peakRssMiB;
