@@ -17,6 +17,7 @@ set(VOD_STRICT_QT_DEFINITIONS
 # Video frames are converted and scaled by libswscale (its vector code beats ours).
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SWSCALE REQUIRED libswscale libavutil)
+pkg_check_modules(GSTREAMER REQUIRED gstreamer-1.0)
 
 function(vod_add_core_library target type)
   set(src ${VOD_SOURCE_ROOT}/src)
@@ -36,7 +37,11 @@ function(vod_add_core_library target type)
     Qt6::Core Qt6::Network Qt6::NetworkAuth Qt6::Sql Qt6::Concurrent Qt6::Multimedia)
   # Its include folder only where it is used, so the other files' compile lines stay as
   # they were (and their cached objects good).
-  target_link_libraries(${target} PRIVATE ${SWSCALE_LINK_LIBRARIES})
+  target_link_libraries(${target} PRIVATE ${SWSCALE_LINK_LIBRARIES} ${GSTREAMER_LINK_LIBRARIES})
   set_source_files_properties(${src}/core/player/VideoFrameImage.cpp PROPERTIES
     INCLUDE_DIRECTORIES "${SWSCALE_INCLUDE_DIRS}")
+  # GLib's headers are not clean of our warnings: included as the system's.
+  list(TRANSFORM GSTREAMER_INCLUDE_DIRS PREPEND "-isystem" OUTPUT_VARIABLE gst_includes)
+  set_source_files_properties(${src}/core/player/PipelineTuning.cpp PROPERTIES
+    COMPILE_OPTIONS "${gst_includes}")
 endfunction()

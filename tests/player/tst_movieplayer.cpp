@@ -6,6 +6,7 @@
 #include "support/FakeMoviePlayer.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QTcpServer>
 #include <QTest>
 #include <QThread>
@@ -14,6 +15,8 @@
 #include <QVideoSink>
 
 #include <memory>
+
+#include <glib.h>
 
 namespace {
 
@@ -92,6 +95,39 @@ struct Events
             n += line.startsWith(prefix) ? 1 : 0;
         return n;
     }
+};
+
+// GStreamer's warnings and criticals while it lives: they go to GLib's log,
+// which Qt's message handler never sees.
+class GStreamerComplaints
+{
+public:
+    GStreamerComplaints()
+        : m_handler(g_log_set_handler(
+            "GStreamer", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING), record, this))
+    {
+    }
+    ~GStreamerComplaints() { g_log_remove_handler("GStreamer", m_handler); }
+    Q_DISABLE_COPY_MOVE(GStreamerComplaints)
+
+    QStringList said()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_said;
+    }
+
+private:
+    // On whatever thread complains.
+    static void record(const gchar *, GLogLevelFlags, const gchar *message, gpointer self)
+    {
+        auto *complaints = static_cast<GStreamerComplaints *>(self);
+        QMutexLocker lock(&complaints->m_mutex);
+        complaints->m_said << QString::fromUtf8(message);
+    }
+
+    QMutex m_mutex;
+    QStringList m_said;
+    guint m_handler;
 };
 
 // A loopback port nobody listens on.
@@ -235,6 +271,43 @@ private Q_SLOTS:
         QVERIFY2(position < (target + 2) * 1000, qPrintable(QString::number(position)));
         QCOMPARE(player->playbackState(), MoviePlayer::PlaybackStatePlaying);
         QCOMPARE(events.count(QStringLiteral("finish")), 0);
+    }
+
+    // A resume point the service keeps past the content's end (the demo's films
+    // last 10 s): the backend refused that seek with a critical and played on.
+    void seekPastTheEndPlaysOn_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("initial time") << "initial";
+        QTest::newRow("while playing") << "playing";
+    }
+    void seekPastTheEndPlaysOn()
+    {
+        QFETCH(QString, when);
+        constexpr double pastTheEnd = 1200.0;
+        GStreamerComplaints complaints;
+        Events events;
+        auto player = makePlayer(events);
+        if (when == QLatin1String("initial"))
+            player->setInitialPlaybackTime(pastTheEnd);
+        player->setContentURL(m_demo.url(QStringLiteral("/media/sample.mp4")));
+        const auto playingEarly = [&] {
+            const double position = player->currentPlaybackTime();
+            return player->isReadyForDisplay() && position > 0.3 && position < 10;
+        };
+        QVERIFY(spinUntil(playingEarly, kLoadTimeoutMs));
+        if (when == QLatin1String("playing")) {
+            player->setCurrentPlaybackTime(pastTheEnd);
+            QVERIFY(spinUntil(playingEarly, kLoadTimeoutMs));
+        }
+
+        const double from = player->currentPlaybackTime();
+        QVERIFY2(from < 10, qPrintable(QString::number(from)));
+        QVERIFY(spinUntil([&] { return player->currentPlaybackTime() > from + 0.3; },
+                          kProgressTimeoutMs));
+        QCOMPARE(player->playbackState(), MoviePlayer::PlaybackStatePlaying);
+        QCOMPARE(events.count(QStringLiteral("finish")), 0);
+        QCOMPARE(complaints.said(), QStringList());
     }
 
     void endIsReportedOncePerPlaythrough()

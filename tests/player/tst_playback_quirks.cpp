@@ -265,6 +265,16 @@ private Q_SLOTS:
         QTest::newRow("stop drops a held seek")
             << "content; seek 3000; stop; at; seekable"
             << QStringList { "stop", "at 0", "load 3", "source" };
+        // A resume point past the content's end (the backend refuses that seek
+        // with a critical): it plays on from where it is.
+        QTest::newRow("held seek past the end is not made")
+            << "content 1200000; duration 10000; seekable; at"
+            << QStringList { "duration 10", "load 3",   "source", "play",
+                             "state 1",     "watch on", "at 0" };
+        QTest::newRow("seek past the end while playing is not made")
+            << "content; duration 10000; seekable; position 4000; seek 10000; at; seek 9900"
+            << QStringList { "duration 10" } + kStarts
+                + std::initializer_list<const char *> { "at 4000", "seek 9900" };
 
         // Ends and failures, reported once.
         QTest::newRow("end once per playthrough")

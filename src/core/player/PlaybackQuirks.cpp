@@ -265,6 +265,14 @@ void PlaybackQuirks::applyPendingSeek()
         return;
     const qint64 position = m_pendingSeek;
     m_pendingSeek = -1;
+    // The backend seeks up to its duration (GStreamer refuses a segment that
+    // starts after its stop, with a critical); past the end, it plays on from
+    // where it is, as when the seek was refused.
+    const qint64 duration = m_host.backendDuration();
+    if (duration > 0 && position >= duration) {
+        qCDebug(lcPlayer) << "seek to" << position << "past the end" << duration << "not made";
+        return;
+    }
     m_lastPosition = -1;
     // The backend holds the target until data for it comes.
     m_flowing = false;

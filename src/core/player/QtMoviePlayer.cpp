@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/base/HeapRelease.h"
 #include "core/base/Logging.h"
+#include "core/player/PipelineTuning.h"
 #include "core/player/VideoFrameImage.h"
 
 #include <QAudioDevice>
@@ -35,6 +36,13 @@ PlaybackQuirks::Status statusOf(QMediaPlayer::MediaStatus status)
     }
 }
 
+QMediaPlayer *newBackend(QObject *parent)
+{
+    // Before the backend builds its first pipeline.
+    PipelineTuning::install();
+    return new QMediaPlayer(parent);
+}
+
 } // namespace
 
 QtMoviePlayer::QtMoviePlayer(QObject *parent)
@@ -44,7 +52,7 @@ QtMoviePlayer::QtMoviePlayer(QObject *parent)
 
 QtMoviePlayer::QtMoviePlayer(QVideoSink *sink, QObject *parent)
     : MoviePlayer(parent)
-    , m_player(new QMediaPlayer(this))
+    , m_player(newBackend(this))
     , m_clock(Clock::shared())
     , m_quirks(*this, m_clock)
 {

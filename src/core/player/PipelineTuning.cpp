@@ -1,0 +1,64 @@
+#include "core/player/PipelineTuning.h"
+
+#include <QByteArray>
+
+#include <gst/gst.h>
+
+namespace {
+
+QByteArray nameOf(gpointer object)
+{
+    gchar *name = gst_object_get_name(static_cast<GstObject *>(object));
+    QByteArray result(name);
+    g_free(name);
+    return result;
+}
+
+bool hasProperty(gpointer object, const char *property)
+{
+    auto *objectClass = reinterpret_cast<GObjectClass *>(static_cast<GTypeInstance *>(object)->g_class);
+    return g_object_class_find_property(objectClass, property) != nullptr;
+}
+
+// GstBin's "element-added", for every bin of the process: (bin, element).
+gboolean elementAdded(GSignalInvocationHint *, guint count, const GValue *values, gpointer)
+{
+    if (count < 2)
+        return TRUE;
+    gpointer bin = g_value_get_object(&values[0]);
+    gpointer element = g_value_get_object(&values[1]);
+    GstElementFactory *factory
+        = element ? gst_element_get_factory(static_cast<GstElement *>(element)) : nullptr;
+    if (!bin || !factory)
+        return TRUE;
+    const QByteArray kind = nameOf(factory);
+    if (kind == "queue") {
+        // Qt's video output: a queue before its converter, another before its sink.
+        const QByteArray parent = nameOf(bin);
+        if (parent == "videoOutput" || parent == "videoSinkBin") {
+            g_object_set(element, "max-size-buffers", guint(PipelineTuning::QueuedPictures),
+                         "max-size-bytes", guint(0), "max-size-time", guint64(0), nullptr);
+        }
+    } else if (kind.startsWith("avdec_") && hasProperty(element, "max-threads")) {
+        g_object_set(element, "max-threads", gint(PipelineTuning::DecoderThreads), nullptr);
+    }
+    return TRUE; // stays installed
+}
+
+} // namespace
+
+void PipelineTuning::install()
+{
+    static const bool installed = [] {
+        if (!gst_init_check(nullptr, nullptr, nullptr))
+            return false;
+        const GType binType = gst_bin_get_type();
+        gpointer binClass = g_type_class_ref(binType); // its signals exist from here
+        const guint signal = g_signal_lookup("element-added", binType);
+        if (signal != 0)
+            g_signal_add_emission_hook(signal, 0, elementAdded, nullptr, nullptr);
+        g_type_class_unref(binClass);
+        return signal != 0;
+    }();
+    Q_UNUSED(installed);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+// Qt Multimedia builds its GStreamer pipelines with the elements' defaults,
+// which keep many more decoded pictures in memory than a player showing one
+// at a time needs (about 40 720p pictures, against playbin's 29). Once
+// installed, every pipeline the process builds afterwards uses the figures
+// below; its pictures and smoothness stay as they were.
+namespace PipelineTuning {
+
+// Pictures each queue of the video output may hold ahead of the sink (the
+// defaults allow a second or 10 MB, 7 720p pictures, in each of two queues).
+constexpr unsigned QueuedPictures = 3;
+// Threads of a libav video decoder; each holds a picture of its own (by
+// default one per core, plus one). Two decode 720p at several times real time.
+constexpr int DecoderThreads = 2;
+
+// Starts GStreamer if need be. Call before the first QMediaPlayer exists:
+// elements made earlier keep their defaults. Does nothing after the first call.
+void install();
+
+} // namespace PipelineTuning
