@@ -5,6 +5,7 @@
 #include "core/analytics/JXFacebookHelper.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/application/CrashReporter.h"
+#include "core/application/PlaybackWarmUp.h"
 #include "core/base/AlertPresenter.h"
 #include "core/base/AppConfig.h"
 #include "core/base/LocalizationSystem.h"
@@ -30,6 +31,11 @@ void ApplicationLayers::initializeTheTracker()
                     QStringLiteral("User"), QStringLiteral("Logout"), QStringLiteral("Login"));
             });
     }
+}
+
+void ApplicationLayers::setUpAudioSession()
+{
+    PlaybackWarmUp::start();
 }
 
 void ApplicationLayers::initCrashReporter(const QString &userName, const QString &userId)
