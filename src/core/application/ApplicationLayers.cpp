@@ -51,9 +51,10 @@ void ApplicationLayers::getAppConfig(std::function<void(const QJsonObject &row)>
         complete({});
         return;
     }
+    auto failed = [complete](const ApiError &) { complete({}); };
     JXAPIEngineer::sharedInstance().getParseRequestOnComplete(
-        [complete](const QJsonValue &row) { complete(row.toObject()); },
-        [complete](const ApiError &) { complete({}); });
+        [complete = std::move(complete)](const QJsonValue &row) { complete(row.toObject()); },
+        std::move(failed));
 }
 
 void ApplicationLayers::getParseSetting()

@@ -1,8 +1,8 @@
 #include "core/application/PlaybackWarmUp.h"
 
+#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QLibrary>
-#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QMutex>
 #include <QMutexLocker>
@@ -46,12 +46,18 @@ void loadPlugins()
 QStringList PlaybackWarmUp::pluginNames()
 {
     // The decoders (libav) first: they take most of the time.
-    return { QStringLiteral("libav"),           QStringLiteral("coreelements"),
-             QStringLiteral("playback"),        QStringLiteral("typefindfunctions"),
-             QStringLiteral("soup"),            QStringLiteral("isomp4"),
-             QStringLiteral("videoparsersbad"), QStringLiteral("audioparsers"),
-             QStringLiteral("hls"),             QStringLiteral("adaptivedemux2"),
-             QStringLiteral("mpegtsdemux"),     QStringLiteral("videoconvertscale") };
+    return { QStringLiteral("libav"),
+             QStringLiteral("coreelements"),
+             QStringLiteral("playback"),
+             QStringLiteral("typefindfunctions"),
+             QStringLiteral("soup"),
+             QStringLiteral("isomp4"),
+             QStringLiteral("videoparsersbad"),
+             QStringLiteral("audioparsers"),
+             QStringLiteral("hls"),
+             QStringLiteral("adaptivedemux2"),
+             QStringLiteral("mpegtsdemux"),
+             QStringLiteral("videoconvertscale") };
 }
 
 void PlaybackWarmUp::start()
