@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QLibrary>
 #include <QMediaDevices>
+#include <QMediaPlayer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThreadPool>
@@ -66,8 +67,8 @@ void PlaybackWarmUp::start()
         return;
     QThreadPool::globalInstance()->start([] {
         loadPlugins();
-        // Then the player's backend itself, which lives on the GUI thread; its devices
-        // are what it reads first.
+        // Then the player's backend itself, which lives on the GUI thread: its devices,
+        // and a first player, which costs several times what later ones do.
         QCoreApplication *app = QCoreApplication::instance();
         if (!app) {
             g_finished = true;
@@ -77,6 +78,7 @@ void PlaybackWarmUp::start()
             app,
             [] {
                 QMediaDevices::audioOutputs();
+                const QMediaPlayer first;
                 g_finished = true;
             },
             Qt::QueuedConnection);
