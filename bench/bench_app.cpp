@@ -29,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -44,9 +45,11 @@ const char kMp4[] = "/media/sample.mp4";
 const char kHls[] = "/media/hls/index.m3u8";
 const char kMp4_720[] = "/media/sample-720p.mp4";
 
-// The splash's own length: it shows that long whatever the launch has to do, and
-// covers the window, so no film can be opened before it has gone.
+// The splash's own length, and its fade: it shows that long whatever the launch
+// has to do, and covers the window (taking clicks) until its fade has ended, so no
+// film can be opened before.
 constexpr double kSplashMs = 3000;
+constexpr double kSplashFadeMs = 500;
 // Playing 720p: both sides play this long before, then over, the measured window.
 constexpr int kSettleMs = 1000;
 constexpr int kWindowMs = 3000;
@@ -72,11 +75,21 @@ JourneyDriver::Launch launchAt(bool tablet)
     return how;
 }
 
+// Whether the splash is still there: it takes clicks until its fade has ended.
+bool splashShows(JourneyDriver &app)
+{
+    const QList<QWidget *> widgets = app.window()->findChildren<QWidget *>();
+    return std::any_of(widgets.begin(), widgets.end(), [](const QWidget *widget) {
+        return widget->inherits("LoadingViewController") && widget->isVisible();
+    });
+}
+
 // The program started on the prepared data root (the demo service the parent
 // runs), past its splash, and on the film's page from Home: the page, or null.
+// *homeAt is when the splash had gone and Home took clicks.
 QWidget *launchToFilm(JourneyDriver &app, const QString &film, double *homeAt)
 {
-    if (!app.relaunch(launchAt(false)))
+    if (!app.relaunch(launchAt(false)) || !spinUntil([&] { return !splashShows(app); }, 30000, 1))
         return nullptr;
     *homeAt = monotonicMs();
     return JourneySteps::openFilmFromHome(app, film);
@@ -177,9 +190,12 @@ int firstFrameChild(const QString &film)
     JourneyDriver app;
     double homeAt = 0;
     QWidget *detail = launchToFilm(app, film, &homeAt);
-    if (!detail || !app.click(Target::accessibleName(QStringLiteral("Play")), detail))
+    const Sighting play = detail ? steadyPlayButton(app, detail) : Sighting();
+    if (!play)
         return failed("no film page to play from");
+    // From the press: what the click sets off runs inside it.
     const double clickedAt = monotonicMs();
+    app.click(play);
     if (!waitForPicture(app))
         return failed("no picture");
     const double pictureAt = monotonicMs();
@@ -362,7 +378,7 @@ double playbinPrerollFromStartMs(const QUrl &url, const QSize &size)
 void BM_AppFirstFrameVersusPlaybin(benchmark::State &state, const QString &film, const char *path)
 {
     const QUrl url = g_demo->url(QString::fromLatin1(path));
-    double launch = 0; // process start to the splash gone and Home shown
+    double launch = 0; // process start to the splash gone, Home taking clicks
     double steps = 0; // the user's way from Home to the film's Play
     double play = 0; // Play clicked to the picture
     double playbin = 0;
@@ -394,9 +410,10 @@ void BM_AppFirstFrameVersusPlaybin(benchmark::State &state, const QString &film,
     state.counters["playbin_ms"] = playbin / n;
     // Everything from the process start, the user's steps included.
     state.counters["ours_per_playbin_with_splash"] = (launch + steps + play) / playbin;
-    // The program's own time: its launch less the splash's fixed length, and the
-    // Play click to the picture.
-    state.counters["ours_per_playbin"] = (launch - kSplashMs * n + play) / playbin;
+    // The program's own time: its launch less the splash's fixed length and fade,
+    // and the Play click to the picture.
+    state.counters["ours_per_playbin"]
+        = (launch - (kSplashMs + kSplashFadeMs) * n + play) / playbin;
 }
 BENCHMARK_CAPTURE(BM_AppFirstFrameVersusPlaybin, mp4, kFilm, kMp4)
     ->UseManualTime()

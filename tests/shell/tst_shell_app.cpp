@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -395,6 +396,47 @@ private Q_SLOTS:
         QCOMPARE(delegate.countCurrentPush(), 1);
         m_clock.advance(AppDelegate::kPushGuardMs);
         QCOMPARE(delegate.countCurrentPush(), 0);
+    }
+
+    // The splash covers Home until it has gone: a click during its fade does nothing
+    // under it, and the first click once it looks gone reaches Home, whatever the
+    // clock says.
+    void splashTakesClicksUntilItLooksGone()
+    {
+        QStringList log;
+        AppDelegate delegate;
+        useRecordingLayers(delegate, &log);
+        int clicks = 0;
+        JXTabarViewController::setRootFactory([&clicks](int index) -> QWidget * {
+            if (index != 0)
+                return nullptr;
+            auto *film = new QPushButton(QStringLiteral("Film"));
+            film->setObjectName(QStringLiteral("film"));
+            QObject::connect(film, &QPushButton::clicked, [&clicks] { ++clicks; });
+            return film;
+        });
+        QVERIFY(delegate.didFinishLaunchingWithOptions());
+        QWidget *window = delegate.window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *film = window->findChild<QPushButton *>(QStringLiteral("film"));
+        QVERIFY(film);
+        const QPoint at = film->mapTo(window, film->rect().center());
+        const auto click = [&] {
+            QTest::mouseMove(window->windowHandle(), at);
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        };
+
+        click();
+        m_clock.advance(3000);
+        QPointer<LoadingViewController> splash = delegate.loadingView();
+        QVERIFY(splash && splash->isHiding());
+        click();
+        QCOMPARE(clicks, 0);
+        // The fade runs its course on the screen's time; the clock stands still.
+        QTRY_VERIFY_WITH_TIMEOUT(!splash, 5000);
+        click();
+        QCOMPARE(clicks, 1);
+        m_clock.advance(10000);
     }
 
     void tabletTurnsOnRequest()

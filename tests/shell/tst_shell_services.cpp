@@ -11,6 +11,7 @@
 #include "core/api/JXAPIEngineer.h"
 #include "core/application/ApplicationLayers.h"
 #include "core/application/CrashReporter.h"
+#include "core/application/PlaybackWarmUp.h"
 #include "core/base/AppConfig.h"
 #include "core/base/DataRoot.h"
 #include "core/base/UserDefaults.h"
@@ -481,6 +482,15 @@ private Q_SLOTS:
                             { QStringLiteral("bg_login_url"), QStringLiteral("x") } } }));
         QVERIFY(read());
         QVERIFY(row.isEmpty()); // another build's row is not ours
+    }
+
+    // The launch loads the media framework's plugins a film goes through while the
+    // splash shows; a name the framework does not know would quietly load nothing.
+    void playbackWarmUpLoadsThePlayersPlugins()
+    {
+        ApplicationLayers().setUpAudioSession();
+        QTRY_VERIFY_WITH_TIMEOUT(PlaybackWarmUp::isFinished(), 30000);
+        QCOMPARE(PlaybackWarmUp::loadedPlugins(), PlaybackWarmUp::pluginNames());
     }
 
     void crashReportOnFatalSignal()

@@ -5,6 +5,7 @@
 #include "core/analytics/JXFacebookHelper.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/application/CrashReporter.h"
+#include "core/application/PlaybackWarmUp.h"
 #include "core/base/AlertPresenter.h"
 #include "core/base/AppConfig.h"
 #include "core/base/LocalizationSystem.h"
@@ -32,6 +33,11 @@ void ApplicationLayers::initializeTheTracker()
     }
 }
 
+void ApplicationLayers::setUpAudioSession()
+{
+    PlaybackWarmUp::start();
+}
+
 void ApplicationLayers::initCrashReporter(const QString &userName, const QString &userId)
 {
     CrashReporter &reporter = CrashReporter::sharedInstance();
@@ -45,9 +51,10 @@ void ApplicationLayers::getAppConfig(std::function<void(const QJsonObject &row)>
         complete({});
         return;
     }
+    auto failed = [complete](const ApiError &) { complete({}); };
     JXAPIEngineer::sharedInstance().getParseRequestOnComplete(
-        [complete](const QJsonValue &row) { complete(row.toObject()); },
-        [complete](const ApiError &) { complete({}); });
+        [complete = std::move(complete)](const QJsonValue &row) { complete(row.toObject()); },
+        std::move(failed));
 }
 
 void ApplicationLayers::getParseSetting()

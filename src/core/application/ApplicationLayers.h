@@ -64,8 +64,8 @@ public:
     virtual void beginBackgroundKeepAlive(int seconds) { Q_UNUSED(seconds) }
     virtual void endBackgroundKeepAlive() { }
 
-    // Audio session: nothing to set on the desktop.
-    virtual void setUpAudioSession() { }
+    // Playback set-up: the media framework's plugins load while the splash shows.
+    virtual void setUpAudioSession();
 
     // Social client.
     virtual void socialDidFinishLaunching(const QVariantMap &options);

@@ -15,7 +15,9 @@ public:
     qint64 nowMs() const override { return m_timer.elapsed(); }
     void singleShot(int ms, QObject *context, std::function<void()> fn) override
     {
-        QTimer::singleShot(ms, context, std::move(fn));
+        // Precise: Qt lets a coarse timer of 2 s or more fire 5 % early or late,
+        // which moved the splash's 3 s by up to 150 ms.
+        QTimer::singleShot(ms, Qt::PreciseTimer, context, std::move(fn));
     }
 
 private:

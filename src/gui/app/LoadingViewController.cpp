@@ -7,6 +7,7 @@
 #include "gui/ui/JXImage.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 
@@ -85,13 +86,42 @@ void LoadingViewController::hiddenView()
     fade->setDuration(kFadeMs);
     fade->setStartValue(1.0);
     fade->setEndValue(0.0);
+    // It takes clicks until it has gone, so it goes as soon as it looks gone: at the
+    // fade's end, or when the fade's time has passed on the clock if that is first.
+    connect(fade, &QAbstractAnimation::finished, this, &LoadingViewController::removeView);
     fade->start(QAbstractAnimation::DeleteWhenStopped);
-    // The fade is only a picture; the splash goes on the clock's time.
-    Clock::shared().singleShot(kFadeMs, this, [this] {
-        m_indicatorView->stopAnimating();
-        hide();
-        deleteLater();
-    });
+    Clock::shared().singleShot(kFadeMs, this, [this] { removeView(); });
+}
+
+void LoadingViewController::removeView()
+{
+    if (m_removed)
+        return;
+    m_removed = true;
+    m_indicatorView->stopAnimating();
+    hide();
+    deleteLater();
+}
+
+void LoadingViewController::mousePressEvent(QMouseEvent *event)
+{
+    // Nothing under the splash answers a click while it shows, fading or not.
+    event->accept();
+}
+
+void LoadingViewController::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void LoadingViewController::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void LoadingViewController::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
 }
 
 void LoadingViewController::paintEvent(QPaintEvent *)

@@ -22,7 +22,8 @@ public:
 
     // Shows the picture and starts the spinner.
     void setupView();
-    // Fades out over 0.5 s and removes itself; later calls change nothing.
+    // Fades out over 0.5 s and removes itself; later calls change nothing. It takes
+    // every click until it has gone.
     void hiddenView();
     bool isHiding() const { return m_hiding; }
 
@@ -33,13 +34,19 @@ protected:
     void viewDidAppear(bool animated) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void updateBackGroundImage();
     void placeIndicator();
+    void removeView();
 
     JXActivityIndicatorView *m_indicatorView = nullptr;
     QString m_backgroundImageName;
     QPixmap m_backGroundImage;
     bool m_hiding = false;
+    bool m_removed = false;
 };
