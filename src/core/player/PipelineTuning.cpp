@@ -16,7 +16,8 @@ QByteArray nameOf(gpointer object)
 
 bool hasProperty(gpointer object, const char *property)
 {
-    auto *objectClass = reinterpret_cast<GObjectClass *>(static_cast<GTypeInstance *>(object)->g_class);
+    auto *objectClass
+        = reinterpret_cast<GObjectClass *>(static_cast<GTypeInstance *>(object)->g_class);
     return g_object_class_find_property(objectClass, property) != nullptr;
 }
 
