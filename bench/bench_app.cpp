@@ -410,6 +410,8 @@ void BM_AppFirstFrameVersusPlaybin(benchmark::State &state, const QString &film,
     state.counters["playbin_ms"] = playbin / n;
     // Everything from the process start, the user's steps included.
     state.counters["ours_per_playbin_with_splash"] = (launch + steps + play) / playbin;
+    // The same with the splash's fade counted as the program's time.
+    state.counters["ours_per_playbin_with_fade"] = (launch - kSplashMs * n + play) / playbin;
     // The program's own time: its launch less the splash's fixed length and fade,
     // and the Play click to the picture.
     state.counters["ours_per_playbin"]
