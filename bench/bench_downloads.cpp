@@ -217,6 +217,12 @@ void BM_VersusCurl(benchmark::State &state)
         curl += curlMs;
         state.SetIterationTime(oursMs / 1000);
     }
+    // Gigabytes of dirty pages left behind would be written back, and their memory
+    // reclaimed, during the benchmarks that follow.
+    for (int i = 0; i < count; ++i) {
+        QFile::remove(fixture().out.filePath(QStringLiteral("client%1.bin").arg(i)));
+        QFile::remove(fixture().out.filePath(QStringLiteral("curl%1.bin").arg(i)));
+    }
     state.SetBytesProcessed(int64_t(state.iterations()) * fileBytes() * count);
     state.counters["curl_ms"] = curl / double(state.iterations());
     state.counters[count == 1 ? "ours_per_curl" : "ours_per_curl_2x"] = ours > 0 ? curl / ours : 0;

@@ -12,8 +12,8 @@ void limitArenas(int arenas = 2);
 // At start, before other threads: fixed thresholds instead of glibc's sliding
 // ones. A download's socket reads and the player's frames are blocks of a few
 // hundred KiB to a few MiB, allocated and freed over and over; with the sliding
-// thresholds most of them were mapped, or trimmed off the heap, and faulted in
-// again page by page.
+// thresholds many of them are mapped, or trimmed off the heap, and every page of
+// them faulted in again.
 void keepFreedBlocks();
 
 // What main() does first: both of the above.
