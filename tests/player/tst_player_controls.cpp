@@ -13,6 +13,7 @@
 #include "gui/player/JXPlayerQualityView.h"
 #include "gui/player/JXPlayerToolBarDelegate.h"
 #include "gui/player/JXPlayerToolBarView.h"
+#include "gui/player/VideoSurface.h"
 #include "gui/ui/JXPopUpInfo.h"
 #include "support/FakeMoviePlayer.h"
 
@@ -28,6 +29,9 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -58,6 +62,18 @@ QStringList toastTexts()
     }
     return texts;
 }
+
+// Counts the paints a widget gets.
+struct PaintCounter : QObject
+{
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 using Pan = JXPlayerToolBarView::PanState;
 using Kind = JXPlayerToolBarView::PanKind;
@@ -467,6 +483,99 @@ private Q_SLOTS:
         QCOMPARE(chosen.first(), (QVariantList { 19, 1 }));
         QTest::mouseClick(&list, Qt::LeftButton, {}, QPoint(5, 100));
         QCOMPARE(hidden.size(), 1);
+    }
+
+    // Over a playing picture the controls are drawn once per change of theirs,
+    // not under every frame, and what they show is always their latest state:
+    // a new time, a time set while they were hidden, the keyboard's focus mark.
+    void controlsRedrawOnlyWhenTheyChange()
+    {
+        QWidget screen;
+        screen.resize(600, 320);
+        auto *surface = new VideoSurface(&screen);
+        surface->setGeometry(screen.rect());
+        surface->setVideoSink(m_player->videoSink());
+        auto *controls = new JXPlayerToolBarView(surface);
+        controls->setGeometry(surface->rect());
+        controls->setupViewWithFilmType(0);
+        controls->readyForPlay(true);
+        controls->updateCurrentTime(QStringLiteral("0:00:01"), 100);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QApplication::setActiveWindow(&screen);
+        PaintCounter surfacePaints;
+        surface->installEventFilter(&surfacePaints);
+        PaintCounter playPaints;
+        controls->playButton()->installEventFilter(&playPaints);
+        // A new frame (of one colour, as the bars let the picture through), painted
+        // before this returns.
+        const auto nextFrame = [&] {
+            QImage picture(160, 90, QImage::Format_RGB32);
+            picture.fill(Qt::darkGreen);
+            const int paints = surfacePaints.paints;
+            m_player->presentFrame(picture);
+            return QTest::qWaitFor([&] { return surfacePaints.paints > paints; }, 5000);
+        };
+        const auto timeShown = [&] {
+            return screen.grab().toImage().copy(
+                controls->currentTimeLabel()->geometry().translated(controls->bottomBar()->pos()));
+        };
+        controls->showAllControl(true);
+        QVERIFY(nextFrame());
+        const QImage first = timeShown();
+
+        playPaints.paints = 0;
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(nextFrame());
+        QCOMPARE(playPaints.paints, 0);
+        QCOMPARE(timeShown(), first);
+
+        controls->updateCurrentTime(QStringLiteral("0:00:02"), 100);
+        QVERIFY(nextFrame());
+        const QImage second = timeShown();
+        QVERIFY(second != first);
+        QVERIFY(playPaints.paints > 0);
+
+        // Changed while hidden, shown as it is once the bar shows again.
+        controls->showAllControl(false);
+        QVERIFY(nextFrame());
+        controls->updateCurrentTime(QStringLiteral("0:00:01"), 100);
+        controls->showAllControl(true);
+        QVERIFY(nextFrame());
+        QCOMPARE(timeShown(), first);
+        // Likewise while the whole overlay was hidden.
+        controls->hide();
+        QVERIFY(nextFrame());
+        controls->updateCurrentTime(QStringLiteral("0:00:02"), 100);
+        controls->show();
+        QVERIFY(nextFrame());
+        QCOMPARE(timeShown(), second);
+
+        // The focus mark Tab puts on the play button shows over the picture.
+        const QRect play
+            = controls->playButton()->geometry().translated(controls->bottomBar()->pos());
+        const QImage unmarked = screen.grab().toImage().copy(play);
+        controls->playButton()->setFocus(Qt::TabFocusReason);
+        QVERIFY(nextFrame());
+        const QImage cached = screen.grab().toImage();
+        QVERIFY(cached.copy(play) != unmarked);
+
+        // Drawn as the controls draw themselves, to within rounding.
+        const auto overlays = controls->findChildren<QWidget *>();
+        for (QWidget *overlay : overlays)
+            overlay->setGraphicsEffect(nullptr);
+        const QImage direct = screen.grab().toImage();
+        QCOMPARE(direct.size(), cached.size());
+        int largest = 0;
+        for (int y = 0; y < direct.height(); ++y)
+            for (int x = 0; x < direct.width(); ++x) {
+                const QRgb a = direct.pixel(x, y);
+                const QRgb b = cached.pixel(x, y);
+                largest
+                    = std::max({ largest, std::abs(qRed(a) - qRed(b)),
+                                 std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)) });
+            }
+        QVERIFY2(largest <= 2, qPrintable(QString::number(largest)));
     }
 };
 

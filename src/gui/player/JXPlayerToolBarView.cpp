@@ -9,6 +9,7 @@
 #include "core/player/MoviePlayer.h"
 #include "core/player/PlayerScheduler.h"
 #include "gui/player/JXPlayerToolBarDelegate.h"
+#include "gui/player/OverlayCache.h"
 #include "gui/ui/CellText.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXPopUpInfo.h"
@@ -235,6 +236,11 @@ void JXPlayerToolBarView::build()
     disconnected->addWidget(lost);
     disconnected->addWidget(m_retry, 0, Qt::AlignHCenter);
     m_disconnect->hide();
+
+    // What shows while the film plays is drawn once per change, not under every frame.
+    for (QWidget *overlay : { m_top, m_bottom, static_cast<QWidget *>(m_playMid),
+                              static_cast<QWidget *>(m_back30), static_cast<QWidget *>(m_comment) })
+        OverlayCache::install(overlay);
 
     connect(m_backTop, &QPushButton::clicked, this, [this] {
         invalidateTimer();

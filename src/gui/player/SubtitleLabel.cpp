@@ -1,6 +1,7 @@
 #include "gui/player/SubtitleLabel.h"
 
 #include "core/device/DeviceProfile.h"
+#include "gui/player/OverlayCache.h"
 
 SubtitleLabel::SubtitleLabel(QWidget *surface)
     : QLabel(surface)
@@ -14,6 +15,7 @@ SubtitleLabel::SubtitleLabel(QWidget *surface)
                                  "rgba(0,0,0,140); border-radius: 4px; padding: 2px 8px;"
                                  " font-size: %1px; }")
                       .arg(DeviceProfile::isPad() ? 22 : 16));
+    OverlayCache::install(this);
     hide();
 }
 
