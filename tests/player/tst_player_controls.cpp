@@ -3,6 +3,7 @@
 // the three pickers.
 #include "support/ManualClock.h"
 #include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetSettle.h"
 #include "support/widgets/WidgetTestSetup.h"
 
 #include "core/base/UserDefaults.h"
@@ -62,18 +63,6 @@ QStringList toastTexts()
     }
     return texts;
 }
-
-// Counts the paints a widget gets.
-struct PaintCounter : QObject
-{
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 using Pan = JXPlayerToolBarView::PanState;
 using Kind = JXPlayerToolBarView::PanKind;

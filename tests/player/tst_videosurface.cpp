@@ -1,6 +1,7 @@
 #include "SpinLoop.h"
 #include "support/DemoService.h"
 #include "support/GlDrivers.h"
+#include "support/widgets/WidgetSettle.h"
 
 #include "core/player/QtMoviePlayer.h"
 #include "core/player/VideoFrameConverter.h"
@@ -38,18 +39,6 @@ int distinctColours(const QImage &image, const QRect &rect)
             colours.insert(image.pixel(x, y) & 0xf0f0f0);
     return int(colours.size());
 }
-
-// Counts the paints a widget gets.
-struct PaintCounter : QObject
-{
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // A planar 4:2:0 frame as R'G'B', worked out pixel by pixel in floating point
 // the plain way (video range; BT.709 above 576 lines, BT.601 up to it).

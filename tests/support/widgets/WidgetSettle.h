@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QEvent>
+#include <QObject>
+
 class QImage;
 class QWidget;
 
@@ -15,3 +18,15 @@ bool waitForAnimations(QWidget *root, int ceilingMs = 10000);
 
 // Pixels near the app's orange accent: the keyboard's focus mark, for one.
 int accentPixels(const QImage &image);
+
+// Counts the paints a widget gets, installed as its event filter.
+struct PaintCounter : QObject
+{
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
