@@ -1,12 +1,12 @@
 #include "support/DemoService.h"
 #include "support/TestUtil.h"
 #include "support/widgets/StubShell.h"
+#include "ui/CommentsHost.h"
 
 #include "core/api/JXAPIEngineer.h"
 #include "core/device/DeviceProfile.h"
 #include "core/device/Reachability.h"
 #include "gui/detail/JXCommentsSection.h"
-#include "gui/detail/JXDetailRateCell.h"
 #include "gui/ui/JXColor.h"
 
 #include <QApplication>
@@ -19,7 +19,6 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -57,41 +56,7 @@ double median(QList<double> values)
     return values.at(values.size() / 2);
 }
 
-// The description's scroll area with the rating row and the comments, as the
-// detail screen holds them; counts the answers the section took.
-class Host : public QWidget, public JXCommentsSectionDelegate
-{
-public:
-    Host()
-    {
-        auto *outer = new QVBoxLayout(this);
-        outer->setContentsMargins(0, 0, 0, 0);
-        scroll = new QScrollArea(this);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto *content = new QWidget;
-        auto *column = new QVBoxLayout(content);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        section = new JXCommentsSection(content);
-        section->setDelegate(this);
-        column->addWidget(section->rateCell());
-        section->rateCell()->show();
-        column->addWidget(section);
-        column->addStretch();
-        scroll->setWidget(content);
-        outer->addWidget(scroll);
-    }
-    void commentsSectionDidLoadData(JXCommentsSection *) override { ++loads; }
-    void commentsSectionSetTabBarHidden(JXCommentsSection *, bool) override { }
-
-    QScrollArea *scroll = nullptr;
-    JXCommentsSection *section = nullptr;
-    int loads = 0;
-};
-
-bool waitForLoads(Host &host, int loads)
+bool waitForLoads(CommentsHost &host, int loads)
 {
     QElapsedTimer clock;
     clock.start();
@@ -115,7 +80,7 @@ int loadChild(int pages)
     JXColor::applyApplicationAppearance();
     Reachability::setShared(std::make_unique<FakeReachability>());
     DeviceProfile::setWindowSize({ 375, 667 });
-    Host host;
+    CommentsHost host;
     host.resize(375, 667);
     host.show();
     placeAndPaint(host);
