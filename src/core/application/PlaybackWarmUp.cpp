@@ -1,8 +1,9 @@
 #include "core/application/PlaybackWarmUp.h"
 
+#include "core/player/PipelineTuning.h"
+
 #include <QAudioDevice>
 #include <QCoreApplication>
-#include <QLibrary>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMutex>
@@ -17,30 +18,6 @@ std::atomic<bool> g_started { false };
 std::atomic<bool> g_finished { false };
 QMutex g_mutex;
 QStringList g_loaded; // guarded by g_mutex
-
-// The few entry points used, resolved from the library the player's backend loads
-// anyway; no headers or link dependency for a warm-up.
-using InitCheck = int (*)(int *, char ***, void **);
-using LoadByName = void *(*)(const char *);
-using Unref = void (*)(void *);
-
-void loadPlugins()
-{
-    QLibrary library(QStringLiteral("gstreamer-1.0"), 0);
-    const auto init = reinterpret_cast<InitCheck>(library.resolve("gst_init_check"));
-    const auto load = reinterpret_cast<LoadByName>(library.resolve("gst_plugin_load_by_name"));
-    const auto unref = reinterpret_cast<Unref>(library.resolve("gst_object_unref"));
-    if (!init || !load || !unref || !init(nullptr, nullptr, nullptr))
-        return;
-    for (const QString &name : PlaybackWarmUp::pluginNames()) {
-        void *plugin = load(name.toLatin1().constData());
-        if (!plugin)
-            continue;
-        unref(plugin); // the registry keeps it loaded
-        const QMutexLocker lock(&g_mutex);
-        g_loaded.append(name);
-    }
-}
 
 } // namespace
 
@@ -66,7 +43,11 @@ void PlaybackWarmUp::start()
     if (g_started.exchange(true))
         return;
     QThreadPool::globalInstance()->start([] {
-        loadPlugins();
+        const QStringList loaded = PipelineTuning::loadPlugins(pluginNames());
+        {
+            const QMutexLocker lock(&g_mutex);
+            g_loaded = loaded;
+        }
         // Then the player's backend itself, which lives on the GUI thread: its devices,
         // and a first player, which costs several times what later ones do.
         QCoreApplication *app = QCoreApplication::instance();
@@ -78,6 +59,7 @@ void PlaybackWarmUp::start()
             app,
             [] {
                 QMediaDevices::audioOutputs();
+                PipelineTuning::install(); // the first player's pipeline is built as later ones
                 const QMediaPlayer first;
                 g_finished = true;
             },

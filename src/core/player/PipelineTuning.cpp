@@ -63,3 +63,18 @@ void PipelineTuning::install()
     }();
     Q_UNUSED(installed);
 }
+
+QStringList PipelineTuning::loadPlugins(const QStringList &names)
+{
+    QStringList loaded;
+    if (!gst_init_check(nullptr, nullptr, nullptr))
+        return loaded;
+    for (const QString &name : names) {
+        GstPlugin *plugin = gst_plugin_load_by_name(name.toLatin1().constData());
+        if (!plugin)
+            continue;
+        gst_object_unref(plugin); // the registry keeps it loaded
+        loaded.append(name);
+    }
+    return loaded;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 // Qt Multimedia builds its GStreamer pipelines with the elements' defaults,
 // which keep many more decoded pictures in memory than a player showing one
 // at a time needs (about 40 720p pictures, against playbin's 29). Once
@@ -17,5 +19,10 @@ constexpr int DecoderThreads = 2;
 // Starts GStreamer if need be. Call before the first QMediaPlayer exists:
 // elements made earlier keep their defaults. Does nothing after the first call.
 void install();
+
+// Loads the named plugins now, starting GStreamer if need be, so that the first
+// pipeline does not wait for them; they stay loaded for the process. Returns the
+// names that loaded. Any thread.
+QStringList loadPlugins(const QStringList &names);
 
 } // namespace PipelineTuning
