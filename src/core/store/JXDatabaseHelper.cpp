@@ -6,6 +6,7 @@
 #include "core/store/StoreSql.h"
 
 #include <QAtomicInteger>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QThread>
 #include <QThreadStorage>
@@ -80,6 +81,26 @@ bool execOn(QSqlDatabase &db, const QString &sql)
     return true;
 }
 
+// Turns the file to write-ahead logging. SQLite answers "locked" at once, without
+// its busy wait, while another connection opens the file at the same moment, so
+// this waits as the busy timeout would; the mode stays for the file once set.
+bool useWriteAheadLog(QSqlDatabase &db)
+{
+    const QString sql = QStringLiteral("PRAGMA journal_mode = WAL");
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QSqlQuery query(db);
+        if (query.exec(sql))
+            return true;
+        if (waited.elapsed() >= kBusyTimeoutMs) {
+            qCWarning(lcStore).noquote() << "ERROR:" << sql << query.lastError().text();
+            return false;
+        }
+        QThread::msleep(10);
+    }
+}
+
 int userVersion(QSqlDatabase &db)
 {
     QSqlQuery query(db);
@@ -145,7 +166,7 @@ struct ThreadConnection
             return db;
         }
         usable = execOn(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs))
-            && execOn(db, QStringLiteral("PRAGMA journal_mode = WAL"))
+            && useWriteAheadLog(db)
             // WAL keeps the file consistent at NORMAL; FULL would sync every commit.
             && execOn(db, QStringLiteral("PRAGMA synchronous = NORMAL"))
             && execOn(db, QStringLiteral("PRAGMA foreign_keys = ON"))
