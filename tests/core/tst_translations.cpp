@@ -4,13 +4,15 @@
 // table, no entry holds more than one source (the compiler keeps only the last, and
 // the others' translations are silently lost), and each compiled table answers every
 // entry as written.
+#include "core/base/LocalizationSystem.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
-#include <QTranslator>
 #include <QXmlStreamReader>
 
 namespace {
@@ -209,16 +211,21 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 keys without an entry").arg(missing.size())));
     }
 
+    // Through the program's own lookup, which also keeps the library that carries the
+    // compiled tables linked in (a linker that drops unused libraries would drop it).
     void compiledTablesAnswerEveryEntry()
     {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        qputenv("VOD_HOME", home.path().toUtf8());
+        LocalizationSystem &tables = LocalizationSystem::sharedLocalSystem();
         for (const QString &code : kLanguages) {
-            QTranslator translator;
-            QVERIFY2(translator.load(QStringLiteral(":/i18n/%1.qm").arg(code)), qPrintable(code));
+            tables.setLanguage(code);
+            QCOMPARE(tables.getLanguage(), code);
             QStringList wrong;
             for (const Entry &entry : readTable(code).entries)
                 for (const QString &source : entry.sources) {
-                    const QString answer
-                        = translator.translate("Localizable", source.toUtf8().constData());
+                    const QString answer = tables.localizedStringForKey(source);
                     if (answer != entry.translation)
                         wrong << QStringLiteral("%1: \"%2\" answers \"%3\"")
                                      .arg(code, source, answer);
