@@ -167,13 +167,20 @@ private Q_SLOTS:
         const auto [fullLargest, fullMean] = difference(full, reference);
         QVERIFY2(fullLargest <= 3 && fullMean < 1.0,
                  qPrintable(QStringLiteral("%1 %2").arg(fullLargest).arg(fullMean)));
-        for (const QSize size : { QSize(568, 320), QSize(1024, 576) }) {
+        // One size after another, and back to the frame's own: each change of
+        // size makes the converter's scaler anew, with the frame's colour space.
+        for (const QSize size : { QSize(568, 320), QSize(1024, 576), QSize(1280, 720) }) {
             const QImage scaled = VideoFrameImage::fromFrame(frame, QImage(), size);
             QCOMPARE(scaled.size(), size);
             const QImage smooth
                 = reference.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             const auto [largest, mean] = difference(scaled, smooth);
-            QVERIFY2(mean < 2.0, qPrintable(QStringLiteral("%1 %2").arg(largest).arg(mean)));
+            QVERIFY2(mean < 2.0,
+                     qPrintable(QStringLiteral("%1x%2: %3 %4")
+                                    .arg(size.width())
+                                    .arg(size.height())
+                                    .arg(largest)
+                                    .arg(mean)));
         }
     }
 

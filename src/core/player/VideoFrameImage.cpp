@@ -141,32 +141,46 @@ public:
 
     SwsContext *get(AVPixelFormat source, QSize from, QSize to, const Matrix &matrix)
     {
-        // Bilinear (widened when shrinking), as a smooth painter would scale. Chroma
-        // is filtered at its own resolution, as video scalers do (chroma for every
-        // pixel takes libswscale's unvectorised path, four times slower).
-        SwsContext *context = sws_getCachedContext(m_context, from.width(), from.height(), source,
-                                                   to.width(), to.height(), AV_PIX_FMT_RGB32,
-                                                   SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!context) {
-            m_context = nullptr;
-            return nullptr;
-        }
-        if (context != m_context || !m_matrix || !(*m_matrix == matrix)) {
-            m_context = context;
+        // A new context is told by what it is made for, never by its address: the
+        // allocator often gives the next context the address of the one freed, and
+        // a new context has libswscale's default matrix (BT.601) until it is set.
+        const Shape shape { source, from, to };
+        if (!m_context || !(m_shape == shape)) {
+            sws_freeContext(m_context);
             m_matrix.reset();
-            if (sws_setColorspaceDetails(context, sws_getCoefficients(matrix.colorspace),
+            // Bilinear (widened when shrinking), as a smooth painter would scale.
+            // Chroma is filtered at its own resolution, as video scalers do
+            // (chroma for every pixel takes libswscale's unvectorised path, four
+            // times slower).
+            m_context = sws_getContext(from.width(), from.height(), source, to.width(), to.height(),
+                                       AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            if (!m_context)
+                return nullptr;
+            m_shape = shape;
+        }
+        if (!m_matrix || !(*m_matrix == matrix)) {
+            if (sws_setColorspaceDetails(m_context, sws_getCoefficients(matrix.colorspace),
                                          matrix.full ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT),
                                          1, 0, 1 << 16, 1 << 16)
                 < 0)
                 return nullptr;
             m_matrix = matrix;
         }
-        return context;
+        return m_context;
     }
 
 private:
+    struct Shape
+    {
+        AVPixelFormat source;
+        QSize from;
+        QSize to;
+        bool operator==(const Shape &) const = default;
+    };
+
     SwsContext *m_context = nullptr;
-    std::optional<Matrix> m_matrix;
+    Shape m_shape {};
+    std::optional<Matrix> m_matrix; // set on m_context
 };
 
 // Whether a plane holds `rows` rows of `rowBytes` bytes.
