@@ -214,10 +214,14 @@ private Q_SLOTS:
         app.demo().stop();
         QVERIFY(playTheDownloadOffline(app));
         QVERIFY(leavePlayer(app));
+        // Unsent again: saved here after the service took the online save. The offline
+        // play resumes where that one stopped, so its save may fall in the same second,
+        // and an equal time overwrites: its time is no earlier, not always later.
         const auto savedOffline = [&app, &online] {
             const QVariantMap row = recentRow(app, "1007");
-            return row.value(QStringLiteral("timeSave")).toLongLong()
-                > online.value(QStringLiteral("timeSave")).toLongLong();
+            return row.value(QStringLiteral("unsent")).toInt() == 1
+                && row.value(QStringLiteral("timeSave")).toLongLong()
+                >= online.value(QStringLiteral("timeSave")).toLongLong();
         };
         QVERIFY(QTest::qWaitFor(savedOffline, 10000));
         const QVariantMap offline = recentRow(app, "1007");

@@ -6,6 +6,7 @@
 #include "core/base/Clock.h"
 #include "core/base/DataRoot.h"
 #include "core/device/DeviceProfile.h"
+#include "core/downloads/DLManager.h"
 #include "gui/app/AppDelegate.h"
 #include "gui/player/VideoSurface.h"
 
@@ -324,6 +325,13 @@ QWidget *coveringChild(QWidget *parent)
     return nullptr;
 }
 
+// A journey's transfers end with it, as they do with the process that ran them:
+// left running, they would write their rows into the next journey's store.
+void endTransfers()
+{
+    DLManager::shareInstance().resetForTests();
+}
+
 bool isContainer(QWidget *widget)
 {
     return widget->inherits("JXTabarViewController") || widget->inherits("QStackedWidget")
@@ -356,12 +364,14 @@ JourneyDriver::JourneyDriver() = default;
 JourneyDriver::~JourneyDriver()
 {
     quit();
+    endTransfers();
     m_demo.stop();
 }
 
 bool JourneyDriver::launch(const Launch &how)
 {
     quit();
+    endTransfers();
     m_demo.stop();
     if (!m_demo.start())
         return false;
