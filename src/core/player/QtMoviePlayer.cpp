@@ -9,12 +9,18 @@
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QMediaDevices>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
 
 namespace {
+
+// How long a stream let go of is given for the answer to its last request (see
+// bringToRest); a stalled server's never comes.
+constexpr int kRestWaitMs = 500;
 
 PlaybackQuirks::Status statusOf(QMediaPlayer::MediaStatus status)
 {
@@ -94,7 +100,7 @@ QtMoviePlayer::~QtMoviePlayer()
     watchStalls(false);
     disconnect(m_player, nullptr, this, nullptr);
     disconnect(m_feed, nullptr, this, nullptr);
-    letPendingFrameThrough();
+    bringToRest();
     delete m_player;
     m_player = nullptr;
     // The pipeline let go of it with the backend.
@@ -131,8 +137,7 @@ void QtMoviePlayer::letPendingFrameThrough()
     // Stopping or tearing down a pipeline that is playing waits for its
     // streaming threads, and with a sink on the GUI thread froze it for up to
     // 300 ms. Paused first, with its pending frame let through, it goes in a
-    // few milliseconds, and its HTTP source is not torn down mid-read (without
-    // the pause, libsoup crashed now and then).
+    // few milliseconds.
     if (m_player->playbackState() != QMediaPlayer::PlayingState)
         return;
     const QScopedValueRollback releasing(m_releasing, true);
@@ -140,10 +145,40 @@ void QtMoviePlayer::letPendingFrameThrough()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void QtMoviePlayer::bringToRest()
+{
+    // Qt 6.4 lets go of a content by seeking it back to its start (setSource
+    // stops it first, and stop() seeks), and a backend that goes while its
+    // pipeline is still on its way to paused sets it playing again and seeks it
+    // (as its sink leaves the pipeline). Each seek makes an HTTP source ask its
+    // server again, and the pipeline torn down right after cancelled that
+    // request in flight, which libsoup 3.2 gets wrong now and then: on its own
+    // thread it closes the response it has just made for the cancelled
+    // message, whose I/O is already gone (a null dereference, SIGSEGV).
+    // Stopped here, and given the time for the answer to refill its buffer,
+    // the backend has had it; what follows seeks nothing and asks nothing more.
+    const QString scheme = m_player->source().scheme();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        letPendingFrameThrough();
+        return;
+    }
+    if (m_player->playbackState() == QMediaPlayer::StoppedState && m_player->position() == 0)
+        return;
+    const QScopedValueRollback releasing(m_releasing, true);
+    QEventLoop loop;
+    connect(m_player, &QMediaPlayer::bufferProgressChanged, &loop, [&loop](float progress) {
+        if (progress >= 1.0f)
+            loop.quit();
+    });
+    QTimer::singleShot(kRestWaitMs, &loop, &QEventLoop::quit);
+    m_player->stop();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 void QtMoviePlayer::setContentURL(const QUrl &url)
 {
     watchStalls(false);
-    letPendingFrameThrough();
+    bringToRest();
     m_url = url;
     // Reported before the backend loads: it may load synchronously and start
     // playing from inside setSource.

@@ -70,6 +70,7 @@ public:
 private:
     void attachSink(QVideoSink *sink);
     void letPendingFrameThrough();
+    void bringToRest(); // before the backend's pipeline is torn down
     void onMediaStatusChanged(QMediaPlayer::MediaStatus status);
     void onErrorOccurred(QMediaPlayer::Error error, const QString &message);
     void scheduleStallCheck();
