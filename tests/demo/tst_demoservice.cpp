@@ -519,10 +519,17 @@ private Q_SLOTS:
         QFETCH(bool, networkError);
 
         const QString path = QStringLiteral("/content/discover");
-        QVERIFY(m_demo.setFault(path, mode, 1, 0, 0, code));
+        // Qt sends a request again, once, when its connection closes before the answer
+        // is read (it takes that for a kept-alive connection the server let go of), and
+        // under load the dropped answer's close can be seen first: a drop holds until
+        // reset, so the second try is dropped too.
+        const bool drop = mode == QLatin1String("drop");
+        QVERIFY(m_demo.setFault(path, mode, drop ? -1 : 1, 0, 0, code));
         const Answer faulty = callSigned(path);
         QCOMPARE(faulty.error != QNetworkReply::NoError, networkError);
-        if (mode != QLatin1String("drop")) {
+        if (drop) {
+            QVERIFY(m_demo.reset());
+        } else {
             QCOMPARE(faulty.status, httpStatus);
             const QJsonDocument expected = QJsonDocument::fromJson(body);
             if (expected.isNull())
