@@ -1,5 +1,6 @@
 #include "gui/ui/ImageLoader.h"
 
+#include "core/base/Clock.h"
 #include "core/base/DataRoot.h"
 #include "core/base/DownloadPath.h"
 #include "core/base/Logging.h"
@@ -20,6 +21,10 @@
 #include <QUrl>
 
 namespace {
+
+// Bounds on what failures keep: views waiting per address, addresses remembered.
+constexpr int kMaxParked = 16;
+constexpr int kMaxFailed = 4096;
 
 QImage decodeImage(const QByteArray &bytes, const QString &file)
 {
@@ -103,14 +108,31 @@ void ImageLoader::load(const QString &address, QObject *context, Done done)
             done(*image);
         return;
     }
+    if (!m_waiting.contains(address) && isBackingOff(address)) {
+        // The view shows its placeholder already; it hears of the next attempt only
+        // when that brings the picture, so a failure costs no repaint and no ask.
+        if (done) {
+            QList<Waiter> &parked = m_parked[address];
+            parked.removeIf([context](const Waiter &waiter) {
+                return waiter.hasContext && (!waiter.context || waiter.context == context);
+            });
+            if (parked.size() >= kMaxParked)
+                parked.removeFirst();
+            parked.append({ context, context != nullptr, std::move(done), true });
+        }
+        return;
+    }
     const bool first = !m_waiting.contains(address);
     if (done)
         m_waiting[address].append({ context, context != nullptr, std::move(done) });
     else if (first)
         m_waiting.insert(address, {});
-    if (!first)
-        return;
+    if (first)
+        start(address);
+}
 
+void ImageLoader::start(const QString &address)
+{
     if (address.isEmpty()) {
         finish(address, {});
         return;
@@ -127,6 +149,12 @@ void ImageLoader::load(const QString &address, QObject *context, Done done)
         return;
     }
     fetch(address, QNetworkRequest::PreferCache);
+}
+
+bool ImageLoader::isBackingOff(const QString &address) const
+{
+    const auto failed = m_failed.constFind(address);
+    return failed != m_failed.cend() && failed->dueMs > Clock::shared().nowMs();
 }
 
 void ImageLoader::fetch(const QString &address, QNetworkRequest::CacheLoadControl control)
@@ -149,9 +177,14 @@ void ImageLoader::fetch(const QString &address, QNetworkRequest::CacheLoadContro
             return;
         }
         if (failure != NetworkPolicy::Failure::None) {
-            finish(address, {});
+            // A cache-only ask runs only when the network could not be reached.
+            finish(address, {}, unreachable || control == QNetworkRequest::AlwaysCache);
             return;
         }
+        // An answer from the network while pictures wait for it: it is back.
+        if (m_anyUnreachable
+            && !reply->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool())
+            networkReturned();
         decode(address, reply->readAll(), {});
     });
 }
@@ -173,12 +206,29 @@ void ImageLoader::decode(const QString &address, const QByteArray &bytes, const 
     });
 }
 
-void ImageLoader::finish(const QString &address, const QImage &image)
+void ImageLoader::finish(const QString &address, const QImage &image, bool unreachable)
 {
-    if (!image.isNull())
+    QList<Waiter> waiters = m_waiting.take(address);
+    if (!image.isNull()) {
         m_memory.insert(address, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes()));
-    const QList<Waiter> waiters = m_waiting.take(address);
-    for (const Waiter &waiter : waiters) {
+        m_failed.remove(address);
+        waiters += m_parked.take(address);
+    } else if (!address.isEmpty()) {
+        remember(address, unreachable);
+        // Views told of a failure before wait quietly for the next attempt.
+        QList<Waiter> again = m_parked.take(address);
+        QList<Waiter> tell;
+        for (Waiter &waiter : waiters) {
+            if (!waiter.told)
+                tell.append(std::move(waiter));
+            else if (!waiter.hasContext || waiter.context)
+                again.append(std::move(waiter));
+        }
+        waiters = std::move(tell);
+        if (!again.isEmpty())
+            m_parked.insert(address, again);
+    }
+    for (const Waiter &waiter : std::as_const(waiters)) {
         if (waiter.hasContext && !waiter.context)
             continue;
         if (waiter.done)
@@ -186,9 +236,96 @@ void ImageLoader::finish(const QString &address, const QImage &image)
     }
 }
 
+void ImageLoader::remember(const QString &address, bool unreachable)
+{
+    if (m_failed.size() >= kMaxFailed && !m_failed.contains(address))
+        m_failed.clear();
+    Failed &failed = m_failed[address];
+    failed.failures = qMin(failed.failures + 1, 16);
+    failed.unreachable = unreachable;
+    const qint64 wait = qMin<qint64>(qint64(kFirstRetryMs) << (failed.failures - 1), kMaxRetryMs);
+    failed.dueMs = Clock::shared().nowMs() + wait;
+    if (unreachable) {
+        m_anyUnreachable = true;
+        watchNetwork();
+    }
+    armRetry(failed.dueMs);
+}
+
+void ImageLoader::armRetry(qint64 dueMs)
+{
+    // One timer for the earliest due attempt; a timer of a clock since replaced is
+    // not waited for.
+    const qint64 now = Clock::shared().nowMs();
+    if (m_retryArmedMs > now && m_retryArmedMs <= dueMs)
+        return;
+    m_retryArmedMs = dueMs;
+    Clock::shared().singleShot(int(qMax<qint64>(0, dueMs - now)), this, [this] { retryDue(); });
+}
+
+void ImageLoader::retryDue()
+{
+    m_retryArmedMs = -1;
+    const qint64 now = Clock::shared().nowMs();
+    qint64 next = -1;
+    // Only addresses a view still waits for are asked again; the others wait for
+    // their next paint.
+    const QStringList addresses = m_parked.keys();
+    for (const QString &address : addresses) {
+        const auto failed = m_failed.constFind(address);
+        if (failed != m_failed.cend() && failed->dueMs > now) {
+            next = next < 0 ? failed->dueMs : qMin(next, failed->dueMs);
+            continue;
+        }
+        QList<Waiter> parked = m_parked.take(address);
+        parked.removeIf([](const Waiter &waiter) { return waiter.hasContext && !waiter.context; });
+        if (parked.isEmpty())
+            continue;
+        const bool first = !m_waiting.contains(address);
+        m_waiting[address] += parked;
+        if (first)
+            start(address);
+    }
+    if (next >= 0)
+        armRetry(next);
+}
+
+void ImageLoader::networkReturned()
+{
+    m_anyUnreachable = false;
+    const qint64 now = Clock::shared().nowMs();
+    for (Failed &failed : m_failed) {
+        if (failed.unreachable) {
+            failed.dueMs = now;
+            failed.failures = 0;
+        }
+    }
+    retryDue();
+}
+
+void ImageLoader::retryFailed()
+{
+    m_failed.clear();
+    m_anyUnreachable = false;
+    retryDue();
+}
+
+void ImageLoader::watchNetwork()
+{
+    Reachability &monitor = Reachability::shared();
+    if (m_watched == &monitor)
+        return;
+    m_watched = &monitor;
+    connect(&monitor, &Reachability::statusChanged, this, [this](Reachability::Status status) {
+        if (status != Reachability::NotReachable)
+            networkReturned();
+    });
+}
+
 void ImageLoader::removeImage(const QString &address)
 {
     m_memory.remove(address);
+    m_failed.remove(address);
     const QUrl url(address);
     if (m_network && m_network->cache()
         && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")))

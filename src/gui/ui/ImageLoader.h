@@ -2,6 +2,8 @@
 
 #include "core/net/NetworkPolicy.h"
 
+#include "core/device/Reachability.h"
+
 #include <QCache>
 #include <QHash>
 #include <QImage>
@@ -16,7 +18,9 @@
 // thread, and one request per address however many views wait for it. Addresses go
 // through the network policy (http and https only); of local paths only the app's
 // own screenshots (Documents/<film id>.jpg) are read. Callbacks run on the GUI
-// thread and only while their context object lives.
+// thread and only while their context object lives. A failed address is not asked
+// again at once: it waits out a back-off (doubling up to kMaxRetryMs), or until the
+// network comes back or retryFailed() (a pull to refresh).
 class ImageLoader : public QObject
 {
     Q_OBJECT
@@ -27,6 +31,10 @@ public:
     static constexpr qint64 kDiskBytes = 100ll * 1024 * 1024;
     // Posters are never shown larger than this; bigger pictures are scaled on decode.
     static constexpr int kMaxDecodedSide = 800;
+    // A failed address is asked again after this, twice as long after each further
+    // failure, up to the most.
+    static constexpr int kFirstRetryMs = 30 * 1000;
+    static constexpr int kMaxRetryMs = 10 * 60 * 1000;
 
     static ImageLoader &sharedInstance();
 
@@ -34,12 +42,20 @@ public:
     QImage cachedImage(const QString &address) const;
     // Calls done with the image once it is loaded (at once when cached); a failed
     // load calls it with a null image. An empty or unusable address fails at once.
+    // While a failed address waits out its back-off, load neither asks again nor
+    // calls back: done waits for the next attempt and is called when that brings the
+    // picture (one waiter per context and address; a view's later ask replaces its own).
     void load(const QString &address, QObject *context, Done done);
     // Starts a load nobody waits for yet; a view asks again when it repaints.
     void prefetch(const QString &address);
     bool isLoading(const QString &address) const { return m_waiting.contains(address); }
     // Forgets one picture in memory and on disk (a local screenshot that was rewritten).
     void removeImage(const QString &address);
+    // Forgets every failure and asks again at once for those still awaited (a pull
+    // to refresh).
+    void retryFailed();
+    // Whether the address failed and waits out its back-off.
+    bool isBackingOff(const QString &address) const;
 
     qint64 memoryLimit() const { return m_memory.maxCost(); }
     void setMemoryLimit(qint64 bytes) { m_memory.setMaxCost(bytes); }
@@ -61,7 +77,13 @@ public:
 private:
     explicit ImageLoader(QObject *parent = nullptr);
     void fetch(const QString &address, QNetworkRequest::CacheLoadControl control);
-    void finish(const QString &address, const QImage &image);
+    void start(const QString &address);
+    void finish(const QString &address, const QImage &image, bool unreachable = false);
+    void remember(const QString &address, bool unreachable);
+    void retryDue();
+    void armRetry(qint64 dueMs);
+    void networkReturned();
+    void watchNetwork();
     void decode(const QString &address, const QByteArray &bytes, const QString &file);
     NetworkPolicy *network();
 
@@ -70,9 +92,23 @@ private:
         QPointer<QObject> context;
         bool hasContext = false;
         Done done;
+        // Already told of a failure: a further failure does not call it again.
+        bool told = false;
+    };
+    struct Failed
+    {
+        qint64 dueMs = 0;
+        int failures = 0;
+        bool unreachable = false;
     };
     QCache<QString, QImage> m_memory;
     QHash<QString, QList<Waiter>> m_waiting;
+    QHash<QString, Failed> m_failed;
+    // Waiters of failed addresses, for their next attempt.
+    QHash<QString, QList<Waiter>> m_parked;
+    QPointer<Reachability> m_watched;
+    bool m_anyUnreachable = false;
+    qint64 m_retryArmedMs = -1;
     NetworkPolicy *m_network = nullptr;
     NetworkPolicy::Failure m_lastFailure = NetworkPolicy::Failure::None;
     int m_requestsStarted = 0;
