@@ -6,10 +6,9 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXImage.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPropertyAnimation>
+#include <QScreen>
 
 LoadingViewController::LoadingViewController(QWidget *parent)
     : BaseViewController(parent)
@@ -17,6 +16,13 @@ LoadingViewController::LoadingViewController(QWidget *parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_indicatorView->resize(m_indicatorView->sizeHint());
+    m_fadeTicks.setTimerType(Qt::PreciseTimer);
+    connect(&m_fadeTicks, &QTimer::timeout, this, [this] {
+        if (m_fadeTime.elapsed() >= kFadeMs)
+            removeView();
+        else
+            update();
+    });
 }
 
 QString LoadingViewController::backgroundImageName(const QSize &windowSize, bool pad)
@@ -80,17 +86,55 @@ void LoadingViewController::hiddenView()
     if (m_hiding)
         return;
     m_hiding = true;
-    auto *effect = new QGraphicsOpacityEffect(this);
-    setGraphicsEffect(effect);
-    auto *fade = new QPropertyAnimation(effect, "opacity", this);
-    fade->setDuration(kFadeMs);
-    fade->setStartValue(1.0);
-    fade->setEndValue(0.0);
+    // Two pictures taken once, the splash with its spinner and what lies under it;
+    // each frame blends them, so the splash stays opaque and nothing under it
+    // repaints until it has gone.
+    m_fadeFrom = grab();
+    m_indicatorView->stopAnimating();
+    m_indicatorView->hide();
+    m_fadeTo = underneath();
+    const QScreen *shown = screen();
+    const qreal rate = shown && shown->refreshRate() >= 10 ? shown->refreshRate() : 60.0;
+    m_fadeTicks.setInterval(qMax(1, int(1000.0 / rate)));
+    m_fadeTime.start();
+    m_fadeTicks.start();
+    update();
     // It takes clicks until it has gone, so it goes as soon as it looks gone: at the
     // fade's end, or when the fade's time has passed on the clock if that is first.
-    connect(fade, &QAbstractAnimation::finished, this, &LoadingViewController::removeView);
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
     Clock::shared().singleShot(kFadeMs, this, [this] { removeView(); });
+}
+
+QPixmap LoadingViewController::underneath() const
+{
+    // What the parent shows in the splash's place: its background and the siblings
+    // below the splash.
+    QWidget *parent = parentWidget();
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(JXColor::backgroundColor());
+    if (!parent)
+        return picture;
+    parent->render(&picture, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
+    for (QObject *object : parent->children()) {
+        auto *sibling = qobject_cast<QWidget *>(object);
+        if (sibling == this)
+            break;
+        if (!sibling || !sibling->isVisible() || sibling->isWindow()
+            || !sibling->geometry().intersects(geometry()))
+            continue;
+        const QRect shared = sibling->geometry() & geometry();
+        sibling->render(&picture, shared.topLeft() - pos(),
+                        QRegion(shared.translated(-sibling->pos())));
+    }
+    return picture;
+}
+
+qreal LoadingViewController::fadeOpacity() const
+{
+    if (!m_hiding)
+        return 1.0;
+    return qBound(0.0, 1.0 - double(m_fadeTime.elapsed()) / kFadeMs, 1.0);
 }
 
 void LoadingViewController::removeView()
@@ -98,6 +142,9 @@ void LoadingViewController::removeView()
     if (m_removed)
         return;
     m_removed = true;
+    m_fadeTicks.stop();
+    m_fadeFrom = {};
+    m_fadeTo = {};
     m_indicatorView->stopAnimating();
     hide();
     deleteLater();
@@ -127,6 +174,12 @@ void LoadingViewController::wheelEvent(QWheelEvent *event)
 void LoadingViewController::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (m_hiding) {
+        painter.drawPixmap(0, 0, m_fadeTo);
+        painter.setOpacity(fadeOpacity());
+        painter.drawPixmap(0, 0, m_fadeFrom);
+        return;
+    }
     if (m_backGroundImage.isNull())
         painter.fillRect(rect(), JXColor::backgroundColor());
     else

@@ -2,7 +2,9 @@
 
 #include "gui/ui/BaseViewController.h"
 
+#include <QElapsedTimer>
 #include <QPixmap>
+#include <QTimer>
 
 class JXActivityIndicatorView;
 
@@ -23,9 +25,13 @@ public:
     // Shows the picture and starts the spinner.
     void setupView();
     // Fades out over 0.5 s and removes itself; later calls change nothing. It takes
-    // every click until it has gone.
+    // every click until it has gone. The fade is drawn from two pictures taken once
+    // (the splash, and what it uncovers), one frame per refresh of the screen.
     void hiddenView();
     bool isHiding() const { return m_hiding; }
+    // The splash's opacity now: 1 until the fade starts, then down to 0.
+    qreal fadeOpacity() const;
+    int fadeFrameInterval() const { return m_fadeTicks.interval(); }
 
     QString backgroundImageName() const { return m_backgroundImageName; }
     JXActivityIndicatorView *indicatorView() const { return m_indicatorView; }
@@ -43,10 +49,15 @@ private:
     void updateBackGroundImage();
     void placeIndicator();
     void removeView();
+    QPixmap underneath() const;
 
     JXActivityIndicatorView *m_indicatorView = nullptr;
     QString m_backgroundImageName;
     QPixmap m_backGroundImage;
     bool m_hiding = false;
+    QPixmap m_fadeFrom;
+    QPixmap m_fadeTo;
+    QTimer m_fadeTicks;
+    QElapsedTimer m_fadeTime;
     bool m_removed = false;
 };
