@@ -484,11 +484,14 @@ private Q_SLOTS:
         QVERIFY(row.isEmpty()); // another build's row is not ours
     }
 
-    // The launch loads the media framework's plugins a film goes through while the
-    // splash shows; a name the framework does not know would quietly load nothing.
+    // A film's page loads the media framework's plugins a film goes through; the
+    // launch loads none of them. A name the framework does not know would quietly
+    // load nothing.
     void playbackWarmUpLoadsThePlayersPlugins()
     {
         ApplicationLayers().setUpAudioSession();
+        QVERIFY(!PlaybackWarmUp::isStarted());
+        PlaybackWarmUp::filmPageOpened();
         QTRY_VERIFY_WITH_TIMEOUT(PlaybackWarmUp::isFinished(), 30000);
         QCOMPARE(PlaybackWarmUp::loadedPlugins(), PlaybackWarmUp::pluginNames());
     }

@@ -40,6 +40,11 @@ QStringList PlaybackWarmUp::pluginNames()
 
 void PlaybackWarmUp::start()
 {
+    // The launch loads nothing: the warm-up waits for a film's page.
+}
+
+void PlaybackWarmUp::filmPageOpened()
+{
     if (g_started.exchange(true))
         return;
     QThreadPool::globalInstance()->start([] {
@@ -65,6 +70,11 @@ void PlaybackWarmUp::start()
             },
             Qt::QueuedConnection);
     });
+}
+
+bool PlaybackWarmUp::isStarted()
+{
+    return g_started;
 }
 
 bool PlaybackWarmUp::isFinished()

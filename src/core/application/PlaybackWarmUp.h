@@ -3,21 +3,27 @@
 #include <QStringList>
 
 // Loads the media framework's plugins a film needs (the HTTP source, the
-// demuxers, parsers and decoders) on a worker thread while the splash shows, then
-// makes the player's backend and a first player on the GUI thread. Loading the
-// decoders alone takes a few hundred milliseconds, which the first Play would
-// otherwise wait for; the plugins stay loaded for the process.
+// demuxers, parsers and decoders) on a worker thread when a film's page opens (the
+// user is one press from Play), then makes the player's backend and a first player
+// on the GUI thread. Loading the decoders alone takes a few hundred milliseconds,
+// which the first Play would otherwise wait for; the plugins stay loaded for the
+// process. Nothing is loaded at launch: a user who never plays never pays for them.
 namespace PlaybackWarmUp {
 
 // The framework's names of the plugins a film (MP4 or HLS over HTTP) goes through.
 QStringList pluginNames();
 
-// Starts the loading, once per process, and returns at once. Does nothing where
-// the framework is missing: the player then reports its own error.
+// The launch's part: loads nothing (the decoders and all they link wait for a
+// film's page).
 void start();
 
-// Whether the loading has ended, and which of the plugins loaded (for measurements
-// and tests).
+// A film's page opened: starts the loading, once per process, and returns at once.
+// Does nothing where the framework is missing: the player then reports its own error.
+void filmPageOpened();
+
+// Whether the loading has started, whether it has ended, and which of the plugins loaded (for
+// measurements and tests).
+bool isStarted();
 bool isFinished();
 QStringList loadedPlugins();
 

@@ -5,6 +5,7 @@
 #include "core/analytics/JXFacebookHelper.h"
 #include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
+#include "core/application/PlaybackWarmUp.h"
 #include "core/base/AppConfig.h"
 #include "core/base/HTMLString.h"
 #include "core/base/LocalizationSystem.h"
@@ -55,6 +56,8 @@ JXFilmDetailViewController::JXFilmDetailViewController(const QString &filmId, QW
 {
     setScreenName(QStringLiteral("Film Detail"));
     setFocusPolicy(Qt::StrongFocus);
+    // The user is one press from Play: the decoders load now, not at launch.
+    PlaybackWarmUp::filmPageOpened();
 }
 
 JXFilmDetailViewController::~JXFilmDetailViewController() = default;
