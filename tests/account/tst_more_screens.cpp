@@ -53,6 +53,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -693,6 +694,26 @@ private Q_SLOTS:
         // The picture is laid out inside the page.
         QTextBrowser *view = about->webView();
         QVERIFY(view->document()->size().width() <= view->viewport()->width());
+        // The refused local file and the picture that failed show nothing, not the
+        // broken-picture sign.
+        int blanks = 0;
+        for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+            for (auto part = block.begin(); !part.atEnd(); ++part) {
+                const QTextCharFormat format = part.fragment().charFormat();
+                if (!format.isImageFormat())
+                    continue;
+                const QString name = format.toImageFormat().name();
+                if (name.contains(QLatin1String("banner")))
+                    continue;
+                const QImage drawn = qvariant_cast<QImage>(
+                    view->document()->resource(QTextDocument::ImageResource, QUrl(name)));
+                QVERIFY2(!drawn.isNull(), qPrintable(name));
+                QVERIFY2(drawn.size().width() <= 1 && drawn.size().height() <= 1, qPrintable(name));
+                QCOMPARE(qAlpha(drawn.pixel(0, 0)), 0);
+                ++blanks;
+            }
+        }
+        QCOMPARE(blanks, 2);
         shoot("about-pictures-phone");
 
         QTextCursor link = view->document()->find(QStringLiteral("app"));

@@ -28,6 +28,7 @@
 #include "gui/detail/JXReplyCells.h"
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXColor.h"
+#include "gui/ui/JXCustomPopoverViewController.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXPopUpInfo.h"
 
@@ -35,6 +36,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextLayout>
@@ -1090,6 +1092,113 @@ private Q_SLOTS:
         if (wrong)
             savePicture(window.get(), QStringLiteral("empty-list-unpainted.png"));
         QCOMPARE(wrong, 0);
+    }
+
+    // On the tablet the rate screen paints all of its area, in the film's popover and
+    // over a film page shown outside one: nothing of the page under it shows through.
+    // Its list has the app's thin scroll indicator.
+    void rateScreenCoversThePage_data()
+    {
+        QTest::addColumn<bool>("inPopover");
+        QTest::newRow("in the popover") << true;
+        QTest::newRow("over the page") << false;
+    }
+    void rateScreenCoversThePage()
+    {
+        QFETCH(bool, inPopover);
+        auto window = makeDeviceWindow({ 768, 1024 }, true);
+        QPalette loud;
+        loud.setColor(QPalette::Window, QColor(0, 255, 0)); // the page under, a loud colour
+        JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
+        const auto closePopover = qScopeGuard([&popover] {
+            popover.removePopNavigationAndBackground();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        if (inPopover) {
+            auto *page = new BaseViewController;
+            page->setAutoFillBackground(true);
+            page->setPalette(loud);
+            popover.createPopViewControllerCenterWithViewController(page, QSize(600, 600));
+            QTRY_VERIFY(popover.popNavigationController());
+        }
+        CommentsHost *host = openHost(window.get(), m_emptyFilm);
+        if (inPopover) {
+            host->lower();
+        } else {
+            for (QWidget *part : { static_cast<QWidget *>(host), host->scroll->viewport(),
+                                   host->scroll->widget() }) {
+                part->setAutoFillBackground(true);
+                part->setPalette(loud);
+            }
+        }
+        QTRY_COMPARE(host->loads, 1);
+        host->section->rateCell()->didRateStar(4);
+        QPointer<JXCommendViewController> screen
+            = host->section->rateCell()->commendViewController();
+        QVERIFY(screen);
+        if (inPopover)
+            QTRY_VERIFY(screen->parentWidget() == popover.popNavigationController());
+        QVERIFY(waitForAnimations(window.get()));
+        QVERIFY(screen->isVisible() && screen->width() > 300);
+        const QImage shot = window->grab().toImage();
+        const QRect area(screen->mapTo(window.get(), QPoint(0, 0)), screen->size());
+        int through = 0;
+        for (int y = area.top(); y <= area.bottom(); y += 2) {
+            for (int x = area.left(); x <= area.right(); x += 2) {
+                const QColor pixel = shot.pixelColor(x, y);
+                through += pixel.green() > pixel.red() + 20 && pixel.green() > pixel.blue() + 20;
+            }
+        }
+        if (through)
+            savePicture(window.get(), QStringLiteral("rate-screen-through.png"));
+        QCOMPARE(through, 0);
+
+        QScrollBar *bar = screen->commentController()->verticalScrollBar();
+        bar->ensurePolished();
+        QVERIFY2(bar->sizeHint().width() <= 8,
+                 qPrintable(QString::number(bar->sizeHint().width())));
+        savePicture(
+            window.get(),
+            QStringLiteral("rate-screen-%1-tablet.png").arg(inPopover ? "popover" : "page"));
+    }
+
+    // A long name on the rate screen ends with an ellipsis inside the panel, in both
+    // languages at the smallest phone; the whole line stays its accessible name.
+    void rateScreenCutsALongName_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("vi") << "vi";
+        QTest::newRow("en") << "en";
+    }
+    void rateScreenCutsALongName()
+    {
+        QFETCH(QString, language);
+        LocalizationSystem::sharedLocalSystem().setLanguage(language);
+        const QString name = QStringLiteral("Nguyễn Hoàng Phương Thảo Trần Thị Minh Châu Lê");
+        JXUserObject::sharedInstance().setUserIsLoginWithDict(
+            QJsonObject { { "access_token", "tok-demo-101" },
+                          { "userId", "101" },
+                          { "username", "demo" },
+                          { "fullname", name } });
+        const auto restore = qScopeGuard([] { logIn(true); });
+        auto window = makeDeviceWindow({ 320, 480 });
+        CommentsHost *host = openHost(window.get(), m_emptyFilm);
+        QTRY_COMPARE(host->loads, 1);
+        host->section->rateCell()->didRateStar(3);
+        QPointer<JXCommendViewController> screen
+            = host->section->rateCell()->commendViewController();
+        QVERIFY(screen);
+        QVERIFY(waitForAnimations(window.get()));
+        const QString full = JXLocalizedString("Comment by %@").replace("%@", name);
+        QLabel *label = screen->nameUser();
+        QCOMPARE(screen->byline(), full);
+        QCOMPARE(label->accessibleName(), full);
+        QVERIFY(label->width() > 100);
+        QVERIFY(screen->rect().contains(QRect(label->mapTo(screen, QPoint(0, 0)), label->size())));
+        QVERIFY2(label->text().endsWith(QChar(0x2026)), qPrintable(label->text()));
+        QVERIFY(label->text().startsWith(JXLocalizedString("Comment by %@").section("%@", 0, 0)));
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+        savePicture(window.get(), QStringLiteral("rate-screen-long-name-%1.png").arg(language));
     }
 
     void screenshots()

@@ -10,6 +10,7 @@
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceProfile.h"
 #include "gui/ui/BaseCollectionController.h"
+#include "gui/ui/BaseRefreshTableHeaderView.h"
 #include "gui/ui/BaseTableController.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -583,6 +585,49 @@ private Q_SLOTS:
                  updated);
         QVERIFY(!grid.controller->isLoadingRefreshHeader());
         QTRY_COMPARE(grid.view->contentInsetTop(), 0);
+    }
+
+    // The header's date reads in the interface's language, whatever the system's is.
+    void lastUpdatedInTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("day"); // day and month as the language writes them
+        QTest::newRow("vi") << "vi"
+                            << "14/12";
+        QTest::newRow("en") << "en"
+                            << "12/14";
+    }
+    void lastUpdatedInTheInterfaceLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, day);
+        struct Dated : BaseRefreshTableHeaderDelegate
+        {
+            void egoRefreshTableHeaderDidTriggerRefresh(BaseRefreshTableHeaderView *) override { }
+            bool egoRefreshTableHeaderDataSourceIsLoading(BaseRefreshTableHeaderView *) override
+            {
+                return false;
+            }
+            QDateTime
+            egoRefreshTableHeaderDataSourceLastUpdated(BaseRefreshTableHeaderView *) override
+            {
+                return QDateTime(QDate(2026, 12, 14), QTime(13, 5));
+            }
+        } dated;
+        const QLocale system;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const auto restore = qScopeGuard([system] { QLocale::setDefault(system); });
+        LocalizationSystem::sharedLocalSystem().setLanguage(language);
+        BaseRefreshTableHeaderView header;
+        header.setDelegate(&dated);
+        header.refreshLastUpdatedDate();
+        const QString text = header.lastUpdatedLabel()->text();
+        const QString prefix = JXLocalizedString(QStringLiteral("Last Updated: %1")).arg(QString());
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+        QVERIFY2(text.startsWith(prefix), qPrintable(text));
+        QVERIFY2(text.contains(day), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("14.12.")), qPrintable(text)); // not the system's
+        QVERIFY2(!text.contains(QStringLiteral("Dec")), qPrintable(text));
     }
 
     void tenThousandItems()

@@ -42,8 +42,10 @@ public:
         if (type != QTextDocument::ImageResource)
             return {};
         const QUrl url = document()->baseUrl().resolved(name);
+        // A picture refused, failed or still on its way takes no room and shows no
+        // broken-picture sign.
         if (!isWebAddress(url))
-            return {};
+            return blank();
         const QString address = url.toString(QUrl::FullyEncoded);
         const QImage cached = ImageLoader::sharedInstance().cachedImage(address);
         if (!cached.isNull()) {
@@ -63,12 +65,19 @@ public:
                     viewport()->update();
                 });
         }
-        return {};
+        return blank();
     }
 
     int imagesShown() const { return int(m_shown.size()); }
 
 private:
+    static QImage blank()
+    {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        return image;
+    }
+
     // Never wider than the page.
     QImage fitted(const QImage &image) const
     {

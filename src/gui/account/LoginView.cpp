@@ -17,10 +17,12 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
 #include "gui/ui/JXFontFormat.h"
+#include "gui/ui/JXImage.h"
 #include "gui/ui/JXWindowController.h"
 #include "gui/ui/Shell.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -152,11 +154,15 @@ void LoginView::initView()
     connect(m_loginFacebook, &QPushButton::clicked, this, &LoginView::clickLoginFacebook);
     connect(m_loginGamil, &QPushButton::clicked, this, &LoginView::clickLoginGmail);
 
-    m_btnClose = new QPushButton(QStringLiteral("\u2715"), this);
+    // The cross is drawn, not a character: symbol glyphs are missing from many fonts.
+    m_btnClose = new QPushButton(this);
     m_btnClose->setObjectName(QStringLiteral("btnClose"));
     m_btnClose->setCursor(Qt::PointingHandCursor);
     m_btnClose->setFixedSize(44, 44);
-    m_btnClose->setFont(JXFontFormat::normalFontWithSize(20));
+    m_btnClose->setIcon(
+        QIcon(JXImage::named(QStringLiteral("btn_close_white.png"), QSize(22, 22))));
+    m_btnClose->setIconSize(QSize(22, 22));
+    m_btnClose->setAccessibleName(JXLocalizedString(QStringLiteral("Close")));
     m_btnClose->setStyleSheet(
         QStringLiteral("QPushButton{color:white;background:transparent;border:none;}"));
     connect(m_btnClose, &QPushButton::clicked, this, &LoginView::closeView);

@@ -15,6 +15,7 @@
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXWindowController.h"
 
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,12 +121,16 @@ UpdateUserInfoView::UpdateUserInfoView(QWidget *window)
     column->addWidget(m_btnSubmit);
     connect(m_btnSubmit, &QPushButton::clicked, this, &UpdateUserInfoView::submit);
 
-    m_btnClose = new QPushButton(QStringLiteral("\u2715"), m_popupView);
+    // The cross is drawn, not a character: symbol glyphs are missing from many fonts.
+    m_btnClose = new QPushButton(m_popupView);
     m_btnClose->setObjectName(QStringLiteral("btnClose"));
     m_btnClose->setCursor(Qt::PointingHandCursor);
     m_btnClose->setFixedSize(36, 36);
-    m_btnClose->setStyleSheet(QStringLiteral("QPushButton{color:white;background:transparent;"
-                                             "border:none;font-size:18px;}"));
+    m_btnClose->setIcon(
+        QIcon(JXImage::named(QStringLiteral("btn_close_white.png"), QSize(18, 18))));
+    m_btnClose->setIconSize(QSize(18, 18));
+    m_btnClose->setAccessibleName(JXLocalizedString(QStringLiteral("Close")));
+    m_btnClose->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
     connect(m_btnClose, &QPushButton::clicked, this, &UpdateUserInfoView::closeButtonAction);
 }
 

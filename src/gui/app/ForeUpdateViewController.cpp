@@ -107,6 +107,7 @@ ForeUpdateViewController *ForeUpdateViewController::showUpdateView(const QJsonOb
     screen->loadViewIfNeeded();
     screen->show();
     screen->raise();
+    JXPopUpInfo::keepAboveToasts(screen);
     QPointer<AppDelegate> delegate(&AppDelegate::shareInstance());
     Clock::shared().singleShot(kHideSplashAfterMs, screen, [delegate] {
         if (delegate)
@@ -321,8 +322,10 @@ bool ForeUpdateViewController::goBack()
         clickDismiss();
         return true;
     }
-    JXPopUpInfo::popInfoViewWithTextOnView(
-        JXLocalizedString(QStringLiteral("Update the app to continue")), this, height() / 2.0);
+    // Inside the screen on every device, above the title: clear of the text.
+    JXPopUpInfo::popInfoViewInsideView(
+        JXLocalizedString(QStringLiteral("Update the app to continue")), this,
+        height() - m_viewTitle->y() + kToastGap);
     return true;
 }
 

@@ -25,6 +25,8 @@ public:
     static constexpr int kFadeMs = 500;
     static constexpr int kRotateFadeMs = 250;
     static constexpr int kHideSplashAfterMs = 1000;
+    // Between the screen's own toast and its title.
+    static constexpr int kToastGap = 12;
 
     ForeUpdateViewController(const QJsonObject &client, bool force, QWidget *parent = nullptr);
     ~ForeUpdateViewController() override;

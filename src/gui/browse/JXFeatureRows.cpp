@@ -531,11 +531,14 @@ void JXFeatureInfoTableViewCell::resizeEvent(QResizeEvent *event)
     m_note->setGeometry(10, 20, width() - 20, 20);
     const int w = 130, h = 34, gap = 12;
     const bool both = m_btnShare->isVisibleTo(this);
-    const int total = both ? 2 * w + gap : w;
+    // The fan-page button takes the width of its text: the Vietnamese title is
+    // longer than 130.
+    const int shareWidth = qMax(w, m_btnShare->sizeHint().width());
+    const int total = both ? shareWidth + gap + w : w;
     int x = (width() - total) / 2;
     if (both) {
-        m_btnShare->setGeometry(x, 52, w, h);
-        x += w + gap;
+        m_btnShare->setGeometry(x, 52, shareWidth, h);
+        x += shareWidth + gap;
     }
     m_btnFeedBack->setGeometry(x, 52, w, h);
 }

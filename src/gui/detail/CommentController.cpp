@@ -5,6 +5,7 @@
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
+#include "gui/ui/ScrollIndicators.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -231,6 +232,8 @@ CommentController::CommentController(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The app's thin indicator, not the platform's bar with arrow buttons.
+    setStyleSheet(thinScrollBarStyle());
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The viewport paints the whole list area, also where no row is (an empty list).
     QPalette palette = viewport()->palette();

@@ -80,6 +80,10 @@ void JXCommendViewController::viewDidLoad()
     m_avatarUser = new JXCommentAvatarView(30, m_viewContentAll);
     m_nameUser = new QLabel(m_viewContentAll);
     m_nameUser->setTextFormat(Qt::PlainText);
+    // A long name ends with an ellipsis in the room there is; the label never asks
+    // for the width of the whole line.
+    m_nameUser->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_nameUser->installEventFilter(this);
     m_nameUser->setStyleSheet(QStringLiteral("color: white;"));
     m_nameUser->setFont(JXFontFormat::normalFontWithSize(13));
     byline->addWidget(m_avatarUser);
@@ -126,8 +130,11 @@ void JXCommendViewController::viewDidLoad()
 
     JXUserObject &user = JXUserObject::sharedInstance();
     m_avatarUser->setAvatar(user.getAvatar(), user.getNameOfUser());
-    m_nameUser->setText(JXLocalizedString(QStringLiteral("Comment by %@"))
-                            .replace(QLatin1String("%@"), user.getNameOfUser()));
+    m_byline = JXLocalizedString(QStringLiteral("Comment by %@"))
+                   .replace(QLatin1String("%@"), user.getNameOfUser());
+    m_nameUser->setToolTip(m_byline);
+    m_nameUser->setAccessibleName(m_byline);
+    elideByline();
     m_statusComment->setText(JXCommentText::starText(m_numberOfStar));
     m_buttonClose->setText(JXLocalizedString(QStringLiteral("Close")));
     m_buttonPost->setText(JXLocalizedString(QStringLiteral("Post")));
@@ -138,6 +145,17 @@ void JXCommendViewController::viewDidLoad()
         if (self && self->m_textViewComment->isVisible())
             self->m_textViewComment->setFocus();
     });
+}
+
+void JXCommendViewController::elideByline()
+{
+    // Until it is laid out the label has no width of its own to cut to.
+    if (!m_nameUser->isVisible()) {
+        m_nameUser->setText(m_byline);
+        return;
+    }
+    m_nameUser->setText(
+        m_nameUser->fontMetrics().elidedText(m_byline, Qt::ElideRight, m_nameUser->width()));
 }
 
 void JXCommendViewController::layoutPanel()
@@ -158,10 +176,9 @@ void JXCommendViewController::resizeEvent(QResizeEvent *event)
 
 void JXCommendViewController::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 190));
-    if (m_viewContentAll)
-        painter.fillRect(m_viewContentAll->geometry(), JXColor::backgroundColor());
+    // The whole area, also beside the tablet's centred column: the film page under
+    // the screen never shows through.
+    QPainter(this).fillRect(rect(), JXColor::backgroundColor());
 }
 
 void JXCommendViewController::presentOver(QWidget *host)
@@ -317,6 +334,8 @@ void JXCommendViewController::dismissViewController()
 
 bool JXCommendViewController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_nameUser && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        elideByline();
     if (watched == m_textViewComment && JXCommentViews::isBackEvent(event)) {
         pressClose();
         return true;

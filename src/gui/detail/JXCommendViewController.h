@@ -57,7 +57,9 @@ public:
     JXRateView *rateView() const { return m_rateView; }
     QPlainTextEdit *textViewComment() const { return m_textViewComment; }
     QLabel *statusComment() const { return m_statusComment; }
+    // "Comment by" and the user's name, cut with an ellipsis where it does not fit.
     QLabel *nameUser() const { return m_nameUser; }
+    QString byline() const { return m_byline; }
     QPushButton *buttonClose() const { return m_buttonClose; }
     QPushButton *buttonPost() const { return m_buttonPost; }
     QPushButton *buttonCheckFacebook() const { return m_buttonCheckFacebook; }
@@ -80,10 +82,12 @@ private:
     void setPosting(bool posting);
     void dismissViewController();
     void layoutPanel();
+    void elideByline();
 
     int m_numberOfStar = 0;
     int m_confirmedStar = 0;
     QString m_filmId;
+    QString m_byline;
     RecordList<JXCommentObject> m_listComments;
     bool m_posting = false;
     bool m_closing = false;

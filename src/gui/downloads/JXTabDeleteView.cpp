@@ -4,8 +4,10 @@
 #include "core/base/NotificationManager.h"
 #include "core/device/DeviceProfile.h"
 #include "gui/ui/JXColor.h"
+#include "gui/ui/JXImage.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QPropertyAnimation>
 #include <QPushButton>
 
@@ -32,6 +34,7 @@ void JXTabDeleteView::setupLayout()
     setPalette(palette);
     m_buttonSelectAll = new QPushButton(this);
     m_buttonDeleteAll = new QPushButton(this);
+    m_buttonSelectAll->setIconSize(QSize(kCheckSide, kCheckSide));
     for (QPushButton *button : { m_buttonSelectAll, m_buttonDeleteAll }) {
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
@@ -70,11 +73,15 @@ void JXTabDeleteView::updateStateSelectAll(bool offerSelectAll)
 {
     m_isEditing = offerSelectAll;
     m_isSelectAll = offerSelectAll;
-    if (m_buttonSelectAll)
-        m_buttonSelectAll->setText((offerSelectAll ? QStringLiteral("☐  ") : QStringLiteral("☑  "))
-                                   + JXLocalizedString(offerSelectAll
-                                                           ? QStringLiteral("Select all")
-                                                           : QStringLiteral("Unselect all")));
+    if (m_buttonSelectAll) {
+        // The box is drawn, not a character: symbol glyphs are missing from many fonts.
+        m_selectAllImageName = offerSelectAll ? QStringLiteral("btn_library_unselect.png")
+                                              : QStringLiteral("btn_library_select.png");
+        m_buttonSelectAll->setIcon(
+            QIcon(JXImage::named(m_selectAllImageName, QSize(kCheckSide, kCheckSide))));
+        m_buttonSelectAll->setText(JXLocalizedString(
+            offerSelectAll ? QStringLiteral("Select all") : QStringLiteral("Unselect all")));
+    }
 }
 
 void JXTabDeleteView::pressSelectAll()

@@ -21,6 +21,7 @@ class JXTabDeleteView : public JXBaseView
     Q_OBJECT
 public:
     static constexpr int kSlideMs = 200;
+    static constexpr int kCheckSide = 18;
 
     explicit JXTabDeleteView(QWidget *parent = nullptr);
     ~JXTabDeleteView() override;
@@ -35,6 +36,8 @@ public:
     void updateStateSelectAll(bool offerSelectAll);
     bool isEditing() const { return m_isEditing; }
     QString selectAllText() const;
+    // The picture of the toggle's box: ticked while it offers "Unselect all".
+    QString selectAllImageName() const { return m_selectAllImageName; }
 
     void pressDeleteAll();
     void pressSelectAll();
@@ -47,4 +50,5 @@ private:
     QPushButton *m_buttonSelectAll = nullptr;
     bool m_isEditing = false;
     bool m_isSelectAll = true;
+    QString m_selectAllImageName;
 };

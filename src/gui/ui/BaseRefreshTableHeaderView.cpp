@@ -120,6 +120,16 @@ void BaseRefreshTableHeaderView::setState(State state)
     update();
 }
 
+QLocale BaseRefreshTableHeaderView::interfaceLocale()
+{
+    // The date reads in the interface's language, not the system's.
+    const QString language = LocalizationSystem::sharedLocalSystem().getLanguage();
+    if (language.isEmpty() || language == QLatin1String("Vietnamese")
+        || language == QLatin1String("vi"))
+        return QLocale(QLocale::Vietnamese, QLocale::Vietnam);
+    return QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
 void BaseRefreshTableHeaderView::refreshLastUpdatedDate()
 {
     const QDateTime date
@@ -129,7 +139,7 @@ void BaseRefreshTableHeaderView::refreshLastUpdatedDate()
         return;
     }
     const QString text = JXLocalizedString(QStringLiteral("Last Updated: %1"))
-                             .arg(QLocale().toString(date, QLocale::ShortFormat));
+                             .arg(interfaceLocale().toString(date, QLocale::ShortFormat));
     m_lastUpdatedLabel->setText(text);
     UserDefaults::setValue(kLastRefreshKey, text);
     UserDefaults::synchronize();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 #include <QPointer>
 #include <QWidget>
 
@@ -54,6 +55,8 @@ public:
     void setState(State state);
     // "Last Updated: " and the delegate's date (also kept in the defaults store).
     void refreshLastUpdatedDate();
+    // The locale of the interface's language ("vi" unless "en" was chosen).
+    static QLocale interfaceLocale();
 
     // The list reports its pull (how far the content is drawn down) while the user
     // drags, and the release; a release past the threshold starts a reload.

@@ -7,6 +7,7 @@
 #include "gui/ui/JXDimView.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXLayoutHelper.h"
+#include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/JXWindowController.h"
 #include "gui/ui/KeyboardFocus.h"
 
@@ -69,6 +70,7 @@ JXAlertView *JXAlertView::showAlertViewWithTitle(const QString &title, const QSt
     JXLayoutHelper::alightTopBotLeftRight(alert, container);
     alert->show();
     alert->raise();
+    JXPopUpInfo::keepAboveToasts(alert);
     JXFade::fade(alert, 0.0, 1.0, kFadeMs);
     if (QPushButton *button = alert->defaultButton())
         button->setFocus();

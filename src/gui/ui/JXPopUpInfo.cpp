@@ -23,7 +23,68 @@ QWidget *applicationWindow()
         return window;
     return JXWindowController::getKeyWindows();
 }
+
+// What stays above toasts, and the toasts showing now.
+QList<QPointer<QWidget>> &keepers()
+{
+    static QList<QPointer<QWidget>> list;
+    list.removeAll(nullptr);
+    return list;
+}
+
+QList<QPointer<JXPopUpInfo>> &liveToasts()
+{
+    static QList<QPointer<JXPopUpInfo>> list;
+    list.removeAll(nullptr);
+    return list;
+}
+
+// The ancestor of the widget (or the widget) whose parent is the given one.
+QWidget *branchUnder(QWidget *parent, QWidget *widget)
+{
+    while (widget && widget->parentWidget() != parent)
+        widget = widget->parentWidget();
+    return widget;
+}
 } // namespace
+
+void JXPopUpInfo::keepAboveToasts(QWidget *widget)
+{
+    if (!widget || keepers().contains(widget))
+        return;
+    keepers().append(widget);
+    for (const QPointer<JXPopUpInfo> &toast : liveToasts())
+        toast->stackUnderKeepers();
+}
+
+// Under the lowest of the alerts and update screens in the toast's container, and
+// under the part of the container that holds one deeper down where the two meet. A
+// keeper in a screen under the container's stacking is out of reach (the toast is
+// under it already), and one the toast sits inside of is left alone.
+void JXPopUpInfo::stackUnderKeepers()
+{
+    QWidget *container = parentWidget();
+    if (!container)
+        return;
+    const QObjectList &siblings = container->children();
+    const QRect mine(mapTo(window(), QPoint(0, 0)), size());
+    qsizetype lowest = -1;
+    for (const QPointer<QWidget> &keeper : keepers()) {
+        if (keeper->window() != window() || keeper == container || keeper->isAncestorOf(container))
+            continue;
+        QWidget *branch = branchUnder(container, keeper);
+        if (!branch)
+            continue;
+        if (branch != keeper
+            && !mine.intersects(QRect(keeper->mapTo(window(), QPoint(0, 0)), keeper->size())))
+            continue;
+        const qsizetype at = siblings.indexOf(branch);
+        if (at >= 0 && (lowest < 0 || at < lowest))
+            lowest = at;
+    }
+    if (lowest >= 0)
+        stackUnder(static_cast<QWidget *>(siblings.at(lowest)));
+}
 
 JXPopUpInfo::JXPopUpInfo(QWidget *parent)
     : JXBaseView(parent)
@@ -113,6 +174,8 @@ void JXPopUpInfo::present(const QString &text, QWidget *container, double distan
     JXLayoutHelper::centerHoriView(this, container, -distance);
     JXBorder::bounceView(this, qMin<double>(kCornerRadius, height / 2.0));
     raise();
+    liveToasts().append(this);
+    stackUnderKeepers();
     QWidget::show();
     JXFade::fade(this, 0.0, 1.0, kFadeMs);
 

@@ -39,6 +39,11 @@ public:
                                                           double distanceFromBottom,
                                                           QWidget *fromView);
 
+    // Alerts and the update screen: their text is never under a toast. Toasts of the
+    // same window, shown before or after, are stacked under it; a toast shown inside
+    // it stays on top of it.
+    static void keepAboveToasts(QWidget *widget);
+
     QLabel *labelInfo() const { return m_labelInfo; }
 
     void setupLayout() override;
@@ -46,6 +51,7 @@ public:
 private:
     static void show(const QString &text, QWidget *container, double distance);
     void present(const QString &text, QWidget *container, double distance);
+    void stackUnderKeepers();
 
     QLabel *m_labelInfo = nullptr;
 };
