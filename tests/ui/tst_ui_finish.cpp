@@ -160,12 +160,8 @@ private Q_SLOTS:
         static const QRegularExpression symbol(QStringLiteral(
             "[\\x{2190}-\\x{21FF}\\x{2300}-\\x{23FF}\\x{25A0}-\\x{27BF}\\x{2B00}-\\x{2BFF}"
             "\\x{1F000}-\\x{1FAFF}]|\\\\u(21|2[3-7]|2[bB])[0-9a-fA-F]{2}|\\\\U0001[fF]"));
-        // Still typed in screens of other areas; drawn there next, then gone from here.
-        const QStringList outstanding { QStringLiteral("detail/JXReplyCells.cpp"),
-                                        QStringLiteral("ui/JXShareSheet.cpp") };
         const QString root = QStringLiteral(VOD_SOURCE_DIR "/src/gui/");
         QStringList found;
-        QStringList stillThere;
         QDirIterator files(root, { QStringLiteral("*.cpp"), QStringLiteral("*.h") }, QDir::Files,
                            QDirIterator::Subdirectories);
         int scanned = 0;
@@ -179,20 +175,12 @@ private Q_SLOTS:
             for (int i = 0; i < lines.size(); ++i) {
                 if (!lines.at(i).contains(symbol))
                     continue;
-                if (outstanding.contains(name))
-                    stillThere.append(name);
-                else
-                    found.append(QStringLiteral("%1:%2: %3")
-                                     .arg(name)
-                                     .arg(i + 1)
-                                     .arg(lines.at(i).trimmed()));
+                found.append(
+                    QStringLiteral("%1:%2: %3").arg(name).arg(i + 1).arg(lines.at(i).trimmed()));
             }
         }
         QVERIFY(scanned > 100);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
-        stillThere.removeDuplicates();
-        stillThere.sort();
-        QCOMPARE(stillThere, outstanding); // a mended one leaves the list
     }
 
     // The Library's select-all box and the close crosses are pictures.

@@ -37,11 +37,6 @@ QLabel *textLabel(QWidget *parent)
     return label;
 }
 
-QString likeStyle(bool liked)
-{
-    return liked ? QStringLiteral("color: rgb(216,63,22);") : QStringLiteral("color: white;");
-}
-
 bool isBackEvent(QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {

@@ -15,8 +15,6 @@ QLabel *nameLabel(QWidget *parent, double size);
 QLabel *dateLabel(QWidget *parent);
 // The comment, wrapped, in the comment colour, in plain text.
 QLabel *textLabel(QWidget *parent);
-// The style of a like count or mark: the accent when liked, white otherwise.
-QString likeStyle(bool liked);
 // Escape, Alt+Left, the back key or the mouse's back button.
 bool isBackEvent(QEvent *event);
 

@@ -10,6 +10,7 @@
 #include "core/base/NotificationManager.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
+#include "gui/ui/JXImage.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,7 +102,8 @@ SubCommentCell::SubCommentCell(QWidget *parent)
     auto *byline = new QHBoxLayout;
     m_labelName = JXCommentViews::nameLabel(this, 12);
     m_labelDate = JXCommentViews::dateLabel(this);
-    m_labelLiked = new QLabel(QStringLiteral("\u2665"), this);
+    m_labelLiked = new QLabel(this); // a drawn heart: symbol glyphs are missing from many fonts
+    m_labelLiked->setFixedSize(12, 12);
     byline->addWidget(m_labelName);
     byline->addWidget(m_labelDate, 1);
     byline->addWidget(m_labelLiked);
@@ -120,7 +122,8 @@ void SubCommentCell::configCell(const std::shared_ptr<JXCommentObject> &comment)
     m_labelName->setText(comment->getUserName());
     m_labelDate->setText(JXCommentText::dateText(comment->getPublishTime()));
     const bool liked = JsonValue::textReadsTrue(comment->getisLike());
-    m_labelLiked->setStyleSheet(JXCommentViews::likeStyle(liked));
+    m_labelLiked->setPixmap(JXImage::named(QStringLiteral("icon_reply_liked.png"), QSize(12, 12),
+                                           liked ? QColor(216, 63, 22) : QColor(Qt::white)));
     m_imageAvatar->setAvatar(comment->getAvatar(), comment->getUserName());
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/base/LocalizationSystem.h"
 #include "core/base/UserDefaults.h"
+#include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXActivityIndicatorView.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
@@ -166,6 +167,8 @@ void BaseRefreshTableHeaderView::scrollViewDidEndDragging(double pullDistance)
     if (m_state == Loading)
         return;
     if (pullDistance >= kTriggerDistance && !isLoading()) {
+        // A pull asks again at once for the pictures that failed, whatever their back-off.
+        ImageLoader::sharedInstance().retryFailed();
         if (m_delegate)
             m_delegate->egoRefreshTableHeaderDidTriggerRefresh(this);
         setState(Loading);

@@ -5,6 +5,7 @@
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
+#include "gui/ui/JXImage.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -115,11 +116,20 @@ JXShareSheet::JXShareSheet(const JXFacebookHelper::ShareContent &content, QWidge
         layout->addWidget(description);
     }
 
-    auto *copied = new QLabel(
-        QStringLiteral("\u2713  ") + JXLocalizedString(QStringLiteral("Link copied")), m_card);
+    // A drawn tick before the words: symbol glyphs are missing from many fonts.
+    auto *copied = new QWidget(m_card);
     copied->setObjectName(QStringLiteral("copiedNotice"));
-    copied->setFont(JXFontFormat::normalFontWithSize(13));
-    copied->setStyleSheet(QStringLiteral("color:%1;").arg(JXColor::grayColor().name()));
+    auto *copiedRow = new QHBoxLayout(copied);
+    copiedRow->setContentsMargins(0, 0, 0, 0);
+    copiedRow->setSpacing(6);
+    auto *tick = new QLabel(copied);
+    tick->setPixmap(JXImage::named(QStringLiteral("icon_category_check.png"), QSize(14, 14),
+                                   JXColor::grayColor()));
+    copiedRow->addWidget(tick);
+    auto *copiedText = new QLabel(JXLocalizedString(QStringLiteral("Link copied")), copied);
+    copiedText->setFont(JXFontFormat::normalFontWithSize(13));
+    copiedText->setStyleSheet(QStringLiteral("color:%1;").arg(JXColor::grayColor().name()));
+    copiedRow->addWidget(copiedText, 1);
     layout->addWidget(copied);
 
     if (m_sharePage.isValid() && !m_sharePage.isEmpty()) {
