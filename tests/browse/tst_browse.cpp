@@ -835,6 +835,59 @@ private Q_SLOTS:
         QCOMPARE(requestCount(m_demo, path), before + 2);
     }
 
+    // After a failed load-more, a user resting at the end of the grid asks again with
+    // a wheel turn or a key, though nothing is left to scroll.
+    void loadMoreAsksAgainFromTheEnd_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("wheel") << "wheel";
+        QTest::newRow("page down") << "page down";
+        QTest::newRow("down arrow") << "down arrow";
+    }
+
+    void loadMoreAsksAgainFromTheEnd()
+    {
+        QFETCH(QString, how);
+        const QString path = QStringLiteral("/content/top_vote");
+        auto window = makeWindow({ 375, 667 }, false);
+        JXNewTopChartView *page = showPage(window.get(), new JXNewTopChartView);
+        QTRY_VERIFY(!page->isFirstLoading());
+        BaseCollectionView *grid = page->collectionView();
+        QScrollBar *bar = grid->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QVERIFY(m_demo.setFault(path, QStringLiteral("drop"), 1));
+        const int before = requestCount(m_demo, path);
+        {
+            ReplyWatch replies;
+            bar->setValue(bar->maximum() - 60);
+            bar->setValue(bar->maximum());
+            QVERIFY(page->isLoading());
+            QVERIFY(replies.waitFor(path));
+        }
+        QVERIFY(settleEvents());
+        QVERIFY(!page->isLoading());
+        QCOMPARE(bar->value(), bar->maximum());
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(grid->model()->rowCount() - 1, 0));
+        QCOMPARE(requestCount(m_demo, path), before + 1);
+
+        ReplyWatch replies;
+        if (how == QLatin1String("wheel")) {
+            const QPointF centre = QRectF(grid->viewport()->rect()).center();
+            QWheelEvent wheel(centre, grid->viewport()->mapToGlobal(centre), QPoint(),
+                              QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(grid->viewport(), &wheel);
+        } else {
+            QTest::keyClick(grid,
+                            how == QLatin1String("page down") ? Qt::Key_PageDown : Qt::Key_Down);
+        }
+        QCOMPARE(bar->value(), bar->maximum());
+        QVERIFY(page->isLoading());
+        QVERIFY(replies.waitFor(path));
+        QCOMPARE(requestCount(m_demo, path), before + 2);
+    }
+
     // The chart and newest lists keep asking at the end, also after a page that
     // brought nothing new; search and collection pages stop on "no more".
     void whichListsEnd()
@@ -920,6 +973,32 @@ private Q_SLOTS:
             QStringLiteral("silent river"));
         QTRY_VERIFY(!screen->searchView()->isFirstLoading());
         QCOMPARE(screen->viewControllers().size(), 1);
+    }
+
+    // A second search that fails shows its failure with a retry under its own title,
+    // never the first search's films; the retry brings its films.
+    void failedSecondSearchShowsItsError()
+    {
+        auto window = makeWindow({ 375, 667 }, false);
+        auto *screen = new JXSearchViewController;
+        screen->setKeyword(QStringLiteral("river"));
+        showPage(window.get(), screen);
+        QTRY_VERIFY(screen->searchView() && !screen->searchView()->isFirstLoading());
+        JXNewTopChartView *results = screen->searchView();
+        QVERIFY(!filmIds(results->listFilm()).isEmpty());
+        QVERIFY(m_demo.setFault(QStringLiteral("/search"), QStringLiteral("drop"), 1));
+        screen->showSearchWithKeyWord(QStringLiteral("storm"));
+        QCOMPARE(screen->navigationBar()->title()->text(), QStringLiteral("Storm"));
+        QTRY_VERIFY(!results->isFirstLoading());
+        QVERIFY(filmIds(results->listFilm()).isEmpty());
+        QCOMPARE(results->listFilm().size(), 1);
+        QVERIFY(results->listFilm().first().toString() != JXNewTopChartView::kNoResult);
+        QTRY_VERIFY(results->retryButton()->isVisible());
+        saveScreenshot(window.get(), QStringLiteral("browse-search-failure"));
+        results->retryButton()->click();
+        QTRY_VERIFY(!filmIds(results->listFilm()).isEmpty());
+        QCOMPARE(form(m_demo, QStringLiteral("/search")).value(QLatin1String("keyword")).toString(),
+                 QStringLiteral("storm"));
     }
 
     // ---- genre menu ----

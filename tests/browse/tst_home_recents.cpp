@@ -5,6 +5,7 @@
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/AlertPresenter.h"
 #include "core/base/LocalizationSystem.h"
+#include "core/base/NotificationManager.h"
 #include "core/base/UserDefaults.h"
 #include "core/device/Reachability.h"
 #include "core/model/DetailFilmObject.h"
@@ -221,6 +222,30 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return colourAt(badgeAt(1)) == green; }));
         QVERIFY(colourAt(badgeAt(0)) != green);
         QVERIFY(m_row->grab().save(uiOutputDir() + "/home-recent-row-phone.png"));
+    }
+
+    // A download that completes while the row shows gets its badge without a reload.
+    void downloadedBadgeShowsWhenTheDownloadCompletes()
+    {
+        addRecent("1001", "300", "600");
+        addRecent("1002", "200", "600");
+        openRow();
+        QVERIFY(waitFor([&] { return m_row->collectionView()->model()->rowCount() == 2; }));
+        const QRectF badge = JXMyRecentCollectionViewCell::downloadedBadgeRect(itemRect(1));
+        const QPoint at = (badge.center() - QPointF(0, badge.height() * 0.28)).toPoint();
+        const QColor green(76, 175, 80);
+        QVERIFY(settleEvents());
+        QVERIFY(colourAt(at) != green);
+        storeDownloaded("1002");
+        // As the download engine says it when a transfer completes.
+        NotificationManager::postNotificationWhenDownloadedFilmWithObject(
+            QVariantMap { { QStringLiteral("id_film"), QStringLiteral("1002") },
+                          { QStringLiteral("epid"), QStringLiteral("100201") } });
+        QVERIFY(waitFor([&] { return colourAt(at) == green; }));
+        QVERIFY(colourAt((JXMyRecentCollectionViewCell::downloadedBadgeRect(itemRect(0)).center()
+                          - QPointF(0, badge.height() * 0.28))
+                             .toPoint())
+                != green);
     }
 };
 

@@ -3,7 +3,7 @@
 // Library's refresh; an episode played from the Offline page with the service gone
 // keeps its recent's names and ids, and the Recent page lists the stored recents
 // when the service is down from launch; a recent the service took and a later
-// offline watch changed keeps that watch.
+// offline watch changed keeps that watch, which reaches the service once it is back.
 #include "core/player/PlayerSession.h"
 #include "gui/downloads/JXLibDownloadedView.h"
 #include "gui/player/JXPlayerViewController.h"
@@ -13,6 +13,8 @@
 #include "core/base/DataRoot.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace JourneySteps;
@@ -193,8 +195,8 @@ private Q_SLOTS:
 
     // Watched online (the service takes the recent), then downloaded and watched again
     // from the Offline page with the service stopped: the later, offline position is
-    // kept through a restart offline and, once the service is back, through the
-    // Library's refresh of a list that does not hold it.
+    // kept through a restart offline and, once the service is back, reaches it and
+    // stays through the Library's refresh.
     void onlineThenOfflineRecentOutlivesOfflineRestart()
     {
         JourneyDriver app;
@@ -235,13 +237,32 @@ private Q_SLOTS:
         QVERIFY(app.waitFor(Target::textContaining(title)));
         QVERIFY(seesNone(app, { "Chưa có phim nào" }));
 
-        // The service is back with a list that lacks the film: its refresh adds the
-        // service's recents and keeps the one it has not taken.
+        // The service is back (afresh, without the film's recent): launched online, the
+        // position saved offline reaches it as an added recent and the row is marked
+        // sent; the Library's refresh keeps that position.
         QVERIFY(app.demo().restart());
         QVERIFY(app.relaunch());
+        const auto reachedTheService = [&app] {
+            const QJsonObject form = app.demo()
+                                         .lastRequest(QStringLiteral("/content/user_setting"))
+                                         .value(QStringLiteral("form"))
+                                         .toObject();
+            const QJsonObject recent
+                = QJsonDocument::fromJson(form.value(QStringLiteral("recent")).toString().toUtf8())
+                      .object();
+            return recent.value(QStringLiteral("id")).toString() == QStringLiteral("1007")
+                && recent.value(QStringLiteral("action")).toString() == QStringLiteral("add");
+        };
+        QVERIFY(QTest::qWaitFor(reachedTheService, 30000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return recentRow(app, "1007").value(QStringLiteral("unsent")).toInt() == 0; },
+            30000));
         QVERIFY(openTab(app, QStringLiteral("Thư viện"), "JXLibraryViewController"));
         QVERIFY(QTest::qWaitFor([&] { return !recentRow(app, "1001").isEmpty(); }, 30000));
-        QCOMPARE(recentRow(app, "1007"), offline);
+        const QVariantMap kept = recentRow(app, "1007");
+        for (const char *column : { "timeSave", "lastDuration", "id_episode" })
+            QCOMPARE(kept.value(QString::fromLatin1(column)).toString(),
+                     offline.value(QString::fromLatin1(column)).toString());
         QVERIFY(app.waitFor(Target::textContaining(title)));
         app.saveScreenshot(QStringLiteral("offline-recent-kept"));
     }

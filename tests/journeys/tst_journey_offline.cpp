@@ -56,6 +56,37 @@ private Q_SLOTS:
         QVERIFY(seesNone(app, { "Phim mới cập nhật" }));
         app.saveScreenshot(QStringLiteral("english"));
     }
+
+    // Signed in after Home had loaded (and then in English), quit, started with the
+    // service stopped: the catalogue kept before the sign-in still shows, since it
+    // does not depend on the account.
+    void offlineAfterSignInShowsTheCatalogue_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("signed in") << false;
+        QTest::newRow("signed in, then English") << true;
+    }
+
+    void offlineAfterSignInShowsTheCatalogue()
+    {
+        QFETCH(bool, english);
+        JourneyDriver app;
+        QVERIFY(app.launch());
+        QVERIFY(app.waitFor(Target::text(kRowVi)));
+        QVERIFY(signIn(app));
+        if (english) {
+            QVERIFY(switchLanguage(app, QStringLiteral("Thêm"), QStringLiteral("Cài đặt"),
+                                   QStringLiteral("Ngôn ngữ"), QStringLiteral("Feature")));
+            QVERIFY(app.waitFor(Target::text(kRowEn)));
+        }
+
+        app.quit();
+        app.demo().stop();
+        QVERIFY(app.relaunch());
+        QVERIFY(app.waitFor(Target::text(kRowVi)));
+        QVERIFY(!app.find(Target::textContaining(QStringLiteral("Không tải được danh mục"))));
+        app.saveScreenshot(english ? QStringLiteral("after-english") : QStringLiteral("signed-in"));
+    }
 };
 
 QTEST_MAIN(TestJourneyOffline)

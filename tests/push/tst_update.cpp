@@ -212,9 +212,10 @@ private Q_SLOTS:
         QTest::newRow("no marker") << false << QVariant("Version 2 is out") << false << "Install"
                                    << "Cancel"
                                    << "Version 2 is out" << false;
-        QTest::newRow("no content offers the update") << false << none << false << "Install"
-                                                      << "Cancel"
-                                                      << "" << false;
+        // Not Install and Cancel over an empty text.
+        QTest::newRow("no content is an announcement") << false << none << false << ""
+                                                       << "OK"
+                                                       << "" << false;
         QTest::newRow("markup stays text")
             << false << QVariant("[alert]<b>Bold</b> & <a href='x'>link</a>") << false << ""
             << "OK"

@@ -354,21 +354,33 @@ private Q_SLOTS:
         QVERIFY(!m_offGuiThread);
     }
 
-    // An answer stored in one language, or for one account, is never handed to the
-    // other language or to another user.
+    // An answer stored in one language is never read back in the other; one that
+    // names the user is never handed to another account, while one that does not (the
+    // catalogue) is found whoever is signed in.
+    void storedAnswersBelongToTheirLanguageAndAccount_data()
+    {
+        QTest::addColumn<JXParams>("params");
+        QTest::addColumn<QString>("afterSignIn");
+        QTest::newRow("account-free") << JXParams {} << QStringLiteral("cached");
+        QTest::newRow("names the user")
+            << JXParams { { QStringLiteral("user_id"), QString() } } << QStringLiteral("null");
+    }
+
     void storedAnswersBelongToTheirLanguageAndAccount()
     {
+        QFETCH(JXParams, params);
+        QFETCH(QString, afterSignIn);
         auto &language = LocalizationSystem::sharedLocalSystem();
         auto &user = JXUserObject::sharedInstance();
         language.setLanguage(QStringLiteral("vi"));
         user.logoutUser();
-        JXAPICache::saveApiCacheInThreadWithObject(kCached, {}, kDiscover, kPost);
+        JXAPICache::saveApiCacheInThreadWithObject(kCached, params, kDiscover, kPost);
         JXAPICache::waitForPendingWrites();
-        const auto stored = [this] {
+        const auto stored = [this, params] {
             QList<QJsonValue> answers;
             QObject context;
             JXAPICache::objectFromAPICacheWithURL(
-                kDiscover, {}, kPost, &context,
+                kDiscover, params, kPost, &context,
                 [&](const QJsonValue &answer) { answers << answer; });
             const bool came = QTest::qWaitFor([&] { return !answers.isEmpty(); }, 10000);
             return came ? kindOf(answers.first()) : QStringLiteral("nothing came");
@@ -379,9 +391,43 @@ private Q_SLOTS:
         language.setLanguage(QStringLiteral("vi"));
         QCOMPARE(stored(), QStringLiteral("cached"));
         user.setUserIsLoginWithDict(QJsonObject { { "userId", "42" } });
-        QCOMPARE(stored(), QStringLiteral("null"));
+        QCOMPARE(stored(), afterSignIn);
         user.logoutUser();
         QCOMPARE(stored(), QStringLiteral("cached"));
+        language.resetLocalization();
+    }
+
+    // With the service failing and no answer stored in the interface's language, the
+    // one stored in the other language is shown rather than nothing; online, the
+    // first read never shows it.
+    void failureFallsBackToTheOtherLanguage_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("online") << false << QStringLiteral("fresh");
+        QTest::newRow("failing") << true << QStringLiteral("cached");
+    }
+
+    void failureFallsBackToTheOtherLanguage()
+    {
+        QFETCH(bool, fails);
+        QFETCH(QString, shown);
+        auto &language = LocalizationSystem::sharedLocalSystem();
+        language.setLanguage(QStringLiteral("en"));
+        QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(kCached, JXAPICache::keyOf({}), kDiscover,
+                                                         kPost));
+        language.setLanguage(QStringLiteral("vi"));
+        if (fails)
+            QVERIFY(setFault("drop"));
+        QObject context;
+        call(true, &context);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !m_deliveries.isEmpty() && m_deliveries.last() != "null"; }, 10000));
+        QVERIFY(settleEvents());
+        // Anything before it is the empty first read.
+        QCOMPARE(m_deliveries.last(), shown);
+        QCOMPARE(m_deliveries.count(shown), 1);
+        QVERIFY(!m_deliveries.contains("error"));
         language.resetLocalization();
     }
 

@@ -107,14 +107,20 @@ void runThenOnGuiThread(QThreadPool *pool, QObject *context, Work work, Then the
 
 } // namespace
 
-// A stored answer belongs to the interface's language and the signed-in account: the
-// same request in the other language, or by another user, is another row (rows stored
-// before this simply stop matching).
+// A stored answer belongs to the interface's language, and to the signed-in account
+// when the request names the user: an answer that does not depend on the account is
+// found whoever is signed in, one that does never shows to another account.
 JXParams JXAPICache::keyOf(const JXParams &params)
 {
+    return keyOf(params, JXGetPath::getLangFromDefault());
+}
+
+JXParams JXAPICache::keyOf(const JXParams &params, const QString &language)
+{
     JXParams key = params;
-    key.insert(QStringLiteral("~lang"), JXGetPath::getLangFromDefault());
-    key.insert(QStringLiteral("~account"), JXUserObject::sharedInstance().getIdOfUser());
+    key.insert(QStringLiteral("~lang"), language);
+    if (params.contains(QStringLiteral("user_id")))
+        key.insert(QStringLiteral("~account"), JXUserObject::sharedInstance().getIdOfUser());
     return key;
 }
 
@@ -166,6 +172,7 @@ struct CacheCall
     QPointer<QObject> context;
     QString url;
     JXParams params;
+    JXParams otherLanguageParams; // the same request's key in the other language
     JXAPICache::Reader read; // replaces the store lookup when set
     // Called as they are by the reads, which run in a later turn on the context's thread.
     JXCompletion complete;
@@ -188,13 +195,27 @@ template<typename Then> void readThen(const std::shared_ptr<CacheCall> &call, Th
         readStoredThen(call->context.data(), call->url, call->params, kPost, std::move(then));
 }
 
+// The stored answer in the interface's language, else the one stored in the other
+// language (a catalogue in the other language rather than an empty screen), else the
+// failure.
 void deliverFallback(const std::shared_ptr<CacheCall> &call)
 {
     readThen(call, [call](const std::optional<QJsonValue> &stored) {
-        if (stored)
+        if (stored) {
             call->complete(*stored);
-        else
+            return;
+        }
+        if (call->read || !call->context) {
             call->error(*call->failure);
+            return;
+        }
+        readStoredThen(call->context.data(), call->url, call->otherLanguageParams, kPost,
+                       [call](const std::optional<QJsonValue> &other) {
+                           if (other)
+                               call->complete(*other);
+                           else
+                               call->error(*call->failure);
+                       });
     });
 }
 
@@ -236,6 +257,10 @@ void JXAPICache::requestWithCache(QObject *context, const QString &url, const JX
     call->context = context;
     call->url = url;
     call->params = JXAPICache::keyOf(params);
+    call->otherLanguageParams = JXAPICache::keyOf(
+        params,
+        JXGetPath::getLangFromDefault() == QLatin1String("vi") ? QStringLiteral("en")
+                                                               : QStringLiteral("vi"));
     call->read = std::move(read);
     if (!complete)
         complete = [](const QJsonValue &) {};

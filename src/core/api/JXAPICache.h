@@ -20,8 +20,10 @@ public:
     using Sender = std::function<void(JXCompletion, JXErrorBlock)>;
 
     // The key a request's answer is stored under: its params with the interface's
-    // language and the signed-in account's id.
+    // language (or the one given) and, when the params name the user, the signed-in
+    // account's id.
     static JXParams keyOf(const JXParams &params);
+    static JXParams keyOf(const JXParams &params, const QString &language);
 
     // Asynchronous read: the completion gets the stored answer, or null when none.
     static void objectFromAPICacheWithURL(const QString &url, const JXParams &params,
@@ -40,8 +42,8 @@ public:
     // send runs the signed request. The fresh answer is stored (when "code" is 0) and
     // delivered. With readCache the stored answer (or null) is delivered first unless
     // the fresh answer came before it; on a network failure the stored answer is
-    // delivered again, or the error when there is none. read replaces the store lookup
-    // (tests).
+    // delivered again, else the one stored in the other language, else the error. read
+    // replaces the store lookup (tests).
     static void requestWithCache(QObject *context, const QString &url, const JXParams &params,
                                  bool readCache, const Sender &send, JXCompletion complete,
                                  JXErrorBlock error, Reader read = {});

@@ -36,8 +36,8 @@ bool JXAPIEngineer::refuseMissing(const QString &value, const char *name, const 
 void JXAPIEngineer::requestCached(const QString &link, const JXParams &param, bool readCache,
                                   JXCompletion complete, JXErrorBlock error)
 {
-    // The stored answer (of this language and account) comes first, the fresh one
-    // after it.
+    // The stored answer (of this language; of this account too when the request
+    // names the user) comes first, the fresh one after it.
     JXAPICache::requestWithCache(
         this, link, param, readCache,
         [this, link, param](JXCompletion done, JXErrorBlock fail) {

@@ -20,10 +20,14 @@ UpdateNotice UpdateNotice::decide(const QJsonObject &client, bool force, bool fi
 {
     UpdateNotice notice;
     QString text = JsonValue::text(client, QStringLiteral("content"));
+    // No text at all reads as an announcement: one OK, not Install and Cancel over
+    // nothing.
+    const bool noContent = client.value(QLatin1String("content")).isUndefined()
+        || client.value(QLatin1String("content")).isNull();
     if (force) {
         notice.m_kind = Kind::Forced;
         text.remove(kAlert).remove(kUpdate).remove(kFirstAlert);
-    } else if (text.contains(kAlert)) {
+    } else if (noContent || text.contains(kAlert)) {
         notice.m_kind = Kind::Alert;
         text.remove(kAlert);
     } else if (text.contains(kUpdate)) {

@@ -20,7 +20,8 @@ public:
     // The defaults-store marker of a one-time announcement already shown.
     static const QString kFirstAlertShownKey; // "alert_beta_isshowing"
 
-    // Decides by the markers; a description without "content" reads as an empty text.
+    // Decides by the markers; a description without "content" reads as an empty text,
+    // an announcement unless forced.
     static UpdateNotice decide(const QJsonObject &client, bool force, bool firstAlertShown);
     // The same, reading the marker from the defaults store.
     static UpdateNotice decide(const QJsonObject &client, bool force);

@@ -4,6 +4,7 @@
 #include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/Logging.h"
+#include "core/library/UnsentRecents.h"
 #include "core/model/JXMyRecentObject.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "core/store/LibraryStore.h"
@@ -84,7 +85,11 @@ void LibraryListSync::fetch(int start, int limit, const Done &done)
     const auto complete = [self, current, done, start, limit](const QJsonValue &answer) {
         if (self)
             --self->m_pending;
-        done(current() ? self->store(answer, start, limit) : Result {});
+        const Result result = current() ? self->store(answer, start, limit) : Result {};
+        // The service answers again: the recents it has not taken go now.
+        if (result.outcome == Outcome::Stored && self->m_kind == Kind::Recent)
+            UnsentRecents::shared().send();
+        done(result);
     };
     const auto failed = [self, current, done](const ApiError &error) {
         if (self)

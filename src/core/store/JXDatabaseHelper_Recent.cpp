@@ -122,7 +122,9 @@ bool JXDatabaseHelper::deleteAllMyRecent()
 
 QStringList JXDatabaseHelper::getUnsentMyRecentIds()
 {
-    QSqlQuery query = prepare(QStringLiteral("SELECT id_film FROM MyRecent WHERE unsent != 0"));
+    // Oldest first: the service takes them in the order they were watched.
+    QSqlQuery query = prepare(QStringLiteral("SELECT id_film FROM MyRecent WHERE unsent != 0"
+                                             " ORDER BY CAST(timeSave AS INTEGER), rowid"));
     QStringList ids;
     if (!exec(query))
         return ids;

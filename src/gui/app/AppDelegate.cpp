@@ -11,6 +11,7 @@
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceHelper.h"
 #include "core/device/DeviceProfile.h"
+#include "core/library/UnsentRecents.h"
 #include "core/model/DetailFilmObject.h"
 #include "core/model/JsonValue.h"
 #include "core/push/PushInbox.h"
@@ -27,8 +28,16 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
 
 const QString AppDelegate::kLaunchOptionsRemoteNotificationKey
     = QStringLiteral("remoteNotification");
@@ -36,6 +45,20 @@ const QString AppDelegate::kLaunchOptionsRemoteNotificationKey
 namespace {
 
 AppDelegate *g_current = nullptr;
+
+// A signal only writes its number into this pipe; the event loop reads it and quits.
+constexpr std::array kQuitSignals { SIGTERM, SIGINT, SIGHUP };
+std::array<int, 2> g_signalPipe { -1, -1 };
+std::array<struct sigaction, kQuitSignals.size()> g_previousActions {};
+bool g_signalsCaught = false;
+
+void writeSignalNumber(int signal)
+{
+    const int savedErrno = errno;
+    const char number = static_cast<char>(signal);
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &number, 1);
+    errno = savedErrno;
+}
 
 } // namespace
 
@@ -52,6 +75,7 @@ AppDelegate::AppDelegate(QObject *parent)
 
 AppDelegate::~AppDelegate()
 {
+    stopQuitOnSignals();
     if (m_window)
         m_window->removeEventFilter(this);
     // The screens go while the shell and the navigator they ask are still there.
@@ -109,6 +133,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
 
     buildWindow();
     startPushInbox();
+    // Positions saved while the service was away go once it answers.
+    UnsentRecents::shared().followReachability();
+    UnsentRecents::shared().send();
     Clock::shared().singleShot(3000, this, [this] { didCheckupdate(); });
     m_layers->clearBadge();
     if (!m_userInfo.isEmpty()) {
@@ -169,10 +196,49 @@ void AppDelegate::followSystemLifecycle()
     // shown again is become active. Focus going to another window is neither: a
     // desktop user clicks elsewhere while a film plays.
     connect(app, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+    quitOnSignals();
     m_window->installEventFilter(this);
     // Shown when the launch ends: that is the first activation.
     if (m_window->isVisible() && !(m_window->windowState() & Qt::WindowMinimized))
         setLifecycleState(LifecycleState::Active);
+}
+
+void AppDelegate::quitOnSignals()
+{
+    if (g_signalsCaught)
+        return;
+    if (g_signalPipe[0] < 0
+        && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_signalPipe.data())
+            != 0) {
+        qCWarning(lcServices, "no pipe for quit signals: %s", strerror(errno));
+        g_signalPipe = { -1, -1 };
+        return;
+    }
+    m_quitSignals = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
+    connect(m_quitSignals, &QSocketNotifier::activated, this, [this] {
+        std::array<char, 16> numbers {};
+        while (::read(g_signalPipe[0], numbers.data(), numbers.size()) > 0) { }
+        // The window's close: the position is stored and sent, then the loop ends.
+        applicationWillTerminate();
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = writeSignalNumber;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < kQuitSignals.size(); ++i)
+        ::sigaction(kQuitSignals[i], &action, &g_previousActions[i]);
+    g_signalsCaught = true;
+}
+
+void AppDelegate::stopQuitOnSignals()
+{
+    if (!m_quitSignals)
+        return;
+    for (std::size_t i = 0; i < kQuitSignals.size(); ++i)
+        ::sigaction(kQuitSignals[i], &g_previousActions[i], nullptr);
+    g_signalsCaught = false;
+    delete m_quitSignals;
 }
 
 bool AppDelegate::eventFilter(QObject *watched, QEvent *event)

@@ -18,6 +18,7 @@ class JXTabarViewController;
 class LoadingViewController;
 class PlayerLifecycle;
 class PushInbox;
+class QSocketNotifier;
 class QWidget;
 class RemoteNotificationObject;
 
@@ -144,6 +145,9 @@ protected:
 private:
     void buildWindow();
     void followSystemLifecycle();
+    // SIGTERM, SIGINT and SIGHUP end the program as closing its window does.
+    void quitOnSignals();
+    void stopQuitOnSignals();
     void startPushInbox();
 
     Shell *m_previousShell = nullptr;
@@ -155,6 +159,7 @@ private:
     QPointer<JXTabarViewController> m_tabbar;
     QPointer<LoadingViewController> m_loadingView;
     QPointer<QObject> m_player;
+    QPointer<QSocketNotifier> m_quitSignals;
     LifecycleState m_state = LifecycleState::Inactive;
     bool m_windowHidden = false;
     bool m_terminated = false;

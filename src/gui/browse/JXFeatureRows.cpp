@@ -437,6 +437,19 @@ JXMyRecentTableViewCell::JXMyRecentTableViewCell(QWidget *parent)
     NotificationManager::registerWhenDidChangeLanguageOnServer(this, [this](const QVariant &) {
         m_labelTitle->setText(JXLocalizedString(QStringLiteral("My Recent")));
     });
+    // A download that completes shows its badge on the card at once, not at the next
+    // reload of the home.
+    NotificationManager::registerNotificationWhenDownloadedFilmWithObserver(
+        this, [this](const QVariant &) {
+            JXMyRecentCollectionViewCell *cell = recentCell();
+            if (!cell)
+                return;
+            QStringList episodes;
+            for (const RecentPtr &recent : JXUserVideoManager::sharedInstance().getAllMyRecent())
+                episodes << text(recent->id_episode());
+            cell->setDownloadedEpisodes(RecentPlayback::downloadedEpisodeIds(episodes));
+            collectionView()->viewport()->update();
+        });
 }
 
 void JXMyRecentTableViewCell::dataForCell()

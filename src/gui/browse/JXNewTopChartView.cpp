@@ -256,6 +256,13 @@ void JXNewTopChartView::setGenreId(const QString &genreId)
         reloadGrid();
 }
 
+void JXNewTopChartView::clearFilms()
+{
+    m_listFilm.clear();
+    if (m_controller)
+        reloadGrid();
+}
+
 void JXNewTopChartView::setDataForCollectionView()
 {
     ++m_generation;

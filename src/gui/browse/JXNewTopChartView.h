@@ -79,6 +79,9 @@ public:
     QString genreId() const { return m_genreId; }
     // A new genre drops the films of the previous one at once.
     void setGenreId(const QString &genreId);
+    // A new search drops the previous results at once: its failure then shows as
+    // one, never under the old films.
+    void clearFilms();
     int indexNumber() const { return m_indexNumber; }
     void setIndexNumber(int index) { m_indexNumber = index; }
 

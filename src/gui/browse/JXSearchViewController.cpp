@@ -79,6 +79,7 @@ void JXSearchViewController::showSearchWithKeyWord(const QString &keyword)
         navigationBar()->title()->setText(barTitle());
     if (m_searchView) {
         m_searchView->setKeyword(keyword);
+        m_searchView->clearFilms();
         if (m_searchView->isViewLoaded())
             m_searchView->setDataForCollectionView();
     }

@@ -286,9 +286,27 @@ void BaseCollectionView::keyPressEvent(QKeyEvent *event)
         break;
     }
     const QModelIndex before = currentIndex();
+    const int scrolledBefore = scrollValue();
     QListView::keyPressEvent(event);
     if (currentIndex() != before)
         viewport()->update();
+    const bool onward = event->key() == Qt::Key_PageDown || event->key() == Qt::Key_End
+        || event->key() == (m_direction == Qt::Vertical ? Qt::Key_Down : Qt::Key_Right);
+    if (onward)
+        askAgainAtEnd(scrolledBefore);
+}
+
+int BaseCollectionView::scrollValue() const
+{
+    return (m_direction == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar())->value();
+}
+
+// A move onward that scrolled nothing: the user rests at the end and asks for more
+// (after a failed load-more, this is what asks again).
+void BaseCollectionView::askAgainAtEnd(int scrolledBefore)
+{
+    if (scrollValue() == scrolledBefore)
+        checkNearEnd();
 }
 
 void BaseCollectionView::paintEvent(QPaintEvent *event)
@@ -316,8 +334,11 @@ void BaseCollectionView::wheelEvent(QWheelEvent *event)
         QWheelEvent row(event->position(), event->globalPosition(), QPoint(), sideways,
                         event->buttons(), event->modifiers() & ~Qt::ShiftModifier, event->phase(),
                         event->inverted(), event->source());
+        const int scrolledBefore = scrollValue();
         QListView::wheelEvent(&row);
         event->setAccepted(row.isAccepted());
+        if (sideways.x() < 0)
+            askAgainAtEnd(scrolledBefore);
         return;
     }
     const int delta = event->angleDelta().y();
@@ -328,5 +349,8 @@ void BaseCollectionView::wheelEvent(QWheelEvent *event)
         event->accept();
         return;
     }
+    const int scrolledBefore = scrollValue();
     QListView::wheelEvent(event);
+    if (delta < 0)
+        askAgainAtEnd(scrolledBefore);
 }

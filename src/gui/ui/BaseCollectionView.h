@@ -111,6 +111,8 @@ private:
     bool atTop() const;
     void placeHeader();
     void checkNearEnd();
+    int scrollValue() const;
+    void askAgainAtEnd(int scrolledBefore);
 
     Qt::Orientation m_direction = Qt::Vertical;
     QPointer<BaseRefreshTableHeaderView> m_header;
