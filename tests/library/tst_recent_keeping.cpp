@@ -27,9 +27,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -208,6 +210,69 @@ private Q_SLOTS:
         ApplicationLayers().deleteSentMyRecents();
         QCOMPARE(storedIds(), QStringList { "1043" });
         QCOMPARE(JXDatabaseHelper::getMyRecentRowWithRecentId("1043"), saved);
+    }
+
+    // A store of the version before unsent rows were marked holds recents the service
+    // may never have had (saved while it could not take them): the upgrade keeps them
+    // as unsent, so the list sync and the exit leave all of them, while rows written
+    // after it keep the ordinary default and go once the service no longer has them.
+    void recentsFromBeforeTheUpgradeAreKept()
+    {
+        constexpr int kOldRows = 300;
+        const QByteArray home = qgetenv("VOD_HOME");
+        QTemporaryDir olderHome;
+        QVERIFY(olderHome.isValid());
+        qputenv("VOD_HOME", QFile::encodeName(olderHome.path()));
+        DataRoot::reload();
+        const auto restoreHome = qScopeGuard([&] {
+            qputenv("VOD_HOME", home);
+            DataRoot::reload();
+            logIn();
+        });
+        {
+            QSqlDatabase db
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+            db.setDatabaseName(DataRoot::storeFile());
+            QVERIFY(db.open());
+            QVERIFY(JXDatabaseHelper::migrate(db, 3));
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral("BEGIN")));
+            QVERIFY(query.prepare(
+                QStringLiteral("INSERT INTO MyRecent (id_film, id_episode, name_en, timeSave,"
+                               " duration, lastDuration) VALUES (?, ?, ?, ?, '100', '10')")));
+            for (int i = 0; i < kOldRows; ++i) {
+                const QString id = QStringLiteral("old%1").arg(i);
+                query.addBindValue(id);
+                query.addBindValue(id + QStringLiteral("0101"));
+                query.addBindValue(QStringLiteral("Older %1").arg(i));
+                query.addBindValue(QString::number(1000 + i));
+                QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+            }
+            QVERIFY(query.exec(QStringLiteral("COMMIT")));
+            query.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("older"));
+        logIn();
+
+        QStringList older;
+        for (int i = kOldRows - 1; i >= 0; --i)
+            older << QStringLiteral("old%1").arg(i);
+        QStringList unsent = JXDatabaseHelper::getUnsentMyRecentIds();
+        unsent.sort();
+        QStringList sorted = older;
+        sorted.sort();
+        QCOMPARE(unsent, sorted);
+
+        QCOMPARE(refresh().outcome, LibraryListSync::Outcome::Stored);
+        QVERIFY(storedIds().contains("1001")); // the service's rows joined them
+        for (const QString &id : older)
+            QVERIFY2(storedIds().contains(id), qPrintable(id));
+
+        ApplicationLayers().deleteSentMyRecents();
+        QCOMPARE(storedIds(), older);
+        QCOMPARE(JXDatabaseHelper::getMyRecentRowWithRecentId("old7")->name_en,
+                 StoreText("Older 7"));
     }
 
     // Once the service takes a save the row is an ordinary one: the service lists it,

@@ -57,9 +57,14 @@ const std::vector<std::vector<const char *>> kSchemaSteps = {
     {
         "ALTER TABLE Episode ADD COLUMN resumeValidator TEXT",
     },
-    // 4: recents saved here that the service has not taken yet.
+    // 4: recents saved here that the service has not taken yet. Rows from before this
+    // step may be the only copy of a watch position (saved while the service could not
+    // take it), so they count as unsent: sent again rather than dropped as taken.
+    // New rows keep the default. The update mends the step as first shipped, which
+    // marked them taken; stores past it have already lost those rows.
     {
         "ALTER TABLE MyRecent ADD COLUMN unsent INTEGER NOT NULL DEFAULT 0",
+        "UPDATE MyRecent SET unsent = 1",
     },
 };
 const int kSchemaVersion = int(kSchemaSteps.size());
