@@ -4,7 +4,7 @@
 
 bool FaultTable::isKnownMode(const std::string &mode)
 {
-    static const std::array<const char *, 15> modes = { "http500",
+    static const std::array<const char *, 18> modes = { "http500",
                                                         "http404",
                                                         "notjson",
                                                         "codenull",
@@ -18,7 +18,10 @@ bool FaultTable::isKnownMode(const std::string &mode)
                                                         "drop",
                                                         "norange",
                                                         "newvalidator",
-                                                        "novalidator" };
+                                                        "novalidator",
+                                                        "false416",
+                                                        "chunked",
+                                                        "close" };
     for (const char *known : modes) {
         if (mode == known)
             return true;

@@ -150,7 +150,8 @@ void addMediaRoutes(Service &service)
             return res.set_content("", type);
         }
 
-        const bool honourRange = mode != "norange";
+        // A streaming server knows no length and so answers no range either.
+        const bool honourRange = mode != "norange" && mode != "chunked" && mode != "close";
         media::ByteRange range { 0, size - 1 };
         res.status = 200;
         // Pictures and media change only when regenerated: a day's freshness, and the
@@ -165,6 +166,15 @@ void addMediaRoutes(Service &service)
         }
         if (honourRange) {
             res.set_header("Accept-Ranges", "bytes");
+            if (mode == "false416" && req.has_header("Range")
+                && media::parseRange(req.get_header_value("Range"), size, range)
+                    == media::RangeResult::Part
+                && range.first > 0) {
+                // A broken server: the part already sent is called the whole file.
+                res.status = 416;
+                res.set_header("Content-Range", "bytes */" + std::to_string(range.first));
+                return res.set_content("", "text/plain");
+            }
             if (req.has_header("Range")) {
                 switch (media::parseRange(req.get_header_value("Range"), size, range)) {
                 case media::RangeResult::Whole:
@@ -190,6 +200,30 @@ void addMediaRoutes(Service &service)
         auto in = std::make_shared<std::ifstream>(file, std::ios::binary);
         auto stalled = std::make_shared<bool>(false);
         const long long first = range.first;
+        if (mode == "chunked" || mode == "close") {
+            // The whole file with no Content-Length: chunks, or the end of the connection,
+            // frame the body.
+            auto sent = std::make_shared<size_t>(0);
+            auto provider = [in, sent, first, length](size_t, httplib::DataSink &sink) {
+                if (*sent >= length) {
+                    sink.done();
+                    return true;
+                }
+                const size_t chunk = std::min<size_t>(length - *sent, 64 * 1024);
+                std::vector<char> buffer(chunk);
+                in->seekg(first + static_cast<long long>(*sent));
+                in->read(buffer.data(), static_cast<std::streamsize>(chunk));
+                if (in->gcount() != static_cast<std::streamsize>(chunk))
+                    return false;
+                *sent += chunk;
+                return sink.write(buffer.data(), chunk);
+            };
+            if (mode == "chunked")
+                res.set_chunked_content_provider(type, provider);
+            else
+                res.set_content_provider(type, provider);
+            return;
+        }
         res.set_content_provider(
             length, type,
             [in, stalled, first, stall, stallAt, stallSeconds](size_t offset, size_t left,

@@ -931,5 +931,9 @@
         <source>Update the app to continue</source>
         <translation>Update the app to continue</translation>
     </message>
+    <message>
+        <source>Download interrupted. Press download to continue where it stopped.</source>
+        <translation>Download interrupted. Press download to continue where it stopped.</translation>
+    </message>
 </context>
 </TS>

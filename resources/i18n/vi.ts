@@ -931,5 +931,9 @@
         <source>Update the app to continue</source>
         <translation>Vui lòng cập nhật ứng dụng để tiếp tục</translation>
     </message>
+    <message>
+        <source>Download interrupted. Press download to continue where it stopped.</source>
+        <translation>Tải về bị gián đoạn. Nhấn tải về để tải tiếp từ chỗ đã dừng.</translation>
+    </message>
 </context>
 </TS>

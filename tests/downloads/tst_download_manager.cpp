@@ -1,6 +1,7 @@
 // The download manager against the demo service: login gate, link refusal, the
 // two slots and the queue, pause, listeners, rows and notices.
 #include "core/account/JXUserObject.h"
+#include "core/api/JXAPIEngineer.h"
 #include "core/base/DownloadPath.h"
 #include "core/base/NotificationManager.h"
 #include "core/downloads/DLManager.h"
@@ -137,6 +138,10 @@ private Q_SLOTS:
 
     void init()
     {
+        if (!m_demo.isRunning()) { // a case that stopped it failed before starting it again
+            QVERIFY(m_demo.restart());
+            JXAPIEngineer::sharedInstance().reloadSettings();
+        }
         QVERIFY(m_demo.reset());
         manager().resetForTests();
         manager().setTransferTimeout(10000);
@@ -467,6 +472,131 @@ private Q_SLOTS:
                      .value("Range")
                      .toString(),
                  QStringLiteral("bytes=%1-").arg(paused));
+        QCOMPARE(sha256Of(path), sha256Of(m_source));
+    }
+
+    // Servers that misstate the length: the row is marked downloaded only with the
+    // whole, exact file, and its size is the file's.
+    void lengthOfTheAnswer_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("onDisk"); // "part" (40 %, its size stored), "full" or none
+        QTest::addColumn<int>("requests");
+        QTest::newRow("416 calling a cut part the whole file") << "false416"
+                                                               << "part" << 2;
+        QTest::newRow("416 for a file complete on disk") << ""
+                                                         << "full" << 1;
+        QTest::newRow("chunked, no size stored") << "chunked"
+                                                 << "" << 1;
+        QTest::newRow("ended by close, no size stored") << "close"
+                                                        << "" << 1;
+    }
+    void lengthOfTheAnswer()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, onDisk);
+        QFETCH(int, requests);
+        makeRow(kA);
+        const QString path
+            = DownloadPath::getPathWithURL(QStringLiteral("http://x/sample.mp4"), kA);
+        const qint64 total = QFileInfo(m_source).size();
+        if (!onDisk.isEmpty()) {
+            const qint64 part = onDisk == QLatin1String("part") ? total * 2 / 5 : total;
+            QVERIFY(writePrefix(m_source, path, part));
+            QVERIFY(JXDatabaseHelper::updateOneEpisodeFromEpID(kA, double(part) / double(total),
+                                                               "0", double(total), path, "0"));
+        }
+        if (!fault.isEmpty())
+            QVERIFY(m_demo.setFault("/media/sample.mp4", fault, 1));
+
+        manager().downloadWithFilmID(kFilm, kA, "1");
+        QVERIFY(waitFor([&] { return idle() && !noticesFor(kA).isEmpty(); }, 10000));
+        QVERIFY(settleEvents());
+        QCOMPARE(noticesFor(kA).last(), JXNotification::DownloadedFilm);
+        QCOMPARE(field(kA, &JXEpisodeObject::isDownloaded), QStringLiteral("1"));
+        QCOMPARE(sha256Of(path), sha256Of(m_source));
+        QCOMPARE(field(kA, &JXEpisodeObject::totalByte).toDouble(), double(total));
+        QCOMPARE(field(kA, &JXEpisodeObject::lastDownload).toDouble(), 1.0);
+        QCOMPARE(m_demo.lastRequest("/media/sample.mp4").value("count").toInt(), requests);
+    }
+
+    // A failed download says so. Before its first byte it leaves no file and no listed
+    // row, and can be asked again; cut mid-body (also by the service stopping) it keeps
+    // its paused row and part, and continues from there.
+    void failuresSaySo_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<bool>("stopService");
+        QTest::addColumn<bool>("midBody");
+        QTest::newRow("500 before the first byte") << "http500" << 0.0 << false << false;
+        QTest::newRow("connection dropped before the first byte")
+            << "drop" << 0.0 << false << false;
+        QTest::newRow("stalled mid-body") << "stall" << 3.0 << false << true;
+        QTest::newRow("service stopped mid-body") << "stall" << 30.0 << true << true;
+    }
+    void failuresSaySo()
+    {
+        QFETCH(QString, fault);
+        QFETCH(double, seconds);
+        QFETCH(bool, stopService);
+        QFETCH(bool, midBody);
+        makeRow(kA);
+        const QString path
+            = DownloadPath::getPathWithURL(QStringLiteral("http://x/sample.mp4"), kA);
+        QVERIFY(m_demo.setFault("/media/sample.mp4", fault, 1, seconds, 300000));
+        if (fault == QLatin1String("stall") && !stopService)
+            manager().setTransferTimeout(700);
+        const auto listed = [] {
+            for (const EpisodeRow &row : JXDatabaseHelper::getAllDownloadingRows())
+                if (row.id_episode == kA)
+                    return true;
+            return false;
+        };
+
+        manager().downloadWithFilmID(kFilm, kA, "1");
+        if (stopService) {
+            QVERIFY(waitFor([&] { return QFileInfo(path).size() >= 200000; }, 10000));
+            m_demo.stop();
+        }
+        QVERIFY(waitFor([&] { return idle() && !noticesFor(kA).isEmpty(); }, 10000));
+        QVERIFY(settleEvents());
+        QCOMPARE(noticesFor(kA).last(), JXNotification::PauseDownloadFilm);
+        QCOMPARE(field(kA, &JXEpisodeObject::isDownloading), QStringLiteral("0"));
+        QCOMPARE(field(kA, &JXEpisodeObject::isDownloaded), QStringLiteral("0"));
+        QCOMPARE(m_navigator.toasts(),
+                 (QStringList { "Add to downloads",
+                                midBody ? "Download interrupted. Press download to continue "
+                                          "where it stopped."
+                                        : "Download Fail. Could not load data!" }));
+        QVERIFY(alerts().isEmpty());
+        qint64 part = 0;
+        if (midBody) {
+            part = QFileInfo(path).size();
+            QVERIFY(part >= 200000 && part < QFileInfo(m_source).size());
+            QCOMPARE(headOf(path, part), headOf(m_source, part));
+            const double stored = field(kA, &JXEpisodeObject::lastDownload).toDouble();
+            QVERIFY(stored > 0 && stored < 1);
+            QVERIFY(listed());
+        } else {
+            QVERIFY(!QFileInfo::exists(path));
+            QVERIFY(!listed());
+        }
+
+        if (stopService) {
+            // Back, on another port: the client is pointed at it as at the same service.
+            QVERIFY(m_demo.restart());
+            JXAPIEngineer::sharedInstance().reloadSettings();
+        }
+        manager().setTransferTimeout(10000);
+        manager().downloadWithFilmID(kFilm, kA, "1");
+        QVERIFY(waitFor([&] { return field(kA, &JXEpisodeObject::isDownloaded) == "1"; }, 10000));
+        QCOMPARE(m_demo.lastRequest("/media/sample.mp4")
+                     .value("headers")
+                     .toObject()
+                     .value("Range")
+                     .toString(),
+                 QStringLiteral("bytes=%1-").arg(part));
         QCOMPARE(sha256Of(path), sha256Of(m_source));
     }
 

@@ -1,8 +1,9 @@
 // Journeys through downloads in the whole program: an episode downloaded from its
-// film's page, finished on the Offline page and in the store.
+// film's page, finished on the Offline page and in the store; downloads that fail.
 #include "journeys/JourneySteps.h"
 #include "support/widgets/JourneyDriver.h"
 
+#include <QAbstractButton>
 #include <QFileInfo>
 #include <QTest>
 
@@ -57,6 +58,59 @@ private Q_SLOTS:
         const QFileInfo file(row.value(QStringLiteral("path")).toString());
         QVERIFY2(file.isFile(), qPrintable(file.filePath()));
         QCOMPARE(file.size(), qint64(row.value(QStringLiteral("totalByte")).toDouble()));
+    }
+
+    // A download refused before its first byte says so, leaves no file and no row in
+    // Offline, and the episode's button downloads it at the next click.
+    void failedDownloadSaysSo()
+    {
+        JourneyDriver app;
+        const SeriesPage series = openTheSeries(app);
+        QVERIFY(series.episode);
+        QVERIFY(
+            app.demo().setFault(QStringLiteral("/media/sample.mp4"), QStringLiteral("http500"), 1));
+        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Download")), series.episode));
+        QVERIFY(
+            app.waitFor(Target::text(QStringLiteral("Tải về thất bại. Không tải được dữ liệu!"))));
+        app.saveScreenshot(QStringLiteral("download-failed"));
+        const Sighting button
+            = app.find(Target::accessibleName(QStringLiteral("Download")), series.episode);
+        QVERIFY(button);
+        QVERIFY(!qobject_cast<QAbstractButton *>(button.widget.data())->isChecked());
+        const QString file = app.demo().homePath() + QStringLiteral("/Documents/10070201.mp4");
+        QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
+
+        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Download")), series.episode));
+        QVERIFY(app.waitFor(Target::text(QStringLiteral("Đã tải")), series.detail));
+        QCOMPARE(QFileInfo(file).size(), QFileInfo(app.demo().mediaPath() + "/sample.mp4").size());
+    }
+
+    // The service stops mid-download: the program says so and Offline keeps the paused
+    // row with its progress (tst_download_manager's failuresSaySo resumes such a part).
+    void downloadCutByTheServiceSaysSo()
+    {
+        JourneyDriver app;
+        const SeriesPage series = openTheSeries(app);
+        QVERIFY(series.episode);
+        QVERIFY(app.demo().setFault(QStringLiteral("/media/sample.mp4"), QStringLiteral("stall"), 1,
+                                    60.0, 300000));
+        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Download")), series.episode));
+        const QString file = app.demo().homePath() + QStringLiteral("/Documents/10070201.mp4");
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo(file).size() >= 300000; }, 30000));
+        app.demo().stop();
+        // The notice may wrap: its first words show.
+        QVERIFY(app.waitFor(Target::textContaining(QStringLiteral("Tải về bị gián đoạn"))));
+        app.saveScreenshot(QStringLiteral("download-interrupted"));
+        const qint64 part = QFileInfo(file).size();
+
+        QVERIFY(openTab(app, QStringLiteral("Thư viện"), "JXLibraryViewController"));
+        QVERIFY(app.click(Target::text(QStringLiteral("Ngoại tuyến"))));
+        const Sighting progress = app.waitFor(Target::text(QStringLiteral("0.3/0.5MB")));
+        QVERIFY(progress);
+        app.saveScreenshot(QStringLiteral("offline-interrupted"));
+
+        // Nothing lost: the part stays on disk for the row to go on from.
+        QVERIFY(part >= 300000);
     }
 };
 

@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QTimer>
@@ -348,8 +349,10 @@ void DLManager::startTransfer(const std::shared_ptr<LinkDownloadObject> &link)
     operation->onValidatorChanged([episodeId](const QByteArray &validator) {
         JXDatabaseHelper::setEpisodeResumeValidator(episodeId, validator);
     });
-    if (const auto row = JXDatabaseHelper::getOneEpisodeRowFromEpID(episodeId))
-        operation->setDeclaredSize(qint64(row->totalByte.value_or(QString()).toDouble()));
+    // A row stored before its first answer has no size: unknown, not 0.
+    if (const auto row = JXDatabaseHelper::getOneEpisodeRowFromEpID(episodeId);
+        row && row->totalByte && row->totalByte->toDouble() > 0)
+        operation->setDeclaredSize(qint64(row->totalByte->toDouble()));
     m_linkDownloadsDictionay.insert(episodeId, link);
     m_operationsDictionay.insert(episodeId, operation);
     qCInfo(lcDownloads).noquote() << QString::asprintf("Number operation %d",
@@ -366,7 +369,16 @@ void DLManager::onTransferEnd(const QString &episodeId, bool success)
         operation->deleteLater();
     if (link) {
         if (!success) {
-            saveProgressOfLink(*link, QStringLiteral("0"));
+            // A part the lists show stays to be resumed; before that, the episode is
+            // simply not downloaded and its button offers the download again.
+            if (dropUnlistedFile(*link)) {
+                ToastPresenter::show(
+                    JXLocalizedString(QStringLiteral("Download Fail. Could not load data!")));
+            } else {
+                saveProgressOfLink(*link, QStringLiteral("0"));
+                ToastPresenter::show(JXLocalizedString(QStringLiteral(
+                    "Download interrupted. Press download to continue where it stopped.")));
+            }
             postPause(link->filmID(), episodeId);
         } else if (link->totalbyte() > 0) {
             saveProgressOfLink(*link, QStringLiteral("1"));
@@ -382,6 +394,20 @@ void DLManager::onTransferEnd(const QString &episodeId, bool success)
         }
     }
     advanceQueue();
+}
+
+// Removes the file of a download that has no place in the lists yet (no progress on
+// its row): nothing would ever show it, resume it or delete it. True when removed.
+bool DLManager::dropUnlistedFile(LinkDownloadObject &link)
+{
+    if (link.lastDownload() > 0 || storedFraction(link.episodeId()) > 0)
+        return false;
+    const QString path = DownloadPath::getPathWithURL(link.getLink(), link.episodeId());
+    if (!path.isEmpty() && QFileInfo::exists(path) && !QFile::remove(path))
+        qCWarning(lcDownloads).noquote() << "cannot remove" << path;
+    JXDatabaseHelper::updateOneEpisodeStateIsDownloadFromEpID(link.episodeId(),
+                                                              QStringLiteral("0"));
+    return true;
 }
 
 void DLManager::advanceQueue()
@@ -406,7 +432,8 @@ void DLManager::pauseDownloadEpisodeWithID(const QString &episodeId)
     if (operation && link) {
         operation->cancel();
         operation->deleteLater();
-        saveProgressOfLink(*link, QStringLiteral("0"));
+        if (!dropUnlistedFile(*link))
+            saveProgressOfLink(*link, QStringLiteral("0"));
         m_operationsDictionay.remove(episodeId);
         m_linkDownloadsDictionay.remove(episodeId);
         qCInfo(lcDownloads).noquote() << "-- Link: Remove object did pause --";

@@ -109,6 +109,7 @@ private:
     void startTransfer(const std::shared_ptr<LinkDownloadObject> &link);
     void onTransferEnd(const QString &episodeId, bool success);
     void releaseQueuedRow(const QString &episodeId);
+    static bool dropUnlistedFile(LinkDownloadObject &link);
     void postPause(const QString &filmId, const QString &episodeId);
     int usedSlots() const;
     // Starts the first queued episode when a slot is free.

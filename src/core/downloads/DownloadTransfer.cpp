@@ -137,15 +137,22 @@ bool DownloadTransfer::acceptAnswer()
         }
         m_expectedTotal = range.total >= 0 ? range.total
             : m_contentLength >= 0         ? m_startPosition + m_contentLength
-                                           : m_setup.declaredSize;
+                                           : declaredSize();
         noteValidator();
         m_writing = true;
         return true;
     }
     if (status == 416) {
-        if (range.total >= 0 && range.total == m_startPosition)
-            return true; // already complete; onFinished reports success
-        restartFromZero(QStringLiteral("range not satisfiable"));
+        // Complete only when the whole file the download was told of is on disk: a
+        // server that calls the part it has the whole file must not end a cut download.
+        if (range.total > 0 && range.total == declaredSize() && range.total == m_startPosition) {
+            m_expectedTotal = range.total;
+            return true; // onFinished reports success
+        }
+        restartFromZero(QStringLiteral("range not satisfiable (total %1, declared %2, on disk %3)")
+                            .arg(range.total)
+                            .arg(declaredSize())
+                            .arg(m_startPosition));
         return false;
     }
     if (status >= 200 && status < 300) {
@@ -157,7 +164,8 @@ bool DownloadTransfer::acceptAnswer()
             m_startPosition = 0;
             m_downloaded = 0;
         }
-        m_expectedTotal = m_contentLength >= 0 ? m_contentLength : m_setup.declaredSize;
+        // Unknown stays unknown (-1): then the answer's own framing ends the download.
+        m_expectedTotal = m_contentLength >= 0 ? m_contentLength : declaredSize();
         noteValidator();
         m_writing = true;
         return true;

@@ -43,7 +43,7 @@ public:
         QString path;
         int transferTimeoutMs = -1; // -1: the network policy's setting
         QByteArray resumeValidator;
-        qint64 declaredSize = -1;
+        qint64 declaredSize = -1; // the whole file's size as stored; -1 or 0: unknown
         int progressIntervalMs = 100;
     };
     struct Events
@@ -82,6 +82,9 @@ private:
     void report();
     void dropReply();
     bool cancelled();
+    // The whole file's size as the download was told it; -1 when not known (0 is
+    // no size either).
+    qint64 declaredSize() const { return m_setup.declaredSize > 0 ? m_setup.declaredSize : -1; }
 
     Setup m_setup;
     std::shared_ptr<TransferControl> m_control;
