@@ -287,24 +287,49 @@ private Q_SLOTS:
         QVERIFY(raw("POST /callback HTTP/1.1\r\nHost: x\r\n\r\n").startsWith("HTTP/1.1 405"));
         QVERIFY(raw("nonsense\r\n\r\n").startsWith("HTTP/1.1 400"));
 
-        // Idle connections are held to a bounded number; one more is closed at once,
-        // and the way back works again as soon as they go.
+        // Idle connections are held to a bounded number: at the cap the one that has
+        // sent least goes (the oldest of equals) and the new one is served, so held
+        // connections never shut out the browser's; the way back works after they go.
         QVERIFY(settleEvents()); // the answered connections are gone
         std::vector<std::unique_ptr<QTcpSocket>> idle;
-        for (int i = 0; i < LoopbackReplyHandler::kMaxClients; ++i) {
-            idle.push_back(std::make_unique<QTcpSocket>());
-            idle.back()->connectToHost(QHostAddress::LocalHost, quint16(redirect.port()));
-            idle.back()->write("GET /callback");
-        }
-        QTRY_VERIFY(std::all_of(idle.begin(), idle.end(), [](const auto &socket) {
-            return socket->state() == QAbstractSocket::ConnectedState;
-        }));
-        QVERIFY(settleEvents());
-        QVERIFY(raw("GET /other HTTP/1.1\r\n\r\n").isEmpty());
+        const auto connected = [&] {
+            QList<int> open;
+            for (int i = 0; i < int(idle.size()); ++i)
+                if (idle.at(size_t(i))->state() == QAbstractSocket::ConnectedState)
+                    open << i;
+            return open;
+        };
+        // Fills the listener up, one connection at a time so they arrive in order.
+        const auto holdIdle = [&] {
+            QVERIFY(settleEvents());
+            while (connected().size() < LoopbackReplyHandler::kMaxClients) {
+                idle.push_back(std::make_unique<QTcpSocket>());
+                QTcpSocket *socket = idle.back().get();
+                socket->connectToHost(QHostAddress::LocalHost, quint16(redirect.port()));
+                socket->write("GET /callback");
+                QTRY_VERIFY(socket->state() == QAbstractSocket::ConnectedState
+                            && socket->bytesToWrite() == 0);
+                QVERIFY(settleEvents());
+            }
+        };
+        holdIdle();
+        QVERIFY(raw("GET /other HTTP/1.1\r\n\r\n").startsWith("HTTP/1.1 404"));
+        QTRY_VERIFY(!connected().contains(0));
+        QCOMPARE(connected().size(), LoopbackReplyHandler::kMaxClients - 1);
+        // Older ones that sent more stay; the oldest of those that sent least goes.
+        QVERIFY(idle.at(1)->write(" HTTP/1.1\r\n") > 0);
+        QVERIFY(idle.at(2)->write(" HTTP/1.1\r\n") > 0);
+        holdIdle();
+        QVERIFY(raw("GET /other HTTP/1.1\r\n\r\n").startsWith("HTTP/1.1 404"));
+        QTRY_VERIFY(!connected().contains(3));
+        QVERIFY(connected().contains(1) && connected().contains(2));
+        QCOMPARE(connected().size(), LoopbackReplyHandler::kMaxClients - 1);
         idle.clear();
         QTRY_VERIFY(raw("GET /other HTTP/1.1\r\n\r\n").startsWith("HTTP/1.1 404"));
         QVERIFY(!run->ended());
 
+        // The browser's way back completes while a full set of idle connections is held.
+        holdIdle();
         QCOMPARE(m_browser.get(m_browser.authorise(run->authorisation())).status, 200);
         QTRY_VERIFY_WITH_TIMEOUT(run->ended(), 15000);
         QCOMPARE(run->succeeded->count(), 1);

@@ -411,6 +411,79 @@ private Q_SLOTS:
         QVERIFY(!second.listen());
     }
 
+    // Senders that connect and hold are bounded: at the cap the one that has sent
+    // least, for longest, goes and the new one is served.
+    void inboxHoldsBoundedSenders()
+    {
+        PushInbox inbox;
+        QVERIFY(inbox.listen());
+        QSignalSpy received(&inbox, &PushInbox::payloadReceived);
+        std::vector<std::unique_ptr<QLocalSocket>> held;
+        const auto connected = [&] {
+            QList<int> open;
+            for (int i = 0; i < int(held.size()); ++i)
+                if (held.at(size_t(i))->state() == QLocalSocket::ConnectedState)
+                    open << i;
+            return open;
+        };
+        // Fills the inbox up, one at a time so they arrive in order, each with half a
+        // header; the second one sends a byte more.
+        const auto holdIdle = [&] {
+            while (connected().size() < PushInbox::kMaxClients) {
+                held.push_back(std::make_unique<QLocalSocket>());
+                held.back()->connectToServer(PushInbox::socketName());
+                QVERIFY(held.back()->waitForConnected(1000));
+                held.back()->write(QByteArray(held.size() == 2 ? 3 : 2, '\0'));
+                QVERIFY(held.back()->waitForBytesWritten(1000));
+                QVERIFY(settleEvents());
+            }
+        };
+        const QByteArray payload = json("{'aps':{'alert':'Hi'}}");
+        QByteArray header(4, Qt::Uninitialized);
+        qToBigEndian<quint32>(quint32(payload.size()), header.data());
+        for (const int dropped : { 0, 2 }) {
+            holdIdle();
+            QLocalSocket sender;
+            sender.connectToServer(PushInbox::socketName());
+            QVERIFY(sender.waitForConnected(1000));
+            sender.write(header + payload);
+            QTRY_VERIFY(sender.bytesAvailable() >= 1);
+            QCOMPARE(sender.read(1), QByteArray("1"));
+            QTRY_VERIFY(!connected().contains(dropped));
+            QVERIFY(connected().contains(1));
+            QCOMPARE(connected().size(), PushInbox::kMaxClients - 1);
+            QTRY_COMPARE(sender.state(), QLocalSocket::UnconnectedState);
+            QVERIFY(settleEvents());
+        }
+        QCOMPARE(received.size(), 2);
+    }
+
+    // A quit signal ends the program as a window close does: the inbox's socket file
+    // goes with it.
+    void quitSignalRemovesTheInboxSocket()
+    {
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/vod");
+        QVERIFY2(QFile::exists(program), "build the vod target first");
+        const QString socket = PushInbox::socketName();
+        QVERIFY(!QFile::exists(socket));
+        QProcess app;
+        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        app.setProcessEnvironment(env);
+        app.start(program, {});
+        QVERIFY(app.waitForStarted());
+        // An answer means the launch is over and the loop runs.
+        QTRY_VERIFY_WITH_TIMEOUT(PushInbox::sendPayload(json("{'aps':{'alert':'Hi'}}"), 1000)
+                                     == PushInbox::Delivery::Delivered,
+                                 60000);
+        QVERIFY(QFile::exists(socket));
+        app.terminate(); // SIGTERM
+        QTRY_COMPARE_WITH_TIMEOUT(app.state(), QProcess::NotRunning, 30000);
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QVERIFY(!QFile::exists(socket));
+    }
+
     void installationOnTheHostedBackend()
     {
         // A channel list from an earlier version of the app.

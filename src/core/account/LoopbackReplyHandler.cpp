@@ -53,7 +53,7 @@ void LoopbackReplyHandler::close()
 void LoopbackReplyHandler::accept()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
-        if (m_clients >= kMaxClients) {
+        if (m_clients >= kMaxClients && !dropQuietest()) {
             socket->abort();
             socket->deleteLater();
             continue;
@@ -62,7 +62,7 @@ void LoopbackReplyHandler::accept()
         socket->setParent(this);
         // Qt stops reading from the system once this much waits unread.
         socket->setReadBufferSize(kMaxRequestBytes);
-        m_unanswered.insert(socket, QByteArray());
+        m_unanswered.insert(socket, Unanswered { {}, ++m_heard });
         auto *deadline = new QTimer(socket);
         deadline->setSingleShot(true);
         connect(deadline, &QTimer::timeout, socket, [socket] {
@@ -88,8 +88,12 @@ void LoopbackReplyHandler::read(QTcpSocket *socket)
         socket->skip(socket->bytesAvailable()); // answered: the rest is not read
         return;
     }
-    QByteArray &head = *found;
-    head += socket->read(kMaxRequestBytes + 1 - head.size());
+    QByteArray &head = found->head;
+    const QByteArray more = socket->read(kMaxRequestBytes + 1 - head.size());
+    if (more.isEmpty())
+        return;
+    head += more;
+    found->lastHeard = ++m_heard;
     const qsizetype end = head.indexOf("\r\n\r\n");
     if (end < 0) {
         if (head.size() > kMaxRequestBytes) {
@@ -115,6 +119,29 @@ void LoopbackReplyHandler::read(QTcpSocket *socket)
     // The page goes out first: whoever hears of the callback may close the listener.
     answer(socket, "200 OK", kPageText);
     Q_EMIT callbackReceived(values);
+}
+
+bool LoopbackReplyHandler::dropQuietest()
+{
+    QTcpSocket *quietest = nullptr;
+    const Unanswered *least = nullptr;
+    for (auto it = m_unanswered.cbegin(); it != m_unanswered.cend(); ++it) {
+        if (!least || it->head.size() < least->head.size()
+            || (it->head.size() == least->head.size() && it->lastHeard < least->lastHeard)) {
+            quietest = it.key();
+            least = &it.value();
+        }
+    }
+    if (!quietest)
+        return false;
+    qCInfo(lcServices) << "sign-in listener: at its connection cap, dropped the quietest";
+    m_unanswered.remove(quietest);
+    // Counted out now: its deletion comes later.
+    disconnect(quietest, nullptr, this, nullptr);
+    --m_clients;
+    quietest->abort();
+    quietest->deleteLater();
+    return true;
 }
 
 void LoopbackReplyHandler::answer(QTcpSocket *socket, const QByteArray &status,

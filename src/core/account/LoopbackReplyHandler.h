@@ -12,7 +12,9 @@ class QTcpSocket;
 // so it holds little for anyone: a request is read only up to the end of its head,
 // at most kMaxRequestBytes, within kRequestTimeoutMs, by at most kMaxClients
 // connections at a time; anything else is answered with an error (or dropped) and
-// closed. Each GET of the callback path is answered with a page sending the user
+// closed. At the cap a new connection takes the place of the unanswered one that
+// has sent least, for longest, so connections held open cannot shut out the
+// browser's. Each GET of the callback path is answered with a page sending the user
 // back to the app, then its query goes out through callbackReceived(); which of
 // them is the real one is the flow's to decide. Tokens are read from the exchange's
 // answer as QOAuthOobReplyHandler does.
@@ -20,7 +22,7 @@ class LoopbackReplyHandler : public QOAuthOobReplyHandler
 {
     Q_OBJECT
 public:
-    static constexpr qsizetype kMaxRequestBytes = 8 * 1024;
+    static constexpr qsizetype kMaxRequestBytes = qsizetype(8) * 1024;
     static constexpr int kRequestTimeoutMs = 10 * 1000;
     static constexpr int kMaxClients = 32;
     // What the browser shows: the exchange is still to come.
@@ -45,9 +47,19 @@ private:
     void accept();
     void read(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const QByteArray &status, const QByteArray &page);
+    // Drops the unanswered connection that has sent least, for longest; false when
+    // every connection has its answer.
+    bool dropQuietest();
+
+    struct Unanswered
+    {
+        QByteArray head; // what it has sent so far
+        quint64 lastHeard = 0; // m_heard when it connected or last sent
+    };
 
     QTcpServer *m_server = nullptr;
     QString m_path;
     int m_clients = 0;
-    QHash<QTcpSocket *, QByteArray> m_unanswered; // what each has sent so far
+    quint64 m_heard = 0;
+    QHash<QTcpSocket *, Unanswered> m_unanswered;
 };

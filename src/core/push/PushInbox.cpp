@@ -174,6 +174,29 @@ bool PushInbox::isListening() const
     return m_server->isListening();
 }
 
+bool PushInbox::dropQuietest()
+{
+    QLocalSocket *quietest = nullptr;
+    const Unanswered *least = nullptr;
+    for (auto it = m_unanswered.cbegin(); it != m_unanswered.cend(); ++it) {
+        if (!least || it->received < least->received
+            || (it->received == least->received && it->lastHeard < least->lastHeard)) {
+            quietest = it.key();
+            least = &it.value();
+        }
+    }
+    if (!quietest)
+        return false;
+    qCInfo(lcServices) << "push inbox: at its connection cap, dropped the quietest sender";
+    m_unanswered.remove(quietest);
+    // Counted out now: its deletion comes later.
+    disconnect(quietest, nullptr, this, nullptr);
+    --m_clients;
+    quietest->abort();
+    quietest->deleteLater();
+    return true;
+}
+
 void PushInbox::accept(QLocalSocket *socket)
 {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -183,17 +206,36 @@ void PushInbox::accept(QLocalSocket *socket)
         socket->deleteLater();
         return;
     }
+    if (m_clients >= kMaxClients && !dropQuietest()) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    ++m_clients;
+    m_unanswered.insert(socket, Unanswered { 0, ++m_heard });
+    connect(socket, &QObject::destroyed, this, [this, socket] {
+        m_unanswered.remove(socket);
+        --m_clients;
+    });
     QTimer::singleShot(kReadTimeoutMs, socket, [socket] { socket->abort(); });
     auto buffer = std::make_shared<QByteArray>();
     connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
         auto answer = [this, socket](bool accepted, const QString &note = {}) {
+            m_unanswered.remove(socket);
             disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
             socket->write(accepted ? &kAccepted : &kRefused, 1);
             socket->write(note.toUtf8().left(kMaxNoteBytes));
             socket->disconnectFromServer();
         };
         // Never more than one frame's worth is kept.
-        buffer->append(socket->read(kHeaderBytes + kMaxPayloadBytes - buffer->size()));
+        const QByteArray more = socket->read(kHeaderBytes + kMaxPayloadBytes - buffer->size());
+        if (more.isEmpty())
+            return;
+        buffer->append(more);
+        if (const auto found = m_unanswered.find(socket); found != m_unanswered.end()) {
+            found->received = buffer->size();
+            found->lastHeard = ++m_heard;
+        }
         if (buffer->size() < kHeaderBytes)
             return;
         const qint64 length = qFromBigEndian<quint32>(buffer->constData());

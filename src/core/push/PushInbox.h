@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
 #include <QObject>
 
@@ -18,7 +19,8 @@ class QLocalSocket;
 // up: why a payload was refused, or "it opens nothing" for one that opens nothing.
 //
 // A payload is refused when it is not a JSON object within the bound, or when a
-// field it names has the wrong type.
+// field it names has the wrong type. At most kMaxClients senders are held at a time:
+// a new one takes the place of the unanswered one that has sent least, for longest.
 class PushInbox : public QObject
 {
     Q_OBJECT
@@ -26,6 +28,7 @@ public:
     static constexpr qint64 kMaxPayloadBytes = qint64(64) * 1024;
     static constexpr int kReadTimeoutMs = 5000;
     static constexpr int kMaxNoteBytes = 1024;
+    static constexpr int kMaxClients = 32;
 
     enum class Delivery { Delivered, NoInstance, Refused };
 
@@ -52,6 +55,18 @@ Q_SIGNALS:
 
 private:
     void accept(QLocalSocket *socket);
+    // Drops the unanswered sender that has sent least, for longest; false when every
+    // sender has its answer.
+    bool dropQuietest();
+
+    struct Unanswered
+    {
+        qint64 received = 0;
+        quint64 lastHeard = 0; // m_heard when it connected or last sent
+    };
 
     QLocalServer *m_server = nullptr;
+    int m_clients = 0;
+    quint64 m_heard = 0;
+    QHash<QLocalSocket *, Unanswered> m_unanswered;
 };
