@@ -4,6 +4,7 @@
 #include "ui/CommentsHost.h"
 
 #include "core/api/JXAPIEngineer.h"
+#include "core/base/NotificationCenter.h"
 #include "core/device/DeviceProfile.h"
 #include "core/device/Reachability.h"
 #include "gui/detail/JXCommentsSection.h"
@@ -176,6 +177,34 @@ void BM_CommentsPageAfterPage(benchmark::State &state)
             = report.value(QLatin1String("kib_per_comment")).toDouble();
     }
 }
+// Every comment record registers with the notification centre for its life: N
+// records registering and then going, one by one, in milliseconds. Linear in N.
+void BM_CommentRecordsRegisterAndGo(benchmark::State &state)
+{
+    const int records = int(state.range(0));
+    for (auto _ : state) {
+        NotificationCenter center;
+        std::vector<std::unique_ptr<QObject>> observers;
+        observers.reserve(size_t(records));
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < records; ++i) {
+            observers.push_back(std::make_unique<QObject>());
+            center.addObserver(observers.back().get(), QStringLiteral("comment.changed"),
+                               [](const QVariant &) {});
+        }
+        for (const auto &observer : observers)
+            center.removeObserver(observer.get());
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_CommentRecordsRegisterAndGo)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 BENCHMARK(BM_CommentsPageAfterPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

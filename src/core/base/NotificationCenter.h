@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -35,6 +37,20 @@ private:
         Handler handler;
         std::atomic<bool> removed { false };
     };
+    using EntryList = std::list<std::shared_ptr<Entry>>;
+    struct Place
+    {
+        std::shared_ptr<Entry> entry;
+        EntryList::iterator inName; // its place in m_byName[entry->name]
+    };
+    void unlink(const Place &place);
+    void dropDeadObservers();
+
     QMutex m_mutex;
-    std::vector<std::shared_ptr<Entry>> m_entries;
+    // Registrations by name, in the order they were made (the delivery order), and
+    // by observer: adding and removing cost the same at any number of observers.
+    QHash<QString, EntryList> m_byName;
+    QHash<QObject *, std::vector<Place>> m_byObserver;
+    qsizetype m_count = 0;
+    qsizetype m_countAtLastSweep = 0;
 };
