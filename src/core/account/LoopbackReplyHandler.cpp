@@ -1,6 +1,7 @@
 #include "core/account/LoopbackReplyHandler.h"
 
 #include "core/base/Logging.h"
+#include "core/base/Quietest.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -123,15 +124,8 @@ void LoopbackReplyHandler::read(QTcpSocket *socket)
 
 bool LoopbackReplyHandler::dropQuietest()
 {
-    QTcpSocket *quietest = nullptr;
-    const Unanswered *least = nullptr;
-    for (auto it = m_unanswered.cbegin(); it != m_unanswered.cend(); ++it) {
-        if (!least || it->head.size() < least->head.size()
-            || (it->head.size() == least->head.size() && it->lastHeard < least->lastHeard)) {
-            quietest = it.key();
-            least = &it.value();
-        }
-    }
+    QTcpSocket *quietest
+        = quietestOf(m_unanswered, [](const Unanswered &held) { return held.head.size(); });
     if (!quietest)
         return false;
     qCInfo(lcServices) << "sign-in listener: at its connection cap, dropped the quietest";

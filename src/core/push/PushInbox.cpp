@@ -2,6 +2,7 @@
 
 #include "core/base/DataRoot.h"
 #include "core/base/Logging.h"
+#include "core/base/Quietest.h"
 #include "core/push/OpenURLHelper.h"
 #include "core/push/RemoteNotificationObject.h"
 
@@ -176,15 +177,8 @@ bool PushInbox::isListening() const
 
 bool PushInbox::dropQuietest()
 {
-    QLocalSocket *quietest = nullptr;
-    const Unanswered *least = nullptr;
-    for (auto it = m_unanswered.cbegin(); it != m_unanswered.cend(); ++it) {
-        if (!least || it->received < least->received
-            || (it->received == least->received && it->lastHeard < least->lastHeard)) {
-            quietest = it.key();
-            least = &it.value();
-        }
-    }
+    QLocalSocket *quietest
+        = quietestOf(m_unanswered, [](const Unanswered &held) { return held.received; });
     if (!quietest)
         return false;
     qCInfo(lcServices) << "push inbox: at its connection cap, dropped the quietest sender";

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QHash>
+
+// The held connection a local listener lets go of at its cap, so that idle ones
+// cannot lock out a real sender: the one that has sent least (`sent` of its value),
+// and of those the one heard from longest ago (its value's `lastHeard`). Null when
+// none is held.
+template<typename Socket, typename Held, typename Sent>
+Socket *quietestOf(const QHash<Socket *, Held> &held, Sent sent)
+{
+    Socket *quietest = nullptr;
+    const Held *least = nullptr;
+    for (auto it = held.cbegin(); it != held.cend(); ++it) {
+        if (!least || sent(it.value()) < sent(*least)
+            || (sent(it.value()) == sent(*least) && it->lastHeard < least->lastHeard)) {
+            quietest = it.key();
+            least = &it.value();
+        }
+    }
+    return quietest;
+}
