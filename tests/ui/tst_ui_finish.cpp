@@ -113,10 +113,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<int>("width");
-        for (const char *language : { "vi", "en" }) {
-            for (int width : { 320, 375, 414 }) {
-                QTest::addRow("%s %d", language, width) << QString::fromLatin1(language) << width;
-            }
+        for (const QString &language : { QStringLiteral("vi"), QStringLiteral("en") }) {
+            for (int width : { 320, 375, 414 })
+                QTest::addRow("%s %d", qPrintable(language), width) << language << width;
         }
     }
     void fanPageButtonFits()
