@@ -67,10 +67,7 @@ void PlaybackQuirks::play()
     m_lastPosition = -1;
     m_flowing = false;
     m_flowFrom = -1;
-    // Started early, the backend only asks for data: "playing" waits for the
-    // content to load, or a dead link would read as a film playing in black.
-    if (m_loaded)
-        setState(MoviePlayer::PlaybackStatePlaying);
+    setState(MoviePlayer::PlaybackStatePlaying);
     updateStallWatch();
 }
 
@@ -111,11 +108,7 @@ void PlaybackQuirks::seek(qint64 msec)
 
 qint64 PlaybackQuirks::position() const
 {
-    if (m_pendingSeek < 0)
-        return m_host.backendPosition();
-    // A held target is where the picture will be: never past the end.
-    const qint64 duration = m_host.backendDuration();
-    return duration > 0 ? qMin(m_pendingSeek, endOf(duration)) : m_pendingSeek;
+    return m_pendingSeek >= 0 ? m_pendingSeek : m_host.backendPosition();
 }
 
 double PlaybackQuirks::playableDuration() const
@@ -189,14 +182,9 @@ void PlaybackQuirks::markLoaded()
     if (m_host.backendSeekable())
         applyPendingSeek();
     // The backend never starts by itself.
-    if (m_autoplay && !m_wantPlaying && !m_stopped
-        && m_state == MoviePlayer::PlaybackStateStopped) {
+    if (m_autoplay && !m_wantPlaying && !m_stopped && m_state == MoviePlayer::PlaybackStateStopped)
         play();
-        return;
-    }
-    if (m_wantPlaying && !stalled())
-        setState(MoviePlayer::PlaybackStatePlaying); // asked for before it loaded
-    if (generation == m_generation)
+    else
         updateStallWatch();
 }
 
@@ -275,16 +263,15 @@ void PlaybackQuirks::applyPendingSeek()
 {
     if (m_pendingSeek < 0)
         return;
-    qint64 position = m_pendingSeek;
+    const qint64 position = m_pendingSeek;
     m_pendingSeek = -1;
     // The backend seeks up to its duration (GStreamer refuses a segment that
-    // starts after its stop, with a critical, and plays on from where it is):
-    // past the end is the end.
+    // starts after its stop, with a critical); past the end, it plays on from
+    // where it is, as when the seek was refused.
     const qint64 duration = m_host.backendDuration();
-    if (duration > 0 && position > endOf(duration)) {
-        qCDebug(lcPlayer) << "seek to" << position << "past the end" << duration
-                          << "made at the end";
-        position = endOf(duration);
+    if (duration > 0 && position >= duration) {
+        qCDebug(lcPlayer) << "seek to" << position << "past the end" << duration << "not made";
+        return;
     }
     m_lastPosition = -1;
     // The backend holds the target until data for it comes.
