@@ -8,6 +8,7 @@
 #include "core/base/DataRoot.h"
 #include "core/device/Reachability.h"
 #include "core/library/LibraryListSync.h"
+#include "core/library/UnsentRecents.h"
 #include "core/model/DetailFilmObject.h"
 #include "core/model/JXEpisodeObject.h"
 #include "core/model/LinkDownloadObject.h"
@@ -25,6 +26,7 @@
 #include "support/widgets/StubShell.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QProcess>
 #include <QScopeGuard>
@@ -174,6 +176,38 @@ private Q_SLOTS:
         logIn();
         JXDatabaseHelper::deleteAllMyRecent();
         m_navigator.clear();
+    }
+
+    // A round of unsent recents a test started ends before the next test resets the
+    // service and the store under it.
+    void cleanup()
+    {
+        QVERIFY(waitFor([] { return !UnsentRecents::shared().isSending(); }, 30000));
+    }
+
+    // Two saves of one film in the same second, the first answered after the second
+    // was stored: the late answer neither brings back the earlier position nor marks
+    // a save the service has not taken as sent.
+    void lateAnswerKeepsTheNewerSave()
+    {
+        QVERIFY(m_demo.setFault("/content/user_setting", "stall", 1, 1.5));
+        // Both saves inside one second, so only the order tells them apart.
+        QVERIFY(waitFor([] { return QDateTime::currentMSecsSinceEpoch() % 1000 < 200; }));
+        bool first = false;
+        bool second = false;
+        QVERIFY(WatchPositionSaver::sharedInstance().save(snapshotOf("1043", 100),
+                                                          [&] { first = true; }));
+        QVERIFY(waitFor([&] {
+            return m_demo.lastRequest("/content/user_setting").value("count").toInt() >= 1;
+        }));
+        QVERIFY(m_demo.setFault("/content/user_setting", "code", -1, 0, 0, 3));
+        QVERIFY(WatchPositionSaver::sharedInstance().save(snapshotOf("1043", 200),
+                                                          [&] { second = true; }));
+        QVERIFY(waitFor([&] { return first && second; }, 30000));
+        const std::optional<RecentRow> row = JXDatabaseHelper::getMyRecentRowWithRecentId("1043");
+        QVERIFY(row);
+        QCOMPARE(row->lastDuration, StoreText("200.000000"));
+        QCOMPARE(JXDatabaseHelper::getUnsentMyRecentIds(), QStringList { "1043" });
     }
 
     // A film watched while the service could not take it (refused, failing, or the

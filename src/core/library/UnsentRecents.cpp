@@ -122,10 +122,10 @@ void UnsentRecents::next()
                 [self, ours](const QJsonValue &posted) {
                     if (!self)
                         return;
-                    // Marked sent unless a later save came meanwhile (the store keeps
-                    // that one, unsent).
+                    // Marked sent unless a later save came meanwhile (that one stays
+                    // unsent).
                     if (ApiAnswer(posted).isAccepted())
-                        JXDatabaseHelper::addOneMyRecentWithEpObject(*ours, Source::Service);
+                        JXDatabaseHelper::markMyRecentSent(JXDatabaseHelper::recentRowOf(*ours));
                     self->next();
                 },
                 failed);

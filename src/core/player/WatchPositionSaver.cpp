@@ -156,9 +156,10 @@ bool WatchPositionSaver::save(const Snapshot &snapshot, const std::function<void
     JXAPIEngineer::sharedInstance().postRecentWithUserId(
         JXUserObject::sharedInstance().getIdOfUser(), snapshot.filmId, dictionary, action,
         [recent, payload, done](const QJsonValue &answer) {
-            const bool taken = ApiAnswer(answer).isAccepted();
-            JXDatabaseHelper::addOneMyRecentWithEpObject(
-                *recent, taken ? Source::Service : Source::ThisDevice);
+            // Stored before it was sent; a later save of the film that came meanwhile
+            // stays as it is, unsent.
+            if (ApiAnswer(answer).isAccepted())
+                JXDatabaseHelper::markMyRecentSent(JXDatabaseHelper::recentRowOf(*recent));
             qCInfo(lcPlayer).noquote() << "save information of season";
             NotificationManager::postNotificationWhenFeatureDidLoadWithObject(payload);
             done();

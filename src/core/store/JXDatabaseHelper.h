@@ -136,6 +136,9 @@ public:
     static bool checkRecentIsExistsInDatabase(const QString &filmId);
     static bool deleteMyRecentWithId(const QString &filmId);
     static bool deleteAllMyRecent();
+    // The service took this save: its row counts as sent, unless a later save of the
+    // film (even within the same second) replaced it meanwhile.
+    static bool markMyRecentSent(const RecentRow &recent);
     // The films whose recent row the service has not taken yet.
     static QStringList getUnsentMyRecentIds();
     // Deletes the recents the service has; unsent ones stay.

@@ -120,6 +120,20 @@ bool JXDatabaseHelper::deleteAllMyRecent()
     return run(QStringLiteral("DELETE FROM MyRecent"));
 }
 
+bool JXDatabaseHelper::markMyRecentSent(const RecentRow &recent)
+{
+    if (!recent.id_film)
+        return false;
+    // The save is known by its time and position: names and ids the store kept from an
+    // earlier row do not make it another one.
+    QSqlQuery query = prepare(QStringLiteral("UPDATE MyRecent SET unsent = 0 WHERE id_film = ?"
+                                             " AND timeSave IS ? AND lastDuration IS ?"));
+    query.addBindValue(value(recent.id_film));
+    query.addBindValue(value(recent.timeSave));
+    query.addBindValue(value(recent.lastDuration));
+    return exec(query);
+}
+
 QStringList JXDatabaseHelper::getUnsentMyRecentIds()
 {
     // Oldest first: the service takes them in the order they were watched.
