@@ -242,7 +242,8 @@ private Q_SLOTS:
         QFETCH(int, errorKind);
         QFETCH(int, outcome);
         if (!mode.isEmpty())
-            QVERIFY(m_demo.setFault("/content/discover", mode, 1, 0, 0, code));
+            QVERIFY(
+                m_demo.setFault("/content/discover", mode, DemoService::oneCall(mode), 0, 0, code));
         const Outcome out = signedCall("/content/discover" + kT);
         QCOMPARE(out.completions + out.errors, 1);
         QCOMPARE(out.completions == 1, completes);
@@ -257,7 +258,8 @@ private Q_SLOTS:
         QList<ApiOutcome> outcomes;
         const ApiOutcome::Done done = [&outcomes](const ApiOutcome &o) { outcomes.append(o); };
         if (!mode.isEmpty())
-            QVERIFY(m_demo.setFault("/content/discover", mode, 1, 0, 0, code));
+            QVERIFY(
+                m_demo.setFault("/content/discover", mode, DemoService::oneCall(mode), 0, 0, code));
         api().requestWithLink("/content/discover" + kT, "POST", {}, ApiOutcome::completion(done),
                               ApiOutcome::errorBlock(done));
         QVERIFY(QTest::qWaitFor([&] { return !outcomes.isEmpty(); }, 15000));

@@ -31,7 +31,8 @@ using Failure = NetworkPolicy::Failure;
 // "{}"; "small" sends a 101-byte body with its length in one write, on a kept
 // connection; "smallclose" sends it with no length and closes; "announced" promises
 // a huge length and streams; "streamed" streams with no length until the client
-// hangs up; "silent" never answers; "json" sends a large valid JSON answer.
+// hangs up; "silent" never answers; "json" sends a large valid JSON answer; "cut"
+// announces a length and closes after a part of it.
 class MisbehavingServer : public QTcpServer
 {
 public:
@@ -89,6 +90,13 @@ private:
                                   + body);
             if (m_mode == "smallclose")
                 socket->disconnectFromHost();
+            return;
+        }
+        if (m_mode == "cut") {
+            // Announces 256 bytes, sends 10 and closes.
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                          "Content-Length: 256\r\n\r\n");
+            socket->disconnectFromHost();
             return;
         }
         if (m_mode == "json") {
@@ -448,6 +456,19 @@ private Q_SLOTS:
         QCOMPARE(sent.failure, Failure::TooLarge);
         QVERIFY2(server.bytesSent() < MisbehavingServer::kStreamLimit / 2,
                  qPrintable(QString::number(server.bytesSent())));
+    }
+
+    // A connection closed before the announced length arrived is a transport failure,
+    // never an answer cut short, however the close and the bytes interleave.
+    void anAnswerCutShortFails()
+    {
+        MisbehavingServer server("cut");
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        for (int round = 0; round < 20; ++round) {
+            const Sent sent = sendAndWait(NetworkPolicy::request(Kind::Api, QUrl(server.url())));
+            QCOMPARE(sent.finished, 1);
+            QCOMPARE(sent.failure, Failure::Transport);
+        }
     }
 
     // A small answer that comes in one piece, after an earlier request warmed the

@@ -42,6 +42,14 @@ struct Answer
     QHash<QByteArray, QByteArray> headers; // lower-case names
     qint64 elapsedMs = 0;
     QJsonObject object() const { return QJsonDocument::fromJson(body).object(); }
+    // Failed in transit: an error, or (as Qt may report a close before the announced
+    // length) a body shorter than its length.
+    bool failed() const
+    {
+        const auto length = headers.constFind("content-length");
+        return error != QNetworkReply::NoError
+            || (length != headers.constEnd() && body.size() < length->toLongLong());
+    }
 };
 
 enum class Signing { Good, Wrong, Missing };
@@ -155,14 +163,14 @@ private:
         return wait(m_network->get(request));
     }
 
-    Answer postHosted(const QString &path, const QByteArray &json)
+    Answer postHosted(const QString &path, const QByteArray &json, int timeoutMs = 20000)
     {
         QNetworkRequest request(m_demo.url(path));
         request.setHeader(QNetworkRequest::ContentTypeHeader,
                           QByteArrayLiteral("application/json"));
         request.setRawHeader("X-Parse-Application-Id", AppConfig::hostedApplicationId().toUtf8());
         request.setRawHeader("X-Parse-REST-API-Key", AppConfig::hostedRestKey().toUtf8());
-        return wait(m_network->post(request, json));
+        return wait(m_network->post(request, json), timeoutMs);
     }
 
     // The first lines of the answer to a request line sent as is (no client-side path cleaning).
@@ -519,15 +527,10 @@ private Q_SLOTS:
         QFETCH(bool, networkError);
 
         const QString path = QStringLiteral("/content/discover");
-        // Qt sends a request again, once, when its connection closes before the answer
-        // is read (it takes that for a kept-alive connection the server let go of), and
-        // under load the dropped answer's close can be seen first: a drop holds until
-        // reset, so the second try is dropped too.
-        const bool drop = mode == QLatin1String("drop");
-        QVERIFY(m_demo.setFault(path, mode, drop ? -1 : 1, 0, 0, code));
+        QVERIFY(m_demo.setFault(path, mode, DemoService::oneCall(mode), 0, 0, code));
         const Answer faulty = callSigned(path);
-        QCOMPARE(faulty.error != QNetworkReply::NoError, networkError);
-        if (drop) {
+        QCOMPARE(faulty.failed(), networkError);
+        if (mode == QLatin1String("drop")) {
             QVERIFY(m_demo.reset());
         } else {
             QCOMPARE(faulty.status, httpStatus);
@@ -736,9 +739,11 @@ private Q_SLOTS:
         QFETCH(int, httpStatus);
         Answer answer;
         if (json) {
-            answer = postHosted(QStringLiteral("/parse/1/installations"),
-                                "{\"deviceToken\":\"big\",\"pad\":\"" + QByteArray(bytes, 'x')
-                                    + "\"}");
+            // Qt sends a large body a few KiB per turn of its event loop: 20 MiB take
+            // many seconds on a busy machine.
+            answer = postHosted(
+                QStringLiteral("/parse/1/installations"),
+                "{\"deviceToken\":\"big\",\"pad\":\"" + QByteArray(bytes, 'x') + "\"}", 120000);
         } else {
             // "ữ" is three bytes, nine encoded: the encoded field is about `bytes` long.
             QString pad = QString(bytes / 9, QChar(0x1EEF));

@@ -481,7 +481,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("onDisk"); // "part" (40 %, its size stored), "full" or none
-        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("requests"); // for a file on disk
         QTest::newRow("416 calling a cut part the whole file") << "false416"
                                                                << "part" << 2;
         QTest::newRow("416 for a file complete on disk") << ""
@@ -506,8 +506,11 @@ private Q_SLOTS:
             QVERIFY(JXDatabaseHelper::updateOneEpisodeFromEpID(kA, double(part) / double(total),
                                                                "0", double(total), path, "0"));
         }
+        // An answer framed by its own end holds for Qt's resend too (see
+        // DemoService::oneCall): an answer ended by close can look like a dropped one.
+        const bool selfFramed = onDisk.isEmpty();
         if (!fault.isEmpty())
-            QVERIFY(m_demo.setFault("/media/sample.mp4", fault, 1));
+            QVERIFY(m_demo.setFault("/media/sample.mp4", fault, selfFramed ? -1 : 1));
 
         manager().downloadWithFilmID(kFilm, kA, "1");
         QVERIFY(waitFor([&] { return idle() && !noticesFor(kA).isEmpty(); }, 10000));
@@ -517,7 +520,12 @@ private Q_SLOTS:
         QCOMPARE(sha256Of(path), sha256Of(m_source));
         QCOMPARE(field(kA, &JXEpisodeObject::totalByte).toDouble(), double(total));
         QCOMPARE(field(kA, &JXEpisodeObject::lastDownload).toDouble(), 1.0);
-        QCOMPARE(m_demo.lastRequest("/media/sample.mp4").value("count").toInt(), requests);
+        const QJsonObject last = m_demo.lastRequest("/media/sample.mp4");
+        if (selfFramed) // taken whole at once: never resumed past its start
+            QCOMPARE(last.value("headers").toObject().value("Range").toString(),
+                     QStringLiteral("bytes=0-"));
+        else
+            QCOMPARE(last.value("count").toInt(), requests);
     }
 
     // A failed download says so. Before its first byte it leaves no file and no listed

@@ -48,6 +48,11 @@ public:
     // count -1 applies until reset; a path ending in '*' is a prefix.
     bool setFault(const QString &path, const QString &mode, int count = -1, double seconds = 0,
                   qint64 afterBytes = 0, int code = 0);
+    // The count that makes a fault of this mode fail one call of the client. Qt sends a
+    // request again, once, when its connection closes before the answer is read (it
+    // takes that for a kept-alive connection the server let go of), and under load a
+    // dropped answer's close can be seen first: a drop holds until reset.
+    static int oneCall(const QString &mode) { return mode == QLatin1String("drop") ? -1 : 1; }
     // Clears faults and recorded requests, and restores the hosted backend's rows.
     bool reset();
     // The last request on that path: method, path, query, headers, form (decoded),

@@ -11,6 +11,8 @@
 #include <QThreadStorage>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 constexpr auto kKindAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 41);
@@ -87,6 +89,36 @@ void markTooLarge(QNetworkReply *reply, qint64 cap, qint64 seen)
         reply->skip(reply->bytesAvailable());
     else
         reply->abort();
+}
+
+// Qt can end an answer whose connection closed before its announced length as if it
+// were whole (the body short, no error): that is a transport failure, not an answer.
+// Encoded bodies are left out, their length counts other bytes than the ones read.
+void failWhenCutShort(QNetworkReply *reply)
+{
+    auto received = std::make_shared<qint64>(0);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [received](qint64 bytes, qint64) { *received = bytes; });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, received] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() != QNetworkReply::NoError || reply->property(kFailureProperty).isValid()
+            || status < 200 || status > 299 || status == 204
+            || reply->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool()
+            || reply->hasRawHeader("Content-Encoding"))
+            return;
+        bool known = false;
+        const qint64 announced
+            = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (!known || *received >= announced)
+            return;
+        const QString reason = QStringLiteral("the connection closed after %1 of %2 bytes")
+                                   .arg(*received)
+                                   .arg(announced);
+        reply->setProperty(kFailureProperty, int(NetworkPolicy::Failure::Transport));
+        reply->setProperty(kReasonProperty, reason);
+        qCWarning(lcApi).noquote()
+            << "cut short" << reply->url().toString(QUrl::RemoveQuery) << "-" << reason;
+    });
 }
 
 } // namespace
@@ -333,6 +365,8 @@ QNetworkReply *NetworkPolicy::createRequest(Operation op, const QNetworkRequest 
     RequestLog::write(verbOf(op, sent), url, headers, sent.attribute(kLogParamsAttribute).toMap());
 
     QNetworkReply *reply = QNetworkAccessManager::createRequest(op, sent, outgoingData);
+    if (op != HeadOperation)
+        failWhenCutShort(reply);
     const qint64 cap = maxBodyBytes(kind);
     if (cap > 0) {
         connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, cap] {
