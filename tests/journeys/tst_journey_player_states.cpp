@@ -46,7 +46,6 @@ private Q_SLOTS:
         app.saveScreenshot(QStringLiteral("dead-link"));
         QVERIFY(app.demo().reset());
     }
-
 };
 
 QTEST_MAIN(TestJourneyPlayerStates)
