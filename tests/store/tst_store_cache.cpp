@@ -129,6 +129,9 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        // An answer still being stored (a low-priority writer, late on a busy machine)
+        // would land in the next test's data root.
+        JXAPICache::waitForPendingWrites();
         // Only the calls that set a fault need the service put back.
         if (m_faulted)
             QVERIFY(m_demo.reset());
