@@ -947,14 +947,17 @@ private Q_SLOTS:
         QCOMPARE(pager->segmentView()->selectedIndex(), 2);
         pager->didSelectSegmentViewButtonAtIndex(1);
         QCOMPARE(pager->getCurrentViewController(), pager->viewControllers().at(1));
-        // A genre reloads every page with it.
+        // A genre reloads every page with it. The pages' first loads end first: one
+        // still on its way could reach the service after the genre's and be the last.
+        for (JXNewTopChartView *page : pager->viewControllers())
+            QTRY_VERIFY_WITH_TIMEOUT(!page->isLoading(), 30000);
         pager->didSelectCategoryWithId(QStringLiteral("3"), QStringLiteral("Drama"));
         for (JXNewTopChartView *page : pager->viewControllers())
             QCOMPARE(page->genreId(), QStringLiteral("3"));
-        QTRY_COMPARE(form(m_demo, QStringLiteral("/content/top_vote"))
-                         .value(QLatin1String("genre_id"))
-                         .toString(),
-                     QStringLiteral("3"));
+        QTRY_COMPARE_WITH_TIMEOUT(form(m_demo, QStringLiteral("/content/top_vote"))
+                                      .value(QLatin1String("genre_id"))
+                                      .toString(),
+                                  QStringLiteral("3"), 30000);
     }
 
     void secondSearchReplacesResults()
