@@ -458,7 +458,14 @@ private Q_SLOTS:
         manager().downloadWithFilmID(kFilm, kA, "1");
         const QString path
             = DownloadPath::getPathWithURL(QStringLiteral("http://x/sample.mp4"), kA);
-        QVERIFY(waitFor([&] { return QFileInfo(path).size() >= 200000; }, 10000));
+        // Mid-body: bytes on disk and their progress reported (a pause before the first
+        // report finds a download with no place in the lists and drops its file).
+        QVERIFY(waitFor(
+            [&] {
+                return QFileInfo(path).size() >= 200000
+                    && field(kA, &JXEpisodeObject::lastDownload).toDouble() > 0;
+            },
+            10000));
         manager().pauseDownloadEpisodeWithID(kA);
         const qint64 paused = QFileInfo(path).size();
         QVERIFY(paused > 0 && paused < QFileInfo(m_source).size());
