@@ -65,6 +65,16 @@ private:
     QTimer m_sampler;
     QString m_source;
 
+    // The range the last media request asked for.
+    QString lastMediaRange()
+    {
+        return m_demo.lastRequest("/media/sample.mp4")
+            .value("headers")
+            .toObject()
+            .value("Range")
+            .toString();
+    }
+
     void logIn(bool in)
     {
         if (in)
@@ -473,12 +483,7 @@ private Q_SLOTS:
 
         manager().downloadWithFilmID(kFilm, kA, "1");
         QVERIFY(waitFor([&] { return field(kA, &JXEpisodeObject::isDownloaded) == "1"; }, 10000));
-        QCOMPARE(m_demo.lastRequest("/media/sample.mp4")
-                     .value("headers")
-                     .toObject()
-                     .value("Range")
-                     .toString(),
-                 QStringLiteral("bytes=%1-").arg(paused));
+        QCOMPARE(lastMediaRange(), QStringLiteral("bytes=%1-").arg(paused));
         QCOMPARE(sha256Of(path), sha256Of(m_source));
     }
 
@@ -527,12 +532,10 @@ private Q_SLOTS:
         QCOMPARE(sha256Of(path), sha256Of(m_source));
         QCOMPARE(field(kA, &JXEpisodeObject::totalByte).toDouble(), double(total));
         QCOMPARE(field(kA, &JXEpisodeObject::lastDownload).toDouble(), 1.0);
-        const QJsonObject last = m_demo.lastRequest("/media/sample.mp4");
         if (selfFramed) // taken whole at once: never resumed past its start
-            QCOMPARE(last.value("headers").toObject().value("Range").toString(),
-                     QStringLiteral("bytes=0-"));
+            QCOMPARE(lastMediaRange(), QStringLiteral("bytes=0-"));
         else
-            QCOMPARE(last.value("count").toInt(), requests);
+            QCOMPARE(m_demo.lastRequest("/media/sample.mp4").value("count").toInt(), requests);
     }
 
     // A failed download says so. Before its first byte it leaves no file and no listed
@@ -606,12 +609,7 @@ private Q_SLOTS:
         manager().setTransferTimeout(10000);
         manager().downloadWithFilmID(kFilm, kA, "1");
         QVERIFY(waitFor([&] { return field(kA, &JXEpisodeObject::isDownloaded) == "1"; }, 10000));
-        QCOMPARE(m_demo.lastRequest("/media/sample.mp4")
-                     .value("headers")
-                     .toObject()
-                     .value("Range")
-                     .toString(),
-                 QStringLiteral("bytes=%1-").arg(part));
+        QCOMPARE(lastMediaRange(), QStringLiteral("bytes=%1-").arg(part));
         QCOMPARE(sha256Of(path), sha256Of(m_source));
     }
 
