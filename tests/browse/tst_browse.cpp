@@ -673,6 +673,8 @@ private Q_SLOTS:
         QTRY_VERIFY(page->listBanner().isEmpty());
         QTRY_VERIFY(!page->carousel()->isVisible());
         QCOMPARE(page->controller()->rowCount(), int(page->listFilm().size()));
+        // The refresh's list answered too, so the next row reads only its own requests.
+        QVERIFY(waitForNetworkIdle());
     }
 
     // The tab bar lies over the grid's foot; the last row scrolls clear of it.
@@ -1665,6 +1667,8 @@ private Q_SLOTS:
     void screenshots()
     {
         QFETCH(bool, tablet);
+        // Lists and pictures load from the service: a ceiling that holds on a busy machine.
+        constexpr int kLoadMs = 30000;
         const QSize size = tablet ? QSize(768, 1024) : QSize(375, 667);
         DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
         DeviceProfile::setWindowSize(size);
@@ -1676,10 +1680,11 @@ private Q_SLOTS:
         const QString folder = QStringLiteral(VOD_TEST_OUTPUT_DIR) + QStringLiteral("/browse");
         QDir().mkpath(folder);
         const QString device = tablet ? QStringLiteral("tablet") : QStringLiteral("phone");
-        // Pictures loaded and slides ended.
+        // Pictures loaded and slides ended; on a busy machine pictures arrive one by one,
+        // each with its own fade.
         auto settle = [&root] {
-            QVERIFY(waitForNetworkIdle());
-            QVERIFY(waitForAnimations(&root));
+            QVERIFY(waitForNetworkIdle(kLoadMs));
+            QVERIFY(waitForAnimations(&root, kLoadMs));
         };
         auto save = [&](const QString &name) {
             const QString file = QStringLiteral("%1/%2-%3.png").arg(folder, name, device);
@@ -1691,7 +1696,7 @@ private Q_SLOTS:
             root.navigationControllerAt(0)->topViewController());
         QVERIFY(home);
         QTRY_VERIFY_WITH_TIMEOUT(home->tableView() && !home->tableView()->isShowingPlaceholder(),
-                                 10000);
+                                 kLoadMs);
         settle();
         save(QStringLiteral("home"));
 
@@ -1699,29 +1704,31 @@ private Q_SLOTS:
         auto *charts = qobject_cast<JXTopChartViewController *>(
             root.navigationControllerAt(1)->topViewController());
         QVERIFY(charts);
-        QTRY_VERIFY(charts->getCurrentViewController()
-                    && !charts->getCurrentViewController()->isFirstLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(charts->getCurrentViewController()
+                                     && !charts->getCurrentViewController()->isFirstLoading(),
+                                 kLoadMs);
         settle();
         save(QStringLiteral("topchart"));
         charts->navigationBar()->drawMenuBar();
-        QTRY_VERIFY(charts->navigationBar()->categoryFilmView());
+        QTRY_VERIFY_WITH_TIMEOUT(charts->navigationBar()->categoryFilmView(), kLoadMs);
         auto *menu
             = qobject_cast<JXCategoryFilmView *>(charts->navigationBar()->categoryFilmView());
         QVERIFY(menu);
-        QTRY_VERIFY(menu->tableView()->count() > 1);
+        QTRY_VERIFY_WITH_TIMEOUT(menu->tableView()->count() > 1, kLoadMs);
         settle();
         save(QStringLiteral("genres"));
         menu->selectRow(2);
-        QTRY_VERIFY(!charts->navigationBar()->isDrawMenuBar());
-        QTRY_COMPARE(charts->getCurrentViewController()->genreId(),
-                     menu->listCategory().at(1).id_category.value());
+        QTRY_VERIFY_WITH_TIMEOUT(!charts->navigationBar()->isDrawMenuBar(), kLoadMs);
+        QTRY_COMPARE_WITH_TIMEOUT(charts->getCurrentViewController()->genreId(),
+                                  menu->listCategory().at(1).id_category.value(), kLoadMs);
 
         root.setTabSelected(2);
         auto *movies = qobject_cast<JXMovieViewController *>(
             root.navigationControllerAt(2)->topViewController());
         QVERIFY(movies);
-        QTRY_VERIFY(movies->getCurrentViewController()
-                    && !movies->getCurrentViewController()->isFirstLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(movies->getCurrentViewController()
+                                     && !movies->getCurrentViewController()->isFirstLoading(),
+                                 kLoadMs);
         settle();
         save(QStringLiteral("movies"));
 
@@ -1735,9 +1742,10 @@ private Q_SLOTS:
             homeBar->searchText()->setFocus();
         else
             homeBar->drawSearchBar();
-        QTRY_VERIFY(JXSearchField::currentSuggestView());
+        QTRY_VERIFY_WITH_TIMEOUT(JXSearchField::currentSuggestView(), kLoadMs);
         QTest::keyClicks(homeBar->searchText(), QStringLiteral("s"));
-        QTRY_COMPARE(JXSearchField::currentSuggestView()->keywords(), QStringList { "Storm" });
+        QTRY_COMPARE_WITH_TIMEOUT(JXSearchField::currentSuggestView()->keywords(),
+                                  QStringList { "Storm" }, kLoadMs);
         QCOMPARE(homeBar->searchText()->text(), QStringLiteral("S"));
         settle();
         save(QStringLiteral("suggestions"));
@@ -1745,12 +1753,13 @@ private Q_SLOTS:
             homeBar->cancelSearch();
         else
             homeBar->cancelSearchBar();
-        QTRY_VERIFY(!JXSearchField::currentSuggestView());
+        QTRY_VERIFY_WITH_TIMEOUT(!JXSearchField::currentSuggestView(), kLoadMs);
         auto *search = new JXSearchViewController;
         search->setKeyword(QStringLiteral("the"));
         root.navigationControllerAt(0)->pushViewController(search, false);
-        QTRY_VERIFY(search->getCurrentViewController()
-                    && !search->getCurrentViewController()->isFirstLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(search->getCurrentViewController()
+                                     && !search->getCurrentViewController()->isFirstLoading(),
+                                 kLoadMs);
         settle();
         save(QStringLiteral("search"));
 
@@ -1760,8 +1769,9 @@ private Q_SLOTS:
         collection->setCategoryId(QStringLiteral("1"));
         collection->setCategoryName(QStringLiteral("Editor's picks"));
         root.navigationControllerAt(0)->pushViewController(collection, false);
-        QTRY_VERIFY(collection->getCurrentViewController()
-                    && !collection->getCurrentViewController()->isFirstLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(collection->getCurrentViewController()
+                                     && !collection->getCurrentViewController()->isFirstLoading(),
+                                 kLoadMs);
         settle();
         save(QStringLiteral("collection"));
     }

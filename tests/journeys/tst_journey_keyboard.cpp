@@ -115,6 +115,7 @@ private Q_SLOTS:
 
         // Tab reaches a strip of films on Home; Right moves along it, Return opens
         // the film under the mark.
+        QVERIFY(app.waitFor(Target::className("JXFeatureTopFilmTableViewCell")));
         QVERIFY(tabUntil(app, [](QWidget *focus) {
             return focus && focus->inherits("BaseCollectionView")
                 && within(focus, "JXFeatureTopFilmTableViewCell")
@@ -128,7 +129,8 @@ private Q_SLOTS:
         QVERIFY(detail);
         QTRY_VERIFY2_WITH_TIMEOUT(holdsFocus(app, detail), qPrintable(app.describeFocus()), 10000);
 
-        // The page's play button, then the picture.
+        // The page's play button, once the film has loaded, then the picture.
+        QVERIFY(app.waitFor(Target::accessibleName(QStringLiteral("Play")), detail));
         QVERIFY(tabUntil(app, named(QStringLiteral("Play"))));
         app.saveScreenshot(QStringLiteral("play-button"));
         app.press(Qt::Key_Return);

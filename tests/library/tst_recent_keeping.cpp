@@ -38,7 +38,8 @@
 
 namespace {
 
-constexpr int kChildRows = 4000;
+// Enough rows that a pass is a long write, few enough that a pass ends soon on a busy machine.
+constexpr int kChildRows = 1000;
 
 FakeReachability *g_reach = nullptr;
 

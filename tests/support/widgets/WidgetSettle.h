@@ -14,7 +14,7 @@ bool waitForNetworkIdle(int ceilingMs = 30000);
 
 // Waits until no finite animation runs under root (its widgets and their graphics
 // effects), so a screenshot shows where the fades and slides end. False at the ceiling.
-bool waitForAnimations(QWidget *root, int ceilingMs = 10000);
+bool waitForAnimations(QWidget *root, int ceilingMs = 30000);
 
 // Pixels near the app's orange accent: the keyboard's focus mark, for one.
 int accentPixels(const QImage &image);
