@@ -273,15 +273,15 @@ private Q_SLOTS:
         QCOMPARE(events.count(QStringLiteral("finish")), 0);
     }
 
-    // A resume point the service keeps past the content's end (the demo's films
-    // last 10 s): the backend refused that seek with a critical and played on.
-    void seekPastTheEndPlaysOn_data()
+    // A seek past the content's end (the backend refuses it with a critical and
+    // plays on from where it is) goes to the end: the film ends, once.
+    void seekPastTheEndGoesToTheEnd_data()
     {
         QTest::addColumn<QString>("when");
         QTest::newRow("initial time") << "initial";
         QTest::newRow("while playing") << "playing";
     }
-    void seekPastTheEndPlaysOn()
+    void seekPastTheEndGoesToTheEnd()
     {
         QFETCH(QString, when);
         constexpr double pastTheEnd = 1200.0;
@@ -291,22 +291,17 @@ private Q_SLOTS:
         if (when == QLatin1String("initial"))
             player->setInitialPlaybackTime(pastTheEnd);
         player->setContentURL(m_demo.url(QStringLiteral("/media/sample.mp4")));
-        const auto playingEarly = [&] {
-            const double position = player->currentPlaybackTime();
-            return player->isReadyForDisplay() && position > 0.3 && position < 10;
-        };
-        QVERIFY(spinUntil(playingEarly, kLoadTimeoutMs));
         if (when == QLatin1String("playing")) {
+            QVERIFY(spinUntil(
+                [&] { return player->isReadyForDisplay() && player->currentPlaybackTime() > 0.3; },
+                kLoadTimeoutMs));
             player->setCurrentPlaybackTime(pastTheEnd);
-            QVERIFY(spinUntil(playingEarly, kLoadTimeoutMs));
         }
-
-        const double from = player->currentPlaybackTime();
-        QVERIFY2(from < 10, qPrintable(QString::number(from)));
-        QVERIFY(spinUntil([&] { return player->currentPlaybackTime() > from + 0.3; },
-                          kProgressTimeoutMs));
-        QCOMPARE(player->playbackState(), MoviePlayer::PlaybackStatePlaying);
-        QCOMPARE(events.count(QStringLiteral("finish")), 0);
+        QVERIFY(
+            spinUntil([&] { return events.count(QStringLiteral("finish")) > 0; }, kLoadTimeoutMs));
+        spinFor(kEchoMs);
+        QCOMPARE(events.lines.filter(QStringLiteral("finish")),
+                 QStringList { QStringLiteral("finish 0 none") });
         QCOMPARE(complaints.said(), QStringList());
     }
 

@@ -237,7 +237,15 @@ private Q_SLOTS:
             << "autoplay off; content; status loaded; run 2000; play"
             << QStringList { "load 3", "source", "play", "state 1", "watch on" };
         QTest::newRow("autoplay taken back before loading stops the early start")
-            << "content; play; autoplay off" << QStringList { "play", "state 1" };
+            << "content; play; autoplay off" << QStringList { "play" };
+        // Asked for before anything loaded (a dead link, a stall before the first
+        // byte), the backend is started but nothing plays yet.
+        QTest::newRow("playing is said once loaded")
+            << "content; play; run 3000; status loaded"
+            << QStringList { "play", "load 3", "source", "state 1", "watch on" };
+        QTest::newRow("playing is said once a picture shows")
+            << "content; status loading; play; run 3000; frame"
+            << QStringList { "play", "ready 1", "load 3", "source", "state 1", "watch on" };
         QTest::newRow("loaded inferred from a duration")
             << "content; duration 10000" << QStringList { "duration 10" } + kStarts;
         QTest::newRow("no loaded from a duration while loading")
@@ -265,16 +273,17 @@ private Q_SLOTS:
         QTest::newRow("stop drops a held seek")
             << "content; seek 3000; stop; at; seekable"
             << QStringList { "stop", "at 0", "load 3", "source" };
-        // A resume point past the content's end (the backend refuses that seek
-        // with a critical): it plays on from where it is.
-        QTest::newRow("held seek past the end is not made")
-            << "content 1200000; duration 10000; seekable; at"
-            << QStringList { "duration 10", "load 3",   "source", "play",
-                             "state 1",     "watch on", "at 0" };
-        QTest::newRow("seek past the end while playing is not made")
-            << "content; duration 10000; seekable; position 4000; seek 10000; at; seek 9900"
+        // A seek past the content's end (the backend would refuse it with a
+        // critical and play on from where it is) goes to the end; a held one
+        // reads as the end.
+        QTest::newRow("held seek past the end is made at the end")
+            << "content 1200000; status loading; duration 10000; at; seekable; at"
+            << QStringList { "duration 10", "at 9999", "load 3",   "source", "seek 9999",
+                             "play",        "state 1", "watch on", "at 9999" };
+        QTest::newRow("seek past the end while playing is made at the end")
+            << "content; duration 10000; seekable; position 4000; seek 10493; at; seek 9900"
             << QStringList { "duration 10" } + kStarts
-                + std::initializer_list<const char *> { "at 4000", "seek 9900" };
+                + std::initializer_list<const char *> { "seek 9999", "at 9999", "seek 9900" };
 
         // Ends and failures, reported once.
         QTest::newRow("end once per playthrough")

@@ -119,6 +119,7 @@ class TestPlayerSession : public QObject
         m_fake->setCurrentTime(position);
         m_fake->setPlayableDuration(length);
         m_fake->setCurrentRate(1);
+        m_fake->setReadyForDisplay(true);
         m_fake->setPlaybackState(MoviePlayer::PlaybackStatePlaying);
         m_clock.advance(PlayerSession::kClockPhoneMs);
     }
@@ -359,6 +360,30 @@ private Q_SLOTS:
         QCOMPARE(m_navigator.toasts().size(), 1);
     }
 
+    // Loaded and "playing" without a picture yet (a stream whose data stalls): the
+    // spinner stays through the re-check and a picture taken away, until a picture
+    // shows or the dead-link check speaks.
+    void spinnerWaitsForThePicture()
+    {
+        QVERIFY(open("1001"));
+        QVERIFY(m_session->isSpinning());
+        m_fake->setDuration(10);
+        m_fake->setPlaybackState(MoviePlayer::PlaybackStatePlaying);
+        m_fake->setReadyForDisplay(false);
+        m_clock.advance(3 * PlayerSession::kRecheckMs);
+        QVERIFY(m_session->isSpinning());
+        m_fake->setReadyForDisplay(true);
+        QVERIFY(!m_session->isSpinning());
+
+        QVERIFY(open("1015"));
+        m_fake->setPlaybackState(MoviePlayer::PlaybackStatePlaying);
+        m_clock.advance(PlayerSession::kDeadLinkMs - 1);
+        QVERIFY(m_session->isSpinning());
+        m_clock.advance(1);
+        QVERIFY(!m_session->isSpinning());
+        QCOMPARE(deadLinkToasts(), 1);
+    }
+
     void deadLinkSupersededAndLeft()
     {
         QVERIFY(open("1015"));
@@ -399,6 +424,42 @@ private Q_SLOTS:
         m_fake->setPlaybackState(MoviePlayer::PlaybackStatePlaying);
         QCOMPARE(m_fake->callCount("setCurrentPlaybackTime"), 0);
         QCOMPARE(m_session->lastDuration(), 0.0);
+    }
+
+    // A switch at the very end goes on at the end of the new source, and a resume
+    // point past the end (read back while its seek is held) does not carry over.
+    void switchNearTheEndStaysAtTheEnd_data()
+    {
+        QTest::addColumn<double>("position");
+        QTest::newRow("at 9.99 s") << 9.99;
+        QTest::newRow("a resume point past the end") << 1200.0;
+    }
+    void switchNearTheEndStaysAtTheEnd()
+    {
+        QFETCH(double, position);
+        QVERIFY(open("1001"));
+        playAt(position, 10);
+        m_session->chooseQuality(m_session->listQualities().at(1).toObject());
+        m_fake->clearCalls();
+        m_fake->setCurrentTime(0);
+        m_fake->setPlaybackState(MoviePlayer::PlaybackStatePlaying);
+        QCOMPARE(m_fake->calls().value(0), QStringLiteral("setCurrentPlaybackTime 10"));
+    }
+
+    // A stored position at the end (watched whole) starts the film over.
+    void resumePointAtTheEndStartsOver()
+    {
+        const auto record = film("1001", 0, 0);
+        QVERIFY(record);
+        record->setLastDuration(QStringLiteral("10"));
+        session().openWithDetailFilm(record);
+        QVERIFY(waitForStart());
+        m_fake->clearCalls();
+        m_fake->setDuration(10);
+        m_fake->setLoadState(MoviePlayer::LoadStatePlayable);
+        m_clock.advance(0);
+        QCOMPARE(m_fake->callCount("setCurrentPlaybackTime"), 0);
+        QVERIFY(m_fake->calls().contains(QStringLiteral("play")));
     }
 
     void serverSwitchKeepsPosition()
@@ -443,6 +504,35 @@ private Q_SLOTS:
         m_clock.advance(PlayerSession::kRecheckMs);
         QVERIFY(!m_session->isStallCounterRunning());
         QVERIFY(!m_session->isRetrying());
+        QVERIFY(!m_session->isSpinning());
+    }
+
+    // A stall that recovers just before the count ends leaves no error behind: the
+    // eleventh tick says nothing while playing, and the re-check clears what was said.
+    void recoveredStallLeavesNoError_data()
+    {
+        QTest::addColumn<int>("recoverAtMs"); // after the stall began
+        QTest::newRow("before the eleventh tick") << 10500;
+        QTest::newRow("after the eleventh tick") << 11500;
+    }
+    void recoveredStallLeavesNoError()
+    {
+        QFETCH(int, recoverAtMs);
+        QVERIFY(open("1001"));
+        playAt(5, 10);
+        m_clock.advance(PlayerSession::kRecheckMs);
+        QSignalSpy lost(m_session.get(), &PlayerSession::connectionLost);
+        m_fake->setLoadState(MoviePlayer::LoadStatePlayable | MoviePlayer::LoadStateStalled);
+        m_fake->setPlaybackState(MoviePlayer::PlaybackStatePaused);
+        QVERIFY(m_session->isStallCounterRunning());
+        m_clock.advance(recoverAtMs);
+        m_fake->setLoadState(MoviePlayer::LoadStatePlayable);
+        m_fake->setPlaybackState(MoviePlayer::PlaybackStatePlaying);
+        m_clock.advance(PlayerSession::kRecheckMs);
+        QVERIFY(!m_session->isStallCounterRunning());
+        QCOMPARE(m_session->statusMessage(), QString());
+        QVERIFY(!lost.isEmpty());
+        QCOMPARE(lost.last().value(0).toBool(), false);
         QVERIFY(!m_session->isSpinning());
     }
 

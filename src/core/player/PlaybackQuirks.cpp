@@ -67,7 +67,10 @@ void PlaybackQuirks::play()
     m_lastPosition = -1;
     m_flowing = false;
     m_flowFrom = -1;
-    setState(MoviePlayer::PlaybackStatePlaying);
+    // Started early, the backend only asks for data: "playing" waits for the
+    // content to load, or a dead link would read as a film playing in black.
+    if (m_loaded)
+        setState(MoviePlayer::PlaybackStatePlaying);
     updateStallWatch();
 }
 
@@ -108,7 +111,11 @@ void PlaybackQuirks::seek(qint64 msec)
 
 qint64 PlaybackQuirks::position() const
 {
-    return m_pendingSeek >= 0 ? m_pendingSeek : m_host.backendPosition();
+    if (m_pendingSeek < 0)
+        return m_host.backendPosition();
+    // A held target is where the picture will be: never past the end.
+    const qint64 duration = m_host.backendDuration();
+    return duration > 0 ? qMin(m_pendingSeek, endOf(duration)) : m_pendingSeek;
 }
 
 double PlaybackQuirks::playableDuration() const
@@ -182,9 +189,14 @@ void PlaybackQuirks::markLoaded()
     if (m_host.backendSeekable())
         applyPendingSeek();
     // The backend never starts by itself.
-    if (m_autoplay && !m_wantPlaying && !m_stopped && m_state == MoviePlayer::PlaybackStateStopped)
+    if (m_autoplay && !m_wantPlaying && !m_stopped
+        && m_state == MoviePlayer::PlaybackStateStopped) {
         play();
-    else
+        return;
+    }
+    if (m_wantPlaying && !stalled())
+        setState(MoviePlayer::PlaybackStatePlaying); // asked for before it loaded
+    if (generation == m_generation)
         updateStallWatch();
 }
 
@@ -263,15 +275,16 @@ void PlaybackQuirks::applyPendingSeek()
 {
     if (m_pendingSeek < 0)
         return;
-    const qint64 position = m_pendingSeek;
+    qint64 position = m_pendingSeek;
     m_pendingSeek = -1;
     // The backend seeks up to its duration (GStreamer refuses a segment that
-    // starts after its stop, with a critical); past the end, it plays on from
-    // where it is, as when the seek was refused.
+    // starts after its stop, with a critical, and plays on from where it is):
+    // past the end is the end.
     const qint64 duration = m_host.backendDuration();
-    if (duration > 0 && position >= duration) {
-        qCDebug(lcPlayer) << "seek to" << position << "past the end" << duration << "not made";
-        return;
+    if (duration > 0 && position > endOf(duration)) {
+        qCDebug(lcPlayer) << "seek to" << position << "past the end" << duration
+                          << "made at the end";
+        position = endOf(duration);
     }
     m_lastPosition = -1;
     // The backend holds the target until data for it comes.

@@ -107,6 +107,8 @@ public:
     quint64 generation() const { return m_generation; }
 
 private:
+    // The last point a seek may go to: just before the end, so a picture shows.
+    static qint64 endOf(qint64 duration) { return qMax<qint64>(0, duration - 1); }
     void markLoaded();
     void applyPendingSeek();
     void rebaseline(qint64 position);

@@ -129,11 +129,12 @@ void PlayerSession::loadStateDidChange()
         if (!m_player || m_isWantToBack)
             return;
         const qint64 target = m_targetDuration;
-        if (target > 0) {
+        const double length = m_player->duration();
+        if (target > 0 && (length <= 0 || double(target) < length)) {
             // No pause first: a pause here would read as a stall.
             m_player->setCurrentPlaybackTime(m_player->currentPlaybackTime() + double(target));
-            m_targetDuration = 0;
         }
+        m_targetDuration = 0; // a resume point at or past the end: from the start
         updatePlaybackTime();
         play();
     });
@@ -160,7 +161,10 @@ void PlayerSession::playbackStateDidChange()
                                     << "::::start play at" << int(m_lastDuration);
         const double position = m_player->currentPlaybackTime();
         if (m_lastDuration > 0 && position - 5 < m_lastDuration) {
-            m_player->setCurrentPlaybackTime(m_lastDuration + 0.5);
+            // A switch near the end goes on at the end, not from the start.
+            const double length = m_player->duration();
+            const double target = m_lastDuration + 0.5;
+            m_player->setCurrentPlaybackTime(length > 0 ? std::min(target, length) : target);
             m_lastDuration = 0; // issued once: a later backward seek stays where it went
         }
         m_isBackMid = m_isNextMid = false;
@@ -211,7 +215,9 @@ void PlayerSession::durationAvailable()
 void PlayerSession::readyForDisplay()
 {
     qCDebug(lcPlayer) << "5";
-    if (m_player && m_player->playbackState() != MoviePlayer::PlaybackStatePaused)
+    // Also told when a new content takes the picture away: the spinner waits on.
+    if (m_player && m_player->isReadyForDisplay()
+        && m_player->playbackState() != MoviePlayer::PlaybackStatePaused)
         activatorStopAnimating();
 }
 
@@ -219,11 +225,14 @@ void PlayerSession::didCheck()
 {
     if (!m_player || m_player->playbackState() != MoviePlayer::PlaybackStatePlaying)
         return;
-    activatorStopAnimating();
+    // Until a picture shows, a slow first load is still loading.
+    if (m_player->isReadyForDisplay())
+        activatorStopAnimating();
     removeTimePause();
     m_retrying = m_seekToTime = m_alertReconectedShowed = false;
     Q_EMIT playButtonPaused(false);
     Q_EMIT connectionLost(false);
+    setStatusMessage(QString()); // a stall's message, set as it recovered
 }
 
 void PlayerSession::didFinish(MoviePlayer::FinishReason reason, const MoviePlayerError &error)
@@ -345,6 +354,10 @@ void PlayerSession::removeTimePauseAndResetTimePause()
     removeTimePause();
     m_countTimePause = 0;
     m_isPauseByButton = false;
+    if (m_player && m_player->playbackState() == MoviePlayer::PlaybackStatePlaying) {
+        m_retrying = false; // the stall is over: nothing to say
+        return;
+    }
     bool restarted = false;
     if (DeviceHelper::detectInternet()) {
         if (seasonHasNext() && m_player
