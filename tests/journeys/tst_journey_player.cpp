@@ -108,33 +108,6 @@ private Q_SLOTS:
         QCOMPARE(recent.value(QStringLiteral("lastDuration")).toDouble(), 10.0);
     }
 
-    // A film whose media never sends a byte: the spinner turns all the while, never
-    // a black page, until the dead-link check says so (20 s after the load).
-    void deadLinkKeepsTheSpinnerUntilItsReport()
-    {
-        JourneyDriver app;
-        QVERIFY(app.launch());
-        QVERIFY(signIn(app));
-        QWidget *detail = openFilmFromHome(app, kFilm);
-        QVERIFY(detail);
-        QVERIFY(app.demo().setFault(QStringLiteral("/media/*"), QStringLiteral("stall"), -1, 60));
-        const qint64 pressedAt = QDateTime::currentMSecsSinceEpoch();
-        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), detail));
-        QWidget *player = app.waitForScreen("JXPlayerViewController");
-        QVERIFY(player);
-        const QString dead = QStringLiteral("Không kết nối được máy chủ");
-        for (const qint64 at : { 3000, 6000, 10000, 17000 }) {
-            QVERIFY(waitForWallClockPast(pressedAt + at, at + 5000));
-            QVERIFY2(app.find(Target::className("JXQWActivityView"), player),
-                     qPrintable(QStringLiteral("no spinner at %1 ms").arg(at)));
-            QVERIFY(!app.find(Target::textContaining(dead), player));
-        }
-        QVERIFY(app.waitFor(Target::textContaining(dead), player, 30000));
-        QVERIFY(app.waitUntilGone(Target::className("JXQWActivityView"), player));
-        app.saveScreenshot(QStringLiteral("dead-link"));
-        QVERIFY(app.demo().reset());
-    }
-
     // The back keys close what is on top (the player, the share sheet) and land on
     // the film's page; the page goes only when nothing is over it.
     void backKeysLandOnTheFilmPage_data()

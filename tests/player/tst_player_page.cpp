@@ -113,7 +113,8 @@ class TestPlayerPage : public QObject
         return QTest::qWaitFor([this] { return !m_fake->contentURL().isEmpty(); }, 15000);
     }
 
-    // Playing, as the backend says it, its first state re-check passed.
+    // Playing, as the backend says it, its first picture shown and its first state
+    // re-check passed.
     void playing(double position = 5, double length = 600)
     {
         m_fake->setDuration(length);
@@ -122,6 +123,7 @@ class TestPlayerPage : public QObject
         m_fake->setLoadState(MoviePlayer::LoadStatePlayable);
         m_clock.advance(0);
         m_fake->setPlaybackState(MoviePlayer::PlaybackStatePlaying);
+        m_fake->setReadyForDisplay(true);
         m_clock.advance(PlayerSession::kRecheckMs);
     }
 
@@ -172,8 +174,9 @@ private Q_SLOTS:
         m_clock.advance(10000); // every timer of the page gone
     }
 
-    // While the link loads the spinner is up, drawn and turning; playing for 2 s
-    // takes it away.
+    // While the link loads the spinner is up, drawn and turning, also through the
+    // re-check of a content that loaded but shows no picture yet; playing with a
+    // picture takes it away.
     void spinnerShowsAndTurns()
     {
         QVERIFY(open("1001"));
@@ -188,6 +191,12 @@ private Q_SLOTS:
         QVERIFY(accentPixels(first) > 20);
         QTRY_VERIFY_WITH_TIMEOUT(spinner->grab().toImage() != first, 5000);
         PlayerTest::savePicture(m_host.get(), QStringLiteral("page-spinner"));
+        m_fake->setDuration(600);
+        m_fake->setLoadState(MoviePlayer::LoadStatePlayable);
+        m_clock.advance(0);
+        m_fake->setPlaybackState(MoviePlayer::PlaybackStatePlaying);
+        m_clock.advance(2 * PlayerSession::kRecheckMs);
+        QVERIFY(m_page->isSpinnerShown());
         playing();
         QVERIFY(!m_page->isSpinnerShown());
     }

@@ -207,14 +207,18 @@ private Q_SLOTS:
         QVERIFY(list->episodeCount() > 1);
         const QString second = record->episodeAt(0, 1)->getID();
         PlayerTest::savePicture(&host, QStringLiteral("episode-list-phone"));
+        const QUrl firstContent = player->contentURL();
         QTest::mouseClick(list->rowAt(1), Qt::LeftButton);
         QVERIFY(!list->isVisible());
+        // The episode becomes current as its content is handed to the player, which
+        // says "playing" only once that content has loaded.
+        QVERIFY(spinUntil([&] { return page->session()->currentEpisode()->getID() != first; },
+                          20000));
+        QCOMPARE(page->session()->currentEpisode()->getID(), second);
+        QVERIFY(player->contentURL() != firstContent);
         QVERIFY(spinUntil(
-            [&] {
-                return page->session()->currentEpisode()->getID() != first
-                    && player->playbackState() == MoviePlayer::PlaybackStatePlaying;
-            },
-            20000));
+            [&] { return player->playbackState() == MoviePlayer::PlaybackStatePlaying; }, 20000));
+        QVERIFY(spinUntil([&] { return player->isReadyForDisplay(); }, 10000));
         QCOMPARE(page->session()->currentEpisode()->getID(), second);
         QTest::keyClick(page, Qt::Key_Escape);
         QVERIFY(spinUntil([&] { return page.isNull(); }, 5000));
