@@ -502,6 +502,60 @@ private Q_SLOTS:
     {
         auto record = PlayerTest::film(QStringLiteral("1001"));
         QVERIFY(record);
+    // The list stays on top and usable whatever shows after it: the episode ends
+    // with the list open, the next one starts on its own with its spinner and a
+    // status line, and the list still takes the clicks, wears its ribbon on the
+    // new episode, and Escape closes it alone.
+    void listStaysOnTopAcrossTheNextEpisode()
+    {
+        QVERIFY(open("1006", 0, 2));
+        playing();
+        controls()->showAllControl(true);
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, inWindow(controls()->listButton()));
+        JXPlayerListView *list = m_page->episodeList();
+        QVERIFY(list && list->isVisible());
+        const QString first = m_page->session()->currentEpisode()->getID();
+        const int loads = m_fake->callCount("setContentURL");
+        m_fake->setPlaybackState(MoviePlayer::PlaybackStateStopped);
+        m_fake->finishPlayback(MoviePlayer::FinishReasonPlaybackEnded, {});
+        QTRY_VERIFY_WITH_TIMEOUT(m_fake->callCount("setContentURL") > loads, 15000);
+        const QString next = m_page->session()->currentEpisode()->getID();
+        QVERIFY(next != first);
+        QVERIFY(m_page->isSpinnerShown());
+        Q_EMIT m_page->session()->statusMessageChanged(QStringLiteral("Đang tải"));
+        controls()->showAllControl(true);
+        QVERIFY(list->isVisible());
+
+        // On top: the window hands a click on a row to the row.
+        const auto film = m_page->session()->film();
+        for (int row = 0; row < list->episodeCount(); ++row) {
+            auto *cell = qobject_cast<JXDetailEpisodeCell *>(list->rowAt(row));
+            QVERIFY(cell);
+            QCOMPARE(cell->isRibbonShown(), film->episodeAt(0, row)->getID() == next);
+            if (!cell->visibleRegion().contains(cell->rect().center()))
+                continue; // scrolled out of sight
+            QWidget *hit = m_host->childAt(inWindow(cell));
+            QVERIFY2(hit && (hit == cell || cell->isAncestorOf(hit)),
+                     hit ? hit->metaObject()->className() : "nothing");
+        }
+        PlayerTest::savePicture(m_host.get(), QStringLiteral("page-list-next-episode"));
+        QTest::keyClick(m_page, Qt::Key_Escape);
+        QVERIFY(m_page && m_page->isVisible());
+        QVERIFY(!list->isVisible());
+
+        // Opened again over a spinner, a row clicked starts its episode.
+        controls()->showAllControl(true);
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, inWindow(controls()->listButton()));
+        QVERIFY(list->isVisible());
+        Q_EMIT m_page->session()->spinnerChanged(false);
+        Q_EMIT m_page->session()->spinnerChanged(true);
+        const int before = m_fake->callCount("setContentURL");
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, inWindow(list->rowAt(0)));
+        QVERIFY(!list->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(m_fake->callCount("setContentURL") > before, 15000);
+        QCOMPARE(m_page->session()->currentEpisode()->getID(), film->episodeAt(0, 0)->getID());
+    }
+
         m_host = std::make_unique<QWidget>();
         m_host->resize(320, 480);
         auto *under = new QPushButton(QStringLiteral("under"), m_host.get());

@@ -6,6 +6,7 @@
 #include "core/base/Navigator.h"
 #include "core/device/DeviceProfile.h"
 #include "core/model/DetailFilmObject.h"
+#include "core/model/JXEpisodeObject.h"
 #include "core/model/LinkDownloadObject.h"
 #include "core/player/PlayerSession.h"
 #include "core/player/QtMoviePlayer.h"
@@ -150,6 +151,8 @@ void JXPlayerViewController::build()
     m_message->setTextFormat(Qt::PlainText); // errors may carry the service's words
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignCenter);
+    // Words only: a click there reaches what lies under them (the list, a picker).
+    m_message->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_message->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: "
                                             "rgba(0,0,0,150); border-radius: 6px; padding: 8px;"));
     m_message->hide();
@@ -236,7 +239,45 @@ void JXPlayerViewController::layoutViews()
     m_controls->raise();
 }
 
+    stackOverControls();
+}
+
+// The subtitle keeps above what lies over the bottom of the picture: the bottom
+// bar while the controls show, the comment bar while it is up.
+void JXPlayerViewController::updateSubtitleCeiling()
+{
+    if (!m_subtitle)
+        return;
+    int ceiling = m_controls->isShowing() ? m_controls->bottomBar()->y() : -1;
+    if (m_stateComment && m_commentView)
+        ceiling = ceiling < 0 ? m_commentView->y() : qMin(ceiling, m_commentView->y());
+    m_subtitle->setCeilingOfBar(ceiling);
+}
+
+// The tablet keeps its bars up with the list open: the list lies below the top bar,
+// whose icons stay in sight and within reach.
+QRect JXPlayerViewController::listArea() const
+{
+    QRect area = m_surface->rect();
+    if (DeviceProfile::isPad())
+        area.setTop(m_controls->topBar()->height());
+    return area;
+}
+
+void JXPlayerViewController::stackOverControls()
+{
+    // The controls lie over the picture and its subtitle; what the user opened over
+    // them (the episode list, a picker, the comment bar) stays on top until closed.
 void JXPlayerViewController::resizeEvent(QResizeEvent *event)
+    for (QWidget *open : { static_cast<QWidget *>(m_list.data()),
+                           static_cast<QWidget *>(m_qualityPicker.data()),
+                           static_cast<QWidget *>(m_subtitlePicker.data()),
+                           static_cast<QWidget *>(m_serverPicker.data()),
+                           static_cast<QWidget *>(m_overlayView.data()),
+                           static_cast<QWidget *>(m_commentView) }) {
+        if (open && open->isVisible())
+            open->raise();
+    }
 {
     QWidget::resizeEvent(event);
     layoutViews();
@@ -617,11 +658,13 @@ void JXPlayerViewController::refreshControls()
     m_controls->enableChooseHQ(m_session->canChooseQuality());
     m_controls->enableChooseSubtitle(m_session->canChooseSubtitle());
 
-    // Another episode: the pickers ring their first rows again.
+    // Another episode (the same one in a fresh copy of the film is not): the
+    // pickers ring their first rows again, and an open list moves its ribbon.
     const auto episode = m_session->currentEpisode();
-    if (episode.get() == m_pickersEpisode)
+    const QString id = episode ? episode->getID() : QString();
+    if (id == m_pickersEpisode)
         return;
-    m_pickersEpisode = episode.get();
+    m_pickersEpisode = id;
     for (JXPlayerQualityView *picker : { m_qualityPicker, m_subtitlePicker, m_serverPicker }) {
         if (picker) {
             picker->hide();
@@ -636,6 +679,8 @@ void JXPlayerViewController::openPicker(JXPlayerQualityView *picker, const QJson
     for (JXPlayerQualityView *other : { m_qualityPicker, m_subtitlePicker, m_serverPicker }) {
         if (other && other != picker)
             other->hide();
+    if (m_list && m_list->isVisible())
+        m_list->createWithFilmObject(m_session->film(), m_session->currentSeason());
     }
     picker->setGeometry(m_surface->rect());
     picker->setRows(rows);

@@ -140,6 +140,9 @@ private:
     void build();
     void layoutViews();
     void setSpinner(bool on);
+    void stackOverControls();
+    void updateSubtitleCeiling();
+    QRect listArea() const;
     void refreshControls();
     void openServerPicker();
     void openQualityPicker();
@@ -162,7 +165,7 @@ private:
     QPointer<JXPlayerQualityView> m_qualityPicker;
     QPointer<JXPlayerQualityView> m_subtitlePicker;
     QPointer<JXPlayerQualityView> m_serverPicker;
-    const void *m_pickersEpisode = nullptr; // identity only
+    QString m_pickersEpisode; // the episode the pickers' rows are of
     QPushButton *m_back = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_message = nullptr;
