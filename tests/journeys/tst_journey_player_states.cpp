@@ -1,6 +1,6 @@
 // Journeys through the player's harder states in the whole program: a link that
 // never sends a byte, an episode list left open while the next episode starts on
-// its own.
+// its own, and the keys after a film has ended.
 #include "journeys/JourneySteps.h"
 #include "support/Settle.h"
 #include "support/widgets/JourneyDriver.h"
@@ -106,6 +106,47 @@ private Q_SLOTS:
         QVERIFY(app.waitForVideoPicture());
     }
 
+    // A film at its end, paused on its last frame: the Left key shows the picture
+    // ten seconds back (never a black screen) with the clock at its time, and
+    // stays there until play.
+    void leftAfterTheEndShowsAPicture()
+    {
+        JourneyDriver app;
+        QVERIFY(app.launch());
+        QVERIFY(signIn(app));
+        QWidget *detail = openFilmFromHome(app, kFilm);
+        QVERIFY(detail);
+        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), detail));
+        QWidget *player = app.waitForScreen("JXPlayerViewController");
+        QVERIFY(player);
+        QVERIFY(app.waitForVideoPicture());
+        const auto times
+            = [&](const QString &text) { return app.findAll(Target::text(text), player).size(); };
+        // Ended: both read-outs at its length and the play button offers to play.
+        const auto ended = [&] {
+            const Sighting play
+                = app.find(Target::objectName(QStringLiteral("playerMidPlay")), player);
+            return times(QStringLiteral("0:00:10")) == 2 && play
+                && play.widget->property("paused").toBool();
+        };
+        QVERIFY2(QTest::qWaitFor(ended, 60000),
+                 qPrintable(app.visibleTexts(player).join(QStringLiteral(" | "))));
+        QVERIFY(app.showsVideoPicture());
+        // The end told to everyone (it comes through the event loop), a moment on.
+        QVERIFY(waitForWallClockPast(QDateTime::currentMSecsSinceEpoch() + 1000, 5000));
+        QVERIFY(ended());
+
+        app.press(Qt::Key_Left);
+        app.hover(Sighting { player, player->rect() });
+        QVERIFY2(QTest::qWaitFor([&] { return times(QStringLiteral("0:00:00")) == 1; }, 10000),
+                 qPrintable(app.visibleTexts(player).join(QStringLiteral(" | "))));
+        QVERIFY(app.waitForVideoPicture(10000));
+        QVERIFY(waitForWallClockPast(QDateTime::currentMSecsSinceEpoch() + 1500, 5000));
+        QVERIFY(app.showsVideoPicture());
+        app.hover(Sighting { player, player->rect().adjusted(0, 0, -20, -20) });
+        QCOMPARE(times(QStringLiteral("0:00:00")), 1);
+        app.saveScreenshot(QStringLiteral("left-after-the-end"));
+    }
 };
 
 QTEST_MAIN(TestJourneyPlayerStates)

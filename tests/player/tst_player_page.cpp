@@ -397,6 +397,48 @@ private Q_SLOTS:
     }
 
     // Signed out, the comment button asks to sign in and brings up no bar.
+    // After the end there is nothing to resume: a comment opened and posted leaves
+    // the player on its last frame (no play), and the Left key puts the clock at
+    // the new time at once.
+    void afterTheEndNothingResumes()
+    {
+        QVERIFY(open("1001"));
+        playing(19.5, 20);
+        m_fake->setCurrentTime(20);
+        m_fake->setPlaybackState(MoviePlayer::PlaybackStateStopped);
+        m_fake->finishPlayback(MoviePlayer::FinishReasonPlaybackEnded, {});
+        QVERIFY(controls()->isShowing());
+        QCOMPARE(controls()->currentTimeLabel()->text(), QStringLiteral("0:00:20"));
+        m_fake->clearCalls();
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {},
+                          inWindow(controls()->commentButton()));
+        JXCommentCustomView *bar = m_page->commentView();
+        QVERIFY(bar && bar->isVisible());
+        QTest::keyClicks(bar->commentTextField(), QStringLiteral("Hay lam"));
+        QTest::mouseClick(bar->buttonPost(), Qt::LeftButton);
+        QVERIFY(!bar->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            toastsIn(m_page).contains(JXLocalizedString("Your comment had been sent")), 15000);
+        QCOMPARE(m_fake->callCount("play"), 0);
+        QCOMPARE(controls()->currentTimeLabel()->text(), QStringLiteral("0:00:20"));
+
+        m_fake->clearCalls();
+        QTest::keyClick(m_page, Qt::Key_Left);
+        QCOMPARE(m_fake->calls(), QStringList { QStringLiteral("setCurrentPlaybackTime 10") });
+        QCOMPARE(controls()->currentTimeLabel()->text(), QStringLiteral("0:00:10"));
+        // Sought back, a click beside the bar plays on from there.
+        m_fake->setCurrentTime(10);
+        m_fake->setPlaybackState(MoviePlayer::PlaybackStatePaused);
+        m_clock.advance(31000); // past the comment cool-down
+        controls()->showAllControl(true);
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {},
+                          inWindow(controls()->commentButton()));
+        QVERIFY(bar->isVisible());
+        m_fake->clearCalls();
+        QTest::mouseClick(m_page->commentDimming(), Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(m_fake->callCount("play"), 1);
+    }
+
     void commentNeedsLogin()
     {
         QVERIFY(open("1001"));

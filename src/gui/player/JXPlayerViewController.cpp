@@ -300,7 +300,6 @@ bool JXPlayerViewController::eventFilter(QObject *watched, QEvent *event)
 
 void JXPlayerViewController::keyPressEvent(QKeyEvent *event)
 {
-    MoviePlayer *player = m_session->player();
     switch (event->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Back:
@@ -322,11 +321,7 @@ void JXPlayerViewController::keyPressEvent(QKeyEvent *event)
         }
         [[fallthrough]];
     case Qt::Key_Right:
-        if (player && player->duration() > 0) {
-            const double step = event->key() == Qt::Key_Left ? -kSeekStepSeconds : kSeekStepSeconds;
-            player->setCurrentPlaybackTime(
-                qBound(0.0, player->currentPlaybackTime() + step, player->duration()));
-        }
+        m_session->skipBy(event->key() == Qt::Key_Left ? -kSeekStepSeconds : kSeekStepSeconds);
         return;
     default:
         break;
@@ -629,7 +624,7 @@ void JXPlayerViewController::showCommentView()
 void JXPlayerViewController::removeOverlayView()
 {
     hideCommentView();
-    m_session->play();
+    m_session->resumeAfterComment();
 }
 
 void JXPlayerViewController::didPressPostCommentWithComment(const std::optional<QString> &comment)

@@ -82,7 +82,8 @@ public:
 
     // The comment button's sequel: the bar over the picture, or the login gate.
     void showCommentView();
-    // Closes the bar and plays on (a tap on the dimming, a post).
+    // Closes the bar and plays on (a tap on the dimming, a post); after the end of
+    // the film the last frame stays.
     void removeOverlayView();
 
     // BackTarget: leaves the player.
