@@ -681,6 +681,63 @@ private Q_SLOTS:
     }
 
     // The page at each size in both languages, for the eye: the controls, the
+    // The controls hiding take the focus from the control that had it (the page
+    // keeps it); the next key brings them back with the focus there and presses
+    // nothing, and the key after that presses the control.
+    void keysBringTheControlsBackWithTheFocus()
+    {
+        QVERIFY(open("1001"));
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        QApplication::setActiveWindow(m_host.get());
+        playing(100, 600);
+        controls()->readyForPlay(true);
+        controls()->showAllControl(true);
+        controls()->playButton()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(controls()->playButton()->hasFocus());
+        for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backtab }) {
+            m_clock.advance(JXPlayerToolBarView::kAutoHideMs);
+            QVERIFY(!controls()->isShowing());
+            QCOMPARE(QApplication::focusWidget(), m_page.data());
+            m_fake->clearCalls();
+            QTest::keyClick(windowHandle(), key);
+            QVERIFY(controls()->isShowing());
+            QCOMPARE(QApplication::focusWidget(), controls()->playButton());
+            QCOMPARE(m_fake->calls(), QStringList());
+        }
+        QTest::keyClick(windowHandle(), Qt::Key_Return);
+        QTRY_COMPARE(m_fake->calls(), QStringList { QStringLiteral("pause") });
+    }
+
+    // A link that fails to load (the dead-link check, a playback error) leaves no
+    // page with words alone: the controls show with the message, and stay.
+    void errorShowsTheControls_data()
+    {
+        QTest::addColumn<bool>("deadLink");
+        QTest::newRow("dead link") << true;
+        QTest::newRow("playback error") << false;
+    }
+    void errorShowsTheControls()
+    {
+        QFETCH(bool, deadLink);
+        QVERIFY(open(deadLink ? "1015" : "1001"));
+        m_clock.advance(JXPlayerToolBarView::kAutoHideMs);
+        QVERIFY(!controls()->isShowing());
+        if (deadLink)
+            m_clock.advance(PlayerSession::kDeadLinkMs);
+        else
+            m_fake->finishPlayback(MoviePlayer::FinishReasonPlaybackError,
+                                   { MoviePlayerError::ResourceError, QStringLiteral("gone") });
+        QVERIFY(m_page->messageLabel()->isVisible());
+        QVERIFY(controls()->isShowing());
+        m_clock.advance(3 * JXPlayerToolBarView::kAutoHideMs);
+        QVERIFY(controls()->isShowing());
+        QVERIFY(controls()->backButton()->isVisible());
+        QVERIFY(controls()->playMidButton()->isVisible());
+        PlayerTest::savePicture(m_host.get(),
+                                deadLink ? QStringLiteral("page-dead-link")
+                                         : QStringLiteral("page-playback-error"));
+    }
+
     // episode list, the comment bar and the disconnected state over a picture.
     void screens_data()
     {

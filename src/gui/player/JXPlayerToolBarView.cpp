@@ -425,6 +425,7 @@ void JXPlayerToolBarView::showAllControl(bool show)
     // A control that hides with the focus would hand it to whatever comes next in
     // the window, under the player: the page takes it.
     if (!show && isAncestorOf(QApplication::focusWidget())) {
+        m_focusBeforeHide = QApplication::focusWidget();
         QWidget *holder = parentWidget();
         while (holder && holder->focusPolicy() == Qt::NoFocus)
             holder = holder->parentWidget();
@@ -440,6 +441,25 @@ void JXPlayerToolBarView::showAllControl(bool show)
     m_showing = show;
     if (changed)
         Q_EMIT shownChanged(show);
+}
+
+bool JXPlayerToolBarView::showWithFocusBack()
+{
+    if (m_showing || !m_ready)
+        return false;
+    showAllControl(true);
+    QWidget *control = m_focusBeforeHide;
+    m_focusBeforeHide = nullptr;
+    if (!control || !control->isVisible() || !control->isEnabled() || !isAncestorOf(control))
+        return false;
+    KeyboardFocus::restore(control);
+    return true;
+}
+
+void JXPlayerToolBarView::showAndStay()
+{
+    showAllControl(true);
+    invalidateTimer();
 }
 
 void JXPlayerToolBarView::setupTimer()

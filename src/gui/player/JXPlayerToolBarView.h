@@ -49,6 +49,11 @@ public:
     bool isShowing() const { return m_showing; }
     bool isSpanning() const { return m_spanning; }
     bool isIntroShown() const;
+    // A key while the controls are hidden: they show again, the focus back on the
+    // control that held it when they hid. False when no control gets it back.
+    bool showWithFocusBack();
+    // Shown and kept up (an error on screen needs the back button and the retry).
+    void showAndStay();
     void readyForPlay(bool ready);
     bool isReadyForPlay() const { return m_ready; }
     // paused: the play buttons offer to play.
@@ -159,6 +164,7 @@ private:
 
     QWidget *m_top = nullptr;
     QWidget *m_bottom = nullptr;
+    QPointer<QWidget> m_focusBeforeHide;
     QPushButton *m_backTop = nullptr;
     QLabel *m_title = nullptr;
     QString m_filmName;

@@ -164,6 +164,9 @@ void JXPlayerViewController::build()
         m_message->setText(message);
         m_message->setVisible(!message.isEmpty());
         layoutViews();
+        // Never a page with words alone: the back button and play (or retry) with them.
+        if (!message.isEmpty())
+            m_controls->showAndStay();
     });
     connect(m_session, &PlayerSession::closeRequested, this, &JXPlayerViewController::close);
     connect(m_session, &PlayerSession::toastRequested, this, &JXPlayerViewController::showToast);
@@ -324,6 +327,12 @@ void JXPlayerViewController::keyPressEvent(QKeyEvent *event)
         m_session->skipBy(event->key() == Qt::Key_Left ? -kSeekStepSeconds : kSeekStepSeconds);
         return;
     default:
+        // Any other key brings the hidden controls back, the focus where it was; it
+        // presses nothing, as a click on the hidden controls only shows them.
+        if (!m_controls->isShowing() && m_controls->isReadyForPlay()) {
+            m_controls->showWithFocusBack();
+            return;
+        }
         break;
     }
     QWidget::keyPressEvent(event);
@@ -335,7 +344,10 @@ bool JXPlayerViewController::focusNextPrevChild(bool next)
 {
     if (!isVisible()) // going: the focus may leave
         return QWidget::focusNextPrevChild(next);
-    // As the mouse moving does, the key brings the controls up for a while.
+    // As the mouse moving does, the key brings the controls up for a while; hidden,
+    // with the focus back on the control that had it.
+    if (m_controls->isReadyForPlay() && m_controls->showWithFocusBack())
+        return true;
     if (m_controls->isReadyForPlay())
         m_controls->showAllControl(true);
     KeyboardFocus::cycleWithin(this, next);
