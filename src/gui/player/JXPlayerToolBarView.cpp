@@ -582,7 +582,7 @@ JXPlayerToolBarView::PanKind JXPlayerToolBarView::classify(QPointF t)
 
 void JXPlayerToolBarView::handlePan(PanState state, QPointF translation)
 {
-    if (m_showing)
+    if (m_showing && !m_dragOnPicture)
         return;
     if (state == PanState::Began) {
         if (m_panKind != PanKind::Seek) {
@@ -673,6 +673,8 @@ void JXPlayerToolBarView::mousePressEvent(QMouseEvent *event)
     m_pressed = true;
     m_dragging = false;
     m_pressPos = event->position();
+    // A bar's background passes its presses on to here; only the picture counts.
+    m_dragOnPicture = !childAt(event->position().toPoint());
 }
 
 void JXPlayerToolBarView::mouseMoveEvent(QMouseEvent *event)
@@ -693,10 +695,10 @@ void JXPlayerToolBarView::mouseMoveEvent(QMouseEvent *event)
             return;
         m_dragging = true;
         // Drags on the picture are the gesture setting's; in the normal layout too.
-        if (m_gestureOn)
+        if (m_gestureOn && m_dragOnPicture)
             handlePan(PanState::Began, QPointF());
     }
-    if (m_gestureOn)
+    if (m_gestureOn && m_dragOnPicture)
         handlePan(PanState::Changed, translation);
 }
 
@@ -707,9 +709,10 @@ void JXPlayerToolBarView::mouseReleaseEvent(QMouseEvent *event)
     m_pressed = false;
     if (!m_dragging)
         handleTap();
-    else if (m_gestureOn)
+    else if (m_gestureOn && m_dragOnPicture)
         handlePan(PanState::Ended, event->position() - m_pressPos);
     m_dragging = false;
+    m_dragOnPicture = false;
 }
 
 void JXPlayerToolBarView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -722,6 +725,7 @@ void JXPlayerToolBarView::mouseDoubleClickEvent(QMouseEvent *event)
     // not toggle them back.
     m_pressed = false;
     m_dragging = false;
+    m_dragOnPicture = false;
     pressFullScreen();
 }
 

@@ -18,9 +18,11 @@ class QSlider;
 // font's character. Every press goes to the delegate; the overlay only keeps its
 // own state: controls shown or hidden (hidden by themselves 3 s after showing,
 // shown by a click or by the mouse moving over the picture), the full-screen
-// state, and drags on the picture while the controls are hidden, which change the
-// player's volume (vertical) or seek (horizontal, 120 s per width, committed 1.2 s
-// after the last move). A double click on the picture is the full-screen button.
+// state, and drags on the picture, which change the player's volume (vertical) or
+// seek (horizontal, 120 s per width, committed 1.2 s after the last move): a mouse
+// drag that begins on the picture, away from the bars and buttons, whether the
+// controls show or not (the mouse shows them as it comes), other pans only while
+// they are hidden. A double click on the picture is the full-screen button.
 class JXPlayerToolBarView : public QWidget
 {
     Q_OBJECT
@@ -160,6 +162,7 @@ private:
     // A mouse drag on the picture.
     bool m_pressed = false;
     bool m_dragging = false;
+    bool m_dragOnPicture = false; // began on the picture, away from the bars and buttons
     QPointF m_pressPos;
 
     QWidget *m_top = nullptr;
