@@ -23,6 +23,7 @@
 #include "gui/player/JXPlayerListView.h"
 #include "gui/player/JXPlayerToolBarView.h"
 #include "gui/player/JXPlayerViewController.h"
+#include "gui/player/SubtitleLabel.h"
 #include "gui/player/VideoSurface.h"
 #include "gui/ui/JXActivityIndicatorView.h"
 #include "gui/ui/JXAlertView.h"
@@ -396,7 +397,6 @@ private Q_SLOTS:
         QCOMPARE(m_fake->callCount("play"), 1);
     }
 
-    // Signed out, the comment button asks to sign in and brings up no bar.
     // After the end there is nothing to resume: a comment opened and posted leaves
     // the player on its last frame (no play), and the Left key puts the clock at
     // the new time at once.
@@ -439,6 +439,7 @@ private Q_SLOTS:
         QCOMPARE(m_fake->callCount("play"), 1);
     }
 
+    // Signed out, the comment button asks to sign in and brings up no bar.
     void commentNeedsLogin()
     {
         QVERIFY(open("1001"));
@@ -501,49 +502,6 @@ private Q_SLOTS:
         PlayerTest::savePicture(m_host.get(), QStringLiteral("page-list-ribbon"));
     }
 
-    // The mouse moving over the picture shows the controls; a click while they are
-    // hidden only shows them and presses nothing under the pointer.
-    void mouseOverThePicture()
-    {
-        QVERIFY(open("1001"));
-        playing();
-        controls()->readyForPlay(true);
-        controls()->showAllControl(false);
-        QTest::mouseMove(windowHandle(), inWindow(m_page, QPoint(60, 60)));
-        QVERIFY(controls()->isShowing());
-        // Moving on keeps them up.
-        m_clock.advance(JXPlayerToolBarView::kAutoHideMs - 500);
-        QTest::mouseMove(windowHandle(), inWindow(m_page, QPoint(80, 70)));
-        m_clock.advance(1000);
-        QVERIFY(controls()->isShowing());
-        m_clock.advance(JXPlayerToolBarView::kAutoHideMs);
-        QVERIFY(!controls()->isShowing());
-
-        // The pointer rests on the play button while they hide; a click there then
-        // only shows them.
-        const QPoint play = inWindow(controls()->playMidButton());
-        QTest::mouseMove(windowHandle(), play);
-        QVERIFY(controls()->isShowing());
-        m_clock.advance(JXPlayerToolBarView::kAutoHideMs);
-        QVERIFY(!controls()->isShowing());
-        m_fake->clearCalls();
-        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, play);
-        QVERIFY(controls()->isShowing());
-        QCOMPARE(m_fake->callCount("pause"), 0);
-        QCOMPARE(m_fake->callCount("play"), 0);
-        // Shown, the same click presses the button.
-        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, play);
-        QCOMPARE(m_fake->callCount("pause"), 1);
-    }
-
-    // From the keyboard: Tab brings the controls up and goes round them and nothing
-    // under the page, each marked; Return presses the focused one; Space and the
-    // arrows stay the player's own keys; controls going leave the focus on the page,
-    // and closing gives it back to where it was before the player.
-    void keysOverThePicture()
-    {
-        auto record = PlayerTest::film(QStringLiteral("1001"));
-        QVERIFY(record);
     // The list stays on top and usable whatever shows after it: the episode ends
     // with the list open, the next one starts on its own with its spinner and a
     // status line, and the list still takes the clicks, wears its ribbon on the
@@ -598,6 +556,49 @@ private Q_SLOTS:
         QCOMPARE(m_page->session()->currentEpisode()->getID(), film->episodeAt(0, 0)->getID());
     }
 
+    // The mouse moving over the picture shows the controls; a click while they are
+    // hidden only shows them and presses nothing under the pointer.
+    void mouseOverThePicture()
+    {
+        QVERIFY(open("1001"));
+        playing();
+        controls()->readyForPlay(true);
+        controls()->showAllControl(false);
+        QTest::mouseMove(windowHandle(), inWindow(m_page, QPoint(60, 60)));
+        QVERIFY(controls()->isShowing());
+        // Moving on keeps them up.
+        m_clock.advance(JXPlayerToolBarView::kAutoHideMs - 500);
+        QTest::mouseMove(windowHandle(), inWindow(m_page, QPoint(80, 70)));
+        m_clock.advance(1000);
+        QVERIFY(controls()->isShowing());
+        m_clock.advance(JXPlayerToolBarView::kAutoHideMs);
+        QVERIFY(!controls()->isShowing());
+
+        // The pointer rests on the play button while they hide; a click there then
+        // only shows them.
+        const QPoint play = inWindow(controls()->playMidButton());
+        QTest::mouseMove(windowHandle(), play);
+        QVERIFY(controls()->isShowing());
+        m_clock.advance(JXPlayerToolBarView::kAutoHideMs);
+        QVERIFY(!controls()->isShowing());
+        m_fake->clearCalls();
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, play);
+        QVERIFY(controls()->isShowing());
+        QCOMPARE(m_fake->callCount("pause"), 0);
+        QCOMPARE(m_fake->callCount("play"), 0);
+        // Shown, the same click presses the button.
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, play);
+        QCOMPARE(m_fake->callCount("pause"), 1);
+    }
+
+    // From the keyboard: Tab brings the controls up and goes round them and nothing
+    // under the page, each marked; Return presses the focused one; Space and the
+    // arrows stay the player's own keys; controls going leave the focus on the page,
+    // and closing gives it back to where it was before the player.
+    void keysOverThePicture()
+    {
+        auto record = PlayerTest::film(QStringLiteral("1001"));
+        QVERIFY(record);
         m_host = std::make_unique<QWidget>();
         m_host->resize(320, 480);
         auto *under = new QPushButton(QStringLiteral("under"), m_host.get());
@@ -680,7 +681,6 @@ private Q_SLOTS:
         QCOMPARE(focused(), under);
     }
 
-    // The page at each size in both languages, for the eye: the controls, the
     // The controls hiding take the focus from the control that had it (the page
     // keeps it); the next key brings them back with the focus there and presses
     // nothing, and the key after that presses the control.
@@ -738,6 +738,7 @@ private Q_SLOTS:
                                          : QStringLiteral("page-playback-error"));
     }
 
+    // The page at each size in both languages, for the eye: the controls, the
     // episode list, the comment bar and the disconnected state over a picture.
     void screens_data()
     {
@@ -817,6 +818,76 @@ private Q_SLOTS:
         PlayerTest::savePicture(m_host.get(), QStringLiteral("screen-disconnected-") + name);
         DeviceProfile::setKind(DeviceProfile::Kind::Phone);
         LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+    }
+
+    // Nothing of the player drawn over another: the gesture hint clear of the
+    // subtitle line, the subtitle clear of the comment bar, and on the tablet (its
+    // bars stay up with the list; the phone's hide) the list clear of the top bar's
+    // icons.
+    void nothingDrawnOverAnother_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::newRow("phone") << false;
+        QTest::newRow("tablet") << true;
+    }
+    void nothingDrawnOverAnother()
+    {
+        QFETCH(bool, tablet);
+        DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
+        UserDefaults::setValue(QStringLiteral("show_intro_count"), QStringLiteral("0"));
+        auto record = PlayerTest::film("1006", 0, 1);
+        QVERIFY(record);
+        m_host = std::make_unique<QWidget>();
+        m_host->resize(tablet ? QSize(768, 1024) : QSize(320, 480));
+        m_host->show();
+        m_fake = new FakeMoviePlayer;
+        m_page = new JXPlayerViewController(m_fake, m_host.get());
+        m_page->session()->openWithDetailFilm(record);
+        QVERIFY(QTest::qWaitFor([this] { return !m_fake->contentURL().isEmpty(); }, 15000));
+        playing(754, 2700);
+        controls()->updateViewWithFilmType(1); // the hint shows 2 s from each set-up
+        QVERIFY(controls()->introView()->isVisible());
+        SubtitleLabel *subtitle = m_page->subtitleLabel();
+        subtitle->showText(QStringLiteral("Anh ấy đã đến Hà Nội\nvào mùa thu năm ấy."));
+        const auto inPage = [this](QWidget *widget) {
+            return QRect(widget->mapTo(m_page, QPoint(0, 0)), widget->size());
+        };
+        for (const bool shown : { true, false }) {
+            controls()->showAllControl(shown);
+            QVERIFY2(!inPage(controls()->introView()).intersects(inPage(subtitle)),
+                     shown ? "controls shown" : "controls hidden");
+        }
+
+        controls()->showAllControl(true);
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {},
+                          inWindow(controls()->commentButton()));
+        JXCommentCustomView *bar = m_page->commentView();
+        QVERIFY(bar->isVisible());
+        QVERIFY(subtitle->isVisible());
+        QVERIFY(!inPage(subtitle).intersects(inPage(bar)));
+        PlayerTest::savePicture(m_host.get(),
+                                tablet ? QStringLiteral("page-comment-subtitle-tablet")
+                                       : QStringLiteral("page-comment-subtitle-phone"));
+        QTest::keyClick(bar->commentTextField(), Qt::Key_Escape);
+        QVERIFY(!bar->isVisible());
+
+        controls()->showAllControl(true);
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, inWindow(controls()->listButton()));
+        JXPlayerListView *list = m_page->episodeList();
+        QVERIFY(list && list->isVisible());
+        controls()->showAllControl(true);
+        for (QWidget *icon : { static_cast<QWidget *>(controls()->backButton()),
+                               static_cast<QWidget *>(controls()->listButton()),
+                               static_cast<QWidget *>(controls()->serverButton()) }) {
+            if (tablet && icon->isVisible())
+                QVERIFY2(!inPage(icon).intersects(inPage(list->panel())),
+                         qPrintable(icon->objectName()));
+        }
+        PlayerTest::savePicture(m_host.get(),
+                                tablet ? QStringLiteral("page-list-bars-tablet")
+                                       : QStringLiteral("page-list-bars-phone"));
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+        UserDefaults::setValue(QStringLiteral("show_intro_count"), QStringLiteral("4"));
     }
 
     // The player's toasts are its own: they go when it closes.

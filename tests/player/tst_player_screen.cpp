@@ -212,8 +212,8 @@ private Q_SLOTS:
         QVERIFY(!list->isVisible());
         // The episode becomes current as its content is handed to the player, which
         // says "playing" only once that content has loaded.
-        QVERIFY(spinUntil([&] { return page->session()->currentEpisode()->getID() != first; },
-                          20000));
+        QVERIFY(
+            spinUntil([&] { return page->session()->currentEpisode()->getID() != first; }, 20000));
         QCOMPARE(page->session()->currentEpisode()->getID(), second);
         QVERIFY(player->contentURL() != firstContent);
         QVERIFY(spinUntil(

@@ -749,7 +749,8 @@ void JXPlayerToolBarView::layoutBars()
     m_comment->setGeometry(w - kSideSize - 10 - margin, (h - kSideSize) / 2, kSideSize, kSideSize);
     auto centre = [&](QWidget *view, int y) { view->move((w - view->width()) / 2, y); };
     centre(m_readout, kTopHeight + 24);
-    centre(m_intro, h / 2 + kMidSize / 2 + 16);
+    // Above the middle play button: below it lies the subtitle line.
+    centre(m_intro, (h - kMidSize) / 2 - 16 - m_intro->height());
     // Over the middle play button: while disconnected the retry stands for it.
     centre(m_disconnect, (h - m_disconnect->height()) / 2);
 }

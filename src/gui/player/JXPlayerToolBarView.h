@@ -49,13 +49,13 @@ public:
 
     void showAllControl(bool show);
     bool isShowing() const { return m_showing; }
-    bool isSpanning() const { return m_spanning; }
-    bool isIntroShown() const;
     // A key while the controls are hidden: they show again, the focus back on the
     // control that held it when they hid. False when no control gets it back.
     bool showWithFocusBack();
     // Shown and kept up (an error on screen needs the back button and the retry).
     void showAndStay();
+    bool isSpanning() const { return m_spanning; }
+    bool isIntroShown() const;
     void readyForPlay(bool ready);
     bool isReadyForPlay() const { return m_ready; }
     // paused: the play buttons offer to play.
@@ -164,10 +164,10 @@ private:
     bool m_dragging = false;
     bool m_dragOnPicture = false; // began on the picture, away from the bars and buttons
     QPointF m_pressPos;
+    QPointer<QWidget> m_focusBeforeHide;
 
     QWidget *m_top = nullptr;
     QWidget *m_bottom = nullptr;
-    QPointer<QWidget> m_focusBeforeHide;
     QPushButton *m_backTop = nullptr;
     QLabel *m_title = nullptr;
     QString m_filmName;

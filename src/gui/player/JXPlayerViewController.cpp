@@ -178,10 +178,9 @@ void JXPlayerViewController::build()
     connect(m_subtitleDisplay, &SubtitleDisplay::textChanged, m_subtitle, &SubtitleLabel::showText);
     connect(m_session, &PlayerSession::subtitleChanged, m_subtitleDisplay,
             &SubtitleDisplay::loadFile);
-    connect(m_controls, &JXPlayerToolBarView::shownChanged, this, [this](bool shown) {
-        m_subtitle->setCeilingOfBar(shown ? m_controls->bottomBar()->y() : -1);
-    });
-    m_subtitle->setCeilingOfBar(m_controls->isShowing() ? m_controls->bottomBar()->y() : -1);
+    connect(m_controls, &JXPlayerToolBarView::shownChanged, this,
+            &JXPlayerViewController::updateSubtitleCeiling);
+    updateSubtitleCeiling();
     connect(m_surface, &VideoSurface::videoRectChanged, this,
             [this] { m_subtitle->place(m_surface->videoRect()); });
     createCommentView();
@@ -227,8 +226,9 @@ void JXPlayerViewController::layoutViews()
 {
     m_surface->setGeometry(rect());
     m_controls->setGeometry(m_surface->rect());
-    if (m_subtitle)
-        m_subtitle->setCeilingOfBar(m_controls->isShowing() ? m_controls->bottomBar()->y() : -1);
+    if (m_list)
+        m_list->setGeometry(listArea());
+    updateSubtitleCeiling();
     if (m_spinner) {
         // Centred, over the picture and its controls.
         m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
@@ -239,9 +239,6 @@ void JXPlayerViewController::layoutViews()
     const int messageHeight = m_message->heightForWidth(messageWidth);
     m_message->setGeometry((width() - messageWidth) / 2, height() / 2 + 40, messageWidth,
                            qMax(messageHeight, 36));
-    m_controls->raise();
-}
-
     stackOverControls();
 }
 
@@ -271,16 +268,18 @@ void JXPlayerViewController::stackOverControls()
 {
     // The controls lie over the picture and its subtitle; what the user opened over
     // them (the episode list, a picker, the comment bar) stays on top until closed.
-void JXPlayerViewController::resizeEvent(QResizeEvent *event)
-    for (QWidget *open : { static_cast<QWidget *>(m_list.data()),
-                           static_cast<QWidget *>(m_qualityPicker.data()),
-                           static_cast<QWidget *>(m_subtitlePicker.data()),
-                           static_cast<QWidget *>(m_serverPicker.data()),
-                           static_cast<QWidget *>(m_overlayView.data()),
-                           static_cast<QWidget *>(m_commentView) }) {
+    m_controls->raise();
+    for (QWidget *open :
+         { static_cast<QWidget *>(m_list.data()), static_cast<QWidget *>(m_qualityPicker.data()),
+           static_cast<QWidget *>(m_subtitlePicker.data()),
+           static_cast<QWidget *>(m_serverPicker.data()),
+           static_cast<QWidget *>(m_overlayView.data()), static_cast<QWidget *>(m_commentView) }) {
         if (open && open->isVisible())
             open->raise();
     }
+}
+
+void JXPlayerViewController::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutViews();
@@ -459,7 +458,7 @@ void JXPlayerViewController::didPressListFilm(QWidget *)
             m_session->playEpisodeAt(season, index);
         });
     }
-    m_list->setGeometry(m_surface->rect());
+    m_list->setGeometry(listArea());
     m_list->createWithFilmObject(m_session->film(), m_session->currentSeason());
     m_list->show();
     m_list->raise();
@@ -589,6 +588,7 @@ void JXPlayerViewController::placeCommentView()
     m_commentView->setGeometry(0, y, area.width(), height);
     if (m_overlayView)
         m_overlayView->setGeometry(area);
+    updateSubtitleCeiling();
 }
 
 void JXPlayerViewController::createOverlayView()
@@ -678,6 +678,8 @@ void JXPlayerViewController::refreshControls()
             picker->reloadView();
         }
     }
+    if (m_list && m_list->isVisible())
+        m_list->createWithFilmObject(m_session->film(), m_session->currentSeason());
 }
 
 void JXPlayerViewController::openPicker(JXPlayerQualityView *picker, const QJsonArray &rows,
@@ -686,8 +688,6 @@ void JXPlayerViewController::openPicker(JXPlayerQualityView *picker, const QJson
     for (JXPlayerQualityView *other : { m_qualityPicker, m_subtitlePicker, m_serverPicker }) {
         if (other && other != picker)
             other->hide();
-    if (m_list && m_list->isVisible())
-        m_list->createWithFilmObject(m_session->film(), m_session->currentSeason());
     }
     picker->setGeometry(m_surface->rect());
     picker->setRows(rows);

@@ -140,10 +140,10 @@ private:
     static JXPlayerViewController *present(MoviePlayer *player);
     void build();
     void layoutViews();
-    void setSpinner(bool on);
     void stackOverControls();
     void updateSubtitleCeiling();
     QRect listArea() const;
+    void setSpinner(bool on);
     void refreshControls();
     void openServerPicker();
     void openQualityPicker();
