@@ -18,6 +18,7 @@
 #include "core/device/DeviceProfile.h"
 #include "core/device/Reachability.h"
 #include "core/player/PlayerSession.h"
+#include "core/player/SubtitleDisplay.h"
 #include "gui/detail/JXCommentCustomView.h"
 #include "gui/detail/JXDetailEpisodeCell.h"
 #include "gui/player/JXPlayerListView.h"
@@ -875,6 +876,10 @@ private Q_SLOTS:
         QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, inWindow(controls()->listButton()));
         JXPlayerListView *list = m_page->episodeList();
         QVERIFY(list && list->isVisible());
+        // A new subtitle line comes up under the open list.
+        Q_EMIT m_page->subtitleDisplay()->textChanged(QStringLiteral("Một dòng mới"));
+        const QObjectList layers = list->parentWidget()->children();
+        QVERIFY(layers.indexOf(list) > layers.indexOf(subtitle));
         controls()->showAllControl(true);
         for (QWidget *icon : { static_cast<QWidget *>(controls()->backButton()),
                                static_cast<QWidget *>(controls()->listButton()),

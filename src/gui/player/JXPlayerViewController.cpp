@@ -176,6 +176,9 @@ void JXPlayerViewController::build()
     m_subtitle = new SubtitleLabel(m_surface);
     m_subtitleDisplay = new SubtitleDisplay(m_session->player(), this);
     connect(m_subtitleDisplay, &SubtitleDisplay::textChanged, m_subtitle, &SubtitleLabel::showText);
+    // A new line comes up to the front: what the user opened stays over it.
+    connect(m_subtitleDisplay, &SubtitleDisplay::textChanged, this,
+            &JXPlayerViewController::stackOverControls);
     connect(m_session, &PlayerSession::subtitleChanged, m_subtitleDisplay,
             &SubtitleDisplay::loadFile);
     connect(m_controls, &JXPlayerToolBarView::shownChanged, this,
