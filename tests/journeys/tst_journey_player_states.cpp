@@ -18,6 +18,15 @@ namespace {
 
 const QString kFilm = QStringLiteral("The Silent River"); // a 10 s film
 
+// A place of the widget for the mouse: its rectangle given.
+Sighting place(QWidget *widget, const QRect &rect)
+{
+    Sighting where;
+    where.widget = widget;
+    where.rect = rect;
+    return where;
+}
+
 QString playingEpisode(QWidget *player)
 {
     auto *page = qobject_cast<JXPlayerViewController *>(player);
@@ -73,7 +82,7 @@ private Q_SLOTS:
         QVERIFY(app.waitForVideoPicture());
         const QString first = playingEpisode(player);
         QCOMPARE(first, QStringLiteral("Tập 1"));
-        app.hover(Sighting { player, player->rect() });
+        app.hover(place(player, player->rect()));
         QVERIFY(app.click(Target::objectName(QStringLiteral("playerList")), player));
         QVERIFY(app.waitFor(Target::objectName(QStringLiteral("playerEpisodePanel")), player));
 
@@ -96,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(app.currentScreen(), player);
 
         // Opened again, a row plays its episode.
-        app.hover(Sighting { player, player->rect() });
+        app.hover(place(player, player->rect()));
         QVERIFY(app.click(Target::objectName(QStringLiteral("playerList")), player));
         const Sighting again
             = app.waitFor(Target::objectName(QStringLiteral("playerEpisodePanel")), player);
@@ -137,13 +146,13 @@ private Q_SLOTS:
         QVERIFY(ended());
 
         app.press(Qt::Key_Left);
-        app.hover(Sighting { player, player->rect() });
+        app.hover(place(player, player->rect()));
         QVERIFY2(QTest::qWaitFor([&] { return times(QStringLiteral("0:00:00")) == 1; }, 10000),
                  qPrintable(app.visibleTexts(player).join(QStringLiteral(" | "))));
         QVERIFY(app.waitForVideoPicture(10000));
         QVERIFY(waitForWallClockPast(QDateTime::currentMSecsSinceEpoch() + 1500, 5000));
         QVERIFY(app.showsVideoPicture());
-        app.hover(Sighting { player, player->rect().adjusted(0, 0, -20, -20) });
+        app.hover(place(player, player->rect().adjusted(0, 0, -20, -20)));
         QCOMPARE(times(QStringLiteral("0:00:00")), 1);
         app.saveScreenshot(QStringLiteral("left-after-the-end"));
     }
