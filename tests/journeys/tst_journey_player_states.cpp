@@ -1,8 +1,13 @@
 // Journeys through the player's harder states in the whole program: a link that
-// never sends a byte.
+// never sends a byte, an episode list left open while the next episode starts on
+// its own, and the keys after a film has ended.
 #include "journeys/JourneySteps.h"
 #include "support/Settle.h"
 #include "support/widgets/JourneyDriver.h"
+
+#include "core/model/JXEpisodeObject.h"
+#include "core/player/PlayerSession.h"
+#include "gui/player/JXPlayerViewController.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -12,6 +17,22 @@ using namespace JourneySteps;
 namespace {
 
 const QString kFilm = QStringLiteral("The Silent River"); // a 10 s film
+
+// A place of the widget for the mouse: its rectangle given.
+Sighting place(QWidget *widget, const QRect &rect)
+{
+    Sighting where;
+    where.widget = widget;
+    where.rect = rect;
+    return where;
+}
+
+QString playingEpisode(QWidget *player)
+{
+    auto *page = qobject_cast<JXPlayerViewController *>(player);
+    const auto episode = page ? page->session()->currentEpisode() : nullptr;
+    return episode ? episode->getName() : QString();
+}
 
 } // namespace
 
@@ -45,6 +66,95 @@ private Q_SLOTS:
         QVERIFY(app.waitUntilGone(Target::className("JXQWActivityView"), player));
         app.saveScreenshot(QStringLiteral("dead-link"));
         QVERIFY(app.demo().reset());
+    }
+
+    // The episode list opened as the episode plays and left open: the next episode
+    // starts on its own (its spinner, its status) and the list stays on top and
+    // usable; Escape closes the list alone, and a row opened again plays its episode.
+    void episodeListStaysUsableAcrossTheNextEpisode()
+    {
+        JourneyDriver app;
+        const SeriesPage series = openTheSeries(app);
+        QVERIFY(series.episode);
+        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), series.episode));
+        QWidget *player = app.waitForScreen("JXPlayerViewController");
+        QVERIFY(player);
+        QVERIFY(app.waitForVideoPicture());
+        const QString first = playingEpisode(player);
+        QCOMPARE(first, QStringLiteral("Tập 1"));
+        app.hover(place(player, player->rect()));
+        QVERIFY(app.click(Target::objectName(QStringLiteral("playerList")), player));
+        QVERIFY(app.waitFor(Target::objectName(QStringLiteral("playerEpisodePanel")), player));
+
+        // The first episode (10 s) ends and the next starts under the open list.
+        QVERIFY(QTest::qWaitFor([&] { return playingEpisode(player) != first; }, 60000));
+        // Loading (its spinner and toast), then playing: the list on top all along.
+        for (const bool loading : { true, false }) {
+            if (!loading)
+                QVERIFY(app.waitUntilGone(Target::className("JXQWActivityView"), player));
+            const Sighting panel
+                = app.find(Target::objectName(QStringLiteral("playerEpisodePanel")), player);
+            QVERIFY2(panel, qPrintable(app.visibleTexts(player).join(QStringLiteral(" | "))));
+            QVERIFY(app.waitFor(Target::text(first), panel.widget, 10000));
+        }
+        QVERIFY(app.waitForVideoPicture());
+        app.saveScreenshot(QStringLiteral("list-over-the-next-episode"));
+        app.press(Qt::Key_Escape);
+        QVERIFY(
+            app.waitUntilGone(Target::objectName(QStringLiteral("playerEpisodePanel")), player));
+        QCOMPARE(app.currentScreen(), player);
+
+        // Opened again, a row plays its episode.
+        app.hover(place(player, player->rect()));
+        QVERIFY(app.click(Target::objectName(QStringLiteral("playerList")), player));
+        const Sighting again
+            = app.waitFor(Target::objectName(QStringLiteral("playerEpisodePanel")), player);
+        QVERIFY(again);
+        QVERIFY(app.click(Target::text(QStringLiteral("Tập 1")), again.widget));
+        QVERIFY(QTest::qWaitFor([&] { return playingEpisode(player) == first; }, 30000));
+        QVERIFY(app.waitForVideoPicture());
+    }
+
+    // A film at its end, paused on its last frame: the Left key shows the picture
+    // ten seconds back (never a black screen) with the clock at its time, and
+    // stays there until play.
+    void leftAfterTheEndShowsAPicture()
+    {
+        JourneyDriver app;
+        QVERIFY(app.launch());
+        QVERIFY(signIn(app));
+        QWidget *detail = openFilmFromHome(app, kFilm);
+        QVERIFY(detail);
+        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), detail));
+        QWidget *player = app.waitForScreen("JXPlayerViewController");
+        QVERIFY(player);
+        QVERIFY(app.waitForVideoPicture());
+        const auto times
+            = [&](const QString &text) { return app.findAll(Target::text(text), player).size(); };
+        // Ended: both read-outs at its length and the play button offers to play.
+        const auto ended = [&] {
+            const Sighting play
+                = app.find(Target::objectName(QStringLiteral("playerMidPlay")), player);
+            return times(QStringLiteral("0:00:10")) == 2 && play
+                && play.widget->property("paused").toBool();
+        };
+        QVERIFY2(QTest::qWaitFor(ended, 60000),
+                 qPrintable(app.visibleTexts(player).join(QStringLiteral(" | "))));
+        QVERIFY(app.showsVideoPicture());
+        // The end told to everyone (it comes through the event loop), a moment on.
+        QVERIFY(waitForWallClockPast(QDateTime::currentMSecsSinceEpoch() + 1000, 5000));
+        QVERIFY(ended());
+
+        app.press(Qt::Key_Left);
+        app.hover(place(player, player->rect()));
+        QVERIFY2(QTest::qWaitFor([&] { return times(QStringLiteral("0:00:00")) == 1; }, 10000),
+                 qPrintable(app.visibleTexts(player).join(QStringLiteral(" | "))));
+        QVERIFY(app.waitForVideoPicture(10000));
+        QVERIFY(waitForWallClockPast(QDateTime::currentMSecsSinceEpoch() + 1500, 5000));
+        QVERIFY(app.showsVideoPicture());
+        app.hover(place(player, player->rect().adjusted(0, 0, -20, -20)));
+        QCOMPARE(times(QStringLiteral("0:00:00")), 1);
+        app.saveScreenshot(QStringLiteral("left-after-the-end"));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "SpinLoop.h"
+#include "player/PlayerTestUtil.h"
 #include "support/DemoService.h"
 
 #include "core/player/QtMoviePlayer.h"
@@ -330,6 +331,54 @@ private Q_SLOTS:
         spinFor(kEchoMs);
         QCOMPARE(events.count(QStringLiteral("finish")), 2);
         QCOMPARE(events.count(QStringLiteral("finish 0")), 2);
+    }
+
+    // After the end the picture holds the last frame: a pause keeps it and the
+    // position, and a seek back shows the picture at its new time, held there
+    // until play goes on from it.
+    void afterTheEndThePictureHolds()
+    {
+        Events events;
+        auto player = makePlayer(events);
+        player->setContentURL(m_demo.url(QStringLiteral("/media/sample.mp4")));
+        player->setCurrentPlaybackTime(8.8);
+        QVERIFY(
+            spinUntil([&] { return events.count(QStringLiteral("finish")) > 0; }, kLoadTimeoutMs));
+        spinFor(kEchoMs);
+        const QImage last = player->thumbnailImageAtTime(0);
+        QVERIFY(PlayerTest::hasPicture(last));
+        QVERIFY2(player->currentPlaybackTime() > 9.5,
+                 qPrintable(QString::number(player->currentPlaybackTime())));
+
+        player->pause();
+        spinFor(kEchoMs);
+        QVERIFY2(player->currentPlaybackTime() > 9.5,
+                 qPrintable(QString::number(player->currentPlaybackTime())));
+        QVERIFY(player->thumbnailImageAtTime(0) == last);
+
+        player->setCurrentPlaybackTime(5.0);
+        QVERIFY2(spinUntil(
+                     [&] {
+                         const QImage now = player->thumbnailImageAtTime(0);
+                         return qAbs(backendPosition(*player) - 5000) < 500
+                             && PlayerTest::hasPicture(now) && now != last;
+                     },
+                     kLoadTimeoutMs),
+                 qPrintable(QStringLiteral("at %1, picture %2")
+                                .arg(backendPosition(*player))
+                                .arg(PlayerTest::hasPicture(player->thumbnailImageAtTime(0)))));
+        spinFor(2 * kEchoMs);
+        QVERIFY(qAbs(player->currentPlaybackTime() - 5.0) < 0.5);
+        QVERIFY(player->playbackState() != MoviePlayer::PlaybackStatePlaying);
+        QCOMPARE(events.count(QStringLiteral("finish")), 1);
+
+        player->play();
+        QVERIFY(spinUntil(
+            [&] {
+                const double at = player->currentPlaybackTime();
+                return at > 5.3 && at < 9.0;
+            },
+            kProgressTimeoutMs));
     }
 
     // The backend reports one failure up to three times.

@@ -292,6 +292,22 @@ private Q_SLOTS:
                 + std::initializer_list<const char *> { "watch off", "finish 0 none", "state 0",
                                                         "play",      "state 1",       "watch on",
                                                         "watch off", "finish 0 none", "state 0" };
+        // After the end the backend shows the last frame: a pause leaves it so (paused,
+        // it would go back to the start); a seek pauses it first, since stopped it
+        // shows no picture for a seek, and the player is paused at the new time.
+        QTest::newRow("pause after the end keeps the last frame")
+            << "content; duration 10000; seekable; position 10000; status ended; pause; at"
+            << QStringList { "duration 10" } + kStarts
+                + std::initializer_list<const char *> { "watch off", "finish 0 none", "state 0",
+                                                        "at 10000" };
+        QTest::newRow("seek after the end shows the new time, paused")
+            << "content; duration 10000; seekable; position 10000; status ended; seek 5000; at; "
+               "pause; play"
+            << QStringList { "duration 10" } + kStarts
+                + std::initializer_list<const char *> { "watch off", "finish 0 none", "state 0",
+                                                        "pause",     "seek 5000",     "state 2",
+                                                        "at 5000",   "pause",         "play",
+                                                        "state 1",   "watch on" };
         QTest::newRow("one failure for three errors, then play does nothing")
             << "content; error resource; error resource; error format; play"
             << QStringList { "finish 1 resource" };

@@ -340,15 +340,47 @@ private Q_SLOTS:
         QVERIFY(m_delegate.calls.isEmpty());
     }
 
-    void dragsNeedHiddenControlsAndTheSetting()
+    // A mouse drag counts where it begins on the picture, whether the controls show
+    // (as the mouse coming over the picture makes them) or not; one that begins on
+    // a bar does nothing.
+    void dragsNeedThePictureAndTheSetting()
     {
         m_player->setVolume(0.5f);
         m_view->updateCurrentTime(QString(), 600);
+        m_view->readyForPlay(true);
         m_view->showAllControl(true);
-        QTest::mousePress(m_view, Qt::LeftButton, {}, QPoint(300, 200));
-        QTest::mouseMove(m_view, QPoint(302, 100));
-        QTest::mouseRelease(m_view, Qt::LeftButton, {}, QPoint(302, 100));
+        const QRect bar = m_view->bottomBar()->geometry();
+        const QPoint onBar(bar.left() + 2, bar.center().y()); // its margin, no button
+        QVERIFY(m_view->childAt(onBar));
+        QTest::mousePress(m_view, Qt::LeftButton, {}, onBar);
+        QTest::mouseMove(m_view, onBar + QPoint(2, -100));
+        QTest::mouseRelease(m_view, Qt::LeftButton, {}, onBar + QPoint(2, -100));
         QCOMPARE(m_player->volume(), 0.5f);
+        QVERIFY(m_view->isShowing());
+
+        QVERIFY(!m_view->childAt(QPoint(300, 200)));
+        QTest::mousePress(m_view, Qt::LeftButton, {}, QPoint(300, 200));
+        QTest::mouseMove(m_view, QPoint(302, 150));
+        QTest::mouseMove(m_view, QPoint(302, 120));
+        QTest::mouseRelease(m_view, Qt::LeftButton, {}, QPoint(302, 120));
+        QVERIFY(m_player->volume() > 0.7f);
+        QVERIFY(m_view->isShowing()); // a drag is no tap
+        m_clock.advance(JXPlayerToolBarView::kVolumeEndMs);
+
+        // Sideways, a seek, committed as when they are hidden.
+        m_view->updateTimeSlide(0.5);
+        m_view->showAllControl(true);
+        m_delegate.calls.clear();
+        QTest::mousePress(m_view, Qt::LeftButton, {}, QPoint(200, 220));
+        QTest::mouseMove(m_view, QPoint(250, 222));
+        QTest::mouseMove(m_view, QPoint(500, 222));
+        QTest::mouseRelease(m_view, Qt::LeftButton, {}, QPoint(500, 222));
+        QVERIFY(m_view->isSpanning());
+        m_clock.advance(JXPlayerToolBarView::kSeekCommitMs);
+        QCOMPARE(m_delegate.calls.size(), 2);
+        QCOMPARE(m_delegate.calls.first(), QStringLiteral("slider nil"));
+        QVERIFY(m_delegate.calls.last().startsWith(QLatin1String("value 0.6")));
+        m_player->setVolume(0.5f);
 
         // A real mouse drag while hidden changes the volume.
         hideControls();

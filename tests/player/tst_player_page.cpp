@@ -18,11 +18,13 @@
 #include "core/device/DeviceProfile.h"
 #include "core/device/Reachability.h"
 #include "core/player/PlayerSession.h"
+#include "core/player/SubtitleDisplay.h"
 #include "gui/detail/JXCommentCustomView.h"
 #include "gui/detail/JXDetailEpisodeCell.h"
 #include "gui/player/JXPlayerListView.h"
 #include "gui/player/JXPlayerToolBarView.h"
 #include "gui/player/JXPlayerViewController.h"
+#include "gui/player/SubtitleLabel.h"
 #include "gui/player/VideoSurface.h"
 #include "gui/ui/JXActivityIndicatorView.h"
 #include "gui/ui/JXAlertView.h"
@@ -396,6 +398,48 @@ private Q_SLOTS:
         QCOMPARE(m_fake->callCount("play"), 1);
     }
 
+    // After the end there is nothing to resume: a comment opened and posted leaves
+    // the player on its last frame (no play), and the Left key puts the clock at
+    // the new time at once.
+    void afterTheEndNothingResumes()
+    {
+        QVERIFY(open("1001"));
+        playing(19.5, 20);
+        m_fake->setCurrentTime(20);
+        m_fake->setPlaybackState(MoviePlayer::PlaybackStateStopped);
+        m_fake->finishPlayback(MoviePlayer::FinishReasonPlaybackEnded, {});
+        QVERIFY(controls()->isShowing());
+        QCOMPARE(controls()->currentTimeLabel()->text(), QStringLiteral("0:00:20"));
+        m_fake->clearCalls();
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {},
+                          inWindow(controls()->commentButton()));
+        JXCommentCustomView *bar = m_page->commentView();
+        QVERIFY(bar && bar->isVisible());
+        QTest::keyClicks(bar->commentTextField(), QStringLiteral("Hay lam"));
+        QTest::mouseClick(bar->buttonPost(), Qt::LeftButton);
+        QVERIFY(!bar->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            toastsIn(m_page).contains(JXLocalizedString("Your comment had been sent")), 15000);
+        QCOMPARE(m_fake->callCount("play"), 0);
+        QCOMPARE(controls()->currentTimeLabel()->text(), QStringLiteral("0:00:20"));
+
+        m_fake->clearCalls();
+        QTest::keyClick(m_page, Qt::Key_Left);
+        QCOMPARE(m_fake->calls(), QStringList { QStringLiteral("setCurrentPlaybackTime 10") });
+        QCOMPARE(controls()->currentTimeLabel()->text(), QStringLiteral("0:00:10"));
+        // Sought back, a click beside the bar plays on from there.
+        m_fake->setCurrentTime(10);
+        m_fake->setPlaybackState(MoviePlayer::PlaybackStatePaused);
+        m_clock.advance(31000); // past the comment cool-down
+        controls()->showAllControl(true);
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {},
+                          inWindow(controls()->commentButton()));
+        QVERIFY(bar->isVisible());
+        m_fake->clearCalls();
+        QTest::mouseClick(m_page->commentDimming(), Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(m_fake->callCount("play"), 1);
+    }
+
     // Signed out, the comment button asks to sign in and brings up no bar.
     void commentNeedsLogin()
     {
@@ -457,6 +501,60 @@ private Q_SLOTS:
             QCOMPARE(cell->isRibbonShown(), row == 2);
         }
         PlayerTest::savePicture(m_host.get(), QStringLiteral("page-list-ribbon"));
+    }
+
+    // The list stays on top and usable whatever shows after it: the episode ends
+    // with the list open, the next one starts on its own with its spinner and a
+    // status line, and the list still takes the clicks, wears its ribbon on the
+    // new episode, and Escape closes it alone.
+    void listStaysOnTopAcrossTheNextEpisode()
+    {
+        QVERIFY(open("1006", 0, 2));
+        playing();
+        controls()->showAllControl(true);
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, inWindow(controls()->listButton()));
+        JXPlayerListView *list = m_page->episodeList();
+        QVERIFY(list && list->isVisible());
+        const QString first = m_page->session()->currentEpisode()->getID();
+        const int loads = m_fake->callCount("setContentURL");
+        m_fake->setPlaybackState(MoviePlayer::PlaybackStateStopped);
+        m_fake->finishPlayback(MoviePlayer::FinishReasonPlaybackEnded, {});
+        QTRY_VERIFY_WITH_TIMEOUT(m_fake->callCount("setContentURL") > loads, 15000);
+        const QString next = m_page->session()->currentEpisode()->getID();
+        QVERIFY(next != first);
+        QVERIFY(m_page->isSpinnerShown());
+        Q_EMIT m_page->session()->statusMessageChanged(QStringLiteral("Đang tải"));
+        controls()->showAllControl(true);
+        QVERIFY(list->isVisible());
+
+        // On top: the window hands a click on a row to the row.
+        const auto film = m_page->session()->film();
+        for (int row = 0; row < list->episodeCount(); ++row) {
+            auto *cell = qobject_cast<JXDetailEpisodeCell *>(list->rowAt(row));
+            QVERIFY(cell);
+            QCOMPARE(cell->isRibbonShown(), film->episodeAt(0, row)->getID() == next);
+            if (!cell->visibleRegion().contains(cell->rect().center()))
+                continue; // scrolled out of sight
+            QWidget *hit = m_host->childAt(inWindow(cell));
+            QVERIFY2(hit && (hit == cell || cell->isAncestorOf(hit)),
+                     hit ? hit->metaObject()->className() : "nothing");
+        }
+        PlayerTest::savePicture(m_host.get(), QStringLiteral("page-list-next-episode"));
+        QTest::keyClick(m_page, Qt::Key_Escape);
+        QVERIFY(m_page && m_page->isVisible());
+        QVERIFY(!list->isVisible());
+
+        // Opened again over a spinner, a row clicked starts its episode.
+        controls()->showAllControl(true);
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, inWindow(controls()->listButton()));
+        QVERIFY(list->isVisible());
+        Q_EMIT m_page->session()->spinnerChanged(false);
+        Q_EMIT m_page->session()->spinnerChanged(true);
+        const int before = m_fake->callCount("setContentURL");
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, inWindow(list->rowAt(0)));
+        QVERIFY(!list->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(m_fake->callCount("setContentURL") > before, 15000);
+        QCOMPARE(m_page->session()->currentEpisode()->getID(), film->episodeAt(0, 0)->getID());
     }
 
     // The mouse moving over the picture shows the controls; a click while they are
@@ -584,6 +682,63 @@ private Q_SLOTS:
         QCOMPARE(focused(), under);
     }
 
+    // The controls hiding take the focus from the control that had it (the page
+    // keeps it); the next key brings them back with the focus there and presses
+    // nothing, and the key after that presses the control.
+    void keysBringTheControlsBackWithTheFocus()
+    {
+        QVERIFY(open("1001"));
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        QApplication::setActiveWindow(m_host.get());
+        playing(100, 600);
+        controls()->readyForPlay(true);
+        controls()->showAllControl(true);
+        controls()->playButton()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(controls()->playButton()->hasFocus());
+        for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backtab }) {
+            m_clock.advance(JXPlayerToolBarView::kAutoHideMs);
+            QVERIFY(!controls()->isShowing());
+            QCOMPARE(QApplication::focusWidget(), m_page.data());
+            m_fake->clearCalls();
+            QTest::keyClick(windowHandle(), key);
+            QVERIFY(controls()->isShowing());
+            QCOMPARE(QApplication::focusWidget(), controls()->playButton());
+            QCOMPARE(m_fake->calls(), QStringList());
+        }
+        QTest::keyClick(windowHandle(), Qt::Key_Return);
+        QTRY_COMPARE(m_fake->calls(), QStringList { QStringLiteral("pause") });
+    }
+
+    // A link that fails to load (the dead-link check, a playback error) leaves no
+    // page with words alone: the controls show with the message, and stay.
+    void errorShowsTheControls_data()
+    {
+        QTest::addColumn<bool>("deadLink");
+        QTest::newRow("dead link") << true;
+        QTest::newRow("playback error") << false;
+    }
+    void errorShowsTheControls()
+    {
+        QFETCH(bool, deadLink);
+        QVERIFY(open(deadLink ? "1015" : "1001"));
+        m_clock.advance(JXPlayerToolBarView::kAutoHideMs);
+        QVERIFY(!controls()->isShowing());
+        if (deadLink)
+            m_clock.advance(PlayerSession::kDeadLinkMs);
+        else
+            m_fake->finishPlayback(MoviePlayer::FinishReasonPlaybackError,
+                                   { MoviePlayerError::ResourceError, QStringLiteral("gone") });
+        QVERIFY(m_page->messageLabel()->isVisible());
+        QVERIFY(controls()->isShowing());
+        m_clock.advance(3 * JXPlayerToolBarView::kAutoHideMs);
+        QVERIFY(controls()->isShowing());
+        QVERIFY(controls()->backButton()->isVisible());
+        QVERIFY(controls()->playMidButton()->isVisible());
+        PlayerTest::savePicture(m_host.get(),
+                                deadLink ? QStringLiteral("page-dead-link")
+                                         : QStringLiteral("page-playback-error"));
+    }
+
     // The page at each size in both languages, for the eye: the controls, the
     // episode list, the comment bar and the disconnected state over a picture.
     void screens_data()
@@ -664,6 +819,80 @@ private Q_SLOTS:
         PlayerTest::savePicture(m_host.get(), QStringLiteral("screen-disconnected-") + name);
         DeviceProfile::setKind(DeviceProfile::Kind::Phone);
         LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+    }
+
+    // Nothing of the player drawn over another: the gesture hint clear of the
+    // subtitle line, the subtitle clear of the comment bar, and on the tablet (its
+    // bars stay up with the list; the phone's hide) the list clear of the top bar's
+    // icons.
+    void nothingDrawnOverAnother_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::newRow("phone") << false;
+        QTest::newRow("tablet") << true;
+    }
+    void nothingDrawnOverAnother()
+    {
+        QFETCH(bool, tablet);
+        DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
+        UserDefaults::setValue(QStringLiteral("show_intro_count"), QStringLiteral("0"));
+        auto record = PlayerTest::film("1006", 0, 1);
+        QVERIFY(record);
+        m_host = std::make_unique<QWidget>();
+        m_host->resize(tablet ? QSize(768, 1024) : QSize(320, 480));
+        m_host->show();
+        m_fake = new FakeMoviePlayer;
+        m_page = new JXPlayerViewController(m_fake, m_host.get());
+        m_page->session()->openWithDetailFilm(record);
+        QVERIFY(QTest::qWaitFor([this] { return !m_fake->contentURL().isEmpty(); }, 15000));
+        playing(754, 2700);
+        controls()->updateViewWithFilmType(1); // the hint shows 2 s from each set-up
+        QVERIFY(controls()->introView()->isVisible());
+        SubtitleLabel *subtitle = m_page->subtitleLabel();
+        subtitle->showText(QStringLiteral("Anh ấy đã đến Hà Nội\nvào mùa thu năm ấy."));
+        const auto inPage = [this](QWidget *widget) {
+            return QRect(widget->mapTo(m_page, QPoint(0, 0)), widget->size());
+        };
+        for (const bool shown : { true, false }) {
+            controls()->showAllControl(shown);
+            QVERIFY2(!inPage(controls()->introView()).intersects(inPage(subtitle)),
+                     shown ? "controls shown" : "controls hidden");
+        }
+
+        controls()->showAllControl(true);
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {},
+                          inWindow(controls()->commentButton()));
+        JXCommentCustomView *bar = m_page->commentView();
+        QVERIFY(bar->isVisible());
+        QVERIFY(subtitle->isVisible());
+        QVERIFY(!inPage(subtitle).intersects(inPage(bar)));
+        PlayerTest::savePicture(m_host.get(),
+                                tablet ? QStringLiteral("page-comment-subtitle-tablet")
+                                       : QStringLiteral("page-comment-subtitle-phone"));
+        QTest::keyClick(bar->commentTextField(), Qt::Key_Escape);
+        QVERIFY(!bar->isVisible());
+
+        controls()->showAllControl(true);
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, inWindow(controls()->listButton()));
+        JXPlayerListView *list = m_page->episodeList();
+        QVERIFY(list && list->isVisible());
+        // A new subtitle line comes up under the open list.
+        Q_EMIT m_page->subtitleDisplay()->textChanged(QStringLiteral("Một dòng mới"));
+        const QObjectList layers = list->parentWidget()->children();
+        QVERIFY(layers.indexOf(list) > layers.indexOf(subtitle));
+        controls()->showAllControl(true);
+        for (QWidget *icon : { static_cast<QWidget *>(controls()->backButton()),
+                               static_cast<QWidget *>(controls()->listButton()),
+                               static_cast<QWidget *>(controls()->serverButton()) }) {
+            if (tablet && icon->isVisible())
+                QVERIFY2(!inPage(icon).intersects(inPage(list->panel())),
+                         qPrintable(icon->objectName()));
+        }
+        PlayerTest::savePicture(m_host.get(),
+                                tablet ? QStringLiteral("page-list-bars-tablet")
+                                       : QStringLiteral("page-list-bars-phone"));
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+        UserDefaults::setValue(QStringLiteral("show_intro_count"), QStringLiteral("4"));
     }
 
     // The player's toasts are its own: they go when it closes.

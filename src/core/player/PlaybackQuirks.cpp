@@ -22,6 +22,7 @@ bool PlaybackQuirks::setContent(bool hasContent, qint64 initialSeek)
     m_wantPlaying = false;
     m_stopped = false;
     m_finished = false;
+    m_ended = false;
     m_failed = false;
     m_seekAt = -1;
     m_lastPosition = -1;
@@ -59,6 +60,7 @@ void PlaybackQuirks::play()
         return;
     }
     m_finished = false; // after the end, play starts over
+    m_ended = false;
     m_wantPlaying = true;
     m_stopped = false;
     if (stalled())
@@ -78,6 +80,12 @@ void PlaybackQuirks::pause()
 {
     if (!m_hasContent)
         return;
+    // At its end the backend shows the last frame; paused, it would go back to
+    // the first one with the clock still at the end.
+    if (m_ended) {
+        m_wantPlaying = false;
+        return;
+    }
     m_wantPlaying = false;
     m_stopped = !m_loaded;
     m_host.pauseBackend();
@@ -92,6 +100,7 @@ void PlaybackQuirks::stop()
         return;
     m_wantPlaying = false;
     m_stopped = true;
+    m_ended = false;
     m_pendingSeek = -1;
     updateStallWatch();
     m_host.stopBackend();
@@ -104,6 +113,16 @@ void PlaybackQuirks::seek(qint64 msec)
     if (!m_hasContent)
         return;
     m_pendingSeek = qMax<qint64>(0, msec);
+    if (m_ended) {
+        // Stopped at its end the backend moves its clock but shows no picture for
+        // a seek: paused first (which goes back to the start), it shows the new time.
+        m_ended = false;
+        m_host.pauseBackend();
+        if (m_host.backendSeekable())
+            applyPendingSeek();
+        setState(MoviePlayer::PlaybackStatePaused);
+        return;
+    }
     // The backend drops a seek made before it can seek, without a word.
     if (m_host.backendSeekable())
         applyPendingSeek();
@@ -156,6 +175,7 @@ void PlaybackQuirks::statusChanged(Status status)
             break;
         qCDebug(lcPlayer) << "ended";
         m_wantPlaying = false;
+        m_ended = true;
         updateStallWatch();
         finish(MoviePlayer::FinishReasonPlaybackEnded);
         const quint64 generation = m_generation;

@@ -86,6 +86,8 @@ public:
     void stop();
     void seek(qint64 msec);
     bool failed() const { return m_failed; }
+    // At the end, nothing asked since (a seek or play after it is a new start).
+    bool ended() const { return m_ended; }
 
     // The backend's events.
     void statusChanged(Status status);
@@ -137,6 +139,7 @@ private:
     bool m_wantPlaying = false; // play() asked and not taken back
     bool m_stopped = false; // stop() or pause() came before the content loaded
     bool m_finished = false; // ended or failed; reported once
+    bool m_ended = false; // at the end, the last frame on show; nothing asked since
     bool m_failed = false;
     bool m_watching = false;
     qint64 m_pendingSeek = -1; // waiting for the content to become seekable

@@ -445,6 +445,7 @@ void PlayerSession::playCurrentLink()
     if (!m_player || m_linkPlay.isEmpty())
         return;
     setStatusMessage(QString());
+    m_atEnd = false;
     m_player->setInitialPlaybackTime(-1);
     m_player->setShouldAutoplay(false);
     m_player->setMovieSourceType(

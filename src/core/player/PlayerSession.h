@@ -65,6 +65,9 @@ public:
     void play(); // through the sign-in gate
     void pause();
     void backThirtySeconds();
+    // The arrow keys: seconds on or back from where the picture is, within the film;
+    // the clock shows the new time at once, playing or not.
+    void skipBy(double seconds);
     void sliderDidChange(double fraction); // while dragging, 0..1
     void sliderReleased();
     void upOneEp(); // next episode
@@ -76,6 +79,9 @@ public:
     void chooseServer(const QJsonObject &server);
     void chooseSubtitle(const QJsonObject &subtitle);
     void commentPressed();
+    // The comment bar closed by a post or a click beside it: play goes on, unless
+    // the film had ended (nothing to resume: the last frame stays).
+    void resumeAfterComment();
     // The comment bar's text, posted on the film; the service's acceptance is told
     // with a toast and the player's comment notice.
     void postCommentFromPlayerWithComment(const QString &text);
@@ -247,6 +253,7 @@ private:
     bool m_firstLoadDone = false;
     bool m_readyForPlay = false;
     bool m_isFirstTimeToPlay = false;
+    bool m_atEnd = false; // watched to its end; nothing played or sought since
     bool m_isPauseByButton = false;
     bool m_isWantToBack = false;
     bool m_isNextMid = false;

@@ -162,6 +162,19 @@ void PlayerSession::backThirtySeconds()
     play();
 }
 
+void PlayerSession::skipBy(double seconds)
+{
+    if (!m_player || m_player->duration() <= 0)
+        return;
+    const double length = m_player->duration();
+    const double target = std::clamp(m_player->currentPlaybackTime() + seconds, 0.0, length);
+    m_player->setCurrentPlaybackTime(target);
+    if (m_clockSet)
+        m_position = target; // where it is kept if the user leaves now
+    Q_EMIT timeChanged(JXGetPath::durationToString(float(target)),
+                       JXGetPath::durationToString(float(length)), -1);
+}
+
 void PlayerSession::sliderDidChange(double fraction)
 {
     if (!m_player)
@@ -196,6 +209,13 @@ void PlayerSession::commentPressed()
     removeTimePause();
     m_isPauseByButton = true;
     pause();
+}
+
+void PlayerSession::resumeAfterComment()
+{
+    if (m_atEnd)
+        return;
+    play();
 }
 
 void PlayerSession::postCommentFromPlayerWithComment(const QString &text)

@@ -156,6 +156,7 @@ void PlayerSession::playbackStateDidChange()
         Q_EMIT playButtonPaused(true);
         break;
     case MoviePlayer::PlaybackStatePlaying: {
+        m_atEnd = false;
         m_readyForPlay = true;
         qCDebug(lcPlayer).noquote() << "playing"
                                     << "::::start play at" << int(m_lastDuration);
@@ -180,6 +181,7 @@ void PlayerSession::playbackStateDidChange()
     }
     case MoviePlayer::PlaybackStatePaused:
         qCDebug(lcPlayer) << "Last Episode == NO";
+        m_atEnd = false; // sought back from the end: a picture mid-film, paused
         if (!m_isFirstTimeToPlay && !m_seekToTime)
             Q_EMIT showAllControls(true);
         removeTimePlay();
@@ -243,6 +245,7 @@ void PlayerSession::didFinish(MoviePlayer::FinishReason reason, const MoviePlaye
     switch (reason) {
     case MoviePlayer::FinishReasonPlaybackEnded:
         m_isSelectEp = false;
+        m_atEnd = true;
         // Watched to its end: that is the position to keep, whatever the last
         // tick of the clock read.
         if (m_player && m_player->duration() > 0) {

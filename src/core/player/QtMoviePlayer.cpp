@@ -350,8 +350,12 @@ void QtMoviePlayer::reportFinish(FinishReason reason, const MoviePlayerError &er
     QMetaObject::invokeMethod(
         this,
         [this, generation, reason, error] {
-            if (generation == m_quirks.generation() && !m_tearingDown)
-                Q_EMIT playbackDidFinish(reason, error);
+            if (generation != m_quirks.generation() || m_tearingDown)
+                return;
+            // Sought back or played again before the news came: no longer the end.
+            if (reason == FinishReasonPlaybackEnded && !m_quirks.ended())
+                return;
+            Q_EMIT playbackDidFinish(reason, error);
         },
         Qt::QueuedConnection);
 }

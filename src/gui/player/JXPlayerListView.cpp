@@ -85,6 +85,7 @@ void JXPlayerListView::createWithFilmObject(const std::shared_ptr<DetailFilmObje
         button->setChecked(i == m_season);
         m_seasonGroup->addButton(button, i);
         m_seasonLayout->addWidget(button);
+        button->show(); // at once, when the list is refilled while it shows
     }
     // A single season needs no strip.
     m_strip->setVisible(seasons > 1);
@@ -126,6 +127,7 @@ void JXPlayerListView::fillRows()
             connect(cell, &JXDetailEpisodeCell::playPressed, this,
                     [this](int index) { Q_EMIT episodeChosen(m_season, index); });
             m_rowsLayout->addWidget(cell);
+            cell->show();
         }
     }
     m_rowsLayout->addStretch(1);

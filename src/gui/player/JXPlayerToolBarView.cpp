@@ -425,6 +425,7 @@ void JXPlayerToolBarView::showAllControl(bool show)
     // A control that hides with the focus would hand it to whatever comes next in
     // the window, under the player: the page takes it.
     if (!show && isAncestorOf(QApplication::focusWidget())) {
+        m_focusBeforeHide = QApplication::focusWidget();
         QWidget *holder = parentWidget();
         while (holder && holder->focusPolicy() == Qt::NoFocus)
             holder = holder->parentWidget();
@@ -440,6 +441,25 @@ void JXPlayerToolBarView::showAllControl(bool show)
     m_showing = show;
     if (changed)
         Q_EMIT shownChanged(show);
+}
+
+bool JXPlayerToolBarView::showWithFocusBack()
+{
+    if (m_showing || !m_ready)
+        return false;
+    showAllControl(true);
+    QWidget *control = m_focusBeforeHide;
+    m_focusBeforeHide = nullptr;
+    if (!control || !control->isVisible() || !control->isEnabled() || !isAncestorOf(control))
+        return false;
+    KeyboardFocus::restore(control);
+    return true;
+}
+
+void JXPlayerToolBarView::showAndStay()
+{
+    showAllControl(true);
+    invalidateTimer();
 }
 
 void JXPlayerToolBarView::setupTimer()
@@ -562,7 +582,7 @@ JXPlayerToolBarView::PanKind JXPlayerToolBarView::classify(QPointF t)
 
 void JXPlayerToolBarView::handlePan(PanState state, QPointF translation)
 {
-    if (m_showing)
+    if (m_showing && !m_dragOnPicture)
         return;
     if (state == PanState::Began) {
         if (m_panKind != PanKind::Seek) {
@@ -653,6 +673,8 @@ void JXPlayerToolBarView::mousePressEvent(QMouseEvent *event)
     m_pressed = true;
     m_dragging = false;
     m_pressPos = event->position();
+    // A bar's background passes its presses on to here; only the picture counts.
+    m_dragOnPicture = !childAt(event->position().toPoint());
 }
 
 void JXPlayerToolBarView::mouseMoveEvent(QMouseEvent *event)
@@ -673,10 +695,10 @@ void JXPlayerToolBarView::mouseMoveEvent(QMouseEvent *event)
             return;
         m_dragging = true;
         // Drags on the picture are the gesture setting's; in the normal layout too.
-        if (m_gestureOn)
+        if (m_gestureOn && m_dragOnPicture)
             handlePan(PanState::Began, QPointF());
     }
-    if (m_gestureOn)
+    if (m_gestureOn && m_dragOnPicture)
         handlePan(PanState::Changed, translation);
 }
 
@@ -687,9 +709,10 @@ void JXPlayerToolBarView::mouseReleaseEvent(QMouseEvent *event)
     m_pressed = false;
     if (!m_dragging)
         handleTap();
-    else if (m_gestureOn)
+    else if (m_gestureOn && m_dragOnPicture)
         handlePan(PanState::Ended, event->position() - m_pressPos);
     m_dragging = false;
+    m_dragOnPicture = false;
 }
 
 void JXPlayerToolBarView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -702,6 +725,7 @@ void JXPlayerToolBarView::mouseDoubleClickEvent(QMouseEvent *event)
     // not toggle them back.
     m_pressed = false;
     m_dragging = false;
+    m_dragOnPicture = false;
     pressFullScreen();
 }
 
@@ -725,7 +749,8 @@ void JXPlayerToolBarView::layoutBars()
     m_comment->setGeometry(w - kSideSize - 10 - margin, (h - kSideSize) / 2, kSideSize, kSideSize);
     auto centre = [&](QWidget *view, int y) { view->move((w - view->width()) / 2, y); };
     centre(m_readout, kTopHeight + 24);
-    centre(m_intro, h / 2 + kMidSize / 2 + 16);
+    // Above the middle play button: below it lies the subtitle line.
+    centre(m_intro, (h - kMidSize) / 2 - 16 - m_intro->height());
     // Over the middle play button: while disconnected the retry stands for it.
     centre(m_disconnect, (h - m_disconnect->height()) / 2);
 }

@@ -18,9 +18,11 @@ class QSlider;
 // font's character. Every press goes to the delegate; the overlay only keeps its
 // own state: controls shown or hidden (hidden by themselves 3 s after showing,
 // shown by a click or by the mouse moving over the picture), the full-screen
-// state, and drags on the picture while the controls are hidden, which change the
-// player's volume (vertical) or seek (horizontal, 120 s per width, committed 1.2 s
-// after the last move). A double click on the picture is the full-screen button.
+// state, and drags on the picture, which change the player's volume (vertical) or
+// seek (horizontal, 120 s per width, committed 1.2 s after the last move): a mouse
+// drag that begins on the picture, away from the bars and buttons, whether the
+// controls show or not (the mouse shows them as it comes), other pans only while
+// they are hidden. A double click on the picture is the full-screen button.
 class JXPlayerToolBarView : public QWidget
 {
     Q_OBJECT
@@ -47,6 +49,11 @@ public:
 
     void showAllControl(bool show);
     bool isShowing() const { return m_showing; }
+    // A key while the controls are hidden: they show again, the focus back on the
+    // control that held it when they hid. False when no control gets it back.
+    bool showWithFocusBack();
+    // Shown and kept up (an error on screen needs the back button and the retry).
+    void showAndStay();
     bool isSpanning() const { return m_spanning; }
     bool isIntroShown() const;
     void readyForPlay(bool ready);
@@ -155,7 +162,9 @@ private:
     // A mouse drag on the picture.
     bool m_pressed = false;
     bool m_dragging = false;
+    bool m_dragOnPicture = false; // began on the picture, away from the bars and buttons
     QPointF m_pressPos;
+    QPointer<QWidget> m_focusBeforeHide;
 
     QWidget *m_top = nullptr;
     QWidget *m_bottom = nullptr;

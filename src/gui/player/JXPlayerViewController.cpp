@@ -6,6 +6,7 @@
 #include "core/base/Navigator.h"
 #include "core/device/DeviceProfile.h"
 #include "core/model/DetailFilmObject.h"
+#include "core/model/JXEpisodeObject.h"
 #include "core/model/LinkDownloadObject.h"
 #include "core/player/PlayerSession.h"
 #include "core/player/QtMoviePlayer.h"
@@ -150,6 +151,8 @@ void JXPlayerViewController::build()
     m_message->setTextFormat(Qt::PlainText); // errors may carry the service's words
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignCenter);
+    // Words only: a click there reaches what lies under them (the list, a picker).
+    m_message->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_message->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: "
                                             "rgba(0,0,0,150); border-radius: 6px; padding: 8px;"));
     m_message->hide();
@@ -161,6 +164,9 @@ void JXPlayerViewController::build()
         m_message->setText(message);
         m_message->setVisible(!message.isEmpty());
         layoutViews();
+        // Never a page with words alone: the back button and play (or retry) with them.
+        if (!message.isEmpty())
+            m_controls->showAndStay();
     });
     connect(m_session, &PlayerSession::closeRequested, this, &JXPlayerViewController::close);
     connect(m_session, &PlayerSession::toastRequested, this, &JXPlayerViewController::showToast);
@@ -170,12 +176,14 @@ void JXPlayerViewController::build()
     m_subtitle = new SubtitleLabel(m_surface);
     m_subtitleDisplay = new SubtitleDisplay(m_session->player(), this);
     connect(m_subtitleDisplay, &SubtitleDisplay::textChanged, m_subtitle, &SubtitleLabel::showText);
+    // A new line comes up to the front: what the user opened stays over it.
+    connect(m_subtitleDisplay, &SubtitleDisplay::textChanged, this,
+            &JXPlayerViewController::stackOverControls);
     connect(m_session, &PlayerSession::subtitleChanged, m_subtitleDisplay,
             &SubtitleDisplay::loadFile);
-    connect(m_controls, &JXPlayerToolBarView::shownChanged, this, [this](bool shown) {
-        m_subtitle->setCeilingOfBar(shown ? m_controls->bottomBar()->y() : -1);
-    });
-    m_subtitle->setCeilingOfBar(m_controls->isShowing() ? m_controls->bottomBar()->y() : -1);
+    connect(m_controls, &JXPlayerToolBarView::shownChanged, this,
+            &JXPlayerViewController::updateSubtitleCeiling);
+    updateSubtitleCeiling();
     connect(m_surface, &VideoSurface::videoRectChanged, this,
             [this] { m_subtitle->place(m_surface->videoRect()); });
     createCommentView();
@@ -221,8 +229,9 @@ void JXPlayerViewController::layoutViews()
 {
     m_surface->setGeometry(rect());
     m_controls->setGeometry(m_surface->rect());
-    if (m_subtitle)
-        m_subtitle->setCeilingOfBar(m_controls->isShowing() ? m_controls->bottomBar()->y() : -1);
+    if (m_list)
+        m_list->setGeometry(listArea());
+    updateSubtitleCeiling();
     if (m_spinner) {
         // Centred, over the picture and its controls.
         m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
@@ -233,7 +242,44 @@ void JXPlayerViewController::layoutViews()
     const int messageHeight = m_message->heightForWidth(messageWidth);
     m_message->setGeometry((width() - messageWidth) / 2, height() / 2 + 40, messageWidth,
                            qMax(messageHeight, 36));
+    stackOverControls();
+}
+
+// The subtitle keeps above what lies over the bottom of the picture: the bottom
+// bar while the controls show, the comment bar while it is up.
+void JXPlayerViewController::updateSubtitleCeiling()
+{
+    if (!m_subtitle)
+        return;
+    int ceiling = m_controls->isShowing() ? m_controls->bottomBar()->y() : -1;
+    if (m_stateComment && m_commentView)
+        ceiling = ceiling < 0 ? m_commentView->y() : qMin(ceiling, m_commentView->y());
+    m_subtitle->setCeilingOfBar(ceiling);
+}
+
+// The tablet keeps its bars up with the list open: the list lies below the top bar,
+// whose icons stay in sight and within reach.
+QRect JXPlayerViewController::listArea() const
+{
+    QRect area = m_surface->rect();
+    if (DeviceProfile::isPad())
+        area.setTop(m_controls->topBar()->height());
+    return area;
+}
+
+void JXPlayerViewController::stackOverControls()
+{
+    // The controls lie over the picture and its subtitle; what the user opened over
+    // them (the episode list, a picker, the comment bar) stays on top until closed.
     m_controls->raise();
+    for (QWidget *open :
+         { static_cast<QWidget *>(m_list.data()), static_cast<QWidget *>(m_qualityPicker.data()),
+           static_cast<QWidget *>(m_subtitlePicker.data()),
+           static_cast<QWidget *>(m_serverPicker.data()),
+           static_cast<QWidget *>(m_overlayView.data()), static_cast<QWidget *>(m_commentView) }) {
+        if (open && open->isVisible())
+            open->raise();
+    }
 }
 
 void JXPlayerViewController::resizeEvent(QResizeEvent *event)
@@ -259,7 +305,6 @@ bool JXPlayerViewController::eventFilter(QObject *watched, QEvent *event)
 
 void JXPlayerViewController::keyPressEvent(QKeyEvent *event)
 {
-    MoviePlayer *player = m_session->player();
     switch (event->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Back:
@@ -281,13 +326,15 @@ void JXPlayerViewController::keyPressEvent(QKeyEvent *event)
         }
         [[fallthrough]];
     case Qt::Key_Right:
-        if (player && player->duration() > 0) {
-            const double step = event->key() == Qt::Key_Left ? -kSeekStepSeconds : kSeekStepSeconds;
-            player->setCurrentPlaybackTime(
-                qBound(0.0, player->currentPlaybackTime() + step, player->duration()));
-        }
+        m_session->skipBy(event->key() == Qt::Key_Left ? -kSeekStepSeconds : kSeekStepSeconds);
         return;
     default:
+        // Any other key brings the hidden controls back, the focus where it was; it
+        // presses nothing, as a click on the hidden controls only shows them.
+        if (!m_controls->isShowing() && m_controls->isReadyForPlay()) {
+            m_controls->showWithFocusBack();
+            return;
+        }
         break;
     }
     QWidget::keyPressEvent(event);
@@ -299,7 +346,10 @@ bool JXPlayerViewController::focusNextPrevChild(bool next)
 {
     if (!isVisible()) // going: the focus may leave
         return QWidget::focusNextPrevChild(next);
-    // As the mouse moving does, the key brings the controls up for a while.
+    // As the mouse moving does, the key brings the controls up for a while; hidden,
+    // with the focus back on the control that had it.
+    if (m_controls->isReadyForPlay() && m_controls->showWithFocusBack())
+        return true;
     if (m_controls->isReadyForPlay())
         m_controls->showAllControl(true);
     KeyboardFocus::cycleWithin(this, next);
@@ -411,7 +461,7 @@ void JXPlayerViewController::didPressListFilm(QWidget *)
             m_session->playEpisodeAt(season, index);
         });
     }
-    m_list->setGeometry(m_surface->rect());
+    m_list->setGeometry(listArea());
     m_list->createWithFilmObject(m_session->film(), m_session->currentSeason());
     m_list->show();
     m_list->raise();
@@ -541,6 +591,7 @@ void JXPlayerViewController::placeCommentView()
     m_commentView->setGeometry(0, y, area.width(), height);
     if (m_overlayView)
         m_overlayView->setGeometry(area);
+    updateSubtitleCeiling();
 }
 
 void JXPlayerViewController::createOverlayView()
@@ -588,7 +639,7 @@ void JXPlayerViewController::showCommentView()
 void JXPlayerViewController::removeOverlayView()
 {
     hideCommentView();
-    m_session->play();
+    m_session->resumeAfterComment();
 }
 
 void JXPlayerViewController::didPressPostCommentWithComment(const std::optional<QString> &comment)
@@ -617,17 +668,21 @@ void JXPlayerViewController::refreshControls()
     m_controls->enableChooseHQ(m_session->canChooseQuality());
     m_controls->enableChooseSubtitle(m_session->canChooseSubtitle());
 
-    // Another episode: the pickers ring their first rows again.
+    // Another episode (the same one in a fresh copy of the film is not): the
+    // pickers ring their first rows again, and an open list moves its ribbon.
     const auto episode = m_session->currentEpisode();
-    if (episode.get() == m_pickersEpisode)
+    const QString id = episode ? episode->getID() : QString();
+    if (id == m_pickersEpisode)
         return;
-    m_pickersEpisode = episode.get();
+    m_pickersEpisode = id;
     for (JXPlayerQualityView *picker : { m_qualityPicker, m_subtitlePicker, m_serverPicker }) {
         if (picker) {
             picker->hide();
             picker->reloadView();
         }
     }
+    if (m_list && m_list->isVisible())
+        m_list->createWithFilmObject(m_session->film(), m_session->currentSeason());
 }
 
 void JXPlayerViewController::openPicker(JXPlayerQualityView *picker, const QJsonArray &rows,

@@ -82,7 +82,8 @@ public:
 
     // The comment button's sequel: the bar over the picture, or the login gate.
     void showCommentView();
-    // Closes the bar and plays on (a tap on the dimming, a post).
+    // Closes the bar and plays on (a tap on the dimming, a post); after the end of
+    // the film the last frame stays.
     void removeOverlayView();
 
     // BackTarget: leaves the player.
@@ -139,6 +140,9 @@ private:
     static JXPlayerViewController *present(MoviePlayer *player);
     void build();
     void layoutViews();
+    void stackOverControls();
+    void updateSubtitleCeiling();
+    QRect listArea() const;
     void setSpinner(bool on);
     void refreshControls();
     void openServerPicker();
@@ -162,7 +166,7 @@ private:
     QPointer<JXPlayerQualityView> m_qualityPicker;
     QPointer<JXPlayerQualityView> m_subtitlePicker;
     QPointer<JXPlayerQualityView> m_serverPicker;
-    const void *m_pickersEpisode = nullptr; // identity only
+    QString m_pickersEpisode; // the episode the pickers' rows are of
     QPushButton *m_back = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_message = nullptr;
