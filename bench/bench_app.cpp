@@ -457,8 +457,8 @@ int signInChild()
 // Runs this program in a child mode on a fresh copy of the signed-in data root,
 // against the demo service as the seed has it; the numbers of its result line,
 // empty when it failed. *spawnedAt is when the process was started.
-QList<double> runChild(const QStringList &arguments, const QString &resultTag,
-                       double *spawnedAt = nullptr, const std::function<bool()> &prepare = {})
+QList<double> runChildOnce(const QStringList &arguments, const QString &resultTag,
+                           double *spawnedAt, const std::function<bool()> &prepare)
 {
     if (!g_demo->reset() || (prepare && !prepare()))
         return {};
@@ -491,6 +491,20 @@ QList<double> runChild(const QStringList &arguments, const QString &resultTag,
     if (match.hasMatch()) {
         for (const QString &field : match.captured(1).split(QLatin1Char(' ')))
             numbers << field.toDouble();
+    }
+    return numbers;
+}
+
+// The same, started once more when the first run failed: the driver now and then
+// misses a click on a busy machine, which says nothing of what is measured.
+QList<double> runChild(const QStringList &arguments, const QString &resultTag,
+                       double *spawnedAt = nullptr, const std::function<bool()> &prepare = {})
+{
+    QList<double> numbers = runChildOnce(arguments, resultTag, spawnedAt, prepare);
+    if (numbers.isEmpty()) {
+        fprintf(stderr, "bench_app: %s failed, started once more\n",
+                qPrintable(arguments.join(QLatin1Char(' '))));
+        numbers = runChildOnce(arguments, resultTag, spawnedAt, prepare);
     }
     return numbers;
 }
