@@ -1,23 +1,32 @@
 // The whole program as a user runs it (the delegate, the tab frame, the film's page
 // and the player screen in one window, against the demo service), each measurement
-// in a fresh process of its own (this program in child mode), side by side with
-// gst-launch's playbin in the same run: first picture from process start, memory
-// and CPU while playing 720p, and memory over many openings of the player.
+// in a fresh process of its own (this program in child mode), side by side with its
+// anchor in the same run: Play to the picture and the process's start to the
+// picture against gst-launch's playbin, the start to the first poster on screen
+// against a bare window with a label, memory and CPU while playing 720p, memory
+// over many openings of the player, and CPU and picture requests at rest with
+// pictures that fail.
 #include "journeys/JourneySteps.h"
 #include "player/SpinLoop.h"
 #include "support/DemoService.h"
 #include "support/widgets/JourneyDriver.h"
 
+#include "core/base/DataRoot.h"
 #include "core/base/HeapRelease.h"
 #include "core/base/Navigator.h"
 #include "core/player/MoviePlayer.h"
 #include "core/player/PlayerSession.h"
+#include "core/store/JXDatabaseHelper.h"
+#include "core/store/JXFilmObject.h"
 #include "gui/detail/JXFilmDetailViewController.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "gui/player/VideoSurface.h"
+#include "gui/ui/ImageLoader.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QLabel>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -31,6 +40,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <optional>
 
 namespace {
@@ -55,6 +66,12 @@ constexpr int kSettleMs = 1000;
 constexpr int kWindowMs = 3000;
 constexpr int kCycles = 200;
 constexpr int kEarlyCycles = 20;
+// At rest: the program settles this long, then its CPU is read over the window. The
+// whole run stays well inside the loader's first back-off (30 s).
+constexpr int kRestSettleMs = 3000;
+constexpr int kRestWindowMs = 10000;
+constexpr int kOfflineRows = 1000;
+const QString kPictures = QStringLiteral("/media/posters/*");
 
 // ---- child side: the program, driven as a user drives it -------------------------
 
@@ -83,6 +100,47 @@ bool splashShows(JourneyDriver &app)
         return widget->inherits("LoadingViewController") && widget->isVisible();
     });
 }
+
+// Takes the splash away as soon as it shows, for the runs that time the program's
+// own work without it.
+class SplashRemover : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->inherits("LoadingViewController"))
+            QTimer::singleShot(0, static_cast<QWidget *>(watched), &QWidget::hide);
+        return false;
+    }
+};
+
+// When a poster (or any picture of Home) was first painted where the user sees it:
+// a paint of Home, the splash not over it, with a picture decoded.
+class FirstPosterWatch : public QObject
+{
+public:
+    double paintedAt = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->inherits("LoadingViewController"))
+            m_splash = static_cast<QWidget *>(watched);
+        if (paintedAt > 0 || event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        if ((m_splash && m_splash->isVisible()) || ImageLoader::sharedInstance().memoryUsed() <= 0)
+            return false;
+        for (auto *widget = static_cast<QWidget *>(watched); widget;
+             widget = widget->parentWidget()) {
+            if (widget->inherits("JXFeatureViewController")) {
+                paintedAt = monotonicMs();
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_splash;
+};
 
 // The program started on the prepared data root (the demo service the parent
 // runs), past its splash, and on the film's page from Home: the page, or null.
@@ -184,9 +242,13 @@ bool waitForPicture(JourneyDriver &app)
 }
 
 // Prints when the splash had gone, when Play was clicked and when the picture
-// showed (on the system-wide clock), and the size the picture is drawn at.
-int firstFrameChild(const QString &film)
+// showed (on the system-wide clock), and the size the picture is drawn at. Without
+// the splash, Home takes clicks as soon as the program has made it.
+int firstFrameChild(const QString &film, bool withSplash)
 {
+    SplashRemover remover;
+    if (!withSplash)
+        qApp->installEventFilter(&remover);
     JourneyDriver app;
     double homeAt = 0;
     QWidget *detail = launchToFilm(app, film, &homeAt);
@@ -285,6 +347,101 @@ int cyclesChild()
     return 0;
 }
 
+// The pictures the sign-in run stored: gone, so they come from the service.
+void dropStoredPictures()
+{
+    QDir(DataRoot::cachesPath() + QStringLiteral("/images")).removeRecursively();
+}
+
+// Prints when a poster was first painted on Home where the user sees it (on the
+// system-wide clock); with the splash, that is once it has gone. The pictures come
+// from the service.
+int firstPosterChild(bool withSplash)
+{
+    dropStoredPictures();
+    SplashRemover remover;
+    FirstPosterWatch watch;
+    qApp->installEventFilter(&watch);
+    if (!withSplash)
+        qApp->installEventFilter(&remover);
+    JourneyDriver app;
+    if (!app.relaunch(launchAt(false)) || !spinUntil([&] { return watch.paintedAt > 0; }, 30000, 1))
+        return failed("no poster on Home");
+    printf("APP_FIRST_POSTER %.3f\n", watch.paintedAt);
+    fflush(stdout);
+    return 0;
+}
+
+// The anchor: a bare window of the same size with one label, painted.
+int bareWindowChild()
+{
+    QWidget window;
+    window.resize(375, 667);
+    auto *label = new QLabel(QStringLiteral("Nổi bật"), &window);
+    label->move(20, 20);
+    window.show();
+    window.repaint();
+    printf("APP_BARE_WINDOW %.3f\n", monotonicMs());
+    fflush(stdout);
+    return 0;
+}
+
+// Downloads whose pictures cannot be fetched, finished, on the data root.
+bool seedOfflineRows(const QString &origin)
+{
+    for (int i = 0; i < kOfflineRows; ++i) {
+        JXFilmObject film;
+        film.id_film = QString::number(900000 + i);
+        film.name_en = QStringLiteral("Offline film %1").arg(i);
+        film.name_vi = film.name_en;
+        film.thumbImage = origin + QStringLiteral("/media/posters/offline-%1.png").arg(i);
+        if (!JXDatabaseHelper::saveDetailFilm(film))
+            return false;
+        EpisodeRow row;
+        row.id_episode = QString::number(90000000 + i);
+        row.id_film = film.id_film;
+        row.name_en = QStringLiteral("Episode %1").arg(i);
+        row.name_vi = row.name_en;
+        row.lastDownload = QStringLiteral("1");
+        row.isDownloading = QStringLiteral("0");
+        row.isDownloaded = QStringLiteral("1");
+        row.totalByte = QStringLiteral("1000000");
+        if (!JXDatabaseHelper::saveOneEpisode(row, film))
+            return false;
+    }
+    return true;
+}
+
+// Home, or Library › Offline with a thousand finished downloads, left alone while
+// every picture fails: prints the process's CPU share over the window (percent) and
+// the picture requests the loader started in it.
+int restChild(const QString &where, const QString &origin)
+{
+    const bool library = where == QLatin1String("library");
+    dropStoredPictures();
+    if (library && !seedOfflineRows(origin))
+        return failed("could not store the downloads");
+    JourneyDriver app;
+    if (!app.relaunch(launchAt(false)) || !spinUntil([&] { return !splashShows(app); }, 30000, 1))
+        return failed("no Home");
+    if (library
+        && (!JourneySteps::openTab(app, QStringLiteral("Thư viện"), "JXLibraryViewController")
+            || !app.click(Target::text(QStringLiteral("Ngoại tuyến")))
+            || !app.waitFor(Target::text(QStringLiteral("1.0MB")))))
+        return failed("no Offline page");
+    runFor(kRestSettleMs);
+    const int asksFrom = ImageLoader::sharedInstance().requestsStarted();
+    const double cpuFrom = processCpuSeconds();
+    const double from = monotonicMs();
+    runFor(kRestWindowMs);
+    const double seconds = (monotonicMs() - from) / 1000.0;
+    const double cpuPercent = (processCpuSeconds() - cpuFrom) / seconds * 100.0;
+    printf("APP_REST %.3f %d\n", cpuPercent,
+           ImageLoader::sharedInstance().requestsStarted() - asksFrom);
+    fflush(stdout);
+    return 0;
+}
+
 // Signs the demo user in on the data root and quits: the root the others copy.
 int signInChild()
 {
@@ -300,10 +457,10 @@ int signInChild()
 // Runs this program in a child mode on a fresh copy of the signed-in data root,
 // against the demo service as the seed has it; the numbers of its result line,
 // empty when it failed. *spawnedAt is when the process was started.
-QList<double> runChild(const QStringList &arguments, const QString &resultTag,
-                       double *spawnedAt = nullptr)
+QList<double> runChildOnce(const QStringList &arguments, const QString &resultTag,
+                           double *spawnedAt, const std::function<bool()> &prepare)
 {
-    if (!g_demo->reset())
+    if (!g_demo->reset() || (prepare && !prepare()))
         return {};
     QTemporaryDir home;
     if (!home.isValid()
@@ -334,6 +491,20 @@ QList<double> runChild(const QStringList &arguments, const QString &resultTag,
     if (match.hasMatch()) {
         for (const QString &field : match.captured(1).split(QLatin1Char(' ')))
             numbers << field.toDouble();
+    }
+    return numbers;
+}
+
+// The same, started once more when the first run failed: the driver now and then
+// misses a click on a busy machine, which says nothing of what is measured.
+QList<double> runChild(const QStringList &arguments, const QString &resultTag,
+                       double *spawnedAt = nullptr, const std::function<bool()> &prepare = {})
+{
+    QList<double> numbers = runChildOnce(arguments, resultTag, spawnedAt, prepare);
+    if (numbers.isEmpty()) {
+        fprintf(stderr, "bench_app: %s failed, started once more\n",
+                qPrintable(arguments.join(QLatin1Char(' '))));
+        numbers = runChildOnce(arguments, resultTag, spawnedAt, prepare);
     }
     return numbers;
 }
@@ -372,21 +543,28 @@ double playbinPrerollFromStartMs(const QUrl &url, const QSize &size)
     return ms;
 }
 
-// From the process start through the launch (its splash), Home and the film's
-// page to the first picture on the player screen, against playbin's preroll from
-// its own process start.
+// Two counters against playbin's whole start (its process start to its first frame
+// held at the sink): Play clicked to the picture; and the process's start to the
+// picture, that is its launch to Home taking clicks and Play to the picture (the
+// user's own steps between are left out), with the splash (the anchor then has the
+// splash's fixed length and fade added) and without it (the program's own time).
 void BM_AppFirstFrameVersusPlaybin(benchmark::State &state, const QString &film, const char *path)
 {
     const QUrl url = g_demo->url(QString::fromLatin1(path));
     double launch = 0; // process start to the splash gone, Home taking clicks
-    double steps = 0; // the user's way from Home to the film's Play
     double play = 0; // Play clicked to the picture
+    double bareLaunch = 0; // the same two, the splash taken away at once
+    double barePlay = 0;
     double playbin = 0;
     for (auto _ : state) {
         double spawnedAt = 0;
         const QList<double> ours = runChild({ QStringLiteral("--first-frame"), film },
                                             QStringLiteral("APP_FIRST_FRAME"), &spawnedAt);
-        if (ours.size() != 5) {
+        double bareSpawnedAt = 0;
+        const QList<double> bare
+            = runChild({ QStringLiteral("--first-frame"), film, QStringLiteral("nosplash") },
+                       QStringLiteral("APP_FIRST_FRAME"), &bareSpawnedAt);
+        if (ours.size() != 5 || bare.size() != 5) {
             state.SkipWithError("the program showed no picture");
             break;
         }
@@ -396,32 +574,121 @@ void BM_AppFirstFrameVersusPlaybin(benchmark::State &state, const QString &film,
             break;
         }
         launch += ours[0] - spawnedAt;
-        steps += ours[1] - ours[0];
         play += ours[2] - ours[1];
+        bareLaunch += bare[0] - bareSpawnedAt;
+        barePlay += bare[2] - bare[1];
         playbin += playbinMs;
-        state.SetIterationTime((ours[2] - spawnedAt) / 1000);
+        state.SetIterationTime((ours[0] - spawnedAt + ours[2] - ours[1]) / 1000);
     }
     if (state.iterations() == 0 || playbin <= 0)
         return;
     const double n = double(state.iterations());
     state.counters["launch_ms"] = launch / n;
-    state.counters["steps_ms"] = steps / n;
     state.counters["play_ms"] = play / n;
+    state.counters["launch_no_splash_ms"] = bareLaunch / n;
+    state.counters["play_no_splash_ms"] = barePlay / n;
     state.counters["playbin_ms"] = playbin / n;
-    // Everything from the process start, the user's steps included.
-    state.counters["ours_per_playbin_with_splash"] = (launch + steps + play) / playbin;
-    // The same with the splash's fade counted as the program's time.
-    state.counters["ours_per_playbin_with_fade"] = (launch - kSplashMs * n + play) / playbin;
-    // The program's own time: its launch less the splash's fixed length and fade,
-    // and the Play click to the picture.
-    state.counters["ours_per_playbin"]
-        = (launch - (kSplashMs + kSplashFadeMs) * n + play) / playbin;
+    state.counters["play_to_picture_per_playbin"] = play / playbin;
+    state.counters["start_to_picture_per_playbin_and_splash"]
+        = (launch + play) / (playbin + (kSplashMs + kSplashFadeMs) * n);
+    state.counters["start_to_picture_per_playbin"] = (bareLaunch + barePlay) / playbin;
 }
 BENCHMARK_CAPTURE(BM_AppFirstFrameVersusPlaybin, mp4, kFilm, kMp4)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_AppFirstFrameVersusPlaybin, hls, kHlsFilm, kHls)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The whole program (shell, tab bar, splash, warm-up, Home from the service) from
+// its process start to its first poster painted where the user sees it, against a
+// bare window with one label from its process start to its first paint, in turns:
+// without the splash (the program's own time), and with it (the anchor then has the
+// splash's fixed length and fade added).
+void BM_AppFirstPosterVersusBareWindow(benchmark::State &state)
+{
+    double withSplash = 0;
+    double withoutSplash = 0;
+    double bare = 0;
+    for (auto _ : state) {
+        double spawnedAt = 0;
+        const QList<double> ours = runChild({ QStringLiteral("--first-poster") },
+                                            QStringLiteral("APP_FIRST_POSTER"), &spawnedAt);
+        double bareSpawnedAt = 0;
+        const QList<double> window = runChild({ QStringLiteral("--bare-window") },
+                                              QStringLiteral("APP_BARE_WINDOW"), &bareSpawnedAt);
+        double noSplashSpawnedAt = 0;
+        const QList<double> noSplash
+            = runChild({ QStringLiteral("--first-poster"), QStringLiteral("nosplash") },
+                       QStringLiteral("APP_FIRST_POSTER"), &noSplashSpawnedAt);
+        if (ours.size() != 1 || window.size() != 1 || noSplash.size() != 1) {
+            state.SkipWithError("no poster on Home, or no bare window");
+            break;
+        }
+        withSplash += ours[0] - spawnedAt;
+        withoutSplash += noSplash[0] - noSplashSpawnedAt;
+        bare += window[0] - bareSpawnedAt;
+        state.SetIterationTime((ours[0] - spawnedAt) / 1000);
+    }
+    if (state.iterations() == 0 || bare <= 0)
+        return;
+    const double n = double(state.iterations());
+    state.counters["first_poster_ms"] = withSplash / n;
+    state.counters["first_poster_no_splash_ms"] = withoutSplash / n;
+    state.counters["bare_window_ms"] = bare / n;
+    state.counters["first_poster_per_bare_window"] = withoutSplash / bare;
+    state.counters["first_poster_per_bare_window_and_splash"]
+        = withSplash / (bare + (kSplashMs + kSplashFadeMs) * n);
+}
+BENCHMARK(BM_AppFirstPosterVersusBareWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Left alone on Home, and on Library › Offline with a thousand finished downloads,
+// while every picture answers 404: the program's CPU share over the window, the
+// picture requests in it, and the most requests the service saw for one address
+// over the whole run (launch included), shorter than the first back-off.
+void BM_AppAtRestWithFailingPictures(benchmark::State &state, const QString &where)
+{
+    double cpu = 0;
+    double asks = 0;
+    int maxAsks = 0;
+    for (auto _ : state) {
+        const int logFrom = int(g_demo->serviceLog().size());
+        const QList<double> ours = runChild(
+            { QStringLiteral("--rest"), where, g_demo->origin() }, QStringLiteral("APP_REST"),
+            nullptr, [] { return g_demo->setFault(kPictures, QStringLiteral("http404")); });
+        if (ours.size() != 2) {
+            state.SkipWithError("the program did not come to rest");
+            break;
+        }
+        std::map<QString, int> perAddress;
+        static const QRegularExpression request(QStringLiteral("^GET (/media/posters/\\S+) 404"),
+                                                QRegularExpression::MultilineOption);
+        auto matches = request.globalMatch(g_demo->serviceLog().mid(logFrom));
+        while (matches.hasNext())
+            ++perAddress[matches.next().captured(1)];
+        for (const auto &[address, count] : perAddress)
+            maxAsks = std::max(maxAsks, count);
+        cpu += ours[0];
+        asks += ours[1];
+        state.SetIterationTime(kRestWindowMs / 1000.0);
+    }
+    if (state.iterations() == 0)
+        return;
+    const double n = double(state.iterations());
+    state.counters["rest_cpu_percent"] = cpu / n;
+    state.counters["picture_requests_in_window"] = asks / n;
+    state.counters["max_asks_per_address"] = maxAsks;
+}
+BENCHMARK_CAPTURE(BM_AppAtRestWithFailingPictures, home, QStringLiteral("home"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_AppAtRestWithFailingPictures, offline_library, QStringLiteral("library"))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
@@ -523,8 +790,15 @@ std::optional<int> runChildMode(int argc, char **argv)
         return std::nullopt;
     const QByteArray mode = argv[1];
     const QString argument = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const QString second = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     if (mode == "--first-frame")
-        return firstFrameChild(argument);
+        return firstFrameChild(argument, second != QLatin1String("nosplash"));
+    if (mode == "--first-poster")
+        return firstPosterChild(argument != QLatin1String("nosplash"));
+    if (mode == "--bare-window")
+        return bareWindowChild();
+    if (mode == "--rest")
+        return restChild(argument, second);
     if (mode == "--playing")
         return playingChild(argument == QLatin1String("tablet"));
     if (mode == "--cycles")

@@ -6,7 +6,6 @@
 #include "core/device/DeviceProfile.h"
 #include "core/device/Reachability.h"
 #include "gui/browse/JXFeatureTableView.h"
-#include "gui/browse/JXFeatureViewController.h"
 #include "gui/browse/JXFilmCollectionViewCell.h"
 #include "gui/browse/JXNewTopChartView.h"
 #include "gui/ui/BaseCollectionView.h"
@@ -18,10 +17,8 @@
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
 #include <QListView>
 #include <QPainter>
-#include <QProcess>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -40,87 +37,6 @@ bool spinUntil(const std::function<bool()> &cond, int timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return cond();
 }
-
-// Child mode: shows home and reports once it painted rows from the cache.
-int homeChild()
-{
-    JXAPIEngineer::sharedInstance().reloadSettings();
-    JXColor::applyApplicationAppearance();
-    DeviceProfile::setWindowSize({ 375, 667 });
-    QWidget window;
-    window.resize(375, 667);
-    auto *home = new JXFeatureViewController(&window);
-    home->setGeometry(window.rect());
-    window.show();
-    if (!spinUntil([&] { return home->tableView() && !home->tableView()->isShowingPlaceholder(); },
-                   10000))
-        return 1;
-    window.repaint();
-    printf("HOME_PAINTED\n");
-    fflush(stdout);
-    return 0;
-}
-
-// Child mode, the reference: a bare window of the same size with one label.
-int bareWindowChild()
-{
-    QWidget window;
-    window.resize(375, 667);
-    auto *label = new QLabel(QStringLiteral("Nổi bật"), &window);
-    label->move(20, 20);
-    window.show();
-    window.repaint();
-    printf("HOME_PAINTED\n");
-    fflush(stdout);
-    return 0;
-}
-
-// Wall time from starting a process to its first screen painted, in ms; -1 when
-// it did not paint.
-double startToPaintMs(const QString &mode)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), { mode });
-    bool painted = false;
-    while (!painted && child.waitForReadyRead(10000))
-        painted = child.readAllStandardOutput().contains("HOME_PAINTED");
-    const double ms = clock.nsecsElapsed() / 1e6;
-    child.waitForFinished(5000);
-    return painted ? ms : -1;
-}
-
-// Wall time from starting a process to its home painted from a warm cache,
-// against a bare window with one label started the same way, in turns.
-void BM_ColdStartHomeFromCache(benchmark::State &state)
-{
-    double ours = 0;
-    double bare = 0;
-    bool oursFirst = true;
-    for (auto _ : state) {
-        double o = -1;
-        double b = -1;
-        if (oursFirst) {
-            o = startToPaintMs(QStringLiteral("--home"));
-            b = startToPaintMs(QStringLiteral("--bare-window"));
-        } else {
-            b = startToPaintMs(QStringLiteral("--bare-window"));
-            o = startToPaintMs(QStringLiteral("--home"));
-        }
-        oursFirst = !oursFirst;
-        if (o < 0 || b < 0) {
-            state.SkipWithError(o < 0 ? "home did not paint" : "the bare window did not paint");
-            return;
-        }
-        ours += o;
-        bare += b;
-        state.SetIterationTime(o / 1000.0);
-    }
-    if (bare > 0)
-        state.counters["ours_per_bare_window"] = ours / bare;
-}
-BENCHMARK(BM_ColdStartHomeFromCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // A page whose list is given, not fetched.
 class BenchGrid : public JXNewTopChartView
@@ -286,10 +202,6 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     StubShell shell; // the screens ask it for the window and the tab bar
-    if (argc == 2 && qstrcmp(argv[1], "--home") == 0)
-        return homeChild();
-    if (argc == 2 && qstrcmp(argv[1], "--bare-window") == 0)
-        return bareWindowChild();
 
     DemoService demo;
     if (!demo.start())

@@ -39,6 +39,10 @@ std::string contentType(const std::string &path)
 
 namespace {
 
+// What one send of a media answer carries: large, as a file server's sendfile does,
+// so a client is woken per megabyte rather than per 64 KiB.
+constexpr size_t kMediaPieceBytes = 1024 * 1024;
+
 bool parseNumber(const std::string &text, long long &value)
 {
     if (text.empty() || text.size() > 18
@@ -228,7 +232,7 @@ void addMediaRoutes(Service &service)
             length, type,
             [in, stalled, first, stall, stallAt, stallSeconds](size_t offset, size_t left,
                                                                httplib::DataSink &sink) {
-                size_t chunk = std::min<size_t>(left, 64 * 1024);
+                size_t chunk = std::min<size_t>(left, media::kMediaPieceBytes);
                 if (stall && !*stalled) {
                     if (offset >= stallAt) {
                         // Everything before this point has gone out; now go quiet.

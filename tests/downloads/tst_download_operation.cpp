@@ -80,6 +80,10 @@ bool runToEnd(const QString &url, const QString &path, Run &run, int transferTim
     return run.ends == 1;
 }
 
+// What the "quiet" server sends before it stops sending: less than a download gathers
+// before it writes.
+constexpr qint64 kQuietBytes = 96 * 1024;
+
 // Serves one file over raw HTTP with answers the other servers never give.
 class RawServer : public QTcpServer
 {
@@ -140,6 +144,15 @@ private:
                 *at += 64 * 1024;
             });
             timer->start(5);
+            return;
+        }
+        if (m_mode == QLatin1String("quiet")) {
+            // The whole file announced, a few small pieces sent, then nothing more on
+            // a connection that stays open.
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(m_body.size())
+                          + "\r\n\r\n");
+            for (qint64 at = 0; at < kQuietBytes; at += 16 * 1024)
+                socket->write(m_body.mid(at, 16 * 1024));
             return;
         }
         if (m_mode == QLatin1String("cut206")) {
@@ -424,6 +437,36 @@ private Q_SLOTS:
         const qint64 size = QFileInfo(path).size();
         QVERIFY(size > onDisk && size < (8 << 20));
         QCOMPARE(headOf(path, size), headOf(source, size));
+    }
+
+    // Small pieces wait a moment to be written together, never for more that may not
+    // come: what a server sent before it went quiet is on disk and in the progress.
+    void piecesBeforeASilenceReachTheFile()
+    {
+        const QString source = target(QStringLiteral("quiet-source.bin"));
+        QVERIFY(writePatternFile(source, 4 << 20, 13));
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        RawServer server(file.readAll(), QStringLiteral("quiet"));
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        const QString path = target(QStringLiteral("quiet.bin"));
+        QFile::remove(path);
+
+        Run run;
+        std::unique_ptr<ZRDownloadOperation> operation(makeOperation(
+            QStringLiteral("http://127.0.0.1:%1/f.bin").arg(server.serverPort()), path, run));
+        operation->start();
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return !run.received.isEmpty()
+                             && run.received.last() == double(kQuietBytes);
+                     },
+                     10000),
+                 qPrintable(QStringLiteral("%1 bytes on disk").arg(QFileInfo(path).size())));
+        QCOMPARE(QFileInfo(path).size(), kQuietBytes);
+        QCOMPARE(headOf(path, kQuietBytes), headOf(source, kQuietBytes));
+        QCOMPARE(run.ends, 0);
+        operation->cancel();
     }
 
     // A resume names the version its part came from: unchanged, it continues; changed

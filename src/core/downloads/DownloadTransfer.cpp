@@ -49,6 +49,13 @@ DownloadTransfer::DownloadTransfer(Setup setup, std::shared_ptr<TransferControl>
     , m_control(std::move(control))
     , m_events(std::move(events))
 {
+    m_gather.setSingleShot(true);
+    m_gather.setTimerType(Qt::PreciseTimer);
+    m_gather.setInterval(kGatherMs);
+    connect(&m_gather, &QTimer::timeout, this, [this] {
+        if (!m_finished && m_reply && m_writing)
+            writePieces();
+    });
 }
 
 DownloadTransfer::~DownloadTransfer()
@@ -74,7 +81,6 @@ void DownloadTransfer::start()
         fail(QStringLiteral("cannot open %1: %2").arg(m_setup.path, m_file.errorString()));
         return;
     }
-    m_buffer.resize(kChunkSize);
     sendRequest(m_file.size());
 }
 
@@ -88,6 +94,9 @@ void DownloadTransfer::sendRequest(qint64 from)
     m_truncatePending = false;
     m_validatorPending = false;
     m_expectedTotal = -1;
+    m_gather.stop();
+    m_pieces.clear();
+    m_held = 0;
 
     QNetworkRequest request
         = NetworkPolicy::request(NetworkPolicy::Kind::Downloads, QUrl(m_setup.url));
@@ -219,9 +228,29 @@ void DownloadTransfer::onReadyRead()
         m_reply->skip(m_reply->bytesAvailable());
         return;
     }
+    // Each readyRead brings one piece (or a few, when Qt merged its signals).
+    const qint64 arrived = m_reply->bytesAvailable() - m_held;
+    if (arrived > 0) {
+        m_pieces.append(arrived);
+        m_held += arrived;
+    }
+    if (m_held < kGatherBytes && !m_reply->isFinished()) {
+        if (!m_gather.isActive())
+            m_gather.start();
+        return;
+    }
+    writePieces();
+}
+
+void DownloadTransfer::writePieces()
+{
+    m_gather.stop();
     bool wrote = false;
     while (m_reply->bytesAvailable() > 0) {
-        const qint64 n = m_reply->read(m_buffer.data(), qint64(m_buffer.size()));
+        // A read of exactly one piece hands over the reply's own bytes, uncopied.
+        const qint64 size = m_pieces.isEmpty() ? m_reply->bytesAvailable() : m_pieces.takeFirst();
+        const QByteArray piece = m_reply->read(size);
+        const qint64 n = piece.size();
         if (n <= 0)
             break;
         QMutexLocker lock(&m_control->writeLock);
@@ -235,7 +264,7 @@ void DownloadTransfer::onReadyRead()
             fail(QStringLiteral("cannot truncate %1").arg(m_setup.path));
             return;
         }
-        if (m_file.write(m_buffer.data(), n) != n) {
+        if (m_file.write(piece.constData(), n) != n) {
             lock.unlock();
             qCWarning(lcDownloads).noquote() << "NOT WITE DATA TO SYSTEM :" << m_setup.url;
             fail(QStringLiteral("could not write %1: %2").arg(m_setup.path, m_file.errorString()));
@@ -250,6 +279,8 @@ void DownloadTransfer::onReadyRead()
                 m_events.validator(m_answerValidator);
         }
     }
+    m_pieces.clear();
+    m_held = 0;
     if (wrote)
         maybeReport();
 }
@@ -352,6 +383,7 @@ void DownloadTransfer::fail(const QString &message)
 void DownloadTransfer::stop()
 {
     m_finished = true;
+    m_gather.stop();
     dropReply();
     m_file.close();
 }
@@ -359,6 +391,7 @@ void DownloadTransfer::stop()
 void DownloadTransfer::shutdown()
 {
     m_finished = true;
+    m_gather.stop();
     if (QNetworkReply *reply = std::exchange(m_reply, nullptr)) {
         disconnect(reply, nullptr, this, nullptr);
         reply->abort();
@@ -369,6 +402,7 @@ void DownloadTransfer::shutdown()
 
 void DownloadTransfer::dropReply()
 {
+    m_gather.stop();
     if (!m_reply)
         return;
     QNetworkReply *reply = std::exchange(m_reply, nullptr);

@@ -3,13 +3,14 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QNetworkReply;
 
@@ -29,8 +30,9 @@ struct TransferControl
 };
 
 // The body of a resumable GET, run on the thread that creates it (a download's
-// worker thread): requests the bytes not yet on disk, writes the answer through one
-// reused buffer and tells `Events` what happened. Progress is passed on at most
+// worker thread): requests the bytes not yet on disk, writes the answer's pieces to
+// the file as the reply holds them (no copy of its own) and tells `Events` what
+// happened. Progress is passed on at most
 // once per `progressIntervalMs`, except the first report and the last one before
 // the end, which go at once. The events run on the transfer's thread; the owner
 // hands them to its own thread.
@@ -55,7 +57,11 @@ public:
     };
 
     static constexpr qint64 kReadBufferSize = qint64(512) * 1024; // the reply's own buffer
-    static constexpr qint64 kChunkSize = qint64(256) * 1024; // one read and one write
+    // A server slower than the disk sends small pieces. Each written at once would
+    // cost a write and a round trip of the reply's flow control with Qt's network
+    // thread; they wait for this much, or this long, and go out together.
+    static constexpr qint64 kGatherBytes = kReadBufferSize / 2;
+    static constexpr int kGatherMs = 2;
 
     DownloadTransfer(Setup setup, std::shared_ptr<TransferControl> control, Events events);
     ~DownloadTransfer() override;
@@ -71,6 +77,7 @@ private:
     void sendRequest(qint64 from);
     void onMetaData();
     void onReadyRead();
+    void writePieces();
     void onFinished();
     bool acceptAnswer();
     bool continuesSentVersion() const;
@@ -92,7 +99,9 @@ private:
 
     QNetworkReply *m_reply = nullptr;
     QFile m_file;
-    std::vector<char> m_buffer;
+    QTimer m_gather;
+    QList<qint64> m_pieces; // sizes of the pieces the reply holds, oldest first
+    qint64 m_held = 0; // their sum
     QByteArray m_answerValidator;
     QElapsedTimer m_sinceReport;
     qint64 m_startPosition = 0; // N of the request
