@@ -7,7 +7,10 @@
 #include "core/base/NotificationCenter.h"
 #include "core/device/DeviceProfile.h"
 #include "core/device/Reachability.h"
+#include "gui/detail/JXCommentListModel.h"
+#include "gui/detail/JXCommentListView.h"
 #include "gui/detail/JXCommentsSection.h"
+#include "gui/detail/JXReplyCells.h"
 #include "gui/ui/JXColor.h"
 
 #include <QApplication>
@@ -25,6 +28,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -204,6 +208,77 @@ BENCHMARK(BM_CommentRecordsRegisterAndGo)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// One comment with 10,000 replies, as /comment/get_detail may answer: the answer's
+// records built, the reply list opened under the comment, then "See more" five
+// times and the list scrolled. Each step is timed with its layout and paint, in the
+// GUI thread's CPU time; "longest_step_ms" is the longest, "pause_per_100ms" the
+// same against the goal of no pause over 100 ms, and "kib_per_reply" the memory
+// the open thread holds per reply.
+void BM_RepliesOf10000(benchmark::State &state)
+{
+    const int replies = int(state.range(0));
+    QJsonArray answer;
+    for (int i = 0; i < replies; ++i)
+        answer.append(QJsonObject { { "id", QString::number(100000 + i) },
+                                    { "user_name", QStringLiteral("Người xem %1").arg(i) },
+                                    { "comment", QStringLiteral("Trả lời số %1, phim hay").arg(i) },
+                                    { "publish_time", 1700000000 + i },
+                                    { "likes", "0" } });
+    for (auto _ : state) {
+        QScrollArea scroll;
+        scroll.setWidgetResizable(true);
+        auto *view = new JXCommentListView;
+        scroll.setWidget(view);
+        scroll.resize(375, 667);
+        scroll.show();
+        view->model()->append(*JXCommentObject::createListDataFromListDict(QJsonArray {
+            QJsonObject { { "id", "c1" }, { "comment", "Hay" }, { "total_reply", replies } } }));
+        placeAndPaint(scroll);
+        const double rssBefore = rssKiB();
+        QList<double> steps;
+        const auto step = [&](const std::function<void()> &work) {
+            const double start = threadCpuMs();
+            work();
+            placeAndPaint(scroll);
+            steps.append(threadCpuMs() - start);
+            if (qEnvironmentVariableIsSet("VOD_BENCH_STEPS"))
+                fprintf(stderr, "step %d: %.1f ms\n", int(steps.size()) - 1, steps.last());
+        };
+        std::shared_ptr<JXCommentObject> record = view->model()->comment(0);
+        step([&] {
+            auto list = std::make_shared<JXSubCommentList>();
+            list->append(QJsonObject { { "title", "Reply Comment" }, { "ownerId", "c1" } });
+            const auto records = JXCommentObject::createListDataFromListDict(answer);
+            for (const auto &reply : records.value_or(RecordList<JXCommentObject>()))
+                list->append(reply);
+            record->setListSubComment(list);
+        });
+        step([&] {
+            record->setIsExpanding(true);
+            view->refreshRow(0);
+        });
+        for (int more = 0; more < 5; ++more)
+            step([&] {
+                if (JXCommentReplyPanel *panel = view->replyPanel(0))
+                    panel->showMoreReplies();
+            });
+        step([&] { scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum()); });
+        const double rssAfter = rssKiB();
+        const double longest = *std::max_element(steps.begin(), steps.end());
+        state.SetIterationTime(longest / 1000.0);
+        state.counters["longest_step_ms"] = longest;
+        state.counters["pause_per_100ms"] = longest / 100.0;
+        state.counters["kib_per_reply"] = (rssAfter - rssBefore) / replies;
+        state.counters["reply_rows"]
+            = view->replyPanel(0) ? double(view->replyPanel(0)->replyCells().size()) : 0;
+    }
+}
+BENCHMARK(BM_RepliesOf10000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 BENCHMARK(BM_CommentsPageAfterPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
