@@ -7,7 +7,10 @@
 #include "core/base/NotificationCenter.h"
 #include "core/device/DeviceProfile.h"
 #include "core/device/Reachability.h"
+#include "gui/detail/JXCommentListModel.h"
+#include "gui/detail/JXCommentListView.h"
 #include "gui/detail/JXCommentsSection.h"
+#include "gui/detail/JXReplyCells.h"
 #include "gui/ui/JXColor.h"
 
 #include <QApplication>
@@ -25,6 +28,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -205,6 +209,111 @@ BENCHMARK(BM_CommentRecordsRegisterAndGo)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// One comment with 10,000 replies, as /comment/get_detail may answer: the answer's
+// records built, the reply list opened under the comment, then "See more" five
+// times and the list scrolled. Each step is timed with its layout and paint, in the
+// GUI thread's CPU time; "longest_step_ms" is the longest, "pause_per_100ms" the
+// same against the goal of no pause over 100 ms, and "kib_per_reply" the memory
+// the open thread holds per reply.
+// Child mode: one comment with that many replies, as /comment/get_detail may
+// answer: the answer's records built, the reply list opened under the comment, then
+// "See more" five times and the list scrolled, each step timed with its layout and
+// paint in the GUI thread's CPU time; prints one JSON line with the longest step,
+// the memory per reply and the rows built.
+int repliesChild(int replies)
+{
+    JXColor::applyApplicationAppearance();
+    DeviceProfile::setWindowSize({ 375, 667 });
+    QJsonArray answer;
+    for (int i = 0; i < replies; ++i)
+        answer.append(QJsonObject { { "id", QString::number(100000 + i) },
+                                    { "user_name", QStringLiteral("Người xem %1").arg(i) },
+                                    { "comment", QStringLiteral("Trả lời số %1, phim hay").arg(i) },
+                                    { "publish_time", 1700000000 + i },
+                                    { "likes", "0" } });
+    QScrollArea scroll;
+    scroll.setWidgetResizable(true);
+    auto *view = new JXCommentListView;
+    scroll.setWidget(view);
+    scroll.resize(375, 667);
+    scroll.show();
+    view->model()->append(*JXCommentObject::createListDataFromListDict(QJsonArray {
+        QJsonObject { { "id", "c1" }, { "comment", "Hay" }, { "total_reply", replies } } }));
+    placeAndPaint(scroll);
+    const double rssBefore = rssKiB();
+    QJsonArray steps;
+    double longest = 0;
+    const auto step = [&](const std::function<void()> &work) {
+        const double start = threadCpuMs();
+        work();
+        placeAndPaint(scroll);
+        const double took = threadCpuMs() - start;
+        steps.append(took);
+        longest = std::max(longest, took);
+    };
+    std::shared_ptr<JXCommentObject> record = view->model()->comment(0);
+    step([&] {
+        auto list = std::make_shared<JXSubCommentList>();
+        list->append(QJsonObject { { "title", "Reply Comment" }, { "ownerId", "c1" } });
+        const auto records = JXCommentObject::createListDataFromListDict(answer);
+        for (const auto &reply : records.value_or(RecordList<JXCommentObject>()))
+            list->append(reply);
+        record->setListSubComment(list);
+    });
+    step([&] {
+        record->setIsExpanding(true);
+        view->refreshRow(0);
+    });
+    for (int more = 0; more < 5; ++more)
+        step([&] {
+            if (JXCommentReplyPanel *panel = view->replyPanel(0))
+                panel->showMoreReplies();
+        });
+    step([&] { scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum()); });
+    const QJsonObject report {
+        { "steps_ms", steps },
+        { "longest_ms", longest },
+        { "kib_per_reply", (rssKiB() - rssBefore) / replies },
+        { "rows", view->replyPanel(0) ? double(view->replyPanel(0)->replyCells().size()) : 0 }
+    };
+    printf("%s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
+    fflush(stdout);
+    return 0;
+}
+
+// 10,000 replies under one comment, each run in a fresh process so its memory and
+// its first-time costs are its own: "longest_step_ms" is the longest GUI step,
+// "pause_per_100ms" the same against the goal of no pause over 100 ms, and
+// "kib_per_reply" the memory the open thread holds per reply.
+void BM_RepliesOf10000(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    { QStringLiteral("--replies"), QString::number(state.range(0)) });
+        if (!child.waitForFinished(10 * 60 * 1000) || child.exitCode() != 0) {
+            state.SkipWithError("the replies child failed");
+            return;
+        }
+        const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
+        const QJsonObject report = QJsonDocument::fromJson(lines.last()).object();
+        if (qEnvironmentVariableIsSet("VOD_BENCH_STEPS"))
+            fprintf(stderr, "%s\n", lines.last().constData()); // every step's time
+        const double longest = report.value(QLatin1String("longest_ms")).toDouble();
+        state.SetIterationTime(longest / 1000.0);
+        state.counters["longest_step_ms"] = longest;
+        state.counters["pause_per_100ms"] = longest / 100.0;
+        state.counters["kib_per_reply"] = report.value(QLatin1String("kib_per_reply")).toDouble();
+        state.counters["reply_rows"] = report.value(QLatin1String("rows")).toDouble();
+    }
+}
+BENCHMARK(BM_RepliesOf10000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 BENCHMARK(BM_CommentsPageAfterPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
@@ -215,6 +324,8 @@ int main(int argc, char **argv)
     StubShell shell;
     if (argc == 3 && qstrcmp(argv[1], "--child") == 0)
         return loadChild(QString::fromLatin1(argv[2]).toInt());
+    if (argc == 3 && qstrcmp(argv[1], "--replies") == 0)
+        return repliesChild(QString::fromLatin1(argv[2]).toInt());
 
     DemoService demo;
     if (!demo.start() || !demo.setComments(kFilm, kComments))

@@ -1,23 +1,39 @@
-// Text a service or a file may send to freeze the app: each benchmark takes one
-// hostile shape at 10 Ki, 100 Ki and 1 Mi characters. The work may grow with the
-// input, never with its square: bytes_per_second stays about the same (or grows,
-// where only a bounded part is laid out) from 10 Ki to 1 Mi, and the fitted
-// complexity reads N (or 1); a quadratic routine loses a factor of ten per step.
+// Text a service or a file may send to freeze the app: each benchmark up to the GUI
+// pauses below takes one hostile shape at 10 Ki, 100 Ki and 1 Mi characters. The work may grow with
+// the input, never with its square: bytes_per_second stays about the same (or grows, where only a
+// bounded part is laid out) from 10 Ki to 1 Mi, and the fitted complexity reads N (or 1); a
+// quadratic routine loses a factor of ten per step.
+#include "core/api/JXCommentObject.h"
 #include "core/base/DataRoot.h"
 #include "core/base/HTMLString.h"
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceProfile.h"
+#include "core/model/DetailFilmObject.h"
 #include "core/player/SrtParser.h"
+#include "gui/detail/DetailTexts.h"
+#include "gui/detail/JXCommentListModel.h"
+#include "gui/detail/JXCommentListView.h"
+#include "gui/detail/JXDescriptionTableView.h"
+#include "gui/detail/JXHeaderFilmDetailView.h"
 #include "gui/downloads/JXLibFilmPages.h"
+#include "gui/player/SubtitleLabel.h"
 #include "gui/ui/JXColor.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <functional>
 
 namespace {
 
@@ -120,6 +136,164 @@ void BM_LibraryCellPaintOfLongName(benchmark::State &state)
     report(state);
 }
 BENCHMARK(BM_LibraryCellPaintOfLongName)->Apply(sizes);
+
+// ---- GUI pauses at the answer cap's scale ----
+// A service may send one text of millions of characters (an answer may be 16 MiB).
+// Each benchmark below takes the user's steps with a text of 4,000,000 characters,
+// each step with the layout and painting it causes, and reports the longest, in the
+// GUI thread's CPU time (the machine's other load left out): "longest_step_ms",
+// and "pause_per_100ms" against its goal (no pause over 100 ms).
+constexpr int kHostileChars = 4'000'000;
+
+double threadCpuMs()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Runs the steps in turn, each followed by the layouts it posted and a paint of
+// the window, and returns the longest one in milliseconds.
+double longestStep(QWidget &window, const QList<std::function<void()>> &steps)
+{
+    double longest = 0;
+    for (const auto &step : steps) {
+        const double start = threadCpuMs();
+        step();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        benchmark::DoNotOptimize(window.grab());
+        const double took = threadCpuMs() - start;
+        if (qEnvironmentVariableIsSet("VOD_BENCH_STEPS"))
+            fprintf(stderr, "step %d: %.1f ms\n", int(&step - steps.data()), took);
+        longest = std::max(longest, took);
+    }
+    return longest;
+}
+
+void reportPause(benchmark::State &state, double longest)
+{
+    state.SetIterationTime(longest / 1000.0);
+    state.counters["longest_step_ms"] = longest;
+    state.counters["pause_per_100ms"] = longest / 100.0;
+}
+
+std::shared_ptr<DetailFilmObject> filmWith(const QJsonObject &fields)
+{
+    QJsonObject data { { "id", "1001" },
+                       { "name", "Up" },
+                       { "name_vi", "Vút bay" },
+                       { "year", "2009" },
+                       { "type", 0 } };
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        data.insert(it.key(), *it);
+    return std::make_shared<DetailFilmObject>(QJsonObject { { "code", 0 }, { "data", data } });
+}
+
+// The film page's header with a name of 4,000,000 characters: shown, then the
+// window turned wider and back.
+void BM_FilmPageNameOf4MChars(benchmark::State &state)
+{
+    const auto film = filmWith({ { "name", QString(kHostileChars, QChar(0x1EC7)) } });
+    {
+        // The first header of the process loads fonts and styles: not the name's cost.
+        std::unique_ptr<JXHeaderFilmDetailView> warm(
+            JXBaseView::drawJXView<JXHeaderFilmDetailView>());
+        warm->setDataForHeader(filmWith({}));
+        warm->grab();
+    }
+    for (auto _ : state) {
+        std::unique_ptr<JXHeaderFilmDetailView> header(
+            JXBaseView::drawJXView<JXHeaderFilmDetailView>());
+        header->resize(375, 400);
+        header->show();
+        const double longest
+            = longestStep(*header,
+                          { [&] { header->setDataForHeader(film); },
+                            [&] { header->resize(768, 400); }, [&] { header->resize(375, 400); } });
+        reportPause(state, longest);
+    }
+}
+BENCHMARK(BM_FilmPageNameOf4MChars)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A description of 4,000,000 '&': the film shown with its short form, "read more"
+// opened (the full text made by a worker, then taken in), the next passage asked
+// twice, a wider window, and "Less".
+void BM_ReadMoreOf4MAmpersands(benchmark::State &state)
+{
+    const auto film = filmWith({ { "description", QString(kHostileChars, QLatin1Char('&')) } });
+    for (auto _ : state) {
+        JXDescriptionTableView table;
+        table.resize(375, 667);
+        table.show();
+        const QString toggle = JXDescriptionText::kReadMoreScheme + QStringLiteral(":toggle");
+        int shown = 0;
+        const double longest = longestStep(
+            table,
+            { [&] { table.setDataForTable(film); }, [&] { table.handleDescriptionLink(toggle); },
+              // The full text comes from a worker; taking it in is a step of its own.
+              [&] {
+                  while (!table.description().isFullReady())
+                      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                  QCoreApplication::processEvents();
+              },
+              [&] { table.handleDescriptionLink(JXDescriptionText::kMorePassagesLink); },
+              [&] { table.handleDescriptionLink(JXDescriptionText::kMorePassagesLink); },
+              [&] { table.resize(768, 667); },
+              [&] {
+                  for (QLabel *label : table.descriptionPassages())
+                      shown += label->isVisibleTo(&table) ? 1 : 0;
+                  table.handleDescriptionLink(toggle);
+              } });
+        state.counters["passages_shown"] = shown;
+        reportPause(state, longest);
+    }
+}
+BENCHMARK(BM_ReadMoreOf4MAmpersands)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One comment of 4,000,000 characters in the film's comment list: the page that
+// brings it, a narrower list, and the list scrolled over it.
+void BM_CommentOf4MChars(benchmark::State &state)
+{
+    const QJsonObject item { { "id", "c1" },
+                             { "comment", QStringLiteral("Phim hay ").repeated(kHostileChars / 9) },
+                             { "user_name", QString(kHostileChars, QLatin1Char('n')) } };
+    for (auto _ : state) {
+        QScrollArea scroll;
+        scroll.setWidgetResizable(true);
+        auto *view = new JXCommentListView;
+        scroll.setWidget(view);
+        scroll.resize(375, 667);
+        scroll.show();
+        const auto records = JXCommentObject::createListDataFromListDict(QJsonArray { item });
+        const double longest = longestStep(
+            scroll,
+            { [&] { view->model()->append(records.value_or(RecordList<JXCommentObject>())); },
+              [&] { scroll.resize(320, 667); },
+              [&] { scroll.verticalScrollBar()->setValue(200); } });
+        reportPause(state, longest);
+    }
+}
+BENCHMARK(BM_CommentOf4MChars)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A subtitle cue of 4,000,000 characters: shown, then the control bar shown and
+// hidden over it twice (each move places the line again).
+void BM_SubtitleCueOf4MChars(benchmark::State &state)
+{
+    const QString cue = QStringLiteral("lời thoại ").repeated(kHostileChars / 10);
+    for (auto _ : state) {
+        QWidget surface;
+        surface.resize(667, 375);
+        auto *label = new SubtitleLabel(&surface);
+        surface.show();
+        const double longest = longestStep(
+            surface,
+            { [&] { label->showText(cue); }, [&] { label->setCeilingOfBar(300); },
+              [&] { label->setCeilingOfBar(-1); }, [&] { label->setCeilingOfBar(300); },
+              [&] { label->showText(QString()); } });
+        reportPause(state, longest);
+    }
+}
+BENCHMARK(BM_SubtitleCueOf4MChars)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "core/model/JXGetPath.h"
 #include "core/model/JXMyRecentObject.h"
 #include "core/model/LinkDownloadObject.h"
+#include "core/model/ServiceText.h"
 #include "core/player/CloudPageParser.h"
 #include "core/player/JXYoutubeParser.h"
 #include "core/player/SrtParser.h"
@@ -31,6 +32,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -234,10 +236,44 @@ const QRegularExpression &clockPattern()
     return pattern;
 }
 
+// Service text isolated inside the app's own: every isolate it opens is closed,
+// no stray close reaches out, and a text that turns no direction stays as it is.
+void readIsolated(const QString &text)
+{
+    const QString shown = ServiceText::isolated(text);
+    if (!ServiceText::carriesDirection(text)) {
+        require(shown == text, "plain text stays as it is");
+        return;
+    }
+    int open = 0;
+    for (const QChar c : shown) {
+        const char16_t u = c.unicode();
+        if (u == 0x2066 || u == 0x2067 || u == 0x2068)
+            ++open;
+        else if (u == 0x2069)
+            require(--open >= 0, "no stray isolate close");
+        else if (c.direction() == QChar::DirB)
+            require(open == 0, "isolates close before a paragraph ends");
+    }
+    require(open == 0, "every isolate closes");
+    const QString cut = ServiceText::leftClosed(shown, shown.size() / 2);
+    open = 0;
+    for (const QChar c : cut) {
+        if (c.unicode() == 0x2068 || c.unicode() == 0x2066 || c.unicode() == 0x2067)
+            ++open;
+        else if (c.unicode() == 0x2069)
+            --open;
+        else if (c.direction() == QChar::DirB)
+            open = 0;
+    }
+    require(open == 0, "a cut closes its isolates");
+}
+
 void readTexts(const QStringList &texts, const QList<double> &numbers)
 {
     const QString documents = QDir::cleanPath(DataRoot::documentsPath()) + QLatin1Char('/');
     for (const QString &text : texts) {
+        readIsolated(text);
         use(HTMLString::stringByConvertingHTMLToPlainTextWithOutBr(text));
         use(HTMLString::stringByDecodingHTMLEntities(text));
         use(JXGetPath::timeToStringValue(text));
@@ -311,9 +347,10 @@ void readSubtitles(const QByteArray &input)
     }
 }
 
-// Most inputs stay small, where quadratic work still looks fast; grown, the same
-// pattern shows what it costs. Repeated whole, "&a" or cues without blank lines
-// become as many as the text is long; each byte stretched, "<i>" becomes
+// libFuzzer runs with its length control off (scripts/fuzz), so inputs of any
+// length up to the cap come from the start; still, most inputs stay small, where quadratic work
+// still looks fast; grown, the same pattern shows what it costs. Repeated whole, "&a" or cues
+// without blank lines become as many as the text is long; each byte stretched, "<i>" becomes
 // "<<<…iii…>>>…", nested as deep as the text is long. Linear work on half a MiB
 // stays well inside the time limit; quadratic work does not. It is dear, so one
 // input in kGrownShare gets it (half of them each way), chosen by content so
@@ -339,7 +376,64 @@ void readGrown(const QByteArray &input)
     use(HTMLString::stringByDecodingHTMLEntities(text));
     use(HTMLString::stringByConvertingHTMLToPlainTextWithOutBr(text));
     use(SrtParser::plainText(text));
+    readIsolated(text);
     readSubtitles(grown);
+}
+
+// A JSON answer grown to the size of a large one: every text stretched to the grown
+// text's length and every list repeated to thousands of elements, as a service
+// sending a film name of millions of characters or thousands of replies would.
+QJsonValue grownJson(const QJsonValue &value, const QString &stretched, int copies, int &stretches,
+                     int depth = 0)
+{
+    if (depth > 8)
+        return value;
+    if (value.isString()) {
+        // A few texts stretched: enough to reach each builder, bounded in memory.
+        if (stretched.isEmpty() || stretches <= 0)
+            return value;
+        --stretches;
+        return QJsonValue(value.toString() + stretched);
+    }
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            *it = grownJson(*it, stretched, copies, stretches, depth + 1);
+        return object;
+    }
+    if (value.isArray()) {
+        const QJsonArray source = value.toArray();
+        QJsonArray array;
+        // The first element repeated as it came; lists inside are not repeated again,
+        // so the answer grows by the number of lists, not by a power of it.
+        for (qsizetype k = 0; k < source.size(); ++k)
+            array.append(
+                grownJson(source.at(k), k == 0 ? stretched : QString(), 1, stretches, depth + 1));
+        for (int k = 1; k < copies && !source.isEmpty(); ++k)
+            array.append(source.at(0));
+        return array;
+    }
+    return value;
+}
+
+void readGrownJson(const QJsonValue &value, const QByteArray &input)
+{
+    const size_t pick = qHash(input) % (2 * kGrownShare);
+    // Small answers only: a grown one of half a MiB is what a large answer looks like.
+    if ((!value.isObject() && !value.isArray()) || input.size() > 16 * 1024 || pick != 2)
+        return;
+    const QString stretched
+        = QString::fromUtf8(input).repeated(int(kGrownBytes / input.size()) + 1);
+    const int copies = int(std::clamp<qsizetype>(kGrownBytes / input.size(), 2, 2000));
+    int stretches = 2;
+    const QJsonValue grown = grownJson(value, stretched, copies, stretches);
+    const QJsonValue cleaned = JXAPIEngineer::handleAPICompletionData(grown);
+    checkCleaned(grown, cleaned);
+    readRecords(cleaned);
+    QStringList texts;
+    QList<double> numbers;
+    collect(grown, texts, numbers);
+    readTexts(texts, numbers);
 }
 
 // A video site's stream answer: a record comes out only with a stream, and every
@@ -388,6 +482,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     readCloudPage(input);
     readSubtitles(input);
     readGrown(input);
+    readGrownJson(value, input);
     readVideoSiteAnswer(input);
     return 0;
 }

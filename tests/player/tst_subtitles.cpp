@@ -8,6 +8,9 @@
 #include "support/FakeMoviePlayer.h"
 #include "support/Settle.h"
 
+#include "gui/player/SubtitleLabel.h"
+#include "gui/ui/CellText.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -168,6 +171,28 @@ private Q_SLOTS:
 
     // On random lines of markup characters nothing that reads as a tag is left,
     // and stripping again changes nothing.
+    // A cue of millions of characters is cut to what a third of the picture holds
+    // before the line lays it out, and stays cut as the bar moves; a cue that fits
+    // shows as it came.
+    void hugeCueIsCutBeforeLayout()
+    {
+        QWidget surface;
+        surface.resize(667, 375);
+        auto *label = new SubtitleLabel(&surface);
+        surface.show();
+        label->showText(QStringLiteral("Dòng một\nDòng hai"));
+        QCOMPARE(label->text(), QStringLiteral("Dòng một\nDòng hai"));
+        label->showText(QStringLiteral("lời thoại ").repeated(400000));
+        QVERIFY(label->text().size() <= CellText::kMaxChars + 1);
+        QVERIFY(label->text().endsWith(QChar(0x2026)));
+        QVERIFY(label->height() <= surface.height() / 3 + 20);
+        label->setCeilingOfBar(300);
+        QVERIFY(label->text().size() <= CellText::kMaxChars + 1);
+        QVERIFY(label->geometry().bottom() < 300);
+        label->showText(QString());
+        QVERIFY(!label->isVisible());
+    }
+
     void plainTextLeavesNoTag()
     {
         static const QRegularExpression tag(QStringLiteral("<[^<>\\n]*>|\\{\\\\[^{}\\n]*\\}"));

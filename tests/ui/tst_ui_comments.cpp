@@ -34,6 +34,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -911,6 +912,83 @@ private Q_SLOTS:
         QVERIFY(lonely->partRect(0, Part::Like).isEmpty());
         lonely->pressLikeComment(0);
         QVERIFY(!lonely->isLikeShown(0));
+    }
+
+    // A comment with thousands of replies opens with one page of rows; "See more"
+    // adds the next page. Filled again (a reply sent, a new fetch) the list keeps
+    // the pages shown, and a list shown to its end shows the new reply.
+    void repliesShowAPageAtATime()
+    {
+        const int replies = 10000;
+        auto view = listOf(QJsonObject { { "id", "t1" }, { "comment", "Hay" } });
+        const std::shared_ptr<JXCommentObject> record = view->model()->comment(0);
+        const auto fill = [&](int count) {
+            auto list = std::make_shared<JXSubCommentList>();
+            list->append(QJsonObject { { "title", "Reply Comment" }, { "ownerId", "t1" } });
+            for (int i = 0; i < count; ++i)
+                list->append(commentRecord(QJsonObject {
+                    { "id", QString::number(i) }, { "comment", QStringLiteral("r%1").arg(i) } }));
+            record->setListSubComment(list);
+            view->refreshRow(0);
+        };
+        record->setIsExpanding(true);
+        fill(replies);
+        JXCommentReplyPanel *panel = view->replyPanel(0);
+        QVERIFY(panel);
+        const int page = JXCommentReplyPanel::kPageSize;
+        QCOMPARE(panel->replyCells().size(), page);
+        QCOMPARE(panel->hiddenReplies(), replies - page);
+        QVERIFY(panel->buttonMore()->isVisibleTo(panel));
+        QVERIFY(panel->buttonMore()->text().contains(QLocale().toString(replies - page)));
+        // The row is as tall as what it shows, not as all the replies.
+        QVERIFY(view->rowRect(0).height() < 4 * page * 60);
+        QTest::mouseClick(panel->buttonMore(), Qt::LeftButton);
+        QCOMPARE(panel->replyCells().size(), 2 * page);
+        QCOMPARE(panel->replyCells().last()->labelCommend()->text(),
+                 QStringLiteral("r%1").arg(2 * page - 1));
+        QTRY_VERIFY(panel->rect().contains(panel->replyCells().last()->geometry()));
+        QTRY_COMPARE(view->rowRect(0).height(), view->bodyRect(0).height() + panel->height());
+        fill(replies + 1);
+        QCOMPARE(view->replyPanel(0), panel);
+        QCOMPARE(panel->replyCells().size(), 2 * page);
+
+        // A thread shown whole shows the reply just sent.
+        fill(3);
+        QCOMPARE(panel->replyCells().size(), 3);
+        QVERIFY(!panel->buttonMore()->isVisibleTo(panel));
+        fill(4);
+        QCOMPARE(panel->replyCells().size(), 4);
+        QCOMPARE(panel->replyCells().last()->labelCommend()->text(), QStringLiteral("r3"));
+    }
+
+    // Texts of millions of characters are cut before a row lays them out: the
+    // comment's row, a reply's row and the names.
+    void hugeTextsAreCutBeforeLayout()
+    {
+        const QString text = QStringLiteral("Phim hay ").repeated(1000000 / 9);
+        const QString name(1000000, QLatin1Char('n'));
+        auto view
+            = listOf(QJsonObject { { "id", "h1" }, { "comment", text }, { "user_name", name } });
+        const QString shown = view->partText(0, Part::Text);
+        QVERIFY(shown.size() <= JXCommentText::kMaxShownChars + 1);
+        QVERIFY(text.startsWith(shown.chopped(1)));
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QVERIFY(view->bodyRect(0).height() < 2000);
+        view.window->grab();
+
+        JXCommentReplyPanel panel;
+        const std::shared_ptr<JXCommentObject> record = view->model()->comment(0);
+        auto list = std::make_shared<JXSubCommentList>();
+        list->append(commentRecord(
+            QJsonObject { { "id", "h2" }, { "comment", text }, { "user_name", name } }));
+        record->setListSubComment(list);
+        panel.setComment(record);
+        panel.resize(375, panel.heightForWidth(375));
+        panel.grab();
+        QCOMPARE(panel.replyCells().size(), 1);
+        QVERIFY(panel.replyCells().first()->labelCommend()->text().size()
+                <= JXCommentText::kMaxShownChars + 1);
+        QVERIFY(panel.replyCells().first()->labelName()->text().size() <= 1000);
     }
 
     void likeNeedsLogin()

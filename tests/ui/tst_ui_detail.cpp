@@ -33,6 +33,7 @@
 #include "gui/detail/PlayerOpener.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "gui/ui/AppWindow.h"
+#include "gui/ui/CellText.h"
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
@@ -46,10 +47,38 @@
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
 
 using DetailTexts::PlayDecision;
 
 namespace {
+
+// Whether part, found in text, reads left to right as laid out in one line: each
+// of its characters is placed right of the one before.
+bool readsLeftToRight(const QString &text, const QString &part)
+{
+    const qsizetype from = text.indexOf(part);
+    if (from < 0)
+        return false;
+    QTextLayout layout(text, QFont());
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid() || line.textLength() < text.size())
+        return false;
+    for (qsizetype i = from + 1; i < from + part.size(); ++i) {
+        if (part.at(i - from) == QLatin1Char(' ') || part.at(i - from - 1) == QLatin1Char(' '))
+            continue; // spaces may gather at a run's edge
+        if (line.cursorToX(int(i)) <= line.cursorToX(int(i - 1)))
+            return false;
+    }
+    return true;
+}
 
 // The film detail as the service answers it, read without the screen.
 QJsonObject serviceDetail(const QString &filmId)
@@ -567,6 +596,54 @@ private Q_SLOTS:
         QCOMPARE(DetailTexts::nameLine(en, vi, year), line);
     }
 
+    // Service text that turns direction is isolated: what the app writes after it
+    // keeps reading left to right.
+    void serviceTextIsIsolated_data()
+    {
+        QTest::addColumn<QString>("en");
+        QTest::addColumn<QString>("line");
+        const QString tail = QStringLiteral(" - Dòng sông im lặng (2024)");
+        QTest::newRow("override") << u"\u202EEvil"_qs << u"\u2068\u202EEvil\u2069"_qs + tail;
+        QTest::newRow("Hebrew letters")
+            << u"\u05D0\u05D1"_qs << u"\u2068\u05D0\u05D1\u2069"_qs + tail;
+        QTest::newRow("stray pop before an override")
+            << u"a\u2069\u202Eb"_qs << u"\u2068a\u202Eb\u2069"_qs + tail;
+        QTest::newRow("isolate left open")
+            << u"\u2067ab"_qs << u"\u2068\u2067ab\u2069\u2069"_qs + tail;
+        QTest::newRow("override after a line break")
+            << u"a\n\u202Eb"_qs << u"\u2068a\u2069\n\u2068\u202Eb\u2069"_qs + tail;
+    }
+
+    void serviceTextIsIsolated()
+    {
+        QFETCH(QString, en);
+        QFETCH(QString, line);
+        const QString shown = DetailTexts::nameLine(en, QStringLiteral("Dòng sông im lặng"),
+                                                    QStringLiteral("2024"));
+        QCOMPARE(shown, line);
+        QVERIFY2(readsLeftToRight(shown, QStringLiteral("Dòng sông im lặng (2024)")),
+                 qPrintable(shown));
+    }
+
+    // The description and the information block: an override in the description, an
+    // actor or the country, and a cut "read more" inside the isolated description.
+    void descriptionIsIsolated()
+    {
+        JXDescriptionText text;
+        text.setFilm(u"\u202E"_qs + QStringLiteral("abcd ").repeated(60),
+                     QJsonObject { { "actors", QJsonArray { u"\u202EA"_qs, "Bình" } },
+                                   { "country", u"\u202EX"_qs },
+                                   { "year", 2015 } },
+                     {});
+        const QString full = text.fullText();
+        for (const QString &part : { tr_("Information"), QStringLiteral(", Bình"),
+                                     tr_("Year") + QStringLiteral(":  2015") })
+            QVERIFY2(readsLeftToRight(full, part), qPrintable(part));
+        QCOMPARE(text.state(), JXDescriptionText::ShortWithMore);
+        QVERIFY2(readsLeftToRight(text.shortText(), QStringLiteral("... ") + tr_("read more")),
+                 qPrintable(text.shortText()));
+    }
+
     void stars_data()
     {
         QTest::addColumn<double>("mark");
@@ -887,6 +964,92 @@ private Q_SLOTS:
         QVERIFY(html.contains(QStringLiteral("1 &lt; 2 &amp; &lt;b&gt;x&lt;/b&gt;")));
         QVERIFY(html.contains(QStringLiteral("color:#ffffff;font-size:12px;\">") + tr_("Actor")
                               + "</span>"));
+    }
+
+    // The opened text in passages: in order, none lost, each about a passage long,
+    // never split inside a letter with its marks.
+    void descriptionPassages_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("words") << QStringLiteral("abcd ").repeated(1000);
+        QTest::newRow("no space, marks") << QStringLiteral("a\u0301").repeated(3000);
+        QTest::newRow("short") << QStringLiteral("Mai");
+    }
+
+    void descriptionPassages()
+    {
+        QFETCH(QString, text);
+        const QStringList passages = JXDescriptionText::styledPassages(text, {}, {}, 1000);
+        QString joined;
+        for (const QString &passage : passages) {
+            const QString plain = QTextDocumentFragment::fromHtml(passage).toPlainText();
+            QVERIFY(plain.size() <= JXDescriptionText::kPassageChars * 5 / 4);
+            QVERIFY(!plain.isEmpty() && !plain.at(0).isMark());
+            joined += plain;
+        }
+        // Rich text drops the space a passage ends with; each label is a line of its own.
+        QCOMPARE(joined.remove(QLatin1Char(' ')), QString(text).remove(QLatin1Char(' ')));
+        QCOMPARE(passages.size() > 1, text.size() > JXDescriptionText::kPassageChars * 5 / 4);
+        // Shown in part, the last passage offers the next.
+        const QStringList first = JXDescriptionText::styledPassages(text, {}, {}, 1);
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(first.first().contains(JXDescriptionText::kMorePassagesLink), passages.size() > 1);
+    }
+
+    // Service texts of millions of characters are cut before the film page lays them
+    // out: the name shows in at most three lines, the description opens a passage at a
+    // time.
+    void hugeTextsAreCutBeforeLayout()
+    {
+        const auto film = [](const QJsonObject &fields) {
+            QJsonObject data { { "id", "1001" },
+                               { "name", "Up" },
+                               { "name_vi", "Vút bay" },
+                               { "year", "2009" },
+                               { "type", 0 } };
+            for (auto it = fields.begin(); it != fields.end(); ++it)
+                data.insert(it.key(), *it);
+            return std::make_shared<DetailFilmObject>(
+                QJsonObject { { "code", 0 }, { "data", data } });
+        };
+        std::unique_ptr<JXHeaderFilmDetailView> header(
+            JXBaseView::drawJXView<JXHeaderFilmDetailView>());
+        header->resize(375, 400);
+        header->setDataForHeader(film({ { "name", QString(4000000, QChar(0x1EC7)) } }));
+        QLabel *name = header->labelNameFilm();
+        QVERIFY(name->text().size() <= CellText::kMaxChars + 4);
+        QVERIFY(name->text().endsWith(QChar(0x2026)));
+        QVERIFY(name->height() <= 3 * QFontMetrics(name->font()).lineSpacing() + 4);
+        // A name that fits shows whole and as it is.
+        header->setDataForHeader(film({ { "name", "Up" } }));
+        QCOMPARE(name->text(), QStringLiteral("Up - Vút bay (2009)"));
+
+        JXDescriptionTableView table;
+        table.resize(375, 667);
+        table.setDataForTable(film({ { "description", QString(4000000, QLatin1Char('&')) } }));
+        QCOMPARE(table.description().state(), JXDescriptionText::ShortWithMore);
+        table.handleDescriptionLink(JXDescriptionText::kReadMoreScheme + QStringLiteral(":toggle"));
+        QCOMPARE(table.description().state(), JXDescriptionText::FullWithLess);
+        const auto shownPassages = [&table] {
+            QList<QLabel *> shown;
+            for (QLabel *label : table.descriptionPassages())
+                if (label->isVisibleTo(&table))
+                    shown.append(label);
+            return shown;
+        };
+        // The full text is made apart from the GUI thread; the short form stays meanwhile.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            table.descriptionLabel()->text().contains(JXDescriptionText::kMorePassagesLink), 20000);
+        QCOMPARE(shownPassages().size(), 1);
+        QVERIFY(table.descriptionLabel()->text().size() < 20 * JXDescriptionText::kPassageChars);
+        table.handleDescriptionLink(JXDescriptionText::kMorePassagesLink);
+        QCOMPARE(shownPassages().size(), 2);
+        QVERIFY(!table.descriptionLabel()->text().contains(JXDescriptionText::kMorePassagesLink));
+        QVERIFY(shownPassages().last()->text().contains(JXDescriptionText::kMorePassagesLink));
+        QVERIFY(shownPassages().last()->y() >= table.descriptionLabel()->geometry().bottom());
+        table.handleDescriptionLink(JXDescriptionText::kReadMoreScheme + QStringLiteral(":toggle"));
+        QCOMPARE(table.description().state(), JXDescriptionText::ShortWithMore);
+        QCOMPARE(shownPassages().size(), 1);
     }
 
     void readMoreTogglesBothWays()

@@ -2,6 +2,7 @@
 
 #include "gui/detail/JXCommentText.h"
 
+#include "gui/ui/CellText.h"
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
@@ -106,8 +107,7 @@ void CommentCollectionCell::paint(QPainter *painter, const QRect &row,
     const QRect name = partRect(row, Part::Name);
     painter->setFont(nameFont());
     painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(nameFont())
-                          .elidedText(partText(comment, Part::Name), Qt::ElideRight, name.width()));
+                      CellText::elided(partText(comment, Part::Name), nameFont(), name.width()));
     const bool liked = JsonValue::textReadsTrue(comment.getisLike());
     const QColor likeColor = liked ? JXColor::orangeColor() : QColor(Qt::white);
     const QRect likes = partRect(row, Part::Likes);

@@ -66,6 +66,14 @@ public:
     QString information() const { return m_information; }
     QStringList labels() const { return m_labels; }
     QString fullText() const { return m_full; }
+    QString descriptionSource() const { return m_description; }
+    // A description longer than kSyncChars gets its short form from its start; its
+    // full text is made apart from the GUI thread (fullTextOf is pure) when first
+    // opened, and handed back with the generation it was made for.
+    static constexpr qsizetype kSyncChars = 256 * 1024;
+    bool isFullReady() const { return m_fullReady; }
+    quint64 generation() const { return m_generation; }
+    void setFullText(quint64 generation, const QString &full);
     QString shortText() const { return m_short; }
     State state() const { return m_state; }
     void setState(State state) { m_state = state; }
@@ -83,6 +91,24 @@ public:
     static QString styledHtml(const QString &text, const QStringList &labels,
                               const QString &footerWord);
 
+    // The full text opened is laid out in passages of about kPassageChars, one label
+    // each: a description of millions of characters costs a passage at a time. The
+    // last passage shown ends in "... read more", which shows the next one.
+    static constexpr qsizetype kPassageChars = 2000;
+    // The link of that "read more".
+    static const QString kMorePassagesLink;
+    // Where the passage that starts at from ends: at a space or a line end before
+    // kPassageChars when there is one, never inside a character; the text's end when
+    // the rest is short.
+    static qsizetype passageEnd(const QString &text, qsizetype from);
+    // The rich texts of the first `shown` passages of the styled text; footerWord, when
+    // given, follows the text's end as the orange link.
+    static QStringList styledPassages(const QString &text, const QStringList &labels,
+                                      const QString &footerWord, int shown);
+    // The passages of the full text as opened: with "Less" at its end, or (a season
+    // film's folded text) without.
+    QStringList fullPassages(int shown, bool withLess) const;
+
     // The rich text the row shows in its state.
     QString html() const;
 
@@ -95,4 +121,6 @@ private:
     QString m_full;
     QString m_short;
     State m_state = NoText;
+    bool m_fullReady = true;
+    quint64 m_generation = 0;
 };

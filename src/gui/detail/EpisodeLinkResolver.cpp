@@ -8,6 +8,7 @@
 #include "core/model/JXEpisodeObject.h"
 #include "core/model/JsonValue.h"
 #include "core/model/LinkDownloadObject.h"
+#include "core/model/ServiceText.h"
 #include "core/player/CloudPageParser.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "gui/detail/DetailTexts.h"
@@ -170,8 +171,8 @@ void EpisodeLinkResolver::completeLink(LinkDownloadObject &link, const DetailFil
     if (film.isSeason())
         name += QStringLiteral(": S%1, %2")
                     .arg(JsonValue::textIntegerValue(season) + 1)
-                    .arg(episodeName);
+                    .arg(ServiceText::isolated(episodeName));
     else if (!episodeName.isEmpty())
-        name += QStringLiteral(": ") + episodeName;
+        name += QStringLiteral(": ") + ServiceText::isolated(episodeName);
     link.setFilmName(name);
 }

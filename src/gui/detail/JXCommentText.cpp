@@ -1,5 +1,6 @@
 #include "gui/detail/JXCommentText.h"
 
+#include "gui/ui/CellText.h"
 #include "gui/ui/JXColor.h"
 
 #include <QPainter>
@@ -44,7 +45,15 @@ QString displayText(const JXCommentObject &comment, bool placeholderWhenAbsent)
 {
     if (!comment.hasCommentText())
         return placeholderWhenAbsent ? kPlaceholder : QString();
-    return decodeQuotes(comment.getComment());
+    // An entity is at most five characters: this much of the text decodes to at least
+    // what is shown, so a text of millions is never read whole.
+    const QString text = comment.getComment();
+    bool cut = false;
+    QString shown
+        = CellText::capped(decodeQuotes(text.left(5 * (kMaxShownChars + 1))), &cut, kMaxShownChars);
+    if (cut)
+        shown += QChar(0x2026);
+    return shown;
 }
 
 QString dateText(const QString &publishedTime)

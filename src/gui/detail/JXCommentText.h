@@ -25,6 +25,9 @@ constexpr qsizetype kMaxEncodedBytes = qsizetype(8) * 1024;
 // Shown as written, like the other fixed texts of the forms.
 inline const QString kTooLargeMessage
     = QStringLiteral("Bình luận quá dài, vui lòng rút ngắn nội dung");
+// The most of a comment's text a row lays out: well past what the app lets anyone
+// write, far under what a service could send.
+constexpr qsizetype kMaxShownChars = 1000;
 // The placeholder of a comment that came without a text.
 inline const QString kPlaceholder = QStringLiteral("Hay quá!");
 
@@ -33,8 +36,9 @@ QString starText(int stars);
 // A service rating read as a star count, clamped to 0..5.
 int clampedStars(const QString &rating);
 
-// The text as shown: "&#34;" and "&#39;" decoded. A comment without a text (absent
-// or JSON null) shows the placeholder when asked, else nothing.
+// The text as shown: "&#34;" and "&#39;" decoded, cut to kMaxShownChars with "…".
+// A comment without a text (absent or JSON null) shows the placeholder when asked,
+// else nothing.
 QString displayText(const JXCommentObject &comment, bool placeholderWhenAbsent);
 QString decodeQuotes(const QString &text);
 // "HH:mm:ss dd/MM/yyyy" of the publish time (seconds since 1970).

@@ -34,6 +34,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -82,17 +83,7 @@ JXDescriptionTableView::JXDescriptionTableView(QWidget *parent)
     connect(m_readMoreHeader, &QPushButton::clicked, this, [this] { pressReadMore(); });
     m_readMoreHeader->hide();
 
-    m_descriptionLabel = new QLabel(m_content);
-    m_descriptionLabel->setTextFormat(Qt::RichText);
-    m_descriptionLabel->setWordWrap(true);
-    m_descriptionLabel->setFont(JXFontFormat::descriptionFont());
-    m_descriptionLabel->setOpenExternalLinks(false);
-    m_descriptionLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse
-                                                | Qt::LinksAccessibleByKeyboard);
-    m_descriptionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    connect(m_descriptionLabel, &QLabel::linkActivated, this,
-            [this](const QString &link) { handleDescriptionLink(link); });
-    m_descriptionLabel->hide();
+    m_descriptionLabel = makeDescriptionLabel();
 
     m_seasonStrip = new QWidget(m_content);
     m_seasonScroll = new QScrollArea(m_seasonStrip);
@@ -140,6 +131,36 @@ bool JXDescriptionTableView::isReviewMode() const
     return m_film && m_film->isReview();
 }
 
+QLabel *JXDescriptionTableView::makeDescriptionLabel()
+{
+    auto *label = new QLabel(m_content);
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    label->setFont(JXFontFormat::descriptionFont());
+    label->setOpenExternalLinks(false);
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    connect(label, &QLabel::linkActivated, this,
+            [this](const QString &link) { handleDescriptionLink(link); });
+    label->hide();
+    return label;
+}
+
+QList<QLabel *> JXDescriptionTableView::descriptionPassages() const
+{
+    return QList<QLabel *> { m_descriptionLabel } + m_morePassages;
+}
+
+int JXDescriptionTableView::passageHeight(QLabel *label, int width)
+{
+    const auto known = m_passageHeights.constFind(label);
+    if (known != m_passageHeights.cend() && known->first == width)
+        return known->second;
+    const int height = label->heightForWidth(width);
+    m_passageHeights.insert(label, { width, height });
+    return height;
+}
+
 void JXDescriptionTableView::setDataForTable(const std::shared_ptr<DetailFilmObject> &film)
 {
     if (!film)
@@ -150,6 +171,7 @@ void JXDescriptionTableView::setDataForTable(const std::shared_ptr<DetailFilmObj
         info.remove(QLatin1String(key));
     m_description.setFilm(film->getDescription(), info, film->getGenre().value_or(QJsonArray()));
     m_moreState = 0;
+    m_shownPassages = 1;
     m_readMoreHeader->setChecked(false);
     m_listEpisode.clear();
     if (film->getType() != 0 && !film->isReview())
@@ -323,22 +345,54 @@ void JXDescriptionTableView::refreshDescription()
         QStringLiteral("%1 %2").arg(JXLocalizedString(QStringLiteral("Detail")),
                                     m_moreState ? QStringLiteral("-") : QStringLiteral("+")));
     m_readMoreHeader->setChecked(m_moreState != 0);
-    QString html;
-    if (!m_film)
-        html.clear();
+    // The opened text shows in passages; the short form is one.
+    QStringList passages;
+    const bool opened = m_film
+        && (seasonFilm ? m_moreState != 0
+                       : m_description.state() == JXDescriptionText::FullWithLess);
+    if (opened && !m_description.isFullReady()) {
+        // The full text of a very long description is made in the background; the
+        // short form stays until it is there.
+        const quint64 generation = m_description.generation();
+        if (m_fullAskedFor != generation) {
+            m_fullAskedFor = generation;
+            QtConcurrent::run([description = m_description.descriptionSource(),
+                               information = m_description.information()] {
+                return JXDescriptionText::fullTextOf(description, information);
+            }).then(this, [this, generation](const QString &full) {
+                m_description.setFullText(generation, full);
+                if (m_description.isFullReady())
+                    refreshDescription();
+            });
+        }
+        passages = { JXDescriptionText::styledHtml(m_description.shortText(),
+                                                   m_description.labels(), {}) };
+    } else if (!m_film)
+        passages.clear();
     else if (seasonFilm)
-        html = m_moreState
-            ? JXDescriptionText::styledHtml(m_description.fullText(), m_description.labels(), {})
-            : QString();
-    else
-        html = m_description.html();
-    m_descriptionLabel->setText(html);
-    m_descriptionLabel->setVisible(!html.isEmpty());
+        passages = m_moreState ? m_description.fullPassages(m_shownPassages, false) : QStringList();
+    else if (m_description.state() == JXDescriptionText::FullWithLess)
+        passages = m_description.fullPassages(m_shownPassages, true);
+    else if (const QString html = m_description.html(); !html.isEmpty())
+        passages = { html };
+    while (m_morePassages.size() + 1 < passages.size())
+        m_morePassages.append(makeDescriptionLabel());
+    const QList<QLabel *> labels = descriptionPassages();
+    for (int i = 0; i < labels.size(); ++i) {
+        QLabel *label = labels.at(i);
+        const QString html = passages.value(i);
+        if (label->text() != html) {
+            label->setText(html);
+            m_passageHeights.remove(label);
+        }
+        label->setVisible(!html.isEmpty());
+    }
     relayout();
 }
 
 void JXDescriptionTableView::showFullDescriptionText()
 {
+    m_shownPassages = 1;
     m_description.setState(JXDescriptionText::FullWithLess);
     refreshDescription();
 }
@@ -354,6 +408,11 @@ void JXDescriptionTableView::handleDescriptionLink(const QString &link)
     // Only our own footer link; any other address in the text is not followed.
     if (QUrl(link).scheme() != JXDescriptionText::kReadMoreScheme)
         return;
+    if (link == JXDescriptionText::kMorePassagesLink) {
+        ++m_shownPassages;
+        refreshDescription();
+        return;
+    }
     if (m_description.state() == JXDescriptionText::ShortWithMore)
         showFullDescriptionText();
     else if (m_description.state() == JXDescriptionText::FullWithLess)
@@ -363,6 +422,7 @@ void JXDescriptionTableView::handleDescriptionLink(const QString &link)
 void JXDescriptionTableView::pressReadMore()
 {
     m_moreState = m_moreState ? 0 : 1;
+    m_shownPassages = 1;
     refreshDescription();
 }
 
@@ -507,9 +567,15 @@ void JXDescriptionTableView::relayout()
     }
     if (m_descriptionLabel->isVisibleTo(m_content)) {
         const int inner = std::max(0, width - 2 * kSide);
-        const int h = m_descriptionLabel->heightForWidth(inner);
-        m_descriptionLabel->setGeometry(kSide, y + 6, inner, h);
-        y += h + 16;
+        y += 6;
+        for (QLabel *label : descriptionPassages()) {
+            if (!label->isVisibleTo(m_content))
+                break;
+            const int h = passageHeight(label, inner);
+            label->setGeometry(kSide, y, inner, h);
+            y += h;
+        }
+        y += 10;
     }
     if (m_rating) {
         const int h = sectionHeight(m_rating, width);

@@ -2,6 +2,7 @@
 
 #include "gui/detail/DetailTexts.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QScrollArea>
@@ -74,6 +75,8 @@ public:
     const JXDescriptionText &description() const { return m_description; }
     bool isDescriptionExpanded() const { return m_moreState != 0; }
     QLabel *descriptionLabel() const { return m_descriptionLabel; }
+    // The labels of the opened text's passages, the first being descriptionLabel.
+    QList<QLabel *> descriptionPassages() const;
     QPushButton *readMoreHeader() const { return m_readMoreHeader; }
     QList<QPushButton *> seasonButtons() const { return m_seasonButtons; }
     JXDetailEpisodeCell *episodeCell(int row) const;
@@ -98,6 +101,9 @@ private:
     void buildSeasonStrip();
     void rebuildEpisodeRows();
     void refreshDescription();
+    QLabel *makeDescriptionLabel();
+    // A passage's height at width, laid out once per text and width.
+    int passageHeight(QLabel *label, int width);
     void relayout();
     void chooseRow(int row);
     void endPlayAttempt(int row, const QString &title = {}, const QString &message = {},
@@ -111,6 +117,10 @@ private:
     QPointer<QWidget> m_header;
     QPushButton *m_readMoreHeader = nullptr;
     QLabel *m_descriptionLabel = nullptr;
+    QList<QLabel *> m_morePassages; // the opened text's passages after the first
+    int m_shownPassages = 1;
+    quint64 m_fullAskedFor = 0; // the description's generation whose full text was asked
+    QHash<QLabel *, QPair<int, int>> m_passageHeights; // width, height
     QWidget *m_seasonStrip = nullptr;
     QScrollArea *m_seasonScroll = nullptr;
     QList<QPushButton *> m_seasonButtons;

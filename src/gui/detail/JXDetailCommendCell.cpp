@@ -4,6 +4,7 @@
 
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceProfile.h"
+#include "gui/ui/CellText.h"
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
@@ -225,8 +226,7 @@ void JXDetailCommendCell::paintComment(QPainter *painter, const QRect &rect,
     painter->setPen(Qt::white);
     const QRect name = partRect(comment, rect, Part::Name);
     painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(m.nameFont)
-                          .elidedText(partText(comment, Part::Name), Qt::ElideRight, name.width()));
+                      CellText::elided(partText(comment, Part::Name), m.nameFont, name.width()));
     painter->setFont(m.dateFont);
     painter->setPen(kGrey);
     painter->drawText(partRect(comment, rect, Part::Date), Qt::AlignRight | Qt::AlignVCenter,

@@ -1,4 +1,5 @@
 #include "gui/detail/JXDetailEpisodeCell.h"
+#include "gui/ui/CellText.h"
 
 #include "core/account/LoginState.h"
 #include "core/analytics/GaiTrackManager.h"
@@ -113,7 +114,7 @@ void JXDetailEpisodeCell::setDataForCell(const std::shared_ptr<JXEpisodeObject> 
     m_episode = episode;
     m_buttonDown->setChecked(false);
     m_ring->hide();
-    m_labelName->setText(episode->getName());
+    m_labelName->setText(CellText::capped(episode->getName()));
     const QString duration = text(episode->duration());
     const QString last = text(episode->lastDuration());
     m_watchedShown = false;

@@ -11,17 +11,20 @@
 #include "core/model/DetailFilmObject.h"
 #include "core/model/JXEpisodeObject.h"
 #include "core/model/JsonValue.h"
+#include "core/model/ServiceText.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "core/store/JXMyFavoriteObject.h"
 #include "gui/detail/DetailLoginGate.h"
 #include "gui/detail/DetailTexts.h"
 #include "gui/detail/DetailWidgets.h"
+#include "gui/ui/CellText.h"
 #include "gui/ui/DXLoadingView.h"
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXPopUpInfo.h"
 
+#include <QFontMetricsF>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLinearGradient>
@@ -32,6 +35,9 @@ namespace {
 
 constexpr int kSide = 12;
 constexpr int kActionHeight = 46;
+// The film's name takes at most this many lines; a longer one is cut before it is
+// laid out, so a name of millions of characters costs what a short one does.
+constexpr int kNameLines = 3;
 
 } // namespace
 
@@ -157,7 +163,8 @@ void JXHeaderFilmDetailView::setDataForHeader(const std::shared_ptr<DetailFilmOb
     configBookmark();
     configRate();
     m_labelCommentCount->setText(
-        JXLocalizedString(QStringLiteral("%1 comments")).arg(film->getTotalComment()));
+        JXLocalizedString(QStringLiteral("%1 comments"))
+            .arg(ServiceText::isolated(CellText::capped(film->getTotalComment()))));
     m_btnRegisterNotifi->setChecked(film->checkRegisterNotification());
     if (!m_isReview)
         setWatchFraction(DetailTexts::ringFraction(film->lastDuration().value_or(QString()),
@@ -189,7 +196,7 @@ void JXHeaderFilmDetailView::refreshWatchState()
 void JXHeaderFilmDetailView::configImdb()
 {
     const DetailTexts::ImdbLine line = DetailTexts::imdbLine(*m_film);
-    m_labelIMDbRate->setText(line.text);
+    m_labelIMDbRate->setText(CellText::capped(line.text));
     m_imdbIcon = line.showIcon;
     m_imdbHidden = line.hidden || line.text.isEmpty();
     m_labelIMDb->setVisible(m_imdbIcon);
@@ -198,8 +205,25 @@ void JXHeaderFilmDetailView::configImdb()
 
 void JXHeaderFilmDetailView::configFilmName()
 {
-    m_labelNameFilm->setText(
-        DetailTexts::nameLine(m_film->getFilmNameEN(), m_film->getFilmNameVI(), m_film->getYear()));
+    m_nameLine = DetailTexts::nameLine(m_film->getFilmNameEN(), m_film->getFilmNameVI(),
+                                       m_film->getYear());
+    m_nameWidth = -1;
+    showNameAt(std::max(0, width() - 2 * kSide));
+}
+
+void JXHeaderFilmDetailView::showNameAt(int width)
+{
+    if (width == m_nameWidth)
+        return;
+    m_nameWidth = width;
+    const QFont font = m_labelNameFilm->font();
+    const QSizeF box(width, kNameLines * QFontMetricsF(font).lineSpacing());
+    bool cut = false;
+    const QString lines = CellText::wrapped(m_nameLine, font, box, &cut);
+    // A name that fits shows as it is; the label wraps it.
+    const QString shown = cut ? lines : m_nameLine;
+    if (m_labelNameFilm->text() != shown)
+        m_labelNameFilm->setText(shown);
 }
 
 void JXHeaderFilmDetailView::configSubTitle()
@@ -207,7 +231,7 @@ void JXHeaderFilmDetailView::configSubTitle()
     QStringList badges;
     const QString quality = m_film->getQuality();
     if (!quality.isEmpty())
-        badges.append(quality.toUpper());
+        badges.append(ServiceText::isolated(CellText::capped(quality.toUpper())));
     const QString subtitle = DetailTexts::subtitleBadge(
         m_film->getVietNameSubTitle(), m_film->getEnglishSubTitle(), m_film->getVoiceOver());
     if (!subtitle.isEmpty())
@@ -365,7 +389,8 @@ void JXHeaderFilmDetailView::languageChangeHandle()
     configImdb();
     configSubTitle();
     m_labelCommentCount->setText(
-        JXLocalizedString(QStringLiteral("%1 comments")).arg(m_film->getTotalComment()));
+        JXLocalizedString(QStringLiteral("%1 comments"))
+            .arg(ServiceText::isolated(CellText::capped(m_film->getTotalComment()))));
     if (m_episodeTotal > 0)
         m_labelEpisode->setText(JXLocalizedString(QStringLiteral("Episode %1/%2"))
                                     .arg(m_episodeNumber)
@@ -552,6 +577,7 @@ int JXHeaderFilmDetailView::layoutInfo(int width, bool apply)
         m_labelEpisode->setGeometry(kSide, playY + ring + 2, inner, 16);
     }
     int y = m_coverHeight + 8;
+    showNameAt(inner);
     const int nameHeight = m_labelNameFilm->heightForWidth(inner);
     if (apply)
         m_labelNameFilm->setGeometry(kSide, y, inner, nameHeight);

@@ -95,6 +95,8 @@ protected:
 private:
     void configImdb();
     void configFilmName();
+    // Sets the name label to what a box of width shows of the name.
+    void showNameAt(int width);
     void configSubTitle();
     void configBookmark();
     void configRate();
@@ -120,6 +122,8 @@ private:
     bool m_imdbHidden = false;
     int m_episodeNumber = 0;
     int m_episodeTotal = 0;
+    QString m_nameLine; // the whole name line, as composed
+    int m_nameWidth = -1; // the width the label's text was cut for
 
     QLabel *m_labelNameFilm = nullptr;
     QLabel *m_labelIMDb = nullptr; // the "IMDb" mark

@@ -8,6 +8,7 @@
 #include "core/base/AlertPresenter.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
+#include "gui/ui/CellText.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -119,7 +121,7 @@ void SubCommentCell::configCell(const std::shared_ptr<JXCommentObject> &comment)
     if (!comment)
         return;
     m_labelCommend->setText(JXCommentText::displayText(*comment, false));
-    m_labelName->setText(comment->getUserName());
+    m_labelName->setText(CellText::capped(comment->getUserName()));
     m_labelDate->setText(JXCommentText::dateText(comment->getPublishTime()));
     const bool liked = JsonValue::textReadsTrue(comment->getisLike());
     m_labelLiked->setPixmap(JXImage::named(QStringLiteral("icon_reply_liked.png"), QSize(12, 12),
@@ -145,15 +147,32 @@ JXCommentReplyPanel::JXCommentReplyPanel(QWidget *parent)
     m_layout->setSpacing(0);
     m_replyInput = new ReplyCommentCell(this);
     m_layout->addWidget(m_replyInput);
+    m_buttonMore = new QPushButton(this);
+    m_buttonMore->setCursor(Qt::PointingHandCursor);
+    m_buttonMore->setFixedHeight(32);
+    m_buttonMore->setStyleSheet(
+        QStringLiteral("QPushButton { color: rgb(216,63,22); background: transparent; border: none;"
+                       " text-align: left; padding-left: 46px; }"));
+    connect(m_buttonMore, &QPushButton::clicked, this, &JXCommentReplyPanel::showMoreReplies);
+    m_layout->addWidget(m_buttonMore);
+    m_buttonMore->hide();
 }
 
 void JXCommentReplyPanel::setComment(const std::shared_ptr<JXCommentObject> &comment)
 {
+    // The same comment filled again (a reply sent, the list fetched anew) keeps
+    // what the user had opened; a list shown whole stays whole.
+    const bool same = comment && m_comment && comment->getCommentID() == m_comment->getCommentID();
+    const bool wasWhole = same && hiddenReplies() == 0;
+    const int wasShown = same ? int(m_replyCells.size()) : 0;
     m_comment = comment;
     qDeleteAll(m_replyCells);
     m_replyCells.clear();
-    if (!comment)
+    m_replies.clear();
+    if (!comment) {
+        updateMoreButton();
         return;
+    }
     QJsonObject header { { QStringLiteral("title"), QStringLiteral("Reply Comment") } };
     const std::shared_ptr<JXSubCommentList> &list = comment->listSubComment();
     if (list && !list->isEmpty() && std::holds_alternative<QJsonObject>(list->first()))
@@ -163,19 +182,45 @@ void JXCommentReplyPanel::setComment(const std::shared_ptr<JXCommentObject> &com
     if (!header.contains(QLatin1String("filmId")) && comment->idFilm())
         header.insert(QStringLiteral("filmId"), *comment->idFilm());
     m_replyInput->configCell(header);
-    if (!list)
-        return;
-    for (const JXSubCommentItem &item : *list) {
-        if (!std::holds_alternative<std::shared_ptr<JXCommentObject>>(item))
-            continue;
+    if (list) {
+        for (const JXSubCommentItem &item : *list) {
+            if (std::holds_alternative<std::shared_ptr<JXCommentObject>>(item))
+                m_replies.append(std::get<std::shared_ptr<JXCommentObject>>(item));
+        }
+    }
+    showReplies(wasWhole ? int(m_replies.size()) : std::max<int>(kPageSize, wasShown));
+}
+
+void JXCommentReplyPanel::showMoreReplies()
+{
+    showReplies(int(m_replyCells.size()) + kPageSize);
+}
+
+void JXCommentReplyPanel::showReplies(int count)
+{
+    const int target = std::min<int>(count, int(m_replies.size()));
+    if (!m_replyCells.isEmpty())
+        m_replyCells.last()->setBottomLineHidden(false);
+    for (int i = int(m_replyCells.size()); i < target; ++i) {
         auto *cell = new SubCommentCell(this);
-        cell->configCell(std::get<std::shared_ptr<JXCommentObject>>(item));
-        m_layout->addWidget(cell);
+        cell->configCell(m_replies.at(i));
+        // Before the "See more" button, which stays last.
+        m_layout->insertWidget(m_layout->count() - 1, cell);
         cell->show(); // counted by the list's height at once, not after the next event
         m_replyCells.append(cell);
     }
     if (!m_replyCells.isEmpty())
-        m_replyCells.last()->setBottomLineHidden(true);
+        m_replyCells.last()->setBottomLineHidden(hiddenReplies() == 0);
+    updateMoreButton();
+}
+
+void JXCommentReplyPanel::updateMoreButton()
+{
+    const int hidden = hiddenReplies();
+    m_buttonMore->setText(QStringLiteral("%1 (%2)")
+                              .arg(JXLocalizedString(QStringLiteral("See more")))
+                              .arg(QLocale().toString(hidden)));
+    m_buttonMore->setVisible(hidden > 0);
 }
 
 void JXCommentReplyPanel::paintEvent(QPaintEvent *)

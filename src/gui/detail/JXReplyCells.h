@@ -74,24 +74,38 @@ private:
     bool m_bottomLine = true;
 };
 
-// The reply list under an open comment: the reply field, then the replies.
+// The reply list under an open comment: the reply field, then the replies a page
+// at a time, as the comments come: a comment with thousands of replies builds the
+// rows of one page, and "See more" under them adds the next.
 class JXCommentReplyPanel : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int kPageSize = 20;
+
     explicit JXCommentReplyPanel(QWidget *parent = nullptr);
-    // Fills the list from the comment's replies as loaded.
+    // Fills the list from the comment's replies as loaded. The same comment again
+    // keeps the pages shown, and a list shown to its end shows the new replies too.
     void setComment(const std::shared_ptr<JXCommentObject> &comment);
     const std::shared_ptr<JXCommentObject> &comment() const { return m_comment; }
     ReplyCommentCell *replyInput() const { return m_replyInput; }
     QList<SubCommentCell *> replyCells() const { return m_replyCells; }
+    // The replies not shown yet, and the button that shows the next page of them.
+    int hiddenReplies() const { return int(m_replies.size()) - int(m_replyCells.size()); }
+    QPushButton *buttonMore() const { return m_buttonMore; }
+    void showMoreReplies();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void showReplies(int count);
+    void updateMoreButton();
+
     std::shared_ptr<JXCommentObject> m_comment;
     QVBoxLayout *m_layout = nullptr;
     ReplyCommentCell *m_replyInput = nullptr;
-    QList<SubCommentCell *> m_replyCells;
+    QPushButton *m_buttonMore = nullptr;
+    QList<std::shared_ptr<JXCommentObject>> m_replies; // every reply, oldest first
+    QList<SubCommentCell *> m_replyCells; // the rows of the shown ones
 };

@@ -2,6 +2,9 @@
 
 #include "core/device/DeviceProfile.h"
 #include "gui/player/OverlayCache.h"
+#include "gui/ui/CellText.h"
+
+#include <QFontMetricsF>
 
 SubtitleLabel::SubtitleLabel(QWidget *surface)
     : QLabel(surface)
@@ -21,7 +24,10 @@ SubtitleLabel::SubtitleLabel(QWidget *surface)
 
 void SubtitleLabel::showText(const QString &text)
 {
-    setText(text);
+    m_text = text;
+    m_shownFor = {};
+    bool cut = false;
+    setText(CellText::capped(text, &cut) + (cut ? QString(QChar(0x2026)) : QString()));
     setVisible(!text.isEmpty());
     if (!text.isEmpty())
         place(m_picture);
@@ -41,6 +47,19 @@ void SubtitleLabel::place(const QRect &picture)
     // As wide as the longest line needs, up to the limit; as tall as the wrapped text.
     const QMargins margins = contentsMargins();
     const int frame = margins.left() + margins.right() + 2 * indent() + 16;
+    // A cue shows in at most a third of the picture: a longer one is cut to what
+    // that box holds before the label lays it out.
+    const QSize box(maxWidth - frame, qMax(1, area.height() / 3));
+    if (box != m_shownFor && !m_text.isEmpty()) {
+        ensurePolished(); // the style sheet sets the font
+        m_shownFor = box;
+        bool cut = false;
+        // The cue's own line breaks stay breaks in the measuring layout.
+        const QString head
+            = m_text.left(CellText::kMaxChars + 1).replace(u'\n', QChar::LineSeparator);
+        const QString lines = CellText::wrapped(head, font(), QSizeF(box), &cut);
+        setText(cut ? lines : m_text);
+    }
     const QRect natural = fontMetrics().boundingRect(QRect(0, 0, maxWidth - frame, 100000),
                                                      Qt::TextWordWrap | Qt::AlignHCenter, text());
     const int width = qMin(maxWidth, natural.width() + frame);

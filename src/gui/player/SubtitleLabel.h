@@ -23,6 +23,8 @@ public:
     void setCeilingOfBar(int y);
 
 private:
+    QString m_text; // the cue as it came
+    QSize m_shownFor; // the box the label's text was cut for
     QRect m_picture;
     int m_barTop = -1;
 };

@@ -5,14 +5,14 @@
 #include <QTextLayout>
 #include <QTextOption>
 
-QString CellText::capped(const QString &text, bool *cut)
+QString CellText::capped(const QString &text, bool *cut, qsizetype maxChars)
 {
-    const bool tooLong = text.size() > kMaxChars;
+    const bool tooLong = text.size() > maxChars;
     if (cut)
         *cut = tooLong;
     if (!tooLong)
         return text;
-    qsizetype keep = kMaxChars;
+    qsizetype keep = maxChars;
     if (text.at(keep - 1).isHighSurrogate())
         --keep;
     return text.left(keep);
@@ -27,10 +27,12 @@ QString CellText::elided(const QString &text, const QFont &font, qreal width)
     return QFontMetricsF(font).elidedText(shown, Qt::ElideRight, width);
 }
 
-QString CellText::wrapped(const QString &text, const QFont &font, const QSizeF &box)
+QString CellText::wrapped(const QString &text, const QFont &font, const QSizeF &box, bool *leftOut)
 {
     bool cut = false;
     const QString shown = capped(text, &cut);
+    if (leftOut)
+        *leftOut = cut;
     const QFontMetricsF metrics(font);
     const int lines = qMax(1, int(box.height() / metrics.lineSpacing()));
 
@@ -51,7 +53,10 @@ QString CellText::wrapped(const QString &text, const QFont &font, const QSizeF &
             QString rest = shown.mid(line.textStart()).trimmed();
             if (cut)
                 rest += QChar(0x2026);
-            out << metrics.elidedText(rest, Qt::ElideRight, box.width());
+            const QString last = metrics.elidedText(rest, Qt::ElideRight, box.width());
+            if (leftOut && last != rest)
+                *leftOut = true;
+            out << last;
             break;
         }
         out << shown.mid(line.textStart(), line.textLength()).trimmed();

@@ -11,14 +11,15 @@ namespace CellText {
 
 inline constexpr int kMaxChars = 300;
 
-// The text cut to kMaxChars (never inside a surrogate pair); cut reports whether
+// The text cut to maxChars (never inside a surrogate pair); cut reports whether
 // anything was left out.
-QString capped(const QString &text, bool *cut = nullptr);
+QString capped(const QString &text, bool *cut = nullptr, qsizetype maxChars = kMaxChars);
 
 // The text wrapped into the lines that fit box, at spaces where it can and inside
 // a word where a word alone is wider than the box; the last line ends in "…" when
-// text is left over. Lines are joined with '\n'.
-QString wrapped(const QString &text, const QFont &font, const QSizeF &box);
+// text is left over. Lines are joined with '\n'; cut reports whether anything was
+// left out.
+QString wrapped(const QString &text, const QFont &font, const QSizeF &box, bool *cut = nullptr);
 
 // One line of at most width, ending in "…" when the text does not fit.
 QString elided(const QString &text, const QFont &font, qreal width);
