@@ -25,6 +25,7 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXGetSizeItemHelper.h"
+#include "gui/ui/KeyboardFocus.h"
 #include "gui/ui/ScrollIndicators.h"
 
 #include <QEvent>
@@ -62,6 +63,9 @@ JXDescriptionTableView::JXDescriptionTableView(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
+    // Not a stop of its own: Tab goes through the page's controls, each scrolled
+    // into view.
+    setFocusPolicy(Qt::NoFocus);
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
                   + thinScrollBarStyle());
     viewport()->setAutoFillBackground(false);
@@ -90,6 +94,8 @@ JXDescriptionTableView::JXDescriptionTableView(QWidget *parent)
     m_descriptionLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse
                                                 | Qt::LinksAccessibleByKeyboard);
     m_descriptionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Tab walks its links; the app's mark shows the keyboard is there.
+    KeyboardFocus::markFocus(m_descriptionLabel);
     connect(m_descriptionLabel, &QLabel::linkActivated, this,
             [this](const QString &link) { handleDescriptionLink(link); });
     m_descriptionLabel->hide();
@@ -97,6 +103,7 @@ JXDescriptionTableView::JXDescriptionTableView(QWidget *parent)
     m_seasonStrip = new QWidget(m_content);
     m_seasonScroll = new QScrollArea(m_seasonStrip);
     m_seasonScroll->setFrameShape(QFrame::NoFrame);
+    m_seasonScroll->setFocusPolicy(Qt::NoFocus); // its seasons are the stops
     m_seasonScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_seasonScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_seasonScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
@@ -285,6 +292,7 @@ void JXDescriptionTableView::buildSeasonStrip()
         button->setCheckable(true);
         button->setChecked(i == m_selectedSeason);
         button->setCursor(Qt::PointingHandCursor);
+        KeyboardFocus::enable(button);
         button->setFont(JXFontFormat::descriptionFont());
         button->setStyleSheet(
             QStringLiteral("QPushButton { color: white; background: transparent; border: none; "
