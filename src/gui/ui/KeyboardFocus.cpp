@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
@@ -238,12 +237,9 @@ bool isCovered(const QWidget *widget)
             if (!siblings.at(i)->isWidgetType())
                 continue;
             const auto *above = static_cast<const QWidget *>(siblings.at(i));
-            // A layer faded more than half away (a screen leaving) no longer counts.
-            const auto *fade = qobject_cast<QGraphicsOpacityEffect *>(above->graphicsEffect());
             if (!above->isWindow() && above->isVisible()
                 && !above->testAttribute(Qt::WA_TransparentForMouseEvents)
-                && above->geometry().contains(parent->rect())
-                && !(fade && fade->isEnabled() && fade->opacity() < 0.5))
+                && above->geometry().contains(parent->rect()))
                 return true;
         }
     }
