@@ -573,6 +573,32 @@ private Q_SLOTS:
                                   QStringLiteral("1"), 30000);
     }
 
+    // The tablet's screens, and a film's popover over Home: every stop marked and
+    // inside what is on top.
+    void tabletScreensAudit()
+    {
+        JourneyDriver app;
+        QVERIFY(app.launch({ true, {} }));
+        QVERIFY(app.waitForScreen("JXFeatureViewController"));
+        Audit all;
+        merge(all, auditScreen(app, QStringLiteral("Home"), 80));
+        for (const auto &[title, screen] :
+             { std::pair { "Bảng xếp hạng", "JXTopChartViewController" },
+               std::pair { "Phim", "JXMovieViewController" },
+               std::pair { "Thư viện", "JXLibraryViewController" },
+               std::pair { "Thêm", "JXMoreViewController" } }) {
+            QVERIFY(keyToTab(app, QString::fromUtf8(title), screen));
+            merge(all, auditScreen(app, QString::fromUtf8(title)));
+        }
+        QVERIFY(keyToTab(app, QStringLiteral("Nổi bật"), "JXFeatureViewController"));
+        QVERIFY(tabUntil(app, isHomeFilmStrip(), 120));
+        app.press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(popoverBox() && popoverBox()->isAncestorOf(app.focusWidget()),
+                                 10000);
+        merge(all, auditScreen(app, QStringLiteral("Film popover"), 120));
+        QVERIFY2(all.unmarked.isEmpty() && all.outside.isEmpty(), qPrintable(auditReport(all)));
+    }
+
     // Every screen of the phone, Tab round each: every stop marked, none outside.
     void phoneScreensAudit()
     {
