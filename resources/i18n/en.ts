@@ -935,5 +935,9 @@
         <source>Download interrupted. Press download to continue where it stopped.</source>
         <translation>Download interrupted. Press download to continue where it stopped.</translation>
     </message>
+    <message>
+        <source>Could not load the genres. Open the menu again to try again.</source>
+        <translation>Could not load the genres. Open the menu again to try again.</translation>
+    </message>
 </context>
 </TS>

@@ -935,5 +935,9 @@
         <source>Download interrupted. Press download to continue where it stopped.</source>
         <translation>Tải về bị gián đoạn. Nhấn tải về để tải tiếp từ chỗ đã dừng.</translation>
     </message>
+    <message>
+        <source>Could not load the genres. Open the menu again to try again.</source>
+        <translation>Không tải được thể loại. Mở lại menu để thử lại.</translation>
+    </message>
 </context>
 </TS>

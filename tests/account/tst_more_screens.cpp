@@ -520,6 +520,47 @@ private Q_SLOTS:
         QVERIFY(body.endsWith(QStringLiteral("(%1)").arg(VOD_BUILD_INDEX)));
     }
 
+    // Keyboard only: Tab leaves the text box (never typed into it) and reaches the
+    // bar's send button, whose Return sends what was typed.
+    void formsSendFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("request");
+        QTest::newRow("request a film") << true;
+        QTest::newRow("feedback") << false;
+    }
+    void formsSendFromTheKeyboard()
+    {
+        QFETCH(bool, request);
+        QWidget *screen = request ? static_cast<QWidget *>(open<RequestNewFilmViewController>())
+                                  : open<FeedbackViewController>();
+        QPlainTextEdit *box = request
+            ? static_cast<RequestNewFilmViewController *>(screen)->textView()
+            : static_cast<FeedbackViewController *>(screen)->textCommnet();
+        JXNavigationBar *bar = screen->findChild<JXNavigationBar *>();
+        QVERIFY(bar);
+        QTRY_VERIFY(QApplication::focusWidget()); // the first field
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Rivers"));
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("A film about rivers please"));
+        for (int press = 0; press < 6 && QApplication::focusWidget() != bar->buttonRight(); ++press)
+            QTest::keyClick(m_window->windowHandle(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), bar->buttonRight());
+        QCOMPARE(box->toPlainText(), QStringLiteral("A film about rivers please"));
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+        if (request) {
+            QVERIFY(answerAlert(m_window.get(), "Yêu cầu của bạn đã được ghi nhận.", 0));
+            const QJsonObject sent = m_demo.lastRequest("/user/feedback");
+            QCOMPARE(sent.value("form").toObject().value("content").toString(),
+                     QStringLiteral("A film about rivers please"));
+        } else {
+            QTRY_COMPARE(m_mail.opened.size(), 1);
+            const QString body
+                = QUrlQuery(m_mail.opened.first()).queryItemValue("body", QUrl::FullyDecoded);
+            QVERIFY(body.contains(QStringLiteral("A film about rivers please\n")));
+        }
+    }
+
     // The forms open ready to type into, and their text boxes end above the tab bar
     // that lies over the foot of the phone's screen.
     void formsOpenReadyToTypeAboveTheTabBar()

@@ -1022,7 +1022,9 @@ private Q_SLOTS:
             QTRY_COMPARE(requestCount(m_demo, QStringLiteral("/content/genres")), 1);
             QVERIFY(replies.waitFor(QStringLiteral("/content/genres")));
             QVERIFY(!UserDefaults::boolValue(JXCategoryFilmView::kSavedKey));
-            QCOMPARE(menu.tableView()->count(), 1); // "All" only
+            // "All" only, and the line that says the genres could not be loaded.
+            QCOMPARE(menu.tableView()->count(), 2);
+            QVERIFY(menu.showsLoadFailure());
         }
         {
             JXCategoryFilmView menu(nullptr);
@@ -1035,6 +1037,55 @@ private Q_SLOTS:
         menu.setDataForCategory();
         QVERIFY(menu.tableView()->count() > 1);
         QTRY_COMPARE(requestCount(m_demo, QStringLiteral("/content/genres")), 2);
+    }
+
+    // Genres that fail to load leave "All" and one line saying so (never read as a
+    // service without genres), in the interface's language; the line picks nothing,
+    // and opening the menu again asks again.
+    void genreMenuSaysWhenGenresFail_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("refused, vi") << "code"
+                                     << "vi"
+                                     << "Không tải được thể loại. Mở lại menu để thử lại.";
+        QTest::newRow("connection dropped, en")
+            << "drop"
+            << "en"
+            << "Could not load the genres. Open the menu again to try again.";
+    }
+    void genreMenuSaysWhenGenresFail()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, language);
+        QFETCH(QString, line);
+        LocalizationSystem::sharedLocalSystem().setLanguage(language);
+        const auto restore = qScopeGuard(
+            [] { LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi")); });
+        UserDefaults::remove(JXCategoryFilmView::kSavedKey);
+        JXDatabaseHelper::deleteAllCategoryFilm();
+        const int before = requestCount(m_demo, QStringLiteral("/content/genres"));
+        QVERIFY(m_demo.setFault(QStringLiteral("/content/genres"), fault, 1, 0, 0, 5));
+        {
+            JXCategoryFilmView menu(nullptr);
+            menu.setDataForCategory();
+            QVERIFY(!menu.showsLoadFailure()); // not before the answer
+            QTRY_VERIFY(menu.showsLoadFailure());
+            QCOMPARE(menu.tableView()->count(), 2);
+            QListWidgetItem *notice = menu.tableView()->item(1);
+            QCOMPARE(notice->text(), line);
+            QCOMPARE(notice->flags(), Qt::NoItemFlags);
+            menu.selectRow(1); // nothing to choose there
+            QCOMPARE(menu.genredSelected(), QString());
+        }
+        JXCategoryFilmView reopened(nullptr);
+        reopened.setDataForCategory();
+        QTRY_VERIFY(reopened.tableView()->count() > 2);
+        QVERIFY(!reopened.showsLoadFailure());
+        QCOMPARE(requestCount(m_demo, QStringLiteral("/content/genres")), before + 2);
+        for (int row = 0; row < reopened.tableView()->count(); ++row)
+            QVERIFY(reopened.tableView()->item(row)->text() != line);
     }
 
     // The phone's menu drops to the bottom of the window over the tab bar (which is

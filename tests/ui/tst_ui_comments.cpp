@@ -25,12 +25,14 @@
 #include "gui/detail/JXCommentListView.h"
 #include "gui/detail/JXCommentText.h"
 #include "gui/detail/JXDetailCommendCell.h"
+#include "gui/detail/JXRateView.h"
 #include "gui/detail/JXReplyCells.h"
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXPopUpInfo.h"
+#include "gui/ui/KeyboardFocus.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -588,6 +590,58 @@ private Q_SLOTS:
         QVERIFY(!host->section->isAddCommentView());
     }
 
+    // Keyboard only: a refused post's alert takes the keys while it shows (Return
+    // answers it and sends nothing more, however often pressed), and the keys go
+    // back to the field, text kept, when it closes.
+    void refusedPostAlertTakesTheKeys_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("refused") << "code";
+        QTest::newRow("cool-down") << "cooldown";
+    }
+    void refusedPostAlertTakesTheKeys()
+    {
+        QFETCH(QString, fault);
+        AppNavigator real; // the real alert over the window
+        ScopedNavigator installed(&real);
+        auto window = makeDeviceWindow({ 375, 667 });
+        CommentsHost *host = openHost(window.get(), m_shortFilm);
+        QTRY_COMPARE(host->loads, 1);
+        QTest::mouseClick(host->section->header()->buttonComment(), Qt::LeftButton);
+        m_clock.advance(JXCommentsSection::kBarDelayMs);
+        JXCommentCustomView *bar = host->section->commentCustomView();
+        QVERIFY(bar);
+        QTRY_COMPARE(QApplication::focusWidget(), bar->commentTextField());
+        if (fault == "cooldown")
+            CommentCoolDown::sharedInstance().startDisableComment();
+        else
+            QVERIFY(m_demo.setFault("/comment/add", fault, -1, 0, 0, 5));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("A fine film indeed"));
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        const auto shownAlert = [&window]() -> JXAlertView * {
+            for (JXAlertView *alert : window->findChildren<JXAlertView *>()) {
+                if (alert->isVisible() && !alert->testAttribute(Qt::WA_TransparentForMouseEvents))
+                    return alert;
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY(shownAlert());
+        QTRY_VERIFY(!bar->isPosting());
+        JXAlertView *alert = shownAlert();
+        QVERIFY2(alert->isAncestorOf(QApplication::focusWidget()),
+                 QApplication::focusWidget()
+                     ? QApplication::focusWidget()->metaObject()->className()
+                     : "no focus");
+        const int sent = m_demo.lastRequest("/comment/add").value("count").toInt();
+        QCOMPARE(sent, fault == "cooldown" ? 0 : 1);
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        QTRY_VERIFY(!shownAlert());
+        QCOMPARE(window->findChildren<JXAlertView *>().size() <= 1, true); // none stacked
+        QTRY_COMPARE(QApplication::focusWidget(), bar->commentTextField());
+        QCOMPARE(bar->commentTextField()->text(), QStringLiteral("A fine film indeed"));
+        QCOMPARE(m_demo.lastRequest("/comment/add").value("count").toInt(), sent);
+    }
+
     // One rule for the button and Return: 3 to 250 user-perceived characters after
     // trimming, and at most 8 KiB once encoded; the trimmed text is what goes out.
     void barValidation_data()
@@ -772,6 +826,42 @@ private Q_SLOTS:
         row.setDataForRate(std::nullopt);
         QCOMPARE(row.rateView()->litStars(), lit);
         QCOMPARE(row.isLocked(), locked);
+    }
+
+    // Keyboard only: Tab reaches the rating row's stars (a locked row's are no stops),
+    // Return on the fourth opens the rate screen with four stars.
+    void starsFromTheKeyboard()
+    {
+        auto window = makeDeviceWindow({ 375, 667 });
+        CommentsHost *host = openHost(window.get(), m_shortFilm);
+        QTRY_COMPARE(host->loads, 1);
+        JXDetailRateCell *row = host->section->rateCell();
+        QWidget *fourth = nullptr;
+        for (int press = 0; press < 30 && !fourth; ++press) {
+            QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            if (focus && focus->accessibleName() == QStringLiteral("star 4")
+                && row->isAncestorOf(focus))
+                fourth = focus;
+        }
+        QVERIFY(fourth);
+        QVERIFY(KeyboardFocus::shows(fourth));
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        QTRY_VERIFY(!row->rateView()->isUserInteractionEnabled()); // taken as a tap
+        for (int step = 0; step < 6; ++step) {
+            QCoreApplication::processEvents();
+            m_clock.advance(JXRateView::kReportMs);
+        }
+        QTRY_VERIFY(row->commendViewController());
+        QCOMPARE(row->commendViewController()->statusComment()->text(),
+                 JXLocalizedString("I like it"));
+
+        row->setDataForRate(QStringLiteral("3")); // rated: locked
+        for (int press = 0; press < 30; ++press) {
+            QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(!(focus && row->isAncestorOf(focus)));
+        }
     }
 
     // A rating goes out once per screen unless the count changes; the notice (and

@@ -637,6 +637,9 @@ private Q_SLOTS:
         QTest::newRow("escape on a one-button alert presses it")
             << QString() << QStringList { "Đồng ý" } << "Escape"
             << "dismiss 0";
+        QTest::newRow("escape on the sign-in gate is its Cancel, left where it is")
+            << QString() << QStringList { "Đăng nhập", "Hủy" } << "Escape"
+            << "dismiss 1";
         QTest::newRow("escape between two answers and no cancel waits")
             << QString() << QStringList { "Có", "Không" } << "Escape" << QString();
         QTest::newRow("return picks the safe button") << "Hủy" << QStringList { "Xóa" } << "Return"
@@ -684,6 +687,89 @@ private Q_SLOTS:
             QVERIFY(alert && alert->isVisible());
         else
             QTRY_VERIFY(!alert);
+    }
+
+    // A focused button that its own press disables passes the focus on; the mark goes
+    // along only when the keyboard had put the focus there, never after a click.
+    void disabledButtonPassesTheMarkOnlyFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("clicked") << false;
+        QTest::newRow("tabbed and Return") << true;
+    }
+    void disabledButtonPassesTheMarkOnlyFromTheKeyboard()
+    {
+        QFETCH(bool, byKeyboard);
+        auto window = makeWindow({ 320, 480 });
+        KeyboardFocus::ensureInstalled();
+        auto *home = new QPushButton(QStringLiteral("Nổi bật"), window.get());
+        home->setGeometry(10, 400, 100, 40);
+        KeyboardFocus::enable(home);
+        // A stock button: a click focuses it, as the profile's and the comment bar's did.
+        auto *update = new QPushButton(QStringLiteral("Cập nhật"), window.get());
+        update->setGeometry(10, 10, 200, 40);
+        KeyboardFocus::markFocus(update);
+        connect(update, &QPushButton::clicked, update, [update] { update->setEnabled(false); });
+        home->show();
+        update->show();
+        if (byKeyboard) {
+            update->setFocus(Qt::TabFocusReason);
+            QVERIFY(KeyboardFocus::shows(update));
+            QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        } else {
+            QTest::mouseClick(update, Qt::LeftButton);
+        }
+        QTRY_VERIFY(!update->isEnabled());
+        QTRY_COMPARE(QApplication::focusWidget(), home);
+        QCOMPARE(KeyboardFocus::shows(home), byKeyboard);
+    }
+
+    // A layer over the window (a popover's dim and its box) keeps the keyboard: Tab
+    // and Shift+Tab go round the box only, Return never presses the covered page's
+    // button that held the focus; once the layer goes, the page is in reach again.
+    void tabStaysInTheTopmostLayer()
+    {
+        auto window = makeWindow({ 320, 480 });
+        KeyboardFocus::ensureInstalled();
+        auto *behind = new QPushButton(QStringLiteral("Yêu cầu phim"), window.get());
+        behind->setGeometry(10, 10, 200, 30);
+        KeyboardFocus::enable(behind); // Return presses it, as the app's buttons
+        behind->show();
+        int pressedBehind = 0;
+        connect(behind, &QPushButton::clicked, [&pressedBehind] { ++pressedBehind; });
+        behind->setFocus(Qt::TabFocusReason);
+        auto *dim = new JXDimView(Qt::black, 0.5, window.get());
+        dim->setGeometry(window->rect());
+        dim->show();
+        auto *box = new QWidget(window.get());
+        box->setGeometry(40, 100, 240, 200);
+        auto *first = new QPushButton(QStringLiteral("A"), box);
+        auto *second = new QPushButton(QStringLiteral("B"), box);
+        first->setGeometry(10, 10, 100, 30);
+        second->setGeometry(10, 60, 100, 30);
+        box->show();
+        QTRY_COMPARE(QApplication::focusWidget(), behind);
+        QVERIFY(KeyboardFocus::isCovered(behind));
+
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        QTest::keyClick(window->windowHandle(), Qt::Key_Space);
+        QCOMPARE(pressedBehind, 0);
+        QStringList path;
+        const auto inBox = [box] { return box->isAncestorOf(QApplication::focusWidget()); };
+        for (int press = 0; press < 5; ++press) {
+            QTest::keyClick(window->windowHandle(), Qt::Key_Tab,
+                            press == 4 ? Qt::ShiftModifier : Qt::NoModifier);
+            QTRY_VERIFY(inBox());
+            path << qobject_cast<QPushButton *>(QApplication::focusWidget())->text();
+        }
+        QCOMPARE(path, QStringList({ "A", "B", "A", "B", "A" }));
+
+        box->hide();
+        dim->hide();
+        QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), behind);
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        QTRY_COMPARE(pressedBehind, 1);
     }
 
     // The keyboard goes back where it was when an alert closes: Return works again in

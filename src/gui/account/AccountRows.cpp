@@ -140,6 +140,7 @@ AccountSwitch::AccountSwitch(QWidget *parent)
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
+    KeyboardFocus::enable(this); // Tab reaches it with the app's mark
 }
 
 void AccountSwitch::paintEvent(QPaintEvent *)
@@ -164,6 +165,8 @@ QVBoxLayout *scrollColumn(QWidget *screen, int top, QScrollArea **area)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Not a stop of its own: Tab goes through its rows, each scrolled into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     auto *content = new QWidget(scroll);
     content->setAutoFillBackground(false);
@@ -208,6 +211,7 @@ QPushButton *actionButton(const QString &text, QWidget *parent, const QColor &ba
 {
     auto *button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
+    KeyboardFocus::enable(button); // the app's mark, and a click leaves the focus be
     button->setFont(JXFontFormat::boldFontWithSize(14));
     button->setMinimumHeight(34);
     button->setStyleSheet(
@@ -294,6 +298,7 @@ QPushButton *avatarButton(int side, QWidget *parent)
 {
     auto *button = new QPushButton(parent);
     button->setFixedSize(side, side);
+    KeyboardFocus::enable(button);
     button->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:1.5px solid white;"
                                          "border-radius:%2px;}")
                               .arg(JXColor::orangeColor().name())

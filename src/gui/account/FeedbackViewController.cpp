@@ -36,6 +36,8 @@ void FeedbackViewController::viewDidLoad()
         JXLocalizedString(QStringLiteral("Write your feedback here")));
     AccountRows::styleFormField(m_textCommnet);
     m_textCommnet->setMinimumHeight(160);
+    // Tab moves on (to the bar's send button), as in every form; it is never text.
+    m_textCommnet->setTabChangesFocus(true);
     column->addWidget(m_textCommnet, 1);
     connect(m_textSubject, &QLineEdit::returnPressed, m_textCommnet,
             qOverload<>(&QWidget::setFocus));

@@ -7,6 +7,7 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/KeyboardFocus.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -75,6 +76,7 @@ void JXBankViewController::viewDidLoad()
         const QStringList &names = section == 0 ? m_listMobileCard : m_listBanking;
         for (int i = 0; i < names.size(); ++i) {
             auto *item = new QPushButton(names[i], this);
+            KeyboardFocus::enable(item);
             item->setFont(JXFontFormat::boldFontWithSize(12));
             item->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
             item->setStyleSheet(kButtonStyle.arg(JXColor::selectionColor().name())

@@ -19,6 +19,7 @@
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXWindowController.h"
+#include "gui/ui/KeyboardFocus.h"
 #include "gui/ui/Shell.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ QPushButton *roundButton(QWidget *parent, const QString &name, const QColor &col
     auto *button = new QPushButton(parent);
     button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
+    KeyboardFocus::enable(button); // the app's mark, not a lighter fill
     button->setMinimumHeight(40);
     button->setFont(JXFontFormat::boldFontWithSize(14));
     button->setStyleSheet(QStringLiteral("QPushButton{color:white;background:%1;border:none;"
@@ -159,6 +161,7 @@ void LoginView::initView()
     m_btnClose->setObjectName(QStringLiteral("btnClose"));
     m_btnClose->setCursor(Qt::PointingHandCursor);
     m_btnClose->setFixedSize(44, 44);
+    KeyboardFocus::enable(m_btnClose);
     m_btnClose->setIcon(
         QIcon(JXImage::named(QStringLiteral("btn_close_white.png"), QSize(22, 22))));
     m_btnClose->setIconSize(QSize(22, 22));

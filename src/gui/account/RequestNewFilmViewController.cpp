@@ -30,6 +30,8 @@ void RequestNewFilmViewController::viewDidLoad()
     m_textView->setPlaceholderText(
         JXLocalizedString(QStringLiteral("Tell us about the film (at least 6 characters)")));
     m_textView->setMinimumHeight(120);
+    // Tab moves on (to the bar's send button), as in every form; it is never text.
+    m_textView->setTabChangesFocus(true);
     AccountRows::styleFormField(m_textTitle);
     AccountRows::styleFormField(m_textView);
     column->addWidget(m_textTitle);

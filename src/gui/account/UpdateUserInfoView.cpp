@@ -14,6 +14,7 @@
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXWindowController.h"
+#include "gui/ui/KeyboardFocus.h"
 
 #include <QIcon>
 #include <QKeyEvent>
@@ -111,6 +112,7 @@ UpdateUserInfoView::UpdateUserInfoView(QWidget *window)
     m_btnSubmit = new QPushButton(m_popupView);
     m_btnSubmit->setObjectName(QStringLiteral("btnSubmit"));
     m_btnSubmit->setCursor(Qt::PointingHandCursor);
+    KeyboardFocus::enable(m_btnSubmit);
     m_btnSubmit->setMinimumHeight(40);
     m_btnSubmit->setFont(JXFontFormat::boldFontWithSize(14));
     m_btnSubmit->setText(JXLocalizedString(QStringLiteral("Update")));
@@ -126,6 +128,7 @@ UpdateUserInfoView::UpdateUserInfoView(QWidget *window)
     m_btnClose->setObjectName(QStringLiteral("btnClose"));
     m_btnClose->setCursor(Qt::PointingHandCursor);
     m_btnClose->setFixedSize(36, 36);
+    KeyboardFocus::enable(m_btnClose);
     m_btnClose->setIcon(
         QIcon(JXImage::named(QStringLiteral("btn_close_white.png"), QSize(18, 18))));
     m_btnClose->setIconSize(QSize(18, 18));

@@ -14,6 +14,7 @@
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXPopUpInfo.h"
+#include "gui/ui/KeyboardFocus.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -89,6 +90,9 @@ void UserInfoViewController::viewDidLoad()
     m_btnUpdate = new QPushButton(JXLocalizedString(QStringLiteral("Update")), m_content);
     m_btnUpdate->setObjectName(QStringLiteral("btnUpdate"));
     m_btnUpdate->setCursor(Qt::PointingHandCursor);
+    // Tab reaches it with the mark; a click leaves the focus where it was, so that
+    // disabling it while the update goes out moves nothing.
+    KeyboardFocus::enable(m_btnUpdate);
     m_btnUpdate->setMinimumHeight(40);
     m_btnUpdate->setFont(JXFontFormat::boldFontWithSize(14));
     m_btnUpdate->setStyleSheet(

@@ -6,18 +6,22 @@
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/UserDefaults.h"
+#include "core/device/DeviceHelper.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/KeyboardFocus.h"
 
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/ScrollIndicators.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -49,6 +53,8 @@ public:
         if (option.state & QStyle::State_MouseOver)
             painter->fillRect(rect, QColor(255, 255, 255, 12));
         const bool marked = index.data(kMarkedRole).toBool();
+        const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+        const bool keyed = view && KeyboardFocus::shows(view) && view->currentIndex() == index;
         const QPixmap icon = index.data(Qt::DecorationRole).value<QPixmap>();
         const int iconX = rect.left() + 16;
         if (!icon.isNull()) {
@@ -67,12 +73,17 @@ public:
         const int textX = iconX + kIconSize + 12;
         const QRect textRect(textX, rect.top(), qMax(0, checkX - 8 - textX), rect.height());
         painter->setFont(option.font);
-        painter->setPen(marked ? JXColor::orangeColor() : QColor(Qt::white));
+        const QVariant shade = index.data(Qt::ForegroundRole);
+        painter->setPen(marked                ? JXColor::orangeColor()
+                            : shade.isValid() ? shade.value<QColor>()
+                                              : QColor(Qt::white));
         painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                           option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
                                                         Qt::ElideRight, textRect.width()));
         painter->setPen(QColor(255, 255, 255, 20));
         painter->drawLine(textX, rect.bottom(), rect.right(), rect.bottom());
+        if (keyed)
+            KeyboardFocus::paintRing(painter, QRectF(rect).adjusted(4, 1, -4, -1));
         painter->restore();
     }
 
@@ -96,7 +107,9 @@ JXCategoryFilmView::JXCategoryFilmView(JXNavigationBar *bar, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_tableView = new QListWidget(this);
     m_tableView->setFrameShape(QFrame::NoFrame);
-    m_tableView->setFocusPolicy(Qt::NoFocus);
+    // The keyboard picks a genre: Up and Down move, Return or Space chooses.
+    m_tableView->setFocusPolicy(Qt::TabFocus);
+    m_tableView->installEventFilter(this);
     m_tableView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_tableView->setFont(JXFontFormat::normalFontWithSize(15));
     m_tableView->setMouseTracking(true);
@@ -138,8 +151,11 @@ void JXCategoryFilmView::setListCategoryName()
             const ApiAnswer reply(answer);
             const QJsonArray genres = reply.data().toArray();
             // Kept only after a real list: a refusal or an empty list asks again next time.
-            if (!reply.isAccepted() || genres.isEmpty())
+            if (!reply.isAccepted() || genres.isEmpty()) {
+                if (self)
+                    self->showLoadFailure();
                 return;
+            }
             JXDatabaseHelper::deleteAllCategoryFilm();
             for (const auto &value : genres) {
                 const QJsonObject genre = value.toObject();
@@ -157,7 +173,17 @@ void JXCategoryFilmView::setListCategoryName()
             self->m_listCategory = JXDatabaseHelper::getAllCategoryFilm();
             self->reloadRows();
         },
-        [](const ApiError &) {});
+        [self](const ApiError &) {
+            if (self)
+                self->showLoadFailure();
+        });
+}
+
+void JXCategoryFilmView::showLoadFailure()
+{
+    // Under "All", so that the short menu does not read as a service without genres.
+    m_loadFailed = true;
+    reloadRows();
 }
 
 void JXCategoryFilmView::setGenredSelected(const QString &genreId)
@@ -190,6 +216,19 @@ void JXCategoryFilmView::reloadRows()
             placeholder, kRowHeight);
         loadIcon(i + 1, text(category.thumb));
     }
+    if (m_loadFailed && m_listCategory.isEmpty()) {
+        auto *notice = new QListWidgetItem(JXLocalizedString(
+            QStringLiteral("Could not load the genres. Open the menu again to try again.")));
+        notice->setFlags(Qt::NoItemFlags);
+        notice->setData(Qt::ForegroundRole, JXColor::grayColor());
+        notice->setSizeHint(QSize(0, kRowHeight));
+        m_tableView->addItem(notice);
+    }
+}
+
+bool JXCategoryFilmView::showsLoadFailure() const
+{
+    return m_loadFailed && m_listCategory.isEmpty();
 }
 
 void JXCategoryFilmView::loadIcon(int row, const QString &address)
@@ -233,9 +272,83 @@ void JXCategoryFilmView::selectRow(int row)
         name = nameOf(m_listCategory.at(row - 1));
     }
     m_genredSelected = id;
+    giveFocusBack();
     if (m_bar)
         m_bar->didSellectAtIndex(row, id, name);
     JXCustomPopoverView::sharedInstance().removePopNavigationAndBackground();
+}
+
+void JXCategoryFilmView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_previousFocus || m_tableView->hasFocus())
+        return;
+    m_previousFocus = QApplication::focusWidget();
+    // The keyboard goes into the menu, with its mark when the keyboard opened it.
+    const bool keyed = m_previousFocus && KeyboardFocus::shows(m_previousFocus);
+    QPointer<QListWidget> list(m_tableView);
+    QMetaObject::invokeMethod(
+        this,
+        [this, list, keyed] {
+            if (!list || !list->isVisible())
+                return;
+            int row = 0;
+            for (int i = 0; i < list->count(); ++i) {
+                if (isMarkedAt(i))
+                    row = i;
+            }
+            list->setCurrentRow(row, QItemSelectionModel::NoUpdate);
+            list->setFocus(keyed ? Qt::TabFocusReason : Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
+}
+
+bool JXCategoryFilmView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tableView) {
+        if (event->type() == QEvent::FocusIn) {
+            KeyboardFocus::noteFocusIn(m_tableView, static_cast<QFocusEvent *>(event));
+            m_tableView->viewport()->update();
+        } else if (event->type() == QEvent::FocusOut) {
+            m_tableView->viewport()->update();
+        } else if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+                || key->key() == Qt::Key_Space) {
+                if (!key->isAutoRepeat())
+                    selectRow(qMax(0, m_tableView->currentRow()));
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool JXCategoryFilmView::focusNextPrevChild(bool next)
+{
+    if (!isVisible())
+        return QWidget::focusNextPrevChild(next);
+    KeyboardFocus::cycleWithin(this, next);
+    return true;
+}
+
+void JXCategoryFilmView::giveFocusBack()
+{
+    const bool had = m_tableView->hasFocus();
+    m_tableView->clearFocus();
+    if (had && m_previousFocus && m_previousFocus->isVisible())
+        KeyboardFocus::restore(m_previousFocus);
+}
+
+bool JXCategoryFilmView::goBack()
+{
+    giveFocusBack();
+    // The tablet's menu sits in a popover and goes as a tap beside it does.
+    if (DeviceHelper::isDeviceIPad())
+        JXCustomPopoverView::sharedInstance().removePopNavigationAndBackground();
+    else if (m_bar)
+        m_bar->cancelMenuBar();
+    return true;
 }
 
 QString JXCategoryFilmView::titleForBar(const JXNavigationBar *bar, const QString &key)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/store/JXCategoryObject.h"
+#include "gui/ui/BackTarget.h"
 
 #include <QList>
 #include <QPixmap>
@@ -12,8 +13,9 @@ class QListWidget;
 class QListWidgetItem;
 
 // The genre menu: "All" and the service's genres, fetched once and then read
-// from the store. A choice goes to the bar (didSellectAtIndex).
-class JXCategoryFilmView : public QWidget
+// from the store. A choice goes to the bar (didSellectAtIndex); the back keys
+// close it without a choice.
+class JXCategoryFilmView : public QWidget, public BackTarget
 {
     Q_OBJECT
 public:
@@ -32,6 +34,8 @@ public:
     // The row's icon (the genre's picture, else a placeholder) and check mark.
     QPixmap iconAt(int row) const;
     bool isMarkedAt(int row) const;
+    // Whether the menu says the genres could not be loaded (only "All" above it).
+    bool showsLoadFailure() const;
 
     // The genre's name in the in-app language.
     static QString nameOf(const JXCategoryObject &category);
@@ -40,14 +44,28 @@ public:
     // Installs the menu as the bars' genre menu.
     static void install();
 
+    // Closes the menu, the genre unchanged.
+    bool goBack() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Tab stays in the menu while it shows.
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void setListCategoryName();
     void reloadRows();
     void loadIcon(int row, const QString &address);
+    void giveFocusBack();
+    void showLoadFailure();
 
     QPointer<JXNavigationBar> m_bar;
     QListWidget *m_tableView = nullptr;
     QList<JXCategoryObject> m_listCategory;
     QString m_genredSelected;
     int m_rowsGeneration = 0;
+    bool m_loadFailed = false;
+    // Where the keyboard was when the menu opened; it goes back there.
+    QPointer<QWidget> m_previousFocus;
 };

@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -260,6 +261,20 @@ bool JXMyRecentCollectionViewCell::mouseEvent(QMouseEvent *event,
         if (action)
             action(recent);
     }
+    return true;
+}
+
+bool JXMyRecentCollectionViewCell::keyEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool play = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    const bool info = key == Qt::Key_I || key == Qt::Key_Menu;
+    if (!m_recent || (!play && !info) || (event->modifiers() & ~Qt::KeypadModifier))
+        return false;
+    const RecentPtr recent = m_recent;
+    const Action &action = play ? m_onPlay : m_onInfo;
+    if (action && !event->isAutoRepeat())
+        action(recent);
     return true;
 }
 

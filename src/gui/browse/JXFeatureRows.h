@@ -31,6 +31,8 @@ public:
     void configCell(const QVariant &item) override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option) const override;
     bool mouseEvent(QMouseEvent *event, const QStyleOptionViewItem &option) override;
+    // Return and Space are the play button's, I and the menu key the info button's.
+    bool keyEvent(QKeyEvent *event) override;
 
     // Where the parts lie in a cell of that rectangle.
     static QRectF playButtonRect(const QRectF &cell);

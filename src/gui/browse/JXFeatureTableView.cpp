@@ -86,6 +86,8 @@ JXFeatureTableView::JXFeatureTableView(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Not a stop of its own: Tab goes through its rows, each scrolled into view.
+    setFocusPolicy(Qt::NoFocus);
     setStyleSheet(QStringLiteral(
         "QScrollArea { background: transparent; }"
         "QScrollBar:vertical { width: 6px; background: transparent; margin: 2px 1px; }"

@@ -9,18 +9,23 @@
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXGetSizeItemHelper.h"
+#include "gui/ui/KeyboardFocus.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
 #include <QtMath>
 
+#include <utility>
+
 JXICarouseView::JXICarouseView(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 JXICarouseView::~JXICarouseView() = default;
@@ -31,6 +36,7 @@ void JXICarouseView::setUpiCarouseViewWithObject(const QList<JXBannerObject> &ba
     if (m_animation)
         m_animation->stop();
     m_offset = 0;
+    m_keyIndex = 0;
     invalidateTimerTouch();
     if (isCarousel())
         setUpTimerCarousel();
@@ -178,8 +184,67 @@ void JXICarouseView::carouselDidEndDragging()
 void JXICarouseView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (isCarousel() && !m_timerArmed)
+    if (isCarousel() && !m_timerArmed && !m_heldByKeyboard)
         setUpTimerCarousel();
+}
+
+void JXICarouseView::focusInEvent(QFocusEvent *event)
+{
+    KeyboardFocus::noteFocusIn(this, event);
+    QWidget::focusInEvent(event);
+    // The banner under the keyboard's mark does not run away while the user reads it.
+    if (KeyboardFocus::shows(this)) {
+        m_heldByKeyboard = true;
+        invalidateTimerCarousel();
+        invalidateTimerTouch();
+    }
+    update();
+}
+
+void JXICarouseView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    if (std::exchange(m_heldByKeyboard, false) && isCarousel() && isVisible())
+        setUpTimerCarousel();
+    update();
+}
+
+void JXICarouseView::keyPressEvent(QKeyEvent *event)
+{
+    const int count = int(m_listItems.size());
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int step = event->key() == Qt::Key_Right ? 1 : -1;
+        if (count == 0)
+            break;
+        if (isCarousel()) {
+            scrollToItemIndex(int(std::lround(m_offset)) + step, true);
+        } else {
+            m_keyIndex = qBound(0, m_keyIndex + step, count - 1);
+            // The strip scrolls as far as the banner needs to show whole.
+            const double w = stripItemWidth() + spacing();
+            const double left = stripLeft() + m_keyIndex * w;
+            if (left - m_offset < 0)
+                setOffset(qBound(0.0, left - 5, maxStripOffset()));
+            else if (left + stripItemWidth() - m_offset > width())
+                setOffset(qBound(0.0, left + stripItemWidth() + 5 - width(), maxStripOffset()));
+            update();
+        }
+        event->accept();
+        return;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (count > 0 && !event->isAutoRepeat())
+            didSelectItemAtIndex(isCarousel() ? currentItemIndex() : m_keyIndex);
+        event->accept();
+        return;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void JXICarouseView::hideEvent(QHideEvent *event)
@@ -298,11 +363,14 @@ void JXICarouseView::paintEvent(QPaintEvent *)
     if (count == 0)
         return;
     const double h = height() - 1;
+    const bool marked = KeyboardFocus::shows(this);
     if (!isCarousel()) {
         const double w = stripItemWidth();
         for (int i = 0; i < count; ++i) {
             const QRectF r(stripLeft() + i * (w + spacing()) - m_offset, 0, w, h);
             drawBanner(painter, r, m_listItems.at(i));
+            if (marked && i == m_keyIndex)
+                KeyboardFocus::paintRing(&painter, r);
         }
         return;
     }
@@ -320,6 +388,8 @@ void JXICarouseView::paintEvent(QPaintEvent *)
         const double distance = qMin(1.0, qAbs(i - m_offset));
         if (distance > 0.01)
             painter.fillRect(r, QColor(0, 0, 0, int(120 * distance)));
+        else if (marked)
+            KeyboardFocus::paintRing(&painter, r);
     }
     // Page dots.
     const int current = currentItemIndex();

@@ -11,7 +11,8 @@ class QVariantAnimation;
 // The banner strip and carousel. With one or two banners it is a still strip of
 // banner-sized items; with three or more a carousel that wraps around, advances
 // every 4 s and resumes 2 s after a drag. Timers run only while it is shown.
-// A tap opens the banner's film or collection.
+// A tap opens the banner's film or collection. From the keyboard: Tab reaches it
+// (the banner under the mark stays put), Left and Right move, Return or Space opens.
 class JXICarouseView : public QWidget
 {
     Q_OBJECT
@@ -57,6 +58,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
@@ -80,4 +84,7 @@ private:
     QPointF m_pressPos;
     double m_pressOffset = 0;
     bool m_categoryPopover = true;
+    // The strip's banner under the keyboard's mark.
+    int m_keyIndex = 0;
+    bool m_heldByKeyboard = false;
 };

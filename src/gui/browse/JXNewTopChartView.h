@@ -22,6 +22,8 @@ class JXNewTopBannerCell : public BaseCollectionViewCell
     Q_OBJECT
 public:
     using BaseCollectionViewCell::BaseCollectionViewCell;
+    // The carousel laid over it takes the keyboard itself.
+    bool isKeyboardStop() const override { return false; }
 };
 
 // The grid's data source: section 0 the banner row (when there are banners),

@@ -13,6 +13,7 @@
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXPopUpInfo.h"
+#include "gui/ui/KeyboardFocus.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -127,7 +128,9 @@ void JXCommentCustomView::setPosting(bool posting)
     m_posting = posting;
     m_commentTextField->setReadOnly(posting);
     showButtonPost();
-    if (!posting)
+    // Back to typing, unless an alert (a refused post) took the keys meanwhile: it
+    // gives them back to the field when it closes.
+    if (!posting && !KeyboardFocus::isCovered(m_commentTextField))
         m_commentTextField->setFocus();
 }
 

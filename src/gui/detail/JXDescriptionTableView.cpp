@@ -25,6 +25,7 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXGetSizeItemHelper.h"
+#include "gui/ui/KeyboardFocus.h"
 #include "gui/ui/ScrollIndicators.h"
 
 #include <QEvent>
@@ -63,6 +64,9 @@ JXDescriptionTableView::JXDescriptionTableView(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
+    // Not a stop of its own: Tab goes through the page's controls, each scrolled
+    // into view.
+    setFocusPolicy(Qt::NoFocus);
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
                   + thinScrollBarStyle());
     viewport()->setAutoFillBackground(false);
@@ -88,6 +92,7 @@ JXDescriptionTableView::JXDescriptionTableView(QWidget *parent)
     m_seasonStrip = new QWidget(m_content);
     m_seasonScroll = new QScrollArea(m_seasonStrip);
     m_seasonScroll->setFrameShape(QFrame::NoFrame);
+    m_seasonScroll->setFocusPolicy(Qt::NoFocus); // its seasons are the stops
     m_seasonScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_seasonScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_seasonScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
@@ -140,6 +145,8 @@ QLabel *JXDescriptionTableView::makeDescriptionLabel()
     label->setOpenExternalLinks(false);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Tab walks its links; the app's mark shows the keyboard is there.
+    KeyboardFocus::markFocus(label);
     connect(label, &QLabel::linkActivated, this,
             [this](const QString &link) { handleDescriptionLink(link); });
     label->hide();
@@ -307,6 +314,7 @@ void JXDescriptionTableView::buildSeasonStrip()
         button->setCheckable(true);
         button->setChecked(i == m_selectedSeason);
         button->setCursor(Qt::PointingHandCursor);
+        KeyboardFocus::enable(button);
         button->setFont(JXFontFormat::descriptionFont());
         button->setStyleSheet(
             QStringLiteral("QPushButton { color: white; background: transparent; border: none; "

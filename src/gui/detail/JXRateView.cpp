@@ -7,6 +7,7 @@
 #include "core/base/Clock.h"
 #include "core/device/Reachability.h"
 #include "gui/ui/JXColor.h"
+#include "gui/ui/KeyboardFocus.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -20,7 +21,8 @@ JXRateStarButton::JXRateStarButton(int tag, QWidget *parent)
 {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches each star; Return or Space rates as a tap does.
+    KeyboardFocus::enable(this);
     setAccessibleName(QStringLiteral("star %1").arg(tag));
 }
 
@@ -89,6 +91,13 @@ void JXRateView::setupLayout()
         m_listButtonRate.append(button);
     }
     row->addStretch();
+}
+
+void JXRateView::setUserInteractionEnabled(bool enabled)
+{
+    m_interaction = enabled;
+    for (JXRateStarButton *button : std::as_const(m_listButtonRate))
+        button->setFocusPolicy(enabled ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void JXRateView::pressRate(int tag)

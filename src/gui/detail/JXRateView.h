@@ -56,7 +56,8 @@ public:
     int litStars() const;
 
     bool isUserInteractionEnabled() const { return m_interaction; }
-    void setUserInteractionEnabled(bool enabled) { m_interaction = enabled; }
+    // Off, the stars take no taps and are no Tab stops (a locked rating).
+    void setUserInteractionEnabled(bool enabled);
 
     JXRateDelegate *delegate() const { return m_delegate; }
     void setDelegate(JXRateDelegate *delegate) { m_delegate = delegate; }

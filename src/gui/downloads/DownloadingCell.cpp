@@ -11,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QCache>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -348,6 +349,27 @@ bool DownloadingCell::mouseEvent(QMouseEvent *event, const QStyleOptionViewItem 
         return pressed >= 0;
     const EpisodePtr item = m_item;
     if (part == PartDetail)
+        m_list->clickInfo(item);
+    else if (m_state == ButtonState::Finished)
+        m_list->play(item);
+    else
+        m_list->clickDownloadOrPause(item);
+    return true;
+}
+
+bool DownloadingCell::keyEvent(QKeyEvent *event)
+{
+    if (!m_item || !m_list || m_item->isEditting() || (event->modifiers() & ~Qt::KeypadModifier))
+        return false;
+    const int key = event->key();
+    const bool press = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    const bool info = (key == Qt::Key_I || key == Qt::Key_Menu) && m_state == ButtonState::Finished;
+    if (!press && !info)
+        return false;
+    if (event->isAutoRepeat())
+        return true;
+    const EpisodePtr item = m_item;
+    if (info)
         m_list->clickInfo(item);
     else if (m_state == ButtonState::Finished)
         m_list->play(item);

@@ -42,6 +42,9 @@ public:
     void configCell(const QVariant &item) override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option) const override;
     bool mouseEvent(QMouseEvent *event, const QStyleOptionViewItem &option) override;
+    // Return and Space press the row's button (download, pause, resume, or play a
+    // finished one), I and the menu key a finished one's info; not in edit mode.
+    bool keyEvent(QKeyEvent *event) override;
 
     // The title from the film's names, the season and the episode's name.
     static QString getFilmName(const JXEpisodeObject &episode, const JXFilmObject &film);

@@ -6,6 +6,7 @@
 #include "gui/ui/KeyboardFocus.h"
 #include "gui/ui/ScrollIndicators.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -56,6 +57,20 @@ bool BaseListCellDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
         break;
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+bool BaseListCellDelegate::isHeader(const QModelIndex &index)
+{
+    // A row that no cell shows (a section's header or its empty place), or one
+    // under a widget that takes the keyboard itself (a banner strip).
+    const BaseListCell *cell = m_source->configuredCellForIndex(index);
+    return !cell || !cell->isKeyboardStop();
+}
+
+bool BaseListCellDelegate::keyEvent(QKeyEvent *event, const QModelIndex &index)
+{
+    BaseListCell *cell = m_source->configuredCellForIndex(index);
+    return cell && cell->keyEvent(event);
 }
 
 BaseCollectionView::BaseCollectionView(QWidget *parent)
@@ -252,14 +267,54 @@ void BaseCollectionView::focusInEvent(QFocusEvent *event)
 {
     KeyboardFocus::noteFocusIn(this, event);
     QListView::focusInEvent(event);
-    // Arriving with Tab starts on the first item the list shows.
-    if (!currentIndex().isValid() && model() && model()->rowCount(rootIndex()) > 0) {
-        const QModelIndex first = indexAt(QPoint(4, 4)).isValid()
-            ? indexAt(QPoint(4, 4))
-            : model()->index(0, 0, rootIndex());
-        selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
-    }
+    ensureCurrent();
     viewport()->update();
+}
+
+// Arriving with Tab (or after the rows under the keyboard were replaced) starts on
+// the first item the list shows; a section's header row, which a banner strip may
+// lie over, is not an item.
+void BaseCollectionView::ensureCurrent()
+{
+    if ((currentIndex().isValid() && !isHeaderRow(currentIndex())) || !model()
+        || model()->rowCount(rootIndex()) == 0)
+        return;
+    const QModelIndex shown = indexAt(QPoint(4, 4));
+    const int rows = model()->rowCount(rootIndex());
+    for (int row = shown.isValid() ? shown.row() : 0; row < rows; ++row) {
+        const QModelIndex candidate = model()->index(row, 0, rootIndex());
+        if (!isHeaderRow(candidate)) {
+            selectionModel()->setCurrentIndex(candidate, QItemSelectionModel::NoUpdate);
+            return;
+        }
+    }
+}
+
+void BaseCollectionView::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    QListView::rowsInserted(parent, start, end);
+    if (hasFocus())
+        ensureCurrent();
+}
+
+void BaseCollectionView::reset()
+{
+    const int row = currentIndex().row();
+    QListView::reset();
+    const int rows = model() ? model()->rowCount(rootIndex()) : 0;
+    if (row < 0 || rows == 0 || !hasFocus())
+        return;
+    const QModelIndex kept = model()->index(qMin(row, rows - 1), 0, rootIndex());
+    if (!isHeaderRow(kept))
+        selectionModel()->setCurrentIndex(kept, QItemSelectionModel::NoUpdate);
+    else
+        ensureCurrent();
+}
+
+bool BaseCollectionView::isHeaderRow(const QModelIndex &index) const
+{
+    auto *cells = qobject_cast<BaseListCellDelegate *>(itemDelegate());
+    return cells && index.isValid() && cells->isHeader(index);
 }
 
 void BaseCollectionView::focusOutEvent(QFocusEvent *event)
@@ -271,6 +326,15 @@ void BaseCollectionView::focusOutEvent(QFocusEvent *event)
 // Return, Enter and Space open the current item as a click does; the arrows move it.
 void BaseCollectionView::keyPressEvent(QKeyEvent *event)
 {
+    if (hasFocus())
+        ensureCurrent();
+    // A cell with buttons of its own answers first (a download's pause, a recent's play).
+    if (auto *cells = qobject_cast<BaseListCellDelegate *>(itemDelegate());
+        cells && currentIndex().isValid() && cells->keyEvent(event, currentIndex())) {
+        event->accept();
+        viewport()->update();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -288,6 +352,16 @@ void BaseCollectionView::keyPressEvent(QKeyEvent *event)
     const QModelIndex before = currentIndex();
     const int scrolledBefore = scrollValue();
     QListView::keyPressEvent(event);
+    // The arrows step over header rows to the next item; none there, they stay.
+    for (int step = 0; step < 4 && currentIndex() != before && isHeaderRow(currentIndex());
+         ++step) {
+        const QModelIndex header = currentIndex();
+        QListView::keyPressEvent(event);
+        if (currentIndex() == header)
+            break;
+    }
+    if (isHeaderRow(currentIndex()) && before.isValid())
+        selectionModel()->setCurrentIndex(before, QItemSelectionModel::NoUpdate);
     if (currentIndex() != before)
         viewport()->update();
     const bool onward = event->key() == Qt::Key_PageDown || event->key() == Qt::Key_End
@@ -312,10 +386,12 @@ void BaseCollectionView::askAgainAtEnd(int scrolledBefore)
 void BaseCollectionView::paintEvent(QPaintEvent *event)
 {
     QListView::paintEvent(event);
-    if (!KeyboardFocus::shows(this) || !currentIndex().isValid())
+    if (!KeyboardFocus::shows(this))
         return;
     QPainter painter(viewport());
-    KeyboardFocus::paintRing(&painter, visualRect(currentIndex()));
+    // An empty list shows the mark round itself.
+    KeyboardFocus::paintRing(
+        &painter, currentIndex().isValid() ? visualRect(currentIndex()) : viewport()->rect());
 }
 
 void BaseCollectionView::wheelEvent(QWheelEvent *event)

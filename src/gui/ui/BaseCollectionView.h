@@ -39,6 +39,11 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
+    // Offers the key to the item's cell; true when the cell used it.
+    bool keyEvent(QKeyEvent *event, const QModelIndex &index);
+    // Whether the row is not an item the arrows stop on (a section's header, a row
+    // under a banner strip).
+    bool isHeader(const QModelIndex &index);
 
 private:
     BaseListCellSource *m_source;
@@ -53,6 +58,9 @@ class BaseCollectionView : public QListView
 {
     Q_OBJECT
 public:
+    // A reload keeps the keyboard's place: the same row stays current.
+    void reset() override;
+
     // Pulling moves the content half as far as the pointer.
     static constexpr double kPullResistance = 0.5;
     static constexpr int kMaxPull = 140;
@@ -107,7 +115,11 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
 
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+
 private:
+    bool isHeaderRow(const QModelIndex &index) const;
+    void ensureCurrent();
     bool atTop() const;
     void placeHeader();
     void checkNearEnd();

@@ -5,6 +5,7 @@
 #include <QSizeF>
 #include <QVariant>
 
+class QKeyEvent;
 class QMouseEvent;
 class QPainter;
 class QRectF;
@@ -49,6 +50,16 @@ public:
     {
         Q_UNUSED(event)
         Q_UNUSED(option)
+        return false;
+    }
+    // Whether the arrows stop on the item (not where a widget laid over it takes
+    // the keyboard itself).
+    virtual bool isKeyboardStop() const { return true; }
+    // A key on the current item, for the same cells: Return or Space presses the
+    // item's main button. True when the cell used the key.
+    virtual bool keyEvent(QKeyEvent *event)
+    {
+        Q_UNUSED(event)
         return false;
     }
 };

@@ -194,16 +194,27 @@ QPushButton *JXAlertView::defaultButton() const
     return m_buttons.isEmpty() ? nullptr : m_buttons.first();
 }
 
-// A lone answer is also the way out; between several, only a cancel is.
+// A lone answer is also the way out; between several, only a cancel is: the cancel
+// button, else the answer that reads "Cancel" in the interface's language (the
+// sign-in gates keep it in its place beside "Login").
 bool JXAlertView::goBack()
 {
-    if (m_cancelButton)
+    if (m_cancelButton) {
         pressButtonAtIndex(-1);
-    else if (m_buttons.size() == 1)
+        return true;
+    }
+    if (m_buttons.size() == 1) {
         pressButtonAtIndex(0);
-    else
-        return false;
-    return true;
+        return true;
+    }
+    const QString cancel = JXLocalizedString(QStringLiteral("Cancel"));
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        if (m_buttons.at(i)->text() == cancel) {
+            pressButtonAtIndex(i);
+            return true;
+        }
+    }
+    return false;
 }
 
 void JXAlertView::close(const std::function<void()> &callback)
@@ -211,9 +222,20 @@ void JXAlertView::close(const std::function<void()> &callback)
     if (m_closing)
         return; // one answer per alert
     m_closing = true;
-    if (m_previousFocus && m_previousFocus->isVisible())
-        m_previousFocus->setFocus(Qt::OtherFocusReason);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    QWidget *focus = QApplication::focusWidget();
+    const bool keyed = focus && KeyboardFocus::shows(focus);
+    if (m_previousFocus && m_previousFocus->isVisible() && m_previousFocus->isEnabled()
+        && !KeyboardFocus::isCovered(m_previousFocus)) {
+        KeyboardFocus::restore(m_previousFocus);
+    } else if (!focus || isAncestorOf(focus)) {
+        // What held it went (or lies under something): the first stop of what is
+        // on top now, never one behind a popover.
+        if (QWidget *next = KeyboardFocus::nextReachable(window(), nullptr, true, this))
+            next->setFocus(keyed ? Qt::TabFocusReason : Qt::OtherFocusReason);
+        else if (focus)
+            focus->clearFocus();
+    }
     QPointer<JXAlertView> self(this);
     JXFade::fade(this, 1.0, 0.0, kFadeMs, [self] {
         if (self)

@@ -43,7 +43,8 @@ public:
 
     // Presses the other button at the index, or the cancel button for -1.
     void pressButtonAtIndex(int index);
-    // The back keys are Escape's: the cancel button, when there is one.
+    // The back keys are Escape's: the cancel button (or the answer reading
+    // "Cancel"), or a lone answer.
     bool goBack() override;
 
 protected:

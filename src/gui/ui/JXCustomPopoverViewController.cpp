@@ -8,9 +8,13 @@
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXLayoutHelper.h"
 #include "gui/ui/JXWindowController.h"
+#include "gui/ui/KeyboardFocus.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPropertyAnimation>
+
+#include <utility>
 
 namespace {
 
@@ -105,6 +109,10 @@ void JXCustomPopoverViewController::createPopNavigationWithViewController(
     box->show();
     box->raise();
     m_popNavigationController = box;
+    // The keyboard goes into the box (Tab goes on from its screen), as a pushed
+    // screen takes it; it comes back when the popover closes.
+    m_previousFocus = QApplication::focusWidget();
+    viewController->setFocus(Qt::OtherFocusReason);
     Clock::shared().singleShot(kCreateMs, this, std::move(complete));
 }
 
@@ -249,6 +257,9 @@ void JXCustomPopoverViewController::close(bool cleanUpScreens)
         }
         m_viewsOutsideBox.clear();
     }
+    QWidget *focus = QApplication::focusWidget();
+    const bool focusInBox
+        = !focus || (m_popNavigationController && m_popNavigationController->isAncestorOf(focus));
     if (m_popNavigationController) {
         m_popNavigationController->hide();
         m_popNavigationController->deleteLater();
@@ -256,6 +267,9 @@ void JXCustomPopoverViewController::close(bool cleanUpScreens)
     m_popNavigationController = nullptr;
     m_backgroundChildView = nullptr;
     m_customPopSuperView = nullptr;
+    const QPointer<QWidget> previous = std::exchange(m_previousFocus, nullptr);
+    if (focusInBox && previous && previous->isVisible() && !KeyboardFocus::isCovered(previous))
+        KeyboardFocus::restore(previous);
 }
 
 void JXCustomPopoverViewController::hiddenViewAndBackground(bool hidden)

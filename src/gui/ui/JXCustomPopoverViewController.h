@@ -84,6 +84,8 @@ private:
     QList<QPointer<QWidget>> m_viewsOutsideBox;
     QPointer<BaseNavigationController> m_popNavigationController;
     QPointer<JXDimView> m_backgroundChildView;
+    // Where the keyboard was when the popover opened; it goes back there.
+    QPointer<QWidget> m_previousFocus;
     bool m_isPresent = false;
     int m_popStyle = 0;
     int m_countControllerQueue = 0;

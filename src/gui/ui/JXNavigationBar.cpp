@@ -15,6 +15,7 @@
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXLayoutHelper.h"
+#include "gui/ui/KeyboardFocus.h"
 #include "gui/ui/Shell.h"
 
 #include <QFontMetrics>
@@ -84,8 +85,9 @@ JXBarButton::JXBarButton(QWidget *parent)
     , m_titleColor(JXColor::grayColor())
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
     setFont(JXFontFormat::normalFontWithSize(15));
+    // Tab reaches it (a click leaves the focus where it was), with the mark.
+    KeyboardFocus::enable(this);
 }
 
 void JXBarButton::setImageName(const QString &name)
@@ -215,8 +217,10 @@ void JXNavigationBar::setupLayout()
         QStringLiteral("QLineEdit { background: transparent; color: white; }"));
     m_searchText->installEventFilter(this);
     // Only a click (or the search button) puts the caret there: the window's first
-    // activation must not open the search over the screen.
+    // activation must not open the search over the screen. The tablet's box, always
+    // shown, becomes a Tab stop once the window is active (showEvent).
     m_searchText->setFocusPolicy(Qt::ClickFocus);
+    KeyboardFocus::markFocus(m_searchText);
     connect(m_searchText, &QLineEdit::returnPressed, this,
             [this] { textFieldShouldReturn(m_searchText); });
     m_viewSearch->hide();
@@ -230,11 +234,13 @@ void JXNavigationBar::setupLayout()
     // Ctrl+F reaches the search of the screen shown (a hidden bar's shortcut sleeps).
     auto *find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, [this] {
-        if (m_rightNavi != RightKind::Search || !m_buttonRight->isVisible())
+        // The tablet searches in the bar's own box, the phone behind its search button.
+        if (DeviceHelper::isDeviceIPad()) {
+            if (m_isSearch && m_viewSearch->isVisible())
+                m_searchText->setFocus(Qt::ShortcutFocusReason);
             return;
-        if (DeviceHelper::isDeviceIPad())
-            m_searchText->setFocus(Qt::ShortcutFocusReason);
-        else
+        }
+        if (m_rightNavi == RightKind::Search && m_buttonRight->isVisible())
             pressRight();
     });
     m_buttonLeft->hide();
@@ -839,6 +845,9 @@ void JXNavigationBar::cancelMenuBar()
             bar->m_categoryFilmView = nullptr;
             if (!list || DeviceHelper::isDeviceIPad())
                 return;
+            // Folding away, it takes neither a click, nor the back keys, nor Tab.
+            list->setAttribute(Qt::WA_TransparentForMouseEvents);
+            list->setEnabled(false);
             auto *fold = new QPropertyAnimation(list, "geometry", list);
             fold->setDuration(kAnimationMs);
             fold->setStartValue(list->geometry());
@@ -937,8 +946,33 @@ void JXNavigationBar::hideEvent(QHideEvent *event)
     }
 }
 
+void JXNavigationBar::showEvent(QShowEvent *event)
+{
+    JXBaseView::showEvent(event);
+    if (!DeviceHelper::isDeviceIPad() || !m_searchText
+        || m_searchText->focusPolicy() == Qt::StrongFocus)
+        return;
+    if (window()->isActiveWindow())
+        m_searchText->setFocusPolicy(Qt::StrongFocus);
+    else
+        window()->installEventFilter(this);
+}
+
 bool JXNavigationBar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == window() && watched != this && event->type() == QEvent::WindowActivate) {
+        // After the activation has placed the focus: the box is not its first stop.
+        watched->removeEventFilter(this);
+        QPointer<QLineEdit> field(m_searchText);
+        QMetaObject::invokeMethod(
+            this,
+            [field] {
+                if (field)
+                    field->setFocusPolicy(Qt::StrongFocus);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
     if (watched == m_searchText) {
         if (event->type() == QEvent::FocusIn && m_isSearch)
             barInUse() = this;

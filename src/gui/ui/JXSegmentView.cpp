@@ -7,6 +7,7 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
+#include "gui/ui/KeyboardFocus.h"
 #include "gui/ui/Shell.h"
 
 #include <QLabel>
@@ -34,7 +35,8 @@ JXSegmentButton::JXSegmentButton(QWidget *parent)
     , m_selectedColor(Qt::white)
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches each page's title; Return or Space opens the page.
+    KeyboardFocus::enable(this);
 }
 
 void JXSegmentButton::setSelected(bool selected)

@@ -87,6 +87,23 @@ void bringIn(QScrollBar *bar, int first, int last, int length)
         bar->setValue(bar->value() + last - (length - margin));
 }
 
+// How much of the viewport's foot the tab bar lies over (the phone's lists run on
+// under it): what Tab reaches is brought in above it.
+int coveredAtFoot(QWidget *viewport)
+{
+    QWidget *window = viewport->window();
+    const QRect port(viewport->mapTo(window, QPoint(0, 0)), viewport->size());
+    int covered = 0;
+    for (QWidget *bar : window->findChildren<QWidget *>()) {
+        if (!bar->inherits("JXTabBarView") || !bar->isVisible() || bar->isAncestorOf(viewport))
+            continue;
+        const QRect over = QRect(bar->mapTo(window, QPoint(0, 0)), bar->size()) & port;
+        if (!over.isEmpty() && over.bottom() == port.bottom())
+            covered = qMax(covered, over.height());
+    }
+    return covered;
+}
+
 // Scrolls every list around a widget that Tab reached so that it shows.
 class ScrollFollower : public QObject
 {
@@ -99,9 +116,13 @@ protected:
         if (!watched->isWidgetType())
             return false;
         if (event->type() == QEvent::FocusOut) {
+            // Also a focused button that a click disabled passes the focus on "by
+            // Tab": the mark goes along only if the button had it.
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            const auto *left = static_cast<QWidget *>(watched);
             g_leftHidden = (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
-                && !static_cast<QWidget *>(watched)->isVisible();
+                && (!left->isVisible()
+                    || (!left->isEnabled() && !left->property(kByKeyboard).toBool()));
             return false;
         }
         if (event->type() != QEvent::FocusIn)
@@ -120,7 +141,8 @@ protected:
             // navigation bar, the tab bar).
             const QRect shown(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
             const QSize room = area->viewport()->size();
-            bringIn(area->verticalScrollBar(), shown.top(), shown.bottom(), room.height());
+            bringIn(area->verticalScrollBar(), shown.top(), shown.bottom(),
+                    room.height() - coveredAtFoot(area->viewport()));
             bringIn(area->horizontalScrollBar(), shown.left(), shown.right(), room.width());
         }
         return false;
@@ -132,7 +154,140 @@ bool isTabStop(const QWidget *widget)
     return widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)
         && !widget->focusProxy();
 }
+
+// Tab and Shift+Tab never stop on what something covers (a page behind a popover's
+// dim layer): Qt's own move (or a widget's, a list of parts) goes on, and a stop
+// it makes under a cover hops on to the next one in sight. Other keys never reach a
+// covered widget.
+class LayerKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                && isCovered(widget))
+                hopOn(widget, reason == Qt::TabFocusReason);
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress || widget != QApplication::focusWidget())
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!isCovered(widget)) {
+            // Return and Enter press any focused button as Space does (a stock push
+            // button outside a dialog would let them pass).
+            auto *button = qobject_cast<QAbstractButton *>(widget);
+            if (!button || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+                || (key->modifiers() & ~Qt::KeypadModifier))
+                return false;
+            if (!key->isAutoRepeat())
+                button->click();
+            return true;
+        }
+        const Qt::KeyboardModifiers modifiers
+            = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        // The back keys close the topmost thing wherever the focus is.
+        if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Back
+            || (key->key() == Qt::Key_Left && modifiers == Qt::AltModifier))
+            return false;
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && modifiers == Qt::NoModifier) {
+            const bool next = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+            if (QWidget *target = nextReachable(widget->window(), widget, next))
+                target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        }
+        return true;
+    }
+
+private:
+    // After the move under way has ended.
+    static void hopOn(QWidget *widget, bool next)
+    {
+        QPointer<QWidget> from(widget);
+        QMetaObject::invokeMethod(
+            qApp,
+            [from, next] {
+                if (!from || QApplication::focusWidget() != from || !isCovered(from))
+                    return;
+                if (QWidget *target = nextReachable(from->window(), from, next))
+                    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            },
+            Qt::QueuedConnection);
+    }
+};
 } // namespace
+
+bool isCovered(const QWidget *widget)
+{
+    for (const QWidget *child = widget; child && !child->isWindow();
+         child = child->parentWidget()) {
+        const QWidget *parent = child->parentWidget();
+        if (!parent)
+            break;
+        const QObjectList &siblings = parent->children();
+        const qsizetype at = siblings.indexOf(const_cast<QWidget *>(child));
+        for (qsizetype i = at + 1; i < siblings.size(); ++i) {
+            if (!siblings.at(i)->isWidgetType())
+                continue;
+            const auto *above = static_cast<const QWidget *>(siblings.at(i));
+            if (!above->isWindow() && above->isVisible()
+                && !above->testAttribute(Qt::WA_TransparentForMouseEvents)
+                && above->geometry().contains(parent->rect()))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool isReachable(const QWidget *widget)
+{
+    return widget && isTabStop(widget) && !isCovered(widget);
+}
+
+QWidget *nextReachable(QWidget *window, QWidget *from, bool next, const QWidget *skip)
+{
+    if (!window)
+        return nullptr;
+    QWidget *start = from && window->isAncestorOf(from) ? from : window;
+    QWidget *candidate = start;
+    for (;;) {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (!candidate || candidate == start)
+            break;
+        if (candidate != window && window->isAncestorOf(candidate) && isReachable(candidate)
+            && !(skip && (candidate == skip || skip->isAncestorOf(candidate))))
+            return candidate;
+    }
+    return start != window && isReachable(start) ? start : nullptr;
+}
+
+void enterLayer(QWidget *layer, bool keyed)
+{
+    if (!layer || !layer->isVisible())
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && (focus == layer || layer->isAncestorOf(focus)))
+        return;
+    QWidget *candidate = layer;
+    for (;;) {
+        candidate = candidate->nextInFocusChain();
+        if (!candidate || candidate == layer)
+            break;
+        if (layer->isAncestorOf(candidate) && isReachable(candidate)) {
+            candidate->setFocus(keyed ? Qt::TabFocusReason : Qt::OtherFocusReason);
+            return;
+        }
+    }
+    if (focus && isCovered(focus))
+        focus->clearFocus();
+}
 
 void noteFocusIn(QWidget *widget, const QFocusEvent *event)
 {
@@ -174,11 +329,21 @@ void ensureInstalled()
         follower = new ScrollFollower(qApp);
         qApp->installEventFilter(follower);
     }
+    static QPointer<LayerKeeper> keeper;
+    if (!keeper && qApp) {
+        keeper = new LayerKeeper(qApp);
+        qApp->installEventFilter(keeper);
+    }
 }
 
 void enable(QWidget *widget)
 {
     widget->setFocusPolicy(Qt::TabFocus);
+    new FocusMark(widget);
+}
+
+void markFocus(QWidget *widget)
+{
     new FocusMark(widget);
 }
 

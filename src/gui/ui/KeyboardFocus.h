@@ -24,6 +24,9 @@ bool activates(QAbstractButton *button, QKeyEvent *event);
 // Gives a stock widget (a push button, a slider) the same: Tab reaches it, the mark
 // shows while the keyboard's focus is on it, and Return presses a button.
 void enable(QWidget *widget);
+// The mark alone, for a widget that keeps its own focus policy (a text field that a
+// click also focuses).
+void markFocus(QWidget *widget);
 // Gives the focus back to a widget that had it before something covered it; the
 // mark shows again if the keyboard had put the focus there.
 void restore(QWidget *widget);
@@ -31,7 +34,21 @@ void restore(QWidget *widget);
 // its ends, so Tab stays in a layer over the window. False when scope has none.
 bool cycleWithin(QWidget *scope, bool next);
 // Once for the application: a widget Tab reaches inside a scrolled list is scrolled
-// into view.
+// into view, and Tab and Shift+Tab reach only what is not covered by something
+// over it (a dim layer, a page, an overlay), so they stay in the topmost popover,
+// sheet or alert; keys never reach a covered widget.
 void ensureInstalled();
+
+// Whether something shown lies over the whole of one of the widget's parents,
+// above it: the widget is out of sight and out of the keyboard's reach.
+bool isCovered(const QWidget *widget);
+// Whether Tab may stop there: shown, enabled, taking Tab, and not covered.
+bool isReachable(const QWidget *widget);
+// The next (or previous) stop Tab reaches in the window from `from` (or from the
+// window's start), going round, none inside `skip`; null when there is none.
+QWidget *nextReachable(QWidget *window, QWidget *from, bool next, const QWidget *skip = nullptr);
+// A layer that opened over the window takes the keyboard: the focus moves to its
+// first stop (marked when `keyed`), or leaves the covered widget where it has none.
+void enterLayer(QWidget *layer, bool keyed);
 
 } // namespace KeyboardFocus
