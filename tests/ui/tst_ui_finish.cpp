@@ -17,6 +17,7 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXPopUpInfo.h"
+#include "gui/ui/JXShareSheet.h"
 
 #include <QDirIterator>
 #include <QGraphicsEffect>
@@ -148,6 +149,58 @@ private Q_SLOTS:
                 >= 0.9 * share->fontMetrics().horizontalAdvance(share->text()));
         if (width == 320)
             save(row, QStringLiteral("fan-page-%1").arg(language));
+    }
+
+    // ---- the share sheet ----
+
+    // The film's title and the first lines of its description show whole, one under
+    // the other, in a card inside the window, at every width.
+    void shareSheetShowsItsWholeText_data()
+    {
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : { QSize(320, 480), QSize(375, 667), QSize(414, 736) })
+            QTest::addRow("%dx%d", size.width(), size.height()) << size;
+    }
+    void shareSheetShowsItsWholeText()
+    {
+        QFETCH(QSize, size);
+        auto host = window(size);
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+        const JXFacebookHelper::ShareContent content {
+            QUrl(QStringLiteral("https://vod.example/film/1001")),
+            QStringLiteral("Dòng sông im lặng - The Silent River"), QUrl(),
+            QStringLiteral("Dòng sông im lặng (2024) – thể loại Hành động, Lãng mạn. Một câu "
+                           "chuyện đầy bất ngờ về những con người đi tìm điều họ đã đánh mất. "
+                           "Một câu chuyện đầy bất ngờ về những con người đi tìm điều họ đã "
+                           "đánh mất, giữa những dòng sông và những thành phố không ngủ.")
+        };
+        QPointer<JXShareSheet> sheet = JXShareSheet::present(content, host.get());
+        QVERIFY(sheet);
+        QWidget *card = sheet->findChild<QWidget *>(QStringLiteral("shareCard"));
+        QVERIFY(card);
+        QVERIFY(host->rect().contains(card->geometry()));
+        const QList<QLabel *> labels = card->findChildren<QLabel *>();
+        QList<QRect> taken;
+        for (QLabel *label : labels) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            QVERIFY2(!label->wordWrap() || label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(QStringLiteral("%1 is %2 high of the %3 it needs")
+                                    .arg(label->text().left(20))
+                                    .arg(label->height())
+                                    .arg(label->heightForWidth(label->width()))));
+            const QRect area(label->mapTo(card, QPoint(0, 0)), label->size());
+            QVERIFY(card->rect().contains(area));
+            for (const QRect &other : std::as_const(taken))
+                QVERIFY2(!other.intersects(area), qPrintable(label->text().left(20)));
+            taken << area;
+        }
+        QVERIFY(sheet->findChild<QLabel *>(QStringLiteral("shareDescription")));
+        if (size.width() == 320)
+            save(host.get(), QStringLiteral("share-sheet"));
+        sheet->dismiss();
+        QTRY_VERIFY(!sheet);
     }
 
     // ---- icons drawn, not typed ----
