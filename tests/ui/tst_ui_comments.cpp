@@ -1152,6 +1152,16 @@ private Q_SLOTS:
         if (through)
             savePicture(window.get(), QStringLiteral("rate-screen-through.png"));
         QCOMPARE(through, 0);
+        if (inPopover) {
+            // The card shows its edge over the dimmed page: grey at its side, its own
+            // colour just inside.
+            const QPoint side(area.left(), area.center().y());
+            const QColor edge = shot.pixelColor(side);
+            const QColor inside = shot.pixelColor(side + QPoint(4, 0));
+            QVERIFY2(
+                qGray(edge.rgb()) > qGray(inside.rgb()) + 40,
+                qPrintable(QStringLiteral("edge %1, inside %2").arg(edge.name(), inside.name())));
+        }
 
         QScrollBar *bar = screen->commentController()->verticalScrollBar();
         bar->ensurePolished();
