@@ -1211,6 +1211,33 @@ private Q_SLOTS:
         savePicture(window.get(), QStringLiteral("rate-screen-long-name-%1.png").arg(language));
     }
 
+    // The Facebook choice on the rate screen reads as a check box: a drawn box that a
+    // click ticks and a second click clears.
+    void rateScreenFacebookIsACheckBox()
+    {
+        auto window = makeDeviceWindow({ 320, 480 });
+        CommentsHost *host = openHost(window.get(), m_emptyFilm);
+        QTRY_COMPARE(host->loads, 1);
+        host->section->rateCell()->didRateStar(5);
+        QPointer<JXCommendViewController> screen
+            = host->section->rateCell()->commendViewController();
+        QVERIFY(screen);
+        QVERIFY(waitForAnimations(window.get()));
+        QPushButton *facebook = screen->buttonCheckFacebook();
+        QVERIFY(facebook->isVisible() && !facebook->isChecked());
+        const auto mark
+            = [facebook] { return facebook->icon().pixmap(facebook->iconSize()).toImage(); };
+        const QImage empty = mark();
+        QVERIFY(!empty.isNull());
+        QTest::mouseClick(facebook, Qt::LeftButton);
+        QVERIFY(facebook->isChecked());
+        const QImage ticked = mark();
+        QVERIFY(!ticked.isNull() && ticked != empty);
+        QTest::mouseClick(facebook, Qt::LeftButton);
+        QVERIFY(!facebook->isChecked());
+        QCOMPARE(mark(), empty);
+    }
+
     void screenshots()
     {
         // The list at the smallest phone in English and on the tablet, a reply list open.
