@@ -173,7 +173,13 @@ void JXShareSheet::layoutCard()
                                                 width - inside.left() - inside.right()));
     }
     // The wrapped title and description take the height they need at this width;
-    // the card's size hint knows no width and would squeeze them.
+    // the card's size hint knows no width and would squeeze them. The picture may
+    // have just joined the title (at once, from memory, before the sheet shows):
+    // every layout of the card measures afresh.
+    const QList<QLayout *> inner = m_card->findChildren<QLayout *>();
+    for (QLayout *layout : inner)
+        layout->invalidate();
+    m_card->layout()->invalidate();
     const int height
         = m_card->hasHeightForWidth() ? m_card->heightForWidth(width) : m_card->sizeHint().height();
     m_card->setGeometry((this->width() - width) / 2, this->height() - height - margin - 8, width,
