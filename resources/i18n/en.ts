@@ -939,5 +939,45 @@
         <source>Could not load the genres. Open the menu again to try again.</source>
         <translation>Could not load the genres. Open the menu again to try again.</translation>
     </message>
+    <message>
+        <source>Signing in, please wait</source>
+        <translation>Signing in, please wait</translation>
+    </message>
+    <message>
+        <source>Please enter your user name</source>
+        <translation>Please enter your user name</translation>
+    </message>
+    <message>
+        <source>Please enter your password</source>
+        <translation>Please enter your password</translation>
+    </message>
+    <message>
+        <source>Profile updated</source>
+        <translation>Profile updated</translation>
+    </message>
+    <message>
+        <source>Updating, please wait</source>
+        <translation>Updating, please wait</translation>
+    </message>
+    <message>
+        <source>The display name needs at least 6 characters</source>
+        <translation>The display name needs at least 6 characters</translation>
+    </message>
+    <message>
+        <source>The user name &quot;%1&quot; needs at least 6 characters</source>
+        <translation>The user name &quot;%1&quot; needs at least 6 characters</translation>
+    </message>
+    <message>
+        <source>The password needs at least 6 characters and no special characters</source>
+        <translation>The password needs at least 6 characters and no special characters</translation>
+    </message>
+    <message>
+        <source>Please enter your email</source>
+        <translation>Please enter your email</translation>
+    </message>
+    <message>
+        <source>The email address is not valid</source>
+        <translation>The email address is not valid</translation>
+    </message>
 </context>
 </TS>

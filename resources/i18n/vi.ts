@@ -939,5 +939,45 @@
         <source>Could not load the genres. Open the menu again to try again.</source>
         <translation>Không tải được thể loại. Mở lại menu để thử lại.</translation>
     </message>
+    <message>
+        <source>Signing in, please wait</source>
+        <translation>Đang đăng nhập vui lòng đợi</translation>
+    </message>
+    <message>
+        <source>Please enter your user name</source>
+        <translation>Vui lòng điền tên đăng nhập</translation>
+    </message>
+    <message>
+        <source>Please enter your password</source>
+        <translation>Vui lòng điền mật khẩu</translation>
+    </message>
+    <message>
+        <source>Profile updated</source>
+        <translation>Cập nhật thành công</translation>
+    </message>
+    <message>
+        <source>Updating, please wait</source>
+        <translation>Đang cập nhật vui lòng đợi</translation>
+    </message>
+    <message>
+        <source>The display name needs at least 6 characters</source>
+        <translation>Tên hiện thị tối thiểu 6 kí tự</translation>
+    </message>
+    <message>
+        <source>The user name &quot;%1&quot; needs at least 6 characters</source>
+        <translation>Tên đăng nhập &quot;%1&quot; tối thiểu 6 kí tự</translation>
+    </message>
+    <message>
+        <source>The password needs at least 6 characters and no special characters</source>
+        <translation>Mật khẩu tối thiểu 6 kí tự và không chứa kí tự đặc biệt</translation>
+    </message>
+    <message>
+        <source>Please enter your email</source>
+        <translation>Vui lòng điền email</translation>
+    </message>
+    <message>
+        <source>The email address is not valid</source>
+        <translation>Email không hợp lệ</translation>
+    </message>
 </context>
 </TS>

@@ -736,9 +736,10 @@ private Q_SLOTS:
         QCOMPARE(out.errors, 1);
         QCOMPARE(out.error.kind, kind);
         QCOMPARE(navigator.alerts().size(), 1);
-        QCOMPARE(navigator.alerts()[0].title, QStringLiteral("Thông báo"));
+        // Title and button speak the message's language (here the keys' English).
+        QCOMPARE(navigator.alerts()[0].title, QStringLiteral("Notice"));
         QCOMPARE(navigator.alerts()[0].message, message);
-        QCOMPARE(navigator.alerts()[0].buttons, QStringList { "Đồng ý" });
+        QCOMPARE(navigator.alerts()[0].buttons, QStringList { "OK" });
     }
 
     // A second post within 30 s shows the alert and sends nothing; at 30 s one goes

@@ -1006,6 +1006,40 @@ private Q_SLOTS:
                  QStringLiteral("storm"));
     }
 
+    // A retry that fails at once (the service refuses the connection) still shows that
+    // it asked: the spinner stays half a second before the failure and its retry
+    // come back.
+    void retryThatFailsAtOnceShowsItAsked()
+    {
+        ManualClock clock;
+        Clock::setShared(&clock);
+        const auto restore = qScopeGuard([] { Clock::setShared(nullptr); });
+        auto window = makeWindow({ 375, 667 }, false);
+        auto *screen = new JXSearchViewController;
+        QVERIFY(m_demo.setFault(QStringLiteral("/search"), QStringLiteral("http500")));
+        screen->setKeyword(QStringLiteral("storm"));
+        showPage(window.get(), screen);
+        QTRY_VERIFY(screen->searchView() && !screen->searchView()->isFirstLoading());
+        JXNewTopChartView *results = screen->searchView();
+        QTRY_VERIFY(results->retryButton()->isVisible());
+        const int before = requestCount(m_demo, QStringLiteral("/search"));
+        {
+            ReplyWatch replies;
+            results->retryButton()->click();
+            QVERIFY(replies.waitFor(QStringLiteral("/search")));
+        }
+        QVERIFY(settleEvents());
+        QCOMPARE(requestCount(m_demo, QStringLiteral("/search")), before + 1);
+        QVERIFY(results->isFirstLoading());
+        QVERIFY(!results->retryButton()->isVisible());
+        clock.advance(JXNewTopChartView::kRetryFeedbackMs - 1);
+        QVERIFY(results->isFirstLoading());
+        clock.advance(1);
+        QTRY_VERIFY(!results->isFirstLoading());
+        QTRY_VERIFY(results->retryButton()->isVisible());
+        QVERIFY(filmIds(results->listFilm()).isEmpty());
+    }
+
     // ---- genre menu ----
 
     void genreMenuFetchesOnce()

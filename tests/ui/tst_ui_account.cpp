@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrlQuery>
@@ -206,35 +207,57 @@ private Q_SLOTS:
         QVERIFY(!JXShowLoginViewHelper::shareInstance().isShowLoginView());
     }
 
-    // Checks made before anything is sent.
+    // Checks made before anything is sent, said in the interface's language: title,
+    // message and button alike.
     void passwordChecks_data()
     {
+        QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no user name") << ""
+        QTest::newRow("no user name") << "vi"
+                                      << ""
                                       << "demo123"
                                       << "Vui lòng điền tên đăng nhập";
-        QTest::newRow("the placeholder as user name") << "Username/Email"
+        QTest::newRow("the placeholder as user name") << "vi"
+                                                      << "Username/Email"
                                                       << "x"
                                                       << "Vui lòng điền tên đăng nhập";
-        QTest::newRow("no password") << "demo"
+        QTest::newRow("no password") << "vi"
+                                     << "demo"
                                      << ""
                                      << "Vui lòng điền mật khẩu";
-        QTest::newRow("the placeholder as password") << "demo"
+        QTest::newRow("the placeholder as password") << "vi"
+                                                     << "demo"
                                                      << "Password"
                                                      << "Vui lòng điền mật khẩu";
+        QTest::newRow("no user name, English") << "en"
+                                               << ""
+                                               << "demo123"
+                                               << "Please enter your user name";
+        QTest::newRow("no password, English") << "en"
+                                              << "demo"
+                                              << ""
+                                              << "Please enter your password";
     }
     void passwordChecks()
     {
+        QFETCH(QString, language);
         QFETCH(QString, name);
         QFETCH(QString, password);
         QFETCH(QString, message);
+        LocalizationSystem::sharedLocalSystem().setLanguage(language);
+        const auto restore = qScopeGuard(
+            [] { LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi")); });
         LoginView *overlay = openOverlay();
         overlay->textUserName()->setText(name);
         overlay->textPassword()->setText(password);
         overlay->submit();
         QTRY_COMPARE(lastAlert(), message);
+        const bool english = language == QLatin1String("en");
+        QCOMPARE(alerts().last()->title(), english ? QStringLiteral("Notice") : "Thông báo");
+        QCOMPARE(alerts().last()->buttons().first()->text(),
+                 english ? QStringLiteral("OK") : "Đồng ý");
         QVERIFY(m_demo.lastRequest("/account/login").isEmpty());
     }
 

@@ -1320,6 +1320,16 @@ private Q_SLOTS:
         if (through)
             savePicture(window.get(), QStringLiteral("rate-screen-through.png"));
         QCOMPARE(through, 0);
+        if (inPopover) {
+            // The card shows its edge over the dimmed page: grey at its side, its own
+            // colour just inside.
+            const QPoint side(area.left(), area.center().y());
+            const QColor edge = shot.pixelColor(side);
+            const QColor inside = shot.pixelColor(side + QPoint(4, 0));
+            QVERIFY2(
+                qGray(edge.rgb()) > qGray(inside.rgb()) + 40,
+                qPrintable(QStringLiteral("edge %1, inside %2").arg(edge.name(), inside.name())));
+        }
 
         QScrollBar *bar = screen->commentController()->verticalScrollBar();
         bar->ensurePolished();
@@ -1367,6 +1377,33 @@ private Q_SLOTS:
         QVERIFY(label->text().startsWith(JXLocalizedString("Comment by %@").section("%@", 0, 0)));
         QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
         savePicture(window.get(), QStringLiteral("rate-screen-long-name-%1.png").arg(language));
+    }
+
+    // The Facebook choice on the rate screen reads as a check box: a drawn box that a
+    // click ticks and a second click clears.
+    void rateScreenFacebookIsACheckBox()
+    {
+        auto window = makeDeviceWindow({ 320, 480 });
+        CommentsHost *host = openHost(window.get(), m_emptyFilm);
+        QTRY_COMPARE(host->loads, 1);
+        host->section->rateCell()->didRateStar(5);
+        QPointer<JXCommendViewController> screen
+            = host->section->rateCell()->commendViewController();
+        QVERIFY(screen);
+        QVERIFY(waitForAnimations(window.get()));
+        QPushButton *facebook = screen->buttonCheckFacebook();
+        QVERIFY(facebook->isVisible() && !facebook->isChecked());
+        const auto mark
+            = [facebook] { return facebook->icon().pixmap(facebook->iconSize()).toImage(); };
+        const QImage empty = mark();
+        QVERIFY(!empty.isNull());
+        QTest::mouseClick(facebook, Qt::LeftButton);
+        QVERIFY(facebook->isChecked());
+        const QImage ticked = mark();
+        QVERIFY(!ticked.isNull() && ticked != empty);
+        QTest::mouseClick(facebook, Qt::LeftButton);
+        QVERIFY(!facebook->isChecked());
+        QCOMPARE(mark(), empty);
     }
 
     void screenshots()

@@ -1,6 +1,7 @@
 // What shows on screen at every size and in both languages: words that fit, toasts
 // that never cover an alert's text, icons drawn rather than typed.
 #include "UiTestUtil.h"
+#include "support/DemoService.h"
 #include "support/ManualClock.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetTestSetup.h"
@@ -13,10 +14,12 @@
 #include "gui/app/ForeUpdateViewController.h"
 #include "gui/browse/JXFeatureRows.h"
 #include "gui/downloads/JXTabDeleteView.h"
+#include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXPopUpInfo.h"
+#include "gui/ui/JXShareSheet.h"
 
 #include <QDirIterator>
 #include <QGraphicsEffect>
@@ -27,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -148,6 +153,89 @@ private Q_SLOTS:
                 >= 0.9 * share->fontMetrics().horizontalAdvance(share->text()));
         if (width == 320)
             save(row, QStringLiteral("fan-page-%1").arg(language));
+    }
+
+    // ---- the share sheet ----
+
+    // The film's title and the first lines of its description show whole, one under
+    // the other, in a card inside the window, at every width, also once the film's
+    // picture has joined the title.
+    void shareSheetShowsItsWholeText_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("picture");
+        for (const QSize size : { QSize(320, 480), QSize(375, 667), QSize(414, 736) })
+            QTest::addRow("%dx%d", size.width(), size.height()) << size << false;
+        QTest::newRow("320x480 with a picture") << QSize(320, 480) << true;
+        QTest::newRow("tablet with a picture") << QSize(768, 1024) << true;
+    }
+    void shareSheetShowsItsWholeText()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, picture);
+        DemoService demo; // serves the film's picture
+        if (picture)
+            QVERIFY(demo.start());
+        auto host = window(size, size.width() > 700);
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+        const JXFacebookHelper::ShareContent content {
+            QUrl(QStringLiteral("https://vod.example/film/1001")),
+            QStringLiteral("Dòng sông im lặng - The Silent River"),
+            picture ? demo.url(QStringLiteral("/media/posters/poster-01.png")) : QUrl(),
+            QStringLiteral("Dòng sông im lặng (2024) – thể loại Hành động, Lãng mạn. Một câu "
+                           "chuyện đầy bất ngờ về những con người đi tìm điều họ đã đánh mất. "
+                           "Một câu chuyện đầy bất ngờ về những con người đi tìm điều họ đã "
+                           "đánh mất, giữa những dòng sông và những thành phố không ngủ.")
+        };
+        if (picture) {
+            // Already in memory, as it is once the film's page has shown it: the sheet
+            // gets it at once, while it builds itself.
+            const QString address = content.imageLink.toString(QUrl::FullyEncoded);
+            ImageLoader::sharedInstance().prefetch(address);
+            QTRY_VERIFY_WITH_TIMEOUT(!ImageLoader::sharedInstance().cachedImage(address).isNull(),
+                                     10000);
+        }
+        QPointer<JXShareSheet> sheet = JXShareSheet::present(content, host.get());
+        QVERIFY(sheet);
+        QWidget *card = sheet->findChild<QWidget *>(QStringLiteral("shareCard"));
+        QVERIFY(card);
+        if (picture) {
+            // The picture is the head's square (the tick beside "copied" is smaller).
+            const auto pictureShows = [card] {
+                const QList<QLabel *> labels = card->findChildren<QLabel *>();
+                return std::any_of(labels.cbegin(), labels.cend(), [](QLabel *label) {
+                    return label->isVisible() && label->width() >= 40 && !label->pixmap().isNull();
+                });
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(pictureShows(), 10000);
+            QCoreApplication::sendPostedEvents();
+        }
+        QVERIFY(host->rect().contains(card->geometry()));
+        const QList<QLabel *> labels = card->findChildren<QLabel *>();
+        QList<QRect> taken;
+        for (QLabel *label : labels) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            QVERIFY2(!label->wordWrap() || label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(QStringLiteral("%1 is %2 high of the %3 it needs")
+                                    .arg(label->text().left(20))
+                                    .arg(label->height())
+                                    .arg(label->heightForWidth(label->width()))));
+            const QRect area(label->mapTo(card, QPoint(0, 0)), label->size());
+            QVERIFY(card->rect().contains(area));
+            for (const QRect &other : std::as_const(taken))
+                QVERIFY2(!other.intersects(area), qPrintable(label->text().left(20)));
+            taken << area;
+        }
+        QVERIFY(sheet->findChild<QLabel *>(QStringLiteral("shareDescription")));
+        if (size.width() == 320 || picture)
+            save(host.get(),
+                 QStringLiteral("share-sheet-%1%2")
+                     .arg(size.width())
+                     .arg(picture ? QStringLiteral("-picture") : QString()));
+        sheet->dismiss();
+        QTRY_VERIFY(!sheet);
     }
 
     // ---- icons drawn, not typed ----

@@ -1,12 +1,20 @@
 #include "core/api/JXAPIEngineer.h"
 
 #include "core/base/AlertPresenter.h"
+#include "core/base/LocalizationSystem.h"
 
 #include <QJsonObject>
 
 namespace {
-const QString kAlertTitle = QStringLiteral("Thông báo");
-const QString kAlertButton = QStringLiteral("Đồng ý");
+// In the interface's language, as the message under them.
+QString alertTitle()
+{
+    return JXLocalizedString(QStringLiteral("Notice"));
+}
+QString alertButton()
+{
+    return JXLocalizedString(QStringLiteral("OK"));
+}
 } // namespace
 
 void JXAPIEngineer::loginFacebookWithFacebookAccessToken(const QString &facebookAccessToken,
@@ -61,7 +69,7 @@ void JXAPIEngineer::updateUserInfoWithDisplayName(const QString &displayName,
             const QJsonObject object = answer.toObject();
             if (wholeNumberOf(object.value(QLatin1String("code")).toVariant()) == 3) {
                 const QString message = object.value(QLatin1String("message")).toString();
-                AlertPresenter::show(kAlertTitle, message, { kAlertButton });
+                AlertPresenter::show(alertTitle(), message, { alertButton() });
                 // The form waits for one of its callbacks to leave its submitting state.
                 if (error)
                     error(ApiError { ApiError::Kind::Refused, 0, message });
@@ -71,7 +79,7 @@ void JXAPIEngineer::updateUserInfoWithDisplayName(const QString &displayName,
                 complete(answer);
         },
         [error](const ApiError &failure) {
-            AlertPresenter::show(kAlertTitle, failure.userText(), { kAlertButton });
+            AlertPresenter::show(alertTitle(), failure.userText(), { alertButton() });
             if (error)
                 error(failure);
         });

@@ -34,13 +34,14 @@
 
 namespace {
 
-const QString kNotice = QStringLiteral("Thông báo");
-const QString kAgree = QStringLiteral("Đồng ý");
 QPointer<LoginView> g_current;
 
+// In the interface's language, as the message it carries.
 void notice(const QString &message)
 {
-    JXAlertView::showAlertViewWithTitle(kNotice, message, QString(), { kAgree }, {}, {});
+    JXAlertView::showAlertViewWithTitle(JXLocalizedString(QStringLiteral("Notice")), message,
+                                        QString(), { JXLocalizedString(QStringLiteral("OK")) }, {},
+                                        {});
 }
 
 QPushButton *roundButton(QWidget *parent, const QString &name, const QColor &color)
@@ -297,7 +298,7 @@ bool LoginView::canStartSignIn()
         return false;
     }
     if (m_isLoging || m_social) {
-        notice(QStringLiteral("Đang đăng nhập vui lòng đợi"));
+        notice(JXLocalizedString(QStringLiteral("Signing in, please wait")));
         return false;
     }
     return true;
@@ -310,11 +311,11 @@ void LoginView::submit()
     const QString userName = m_textUserName->text();
     const QString password = m_textPassword->text();
     if (userName.trimmed().isEmpty() || userName == QLatin1String("Username/Email")) {
-        notice(QStringLiteral("Vui lòng điền tên đăng nhập"));
+        notice(JXLocalizedString(QStringLiteral("Please enter your user name")));
         return;
     }
     if (password.isEmpty() || password == QLatin1String("Password")) {
-        notice(QStringLiteral("Vui lòng điền mật khẩu"));
+        notice(JXLocalizedString(QStringLiteral("Please enter your password")));
         return;
     }
     m_isLoging = true;
@@ -454,8 +455,9 @@ void LoginView::finishWithUserInfo(AccountSession::UserInfo info)
                 return;
             UpdateUserInfoView *form = UpdateUserInfoView::initWithHandle([](bool updated) {
                 if (updated) {
-                    QTimer::singleShot(kUpdatedAlertDelayMs, qApp,
-                                       [] { notice(QStringLiteral("Cập nhật thành công")); });
+                    QTimer::singleShot(kUpdatedAlertDelayMs, qApp, [] {
+                        notice(JXLocalizedString(QStringLiteral("Profile updated")));
+                    });
                 } else {
                     LoginView::logout();
                 }

@@ -27,12 +27,12 @@
 
 namespace {
 
-const QString kNotice = QStringLiteral("Thông báo");
-const QString kAgree = QStringLiteral("Đồng ý");
-
+// In the interface's language, as the message it carries.
 void notice(const QString &message)
 {
-    JXAlertView::showAlertViewWithTitle(kNotice, message, QString(), { kAgree }, {}, {});
+    JXAlertView::showAlertViewWithTitle(JXLocalizedString(QStringLiteral("Notice")), message,
+                                        QString(), { JXLocalizedString(QStringLiteral("OK")) }, {},
+                                        {});
 }
 
 QLineEdit *formField(QWidget *parent, const QString &name, const QString &placeholder)
@@ -212,24 +212,26 @@ QString UpdateUserInfoView::validationMessage(const QString &displayName, const 
                                               bool askEmail)
 {
     if (displayName.size() < 6 || displayName == QLatin1String("Display Name"))
-        return QStringLiteral("Tên hiện thị tối thiểu 6 kí tự");
+        return JXLocalizedString(QStringLiteral("The display name needs at least 6 characters"));
     if (userName.size() < 6 || userName == QLatin1String("Username/Email"))
-        return QStringLiteral("Tên đăng nhập \"%1\" tối thiểu 6 kí tự").arg(userName);
+        return JXLocalizedString(QStringLiteral("The user name \"%1\" needs at least 6 characters"))
+            .arg(userName);
     if (password.size() < 6 || password == QLatin1String("Password"))
-        return QStringLiteral("Mật khẩu tối thiểu 6 kí tự và không chứa kí tự đặc biệt");
+        return JXLocalizedString(
+            QStringLiteral("The password needs at least 6 characters and no special characters"));
     if (!askEmail)
         return {};
     if (email.isEmpty() || email == QLatin1String("Email"))
-        return QStringLiteral("Vui lòng điền email");
+        return JXLocalizedString(QStringLiteral("Please enter your email"));
     if (!email.contains(QLatin1Char('@')))
-        return QStringLiteral("Email không hợp lệ");
+        return JXLocalizedString(QStringLiteral("The email address is not valid"));
     return {};
 }
 
 void UpdateUserInfoView::submit()
 {
     if (m_startSubmit) {
-        notice(QStringLiteral("Đang cập nhật vui lòng đợi"));
+        notice(JXLocalizedString(QStringLiteral("Updating, please wait")));
         return;
     }
     const QString displayName = checkString(m_textUserDisplayName->text());

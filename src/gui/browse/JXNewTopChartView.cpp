@@ -8,6 +8,7 @@
 #include "core/analytics/JXFacebookHelper.h"
 #include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
+#include "core/base/Clock.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceHelper.h"
 #include "core/device/DeviceProfile.h"
@@ -170,6 +171,9 @@ void JXNewTopChartView::viewDidLoad()
         m_retry->hide();
         m_listFilm.clear();
         reloadGrid();
+        // The spinner stays a moment even when the answer fails at once (a service
+        // that refuses the connection): the press shows that it asked again.
+        m_retryFeedbackUntilMs = Clock::shared().nowMs() + kRetryFeedbackMs;
         setDataForCollectionView();
     });
 
@@ -320,58 +324,73 @@ void JXNewTopChartView::loadPage(int start, bool first)
                 return; // an answer for an earlier genre, keyword or refresh
             JXNewTopChartView *page = self.data();
             if (first) {
-                page->m_isFirstLoading = false;
-                page->m_spinner->startAnimation(false);
-                page->m_spinner->hide();
-                if (page->m_refreshing) {
-                    page->m_refreshing = false;
-                    page->m_controller->doneLoadingTableViewData();
+                const qint64 wait = page->m_retryFeedbackUntilMs - Clock::shared().nowMs();
+                page->m_retryFeedbackUntilMs = 0;
+                if (wait > 0 && answer.kind == PageAnswer::Kind::Failed) {
+                    Clock::shared().singleShot(int(wait), page, [self, generation, first, answer] {
+                        if (self && generation == self->m_generation)
+                            self->applyPage(answer, first);
+                    });
+                    return;
                 }
             }
-            page->m_isLoading = false;
-            switch (answer.kind) {
-            case PageAnswer::Kind::Films:
-                if (first)
-                    page->m_listFilm.clear();
-                page->getDataFromArray(answer.films);
-                if (page->m_listFilm.isEmpty())
-                    page->ErrorCode3();
-                page->m_endloadmore = !answer.more;
-                break;
-            case PageAnswer::Kind::NoResult:
-                if (first)
-                    page->m_listFilm.clear();
-                page->ErrorCode3();
-                page->m_endloadmore = true;
-                break;
-            case PageAnswer::Kind::Clear:
-                page->m_listFilm.clear();
-                page->m_endloadmore = true;
-                break;
-            case PageAnswer::Kind::Unchanged:
-            case PageAnswer::Kind::Failed:
-                // A refusal ends paging only where the page says no more can come; a
-                // failure keeps the list and paging open, so the next arrival at the
-                // end asks again. A failed first load on an empty list says what went
-                // wrong.
-                page->m_endloadmore = answer.kind == PageAnswer::Kind::Unchanged && !answer.more;
-                if (first && page->m_listFilm.isEmpty()) {
-                    QString text = answer.kind == PageAnswer::Kind::Failed ? JXLocalizedString(
-                                       QStringLiteral("Could not load. Pull down to try again."))
-                                                                           : answer.message;
-                    if (text.isEmpty())
-                        text = kNoResult;
-                    page->m_listFilm.append(text);
-                    // A failure offers a retry; a refusal's message does not.
-                    page->m_failureText
-                        = answer.kind == PageAnswer::Kind::Failed ? text : QString();
-                }
-                break;
-            }
-            page->reloadGrid();
-            if (first)
-                page->m_collectionView->verticalScrollBar()->setValue(0);
+            page->applyPage(answer, first);
         });
+}
+
+void JXNewTopChartView::applyPage(const PageAnswer &answer, bool first)
+{
+    if (first) {
+        m_isFirstLoading = false;
+        m_spinner->startAnimation(false);
+        m_spinner->hide();
+        if (m_refreshing) {
+            m_refreshing = false;
+            m_controller->doneLoadingTableViewData();
+        }
+    }
+    m_isLoading = false;
+    switch (answer.kind) {
+    case PageAnswer::Kind::Films:
+        if (first)
+            m_listFilm.clear();
+        getDataFromArray(answer.films);
+        if (m_listFilm.isEmpty())
+            ErrorCode3();
+        m_endloadmore = !answer.more;
+        break;
+    case PageAnswer::Kind::NoResult:
+        if (first)
+            m_listFilm.clear();
+        ErrorCode3();
+        m_endloadmore = true;
+        break;
+    case PageAnswer::Kind::Clear:
+        m_listFilm.clear();
+        m_endloadmore = true;
+        break;
+    case PageAnswer::Kind::Unchanged:
+    case PageAnswer::Kind::Failed:
+        // A refusal ends paging only where the page says no more can come; a
+        // failure keeps the list and paging open, so the next arrival at the
+        // end asks again. A failed first load on an empty list says what went
+        // wrong.
+        m_endloadmore = answer.kind == PageAnswer::Kind::Unchanged && !answer.more;
+        if (first && m_listFilm.isEmpty()) {
+            QString text = answer.kind == PageAnswer::Kind::Failed
+                ? JXLocalizedString(QStringLiteral("Could not load. Pull down to try again."))
+                : answer.message;
+            if (text.isEmpty())
+                text = kNoResult;
+            m_listFilm.append(text);
+            // A failure offers a retry; a refusal's message does not.
+            m_failureText = answer.kind == PageAnswer::Kind::Failed ? text : QString();
+        }
+        break;
+    }
+    reloadGrid();
+    if (first)
+        m_collectionView->verticalScrollBar()->setValue(0);
 }
 
 void JXNewTopChartView::getDataFromArray(const QJsonArray &films)

@@ -54,6 +54,8 @@ class JXNewTopChartView : public BaseViewController
     Q_OBJECT
 public:
     static inline const QString kNoResult = QStringLiteral("No Result");
+    // How long the spinner shows at least after a retry that fails.
+    static constexpr int kRetryFeedbackMs = 500;
 
     // What one page request brought.
     struct PageAnswer
@@ -147,6 +149,8 @@ protected:
 private:
     void callAPIGetBanner(int generation);
     void loadPage(int start, bool first);
+    // Shows a page's answer: the first page replaces the list, later ones add to it.
+    void applyPage(const PageAnswer &answer, bool first);
     void placeCarousel();
     void placeRetry();
 
@@ -155,6 +159,7 @@ private:
     JXICarouseView *m_carousel = nullptr;
     LoadingView *m_spinner = nullptr;
     QPushButton *m_retry = nullptr;
+    qint64 m_retryFeedbackUntilMs = 0; // a failure after a retry waits for this time
     QList<QVariant> m_listFilm;
     QList<JXBannerObject> m_listBanner;
     QString m_genreId;

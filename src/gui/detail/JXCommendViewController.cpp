@@ -20,11 +20,13 @@
 #include "gui/ui/JXCustomPopoverViewController.h"
 #include "gui/ui/JXDimView.h"
 #include "gui/ui/JXFontFormat.h"
+#include "gui/ui/JXImage.h"
 #include "gui/ui/JXLayoutHelper.h"
 #include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/JXQWActivityView.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -34,6 +36,7 @@
 #include <QVBoxLayout>
 
 namespace {
+constexpr int kFacebookCheckSide = 18;
 const QString kButton = QStringLiteral(
     "QPushButton { color: white; background: rgb(60,66,72); border: none; border-radius: 6px;"
     " padding: 0 18px; min-height: 34px; }");
@@ -111,6 +114,16 @@ void JXCommendViewController::viewDidLoad()
         m_buttonCheckFacebook->setChecked(!m_buttonCheckFacebook->isChecked());
         pressPostFacebook();
     });
+    // A drawn box before the word, ticked when checked: it reads as a check box.
+    const auto showCheck = [this](bool checked) {
+        m_buttonCheckFacebook->setIcon(
+            QIcon(JXImage::named(checked ? QStringLiteral("btn_library_select.png")
+                                         : QStringLiteral("btn_library_unselect.png"),
+                                 QSize(kFacebookCheckSide, kFacebookCheckSide))));
+    };
+    m_buttonCheckFacebook->setIconSize(QSize(kFacebookCheckSide, kFacebookCheckSide));
+    connect(m_buttonCheckFacebook, &QPushButton::toggled, this, showCheck);
+    showCheck(false);
     m_buttonClose = new QPushButton(m_viewContentAll);
     m_buttonClose->setCursor(Qt::PointingHandCursor);
     m_buttonClose->setStyleSheet(kButton);

@@ -178,6 +178,10 @@ void JXCustomPopoverViewController::presentViewController(QWidget *viewControlle
         backdrop->setGeometry(box->rect());
         backdrop->show();
         m_backgroundChildView = backdrop;
+        // The card's own edge, square as its corners are: without it the card and the
+        // dimmed page around it are one colour, and the page's words seem cut off at
+        // the card's sides.
+        JXBorder::addBorderForImage(viewController, 0, 1.0, JXColor::segmentBigColor());
         viewController->show();
         viewController->raise();
         m_isPresent = true;

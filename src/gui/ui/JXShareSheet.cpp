@@ -38,16 +38,15 @@ QPushButton *makeButton(const QString &text, bool primary, QWidget *parent)
     return button;
 }
 
-// The first lines of a long description, as a card has room for.
-QString shortDescription(const QString &text, const QFont &font)
+// The first lines of a long description, as a card of that text width has room for.
+QString shortDescription(const QString &text, const QFont &font, int lineWidth)
 {
     constexpr int kMaxLines = 4;
-    constexpr int kLineWidth = 300;
     const QFontMetrics metrics(font);
-    QString flat = text.simplified();
-    if (metrics.horizontalAdvance(flat) <= kMaxLines * kLineWidth)
+    const QString flat = text.simplified();
+    if (metrics.horizontalAdvance(flat) <= kMaxLines * lineWidth)
         return flat;
-    return metrics.elidedText(flat, Qt::ElideRight, kMaxLines * kLineWidth);
+    return metrics.elidedText(flat, Qt::ElideRight, kMaxLines * lineWidth);
 }
 
 } // namespace
@@ -106,14 +105,13 @@ JXShareSheet::JXShareSheet(const JXFacebookHelper::ShareContent &content, QWidge
     layout->addLayout(head);
 
     if (!content.description.isEmpty()) {
-        auto *description = new QLabel(m_card);
-        description->setObjectName(QStringLiteral("shareDescription"));
-        description->setTextFormat(Qt::PlainText);
-        description->setWordWrap(true);
-        description->setFont(JXFontFormat::normalFontWithSize(13));
-        description->setStyleSheet(QStringLiteral("color:%1;").arg(JXColor::grayColor().name()));
-        description->setText(shortDescription(content.description, description->font()));
-        layout->addWidget(description);
+        m_description = new QLabel(m_card);
+        m_description->setObjectName(QStringLiteral("shareDescription"));
+        m_description->setTextFormat(Qt::PlainText);
+        m_description->setWordWrap(true);
+        m_description->setFont(JXFontFormat::normalFontWithSize(13));
+        m_description->setStyleSheet(QStringLiteral("color:%1;").arg(JXColor::grayColor().name()));
+        layout->addWidget(m_description);
     }
 
     // A drawn tick before the words: symbol glyphs are missing from many fonts.
@@ -169,8 +167,21 @@ void JXShareSheet::layoutCard()
     const int margin = 12;
     const int width = qMin(this->width() - 2 * margin, 420);
     m_card->setFixedWidth(width);
-    m_card->adjustSize();
-    const int height = m_card->sizeHint().height();
+    if (m_description) {
+        const QMargins inside = m_card->layout()->contentsMargins();
+        m_description->setText(shortDescription(m_content.description, m_description->font(),
+                                                width - inside.left() - inside.right()));
+    }
+    // The wrapped title and description take the height they need at this width;
+    // the card's size hint knows no width and would squeeze them. The picture may
+    // have just joined the title (at once, from memory, before the sheet shows):
+    // every layout of the card measures afresh.
+    const QList<QLayout *> inner = m_card->findChildren<QLayout *>();
+    for (QLayout *layout : inner)
+        layout->invalidate();
+    m_card->layout()->invalidate();
+    const int height
+        = m_card->hasHeightForWidth() ? m_card->heightForWidth(width) : m_card->sizeHint().height();
     m_card->setGeometry((this->width() - width) / 2, this->height() - height - margin - 8, width,
                         height);
 }

@@ -40,4 +40,5 @@ private:
     QUrl m_sharePage;
     QWidget *m_card = nullptr;
     QLabel *m_picture = nullptr;
+    QLabel *m_description = nullptr;
 };
