@@ -129,12 +129,7 @@ bool LoopbackReplyHandler::dropQuietest()
     if (!quietest)
         return false;
     qCInfo(lcServices) << "sign-in listener: at its connection cap, dropped the quietest";
-    m_unanswered.remove(quietest);
-    // Counted out now: its deletion comes later.
-    disconnect(quietest, nullptr, this, nullptr);
-    --m_clients;
-    quietest->abort();
-    quietest->deleteLater();
+    dropHeld(m_unanswered, quietest, this, m_clients);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QObject>
 
 // The held connection a local listener lets go of at its cap, so that idle ones
 // cannot lock out a real sender: the one that has sent least (`sent` of its value),
@@ -19,4 +20,15 @@ Socket *quietestOf(const QHash<Socket *, Held> &held, Sent sent)
         }
     }
     return quietest;
+}
+
+// Lets go of a held connection at once: counted out now, its deletion comes later.
+template<typename Socket, typename Held>
+void dropHeld(QHash<Socket *, Held> &held, Socket *socket, QObject *listener, int &clients)
+{
+    held.remove(socket);
+    QObject::disconnect(socket, nullptr, listener, nullptr);
+    --clients;
+    socket->abort();
+    socket->deleteLater();
 }

@@ -182,12 +182,7 @@ bool PushInbox::dropQuietest()
     if (!quietest)
         return false;
     qCInfo(lcServices) << "push inbox: at its connection cap, dropped the quietest sender";
-    m_unanswered.remove(quietest);
-    // Counted out now: its deletion comes later.
-    disconnect(quietest, nullptr, this, nullptr);
-    --m_clients;
-    quietest->abort();
-    quietest->deleteLater();
+    dropHeld(m_unanswered, quietest, this, m_clients);
     return true;
 }
 
