@@ -110,8 +110,7 @@ Audit auditScreen(JourneyDriver &app, const QString &screen, int most = 60)
         seen.append(focus);
         ++audit.stops;
         // Let a scroll into view or a slide end.
-        QTest::qWaitFor([&app] { return bool(app.focused()); }, 500);
-        if (!app.focused()) {
+        if (!QTest::qWaitFor([&app] { return bool(app.focused()); }, 500)) {
             audit.outside << QStringLiteral("%1: %2").arg(screen, describe(focus));
             continue;
         }
@@ -210,15 +209,13 @@ QWidget *keyToTab(JourneyDriver &app, const QString &title, const char *screenCl
     app.press(Qt::Key_Return);
     // That very class (Movies is a kind of Top Chart).
     QPointer<QWidget> screen;
-    QTest::qWaitFor(
+    const bool shown = QTest::qWaitFor(
         [&] {
             screen = app.currentScreen();
             return screen && qstrcmp(screen->metaObject()->className(), screenClass) == 0;
         },
         20000);
-    return screen && qstrcmp(screen->metaObject()->className(), screenClass) == 0
-        ? screen.data()
-        : app.waitForScreen(screenClass, 1);
+    return shown && screen ? screen.data() : app.waitForScreen(screenClass, 1);
 }
 
 // Each page of the screen's switcher in turn, from the keyboard: Tab to its title,
