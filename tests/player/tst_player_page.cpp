@@ -876,10 +876,20 @@ private Q_SLOTS:
         QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, inWindow(controls()->listButton()));
         JXPlayerListView *list = m_page->episodeList();
         QVERIFY(list && list->isVisible());
-        // A new subtitle line comes up under the open list.
+        // A new subtitle line comes up under the open list, and stays under it as
+        // the bars hide and show (its ceiling moves) and the picture changes size.
+        const auto listOverSubtitle = [&] {
+            const QObjectList layers = list->parentWidget()->children();
+            return layers.indexOf(list) > layers.indexOf(subtitle);
+        };
         Q_EMIT m_page->subtitleDisplay()->textChanged(QStringLiteral("Một dòng mới"));
-        const QObjectList layers = list->parentWidget()->children();
-        QVERIFY(layers.indexOf(list) > layers.indexOf(subtitle));
+        QVERIFY(listOverSubtitle());
+        controls()->showAllControl(false);
+        QVERIFY2(listOverSubtitle(), "bars hidden");
+        controls()->showAllControl(true);
+        QVERIFY2(listOverSubtitle(), "bars shown");
+        Q_EMIT m_page->videoSurface()->videoRectChanged();
+        QVERIFY2(listOverSubtitle(), "picture resized");
         controls()->showAllControl(true);
         for (QWidget *icon : { static_cast<QWidget *>(controls()->backButton()),
                                static_cast<QWidget *>(controls()->listButton()),
