@@ -22,6 +22,7 @@
 #include "gui/detail/JXCommentCustomView.h"
 #include "gui/detail/JXDetailEpisodeCell.h"
 #include "gui/player/JXPlayerListView.h"
+#include "gui/player/JXPlayerQualityView.h"
 #include "gui/player/JXPlayerToolBarView.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "gui/player/SubtitleLabel.h"
@@ -555,6 +556,83 @@ private Q_SLOTS:
         QVERIFY(!list->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(m_fake->callCount("setContentURL") > before, 15000);
         QCOMPARE(m_page->session()->currentEpisode()->getID(), film->episodeAt(0, 0)->getID());
+    }
+
+    // By the keyboard alone: Return on the quality or list button opens it with the
+    // focus inside, Tab goes round in it, the arrows and Return choose a row, and
+    // Escape closes it alone; either way the focus comes back to its button.
+    void listAndPickerByKeyboard()
+    {
+        QVERIFY(open("1006", 0, 2));
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        QApplication::setActiveWindow(m_host.get());
+        playing();
+        controls()->readyForPlay(true);
+        controls()->showAllControl(false);
+        QVERIFY(m_page->session()->listQualities().size() >= 2);
+        const auto press = [this](Qt::Key key) { QTest::keyClick(windowHandle(), key); };
+        const auto focused = [] { return QApplication::focusWidget(); };
+        const auto tabTo = [&](QWidget *target) {
+            for (int i = 0; i < 30 && focused() != target; ++i)
+                press(Qt::Key_Tab);
+            return focused() == target;
+        };
+        const auto inside
+            = [&](QWidget *layer) { return focused() && layer->isAncestorOf(focused()); };
+
+        press(Qt::Key_Tab);
+        QVERIFY(tabTo(controls()->qualityButton()));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(m_page->qualityPicker() && m_page->qualityPicker()->isVisible());
+        JXPlayerQualityView *picker = m_page->qualityPicker();
+        QVERIFY2(inside(picker), "the picker has not the keys");
+        for (int i = 0; i < 3; ++i) {
+            press(Qt::Key_Tab);
+            QVERIFY2(inside(picker), "Tab left the open picker");
+        }
+        press(Qt::Key_Escape);
+        QVERIFY(m_page && m_page->isVisible());
+        QVERIFY(!picker->isVisible());
+        QCOMPARE(focused(), controls()->qualityButton());
+        press(Qt::Key_Return);
+        QTRY_VERIFY(picker->isVisible());
+        QVERIFY(inside(picker));
+        const int loads = m_fake->callCount("setContentURL");
+        press(Qt::Key_Down);
+        press(Qt::Key_Return);
+        QVERIFY(!picker->isVisible());
+        QCOMPARE(picker->selectedRow(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(m_fake->callCount("setContentURL") > loads, 15000);
+        QCOMPARE(focused(), controls()->qualityButton());
+
+        playing();
+        controls()->showAllControl(true);
+        QVERIFY(tabTo(controls()->listButton()));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(m_page->episodeList() && m_page->episodeList()->isVisible());
+        JXPlayerListView *list = m_page->episodeList();
+        QVERIFY2(inside(list), "the list has not the keys");
+        for (int i = 0; i < 6; ++i) {
+            press(Qt::Key_Tab);
+            QVERIFY2(inside(list), "Tab left the open list");
+        }
+        press(Qt::Key_Escape);
+        QVERIFY(m_page && m_page->isVisible());
+        QVERIFY(!list->isVisible());
+        QCOMPARE(focused(), controls()->listButton());
+        press(Qt::Key_Return);
+        QTRY_VERIFY(list->isVisible());
+        QVERIFY(inside(list));
+        // Return on the first row's play starts that episode.
+        auto *first = qobject_cast<JXDetailEpisodeCell *>(list->rowAt(0));
+        QVERIFY(first);
+        QVERIFY(tabTo(first->buttonPlay()));
+        const int before = m_fake->callCount("setContentURL");
+        press(Qt::Key_Return);
+        QTRY_VERIFY(!list->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(m_fake->callCount("setContentURL") > before, 15000);
+        QCOMPARE(m_page->session()->currentEpisode()->getID(),
+                 m_page->session()->film()->episodeAt(0, 0)->getID());
     }
 
     // The mouse moving over the picture shows the controls; a click while they are

@@ -346,6 +346,11 @@ bool JXPlayerViewController::focusNextPrevChild(bool next)
 {
     if (!isVisible()) // going: the focus may leave
         return QWidget::focusNextPrevChild(next);
+    // An open list or picker keeps Tab until it closes (a picker's rows are one stop).
+    if (QWidget *layer = openLayer()) {
+        KeyboardFocus::cycleWithin(layer, next);
+        return true;
+    }
     // As the mouse moving does, the key brings the controls up for a while; hidden,
     // with the focus back on the control that had it.
     if (m_controls->isReadyForPlay() && m_controls->showWithFocusBack())
@@ -455,9 +460,9 @@ void JXPlayerViewController::didPressListFilm(QWidget *)
         return;
     if (!m_list) {
         m_list = new JXPlayerListView(m_surface);
-        connect(m_list, &JXPlayerListView::hideListFilmView, m_list, &QWidget::hide);
+        connect(m_list, &JXPlayerListView::hideListFilmView, this, [this] { closeLayer(m_list); });
         connect(m_list, &JXPlayerListView::episodeChosen, this, [this](int season, int index) {
-            m_list->hide();
+            closeLayer(m_list);
             m_session->playEpisodeAt(season, index);
         });
     }
@@ -465,6 +470,7 @@ void JXPlayerViewController::didPressListFilm(QWidget *)
     m_list->createWithFilmObject(m_session->film(), m_session->currentSeason());
     m_list->show();
     m_list->raise();
+    enterLayer(m_list, m_controls->listButton());
 }
 void JXPlayerViewController::didPressShare(QWidget *)
 {
@@ -697,6 +703,42 @@ void JXPlayerViewController::openPicker(JXPlayerQualityView *picker, const QJson
     picker->showOnPosition(button->mapTo(m_surface, button->rect().center()));
     picker->show();
     picker->raise();
+    enterLayer(picker, button);
+}
+
+QWidget *JXPlayerViewController::openLayer() const
+{
+    for (QWidget *layer :
+         { static_cast<QWidget *>(m_qualityPicker.data()),
+           static_cast<QWidget *>(m_subtitlePicker.data()),
+           static_cast<QWidget *>(m_serverPicker.data()), static_cast<QWidget *>(m_list.data()) }) {
+        if (layer && layer->isVisible())
+            return layer;
+    }
+    return nullptr;
+}
+
+// A list or picker opened takes the keyboard (marked when the key opened it), and
+// gives it back to its button when it closes.
+void JXPlayerViewController::enterLayer(QWidget *layer, QWidget *opener)
+{
+    m_layerOpener = opener;
+    KeyboardFocus::enterLayer(layer, opener && KeyboardFocus::shows(opener));
+}
+
+void JXPlayerViewController::closeLayer(QWidget *layer)
+{
+    if (!layer)
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    const bool held = focus && layer->isAncestorOf(focus);
+    layer->hide();
+    if (!held)
+        return;
+    if (m_layerOpener && m_layerOpener->isVisible())
+        KeyboardFocus::restore(m_layerOpener);
+    else
+        setFocus();
 }
 
 template<typename Picker>
@@ -704,11 +746,12 @@ Picker *JXPlayerViewController::makePicker(std::function<void(const QJsonObject 
 {
     auto *picker = new Picker(m_surface);
     connect(picker, &JXPlayerQualityView::didSelect, this,
-            [picker, chosen = std::move(chosen)](const QJsonObject &row) {
-                picker->hide();
+            [this, picker, chosen = std::move(chosen)](const QJsonObject &row) {
+                closeLayer(picker);
                 chosen(row);
             });
-    connect(picker, &JXPlayerQualityView::hiddenHandle, picker, &QWidget::hide);
+    connect(picker, &JXPlayerQualityView::hiddenHandle, this,
+            [this, picker] { closeLayer(picker); });
     return picker;
 }
 
