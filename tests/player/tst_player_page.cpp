@@ -635,6 +635,38 @@ private Q_SLOTS:
                  m_page->session()->film()->episodeAt(0, 0)->getID());
     }
 
+    // The comment bar opened from the keyboard keeps it: keys its field lets pass
+    // (the arrows up and down, page keys) leave the focus in the field, and what
+    // is typed next lands there.
+    void commentFieldKeepsTheKeys()
+    {
+        QVERIFY(open("1001"));
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        QApplication::setActiveWindow(m_host.get());
+        playing();
+        controls()->readyForPlay(true);
+        controls()->showAllControl(false);
+        const auto press = [this](Qt::Key key) { QTest::keyClick(windowHandle(), key); };
+        press(Qt::Key_Tab);
+        for (int i = 0; i < 30 && QApplication::focusWidget() != controls()->commentButton(); ++i)
+            press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), controls()->commentButton());
+        press(Qt::Key_Return);
+        JXCommentCustomView *bar = m_page->commentView();
+        QTRY_VERIFY(bar->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), bar->commentTextField());
+        for (const Qt::Key key : { Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp }) {
+            press(key);
+            QVERIFY2(QApplication::focusWidget() == bar->commentTextField(),
+                     qPrintable(QApplication::focusWidget()
+                                    ? QApplication::focusWidget()->objectName()
+                                    : QStringLiteral("no focus")));
+        }
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Hay"));
+        QCOMPARE(bar->commentTextField()->text(), QStringLiteral("Hay"));
+        QVERIFY(bar->isVisible());
+    }
+
     // The mouse moving over the picture shows the controls; a click while they are
     // hidden only shows them and presses nothing under the pointer.
     void mouseOverThePicture()

@@ -330,14 +330,22 @@ void JXPlayerViewController::keyPressEvent(QKeyEvent *event)
         return;
     default:
         // Any other key brings the hidden controls back, the focus where it was; it
-        // presses nothing, as a click on the hidden controls only shows them.
-        if (!m_controls->isShowing() && m_controls->isReadyForPlay()) {
+        // presses nothing, as a click on the hidden controls only shows them. Not
+        // a key that the comment field (or an open list) let pass: the focus stays.
+        if (!m_controls->isShowing() && m_controls->isReadyForPlay() && keysArePages()) {
             m_controls->showWithFocusBack();
             return;
         }
         break;
     }
     QWidget::keyPressEvent(event);
+}
+
+// Whether the focus lies with the page or its controls, not in what lies over them.
+bool JXPlayerViewController::keysArePages() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    return !focus || focus == this || !isAncestorOf(focus) || m_controls->isAncestorOf(focus);
 }
 
 // Tab goes round the player's own controls (brought up first), never to the

@@ -152,6 +152,7 @@ private:
     template<typename Picker> Picker *makePicker(std::function<void(const QJsonObject &)> chosen);
     // The open list or picker, if any (a picker lies over the list).
     QWidget *openLayer() const;
+    bool keysArePages() const;
     void enterLayer(QWidget *layer, QWidget *opener);
     void closeLayer(QWidget *layer);
     void close();
