@@ -605,6 +605,24 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_fake->callCount("setContentURL") > loads, 15000);
         QCOMPARE(focused(), controls()->qualityButton());
 
+        // The next episode starting by itself closes an open picker (its rows were
+        // the old episode's) and keeps an open list: the keys stay with the player.
+        const auto nextEpisode = [&] {
+            playing();
+            const QString was = m_page->session()->currentEpisode()->getID();
+            m_fake->setPlaybackState(MoviePlayer::PlaybackStateStopped);
+            m_fake->finishPlayback(MoviePlayer::FinishReasonPlaybackEnded, {});
+            return QTest::qWaitFor(
+                [&] { return m_page->session()->currentEpisode()->getID() != was; }, 15000);
+        };
+        playing();
+        press(Qt::Key_Return);
+        QTRY_VERIFY(picker->isVisible());
+        QVERIFY(nextEpisode());
+        QTRY_VERIFY(!picker->isVisible());
+        QVERIFY2(focused() && (focused() == m_page || m_page->isAncestorOf(focused())),
+                 "the keys left the player");
+
         playing();
         controls()->showAllControl(true);
         QVERIFY(tabTo(controls()->listButton()));
@@ -616,6 +634,8 @@ private Q_SLOTS:
             press(Qt::Key_Tab);
             QVERIFY2(inside(list), "Tab left the open list");
         }
+        QVERIFY(nextEpisode());
+        QTRY_VERIFY(list->isVisible() && inside(list));
         press(Qt::Key_Escape);
         QVERIFY(m_page && m_page->isVisible());
         QVERIFY(!list->isVisible());

@@ -691,12 +691,18 @@ void JXPlayerViewController::refreshControls()
     m_pickersEpisode = id;
     for (JXPlayerQualityView *picker : { m_qualityPicker, m_subtitlePicker, m_serverPicker }) {
         if (picker) {
-            picker->hide();
+            closeLayer(picker);
             picker->reloadView();
         }
     }
-    if (m_list && m_list->isVisible())
+    if (m_list && m_list->isVisible()) {
+        // Its rows are made anew: the keyboard's place in it goes to the first stop.
+        QWidget *focus = QApplication::focusWidget();
+        const bool held = focus && m_list->isAncestorOf(focus);
         m_list->createWithFilmObject(m_session->film(), m_session->currentSeason());
+        if (held)
+            KeyboardFocus::enterLayer(m_list, true);
+    }
 }
 
 void JXPlayerViewController::openPicker(JXPlayerQualityView *picker, const QJsonArray &rows,
