@@ -22,6 +22,7 @@
 #include "gui/detail/JXCommentCustomView.h"
 #include "gui/detail/JXDetailEpisodeCell.h"
 #include "gui/player/JXPlayerListView.h"
+#include "gui/player/JXPlayerQualityView.h"
 #include "gui/player/JXPlayerToolBarView.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "gui/player/SubtitleLabel.h"
@@ -557,6 +558,135 @@ private Q_SLOTS:
         QCOMPARE(m_page->session()->currentEpisode()->getID(), film->episodeAt(0, 0)->getID());
     }
 
+    // By the keyboard alone: Return on the quality or list button opens it with the
+    // focus inside, Tab goes round in it, the arrows and Return choose a row, and
+    // Escape closes it alone; either way the focus comes back to its button.
+    void listAndPickerByKeyboard()
+    {
+        QVERIFY(open("1006", 0, 2));
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        QApplication::setActiveWindow(m_host.get());
+        playing();
+        controls()->readyForPlay(true);
+        controls()->showAllControl(false);
+        QVERIFY(m_page->session()->listQualities().size() >= 2);
+        const auto press = [this](Qt::Key key) { QTest::keyClick(windowHandle(), key); };
+        const auto focused = [] { return QApplication::focusWidget(); };
+        const auto tabTo = [&](QWidget *target) {
+            for (int i = 0; i < 30 && focused() != target; ++i)
+                press(Qt::Key_Tab);
+            return focused() == target;
+        };
+        const auto inside
+            = [&](QWidget *layer) { return focused() && layer->isAncestorOf(focused()); };
+
+        press(Qt::Key_Tab);
+        QVERIFY(tabTo(controls()->qualityButton()));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(m_page->qualityPicker() && m_page->qualityPicker()->isVisible());
+        JXPlayerQualityView *picker = m_page->qualityPicker();
+        QVERIFY2(inside(picker), "the picker has not the keys");
+        for (int i = 0; i < 3; ++i) {
+            press(Qt::Key_Tab);
+            QVERIFY2(inside(picker), "Tab left the open picker");
+        }
+        press(Qt::Key_Escape);
+        QVERIFY(m_page && m_page->isVisible());
+        QVERIFY(!picker->isVisible());
+        QCOMPARE(focused(), controls()->qualityButton());
+        press(Qt::Key_Return);
+        QTRY_VERIFY(picker->isVisible());
+        QVERIFY(inside(picker));
+        const int loads = m_fake->callCount("setContentURL");
+        press(Qt::Key_Down);
+        press(Qt::Key_Return);
+        QVERIFY(!picker->isVisible());
+        QCOMPARE(picker->selectedRow(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(m_fake->callCount("setContentURL") > loads, 15000);
+        QCOMPARE(focused(), controls()->qualityButton());
+
+        // The next episode starting by itself closes an open picker (its rows were
+        // the old episode's) and keeps an open list: the keys stay with the player.
+        const auto nextEpisode = [&] {
+            playing();
+            const QString was = m_page->session()->currentEpisode()->getID();
+            m_fake->setPlaybackState(MoviePlayer::PlaybackStateStopped);
+            m_fake->finishPlayback(MoviePlayer::FinishReasonPlaybackEnded, {});
+            return QTest::qWaitFor(
+                [&] { return m_page->session()->currentEpisode()->getID() != was; }, 15000);
+        };
+        playing();
+        press(Qt::Key_Return);
+        QTRY_VERIFY(picker->isVisible());
+        QVERIFY(nextEpisode());
+        QTRY_VERIFY(!picker->isVisible());
+        QVERIFY2(focused() && (focused() == m_page || m_page->isAncestorOf(focused())),
+                 "the keys left the player");
+
+        playing();
+        controls()->showAllControl(true);
+        QVERIFY(tabTo(controls()->listButton()));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(m_page->episodeList() && m_page->episodeList()->isVisible());
+        JXPlayerListView *list = m_page->episodeList();
+        QVERIFY2(inside(list), "the list has not the keys");
+        for (int i = 0; i < 6; ++i) {
+            press(Qt::Key_Tab);
+            QVERIFY2(inside(list), "Tab left the open list");
+        }
+        QVERIFY(nextEpisode());
+        QTRY_VERIFY(list->isVisible() && inside(list));
+        press(Qt::Key_Escape);
+        QVERIFY(m_page && m_page->isVisible());
+        QVERIFY(!list->isVisible());
+        QCOMPARE(focused(), controls()->listButton());
+        press(Qt::Key_Return);
+        QTRY_VERIFY(list->isVisible());
+        QVERIFY(inside(list));
+        // Return on the first row's play starts that episode.
+        auto *first = qobject_cast<JXDetailEpisodeCell *>(list->rowAt(0));
+        QVERIFY(first);
+        QVERIFY(tabTo(first->buttonPlay()));
+        const int before = m_fake->callCount("setContentURL");
+        press(Qt::Key_Return);
+        QTRY_VERIFY(!list->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(m_fake->callCount("setContentURL") > before, 15000);
+        QCOMPARE(m_page->session()->currentEpisode()->getID(),
+                 m_page->session()->film()->episodeAt(0, 0)->getID());
+    }
+
+    // The comment bar opened from the keyboard keeps it: keys its field lets pass
+    // (the arrows up and down, page keys) leave the focus in the field, and what
+    // is typed next lands there.
+    void commentFieldKeepsTheKeys()
+    {
+        QVERIFY(open("1001"));
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        QApplication::setActiveWindow(m_host.get());
+        playing();
+        controls()->readyForPlay(true);
+        controls()->showAllControl(false);
+        const auto press = [this](Qt::Key key) { QTest::keyClick(windowHandle(), key); };
+        press(Qt::Key_Tab);
+        for (int i = 0; i < 30 && QApplication::focusWidget() != controls()->commentButton(); ++i)
+            press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), controls()->commentButton());
+        press(Qt::Key_Return);
+        JXCommentCustomView *bar = m_page->commentView();
+        QTRY_VERIFY(bar->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), bar->commentTextField());
+        for (const Qt::Key key : { Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp }) {
+            press(key);
+            QVERIFY2(QApplication::focusWidget() == bar->commentTextField(),
+                     qPrintable(QApplication::focusWidget()
+                                    ? QApplication::focusWidget()->objectName()
+                                    : QStringLiteral("no focus")));
+        }
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Hay"));
+        QCOMPARE(bar->commentTextField()->text(), QStringLiteral("Hay"));
+        QVERIFY(bar->isVisible());
+    }
+
     // The mouse moving over the picture shows the controls; a click while they are
     // hidden only shows them and presses nothing under the pointer.
     void mouseOverThePicture()
@@ -876,10 +1006,20 @@ private Q_SLOTS:
         QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, inWindow(controls()->listButton()));
         JXPlayerListView *list = m_page->episodeList();
         QVERIFY(list && list->isVisible());
-        // A new subtitle line comes up under the open list.
+        // A new subtitle line comes up under the open list, and stays under it as
+        // the bars hide and show (its ceiling moves) and the picture changes size.
+        const auto listOverSubtitle = [&] {
+            const QObjectList layers = list->parentWidget()->children();
+            return layers.indexOf(list) > layers.indexOf(subtitle);
+        };
         Q_EMIT m_page->subtitleDisplay()->textChanged(QStringLiteral("Một dòng mới"));
-        const QObjectList layers = list->parentWidget()->children();
-        QVERIFY(layers.indexOf(list) > layers.indexOf(subtitle));
+        QVERIFY(listOverSubtitle());
+        controls()->showAllControl(false);
+        QVERIFY2(listOverSubtitle(), "bars hidden");
+        controls()->showAllControl(true);
+        QVERIFY2(listOverSubtitle(), "bars shown");
+        Q_EMIT m_page->videoSurface()->videoRectChanged();
+        QVERIFY2(listOverSubtitle(), "picture resized");
         controls()->showAllControl(true);
         for (QWidget *icon : { static_cast<QWidget *>(controls()->backButton()),
                                static_cast<QWidget *>(controls()->listButton()),

@@ -30,6 +30,7 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXPopUpInfo.h"
 
+#include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -40,6 +41,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrlQuery>
+#include <QWheelEvent>
 
 namespace {
 
@@ -406,6 +408,89 @@ private Q_SLOTS:
         QVERIFY(!JXShowLoginViewHelper::shareInstance().isShowLoginView());
         QCOMPARE(m_browser.follow(m_authorisation), 0); // the loopback listener is gone
         QVERIFY(!user().checkIsLogin());
+    }
+
+    // The form in every window it opens over, the phone turned for the player
+    // included: the mouse's wheel brings the last button into sight and it answers a
+    // click, with the message under it shown; Tab brings each field and button into
+    // sight in turn, and so does Return in the name.
+    void formReachableAtEverySize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("tablet");
+        QTest::newRow("phone 375 turned for the player") << QSize(667, 375) << false;
+        QTest::newRow("phone 320 turned for the player") << QSize(480, 320) << false;
+        QTest::newRow("phone 320") << QSize(320, 480) << false;
+        QTest::newRow("phone 375") << QSize(375, 667) << false;
+        QTest::newRow("tablet turned") << QSize(1024, 768) << true;
+    }
+    void formReachableAtEverySize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, tablet);
+        makeWindow(size, tablet);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        LoginView *overlay = openOverlay();
+        QVERIFY(overlay);
+        QCOMPARE(overlay->size(), size);
+        // Wholly inside the window, and what the pointer finds at its middle.
+        const auto inSight = [this](QWidget *widget) {
+            const QRect at(widget->mapTo(m_window.get(), QPoint(0, 0)), widget->size());
+            return widget->isVisible() && m_window->rect().contains(at)
+                && m_window->childAt(at.center()) == widget;
+        };
+        // A turn of the wheel over the form's margin, where the window would take
+        // it: the scrolled area that holds the point, if any.
+        const auto wheelDown = [this] {
+            const QPoint at(4, m_window->height() / 2);
+            QWidget *under = m_window->childAt(at);
+            QVERIFY(under);
+            for (QWidget *up = under; up; up = up->parentWidget()) {
+                auto *area = qobject_cast<QAbstractScrollArea *>(up->parentWidget());
+                if (area && area->viewport() == up) {
+                    under = up;
+                    break;
+                }
+            }
+            const QPointF local = under->mapFrom(m_window.get(), at);
+            QWheelEvent wheel(local, under->mapToGlobal(local), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(under, &wheel);
+        };
+        QTRY_VERIFY(inSight(overlay->textUserName()));
+
+        QPushButton *last = overlay->loginGamil();
+        for (int turn = 0; turn < 20 && !inSight(last); ++turn)
+            wheelDown();
+        QVERIFY2(inSight(last), "the last sign-in button is out of reach");
+        QTest::mouseClick(last, Qt::LeftButton);
+        QTRY_VERIFY(!m_authorisation.isEmpty());
+        QTRY_VERIFY2(inSight(overlay->status()), "the message under the buttons is out of sight");
+        save(m_window.get(),
+             QStringLiteral("account-overlay-scrolled-%1x%2").arg(size.width()).arg(size.height()));
+        overlay->closeView();
+        QTRY_VERIFY(m_window->findChildren<LoginView *>().isEmpty());
+        m_authorisation.clear();
+
+        overlay = openOverlay();
+        QVERIFY(overlay);
+        QTRY_COMPARE(QApplication::focusWidget(), overlay->textUserName());
+        QTRY_VERIFY(inSight(overlay->textUserName()));
+        QTest::keyClick(overlay->textUserName(), Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), overlay->textPassword());
+        QTRY_VERIFY(inSight(overlay->textPassword()));
+        last = overlay->loginGamil();
+        QList<QWidget *> reached;
+        for (int press = 0; press < 10 && QApplication::focusWidget() != last; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus && overlay->isAncestorOf(focus));
+            reached << focus;
+            QTRY_VERIFY2(inSight(focus), qPrintable(focus->objectName() + " is out of sight"));
+        }
+        QVERIFY(reached.contains(overlay->btnLogin()));
+        QVERIFY(reached.contains(overlay->loginFacebook()));
+        QCOMPARE(QApplication::focusWidget(), last);
     }
 
     // Logout clears every user key and the token file and opens a fresh overlay; the

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -97,8 +98,29 @@ LoginView::LoginView(QWidget *window)
 
 void LoginView::initView()
 {
-    m_iconView = new QLabel(this);
+    // The logo and the form scroll together where the window is too short for
+    // them (a phone turned for the player); the cross stays in its corner.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("loginScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Not a stop of its own: Tab goes through the form, each stop scrolled into sight.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    m_page = new QWidget(m_scroll);
+    m_page->setStyleSheet(QStringLiteral("background:transparent;"));
+    m_scroll->setWidget(m_page);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_page->setAutoFillBackground(false);
+    auto *page = new QVBoxLayout(m_page);
+    // Room above for the cross; centred where there is more.
+    page->setContentsMargins(0, 48, 0, 16);
+    page->setSpacing(0);
+
+    m_iconView = new QLabel(m_page);
     m_iconView->setObjectName(QStringLiteral("iconView"));
+    m_iconView->setContentsMargins(0, 0, 0, 16);
     static_cast<QLabel *>(m_iconView)->setTextFormat(Qt::RichText);
     static_cast<QLabel *>(m_iconView)
         ->setText(QStringLiteral("<span style='color:%1;font-size:34px'>&#9654;</span>"
@@ -106,7 +128,7 @@ void LoginView::initView()
                                  "&nbsp;VOD</span>")
                       .arg(JXColor::orangeColor().name()));
 
-    m_contentView = new QWidget(this);
+    m_contentView = new QWidget(m_page);
     auto *column = new QVBoxLayout(m_contentView);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
@@ -156,6 +178,11 @@ void LoginView::initView()
     connect(m_btnLogin, &QPushButton::clicked, this, &LoginView::submit);
     connect(m_loginFacebook, &QPushButton::clicked, this, &LoginView::clickLoginFacebook);
     connect(m_loginGamil, &QPushButton::clicked, this, &LoginView::clickLoginGmail);
+
+    page->addStretch(1);
+    page->addWidget(m_iconView, 0, Qt::AlignHCenter);
+    page->addWidget(m_contentView, 0, Qt::AlignHCenter);
+    page->addStretch(1);
 
     // The cross is drawn, not a character: symbol glyphs are missing from many fonts.
     m_btnClose = new QPushButton(this);
@@ -212,15 +239,9 @@ void LoginView::layoutContent()
         return;
     const int side = DeviceHelper::isDeviceIPad() ? 380 : qMin(300, width() - 32);
     m_contentView->setFixedWidth(side);
-    m_contentView->adjustSize();
-    const int contentHeight = m_contentView->sizeHint().height();
-    m_iconView->adjustSize();
-    const int iconHeight = m_iconView->isHidden() ? 0 : m_iconView->height() + 16;
-    int top = (height() - contentHeight - iconHeight) / 2;
-    top = qMax(top, 48);
-    m_iconView->move((width() - m_iconView->width()) / 2, top);
-    m_contentView->setGeometry((width() - side) / 2, top + iconHeight, side, contentHeight);
+    m_scroll->setGeometry(rect());
     m_btnClose->move(width() - m_btnClose->width() - 6, 6);
+    m_btnClose->raise();
 }
 
 void LoginView::resizeEvent(QResizeEvent *event)
@@ -279,7 +300,6 @@ void LoginView::setBusy(bool busy, const QString &message)
         m_spinner->startAnimating();
     else
         m_spinner->stopAnimating();
-    layoutContent();
 }
 
 void LoginView::showTransportError()

@@ -11,6 +11,7 @@ class JXActivityIndicatorView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 // The full-window login overlay: user name and password against the service, or
 // Facebook or Google through the system browser. Whatever the way, the service's
@@ -75,6 +76,8 @@ private:
 
     static void finishWithUserInfo(AccountSession::UserInfo info);
 
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_page = nullptr;
     QWidget *m_contentView = nullptr;
     QWidget *m_iconView = nullptr;
     QLabel *m_lbLogin = nullptr;

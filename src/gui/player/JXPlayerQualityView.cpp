@@ -2,6 +2,7 @@
 
 #include "core/base/LocalizationSystem.h"
 
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -18,11 +19,15 @@ JXPlayerQualityView::JXPlayerQualityView(QWidget *parent)
         "QListWidget { background: transparent; border: none; color: white; font-size: 14px;"
         " outline: none; }"
         "QListWidget::item { height: 30px; border-radius: 14px; padding: 0 10px; }"
-        "QListWidget::item:hover { background: rgba(255,255,255,30); }"));
+        "QListWidget::item:hover { background: rgba(255,255,255,30); }"
+        "QListWidget:focus::item:selected { background: rgba(255,255,255,30);"
+        " border: 2px solid #f5a623; }"));
     auto *layout = new QVBoxLayout(m_box);
     layout->setContentsMargins(6, 6, 6, 6);
     m_list = new QListWidget(m_box);
-    m_list->setFocusPolicy(Qt::NoFocus);
+    // The keyboard's too: the arrows move along the rows, Return or Space chooses.
+    m_list->setFocusPolicy(Qt::StrongFocus);
+    m_list->installEventFilter(this);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setTextElideMode(Qt::ElideRight);
     layout->addWidget(m_list);
@@ -61,6 +66,7 @@ void JXPlayerQualityView::fill()
         item->setFont(font);
         item->setData(Qt::UserRole, row == m_selected);
     }
+    m_list->setCurrentRow(m_selected);
     const int rows = qMin(int(m_rows.size()), 6);
     m_box->resize(kBoxWidth, rows * kRowHeight + 12 + 2 * m_list->frameWidth());
 }
@@ -96,6 +102,18 @@ void JXPlayerQualityView::didSelectRow(int row)
 {
     Q_EMIT didSelect(m_rows.at(row).toObject());
     Q_EMIT hiddenHandle(true);
+}
+
+bool JXPlayerQualityView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            chooseRow(m_list->currentRow());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool JXPlayerQualityView::goBack()

@@ -13,6 +13,7 @@ class QListWidget;
 // row is ringed; it returns to the first row on reloadView(). The picker holds
 // its own copy of the rows, so a link that changes behind it leaves nothing
 // dangling. A click outside the box, and the back keys, report hiddenHandle().
+// The keyboard moves along the rows with the arrows; Return or Space chooses.
 class JXPlayerQualityView : public QWidget, public BackTarget
 {
     Q_OBJECT
@@ -42,6 +43,7 @@ Q_SIGNALS:
 
 protected:
     virtual void didSelectRow(int row);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void fill();
 

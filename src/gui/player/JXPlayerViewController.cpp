@@ -330,8 +330,9 @@ void JXPlayerViewController::keyPressEvent(QKeyEvent *event)
         return;
     default:
         // Any other key brings the hidden controls back, the focus where it was; it
-        // presses nothing, as a click on the hidden controls only shows them.
-        if (!m_controls->isShowing() && m_controls->isReadyForPlay()) {
+        // presses nothing, as a click on the hidden controls only shows them. Not
+        // a key that the comment field (or an open list) let pass: the focus stays.
+        if (!m_controls->isShowing() && m_controls->isReadyForPlay() && keysArePages()) {
             m_controls->showWithFocusBack();
             return;
         }
@@ -340,12 +341,24 @@ void JXPlayerViewController::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+// Whether the focus lies with the page or its controls, not in what lies over them.
+bool JXPlayerViewController::keysArePages() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    return !focus || focus == this || !isAncestorOf(focus) || m_controls->isAncestorOf(focus);
+}
+
 // Tab goes round the player's own controls (brought up first), never to the
 // screens under it.
 bool JXPlayerViewController::focusNextPrevChild(bool next)
 {
     if (!isVisible()) // going: the focus may leave
         return QWidget::focusNextPrevChild(next);
+    // An open list or picker keeps Tab until it closes (a picker's rows are one stop).
+    if (QWidget *layer = openLayer()) {
+        KeyboardFocus::cycleWithin(layer, next);
+        return true;
+    }
     // As the mouse moving does, the key brings the controls up for a while; hidden,
     // with the focus back on the control that had it.
     if (m_controls->isReadyForPlay() && m_controls->showWithFocusBack())
@@ -455,9 +468,9 @@ void JXPlayerViewController::didPressListFilm(QWidget *)
         return;
     if (!m_list) {
         m_list = new JXPlayerListView(m_surface);
-        connect(m_list, &JXPlayerListView::hideListFilmView, m_list, &QWidget::hide);
+        connect(m_list, &JXPlayerListView::hideListFilmView, this, [this] { closeLayer(m_list); });
         connect(m_list, &JXPlayerListView::episodeChosen, this, [this](int season, int index) {
-            m_list->hide();
+            closeLayer(m_list);
             m_session->playEpisodeAt(season, index);
         });
     }
@@ -465,6 +478,7 @@ void JXPlayerViewController::didPressListFilm(QWidget *)
     m_list->createWithFilmObject(m_session->film(), m_session->currentSeason());
     m_list->show();
     m_list->raise();
+    enterLayer(m_list, m_controls->listButton());
 }
 void JXPlayerViewController::didPressShare(QWidget *)
 {
@@ -677,12 +691,18 @@ void JXPlayerViewController::refreshControls()
     m_pickersEpisode = id;
     for (JXPlayerQualityView *picker : { m_qualityPicker, m_subtitlePicker, m_serverPicker }) {
         if (picker) {
-            picker->hide();
+            closeLayer(picker);
             picker->reloadView();
         }
     }
-    if (m_list && m_list->isVisible())
+    if (m_list && m_list->isVisible()) {
+        // Its rows are made anew: the keyboard's place in it goes to the first stop.
+        QWidget *focus = QApplication::focusWidget();
+        const bool held = focus && m_list->isAncestorOf(focus);
         m_list->createWithFilmObject(m_session->film(), m_session->currentSeason());
+        if (held)
+            KeyboardFocus::enterLayer(m_list, true);
+    }
 }
 
 void JXPlayerViewController::openPicker(JXPlayerQualityView *picker, const QJsonArray &rows,
@@ -697,6 +717,42 @@ void JXPlayerViewController::openPicker(JXPlayerQualityView *picker, const QJson
     picker->showOnPosition(button->mapTo(m_surface, button->rect().center()));
     picker->show();
     picker->raise();
+    enterLayer(picker, button);
+}
+
+QWidget *JXPlayerViewController::openLayer() const
+{
+    for (QWidget *layer :
+         { static_cast<QWidget *>(m_qualityPicker.data()),
+           static_cast<QWidget *>(m_subtitlePicker.data()),
+           static_cast<QWidget *>(m_serverPicker.data()), static_cast<QWidget *>(m_list.data()) }) {
+        if (layer && layer->isVisible())
+            return layer;
+    }
+    return nullptr;
+}
+
+// A list or picker opened takes the keyboard (marked when the key opened it), and
+// gives it back to its button when it closes.
+void JXPlayerViewController::enterLayer(QWidget *layer, QWidget *opener)
+{
+    m_layerOpener = opener;
+    KeyboardFocus::enterLayer(layer, opener && KeyboardFocus::shows(opener));
+}
+
+void JXPlayerViewController::closeLayer(QWidget *layer)
+{
+    if (!layer)
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    const bool held = focus && layer->isAncestorOf(focus);
+    layer->hide();
+    if (!held)
+        return;
+    if (m_layerOpener && m_layerOpener->isVisible())
+        KeyboardFocus::restore(m_layerOpener);
+    else
+        setFocus();
 }
 
 template<typename Picker>
@@ -704,11 +760,12 @@ Picker *JXPlayerViewController::makePicker(std::function<void(const QJsonObject 
 {
     auto *picker = new Picker(m_surface);
     connect(picker, &JXPlayerQualityView::didSelect, this,
-            [picker, chosen = std::move(chosen)](const QJsonObject &row) {
-                picker->hide();
+            [this, picker, chosen = std::move(chosen)](const QJsonObject &row) {
+                closeLayer(picker);
                 chosen(row);
             });
-    connect(picker, &JXPlayerQualityView::hiddenHandle, picker, &QWidget::hide);
+    connect(picker, &JXPlayerQualityView::hiddenHandle, this,
+            [this, picker] { closeLayer(picker); });
     return picker;
 }
 

@@ -150,6 +150,11 @@ private:
     void openSubtitlePicker();
     void openPicker(JXPlayerQualityView *picker, const QJsonArray &rows, QWidget *button);
     template<typename Picker> Picker *makePicker(std::function<void(const QJsonObject &)> chosen);
+    // The open list or picker, if any (a picker lies over the list).
+    QWidget *openLayer() const;
+    bool keysArePages() const;
+    void enterLayer(QWidget *layer, QWidget *opener);
+    void closeLayer(QWidget *layer);
     void close();
     void backPressed();
     void createCommentView();
@@ -167,6 +172,7 @@ private:
     QPointer<JXPlayerQualityView> m_subtitlePicker;
     QPointer<JXPlayerQualityView> m_serverPicker;
     QString m_pickersEpisode; // the episode the pickers' rows are of
+    QPointer<QWidget> m_layerOpener; // the button of the open list or picker
     QPushButton *m_back = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_message = nullptr;

@@ -67,8 +67,9 @@ void SubtitleLabel::place(const QRect &picture)
     int bottom = area.bottom() + 1 - (pad ? kBottomPad : kBottomPhone);
     if (m_barTop >= 0)
         bottom = qMin(bottom, m_barTop - 6);
+    // Where it lies among the other layers is the page's to say: an open list or
+    // picker stays over it while the bars come and go.
     setGeometry(area.left() + (area.width() - width) / 2, bottom - height, width, height);
-    raise();
 }
 
 void SubtitleLabel::setCeilingOfBar(int y)
