@@ -252,14 +252,8 @@ int repliesChild(int replies)
         longest = std::max(longest, took);
     };
     std::shared_ptr<JXCommentObject> record = view->model()->comment(0);
-    step([&] {
-        auto list = std::make_shared<JXSubCommentList>();
-        list->append(QJsonObject { { "title", "Reply Comment" }, { "ownerId", "c1" } });
-        const auto records = JXCommentObject::createListDataFromListDict(answer);
-        for (const auto &reply : records.value_or(RecordList<JXCommentObject>()))
-            list->append(reply);
-        record->setListSubComment(list);
-    });
+    const QJsonObject detail { { "data", answer } };
+    step([&] { record->setListSubCommentFromAnswer(detail); });
     step([&] {
         record->setIsExpanding(true);
         view->refreshRow(0);

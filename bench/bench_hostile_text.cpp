@@ -170,11 +170,14 @@ double longestStep(QWidget &window, const QList<std::function<void()>> &steps)
     return longest;
 }
 
+// The counters hold the longest step of every iteration so far (the first one
+// of a process may pay for memory the later ones reuse).
 void reportPause(benchmark::State &state, double longest)
 {
     state.SetIterationTime(longest / 1000.0);
-    state.counters["longest_step_ms"] = longest;
-    state.counters["pause_per_100ms"] = longest / 100.0;
+    const double worst = std::max(longest, state.counters["longest_step_ms"].value);
+    state.counters["longest_step_ms"] = worst;
+    state.counters["pause_per_100ms"] = worst / 100.0;
 }
 
 std::shared_ptr<DetailFilmObject> filmWith(const QJsonObject &fields)
@@ -198,7 +201,7 @@ void BM_FilmPageNameOf4MChars(benchmark::State &state)
         // The first header of the process loads fonts and styles: not the name's cost.
         std::unique_ptr<JXHeaderFilmDetailView> warm(
             JXBaseView::drawJXView<JXHeaderFilmDetailView>());
-        warm->setDataForHeader(filmWith({}));
+        warm->setDataForHeader(filmWith({ { "name", QString(8, QChar(0x1EC7)) } }));
         warm->grab();
     }
     for (auto _ : state) {

@@ -217,6 +217,29 @@ private Q_SLOTS:
             QVERIFY(!posts.last().isValid());
         QCOMPARE(detailRequests(), before + (reloads ? 1 : 0));
     }
+
+    // Every live record of the comment hears the notice, however many records there
+    // are; one destroyed before it is not called.
+    void replyNotificationReachesEveryRecord()
+    {
+        QJsonArray otherComments;
+        for (int i = 0; i < 2000; ++i)
+            otherComments.append(QJsonObject { { "id", QStringLiteral("c0-%1").arg(i) } });
+        const RecordList<JXCommentObject> others
+            = *JXCommentObject::createListDataFromListDict(otherComments);
+        RecordList<JXCommentObject> records { commentRecord(), commentRecord(), commentRecord() };
+        records.removeAt(1);
+        const int before = detailRequests();
+        NotificationManager::postNotificationWhenPressShowReplyWithObject(
+            m_comment.value("id").toString());
+        QVERIFY(QTest::qWaitFor([&] { return detailRequests() == before + 2; }, 15000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return records.first()->listSubComment() && records.last()->listSubComment(); },
+            15000));
+        QCOMPARE(detailRequests(), before + 2);
+        for (const auto &other : others)
+            QVERIFY(!other->listSubComment());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCommentObject)

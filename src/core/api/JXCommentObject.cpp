@@ -3,18 +3,94 @@
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/NotificationManager.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QPointer>
+
+namespace {
+
+// The live records, each hearing "did Press Reply Comment" through one registration
+// with the notification centre: a thread of thousands of replies costs one hash
+// entry a record, not a registration of its own. The serial tells a record from a
+// later one at the same address.
+class LiveRecords
+{
+public:
+    static LiveRecords &shared()
+    {
+        static auto *records = new LiveRecords; // records may outlive static destruction
+        return *records;
+    }
+
+    void add(JXCommentObject *record)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_listener) {
+            m_listener = new QObject;
+            NotificationManager::registerNotiWhenPressShowReplyOnServer(
+                m_listener, [this](const QVariant &object) { deliver(object); });
+        }
+        m_records.insert(record, ++m_serial);
+    }
+
+    void remove(JXCommentObject *record)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_records.remove(record);
+    }
+
+private:
+    // Every record live when the post began, in no set order; one destroyed by an
+    // earlier handler is skipped.
+    void deliver(const QVariant &object)
+    {
+        QList<std::pair<JXCommentObject *, quint64>> targets;
+        {
+            QMutexLocker lock(&m_mutex);
+            targets.reserve(m_records.size());
+            for (auto it = m_records.cbegin(); it != m_records.cend(); ++it)
+                targets.append({ it.key(), it.value() });
+        }
+        for (const auto &[record, serial] : targets) {
+            {
+                QMutexLocker lock(&m_mutex);
+                if (m_records.value(record) != serial)
+                    continue;
+            }
+            record->updatedata(object);
+        }
+    }
+
+    QMutex m_mutex;
+    QObject *m_listener = nullptr;
+    QHash<JXCommentObject *, quint64> m_records;
+    quint64 m_serial = 0;
+};
+
+} // namespace
 
 JXCommentObject::JXCommentObject(const QJsonValue &objectDict)
     : BaseObjectData(objectDict)
 {
-    NotificationManager::registerNotiWhenPressShowReplyOnServer(
-        this, [this](const QVariant &object) { updatedata(object); });
+    LiveRecords::shared().add(this);
 }
 
 JXCommentObject::~JXCommentObject()
 {
-    NotificationManager::removeObserver(this);
+    LiveRecords::shared().remove(this);
+}
+
+const JXCommentObject::Fields &JXCommentObject::fields() const
+{
+    static const Fields none;
+    return m_fields ? *m_fields : none;
+}
+
+JXCommentObject::Fields &JXCommentObject::ownFields()
+{
+    if (!m_fields)
+        m_fields = std::make_unique<Fields>();
+    return *m_fields;
 }
 
 std::shared_ptr<JXCommentObject> JXCommentObject::getJXCommentFromObject(const QJsonValue &comment)
@@ -24,18 +100,20 @@ std::shared_ptr<JXCommentObject> JXCommentObject::getJXCommentFromObject(const Q
     // Some lists send the id as a number: its decimal text is the same id.
     const QJsonValue id = object.value(QLatin1String("id"));
     if (id.isString())
-        record->m_idComment = id.toString();
+        record->ownFields().idComment = id.toString();
     else if (id.isDouble())
-        record->m_idComment = JsonValue::numberText(id.toDouble());
-    record->m_username = JsonValue::optionalText(object, QStringLiteral("username"));
-    record->m_comment = JsonValue::optionalText(object, QStringLiteral("comment"));
-    record->m_likes = JsonValue::optionalText(object, QStringLiteral("likes"));
-    record->m_mark = JsonValue::optionalText(object, QStringLiteral("mark"));
-    record->m_published_time = JsonValue::optionalText(object, QStringLiteral("published_time"));
-    record->m_is_like = JsonValue::text(object, QStringLiteral("is_like"), QStringLiteral("0"));
+        record->ownFields().idComment = JsonValue::numberText(id.toDouble());
+    record->ownFields().username = JsonValue::optionalText(object, QStringLiteral("username"));
+    record->ownFields().comment = JsonValue::optionalText(object, QStringLiteral("comment"));
+    record->ownFields().likes = JsonValue::optionalText(object, QStringLiteral("likes"));
+    record->ownFields().mark = JsonValue::optionalText(object, QStringLiteral("mark"));
+    record->ownFields().published_time
+        = JsonValue::optionalText(object, QStringLiteral("published_time"));
+    record->ownFields().is_like
+        = JsonValue::text(object, QStringLiteral("is_like"), QStringLiteral("0"));
     const QJsonValue avatar = object.value(QLatin1String("avatar"));
     if (avatar.isString() && !avatar.toString().isEmpty())
-        record->m_avatar = avatar.toString();
+        record->ownFields().avatar = avatar.toString();
     return record;
 }
 
@@ -50,23 +128,7 @@ void JXCommentObject::getNewListSubCommentOnCommplete(SubCommentCompletion compl
         [guard, complete = std::move(complete)](const QJsonValue &answer) {
             if (!guard)
                 return;
-            QJsonObject header;
-            header.insert(QStringLiteral("title"), QStringLiteral("Reply Comment"));
-            if (const std::optional<QString> owner = guard->getCommentID())
-                header.insert(QStringLiteral("ownerId"), *owner);
-            if (guard->m_idFilm)
-                header.insert(QStringLiteral("filmId"), *guard->m_idFilm);
-            JXSubCommentList list;
-            list.append(header);
-            const auto replies
-                = createListDataFromListDict(answer.toObject().value(QLatin1String("data")));
-            for (const std::shared_ptr<JXCommentObject> &reply :
-                 replies.value_or(RecordList<JXCommentObject>()))
-                list.append(reply);
-            if (guard->m_listSubComment)
-                *guard->m_listSubComment = list;
-            else
-                guard->m_listSubComment = std::make_shared<JXSubCommentList>(list);
+            const JXSubCommentList list = guard->setListSubCommentFromAnswer(answer);
             if (complete)
                 complete(list);
         },
@@ -74,6 +136,29 @@ void JXCommentObject::getNewListSubCommentOnCommplete(SubCommentCompletion compl
             if (guard && error)
                 error(failure);
         });
+}
+
+JXSubCommentList JXCommentObject::setListSubCommentFromAnswer(const QJsonValue &answer)
+{
+    QJsonObject header;
+    header.insert(QStringLiteral("title"), QStringLiteral("Reply Comment"));
+    if (const std::optional<QString> owner = getCommentID())
+        header.insert(QStringLiteral("ownerId"), *owner);
+    if (const Field &film = fields().idFilm)
+        header.insert(QStringLiteral("filmId"), *film);
+    const QJsonValue data = answer.toObject().value(QLatin1String("data"));
+    JXSubCommentList list;
+    list.reserve(1 + (data.isArray() ? data.toArray().size() : 0));
+    list.append(header);
+    if (data.isArray()) {
+        for (const QJsonValue &reply : data.toArray())
+            list.append(std::make_shared<JXCommentObject>(reply));
+    }
+    if (m_listSubComment)
+        *m_listSubComment = list;
+    else
+        m_listSubComment = std::make_shared<JXSubCommentList>(list);
+    return list;
 }
 
 std::shared_ptr<JXSubCommentList> JXCommentObject::getListSubComment()
@@ -105,18 +190,18 @@ QString JXCommentObject::ownOrText(const Field &own, const QString &key,
 
 std::optional<QString> JXCommentObject::getCommentID() const
 {
-    return m_idComment ? m_idComment : optionalText(QStringLiteral("id"));
+    return fields().idComment ? fields().idComment : optionalText(QStringLiteral("id"));
 }
 
 bool JXCommentObject::hasCommentText() const
 {
-    return m_comment.has_value()
+    return fields().comment.has_value()
         || JsonValue::isPresent(objectDict().value(QLatin1String("comment")));
 }
 
 QString JXCommentObject::getComment() const
 {
-    return ownOrText(m_comment, QStringLiteral("comment"));
+    return ownOrText(fields().comment, QStringLiteral("comment"));
 }
 
 QString JXCommentObject::getTotalReplyComment() const
@@ -126,30 +211,30 @@ QString JXCommentObject::getTotalReplyComment() const
 
 QString JXCommentObject::getPublishTime() const
 {
-    return ownOrText(m_published_time, QStringLiteral("published_time"));
+    return ownOrText(fields().published_time, QStringLiteral("published_time"));
 }
 
 QString JXCommentObject::getUserName() const
 {
-    return ownOrText(m_username, QStringLiteral("username"));
+    return ownOrText(fields().username, QStringLiteral("username"));
 }
 
 QString JXCommentObject::getMark() const
 {
-    return ownOrText(m_mark, QStringLiteral("mark"));
+    return ownOrText(fields().mark, QStringLiteral("mark"));
 }
 
 QString JXCommentObject::getLikes() const
 {
-    return ownOrText(m_likes, QStringLiteral("likes"));
+    return ownOrText(fields().likes, QStringLiteral("likes"));
 }
 
 QString JXCommentObject::getisLike() const
 {
-    return ownOrText(m_is_like, QStringLiteral("is_like"));
+    return ownOrText(fields().is_like, QStringLiteral("is_like"));
 }
 
 QString JXCommentObject::getAvatar() const
 {
-    return ownOrText(m_avatar, QStringLiteral("avatar"));
+    return ownOrText(fields().avatar, QStringLiteral("avatar"));
 }

@@ -22,7 +22,8 @@ using JXSubCommentList = QList<JXSubCommentItem>;
 // (getJXCommentFromObject); getters take the own field first, then the object.
 //
 // Every record listens to "did Press Reply Comment" for its whole life: a post
-// whose object is its id reloads its replies.
+// whose object is its id reloads its replies. The records share one registration
+// with the notification centre, so building thousands of them stays cheap.
 class JXCommentObject : public QObject, public BaseObjectData
 {
     Q_OBJECT
@@ -44,13 +45,16 @@ public:
     // error gets the error and the list stays. Once the record is destroyed, a load
     // still in flight is dropped: neither callback runs.
     void getNewListSubCommentOnCommplete(SubCommentCompletion complete, JXErrorBlock error);
+    // Refills listSubComment in place (or sets it) from a /comment/get_detail answer:
+    // the header, then a record per reply; gives the new list.
+    JXSubCommentList setListSubCommentFromAnswer(const QJsonValue &answer);
     // The replies when loaded; otherwise starts a load and gives nothing.
     std::shared_ptr<JXSubCommentList> getListSubComment();
     // The handler of "did Press Reply Comment".
     void updatedata(const QVariant &object);
 
     std::optional<QString> getCommentID() const;
-    std::optional<QString> getFilmID() const { return m_idFilm; }
+    std::optional<QString> getFilmID() const { return fields().idFilm; }
     QString getComment() const;
     // False when the text is absent or JSON null (an empty text is a text).
     bool hasCommentText() const;
@@ -63,24 +67,24 @@ public:
     QString getAvatar() const;
 
     using Field = std::optional<QString>;
-    const Field &idComment() const { return m_idComment; }
-    void setIdComment(const Field &value) { m_idComment = value; }
-    const Field &comment() const { return m_comment; }
-    void setComment(const Field &value) { m_comment = value; }
+    const Field &idComment() const { return fields().idComment; }
+    void setIdComment(const Field &value) { ownFields().idComment = value; }
+    const Field &comment() const { return fields().comment; }
+    void setComment(const Field &value) { ownFields().comment = value; }
     // As the service sends it; the screens format it.
-    const Field &published_time() const { return m_published_time; }
-    void setPublished_time(const Field &value) { m_published_time = value; }
-    const Field &username() const { return m_username; }
-    void setUsername(const Field &value) { m_username = value; }
-    const Field &mark() const { return m_mark; }
-    void setMark(const Field &value) { m_mark = value; }
-    const Field &likes() const { return m_likes; }
-    void setLikes(const Field &value) { m_likes = value; }
+    const Field &published_time() const { return fields().published_time; }
+    void setPublished_time(const Field &value) { ownFields().published_time = value; }
+    const Field &username() const { return fields().username; }
+    void setUsername(const Field &value) { ownFields().username = value; }
+    const Field &mark() const { return fields().mark; }
+    void setMark(const Field &value) { ownFields().mark = value; }
+    const Field &likes() const { return fields().likes; }
+    void setLikes(const Field &value) { ownFields().likes = value; }
     // "1" when the signed-in user liked it.
-    const Field &is_like() const { return m_is_like; }
-    void setIs_like(const Field &value) { m_is_like = value; }
-    const Field &avatar() const { return m_avatar; }
-    void setAvatar(const Field &value) { m_avatar = value; }
+    const Field &is_like() const { return fields().is_like; }
+    void setIs_like(const Field &value) { ownFields().is_like = value; }
+    const Field &avatar() const { return fields().avatar; }
+    void setAvatar(const Field &value) { ownFields().avatar = value; }
     // Unset until the first load; the same list object is refilled by later loads.
     const std::shared_ptr<JXSubCommentList> &listSubComment() const { return m_listSubComment; }
     void setListSubComment(const std::shared_ptr<JXSubCommentList> &list)
@@ -88,8 +92,8 @@ public:
         m_listSubComment = list;
     }
     // Set by the comment list that builds the record.
-    const Field &idFilm() const { return m_idFilm; }
-    void setIdFilm(const Field &value) { m_idFilm = value; }
+    const Field &idFilm() const { return fields().idFilm; }
+    void setIdFilm(const Field &value) { ownFields().idFilm = value; }
     bool isExpanding() const { return m_isExpanding; }
     void setIsExpanding(bool expanding) { m_isExpanding = expanding; }
 
@@ -99,15 +103,24 @@ protected:
 private:
     QString ownOrText(const Field &own, const QString &key, const QString &fallback = {}) const;
 
-    Field m_idComment;
-    Field m_comment;
-    Field m_published_time;
-    Field m_username;
-    Field m_mark;
-    Field m_likes;
-    Field m_is_like;
-    Field m_avatar;
+    // The fields held apart from the object, allocated when the first is set: a
+    // record over its object (every reply) carries none of them.
+    struct Fields
+    {
+        Field idComment;
+        Field comment;
+        Field published_time;
+        Field username;
+        Field mark;
+        Field likes;
+        Field is_like;
+        Field avatar;
+        Field idFilm;
+    };
+    const Fields &fields() const;
+    Fields &ownFields();
+
+    std::unique_ptr<Fields> m_fields;
     std::shared_ptr<JXSubCommentList> m_listSubComment;
-    Field m_idFilm;
     bool m_isExpanding = false;
 };

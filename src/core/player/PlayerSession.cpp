@@ -13,6 +13,7 @@
 #include "core/model/JXEpisodeObject.h"
 #include "core/model/JsonValue.h"
 #include "core/model/LinkDownloadObject.h"
+#include "core/model/ServiceText.h"
 #include "core/player/CloudPageParser.h"
 #include "core/player/PlayerFetch.h"
 #include "core/player/SubtitleFiles.h"
@@ -468,13 +469,14 @@ QString PlayerSession::getFilmName() const
 {
     if (!m_film)
         return m_link ? m_link->filmName() : QString();
-    const QString en = m_film->getFilmNameEN();
-    const QString vi = m_film->getFilmNameVI();
-    const QString year = m_film->getYear();
+    using ServiceText::isolated;
+    const QString en = isolated(m_film->getFilmNameEN());
+    const QString vi = isolated(m_film->getFilmNameVI());
+    const QString year = isolated(m_film->getYear());
     if (m_isOneShot)
         return QStringLiteral("%1 - %2 (%3)").arg(en, vi, year);
     const std::shared_ptr<JXEpisodeObject> episode = currentEpisode();
-    const QString name = episode ? episode->getName() : QString();
+    const QString name = episode ? isolated(episode->getName()) : QString();
     if (m_currentSeason != 0)
         return QStringLiteral("%1 - %2: S%3, %4")
             .arg(en, vi, QString::number(m_currentSeason + 1), name);
@@ -486,10 +488,11 @@ QString PlayerSession::switchingTitle(int seasonIndex) const
     if (!m_film)
         return m_nameFilm;
     const std::shared_ptr<JXEpisodeObject> episode = currentEpisode();
-    const QString name = episode ? episode->getName() : QString();
-    const QString en = m_film->getFilmNameEN();
-    const QString vi = m_film->getFilmNameVI();
-    const QString year = m_film->getYear();
+    using ServiceText::isolated;
+    const QString name = episode ? isolated(episode->getName()) : QString();
+    const QString en = isolated(m_film->getFilmNameEN());
+    const QString vi = isolated(m_film->getFilmNameVI());
+    const QString year = isolated(m_film->getYear());
     if (seasonIndex != 0)
         return QStringLiteral("%1 - %2 (%3): S%4, %5")
             .arg(en, vi, year, QString::number(seasonIndex + 1), name);

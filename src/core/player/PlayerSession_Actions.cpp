@@ -22,6 +22,7 @@
 #include "core/model/JXGetPath.h"
 #include "core/model/JsonValue.h"
 #include "core/model/LinkDownloadObject.h"
+#include "core/model/ServiceText.h"
 #include "core/player/PlayerFetch.h"
 #include "core/player/SubtitleFiles.h"
 #include "core/store/JXDatabaseHelper.h"
@@ -267,7 +268,9 @@ void PlayerSession::share(QObject *context)
     const QString en = m_film->getFilmNameEN();
     QString title = vi;
     if (!en.isEmpty())
-        title = vi.size() > 1 ? QStringLiteral("%1 - %2").arg(vi, en) : en;
+        title = vi.size() > 1
+            ? QStringLiteral("%1 - %2").arg(ServiceText::isolated(vi), ServiceText::isolated(en))
+            : en;
     track(QStringLiteral("Share"), title, QStringLiteral("Share-Player"));
     if (m_player && m_player->playbackState() == MoviePlayer::PlaybackStatePlaying)
         m_disAppearForShare = true;

@@ -4,6 +4,7 @@
 
 #include "core/base/Navigator.h"
 #include "core/device/DeviceProfile.h"
+#include "core/model/ServiceText.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
 #include "gui/ui/Shell.h"
 
@@ -41,12 +42,13 @@ QString BrowseHelper::nameLine(const QString &en, const QString &vi, const QStri
     if (bothPresentAndEmpty)
         return {};
     const bool hasEn = !en.isEmpty(), hasVi = !vi.isEmpty(), hasYear = !year.isEmpty();
+    using ServiceText::isolated;
     if (hasEn && hasVi)
-        return QStringLiteral("%1 - %2 (%3)").arg(en, vi, year);
+        return QStringLiteral("%1 - %2 (%3)").arg(isolated(en), isolated(vi), isolated(year));
     if (hasVi && hasYear)
-        return QStringLiteral("%1 (%2)").arg(vi, year);
+        return QStringLiteral("%1 (%2)").arg(isolated(vi), isolated(year));
     if (hasEn && hasYear)
-        return QStringLiteral("%1 (%2)").arg(en, year);
+        return QStringLiteral("%1 (%2)").arg(isolated(en), isolated(year));
     if (hasVi)
         return vi;
     if (hasEn)

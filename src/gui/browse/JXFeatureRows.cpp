@@ -1,6 +1,7 @@
 #include "gui/browse/JXFeatureRows.h"
 
 #include "core/base/SafeId.h"
+#include "core/model/ServiceText.h"
 #include "gui/browse/JXFilmCollectionViewCell.h"
 #include "gui/browse/JXICarouseView.h"
 #include "gui/ui/CellText.h"
@@ -125,9 +126,10 @@ double JXMyRecentCollectionViewCell::watchedFraction(const JXMyRecentObject &rec
 
 QString JXMyRecentCollectionViewCell::titleOf(const JXMyRecentObject &recent)
 {
-    const QString en = text(recent.name_en()), vi = text(recent.name_vi()),
-                  year = text(recent.year());
-    const QString episode = text(recent.name_episode());
+    using ServiceText::isolated;
+    const QString en = isolated(text(recent.name_en())), vi = isolated(text(recent.name_vi())),
+                  year = isolated(text(recent.year()));
+    const QString episode = isolated(text(recent.name_episode()));
     if (text(recent.name_season()).toInt() >= 1)
         return QStringLiteral("%1 - %2 (%3): S%4, %5")
             .arg(en, vi, year, QString::number(text(recent.id_season()).toInt() + 1), episode);

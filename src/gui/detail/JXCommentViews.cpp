@@ -5,15 +5,29 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPalette>
 
 namespace JXCommentViews {
+
+namespace {
+
+// The text colour through the palette: a style sheet of its own would make every
+// reply row's labels polish through the style-sheet style, the most of a row's cost.
+void setTextColor(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+} // namespace
 
 QLabel *nameLabel(QWidget *parent, double size)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(JXFontFormat::normalFontWithSize(size));
-    label->setStyleSheet(QStringLiteral("color: white;"));
+    setTextColor(label, Qt::white);
     return label;
 }
 
@@ -22,7 +36,7 @@ QLabel *dateLabel(QWidget *parent)
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(JXFontFormat::normalFontWithSize(10));
-    label->setStyleSheet(QStringLiteral("color: rgb(146,146,148);"));
+    setTextColor(label, QColor(146, 146, 148));
     return label;
 }
 
@@ -32,7 +46,7 @@ QLabel *textLabel(QWidget *parent)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(JXFontFormat::textNormalFont());
-    label->setStyleSheet(QStringLiteral("color: rgb(133,136,141);"));
+    setTextColor(label, QColor(133, 136, 141));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }

@@ -205,8 +205,13 @@ void JXHeaderFilmDetailView::configImdb()
 
 void JXHeaderFilmDetailView::configFilmName()
 {
-    m_nameLine = DetailTexts::nameLine(m_film->getFilmNameEN(), m_film->getFilmNameVI(),
-                                       m_film->getYear());
+    // Each name cut before it is composed: the box shows three lines, far fewer
+    // characters than this, and a name of millions is not copied again.
+    constexpr qsizetype kNameChars = 4000;
+    m_nameLine
+        = DetailTexts::nameLine(CellText::capped(m_film->getFilmNameEN(), nullptr, kNameChars),
+                                CellText::capped(m_film->getFilmNameVI(), nullptr, kNameChars),
+                                CellText::capped(m_film->getYear(), nullptr, kNameChars));
     m_nameWidth = -1;
     showNameAt(std::max(0, width() - 2 * kSide));
 }

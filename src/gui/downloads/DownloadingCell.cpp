@@ -4,6 +4,7 @@
 
 #include "core/device/DeviceHelper.h"
 #include "core/device/DeviceProfile.h"
+#include "core/model/ServiceText.h"
 #include "gui/ui/CellText.h"
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
@@ -72,9 +73,10 @@ QSizeF DownloadingCell::cellSize()
 
 QString DownloadingCell::getFilmName(const JXEpisodeObject &episode, const JXFilmObject &film)
 {
-    const QString vi = film.name_vi.value_or(QString());
-    const QString en = film.name_en.value_or(QString());
-    const QString name = episode.getName();
+    using ServiceText::isolated;
+    const QString vi = isolated(film.name_vi.value_or(QString()));
+    const QString en = isolated(film.name_en.value_or(QString()));
+    const QString name = isolated(episode.getName());
     if (readsTrue(episode.season())) {
         const QString season = QString::number(episode.id_season().value_or(QString()).toInt() + 1);
         if (present(film.name_vi) && present(film.name_en))

@@ -20,6 +20,7 @@
 #include "core/model/DetailFilmObject.h"
 #include "core/model/JXEpisodeObject.h"
 #include "core/model/JXMyRecentObject.h"
+#include "core/model/ServiceText.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "core/store/JXMyFavoriteObject.h"
 #include "core/store/JXUserVideoManager.h"
@@ -441,10 +442,11 @@ void JXLibRecentView::GAITracker()
 
 QString JXLibRecentView::titleOf(const JXMyRecentObject &recent)
 {
-    const QString en = recent.name_en().value_or(QString());
-    const QString vi = recent.name_vi().value_or(QString());
-    const QString year = recent.year().value_or(QString());
-    const QString episode = recent.name_episode().value_or(QString());
+    using ServiceText::isolated;
+    const QString en = isolated(recent.name_en().value_or(QString()));
+    const QString vi = isolated(recent.name_vi().value_or(QString()));
+    const QString year = isolated(recent.year().value_or(QString()));
+    const QString episode = isolated(recent.name_episode().value_or(QString()));
     if (recent.name_season().value_or(QString()).toInt() < 1)
         return episode.isEmpty() ? QStringLiteral("%1 - %2 (%3)").arg(en, vi, year)
                                  : QStringLiteral("%1 - %2 (%3): %4").arg(en, vi, year, episode);
