@@ -828,7 +828,8 @@ private Q_SLOTS:
             QVERIFY(page->isLoading());
             QVERIFY(replies.waitFor(path));
         }
-        QCOMPARE(requestCount(m_demo, path), before + 2);
+        // Waited for: on a loaded machine the count was once read one short here.
+        QTRY_COMPARE_WITH_TIMEOUT(requestCount(m_demo, path), before + 2, 10000);
         QCOMPARE(form(m_demo, path).value(QLatin1String("start")).toString(),
                  QString::number(films));
         QTRY_VERIFY(!page->isLoading());
