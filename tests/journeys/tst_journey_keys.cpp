@@ -7,6 +7,7 @@
 #include "core/downloads/DLManager.h"
 #include "gui/browse/JXCategoryFilmView.h"
 #include "gui/downloads/DownloadListController.h"
+#include "gui/downloads/JXLibDownloadedView.h"
 #include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
 #include "gui/ui/JXNavigationBar.h"
@@ -110,8 +111,7 @@ Audit auditScreen(JourneyDriver &app, const QString &screen, int most = 60)
         seen.append(focus);
         ++audit.stops;
         // Let a scroll into view or a slide end.
-        QTest::qWaitFor([&app] { return bool(app.focused()); }, 500);
-        if (!app.focused()) {
+        if (!QTest::qWaitFor([&app] { return bool(app.focused()); }, 500)) {
             audit.outside << QStringLiteral("%1: %2").arg(screen, describe(focus));
             continue;
         }
@@ -210,15 +210,13 @@ QWidget *keyToTab(JourneyDriver &app, const QString &title, const char *screenCl
     app.press(Qt::Key_Return);
     // That very class (Movies is a kind of Top Chart).
     QPointer<QWidget> screen;
-    QTest::qWaitFor(
+    const bool shown = QTest::qWaitFor(
         [&] {
             screen = app.currentScreen();
             return screen && qstrcmp(screen->metaObject()->className(), screenClass) == 0;
         },
         20000);
-    return screen && qstrcmp(screen->metaObject()->className(), screenClass) == 0
-        ? screen.data()
-        : app.waitForScreen(screenClass, 1);
+    return shown && screen ? screen.data() : app.waitForScreen(screenClass, 1);
 }
 
 // Each page of the screen's switcher in turn, from the keyboard: Tab to its title,
@@ -514,8 +512,9 @@ private Q_SLOTS:
     }
 
     // A download managed from the keyboard: started from the episode's button, then
-    // on Library › Offline the row's Return pauses it and resumes it to the end.
-    void phoneDownloadPauseResume()
+    // on Library › Offline the row's Return pauses it and resumes it to the end, and
+    // the edit mode deletes it.
+    void phoneDownloadPauseResumeDelete()
     {
         JourneyDriver app;
         QVERIFY(app.launch());
@@ -571,6 +570,31 @@ private Q_SLOTS:
                                  5000);
         QTRY_COMPARE_WITH_TIMEOUT(episodeRow().value(QStringLiteral("isDownloaded")).toString(),
                                   QStringLiteral("1"), 30000);
+
+        // Deleted from the keyboard: "Sửa" keeps the keyboard as it turns into "Xong";
+        // Return on the row at once ticks it (it does not play), then "Xoá" and the
+        // question's "Đồng ý".
+        QVERIFY(tabUntil(app, showing(app, QStringLiteral("Sửa"))));
+        QPointer<QWidget> editButton = app.focusWidget();
+        app.press(Qt::Key_Return);
+        QVERIFY2(app.focusWidget() == editButton
+                     && showing(app, QStringLiteral("Xong"))(editButton),
+                 qPrintable(app.describeFocus()));
+        auto *offline = library->findChild<JXLibDownloadedView *>();
+        QVERIFY(offline);
+        QVERIFY(tabUntil(app,
+                         [offline](QWidget *focus) { return focus == offline->collectionView(); }));
+        app.press(Qt::Key_Return);
+        QCOMPARE(offline->controller()->getListFilmSelected().size(), 1);
+        QVERIFY(!app.find(Target::className("JXPlayerViewController")));
+        QVERIFY(app.waitFor(Target::text(QStringLiteral("Xoá"))));
+        QVERIFY(tabUntil(app, showing(app, QStringLiteral("Xoá"))));
+        app.press(Qt::Key_Return);
+        QVERIFY(app.waitFor(Target::text(QStringLiteral("Bạn có muốn xoá các phim đã chọn?"))));
+        QVERIFY(tabUntil(app, showing(app, QStringLiteral("Đồng ý")), 6));
+        app.press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(app.storeRows(QStringLiteral("Episode")).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(file), 10000);
     }
 
     // The tablet's screens, and a film's popover over Home: every stop marked and
