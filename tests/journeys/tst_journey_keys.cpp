@@ -97,13 +97,17 @@ Audit auditScreen(JourneyDriver &app, const QString &screen, int most = 60)
 {
     Audit audit;
     QList<QPointer<QWidget>> seen;
+    QPointer<QWidget> last;
     for (int press = 0; press < most; ++press) {
         app.press(Qt::Key_Tab);
         settleEvents(3);
         QWidget *focus = app.focusWidget();
         if (!focus)
             continue;
-        // Round again; a widget that Tab walks inside (a label's links) counts once.
+        // Tab walking inside one widget (a label's links) is one stop.
+        if (std::exchange(last, focus) == focus)
+            continue;
+        // Round again.
         if (!seen.isEmpty() && focus == seen.first())
             break;
         if (seen.contains(focus))
@@ -619,6 +623,8 @@ private Q_SLOTS:
         app.press(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(popoverBox() && popoverBox()->isAncestorOf(app.focusWidget()),
                                  10000);
+        // Once the film has loaded (its page holds the keyboard until then).
+        QVERIFY(app.waitFor(Target::accessibleName(QStringLiteral("Play")), popoverBox()));
         merge(all, auditScreen(app, QStringLiteral("Film popover"), 120));
         QVERIFY2(all.unmarked.isEmpty() && all.outside.isEmpty(), qPrintable(auditReport(all)));
     }
@@ -666,6 +672,7 @@ private Q_SLOTS:
         app.press(Qt::Key_Return);
         QWidget *detail = app.waitForScreen("JXFilmDetailViewController");
         QVERIFY(detail);
+        QVERIFY(app.waitFor(Target::accessibleName(QStringLiteral("Play")), detail));
         merge(all, auditScreen(app, QStringLiteral("Film page"), 120));
         QVERIFY(tabUntil(
             app, [](QWidget *focus) { return focus && focus->accessibleName() == "Play"; }));
