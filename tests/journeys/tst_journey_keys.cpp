@@ -9,15 +9,18 @@
 #include "gui/downloads/DownloadListController.h"
 #include "gui/downloads/JXLibDownloadedView.h"
 #include "gui/ui/BaseNavigationController.h"
+#include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
 #include "gui/ui/JXNavigationBar.h"
 #include "gui/ui/JXSegmentView.h"
 #include "journeys/JourneySteps.h"
 #include "support/Settle.h"
+#include "support/UrlSink.h"
 #include "support/widgets/JourneyDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
@@ -26,7 +29,9 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QUrlQuery>
 
 #include <algorithm>
 #include <functional>
@@ -683,6 +688,92 @@ private Q_SLOTS:
         QVERIFY(app.waitUntilGone(Target::text(QStringLiteral("Bạn cần đăng nhập để xem phim"))));
 
         QVERIFY2(all.unmarked.isEmpty() && all.outside.isEmpty(), qPrintable(auditReport(all)));
+    }
+    // Feedback from the keyboard, on the phone and on the tablet: More › Cài đặt ›
+    // Góp ý, the subject, Tab into the message (Tab is no text there), Tab on to
+    // "Gửi", Return: the mail is written; Escape closes the form.
+    void feedbackFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::newRow("phone") << false;
+        QTest::newRow("tablet") << true;
+    }
+    void feedbackFromTheKeyboard()
+    {
+        QFETCH(bool, tablet);
+        UrlSink mail;
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "open");
+        const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler("mailto"); });
+        JourneyDriver app;
+        QVERIFY(app.launch({ tablet, {} }));
+        QVERIFY(keyToTab(app, QStringLiteral("Thêm"), "JXMoreViewController"));
+        QVERIFY(tabUntil(app, showing(app, QStringLiteral("Cài đặt"))));
+        app.press(Qt::Key_Return);
+        QVERIFY(app.waitForScreen("JXSettingViewController"));
+        QVERIFY(tabUntil(app, showing(app, QStringLiteral("Góp ý"))));
+        QPointer<QWidget> row = app.focusWidget();
+        QVERIFY(stacksReady(app));
+        app.press(Qt::Key_Return);
+        QVERIFY(app.waitFor(Target::className("FeedbackViewController")));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QLineEdit *>(app.focusWidget()), 10000);
+        app.type(QStringLiteral("Rivers"));
+        app.press(Qt::Key_Tab);
+        app.type(QStringLiteral("A film about rivers please"));
+        QVERIFY(app.waitFor(Target::text(QStringLiteral("Gửi"))));
+        QVERIFY(stacksReady(app));
+        // Past the tab bar on the phone (the form is a screen of the More tab).
+        QVERIFY(tabUntil(app, showing(app, QStringLiteral("Gửi")), 12));
+        app.press(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(mail.opened.size(), 1, 10000);
+        const QUrlQuery sent(mail.opened.first());
+        QCOMPARE(sent.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+                 QStringLiteral("Rivers"));
+        QVERIFY(sent.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded)
+                    .contains(QStringLiteral("A film about rivers please\n")));
+        app.press(Qt::Key_Escape);
+        QVERIFY(app.waitUntilGone(Target::className("FeedbackViewController")));
+        QTRY_VERIFY2_WITH_TIMEOUT(app.focusWidget() == row && app.focused(),
+                                  qPrintable(app.describeFocus()), 10000);
+    }
+
+    // A refused comment, from the keyboard: its alert takes the keys (Return closes
+    // it, and sends nothing again), then the field has them back with its text.
+    void phoneRefusedCommentAlert()
+    {
+        JourneyDriver app;
+        QVERIFY(app.launch());
+        QVERIFY(keySignIn(app));
+        QWidget *detail = keyOpenFilm(app, QStringLiteral("The Hidden Garden"));
+        QVERIFY(detail);
+        QVERIFY(app.demo().setFault(QStringLiteral("/comment/add"), QStringLiteral("code"), -1, 0,
+                                    0, 5));
+        QVERIFY(tabUntil(app, showing(app, QStringLiteral("Viết bình luận...")), 150));
+        app.press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QLineEdit *>(app.focusWidget()) && app.focused(),
+                                 10000);
+        QPointer<QWidget> field = app.focusWidget();
+        app.type(QStringLiteral("A fine film indeed"));
+        app.press(Qt::Key_Return);
+        const auto shownAlert = [&app]() -> JXAlertView * {
+            for (JXAlertView *alert : app.window()->findChildren<JXAlertView *>()) {
+                if (alert->isVisible() && !alert->testAttribute(Qt::WA_TransparentForMouseEvents))
+                    return alert;
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shownAlert(), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(shownAlert()->isAncestorOf(app.focusWidget()) && app.focused(),
+                                  qPrintable(app.describeFocus()), 10000);
+        QCOMPARE(app.demo().lastRequest(QStringLiteral("/comment/add")).value("count").toInt(), 1);
+        app.saveScreenshot(QStringLiteral("refused-comment"));
+        app.press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!shownAlert(), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.focusWidget() == field && app.focused(),
+                                  qPrintable(app.describeFocus()), 10000);
+        QCOMPARE(qobject_cast<QLineEdit *>(field.data())->text(),
+                 QStringLiteral("A fine film indeed"));
+        settleEvents();
+        QCOMPARE(app.demo().lastRequest(QStringLiteral("/comment/add")).value("count").toInt(), 1);
     }
 };
 
