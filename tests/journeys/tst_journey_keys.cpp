@@ -580,6 +580,17 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(episodeRow().value(QStringLiteral("isDownloaded")).toString(),
                                   QStringLiteral("1"), 30000);
 
+        // I on the finished row opens its film's page; Escape comes back to the row.
+        app.press(Qt::Key_I);
+        QWidget *page = app.waitForScreen("JXFilmDetailViewController");
+        QVERIFY(page);
+        QVERIFY(app.waitFor(Target::textContaining(QStringLiteral("The Hidden Garden")), page));
+        app.press(Qt::Key_Escape);
+        QVERIFY(app.waitForScreen("JXLibraryViewController"));
+        QTRY_VERIFY2_WITH_TIMEOUT(app.focusWidget() == rows->targetCollectionView()
+                                      && app.focused(),
+                                  qPrintable(app.describeFocus()), 10000);
+
         // Deleted from the keyboard: "Sửa" keeps the keyboard as it turns into "Xong";
         // Return on the row at once ticks it (it does not play), then "Xoá" and the
         // question's "Đồng ý".
