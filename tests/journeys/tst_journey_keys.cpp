@@ -645,11 +645,19 @@ private Q_SLOTS:
         QVERIFY2(all.unmarked.isEmpty() && all.outside.isEmpty(), qPrintable(auditReport(all)));
     }
 
-    // Every screen of the phone, Tab round each: every stop marked, none outside.
+    // Every screen of the phone, Tab round each: every stop marked, none outside;
+    // also on the smallest phone.
+    void phoneScreensAudit_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("default") << QSize();
+        QTest::newRow("320x480") << QSize(320, 480);
+    }
     void phoneScreensAudit()
     {
+        QFETCH(QSize, size);
         JourneyDriver app;
-        QVERIFY(app.launch());
+        QVERIFY(app.launch({ false, size }));
         QVERIFY(app.waitForScreen("JXFeatureViewController"));
         Audit all;
         merge(all, auditScreen(app, QStringLiteral("Home"), 80));
@@ -730,9 +738,8 @@ private Q_SLOTS:
         app.type(QStringLiteral("Rivers"));
         app.press(Qt::Key_Tab);
         app.type(QStringLiteral("A film about rivers please"));
-        QVERIFY(app.waitFor(Target::text(QStringLiteral("Gửi"))));
-        QVERIFY(stacksReady(app));
-        // Past the tab bar on the phone (the form is a screen of the More tab).
+        // At once, the form maybe still sliding in: Tab passes over the screen sliding
+        // out; on the phone past the tab bar (the form is a screen of the More tab).
         QVERIFY(tabUntil(app, showing(app, QStringLiteral("Gửi")), 12));
         app.press(Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(mail.opened.size(), 1, 10000);

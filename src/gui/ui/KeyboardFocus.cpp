@@ -162,9 +162,20 @@ bool isTabStop(const QWidget *widget)
         && !widget->focusProxy() && !isScreen(widget);
 }
 
+const char kLeaving[] = "keyboardLeaving";
+
+bool isLeaving(const QWidget *widget)
+{
+    for (; widget && !widget->isWindow(); widget = widget->parentWidget()) {
+        if (widget->property(kLeaving).toBool())
+            return true;
+    }
+    return false;
+}
+
 bool passesTabOn(const QWidget *widget)
 {
-    return isCovered(widget) || isScreen(widget);
+    return isCovered(widget) || isScreen(widget) || isLeaving(widget);
 }
 
 // Tab and Shift+Tab never stop on what something covers (a page behind a popover's
@@ -262,7 +273,13 @@ bool isCovered(const QWidget *widget)
 
 bool isReachable(const QWidget *widget)
 {
-    return widget && isTabStop(widget) && !isCovered(widget);
+    return widget && isTabStop(widget) && !isCovered(widget) && !isLeaving(widget);
+}
+
+void setLeaving(QWidget *screen, bool leaving)
+{
+    if (screen)
+        screen->setProperty(kLeaving, leaving ? QVariant(true) : QVariant());
 }
 
 QWidget *nextReachable(QWidget *window, QWidget *from, bool next, const QWidget *skip)
