@@ -167,6 +167,29 @@ private Q_SLOTS:
         QCOMPARE(app.waitForScreen("JXFilmDetailViewController"), detail);
         QTRY_VERIFY2_WITH_TIMEOUT(holdsFocus(app, detail), qPrintable(app.describeFocus()), 10000);
 
+        // Home's recent card: I opens the film's page, Return plays it.
+        QVERIFY(tabUntil(app, tab(QStringLiteral("Nổi bật")), 200));
+        app.press(Qt::Key_Return);
+        QWidget *home = app.waitForScreen("JXFeatureViewController");
+        QVERIFY(home);
+        QVERIFY(app.waitFor(Target::className("JXMyRecentTableViewCell"), home));
+        const FocusTest recentCard = [](QWidget *focus) {
+            return focus && focus->inherits("BaseCollectionView")
+                && within(focus, "JXMyRecentTableViewCell");
+        };
+        QVERIFY(tabUntil(app, recentCard));
+        app.press(Qt::Key_I);
+        QVERIFY(app.waitForScreen("JXFilmDetailViewController"));
+        app.press(Qt::Key_Escape);
+        QCOMPARE(app.waitForScreen("JXFeatureViewController"), home);
+        QTRY_VERIFY2_WITH_TIMEOUT(recentCard(app.focusWidget()) && app.focused(),
+                                  qPrintable(app.describeFocus()), 10000);
+        app.press(Qt::Key_Return);
+        QVERIFY(app.waitForScreen("JXPlayerViewController"));
+        app.press(Qt::Key_Escape);
+        QVERIFY(app.waitUntilGone(Target::className("JXPlayerViewController")));
+        QCOMPARE(app.waitForScreen("JXFeatureViewController"), home);
+
         // On to the tab bar's More, Return, then its Settings row.
         // (past every episode's buttons of the series on the page)
         QVERIFY(tabUntil(app, tab(QStringLiteral("Thêm")), 200));

@@ -7,16 +7,20 @@
 #include "core/downloads/DLManager.h"
 #include "gui/browse/JXCategoryFilmView.h"
 #include "gui/downloads/DownloadListController.h"
+#include "gui/downloads/JXLibDownloadedView.h"
 #include "gui/ui/BaseNavigationController.h"
+#include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
 #include "gui/ui/JXNavigationBar.h"
 #include "gui/ui/JXSegmentView.h"
 #include "journeys/JourneySteps.h"
 #include "support/Settle.h"
+#include "support/UrlSink.h"
 #include "support/widgets/JourneyDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
@@ -25,7 +29,9 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QUrlQuery>
 
 #include <algorithm>
 #include <functional>
@@ -96,13 +102,17 @@ Audit auditScreen(JourneyDriver &app, const QString &screen, int most = 60)
 {
     Audit audit;
     QList<QPointer<QWidget>> seen;
+    QPointer<QWidget> last;
     for (int press = 0; press < most; ++press) {
         app.press(Qt::Key_Tab);
         settleEvents(3);
         QWidget *focus = app.focusWidget();
         if (!focus)
             continue;
-        // Round again; a widget that Tab walks inside (a label's links) counts once.
+        // Tab walking inside one widget (a label's links) is one stop.
+        if (std::exchange(last, focus) == focus)
+            continue;
+        // Round again.
         if (!seen.isEmpty() && focus == seen.first())
             break;
         if (seen.contains(focus))
@@ -511,8 +521,9 @@ private Q_SLOTS:
     }
 
     // A download managed from the keyboard: started from the episode's button, then
-    // on Library › Offline the row's Return pauses it and resumes it to the end.
-    void phoneDownloadPauseResume()
+    // on Library › Offline the row's Return pauses it and resumes it to the end, and
+    // the edit mode deletes it.
+    void phoneDownloadPauseResumeDelete()
     {
         JourneyDriver app;
         QVERIFY(app.launch());
@@ -568,6 +579,42 @@ private Q_SLOTS:
                                  5000);
         QTRY_COMPARE_WITH_TIMEOUT(episodeRow().value(QStringLiteral("isDownloaded")).toString(),
                                   QStringLiteral("1"), 30000);
+
+        // I on the finished row opens its film's page; Escape comes back to the row.
+        app.press(Qt::Key_I);
+        QWidget *page = app.waitForScreen("JXFilmDetailViewController");
+        QVERIFY(page);
+        QVERIFY(app.waitFor(Target::textContaining(QStringLiteral("The Hidden Garden")), page));
+        app.press(Qt::Key_Escape);
+        QVERIFY(app.waitForScreen("JXLibraryViewController"));
+        QTRY_VERIFY2_WITH_TIMEOUT(app.focusWidget() == rows->targetCollectionView()
+                                      && app.focused(),
+                                  qPrintable(app.describeFocus()), 10000);
+
+        // Deleted from the keyboard: "Sửa" keeps the keyboard as it turns into "Xong";
+        // Return on the row at once ticks it (it does not play), then "Xoá" and the
+        // question's "Đồng ý".
+        QVERIFY(tabUntil(app, showing(app, QStringLiteral("Sửa"))));
+        QPointer<QWidget> editButton = app.focusWidget();
+        app.press(Qt::Key_Return);
+        QVERIFY2(app.focusWidget() == editButton
+                     && showing(app, QStringLiteral("Xong"))(editButton),
+                 qPrintable(app.describeFocus()));
+        auto *offline = library->findChild<JXLibDownloadedView *>();
+        QVERIFY(offline);
+        QVERIFY(tabUntil(app,
+                         [offline](QWidget *focus) { return focus == offline->collectionView(); }));
+        app.press(Qt::Key_Return);
+        QCOMPARE(offline->controller()->getListFilmSelected().size(), 1);
+        QVERIFY(!app.find(Target::className("JXPlayerViewController")));
+        QVERIFY(app.waitFor(Target::text(QStringLiteral("Xoá"))));
+        QVERIFY(tabUntil(app, showing(app, QStringLiteral("Xoá"))));
+        app.press(Qt::Key_Return);
+        QVERIFY(app.waitFor(Target::text(QStringLiteral("Bạn có muốn xoá các phim đã chọn?"))));
+        QVERIFY(tabUntil(app, showing(app, QStringLiteral("Đồng ý")), 6));
+        app.press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(app.storeRows(QStringLiteral("Episode")).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(file), 10000);
     }
 
     // The tablet's screens, and a film's popover over Home: every stop marked and
@@ -592,15 +639,25 @@ private Q_SLOTS:
         app.press(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(popoverBox() && popoverBox()->isAncestorOf(app.focusWidget()),
                                  10000);
+        // Once the film has loaded (its page holds the keyboard until then).
+        QVERIFY(app.waitFor(Target::accessibleName(QStringLiteral("Play")), popoverBox()));
         merge(all, auditScreen(app, QStringLiteral("Film popover"), 120));
         QVERIFY2(all.unmarked.isEmpty() && all.outside.isEmpty(), qPrintable(auditReport(all)));
     }
 
-    // Every screen of the phone, Tab round each: every stop marked, none outside.
+    // Every screen of the phone, Tab round each: every stop marked, none outside;
+    // also on the smallest phone.
+    void phoneScreensAudit_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("default") << QSize();
+        QTest::newRow("320x480") << QSize(320, 480);
+    }
     void phoneScreensAudit()
     {
+        QFETCH(QSize, size);
         JourneyDriver app;
-        QVERIFY(app.launch());
+        QVERIFY(app.launch({ false, size }));
         QVERIFY(app.waitForScreen("JXFeatureViewController"));
         Audit all;
         merge(all, auditScreen(app, QStringLiteral("Home"), 80));
@@ -639,6 +696,7 @@ private Q_SLOTS:
         app.press(Qt::Key_Return);
         QWidget *detail = app.waitForScreen("JXFilmDetailViewController");
         QVERIFY(detail);
+        QVERIFY(app.waitFor(Target::accessibleName(QStringLiteral("Play")), detail));
         merge(all, auditScreen(app, QStringLiteral("Film page"), 120));
         QVERIFY(tabUntil(
             app, [](QWidget *focus) { return focus && focus->accessibleName() == "Play"; }));
@@ -649,6 +707,91 @@ private Q_SLOTS:
         QVERIFY(app.waitUntilGone(Target::text(QStringLiteral("Bạn cần đăng nhập để xem phim"))));
 
         QVERIFY2(all.unmarked.isEmpty() && all.outside.isEmpty(), qPrintable(auditReport(all)));
+    }
+    // Feedback from the keyboard, on the phone and on the tablet: More › Cài đặt ›
+    // Góp ý, the subject, Tab into the message (Tab is no text there), Tab on to
+    // "Gửi", Return: the mail is written; Escape closes the form.
+    void feedbackFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::newRow("phone") << false;
+        QTest::newRow("tablet") << true;
+    }
+    void feedbackFromTheKeyboard()
+    {
+        QFETCH(bool, tablet);
+        UrlSink mail;
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "open");
+        const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler("mailto"); });
+        JourneyDriver app;
+        QVERIFY(app.launch({ tablet, {} }));
+        QVERIFY(keyToTab(app, QStringLiteral("Thêm"), "JXMoreViewController"));
+        QVERIFY(tabUntil(app, showing(app, QStringLiteral("Cài đặt"))));
+        app.press(Qt::Key_Return);
+        QVERIFY(app.waitForScreen("JXSettingViewController"));
+        QVERIFY(tabUntil(app, showing(app, QStringLiteral("Góp ý"))));
+        QPointer<QWidget> row = app.focusWidget();
+        QVERIFY(stacksReady(app));
+        app.press(Qt::Key_Return);
+        QVERIFY(app.waitFor(Target::className("FeedbackViewController")));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QLineEdit *>(app.focusWidget()), 10000);
+        app.type(QStringLiteral("Rivers"));
+        app.press(Qt::Key_Tab);
+        app.type(QStringLiteral("A film about rivers please"));
+        // At once, the form maybe still sliding in: Tab passes over the screen sliding
+        // out; on the phone past the tab bar (the form is a screen of the More tab).
+        QVERIFY(tabUntil(app, showing(app, QStringLiteral("Gửi")), 12));
+        app.press(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(mail.opened.size(), 1, 10000);
+        const QUrlQuery sent(mail.opened.first());
+        QCOMPARE(sent.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+                 QStringLiteral("Rivers"));
+        QVERIFY(sent.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded)
+                    .contains(QStringLiteral("A film about rivers please\n")));
+        app.press(Qt::Key_Escape);
+        QVERIFY(app.waitUntilGone(Target::className("FeedbackViewController")));
+        QTRY_VERIFY2_WITH_TIMEOUT(app.focusWidget() == row && app.focused(),
+                                  qPrintable(app.describeFocus()), 10000);
+    }
+
+    // A refused comment, from the keyboard: its alert takes the keys (Return closes
+    // it, and sends nothing again), then the field has them back with its text.
+    void phoneRefusedCommentAlert()
+    {
+        JourneyDriver app;
+        QVERIFY(app.launch());
+        QVERIFY(keySignIn(app));
+        QWidget *detail = keyOpenFilm(app, QStringLiteral("The Hidden Garden"));
+        QVERIFY(detail);
+        QVERIFY(app.demo().setFault(QStringLiteral("/comment/add"), QStringLiteral("code"), -1, 0,
+                                    0, 5));
+        QVERIFY(tabUntil(app, showing(app, QStringLiteral("Viết bình luận...")), 150));
+        app.press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QLineEdit *>(app.focusWidget()) && app.focused(),
+                                 10000);
+        QPointer<QWidget> field = app.focusWidget();
+        app.type(QStringLiteral("A fine film indeed"));
+        app.press(Qt::Key_Return);
+        const auto shownAlert = [&app]() -> JXAlertView * {
+            for (JXAlertView *alert : app.window()->findChildren<JXAlertView *>()) {
+                if (alert->isVisible() && !alert->testAttribute(Qt::WA_TransparentForMouseEvents))
+                    return alert;
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shownAlert(), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(shownAlert()->isAncestorOf(app.focusWidget()) && app.focused(),
+                                  qPrintable(app.describeFocus()), 10000);
+        QCOMPARE(app.demo().lastRequest(QStringLiteral("/comment/add")).value("count").toInt(), 1);
+        app.saveScreenshot(QStringLiteral("refused-comment"));
+        app.press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!shownAlert(), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.focusWidget() == field && app.focused(),
+                                  qPrintable(app.describeFocus()), 10000);
+        QCOMPARE(qobject_cast<QLineEdit *>(field.data())->text(),
+                 QStringLiteral("A fine film indeed"));
+        settleEvents();
+        QCOMPARE(app.demo().lastRequest(QStringLiteral("/comment/add")).value("count").toInt(), 1);
     }
 };
 

@@ -214,28 +214,33 @@ void JXLibraryViewController::didFinishSwipe(int index)
 void JXLibraryViewController::didPressEdit()
 {
     JXBarButton *right = navigationBar()->buttonRight();
-    right->setEnabled(false);
+    // A button pressed from the keyboard keeps it: disabled, it would pass the focus
+    // to the list under it.
+    if (!right->hasFocus())
+        right->setEnabled(false);
     m_editing = true;
     Shell::current().setTabBarHidden(true);
+    // The page takes its edit mode at once, so a press on a row meant to tick it never
+    // plays or opens it; the delete bar follows.
+    switch (m_libraryIndex) {
+    case 0:
+        m_recentVC->editHandle(true);
+        break;
+    case 1:
+        m_myFavoriteVC->editHandle(true);
+        break;
+    case 2:
+        m_libDownload->editHandle(true);
+        break;
+    default:
+        break;
+    }
     QPointer<JXLibraryViewController> self(this);
     QTimer::singleShot(kEditDelayMs, this, [self] {
         if (!self || !self->m_editing)
             return;
         self->m_deleteView->setTabDeleteViewHidden(false, [] {});
         self->navigationBar()->buttonRight()->setEnabled(true);
-        switch (self->m_libraryIndex) {
-        case 0:
-            self->m_recentVC->editHandle(true);
-            break;
-        case 1:
-            self->m_myFavoriteVC->editHandle(true);
-            break;
-        case 2:
-            self->m_libDownload->editHandle(true);
-            break;
-        default:
-            break;
-        }
     });
 }
 

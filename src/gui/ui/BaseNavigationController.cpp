@@ -162,6 +162,7 @@ void BaseNavigationController::slide(QWidget *incoming, QWidget *outgoing, bool 
         move(incoming, QPoint(-w / 3, 0), QPoint(0, 0));
         move(outgoing, QPoint(0, 0), QPoint(w, 0));
     }
+    KeyboardFocus::setLeaving(outgoing, true);
     m_transition = group;
     connect(group, &QParallelAnimationGroup::finished, this,
             &BaseNavigationController::finishTransition);
@@ -180,6 +181,7 @@ void BaseNavigationController::finishTransition()
     for (const auto &screen : std::as_const(m_stack)) {
         if (!screen)
             continue;
+        KeyboardFocus::setLeaving(screen, false);
         screen->setGeometry(rect());
         if (screen != top)
             screen->hide();

@@ -98,6 +98,7 @@ void JXCustomPopoverViewController::createPopNavigationWithViewController(
     if (m_popNavigationController)
         return;
     m_isCreating = true;
+    m_previousFocus = QApplication::focusWidget();
     auto *box = new BaseNavigationController(viewController, container);
     box->setObjectName(QStringLiteral("popoverBox"));
     box->setAutoFillBackground(true);
@@ -110,9 +111,10 @@ void JXCustomPopoverViewController::createPopNavigationWithViewController(
     box->raise();
     m_popNavigationController = box;
     // The keyboard goes into the box (Tab goes on from its screen), as a pushed
-    // screen takes it; it comes back when the popover closes.
-    m_previousFocus = QApplication::focusWidget();
-    viewController->setFocus(Qt::OtherFocusReason);
+    // screen takes it, unless a field of the screen took it as it appeared; it comes
+    // back when the popover closes.
+    if (!box->isAncestorOf(QApplication::focusWidget()))
+        viewController->setFocus(Qt::OtherFocusReason);
     Clock::shared().singleShot(kCreateMs, this, std::move(complete));
 }
 

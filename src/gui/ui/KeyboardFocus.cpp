@@ -149,16 +149,39 @@ protected:
     }
 };
 
+// A whole screen may take the focus to hear its own keys, but it shows no mark: Tab
+// passes on to its controls.
+bool isScreen(const QWidget *widget)
+{
+    return widget->inherits("BaseViewController");
+}
+
 bool isTabStop(const QWidget *widget)
 {
     return widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)
-        && !widget->focusProxy();
+        && !widget->focusProxy() && !isScreen(widget);
+}
+
+const char kLeaving[] = "keyboardLeaving";
+
+bool isLeaving(const QWidget *widget)
+{
+    for (; widget && !widget->isWindow(); widget = widget->parentWidget()) {
+        if (widget->property(kLeaving).toBool())
+            return true;
+    }
+    return false;
+}
+
+bool passesTabOn(const QWidget *widget)
+{
+    return isCovered(widget) || isScreen(widget) || isLeaving(widget);
 }
 
 // Tab and Shift+Tab never stop on what something covers (a page behind a popover's
-// dim layer): Qt's own move (or a widget's, a list of parts) goes on, and a stop
-// it makes under a cover hops on to the next one in sight. Other keys never reach a
-// covered widget.
+// dim layer) nor on a whole screen: Qt's own move (or a widget's, a list of parts)
+// goes on, and such a stop hops on to the next one in sight. Other keys never reach
+// a covered widget.
 class LayerKeeper : public QObject
 {
 public:
@@ -173,7 +196,7 @@ protected:
         if (event->type() == QEvent::FocusIn) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
-                && isCovered(widget))
+                && passesTabOn(widget))
                 hopOn(widget, reason == Qt::TabFocusReason);
             return false;
         }
@@ -214,9 +237,11 @@ private:
         QMetaObject::invokeMethod(
             qApp,
             [from, next] {
-                if (!from || QApplication::focusWidget() != from || !isCovered(from))
+                if (!from || QApplication::focusWidget() != from || !passesTabOn(from))
                     return;
-                if (QWidget *target = nextReachable(from->window(), from, next))
+                QWidget *target = nextReachable(from->window(), from, next);
+                // A screen in sight keeps the keyboard until it shows a control.
+                if (target && !(isScreen(target) && !isCovered(from)))
                     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             },
             Qt::QueuedConnection);
@@ -248,7 +273,13 @@ bool isCovered(const QWidget *widget)
 
 bool isReachable(const QWidget *widget)
 {
-    return widget && isTabStop(widget) && !isCovered(widget);
+    return widget && isTabStop(widget) && !isCovered(widget) && !isLeaving(widget);
+}
+
+void setLeaving(QWidget *screen, bool leaving)
+{
+    if (screen)
+        screen->setProperty(kLeaving, leaving ? QVariant(true) : QVariant());
 }
 
 QWidget *nextReachable(QWidget *window, QWidget *from, bool next, const QWidget *skip)
@@ -257,15 +288,25 @@ QWidget *nextReachable(QWidget *window, QWidget *from, bool next, const QWidget 
         return nullptr;
     QWidget *start = from && window->isAncestorOf(from) ? from : window;
     QWidget *candidate = start;
+    // A screen that shows no control yet (still loading) holds the keyboard rather
+    // than a covered widget.
+    QWidget *screen = nullptr;
     for (;;) {
         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
         if (!candidate || candidate == start)
             break;
-        if (candidate != window && window->isAncestorOf(candidate) && isReachable(candidate)
-            && !(skip && (candidate == skip || skip->isAncestorOf(candidate))))
+        if (candidate == window || !window->isAncestorOf(candidate)
+            || (skip && (candidate == skip || skip->isAncestorOf(candidate))))
+            continue;
+        if (isReachable(candidate))
             return candidate;
+        if (!screen && isScreen(candidate) && candidate->isVisible() && candidate->isEnabled()
+            && (candidate->focusPolicy() & Qt::TabFocus) && !isCovered(candidate))
+            screen = candidate;
     }
-    return start != window && isReachable(start) ? start : nullptr;
+    if (start != window && isReachable(start))
+        return start;
+    return screen;
 }
 
 void enterLayer(QWidget *layer, bool keyed)

@@ -42,7 +42,10 @@ void ensureInstalled();
 // Whether something shown lies over the whole of one of the widget's parents,
 // above it: the widget is out of sight and out of the keyboard's reach.
 bool isCovered(const QWidget *widget);
-// Whether Tab may stop there: shown, enabled, taking Tab, and not covered.
+// A screen sliding out of its stack: Tab passes over its controls until it has gone.
+void setLeaving(QWidget *screen, bool leaving);
+// Whether Tab may stop there: shown, enabled, taking Tab, not covered and not on a
+// screen that slides out.
 bool isReachable(const QWidget *widget);
 // The next (or previous) stop Tab reaches in the window from `from` (or from the
 // window's start), going round, none inside `skip`; null when there is none.
