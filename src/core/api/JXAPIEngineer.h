@@ -119,8 +119,8 @@ public:
     // A refusal ("code" 3) shows its message, then reaches the error callback.
     void updateUserInfoWithDisplayName(const QString &displayName, const QString &userName,
                                        const QString &password, const QString &email,
-                                       const QString &phone, JXCompletion complete,
-                                       JXErrorBlock error);
+                                       const QString &phone, const JXCompletion &complete,
+                                       const JXErrorBlock &error);
     void getHistoryUser(const QString &userId, JXCompletion complete, JXErrorBlock error);
     void getUserPackage(const QString &userId, JXCompletion complete, JXErrorBlock error);
     void getListPackage(const QString &userId, JXCompletion complete, JXErrorBlock error);

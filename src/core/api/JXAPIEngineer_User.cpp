@@ -55,7 +55,8 @@ void JXAPIEngineer::getUserInfoWithCompletBlock(JXCompletion complete, JXErrorBl
 void JXAPIEngineer::updateUserInfoWithDisplayName(const QString &displayName,
                                                   const QString &userName, const QString &password,
                                                   const QString &email, const QString &phone,
-                                                  JXCompletion complete, JXErrorBlock error)
+                                                  const JXCompletion &complete,
+                                                  const JXErrorBlock &error)
 {
     JXParams params;
     putIfGiven(params, "fullname", displayName);

@@ -151,7 +151,7 @@ JXSubCommentList JXCommentObject::setListSubCommentFromAnswer(const QJsonValue &
     list.reserve(1 + (data.isArray() ? data.toArray().size() : 0));
     list.append(header);
     if (data.isArray()) {
-        for (const QJsonValue &reply : data.toArray())
+        for (const auto &reply : data.toArray())
             list.append(std::make_shared<JXCommentObject>(reply));
     }
     if (m_listSubComment)

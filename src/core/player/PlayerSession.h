@@ -98,7 +98,7 @@ public:
     void applicationWillResignActive();
     // Saves the watch position (local rows before returning); synced runs when
     // the service has answered.
-    bool saveEpisodeOnCompleteBlock(std::function<void()> synced = {});
+    bool saveEpisodeOnCompleteBlock(const std::function<void()> &synced = {});
     WatchPositionSaver::Snapshot snapshot() const;
 
     // ---- State, for the screen and tests ----

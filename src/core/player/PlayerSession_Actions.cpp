@@ -60,9 +60,9 @@ WatchPositionSaver::Snapshot PlayerSession::snapshot() const
     return shot;
 }
 
-bool PlayerSession::saveEpisodeOnCompleteBlock(std::function<void()> synced)
+bool PlayerSession::saveEpisodeOnCompleteBlock(const std::function<void()> &synced)
 {
-    return WatchPositionSaver::sharedInstance().save(snapshot(), std::move(synced));
+    return WatchPositionSaver::sharedInstance().save(snapshot(), synced);
 }
 
 void PlayerSession::backView()
@@ -451,6 +451,7 @@ void PlayerSession::upOneEp()
     } else {
         prepareToPlayAndNextSeason();
     }
+    // NOLINTNEXTLINE(readability-misleading-indentation): Q_EMIT expands to nothing
     Q_EMIT controlsChanged();
 }
 
@@ -564,6 +565,7 @@ void PlayerSession::didSelectFilmWithEpisode(const std::shared_ptr<LinkDownloadO
     m_isNextMid = m_isBackMid = false;
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): it may be m_pendingEpisode
 void PlayerSession::playFilmDownloaded(std::shared_ptr<JXEpisodeObject> episode)
 {
     const std::optional<EpisodeRow> row = episode ? downloadedRow(episode->getID()) : std::nullopt;

@@ -27,7 +27,7 @@ QList<JXBannerObject> BrowseHelper::bannersFromAnswer(const QJsonValue &data)
 {
     QList<JXBannerObject> banners;
     const QJsonArray items = data.toArray();
-    for (const QJsonValue &item : items) {
+    for (const auto &item : items) {
         JXBannerObject banner = JXBannerObject::bannerFromObject(item);
         if (banner.image().isEmpty())
             continue;

@@ -70,7 +70,7 @@ public:
     // A description longer than kSyncChars gets its short form from its start; its
     // full text is made apart from the GUI thread (fullTextOf is pure) when first
     // opened, and handed back with the generation it was made for.
-    static constexpr qsizetype kSyncChars = 256 * 1024;
+    static constexpr qsizetype kSyncChars = qsizetype(256) * 1024;
     bool isFullReady() const { return m_fullReady; }
     quint64 generation() const { return m_generation; }
     void setFullText(quint64 generation, const QString &full);

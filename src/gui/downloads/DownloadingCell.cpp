@@ -51,7 +51,7 @@ QString fittedTitle(const QString &title, const QFont &font, const QRectF &box)
                             .arg(font.pixelSize());
     if (const QString *found = made.object(key))
         return *found;
-    const QString shown = CellText::wrapped(title, font, box.size());
+    QString shown = CellText::wrapped(title, font, box.size());
     made.insert(key, new QString(shown));
     return shown;
 }

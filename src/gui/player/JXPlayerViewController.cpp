@@ -449,7 +449,7 @@ void JXPlayerViewController::hideCommentView()
 
 void JXPlayerViewController::saveEpisodeOnCompleteBlock(std::function<void()> complete)
 {
-    m_session->saveEpisodeOnCompleteBlock(std::move(complete));
+    m_session->saveEpisodeOnCompleteBlock(complete);
 }
 
 // ---- JXPlayerToolBarDelegate -----------------------------------------------------

@@ -17,9 +17,9 @@ QString capped(const QString &text, bool *cut = nullptr, qsizetype maxChars = kM
 
 // The text wrapped into the lines that fit box, at spaces where it can and inside
 // a word where a word alone is wider than the box; the last line ends in "…" when
-// text is left over. Lines are joined with '\n'; cut reports whether anything was
+// text is left over. Lines are joined with '\n'; leftOut reports whether anything was
 // left out.
-QString wrapped(const QString &text, const QFont &font, const QSizeF &box, bool *cut = nullptr);
+QString wrapped(const QString &text, const QFont &font, const QSizeF &box, bool *leftOut = nullptr);
 
 // One line of at most width, ending in "…" when the text does not fit.
 QString elided(const QString &text, const QFont &font, qreal width);

@@ -160,12 +160,11 @@ void JXCustomPopoverViewController::pushViewController(QWidget *viewController, 
         Qt::QueuedConnection);
 }
 
-void JXCustomPopoverViewController::presentViewController(QWidget *viewController, int style,
-                                                          bool animated,
-                                                          std::function<void()> completion)
+void JXCustomPopoverViewController::presentViewController(
+    QWidget *viewController, int style, bool animated, const std::function<void()> & /*completion*/)
 {
+    // Cards always slide in, and nobody waits for them.
     Q_UNUSED(animated)
-    Q_UNUSED(completion) // cards always slide in, and nobody waits for them
     QWidget *box = m_popNavigationController;
     if (!box || !viewController) {
         deleteIfUnowned(viewController);
@@ -197,11 +196,10 @@ void JXCustomPopoverViewController::presentViewController(QWidget *viewControlle
     }
 }
 
-void JXCustomPopoverViewController::dismissViewController(QWidget *viewController, bool animated,
-                                                          std::function<void()> completion)
+void JXCustomPopoverViewController::dismissViewController(
+    QWidget *viewController, bool animated, const std::function<void()> & /*completion*/)
 {
     Q_UNUSED(animated)
-    Q_UNUSED(completion)
     if (m_popStyle == 0 || m_popStyle == 1)
         m_isPresent = false;
     if (!viewController)

@@ -42,10 +42,10 @@ public:
     // the background then leave the popover open), style 0 a sheet over the whole
     // box. Both grow up from the bottom edge. The popover takes the card.
     void presentViewController(QWidget *viewController, int style, bool animated,
-                               std::function<void()> completion);
+                               const std::function<void()> &completion);
     // Slides the card out and removes it.
     void dismissViewController(QWidget *viewController, bool animated,
-                               std::function<void()> completion);
+                               const std::function<void()> &completion);
     // A view the screen in the popover puts on the window outside the box (the
     // detail screen's comment bars on the tablet); popView() closes it too.
     void addViewOutsideBox(QWidget *view);

@@ -43,7 +43,7 @@ QString shortDescription(const QString &text, const QFont &font, int lineWidth)
 {
     constexpr int kMaxLines = 4;
     const QFontMetrics metrics(font);
-    const QString flat = text.simplified();
+    QString flat = text.simplified();
     if (metrics.horizontalAdvance(flat) <= kMaxLines * lineWidth)
         return flat;
     return metrics.elidedText(flat, Qt::ElideRight, kMaxLines * lineWidth);
