@@ -71,17 +71,27 @@ inline QWidget *openFilmFromHome(JourneyDriver &app, const QString &name)
         }
         return true;
     };
-    std::optional<Sighting> film;
-    for (int notch = 0; notch <= 40 && !film; ++notch) {
-        if (notch > 0)
-            app.scroll(rows, 1);
-        settleEvents(2);
-        const QList<Sighting> found = app.findAll(Target::textContaining(name), rows.widget);
-        const auto match = std::find_if(found.begin(), found.end(), inFilmRows);
-        if (match != found.end())
-            film = *match;
+    // Home may move a row between the sighting and the click (the recent row
+    // arriving, say): while Home stays, the film is looked for again.
+    bool clicked = false;
+    for (int attempt = 0; attempt < 3 && !clicked; ++attempt) {
+        std::optional<Sighting> film;
+        for (int notch = 0; notch <= 40 && !film; ++notch) {
+            if (notch > 0)
+                app.scroll(rows, 1);
+            settleEvents(2);
+            const QList<Sighting> found = app.findAll(Target::textContaining(name), rows.widget);
+            const auto match = std::find_if(found.begin(), found.end(), inFilmRows);
+            if (match != found.end())
+                film = *match;
+        }
+        if (!film)
+            return nullptr;
+        clicked = app.click(Target::textContaining(film->text), film->widget, 5000)
+            && (app.waitForScreen("JXFilmDetailViewController", 10000)
+                || app.currentScreen() != home);
     }
-    if (!film || !app.click(Target::textContaining(film->text), film->widget))
+    if (!clicked)
         return nullptr;
     QWidget *page = app.waitForScreen("JXFilmDetailViewController");
     return page && app.waitFor(Target::textContaining(name), page) ? page : nullptr;
