@@ -61,6 +61,8 @@ const char kMp4_720[] = "/media/sample-720p.mp4";
 // film can be opened before.
 constexpr double kSplashMs = 3000;
 constexpr double kSplashFadeMs = 500;
+// A user reads the film's page before pressing Play; the decoders load meanwhile.
+constexpr int kReadPageMs = 1000;
 // Playing 720p: both sides play this long before, then over, the measured window.
 constexpr int kSettleMs = 1000;
 constexpr int kWindowMs = 3000;
@@ -252,6 +254,8 @@ int firstFrameChild(const QString &film, bool withSplash)
     JourneyDriver app;
     double homeAt = 0;
     QWidget *detail = launchToFilm(app, film, &homeAt);
+    if (detail)
+        spinFor(kReadPageMs);
     const Sighting play = detail ? steadyPlayButton(app, detail) : Sighting();
     if (!play)
         return failed("no film page to play from");
