@@ -3,6 +3,7 @@
 // back to its page, to More and its Settings; after each key the focus sits on
 // something the user can see.
 #include "journeys/JourneySteps.h"
+#include "journeys/KeyboardSteps.h"
 #include "support/Settle.h"
 #include "support/widgets/JourneyDriver.h"
 
@@ -17,7 +18,9 @@ using namespace JourneySteps;
 
 namespace {
 
-using FocusTest = std::function<bool(QWidget *focus)>;
+using KeyboardSteps::focusShown;
+using KeyboardSteps::FocusTest;
+using KeyboardSteps::tab;
 
 // Whether the widget lies inside a widget of that class (or is one).
 bool within(QWidget *widget, const char *className)
@@ -29,39 +32,11 @@ bool within(QWidget *widget, const char *className)
     return false;
 }
 
-// Whether the focus shows where the user looks: on a visible, uncovered widget
-// (once a fade or slide under way has ended).
-bool focusShown(const JourneyDriver &app, const char *after)
-{
-    if (QTest::qWaitFor([&app] { return bool(app.focused()); }, 5000))
-        return true;
-    qWarning("after %s the focus is not visible: %s", after, qPrintable(app.describeFocus()));
-    app.saveScreenshot(QStringLiteral("focus-hidden"));
-    return false;
-}
-
-// Presses the key (if need be) until the focus lands on a widget that passes the test; every
-// stop on the way must show.
-bool pressUntil(JourneyDriver &app, Qt::Key key, const FocusTest &landed, int most = 60)
-{
-    if (landed(app.focusWidget()) && app.focused())
-        return true;
-    for (int press = 0; press < most; ++press) {
-        app.press(key);
-        settleEvents(2);
-        if (!focusShown(app, "a key"))
-            return false;
-        if (landed(app.focusWidget()))
-            return true;
-    }
-    qWarning("the focus never landed; it is on %s", qPrintable(app.describeFocus()));
-    app.saveScreenshot(QStringLiteral("focus-never-landed"));
-    return false;
-}
-
+// Tab until the focus lands; every stop on the way must show.
 bool tabUntil(JourneyDriver &app, const FocusTest &landed, int most = 60)
 {
-    return pressUntil(app, Qt::Key_Tab, landed, most);
+    return KeyboardSteps::pressUntil(app, Qt::Key_Tab, landed, most,
+                                     KeyboardSteps::Stops::EveryOneShows);
 }
 
 // Whether the screen (or something on it) holds the focus, and it shows.
@@ -75,20 +50,6 @@ FocusTest named(const QString &accessibleName)
 {
     return [accessibleName](QWidget *focus) {
         return focus && focus->accessibleName() == accessibleName;
-    };
-}
-
-// A tab of the bar, by the title shown with it (a label laid over the button).
-FocusTest tab(const QString &title)
-{
-    return [title](QWidget *focus) {
-        if (!focus || !focus->inherits("JXTabButton"))
-            return false;
-        const QList<QLabel *> labels
-            = focus->parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
-        return std::any_of(labels.begin(), labels.end(), [&](QLabel *label) {
-            return label->text() == title && label->geometry().intersects(focus->geometry());
-        });
     };
 }
 

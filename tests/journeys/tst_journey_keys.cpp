@@ -14,6 +14,7 @@
 #include "gui/ui/JXNavigationBar.h"
 #include "gui/ui/JXSegmentView.h"
 #include "journeys/JourneySteps.h"
+#include "journeys/KeyboardSteps.h"
 #include "support/Settle.h"
 #include "support/UrlSink.h"
 #include "support/widgets/JourneyDriver.h"
@@ -40,7 +41,8 @@ using namespace JourneySteps;
 
 namespace {
 
-using FocusTest = std::function<bool(QWidget *focus)>;
+using KeyboardSteps::FocusTest;
+using KeyboardSteps::tab;
 
 QString describe(QWidget *widget)
 {
@@ -159,18 +161,8 @@ bool stacksReady(JourneyDriver &app)
 bool pressUntil(JourneyDriver &app, Qt::Key key, const FocusTest &landed, int most = 80,
                 Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    if (landed(app.focusWidget()) && app.focused())
-        return true;
-    for (int press = 0; press < most; ++press) {
-        app.press(key, modifiers);
-        settleEvents(2);
-        if (landed(app.focusWidget())
-            && QTest::qWaitFor([&app] { return bool(app.focused()); }, 2000))
-            return true;
-    }
-    qWarning("the focus never landed; it is on %s", qPrintable(app.describeFocus()));
-    app.saveScreenshot(QStringLiteral("focus-never-landed"));
-    return false;
+    return KeyboardSteps::pressUntil(app, key, landed, most, KeyboardSteps::Stops::LandingShows,
+                                     modifiers);
 }
 
 bool tabUntil(JourneyDriver &app, const FocusTest &landed, int most = 80)
@@ -195,20 +187,6 @@ FocusTest showing(const JourneyDriver &app, const QString &text)
 FocusTest ofClass(const char *className)
 {
     return [className](QWidget *focus) { return focus && focus->inherits(className); };
-}
-
-// A tab of the bar, by the title shown with it (a label laid over the button).
-FocusTest tab(const QString &title)
-{
-    return [title](QWidget *focus) {
-        if (!focus || !focus->inherits("JXTabButton"))
-            return false;
-        const QList<QLabel *> labels
-            = focus->parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
-        return std::any_of(labels.begin(), labels.end(), [&](QLabel *label) {
-            return label->text() == title && label->geometry().intersects(focus->geometry());
-        });
-    };
 }
 
 // Opens a tab of the bar from the keyboard.
