@@ -337,6 +337,21 @@ QString auditReport(const Audit &audit)
         .arg(audit.unmarked.join(QStringLiteral("; ")), audit.outside.join(QStringLiteral("; ")));
 }
 
+// Home and each tab of the bar in turn, opened from the keyboard, into all.
+bool auditTabs(JourneyDriver &app, Audit &all)
+{
+    merge(all, auditScreen(app, QStringLiteral("Home"), 80));
+    for (const auto &[title, screen] : { std::pair { "Bảng xếp hạng", "JXTopChartViewController" },
+                                         std::pair { "Phim", "JXMovieViewController" },
+                                         std::pair { "Thư viện", "JXLibraryViewController" },
+                                         std::pair { "Thêm", "JXMoreViewController" } }) {
+        if (!keyToTab(app, QString::fromUtf8(title), screen))
+            return false;
+        merge(all, auditScreen(app, QString::fromUtf8(title)));
+    }
+    return true;
+}
+
 } // namespace
 
 class TestJourneyKeys : public QObject
@@ -603,15 +618,7 @@ private Q_SLOTS:
         QVERIFY(app.launch({ true, {} }));
         QVERIFY(app.waitForScreen("JXFeatureViewController"));
         Audit all;
-        merge(all, auditScreen(app, QStringLiteral("Home"), 80));
-        for (const auto &[title, screen] :
-             { std::pair { "Bảng xếp hạng", "JXTopChartViewController" },
-               std::pair { "Phim", "JXMovieViewController" },
-               std::pair { "Thư viện", "JXLibraryViewController" },
-               std::pair { "Thêm", "JXMoreViewController" } }) {
-            QVERIFY(keyToTab(app, QString::fromUtf8(title), screen));
-            merge(all, auditScreen(app, QString::fromUtf8(title)));
-        }
+        QVERIFY(auditTabs(app, all));
         QVERIFY(keyToTab(app, QStringLiteral("Nổi bật"), "JXFeatureViewController"));
         QVERIFY(tabUntil(app, isHomeFilmStrip(), 120));
         app.press(Qt::Key_Return);
@@ -638,15 +645,7 @@ private Q_SLOTS:
         QVERIFY(app.launch({ false, size }));
         QVERIFY(app.waitForScreen("JXFeatureViewController"));
         Audit all;
-        merge(all, auditScreen(app, QStringLiteral("Home"), 80));
-        for (const auto &[title, screen] :
-             { std::pair { "Bảng xếp hạng", "JXTopChartViewController" },
-               std::pair { "Phim", "JXMovieViewController" },
-               std::pair { "Thư viện", "JXLibraryViewController" },
-               std::pair { "Thêm", "JXMoreViewController" } }) {
-            QVERIFY(keyToTab(app, QString::fromUtf8(title), screen));
-            merge(all, auditScreen(app, QString::fromUtf8(title)));
-        }
+        QVERIFY(auditTabs(app, all));
         // Settings, from More.
         QVERIFY(tabUntil(app, showing(app, QStringLiteral("Cài đặt"))));
         app.press(Qt::Key_Return);

@@ -155,6 +155,16 @@ private:
         events.attach(player.get());
         return player;
     }
+    // The demo's 10 s film, sought near its end and played out; its end told.
+    bool playToTheEnd(QtMoviePlayer &player, const Events &events)
+    {
+        player.setContentURL(m_demo.url(QStringLiteral("/media/sample.mp4")));
+        player.setCurrentPlaybackTime(8.8);
+        if (!spinUntil([&] { return events.count(QStringLiteral("finish")) > 0; }, kLoadTimeoutMs))
+            return false;
+        spinFor(kEchoMs);
+        return true;
+    }
     // What the backend really plays; ours answers with a queued seek's target.
     static qint64 backendPosition(const QtMoviePlayer &player)
     {
@@ -310,11 +320,7 @@ private Q_SLOTS:
     {
         Events events;
         auto player = makePlayer(events);
-        player->setContentURL(m_demo.url(QStringLiteral("/media/sample.mp4")));
-        player->setCurrentPlaybackTime(8.8);
-        QVERIFY(
-            spinUntil([&] { return events.count(QStringLiteral("finish")) > 0; }, kLoadTimeoutMs));
-        spinFor(kEchoMs);
+        QVERIFY(playToTheEnd(*player, events));
         QCOMPARE(events.count(QStringLiteral("finish")), 1);
         QCOMPARE(events.lines.filter(QStringLiteral("finish")),
                  QStringList { QStringLiteral("finish 0 none") });
@@ -340,11 +346,7 @@ private Q_SLOTS:
     {
         Events events;
         auto player = makePlayer(events);
-        player->setContentURL(m_demo.url(QStringLiteral("/media/sample.mp4")));
-        player->setCurrentPlaybackTime(8.8);
-        QVERIFY(
-            spinUntil([&] { return events.count(QStringLiteral("finish")) > 0; }, kLoadTimeoutMs));
-        spinFor(kEchoMs);
+        QVERIFY(playToTheEnd(*player, events));
         const QImage last = player->thumbnailImageAtTime(0);
         QVERIFY(PlayerTest::hasPicture(last));
         QVERIFY2(player->currentPlaybackTime() > 9.5,

@@ -130,6 +130,14 @@ class TestPlayerPage : public QObject
         m_clock.advance(PlayerSession::kRecheckMs);
     }
 
+    // The episode list, opened from the controls' button: null when it did not show.
+    JXPlayerListView *openList()
+    {
+        controls()->showAllControl(true);
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, inWindow(controls()->listButton()));
+        JXPlayerListView *list = m_page->episodeList();
+        return list && list->isVisible() ? list : nullptr;
+    }
     JXPlayerToolBarView *controls() const { return m_page->controls(); }
     QWindow *windowHandle() const { return m_host->windowHandle(); }
     QPoint inWindow(QWidget *widget, QPoint at = {}) const
@@ -491,10 +499,8 @@ private Q_SLOTS:
     {
         QVERIFY(open("1006", 0, 2));
         playing();
-        controls()->showAllControl(true);
-        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, inWindow(controls()->listButton()));
-        JXPlayerListView *list = m_page->episodeList();
-        QVERIFY(list && list->isVisible());
+        JXPlayerListView *list = openList();
+        QVERIFY(list);
         QVERIFY(list->episodeCount() > 3);
         for (int row = 0; row < list->episodeCount(); ++row) {
             auto *cell = qobject_cast<JXDetailEpisodeCell *>(list->rowAt(row));
@@ -512,10 +518,8 @@ private Q_SLOTS:
     {
         QVERIFY(open("1006", 0, 2));
         playing();
-        controls()->showAllControl(true);
-        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, inWindow(controls()->listButton()));
-        JXPlayerListView *list = m_page->episodeList();
-        QVERIFY(list && list->isVisible());
+        JXPlayerListView *list = openList();
+        QVERIFY(list);
         const QString first = m_page->session()->currentEpisode()->getID();
         const int loads = m_fake->callCount("setContentURL");
         m_fake->setPlaybackState(MoviePlayer::PlaybackStateStopped);
@@ -1002,10 +1006,8 @@ private Q_SLOTS:
         QTest::keyClick(bar->commentTextField(), Qt::Key_Escape);
         QVERIFY(!bar->isVisible());
 
-        controls()->showAllControl(true);
-        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, inWindow(controls()->listButton()));
-        JXPlayerListView *list = m_page->episodeList();
-        QVERIFY(list && list->isVisible());
+        JXPlayerListView *list = openList();
+        QVERIFY(list);
         // A new subtitle line comes up under the open list, and stays under it as
         // the bars hide and show (its ceiling moves) and the picture changes size.
         const auto listOverSubtitle = [&] {
