@@ -334,6 +334,12 @@ private Q_SLOTS:
         QCOMPARE(controller->selected.size(), 2);
         QCOMPARE(controller->selected.at(0).row, 1);
         QCOMPARE(controller->selected.at(1).row, below);
+        // A reload of the rows under the keyboard (a download that finished, say)
+        // keeps the place: the same row stays current.
+        controller->updateCollectionViewWithListItem(films(9, QStringLiteral("q")));
+        QTRY_COMPARE(controller->itemAtIndexPath({ 0, 0 }), QVariant("q 1"));
+        QVERIFY(grid->hasFocus());
+        QCOMPARE(grid->currentIndex().row(), below);
         // A click does not take the focus from a field.
         field->setFocus();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},

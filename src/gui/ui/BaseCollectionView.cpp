@@ -297,18 +297,32 @@ void BaseCollectionView::rowsInserted(const QModelIndex &parent, int start, int 
         ensureCurrent();
 }
 
-void BaseCollectionView::reset()
+void BaseCollectionView::setModel(QAbstractItemModel *model)
 {
-    const int row = currentIndex().row();
-    QListView::reset();
-    const int rows = model() ? model()->rowCount(rootIndex()) : 0;
-    if (row < 0 || rows == 0 || !hasFocus())
+    if (model == this->model())
         return;
-    const QModelIndex kept = model()->index(qMin(row, rows - 1), 0, rootIndex());
-    if (!isHeaderRow(kept))
-        selectionModel()->setCurrentIndex(kept, QItemSelectionModel::NoUpdate);
-    else
-        ensureCurrent();
+    disconnect(m_beforeReset);
+    disconnect(m_afterReset);
+    QListView::setModel(model);
+    if (!model)
+        return;
+    // The model lets go of its indexes before it says it was reset, and the selection
+    // model clears the current one after the view heard of it: the row is taken
+    // before and set again after both (this connection is made last).
+    m_beforeReset = connect(model, &QAbstractItemModel::modelAboutToBeReset, this,
+                            [this] { m_rowBeforeReset = currentIndex().row(); });
+    m_afterReset = connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        const int row = m_rowBeforeReset;
+        m_rowBeforeReset = -1;
+        const int rows = this->model()->rowCount(rootIndex());
+        if (row < 0 || rows == 0 || !hasFocus())
+            return;
+        const QModelIndex kept = this->model()->index(qMin(row, rows - 1), 0, rootIndex());
+        if (!isHeaderRow(kept))
+            selectionModel()->setCurrentIndex(kept, QItemSelectionModel::NoUpdate);
+        else
+            ensureCurrent();
+    });
 }
 
 bool BaseCollectionView::isHeaderRow(const QModelIndex &index) const

@@ -59,7 +59,7 @@ class BaseCollectionView : public QListView
     Q_OBJECT
 public:
     // A reload keeps the keyboard's place: the same row stays current.
-    void reset() override;
+    void setModel(QAbstractItemModel *model) override;
 
     // Pulling moves the content half as far as the pointer.
     static constexpr double kPullResistance = 0.5;
@@ -138,4 +138,9 @@ private:
     int m_inset = 0;
     int m_insetBottom = 0;
     int m_nearEndDistance = 0;
+    // The current row as a reset began: by the time the view hears of the reset, the
+    // model has already let go of its indexes.
+    int m_rowBeforeReset = -1;
+    QMetaObject::Connection m_beforeReset;
+    QMetaObject::Connection m_afterReset;
 };
