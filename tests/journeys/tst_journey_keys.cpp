@@ -573,7 +573,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(episodeRow().value(QStringLiteral("isDownloaded")).toString(),
                                   QStringLiteral("1"), 30000);
 
-        // I on the finished row opens its film's page; Escape comes back to the row.
+        // I on the finished row opens its film's page; Escape comes back to the row. The
+        // finished row is shown anew, so it takes no key for a moment.
+        QVERIFY(QTest::qWaitFor(
+            [rows] { return !rows->isButtonGuarded(QStringLiteral("10070201")); }, 10000));
         app.press(Qt::Key_I);
         QWidget *page = app.waitForScreen("JXFilmDetailViewController");
         QVERIFY(page);
