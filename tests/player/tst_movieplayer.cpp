@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTest>
 #include <QThread>
@@ -17,6 +18,7 @@
 
 #include <memory>
 
+#include <dlfcn.h>
 #include <glib.h>
 
 namespace {
@@ -30,6 +32,8 @@ constexpr int kProgressTimeoutMs = 20000;
 // How long to watch for a repeated report after the first (the backend's
 // repeats come within milliseconds).
 constexpr int kEchoMs = 400;
+// Seeks in a row on an HTTP film: each cancels the source's request in flight.
+constexpr int kRapidSeeks = 100;
 
 // Every event of a player, in order, as short lines ("state 1", "load 3",
 // "duration", "ready", "source", "finish 1 link").
@@ -282,6 +286,45 @@ private Q_SLOTS:
         QVERIFY2(position < (target + 2) * 1000, qPrintable(QString::number(position)));
         QCOMPARE(player->playbackState(), MoviePlayer::PlaybackStatePlaying);
         QCOMPARE(events.count(QStringLiteral("finish")), 0);
+    }
+
+    // Seeks in quick succession while an HTTP film plays, pauses and plays again.
+    // Each cancels the source's request in flight, which libsoup 3.2 now and then
+    // answers with a crash; the source runs on 2.4. The player comes through and
+    // plays on from the last seek.
+    void rapidSeeksOverHttp()
+    {
+        Events events;
+        auto player = makePlayer(events);
+        player->setContentURL(m_demo.url(QStringLiteral("/media/sample.mp4")));
+        QVERIFY(spinUntil([&] { return player->isReadyForDisplay(); }, kLoadTimeoutMs));
+        QRandomGenerator random(7);
+        for (int i = 0; i < kRapidSeeks; ++i) {
+            player->setCurrentPlaybackTime(random.bounded(9000) / 1000.0);
+            if (i % 3 == 0) {
+                player->pause();
+                spinFor(random.bounded(20));
+                player->play();
+            }
+            spinFor(random.bounded(15));
+        }
+        player->setCurrentPlaybackTime(2.0);
+        QVERIFY(spinUntil(
+            [&] {
+                return player->playbackState() == MoviePlayer::PlaybackStatePlaying
+                    && backendPosition(*player) > 2000;
+            },
+            kLoadTimeoutMs));
+        QCOMPARE(events.failures.size(), 0);
+
+        void *soup3 = dlopen("libsoup-3.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        void *soup2 = dlopen("libsoup-2.4.so.1", RTLD_LAZY | RTLD_NOLOAD);
+        const bool onSoup2 = soup2 && !soup3;
+        for (void *handle : { soup2, soup3 }) {
+            if (handle)
+                dlclose(handle);
+        }
+        QVERIFY2(onSoup2, "the HTTP source should run on libsoup 2.4");
     }
 
     // A seek past the content's end (the backend refuses it with a critical and

@@ -4,7 +4,27 @@
 
 #include <gst/gst.h>
 
+#include <dlfcn.h>
+
 namespace {
+
+// GStreamer's HTTP source runs on libsoup 2.4 or 3: the one already loaded, else 3.
+// libsoup 3.2 crashes when a request is cancelled just as its answer comes in (on
+// its own thread it closes a stream whose I/O is already gone), and every seek of
+// an HTTP film cancels one: a few hundred seeks are enough. Loaded first, 2.4 is
+// the one the source takes. Never beside a libsoup 3 already here: the two cannot
+// share a process.
+void preferSoup2()
+{
+    static const bool loaded = [] {
+        if (void *soup3 = dlopen("libsoup-3.0.so.0", RTLD_LAZY | RTLD_NOLOAD)) {
+            dlclose(soup3);
+            return false;
+        }
+        return dlopen("libsoup-2.4.so.1", RTLD_NOW | RTLD_GLOBAL) != nullptr; // kept loaded
+    }();
+    Q_UNUSED(loaded);
+}
 
 QByteArray nameOf(gpointer object)
 {
@@ -51,6 +71,7 @@ gboolean elementAdded(GSignalInvocationHint *, guint count, const GValue *values
 void PipelineTuning::install()
 {
     static const bool installed = [] {
+        preferSoup2();
         if (!gst_init_check(nullptr, nullptr, nullptr))
             return false;
         const GType binType = gst_bin_get_type();
@@ -67,6 +88,7 @@ void PipelineTuning::install()
 QStringList PipelineTuning::loadPlugins(const QStringList &names)
 {
     QStringList loaded;
+    preferSoup2();
     if (!gst_init_check(nullptr, nullptr, nullptr))
         return loaded;
     for (const QString &name : names) {

@@ -16,7 +16,8 @@ constexpr unsigned QueuedPictures = 3;
 // default one per core, plus one). Two decode 720p at several times real time.
 constexpr int DecoderThreads = 2;
 
-// Starts GStreamer if need be. Call before the first QMediaPlayer exists:
+// Starts GStreamer if need be, its HTTP source on libsoup 2.4 where that is
+// installed (3.2 crashes on a cancelled request). Call before the first QMediaPlayer exists:
 // elements made earlier keep their defaults. Does nothing after the first call.
 void install();
 
