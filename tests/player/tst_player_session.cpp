@@ -447,19 +447,36 @@ private Q_SLOTS:
     }
 
     // A stored position at the end (watched whole) starts the film over.
+    // A resume point at or past the end plays the film from its start, whether the
+    // backend tells the length before it has loaded or only after.
+    void resumePointAtTheEndStartsOver_data()
+    {
+        QTest::addColumn<QString>("resumeAt");
+        QTest::addColumn<bool>("lengthFirst");
+        QTest::newRow("at the end, length first") << "10" << true;
+        QTest::newRow("past the end, length after loading") << "1200" << false;
+        QTest::newRow("at the end, length after loading") << "10" << false;
+    }
     void resumePointAtTheEndStartsOver()
     {
+        QFETCH(QString, resumeAt);
+        QFETCH(bool, lengthFirst);
         const auto record = film("1001", 0, 0);
         QVERIFY(record);
-        record->setLastDuration(QStringLiteral("10"));
+        record->setLastDuration(resumeAt);
         session().openWithDetailFilm(record);
         QVERIFY(waitForStart());
         m_fake->clearCalls();
-        m_fake->setDuration(10);
+        if (lengthFirst)
+            m_fake->setDuration(10);
         m_fake->setLoadState(MoviePlayer::LoadStatePlayable);
         m_clock.advance(0);
-        QCOMPARE(m_fake->callCount("setCurrentPlaybackTime"), 0);
+        if (!lengthFirst)
+            m_fake->setDuration(10);
         QVERIFY(m_fake->calls().contains(QStringLiteral("play")));
+        const QStringList seeks = m_fake->calls().filter(QStringLiteral("setCurrentPlaybackTime"));
+        QVERIFY2(seeks.isEmpty() || seeks.last() == QLatin1String("setCurrentPlaybackTime 0"),
+                 qPrintable(seeks.join(QLatin1String(", "))));
     }
 
     void serverSwitchKeepsPosition()

@@ -245,6 +245,7 @@ private:
     int m_currentSeason = 0;
     int m_serverType = 0;
     qint64 m_targetDuration = 0;
+    qint64 m_resumeBeforeLength = 0; // a resume point sought before the film's length was known
     double m_lastDuration = 0;
     int m_countTimePause = 0;
     quint64 m_loadGeneration = 0; // link requests and page reads of older loads are dropped

@@ -133,6 +133,8 @@ void PlayerSession::loadStateDidChange()
         if (target > 0 && (length <= 0 || double(target) < length)) {
             // No pause first: a pause here would read as a stall.
             m_player->setCurrentPlaybackTime(m_player->currentPlaybackTime() + double(target));
+            if (length <= 0)
+                m_resumeBeforeLength = target; // checked against the length once it is told
         }
         m_targetDuration = 0; // a resume point at or past the end: from the start
         updatePlaybackTime();
@@ -212,6 +214,14 @@ void PlayerSession::durationAvailable()
 {
     qCDebug(lcPlayer) << "1";
     activatorStartAnimating();
+    // A resume point at or past the end starts over, also when the length came after
+    // it was sought (the seek would otherwise land at the end, and the film end).
+    const double length = m_player ? m_player->duration() : 0;
+    if (m_resumeBeforeLength > 0 && length > 0) {
+        if (double(m_resumeBeforeLength) >= length)
+            m_player->setCurrentPlaybackTime(0);
+        m_resumeBeforeLength = 0;
+    }
 }
 
 void PlayerSession::readyForDisplay()
