@@ -68,6 +68,23 @@ inline double rssMiB()
         : 0;
 }
 
+// This process's private memory (its pages no other process shares), in MiB.
+inline double privateMiB()
+{
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0;
+    double kib = 0;
+    const QList<QByteArray> lines = rollup.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("Private_")) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            kib += fields.size() > 1 ? fields[1].toDouble() : 0;
+        }
+    }
+    return kib / 1024.0;
+}
+
 // Resident memory of a process (VmRSS), 0 when it is gone.
 inline double processRssMiB(qint64 pid)
 {

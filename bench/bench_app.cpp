@@ -5,12 +5,14 @@
 // picture against gst-launch's playbin, the start to the first poster on screen
 // against a bare window with a label, memory and CPU while playing 720p, memory
 // over many openings of the player, and CPU and picture requests at rest with
-// pictures that fail.
+// pictures that fail, private memory at rest on Home against a bare window, and the
+// splash's fade.
 #include "journeys/JourneySteps.h"
 #include "player/SpinLoop.h"
 #include "support/DemoService.h"
 #include "support/widgets/JourneyDriver.h"
 
+#include "core/application/PlaybackWarmUp.h"
 #include "core/base/DataRoot.h"
 #include "core/base/HeapRelease.h"
 #include "core/base/Navigator.h"
@@ -18,6 +20,7 @@
 #include "core/player/PlayerSession.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "core/store/JXFilmObject.h"
+#include "gui/app/LoadingViewController.h"
 #include "gui/detail/JXFilmDetailViewController.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "gui/player/VideoSurface.h"
@@ -74,6 +77,8 @@ constexpr int kRestSettleMs = 3000;
 constexpr int kRestWindowMs = 10000;
 constexpr int kOfflineRows = 1000;
 const QString kPictures = QStringLiteral("/media/posters/*");
+// Memory at rest: the program stays on Home this long after its first poster.
+constexpr int kIdleSettleMs = 3000;
 
 // ---- child side: the program, driven as a user drives it -------------------------
 
@@ -446,6 +451,100 @@ int restChild(const QString &where, const QString &origin)
     return 0;
 }
 
+// Left on Home for a while once its first poster shows: prints the process's private
+// memory and its resident memory. With "warm", the player's decoders load at the
+// launch, as they once did, for the figure before.
+int idleHomeChild(bool warmAtLaunch)
+{
+    SplashRemover remover;
+    FirstPosterWatch watch;
+    qApp->installEventFilter(&remover);
+    qApp->installEventFilter(&watch);
+    JourneyDriver app;
+    if (!app.relaunch(launchAt(false)))
+        return failed("no launch");
+    if (warmAtLaunch)
+        PlaybackWarmUp::filmPageOpened();
+    if (!spinUntil(
+            [&] { return watch.paintedAt > 0 && (!warmAtLaunch || PlaybackWarmUp::isFinished()); },
+            30000, 10))
+        return failed("no poster on Home");
+    qApp->removeEventFilter(&watch);
+    runFor(kIdleSettleMs);
+    printf("APP_IDLE_HOME %.2f %.2f\n", privateMiB(), rssMiB());
+    fflush(stdout);
+    return 0;
+}
+
+// The GUI thread's CPU seconds so far.
+double threadCpuSeconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// Follows the splash's fade from its paints: from the first paint once it hides
+// (the picture it takes of itself as the fade starts) to its hiding, the GUI
+// thread's CPU, the frames, and the longest gap between two frames beyond the
+// fade's own frame interval (a frame the user sees stuck).
+class FadeWatch : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (done || !watched->inherits("LoadingViewController"))
+            return false;
+        auto *splash = static_cast<LoadingViewController *>(watched);
+        if (event->type() == QEvent::Paint && splash->isHiding()) {
+            const double now = monotonicMs();
+            if (!fading) {
+                fading = true;
+                m_cpuFrom = threadCpuSeconds();
+                m_interval = splash->fadeFrameInterval();
+            } else {
+                longestStallMs = std::max(longestStallMs, now - m_lastFrame - m_interval);
+            }
+            m_lastFrame = now;
+            ++frames;
+        } else if (event->type() == QEvent::Hide && fading) {
+            longestStallMs = std::max(longestStallMs, monotonicMs() - m_lastFrame - m_interval);
+            fadeCpuMs = (threadCpuSeconds() - m_cpuFrom) * 1000;
+            launchCpuMs = processCpuSeconds() * 1000;
+            done = true;
+        }
+        return false;
+    }
+
+    bool fading = false;
+    bool done = false;
+    double longestStallMs = 0;
+    double fadeCpuMs = 0;
+    double launchCpuMs = 0; // the whole process's, from its start to the splash gone
+    int frames = 0;
+
+private:
+    double m_cpuFrom = 0;
+    double m_lastFrame = 0;
+    double m_interval = 0;
+};
+
+// The launch with its splash, to the splash gone: prints the GUI thread's CPU over
+// the fade, the process's CPU from its start, the longest stall of the fade's
+// frames, and the frames.
+int splashFadeChild()
+{
+    FadeWatch watch;
+    qApp->installEventFilter(&watch);
+    JourneyDriver app;
+    if (!app.relaunch(launchAt(false)) || !spinUntil([&] { return watch.done; }, 30000, 10))
+        return failed("the splash did not fade");
+    printf("APP_SPLASH_FADE %.3f %.3f %.3f %d\n", watch.fadeCpuMs, watch.launchCpuMs,
+           watch.longestStallMs, watch.frames);
+    fflush(stdout);
+    return 0;
+}
+
 // Signs the demo user in on the data root and quits: the root the others copy.
 int signInChild()
 {
@@ -697,6 +796,87 @@ BENCHMARK_CAPTURE(BM_AppAtRestWithFailingPictures, offline_library, QStringLiter
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// Private memory (pages no other process shares) at rest on Home, after its first
+// poster, against a bare window with one label in a program of its own; and the
+// same with the player's decoders loaded at the launch, as they once were.
+void BM_AppIdleMemoryVersusBareWindow(benchmark::State &state)
+{
+    const QString anchor
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/anchor_bare_window");
+    double home = 0;
+    double warm = 0;
+    double bare = 0;
+    double homeRss = 0;
+    for (auto _ : state) {
+        const QList<double> ours
+            = runChild({ QStringLiteral("--idle-home") }, QStringLiteral("APP_IDLE_HOME"));
+        const QList<double> before
+            = runChild({ QStringLiteral("--idle-home"), QStringLiteral("warm") },
+                       QStringLiteral("APP_IDLE_HOME"));
+        QProcess window;
+        window.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        window.start(anchor, {});
+        window.waitForFinished(30000);
+        static const QRegularExpression line(QStringLiteral("^BARE_IDLE (\\S+) "),
+                                             QRegularExpression::MultilineOption);
+        const auto match = line.match(QString::fromLatin1(window.readAllStandardOutput()));
+        if (ours.size() != 2 || before.size() != 2 || !match.hasMatch()) {
+            state.SkipWithError("no Home at rest, or no bare window");
+            break;
+        }
+        home += ours[0];
+        homeRss += ours[1];
+        warm += before[0];
+        bare += match.captured(1).toDouble();
+        state.SetIterationTime(ours[0] / 1000);
+    }
+    if (state.iterations() == 0 || bare <= 0 || warm <= 0)
+        return;
+    const double n = double(state.iterations());
+    state.counters["home_private_MiB"] = home / n;
+    state.counters["home_rss_MiB"] = homeRss / n;
+    state.counters["decoders_at_launch_private_MiB"] = warm / n;
+    state.counters["bare_window_private_MiB"] = bare / n;
+    state.counters["home_private_per_bare_window"] = home / bare;
+    state.counters["home_private_per_decoders_at_launch"] = home / warm;
+}
+BENCHMARK(BM_AppIdleMemoryVersusBareWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The splash's fade: the GUI thread's CPU over the fade as a share of the launch's
+// whole CPU to the splash gone, and the longest a frame of the fade came late.
+void BM_AppSplashFade(benchmark::State &state)
+{
+    double fadeCpu = 0;
+    double launchCpu = 0;
+    double longest = 0;
+    double frames = 0;
+    for (auto _ : state) {
+        const QList<double> ours
+            = runChild({ QStringLiteral("--splash-fade") }, QStringLiteral("APP_SPLASH_FADE"));
+        if (ours.size() != 4 || ours[1] <= 0) {
+            state.SkipWithError("the splash did not fade");
+            break;
+        }
+        fadeCpu += ours[0];
+        launchCpu += ours[1];
+        longest = std::max(longest, ours[2]);
+        frames += ours[3];
+        state.SetIterationTime(ours[0] / 1000);
+    }
+    if (state.iterations() == 0 || launchCpu <= 0)
+        return;
+    const double n = double(state.iterations());
+    state.counters["fade_cpu_ms"] = fadeCpu / n;
+    state.counters["launch_cpu_ms"] = launchCpu / n;
+    state.counters["fade_share_of_launch_cpu"] = fadeCpu / launchCpu;
+    state.counters["fade_longest_stall_ms"] = longest;
+    state.counters["fade_frames"] = frames / n;
+}
+BENCHMARK(BM_AppSplashFade)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // Memory and CPU while the player screen plays 720p in the program's window
 // (the phone held sideways, the tablet), against playbin drawing at the size
 // the picture is drawn.
@@ -807,6 +987,10 @@ std::optional<int> runChildMode(int argc, char **argv)
         return playingChild(argument == QLatin1String("tablet"));
     if (mode == "--cycles")
         return cyclesChild();
+    if (mode == "--idle-home")
+        return idleHomeChild(argument == QLatin1String("warm"));
+    if (mode == "--splash-fade")
+        return splashFadeChild();
     if (mode == "--sign-in")
         return signInChild();
     return std::nullopt;
