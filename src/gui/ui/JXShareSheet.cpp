@@ -77,6 +77,7 @@ JXShareSheet::JXShareSheet(const JXFacebookHelper::ShareContent &content, QWidge
     , m_content(content)
     , m_sharePage(JXFacebookHelper::webSharePage(content.url, content.title))
 {
+    Q_ASSERT(host); // present() finds the window first
     setAttribute(Qt::WA_DeleteOnClose);
     setGeometry(host->rect());
     host->installEventFilter(this);
