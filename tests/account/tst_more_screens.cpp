@@ -2,7 +2,6 @@
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/TestUtil.h"
-#include "support/UrlSink.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetSettle.h"
 #include "ui/UiTestUtil.h"
@@ -41,7 +40,6 @@
 #include "gui/ui/JXNavigationBar.h"
 #include "gui/ui/Shell.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -97,6 +95,17 @@ bool answerAlert(QWidget *window, const QString &message, int button)
     return waitFor([&] { return alertIn(window) == nullptr; });
 }
 
+// The addresses the navigator was asked to open of one kind ("mail", "browser").
+QList<QUrl> asked(const RecordingNavigator &navigator, const QString &kind)
+{
+    QList<QUrl> urls;
+    for (const RecordingNavigator::Request &request : navigator.requestList()) {
+        if (request.text.startsWith(kind + QLatin1Char(':')))
+            urls.append(request.url);
+    }
+    return urls;
+}
+
 void writeFile(const QString &path, const QByteArray &bytes = "x")
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -114,8 +123,8 @@ class TestMoreScreens : public QObject
 private:
     DemoService m_demo;
     StubShell m_shell;
-    UrlSink m_mail;
-    UrlSink m_web;
+    // Every screen's outside opens reach the navigator; a test may install its own.
+    RecordingNavigator m_navigator;
     std::unique_ptr<QWidget> m_window;
     BaseNavigationController *m_navigation = nullptr;
 
@@ -146,12 +155,11 @@ private Q_SLOTS:
         JXAPIEngineer::sharedInstance().reloadSettings();
         JXColor::applyApplicationAppearance();
         LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("en"));
-        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &m_mail, "open");
+        m_navigator.setBrowserOpens(true);
     }
 
     void cleanupTestCase()
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
         DeviceProfile::setKind(DeviceProfile::Kind::Phone);
         DeviceProfile::setWindowSize({});
     }
@@ -162,12 +170,11 @@ private Q_SLOTS:
         JXUserObject::sharedInstance().logoutUser();
         JXShowLoginViewHelper::shareInstance().closeLoginView();
         LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("en"));
-        m_mail.opened.clear();
+        m_navigator.clear();
     }
 
     void cleanup()
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         m_window.reset();
         m_navigation = nullptr;
     }
@@ -503,17 +510,18 @@ private Q_SLOTS:
         shoot("feedback-phone");
         feedback->didPressSend();
         QVERIFY(answerAlert(m_window.get(), "Mail body null", 0));
-        QVERIFY(m_mail.opened.isEmpty());
+        QVERIFY(asked(m_navigator, "mail").isEmpty());
 
         feedback->textCommnet()->setPlainText(QStringLiteral("Không xem được & <b>lỗi</b>"));
         feedback->textCommnet()->setFocus();
         QTest::keyClick(feedback->textCommnet(), Qt::Key_End);
         QVERIFY(!feedback->textCommnet()->toPlainText().isEmpty()); // focus never clears it
         feedback->didPressSend();
-        QCOMPARE(m_mail.opened.size(), 1);
+        const QList<QUrl> mails = asked(m_navigator, "mail");
+        QCOMPARE(mails.size(), 1);
         QCOMPARE(feedback->textSubject()->text(), QStringLiteral("Tevra Feedback!"));
-        const QUrlQuery query(m_mail.opened.first());
-        QCOMPARE(m_mail.opened.first().path(), QStringLiteral("feedback@example.com"));
+        const QUrlQuery query(mails.first());
+        QCOMPARE(mails.first().path(), QStringLiteral("feedback@example.com"));
         const QString body = query.queryItemValue("body", QUrl::FullyDecoded);
         QVERIFY(body.contains(QStringLiteral("Tên tài khoản của tôi là: Guest,")));
         QVERIFY(body.contains(QStringLiteral("Không xem được & <b>lỗi</b>")));
@@ -554,9 +562,9 @@ private Q_SLOTS:
             QCOMPARE(sent.value("form").toObject().value("content").toString(),
                      QStringLiteral("A film about rivers please"));
         } else {
-            QTRY_COMPARE(m_mail.opened.size(), 1);
-            const QString body
-                = QUrlQuery(m_mail.opened.first()).queryItemValue("body", QUrl::FullyDecoded);
+            QTRY_COMPARE(asked(m_navigator, "mail").size(), 1);
+            const QString body = QUrlQuery(asked(m_navigator, "mail").first())
+                                     .queryItemValue("body", QUrl::FullyDecoded);
             QVERIFY(body.contains(QStringLiteral("A film about rivers please\n")));
         }
     }
@@ -773,9 +781,7 @@ private Q_SLOTS:
     void secondMoreScreen()
     {
         RecordingNavigator navigator;
-        UrlSink &web = m_web;
-        web.opened.clear();
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &web, "open");
+        navigator.setBrowserOpens(true);
         auto *more = open<MoreViewController>();
         QCOMPARE(more->sectionTitles(), (QStringList { "PERSONAL", "SYSTEM", "ABOUT", "" }));
         QCOMPARE(more->rowTitles().at(1),
@@ -788,12 +794,14 @@ private Q_SLOTS:
         QCOMPARE(navigator.requests(), QStringList { "registeredFilms" });
         more->didSelectItem(2, 0);
         more->didSelectItem(2, 3);
-        QCOMPARE(web.opened.size(), 2);
-        QCOMPARE(web.opened.at(0).path(), QStringLiteral("/web/app"));
-        QCOMPARE(web.opened.at(1).path(), QStringLiteral("/web/promo"));
+        const QList<QUrl> pages = asked(navigator, "browser");
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages.at(0).path(), QStringLiteral("/web/app"));
+        QCOMPARE(pages.at(1).path(), QStringLiteral("/web/promo"));
         more->didSelectItem(2, 2);
-        QCOMPARE(m_mail.opened.size(), 1);
-        QCOMPARE(QUrlQuery(m_mail.opened.first()).queryItemValue("subject", QUrl::FullyDecoded),
+        const QList<QUrl> mails = asked(navigator, "mail");
+        QCOMPARE(mails.size(), 1);
+        QCOMPARE(QUrlQuery(mails.first()).queryItemValue("subject", QUrl::FullyDecoded),
                  QStringLiteral("[Feedback]"));
         more->didSelectItem(3, 0);
         QVERIFY(JXShowLoginViewHelper::shareInstance().isShowLoginView());
@@ -809,7 +817,6 @@ private Q_SLOTS:
 
         more->didSelectItem(1, 0);
         QTRY_VERIFY(qobject_cast<JXSettingViewController *>(m_navigation->topViewController()));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     }
 
     // Both More headers show the signed-in user's picture; the second screen's

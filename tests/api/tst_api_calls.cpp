@@ -1,7 +1,6 @@
 // What every call of the client sends, checked against the demo service's record
 // of the request, and the calls' own rules (guards, refusals, follow-ups).
 #include "CallRecorder.h"
-#include "support/UrlSink.h"
 
 #include "support/DemoService.h"
 #include "support/ManualClock.h"
@@ -14,7 +13,6 @@
 #include "core/base/UserDefaults.h"
 #include "core/net/NetworkPolicy.h"
 
-#include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -874,9 +872,6 @@ private Q_SLOTS:
         user.setAboutLink("unchanged");
         user.setApp_url_on_parse("unchanged");
         user.setParseSetting({});
-        UrlSink sink;
-        for (const char *scheme : { "http", "https", "file" })
-            QDesktopServices::setUrlHandler(scheme, &sink, "open");
         RecordingNavigator navigator;
 
         api().getParseSetting();
@@ -894,12 +889,12 @@ private Q_SLOTS:
             QCOMPARE(navigator.alerts()[0].message,
                      QStringLiteral("New app version is available on the Appstore"));
             QCOMPARE(navigator.alerts()[0].buttons, QStringList { "Cancel" });
-            QVERIFY(sink.opened.isEmpty());
+            QVERIFY(navigator.requests().isEmpty());
             QVERIFY(navigator.answerAlert(0, 0));
         }
-        QCOMPARE(sink.opened.isEmpty() ? QString() : sink.opened.first().toString(), opened);
-        for (const char *scheme : { "http", "https", "file" })
-            QDesktopServices::unsetUrlHandler(scheme);
+        // The page goes to the browser through the navigator, and only it.
+        QCOMPARE(navigator.requests(),
+                 opened.isEmpty() ? QStringList {} : QStringList { "browser:" + opened });
     }
 
     // This build's configuration row, or null (not an error) when there is none.

@@ -3,7 +3,6 @@
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/TestUtil.h"
-#include "support/UrlSink.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetSettle.h"
 #include "support/widgets/WidgetTestSetup.h"
@@ -47,7 +46,6 @@
 #include <QAbstractNetworkCache>
 #include <QApplication>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -1650,10 +1648,7 @@ private Q_SLOTS:
             config.setValue(key, address);
         }
         AppConfig::reload();
-        UrlSink sink;
-        const QStringList schemes { "http", "https", "javascript", "file" };
-        for (const QString &scheme : schemes)
-            QDesktopServices::setUrlHandler(scheme, &sink, "open");
+        RecordingNavigator navigator;
         {
             JXFeatureInfoTableViewCell cell;
             cell.resize(320, 100);
@@ -1661,9 +1656,8 @@ private Q_SLOTS:
             QCOMPARE(cell.btnShare()->isVisible(), opens);
             cell.btnShare()->click();
         }
-        QCOMPARE(sink.opened, opens ? QList<QUrl> { QUrl(address) } : QList<QUrl> {});
-        for (const QString &scheme : schemes)
-            QDesktopServices::unsetUrlHandler(scheme);
+        QCOMPARE(navigator.requests(),
+                 opens ? QStringList { QStringLiteral("browser:") + address } : QStringList {});
         {
             QSettings config(m_demo.configPath(), QSettings::IniFormat);
             config.setValue(key, shipped);
@@ -1687,13 +1681,6 @@ private Q_SLOTS:
         LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
         RecordingNavigator navigator;
         const ScopedNavigator installed(&navigator);
-        UrlSink sink;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &sink, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &sink, "open");
-        const auto unsetHandlers = qScopeGuard([] {
-            QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-            QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        });
         auto window = makeWindow({ 375, 667 }, false);
         auto *layout = new QVBoxLayout(window.get());
         auto *field = new QLineEdit(window.get());
@@ -1728,16 +1715,16 @@ private Q_SLOTS:
             // The outline runs round the button: at least its two long sides.
             QVERIFY2(accentPixels(button->grab().toImage()) - plain > 2 * button->width() - 8,
                      qPrintable(button->text()));
-            const int requests
-                = int(navigator.requests().size() + sink.opened.size() + m_shell.pushed().size());
+            const int requests = int(navigator.requests().size() + m_shell.pushed().size());
             QTest::keyClick(window->windowHandle(), Qt::Key_Return);
-            QTRY_COMPARE(
-                int(navigator.requests().size() + sink.opened.size() + m_shell.pushed().size()),
-                requests + 1);
+            QTRY_COMPARE(int(navigator.requests().size() + m_shell.pushed().size()), requests + 1);
             QVERIFY(button->hasFocus());
         }
-        QCOMPARE(navigator.requests(), QStringList { QStringLiteral("filmRequest") });
-        QCOMPARE(sink.opened.size(), 1);
+        QCOMPARE(
+            navigator.requests(),
+            (QStringList { QStringLiteral("browser:")
+                               + AppConfig::value(QStringLiteral("app/fan_page_url")).toString(),
+                           QStringLiteral("filmRequest") }));
         QVERIFY(m_shell.pushed().last()->inherits("JXCategoryDetailViewController"));
     }
 

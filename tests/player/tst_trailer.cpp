@@ -70,6 +70,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(startWidgetTestOnDemo(m_demo, QStringLiteral("en")));
+        m_navigator.setBrowserOpens(true);
         for (const char *scheme : { "http", "https" })
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_browser, "open");
     }
@@ -376,18 +377,20 @@ private Q_SLOTS:
         const QUrl link(QStringLiteral("https://www.youtube.com/watch?v=trailer1001"));
 
         QVERIFY(!PlayerTrailerViewController::openTrailer(link, "Film", detail));
-        QCOMPARE(m_browser.opened, QList<QUrl> { link });
+        const QString browser = QStringLiteral("browser:") + link.toString();
+        QCOMPARE(m_navigator.requests(), QStringList { browser });
         // The detail's seam gets direct trailers only.
         PlayerOpener::openTrailer(link, "Film", detail);
-        QVERIFY(m_navigator.requests().isEmpty());
-        QCOMPARE(m_browser.opened.size(), 2);
+        QCOMPARE(m_navigator.requests(), QStringList(2, browser));
         QCOMPARE(stack->viewControllers().size(), 1);
 
         // The screen itself, given such a link, says where it went and plays nothing.
         PlayerTrailerViewController screen(link.toString(), "Film");
         screen.resize(320, 480);
         screen.show();
-        QCOMPARE(m_browser.opened.size(), 3);
+        QCOMPARE(m_navigator.requests(), QStringList(3, browser));
+        // Only through the navigator.
+        QVERIFY(m_browser.opened.isEmpty());
         QCOMPARE(screen.messageLabel()->text(), "The trailer opens in your browser");
         QVERIFY(screen.messageLabel()->isVisible());
         QVERIFY(screen.player()->contentURL().isEmpty());

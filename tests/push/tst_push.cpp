@@ -14,6 +14,7 @@
 #include "core/push/RemoteNotificationObject.h"
 #include "gui/app/AppDelegate.h"
 #include "gui/app/JXTabarViewController.h"
+#include "gui/browse/JXCategoryDetailViewController.h"
 #include "gui/detail/JXFilmDetailViewController.h"
 #include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
@@ -36,7 +37,8 @@ QByteArray json(const char *text)
 
 const char *const kSchemes[] = { "http", "https", "file", "javascript", "mailto", "ftp" };
 
-// What the screens of a navigation stack show, as "film:<id>" entries.
+// What the screens of a navigation stack show, as "film:<id>" and "category:<id>"
+// entries.
 QStringList filmsOn(BaseNavigationController *nav)
 {
     QStringList films;
@@ -45,6 +47,8 @@ QStringList filmsOn(BaseNavigationController *nav)
     for (QWidget *screen : nav->viewControllers()) {
         if (auto *detail = qobject_cast<JXFilmDetailViewController *>(screen))
             films.append(QStringLiteral("film:") + detail->filmId());
+        else if (auto *category = qobject_cast<JXCategoryDetailViewController *>(screen))
+            films.append(QStringLiteral("category:") + category->categoryId());
     }
     return films;
 }
@@ -172,12 +176,12 @@ private Q_SLOTS:
         QTest::newRow("neither film nor address")
             << json("{'aps':{'alert':'Hi'}}") << QStringList {};
         QTest::newRow("web page") << json("{'url':'https://vod.example/promo?a=1'}")
-                                  << QStringList { "web:https://vod.example/promo?a=1" };
-        QTest::newRow("web page by uri")
-            << json("{'uri':'http://vod.example/p'}") << QStringList { "web:http://vod.example/p" };
+                                  << QStringList { "browser:https://vod.example/promo?a=1" };
+        QTest::newRow("web page by uri") << json("{'uri':'http://vod.example/p'}")
+                                         << QStringList { "browser:http://vod.example/p" };
         QTest::newRow("address wins over films")
             << json("{'url':'https://vod.example/','object_ids':[1001]}")
-            << QStringList { "web:https://vod.example/" };
+            << QStringList { "browser:https://vod.example/" };
         QTest::newRow("in-app film link")
             << json("{'url':'movie://1009'}") << QStringList { "film:1009" };
         QTest::newRow("in-app category link")
@@ -277,6 +281,8 @@ private Q_SLOTS:
             << false << json("{'object':{'filmId':1006}}") << QStringList { "film:1006" };
         QTest::newRow("phone, two films")
             << false << json("{'object_ids':[1,2]}") << QStringList {};
+        QTest::newRow("phone, a category")
+            << false << json("{'url':'category://3'}") << QStringList { "category:3" };
         QTest::newRow("tablet, object_ids")
             << true << json("{'object_ids':[1001]}") << QStringList { "film:1001" };
         QTest::newRow("web page") << false << json("{'uri':'https://vod.example/news'}")
@@ -308,6 +314,8 @@ private Q_SLOTS:
                                   << QStringList { "film:1007" } << "--push: delivered";
         QTest::newRow("alert only") << json("{'aps':{'alert':'Hello'}}") << 0 << QStringList {}
                                     << "delivered, but it opens nothing";
+        QTest::newRow("a category") << json("{'url':'category://3'}") << 0
+                                    << QStringList { "category:3" } << "--push: delivered";
         QTest::newRow("ids as text") << json("{'object_ids':'1007'}") << 1 << QStringList {}
                                      << "\"object_ids\" must be an array";
         QTest::newRow("address as number")
@@ -363,8 +371,7 @@ private Q_SLOTS:
             << json("{'aps':{'alert':'Hi'},'url':null}") << 0u << true << "it opens nothing";
         QTest::newRow("two films")
             << json("{'object_ids':[1,2]}") << 0u << true << "it opens nothing";
-        QTest::newRow("a category")
-            << json("{'url':'category://3'}") << 0u << true << "it opens nothing";
+        QTest::newRow("a category") << json("{'url':'category://3'}") << 0u << true << "";
         QTest::newRow("ids as text") << json("{'object_ids':'1'}") << 0u << false
                                      << "\"object_ids\" must be an array of film ids";
         QTest::newRow("id as object")

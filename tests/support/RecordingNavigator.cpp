@@ -194,6 +194,15 @@ bool RecordingNavigator::openBrowser(const QUrl &url)
     return m_browserOpens;
 }
 
+bool RecordingNavigator::openMail(const QUrl &mail)
+{
+    Request request(QStringLiteral("mail:") + mail.toString());
+    request.url = mail;
+    record(std::move(request));
+    QMutexLocker lock(&m_mutex);
+    return m_browserOpens;
+}
+
 void RecordingNavigator::quit()
 {
     record(Request(QStringLiteral("quit")));

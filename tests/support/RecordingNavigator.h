@@ -14,7 +14,7 @@
 // Each request reads as a short text: "film:<id>", "category:<id>", "login",
 // "registeredFilms", "filmRequest", "update" or "update:forced",
 // "episode:<current episode id>", "link:<address>", "trailer:<address>",
-// "share:<address>", "browser:<address>", "quit".
+// "share:<address>", "browser:<address>", "mail:<address>", "quit".
 class RecordingNavigator : public Navigator
 {
 public:
@@ -40,7 +40,7 @@ public:
         QPointer<QObject> from; // the asking screen, while it lives
         std::shared_ptr<DetailFilmObject> film; // episode and link requests
         std::shared_ptr<LinkDownloadObject> link;
-        QUrl url; // browser, trailer and share requests
+        QUrl url; // browser, mail, trailer and share requests
         QString title; // trailer and share requests
         QUrl image; // share requests
         QString description; // share requests
@@ -57,7 +57,7 @@ public:
     // Answers the alert at index with the button; false when it is answered already
     // or was never raised.
     bool answerAlert(int index, int buttonIndex);
-    // What openBrowser answers (false at the start: no browser takes the page).
+    // What openBrowser and openMail answer (false at the start: nothing takes the page).
     void setBrowserOpens(bool opens);
     // Forgets everything recorded; the answers stay as set.
     void clear();
@@ -86,6 +86,7 @@ public:
     void share(const QUrl &url, const QString &title, const QUrl &image, const QString &description,
                QObject *from) override;
     bool openBrowser(const QUrl &url) override;
+    bool openMail(const QUrl &mail) override;
     void quit() override;
 
 private:

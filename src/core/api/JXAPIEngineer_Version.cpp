@@ -5,9 +5,9 @@
 #include "core/base/AppConfig.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/Logging.h"
+#include "core/base/Navigator.h"
 #include "core/model/JsonValue.h"
 
-#include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -78,7 +78,7 @@ void JXAPIEngineer::getParseSetting()
                     const QString scheme = link.scheme().toLower();
                     if (link.isValid()
                         && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
-                        QDesktopServices::openUrl(link);
+                        Navigator::current().openBrowser(link);
                     else
                         qCWarning(lcApi) << "forced-update link is not a web address; not opened";
                 });

@@ -14,6 +14,17 @@ Navigator &defaults()
     return instance;
 }
 
+// A request that only an installed navigator can carry out reached the defaults:
+// a fault of the set-up (the application or the test installs one first), never
+// of the user. A subclass that leaves a request to the base does so on purpose.
+void unanswered(const Navigator *navigator, const char *request)
+{
+    if (navigator != &defaults())
+        return;
+    qCWarning(lcServices) << "no navigator installed; not done:" << request;
+    Q_ASSERT_X(false, request, "no navigator installed: the application or the test installs one");
+}
+
 } // namespace
 
 Navigator &Navigator::current()
@@ -40,23 +51,27 @@ void Navigator::showToast(const QString &text)
 
 void Navigator::openFilm(const QString &)
 {
+    unanswered(this, "openFilm");
 }
 
 void Navigator::openCategory(const QString &)
 {
-    qCInfo(lcServices) << "no screen opens category links yet";
+    unanswered(this, "openCategory");
 }
 
 void Navigator::openLogin(QObject *)
 {
+    unanswered(this, "openLogin");
 }
 
 void Navigator::openRegisteredFilms(QObject *)
 {
+    unanswered(this, "openRegisteredFilms");
 }
 
 void Navigator::openFilmRequest(QObject *)
 {
+    unanswered(this, "openFilmRequest");
 }
 
 void Navigator::showUpdate(const QJsonObject &, bool force)
@@ -66,23 +81,34 @@ void Navigator::showUpdate(const QJsonObject &, bool force)
 
 void Navigator::openEpisode(const std::shared_ptr<DetailFilmObject> &, QObject *)
 {
+    unanswered(this, "openEpisode");
 }
 
 void Navigator::openLink(const std::shared_ptr<LinkDownloadObject> &,
                          const std::shared_ptr<DetailFilmObject> &, QObject *)
 {
+    unanswered(this, "openLink");
 }
 
 void Navigator::openTrailer(const QUrl &, const QString &, QObject *)
 {
+    unanswered(this, "openTrailer");
 }
 
 void Navigator::share(const QUrl &, const QString &, const QUrl &, const QString &, QObject *)
 {
+    unanswered(this, "share");
 }
 
 bool Navigator::openBrowser(const QUrl &)
 {
+    unanswered(this, "openBrowser");
+    return false;
+}
+
+bool Navigator::openMail(const QUrl &)
+{
+    unanswered(this, "openMail");
     return false;
 }
 

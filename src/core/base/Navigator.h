@@ -16,8 +16,9 @@ class QObject;
 // category, the player, the login overlay or another area's screen; show an alert,
 // a toast or the update screen; share; hand a page to the browser; quit. The
 // application installs the navigator that does it (gui/app/AppNavigator), tests one
-// that records. Every request has a default: alerts, toasts, category links and
-// update offers are logged, the rest is not done.
+// that records. Alerts, toasts, update offers and quit have a default that logs them;
+// any other request with no navigator installed is a fault of the set-up: it stops a
+// debug build and is logged and not done in a release build.
 // `from` is the asking screen (a widget) or null; requests come on the GUI thread,
 // except alerts and toasts, which may come from any thread.
 class Navigator
@@ -58,12 +59,15 @@ public:
                           const std::shared_ptr<DetailFilmObject> &film, QObject *from);
     virtual void openTrailer(const QUrl &trailer, const QString &title, QObject *from);
 
-    // Outside the program. share offers a film's public address; openBrowser hands
-    // a page to the system browser and says whether one took it.
-    // share's description is plain text and may be empty.
+    // Outside the program; nothing else in it opens the browser, the mail client or
+    // the share target. share offers a film's public address; its description is
+    // plain text and may be empty. openBrowser hands a web page (http or https) to
+    // the system browser, openMail a "mailto:" address to the mail client; each says
+    // whether one took it and refuses any other scheme.
     virtual void share(const QUrl &url, const QString &title, const QUrl &image,
                        const QString &description, QObject *from);
     virtual bool openBrowser(const QUrl &url);
+    virtual bool openMail(const QUrl &mail);
     // Ends the program (the forced update's way out).
     virtual void quit();
 };

@@ -290,6 +290,8 @@ void DLManager::addFilmToQueue(const LinkDownloadObject &link)
     JXDatabaseHelper::updateOneEpisodeFromEpID(episodeId, fraction, QStringLiteral("2"),
                                                std::nullopt, std::nullopt, QStringLiteral("0"));
     const QueueEntry entry { link.filmID(), episodeId, link.idSeason() };
+    // A queued episode's request is refused until it leaves the queue.
+    Q_ASSERT(!m_queuesDictionary.contains(episodeId));
     m_queuesDictionary.insert(episodeId, entry);
     m_listKeyOFQueues.append(episodeId);
     NotificationManager::postNotificationWhenStartDownloadFilmWithObject(
@@ -300,7 +302,11 @@ void DLManager::addFilmToQueue(const LinkDownloadObject &link)
 
 void DLManager::startTransfer(const std::shared_ptr<LinkDownloadObject> &link)
 {
+    Q_ASSERT(link);
     const QString episodeId = link->episodeId();
+    // downloadWithFilmID lets one request per episode through: two writers would
+    // append to one file.
+    Q_ASSERT(!m_operationsDictionay.contains(episodeId));
     const QString url = link->getLink();
     const QString path = DownloadPath::getPathWithURL(url, episodeId);
     const std::weak_ptr<LinkDownloadObject> weakLink = link;
@@ -355,6 +361,8 @@ void DLManager::startTransfer(const std::shared_ptr<LinkDownloadObject> &link)
         operation->setDeclaredSize(qint64(row->totalByte->toDouble()));
     m_linkDownloadsDictionay.insert(episodeId, link);
     m_operationsDictionay.insert(episodeId, operation);
+    // A transfer starts on a slot its request held or on a free one.
+    Q_ASSERT(usedSlots() <= kMaxRunning);
     qCInfo(lcDownloads).noquote() << QString::asprintf("Number operation %d",
                                                        int(m_operationsDictionay.size()));
     operation->start();
@@ -364,6 +372,8 @@ void DLManager::onTransferEnd(const QString &episodeId, bool success)
 {
     ZRDownloadOperation *operation = m_operationsDictionay.take(episodeId);
     const std::shared_ptr<LinkDownloadObject> link = m_linkDownloadsDictionay.take(episodeId);
+    // A transfer and its link are kept and dropped together.
+    Q_ASSERT(bool(operation) == bool(link));
     m_downloadHandlersDictionary.remove(episodeId);
     if (operation)
         operation->deleteLater();
@@ -412,6 +422,8 @@ bool DLManager::dropUnlistedFile(LinkDownloadObject &link)
 
 void DLManager::advanceQueue()
 {
+    // The order and the entries of the queue change together.
+    Q_ASSERT(m_queuesDictionary.size() == m_listKeyOFQueues.size());
     // A queued episode goes through the full entry again: login and a fresh link.
     while (usedSlots() < kMaxRunning && !m_listKeyOFQueues.isEmpty()
            && JXUserObject::sharedInstance().checkIsLogin()) {
@@ -428,6 +440,7 @@ void DLManager::pauseDownloadEpisodeWithID(const QString &episodeId)
     qCInfo(lcDownloads).noquote() << "---- Link: Pause -----";
     ZRDownloadOperation *operation = m_operationsDictionay.value(episodeId);
     const std::shared_ptr<LinkDownloadObject> link = m_linkDownloadsDictionay.value(episodeId);
+    Q_ASSERT(bool(operation) == bool(link));
     bool freed = false;
     if (operation && link) {
         operation->cancel();

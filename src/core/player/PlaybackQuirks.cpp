@@ -437,6 +437,10 @@ void PlaybackQuirks::leaveStall()
 
 void PlaybackQuirks::setState(MoviePlayer::PlaybackState state)
 {
+    // Playing only as asked: play() on a content that has not failed (a new
+    // content, a failure, pause, stop and the end all take the wish back).
+    Q_ASSERT(state != MoviePlayer::PlaybackStatePlaying
+             || (m_wantPlaying && m_hasContent && !m_failed));
     if (state == m_state)
         return;
     m_state = state;

@@ -6,7 +6,6 @@
 #include "core/push/RemoteNotificationObject.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 
 bool OpenURLHelper::isPlainId(const QString &id)
 {
@@ -47,7 +46,7 @@ OpenURLHelper::Target OpenURLHelper::openAddress(const QString &address)
     const Target target = targetOfAddress(address, &web, &id);
     switch (target) {
     case Target::Web:
-        QDesktopServices::openUrl(web);
+        Navigator::current().openBrowser(web);
         break;
     case Target::Film:
         openFilm(id);
@@ -86,11 +85,8 @@ void OpenURLHelper::handleRemoteNotificationWithParseObject(const RemoteNotifica
 
 OpenURLHelper::Target OpenURLHelper::targetOfPayload(const RemoteNotificationObject &record)
 {
-    // A push has no way to open a category: the sender is told it opens nothing.
-    if (const std::optional<QString> url = record.getUrl()) {
-        const Target target = targetOfAddress(*url);
-        return target == Target::Category ? Target::None : target;
-    }
+    if (const std::optional<QString> url = record.getUrl())
+        return targetOfAddress(*url);
     const std::optional<QStringList> films = record.getListFilmID();
     return films && films->size() == 1 && isPlainId(films->first()) ? Target::Film : Target::None;
 }

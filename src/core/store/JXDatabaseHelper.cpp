@@ -298,6 +298,10 @@ QVariant value(const StoreText &text)
 
 StoreText text(const QSqlQuery &query, int column)
 {
+    // A column past the selected ones would read as null: a field list out of step
+    // with its statement.
+    Q_ASSERT_X(!query.isValid() || (column >= 0 && column < query.record().count()),
+               "StoreSql::text", "no such column in the row");
     const QVariant value = query.value(column);
     if (value.isNull())
         return std::nullopt;

@@ -7,6 +7,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 
@@ -53,6 +54,8 @@ template<typename Row, typename Columns> Row readRow(const QSqlQuery &query, con
     int index = 0;
     for (const auto &column : columns)
         row.*column.field = text(query, index++);
+    Q_ASSERT_X(!query.isValid() || index == query.record().count(), "StoreSql::readRow",
+               "the row's fields and the selected columns differ");
     return row;
 }
 

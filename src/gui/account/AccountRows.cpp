@@ -3,6 +3,7 @@
 #include "core/account/JXUserObject.h"
 #include "core/analytics/GaiTrackManager.h"
 #include "core/base/LocalizationSystem.h"
+#include "core/base/Navigator.h"
 #include "core/base/UserDefaults.h"
 #include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/account/UserInfoViewController.h"
@@ -17,7 +18,6 @@
 #include "gui/ui/ScreenPresenter.h"
 #include "gui/ui/Shell.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -268,7 +268,7 @@ bool openWebPage(const QString &address)
     if (!url.isValid() || url.host().isEmpty()
         || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         return false;
-    return QDesktopServices::openUrl(url);
+    return Navigator::current().openBrowser(url);
 }
 
 QVBoxLayout *screenColumn(QWidget *screen)

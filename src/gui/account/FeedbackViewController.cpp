@@ -3,13 +3,13 @@
 #include "core/account/JXUserObject.h"
 #include "core/base/AppConfig.h"
 #include "core/base/LocalizationSystem.h"
+#include "core/base/Navigator.h"
 #include "core/device/DeviceHelper.h"
 #include "core/device/SUHardware.h"
 #include "gui/account/AccountRows.h"
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXColor.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -100,7 +100,7 @@ void FeedbackViewController::didPressSend()
                                   SUHardware::platformType(), SUHardware::systemVersion(), message);
     const QUrl url = mailUrl(AppConfig::value(QStringLiteral("app/feedback_email")).toString(),
                              m_textSubject->text(), body);
-    if (!QDesktopServices::openUrl(url)) {
+    if (!Navigator::current().openMail(url)) {
         JXAlertView::showAlertViewWithTitle(
             QStringLiteral("Error"),
             QStringLiteral("You have not set up any email account to send email."), QString(),

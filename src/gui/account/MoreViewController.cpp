@@ -20,7 +20,6 @@
 #include "gui/ui/JXNavigationBar.h"
 #include "gui/ui/JXPopUpInfo.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -189,7 +188,7 @@ void MoreViewController::didSelectItem(int section, int r)
         push(new JXAboutViewController);
         return;
     case 22:
-        if (!QDesktopServices::openUrl(FeedbackViewController::mailUrl(
+        if (!Navigator::current().openMail(FeedbackViewController::mailUrl(
                 AppConfig::value(QStringLiteral("app/feedback_email")).toString(),
                 QStringLiteral("[Feedback]"), QString()))) {
             JXAlertView::showAlertViewWithTitle(

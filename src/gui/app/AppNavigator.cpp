@@ -5,6 +5,7 @@
 #include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/account/RequestNewFilmViewController.h"
 #include "gui/app/ForeUpdateViewController.h"
+#include "gui/browse/BrowseHelper.h"
 #include "gui/detail/JXFilmDetailViewController.h"
 #include "gui/downloads/RegistedNotifiFilmViewController.h"
 #include "gui/player/JXPlayerViewController.h"
@@ -72,6 +73,13 @@ void AppNavigator::openFilm(const QString &filmId)
     Shell::current().pushScreen(detail);
 }
 
+// As a banner's category link on the home strip opens it: pushed on the stack on show.
+void AppNavigator::openCategory(const QString &categoryId)
+{
+    if (!categoryId.isEmpty())
+        BrowseHelper::openCategory(categoryId, QString());
+}
+
 void AppNavigator::openLogin(QObject *from)
 {
     JXShowLoginViewHelper::shareInstance().showLoginViewOnView(widgetOf(from));
@@ -118,9 +126,22 @@ void AppNavigator::share(const QUrl &url, const QString &title, const QUrl &imag
                           widgetOf(from));
 }
 
+// The one place that hands addresses to the system; only the schemes each opener
+// names leave, whatever a caller or a service sent.
 bool AppNavigator::openBrowser(const QUrl &url)
 {
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return false;
     return QDesktopServices::openUrl(url);
+}
+
+bool AppNavigator::openMail(const QUrl &mail)
+{
+    if (!mail.isValid() || mail.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0)
+        return false;
+    return QDesktopServices::openUrl(mail);
 }
 
 void AppNavigator::quit()

@@ -16,6 +16,7 @@ public:
     // A film's detail: pushed through the shell's push guard on the phone; on the
     // tablet pushed inside the open popover, else in a new one.
     void openFilm(const QString &filmId) override;
+    void openCategory(const QString &categoryId) override;
     void openLogin(QObject *from) override;
     void openRegisteredFilms(QObject *from) override;
     void openFilmRequest(QObject *from) override;
@@ -29,5 +30,6 @@ public:
     void share(const QUrl &url, const QString &title, const QUrl &image, const QString &description,
                QObject *from) override;
     bool openBrowser(const QUrl &url) override;
+    bool openMail(const QUrl &mail) override;
     void quit() override;
 };

@@ -29,7 +29,6 @@
 #include "gui/ui/Shell.h"
 
 #include <QAbstractItemView>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
@@ -549,7 +548,7 @@ JXFeatureInfoTableViewCell::JXFeatureInfoTableViewCell(QWidget *parent)
     m_btnShare->setVisible(web);
     connect(m_btnShare, &QPushButton::clicked, this, [fanPage, web] {
         if (web)
-            QDesktopServices::openUrl(fanPage);
+            Navigator::current().openBrowser(fanPage);
     });
     connect(m_btnFeedBack, &QPushButton::clicked, this,
             [this] { Navigator::current().openFilmRequest(this); });

@@ -67,7 +67,10 @@ int JXCommentListModel::rowOf(const QString &commentId) const
 
 int JXCommentListModel::rowOf(const JXCommentObject *record) const
 {
-    return m_rowByRecord.value(record, -1);
+    const int row = m_rowByRecord.value(record, -1);
+    // Rows are only appended or all cleared: a kept row still holds its comment.
+    Q_ASSERT(row < 0 || (row < m_comments.size() && m_comments.at(row).get() == record));
+    return row;
 }
 
 void JXCommentListModel::refresh(int row)

@@ -15,7 +15,6 @@
 #include "gui/detail/EpisodeLinkResolver.h"
 #include "gui/ui/JXAlertView.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 
@@ -56,7 +55,7 @@ bool PlayerOpener::openInBrowser(const QUrl &link)
 {
     if (!NetworkPolicy::isAllowedScheme(link))
         return false;
-    return QDesktopServices::openUrl(link);
+    return Navigator::current().openBrowser(link);
 }
 
 void PlayerOpener::openTrailerInBrowser(const QUrl &trailer)

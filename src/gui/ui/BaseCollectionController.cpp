@@ -149,6 +149,7 @@ void BaseCollectionController::applyItems(const Items &items)
 
 void BaseCollectionController::applyInsert(const Section &rows, int section)
 {
+    Q_ASSERT(!rows.isEmpty()); // an empty insert is an inverted row range to the views
     m_isLoadingMore = false;
     const int sections = numberOfSections();
     if (section < 0)
@@ -261,12 +262,16 @@ JXIndexPath BaseCollectionController::indexPathForRowLocked(int row) const
 {
     if (row < 0 || row >= m_count)
         return {};
+    // The offsets are rebuilt with every change of the items or their headers.
+    Q_ASSERT(m_offsets.size() == size_t(m_items.size()));
     // The last section starting at or before the row; empty sections share their
     // start with the next one and are skipped this way.
     const auto after = std::upper_bound(m_offsets.begin(), m_offsets.end(), row);
     const int section = int(after - m_offsets.begin()) - 1;
+    Q_ASSERT(section >= 0 && section < m_items.size());
     const int header = hasHeaderLocked(section);
     const int local = row - m_offsets[size_t(section)] - header;
+    Q_ASSERT(local < m_items.at(section).size());
     return local < 0 ? JXIndexPath {} : JXIndexPath { section, local };
 }
 

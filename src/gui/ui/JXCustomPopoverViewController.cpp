@@ -59,6 +59,7 @@ QWidget *JXCustomPopoverViewController::backgroundChildView() const
 void JXCustomPopoverViewController::createPopViewControllerCenterWithViewController(
     QWidget *viewController, const QSize &size)
 {
+    Q_ASSERT(viewController); // a box always has its first screen
     if (m_isCreating) {
         deleteIfUnowned(viewController);
         return;
@@ -139,6 +140,7 @@ void JXCustomPopoverViewController::pushViewController(QWidget *viewController, 
                                                        std::function<void()> complete)
 {
     Q_UNUSED(animated) // pushes inside the box always slide
+    Q_ASSERT(viewController);
     const int pending = m_countControllerQueue++;
     if (pending > 0) {
         deleteIfUnowned(viewController);

@@ -2,6 +2,7 @@
 
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/LocalizationSystem.h"
+#include "core/base/Navigator.h"
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -77,6 +77,7 @@ JXShareSheet::JXShareSheet(const JXFacebookHelper::ShareContent &content, QWidge
     , m_content(content)
     , m_sharePage(JXFacebookHelper::webSharePage(content.url, content.title))
 {
+    Q_ASSERT(host); // present() finds the window first
     setAttribute(Qt::WA_DeleteOnClose);
     setGeometry(host->rect());
     host->installEventFilter(this);
@@ -190,7 +191,7 @@ void JXShareSheet::openSharePage()
 {
     const QString scheme = m_sharePage.scheme();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        QDesktopServices::openUrl(m_sharePage);
+        Navigator::current().openBrowser(m_sharePage);
     dismiss();
 }
 
