@@ -1039,5 +1039,17 @@
         <source>Could not load more films. Scroll down to try again.</source>
         <translation>Could not load more films. Scroll down to try again.</translation>
     </message>
+    <message>
+        <source>Result</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>Mail body null</source>
+        <translation>Mail body null</translation>
+    </message>
+    <message>
+        <source>You have not set up any email account to send email.</source>
+        <translation>You have not set up any email account to send email.</translation>
+    </message>
 </context>
 </TS>

@@ -1039,5 +1039,17 @@
         <source>Could not load more films. Scroll down to try again.</source>
         <translation>Không tải được thêm phim. Cuộn xuống để thử lại.</translation>
     </message>
+    <message>
+        <source>Result</source>
+        <translation>Kết quả</translation>
+    </message>
+    <message>
+        <source>Mail body null</source>
+        <translation>Bạn chưa viết nội dung góp ý</translation>
+    </message>
+    <message>
+        <source>You have not set up any email account to send email.</source>
+        <translation>Bạn chưa cài đặt tài khoản email nào để gửi thư.</translation>
+    </message>
 </context>
 </TS>

@@ -508,6 +508,14 @@ private Q_SLOTS:
         feedback->didPressSend();
         QVERIFY(answerAlert(m_window.get(), "Mail body null", 0));
         QVERIFY(m_mail.opened.isEmpty());
+        // In Vietnamese, all of the alert is Vietnamese.
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+        feedback->didPressSend();
+        QVERIFY(waitFor([this] { return alertIn(m_window.get()) != nullptr; }));
+        QCOMPARE(alertIn(m_window.get())->title(), QStringLiteral("Kết quả"));
+        QCOMPARE(alertIn(m_window.get())->buttons().first()->text(), QStringLiteral("Đồng ý"));
+        QVERIFY(answerAlert(m_window.get(), "Bạn chưa viết nội dung góp ý", 0));
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("en"));
 
         feedback->textCommnet()->setPlainText(QStringLiteral("Không xem được & <b>lỗi</b>"));
         feedback->textCommnet()->setFocus();

@@ -66,7 +66,8 @@ int RequestNewFilmViewController::characterCount(const QString &text)
 void RequestNewFilmViewController::alert(const QString &message, const std::function<void()> &done)
 {
     JXAlertView::showAlertViewWithTitle(
-        QStringLiteral("Tevra"), message, QString(), { QStringLiteral("OK") },
+        JXLocalizedString(QStringLiteral("Tevra")), message, QString(),
+        { JXLocalizedString(QStringLiteral("OK")) },
         [done](int) {
             if (done)
                 done();

@@ -519,7 +519,7 @@ void JXHeaderFilmDetailView::clickRegisterpush()
             JXLocalizedString(QStringLiteral("Error")),
             JXLocalizedString(
                 QStringLiteral("Can not connect to server. Please check your network")),
-            QString(), { QStringLiteral("OK") }, {}, {}, window());
+            QString(), { JXLocalizedString(QStringLiteral("OK")) }, {}, {}, window());
         return;
     }
     const bool wasSelected = m_btnRegisterNotifi->isChecked();
