@@ -1,6 +1,7 @@
 // The interface's language switched in Settings reaches every screen: after the switch
 // to English no screen, pop-up or alert shows a Vietnamese text of the program's own;
 // the service's names, descriptions and comments stay as the service sent them.
+#include "gui/ui/JXNavigationBar.h"
 #include "journeys/JourneySteps.h"
 #include "support/widgets/JourneyDriver.h"
 
@@ -169,6 +170,23 @@ private Q_SLOTS:
             QVERIFY(app.click(Target::text(title)));
             audit(QStringLiteral("library-") + title.toLower());
         }
+
+        // Back on Home, a search: the field with its suggestions, then the results.
+        QVERIFY(openTab(app, QStringLiteral("Feature"), "JXFeatureViewController"));
+        const Sighting bar = app.waitFor(Target::className("JXNavigationBar"), app.currentScreen());
+        QVERIFY(bar);
+        auto *search = static_cast<JXNavigationBar *>(bar.widget.data())->buttonRight();
+        QVERIFY(search->isVisible());
+        app.click(Sighting { search, search->rect(), {} });
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(app.focusWidget()));
+        app.type(QStringLiteral("storm"));
+        audit(QStringLiteral("search-field"));
+        app.press(Qt::Key_Return);
+        QVERIFY(app.waitForScreen("JXSearchViewController"));
+        QVERIFY(app.waitFor(Target::textContaining(QStringLiteral("Storm"))));
+        audit(QStringLiteral("search-results"));
+        app.press(Qt::Key_Escape);
+        QVERIFY(app.waitForScreen("JXFeatureViewController"));
 
         for (const QString &line : std::as_const(m_faults))
             qWarning().noquote() << line;
