@@ -979,5 +979,77 @@
         <source>The email address is not valid</source>
         <translation>The email address is not valid</translation>
     </message>
+    <message>
+        <source>Clearing the cache deletes every downloaded film. Do you want to clear the cache?</source>
+        <translation>Clearing the cache deletes every downloaded film. Do you want to clear the cache?</translation>
+    </message>
+    <message>
+        <source>Films downloading</source>
+        <translation>Films downloading</translation>
+    </message>
+    <message>
+        <source>Please enter the title of your request</source>
+        <translation>Please enter the title of your request</translation>
+    </message>
+    <message>
+        <source>Please describe your request in at least 6 characters</source>
+        <translation>Please describe your request in at least 6 characters</translation>
+    </message>
+    <message>
+        <source>The request is too long, please shorten it</source>
+        <translation>The request is too long, please shorten it</translation>
+    </message>
+    <message>
+        <source>Connection error, please try again later</source>
+        <translation>Connection error, please try again later</translation>
+    </message>
+    <message>
+        <source>Your request has been received.</source>
+        <translation>Your request has been received.</translation>
+    </message>
+    <message>
+        <source>The comment is too long, please shorten it</source>
+        <translation>The comment is too long, please shorten it</translation>
+    </message>
+    <message>
+        <source>So good!</source>
+        <translation>So good!</translation>
+    </message>
+    <message>
+        <source>Loading the film</source>
+        <translation>Loading the film</translation>
+    </message>
+    <message>
+        <source>Loading the next episode</source>
+        <translation>Loading the next episode</translation>
+    </message>
+    <message>
+        <source>%1 VND</source>
+        <translation>%1 VND</translation>
+    </message>
+    <message>
+        <source>Việt subtitle</source>
+        <translation>Vietnamese subtitle</translation>
+    </message>
+    <message>
+        <source>En Subtitle</source>
+        <translation>English subtitle</translation>
+    </message>
+    <message>
+        <source>Could not load more films. Scroll down to try again.</source>
+        <translation>Could not load more films. Scroll down to try again.</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>Mail body null</source>
+        <translation>Mail body null</translation>
+    </message>
+    <message>
+        <source>You have not set up any email account to send email.</source>
+        <translation>You have not set up any email account to send email.</translation>
+    </message>
 </context>
 </TS>

@@ -979,5 +979,77 @@
         <source>The email address is not valid</source>
         <translation>Email không hợp lệ</translation>
     </message>
+    <message>
+        <source>Clearing the cache deletes every downloaded film. Do you want to clear the cache?</source>
+        <translation>Xóa cache sẽ xóa toàn bộ phim đã tãi. Bạn có muốn xóa cache?</translation>
+    </message>
+    <message>
+        <source>Films downloading</source>
+        <translation>Phim đang tải</translation>
+    </message>
+    <message>
+        <source>Please enter the title of your request</source>
+        <translation>Bạn phải nhập tiêu đề của yêu cầu</translation>
+    </message>
+    <message>
+        <source>Please describe your request in at least 6 characters</source>
+        <translation>Bạn phải nhập thông tin yêu cầu. Tối thiểu 6 ký tự</translation>
+    </message>
+    <message>
+        <source>The request is too long, please shorten it</source>
+        <translation>Yêu cầu quá dài, vui lòng rút ngắn nội dung</translation>
+    </message>
+    <message>
+        <source>Connection error, please try again later</source>
+        <translation>Lỗi kết nối vui lòng thử lại sau</translation>
+    </message>
+    <message>
+        <source>Your request has been received.</source>
+        <translation>Yêu cầu của bạn đã được ghi nhận.</translation>
+    </message>
+    <message>
+        <source>The comment is too long, please shorten it</source>
+        <translation>Bình luận quá dài, vui lòng rút ngắn nội dung</translation>
+    </message>
+    <message>
+        <source>So good!</source>
+        <translation>Hay quá!</translation>
+    </message>
+    <message>
+        <source>Loading the film</source>
+        <translation>Đang tải phim</translation>
+    </message>
+    <message>
+        <source>Loading the next episode</source>
+        <translation>Đang tải tập tiếp theo</translation>
+    </message>
+    <message>
+        <source>%1 VND</source>
+        <translation>%1 vnđ</translation>
+    </message>
+    <message>
+        <source>Việt subtitle</source>
+        <translation>Việt subtitle</translation>
+    </message>
+    <message>
+        <source>En Subtitle</source>
+        <translation>En Subtitle</translation>
+    </message>
+    <message>
+        <source>Could not load more films. Scroll down to try again.</source>
+        <translation>Không tải được thêm phim. Cuộn xuống để thử lại.</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Kết quả</translation>
+    </message>
+    <message>
+        <source>Mail body null</source>
+        <translation>Bạn chưa viết nội dung góp ý</translation>
+    </message>
+    <message>
+        <source>You have not set up any email account to send email.</source>
+        <translation>Bạn chưa cài đặt tài khoản email nào để gửi thư.</translation>
+    </message>
 </context>
 </TS>

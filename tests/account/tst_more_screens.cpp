@@ -414,14 +414,18 @@ private Q_SLOTS:
 
         auto *settings = open<JXSettingViewController>();
         settings->systemRow(JXSettingViewController::RowClearCache)->click();
-        QVERIFY(answerAlert(m_window.get(),
-                            "Xóa cache sẽ xóa toàn bộ phim đã tãi. Bạn có muốn xóa cache?", -1));
+        QVERIFY(answerAlert(
+            m_window.get(),
+            "Clearing the cache deletes every downloaded film. Do you want to clear the cache?",
+            -1));
         QCOMPARE(manager.operationsDictionay().size(), 2);
         QVERIFY(QFile::exists(documents + "/1006.jpg"));
 
         settings->systemRow(JXSettingViewController::RowClearCache)->click();
-        QVERIFY(answerAlert(m_window.get(),
-                            "Xóa cache sẽ xóa toàn bộ phim đã tãi. Bạn có muốn xóa cache?", 0));
+        QVERIFY(answerAlert(
+            m_window.get(),
+            "Clearing the cache deletes every downloaded film. Do you want to clear the cache?",
+            0));
         QVERIFY(manager.operationsDictionay().isEmpty());
         QVERIFY(manager.listKeyOFQueues().isEmpty());
         QVERIFY(
@@ -511,6 +515,14 @@ private Q_SLOTS:
         feedback->didPressSend();
         QVERIFY(answerAlert(m_window.get(), "Mail body null", 0));
         QVERIFY(asked(m_navigator, "mail").isEmpty());
+        // In Vietnamese, all of the alert is Vietnamese.
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+        feedback->didPressSend();
+        QVERIFY(waitFor([this] { return alertIn(m_window.get()) != nullptr; }));
+        QCOMPARE(alertIn(m_window.get())->title(), QStringLiteral("Kết quả"));
+        QCOMPARE(alertIn(m_window.get())->buttons().first()->text(), QStringLiteral("Đồng ý"));
+        QVERIFY(answerAlert(m_window.get(), "Bạn chưa viết nội dung góp ý", 0));
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("en"));
 
         feedback->textCommnet()->setPlainText(QStringLiteral("Không xem được & <b>lỗi</b>"));
         feedback->textCommnet()->setFocus();
@@ -557,7 +569,7 @@ private Q_SLOTS:
         QCOMPARE(box->toPlainText(), QStringLiteral("A film about rivers please"));
         QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
         if (request) {
-            QVERIFY(answerAlert(m_window.get(), "Yêu cầu của bạn đã được ghi nhận.", 0));
+            QVERIFY(answerAlert(m_window.get(), "Your request has been received.", 0));
             const QJsonObject sent = m_demo.lastRequest("/user/feedback");
             QCOMPARE(sent.value("form").toObject().value("content").toString(),
                      QStringLiteral("A film about rivers please"));
@@ -600,7 +612,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("refusal");
         const QString tooShort
-            = QStringLiteral("Bạn phải nhập thông tin yêu cầu. Tối thiểu 6 ký tự");
+            = QStringLiteral("Please describe your request in at least 6 characters");
         QTest::newRow("six") << "Film"
                              << "abcdef"
                              << "";
@@ -613,15 +625,15 @@ private Q_SLOTS:
                                                       << "";
         QTest::newRow("both empty") << ""
                                     << ""
-                                    << "Bạn phải nhập tiêu đề của yêu cầu";
+                                    << "Please enter the title of your request";
         QTest::newRow("blank title") << "   "
                                      << "abcdef"
-                                     << "Bạn phải nhập tiêu đề của yêu cầu";
+                                     << "Please enter the title of your request";
         // Title and text together at most 8 KiB in UTF-8 ("ệ" takes three bytes).
         const QString text = QString(2729, QChar(0x1EC7)) + "a"; // 8,188 bytes
         QTest::newRow("8 KiB in all") << "Film" << text << "";
         QTest::newRow("one byte over 8 KiB")
-            << "Film!" << text << "Yêu cầu quá dài, vui lòng rút ngắn nội dung";
+            << "Film!" << text << "The request is too long, please shorten it";
     }
     void requestLength()
     {
@@ -639,7 +651,7 @@ private Q_SLOTS:
             return;
         }
         request->submit(); // a double press sends once
-        QVERIFY(answerAlert(m_window.get(), "Yêu cầu của bạn đã được ghi nhận.", 0));
+        QVERIFY(answerAlert(m_window.get(), "Your request has been received.", 0));
         const QJsonObject sent = m_demo.lastRequest("/user/feedback");
         QCOMPARE(sent.value("count").toInt(), 1);
         QCOMPARE(sent.value("form").toObject().value("content").toString(), text);
@@ -664,16 +676,16 @@ private Q_SLOTS:
         request->textView()->setPlainText(QStringLiteral("Please add it"));
         QVERIFY(m_demo.setFault("/user/feedback", "http500", 1));
         request->submit();
-        QVERIFY(answerAlert(m_window.get(), "Lỗi kết nối vui lòng thử lại sau", 0));
+        QVERIFY(answerAlert(m_window.get(), "Connection error, please try again later", 0));
         QVERIFY(m_demo.setFault("/user/feedback", "code", 1, 0, 0, 5));
         request->submit();
         QTRY_VERIFY(alertIn(m_window.get()));
-        QCOMPARE(alertIn(m_window.get())->title(), QStringLiteral("Thông báo"));
+        QCOMPARE(alertIn(m_window.get())->title(), QStringLiteral("Notice"));
         alertIn(m_window.get())->pressButtonAtIndex(0);
         QTRY_VERIFY(!alertIn(m_window.get()));
         QVERIFY(!request->isSubmitting());
         request->submit();
-        QVERIFY(answerAlert(m_window.get(), "Yêu cầu của bạn đã được ghi nhận.", 0));
+        QVERIFY(answerAlert(m_window.get(), "Your request has been received.", 0));
         QCOMPARE(m_demo.lastRequest("/user/feedback").value("count").toInt(), 3);
     }
 
@@ -876,12 +888,12 @@ private Q_SLOTS:
         QTest::newRow("whole") << QByteArray(
             R"({"_id":{"$id":"p1"},"amount":50000,"total_day":30})")
                                << "p1"
-                               << "50000 vnđ"
+                               << "50000 VND"
                                << "30 day";
         QTest::newRow("texts") << QByteArray(
             R"({"_id":{"$id":"p2"},"amount":"9000","total_day":"7"})")
                                << "p2"
-                               << "9000 vnđ"
+                               << "9000 VND"
                                << "7 day";
         QTest::newRow("no amount") << QByteArray(R"({"_id":{"$id":"p3"},"total_day":30})") << "p3"
                                    << ""
@@ -914,7 +926,7 @@ private Q_SLOTS:
         auto *packages = open<JXExtendViewController>();
         QTRY_COMPARE(
             packages->rowTexts(),
-            (QStringList { "50000 vnđ|30 day", "135000 vnđ|90 day", "450000 vnđ|365 day" }));
+            (QStringList { "50000 VND|30 day", "135000 VND|90 day", "450000 VND|365 day" }));
         shoot("packages-phone");
     }
 
@@ -926,7 +938,7 @@ private Q_SLOTS:
         QTest::newRow("whole") << QByteArray(
             R"([{"name":"12 tháng","amount":450000,"created_at":1704067200}])")
                                << "12 tháng"
-                               << "450000 vnđ · 01-01-2024";
+                               << "450000 VND · 01-01-2024";
         QTest::newRow("id only") << QByteArray(R"([{"_id":{"$id":"pkg"}}])") << "pkg"
                                  << "";
         QTest::newRow("no amount") << QByteArray(R"([{"name":"x","created_at":1704067200}])") << "x"

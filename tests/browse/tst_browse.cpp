@@ -41,6 +41,7 @@
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/JXSegmentView.h"
 
 #include <QAbstractNetworkCache>
@@ -851,11 +852,23 @@ private Q_SLOTS:
         QFETCH(QString, how);
         const QString path = QStringLiteral("/content/top_vote");
         auto window = makeWindow({ 375, 667 }, false);
+        m_shell.setWindow(window.get());
+        const auto unset = qScopeGuard([this] { m_shell.setWindow(nullptr); });
         JXNewTopChartView *page = showPage(window.get(), new JXNewTopChartView);
         QTRY_VERIFY(!page->isFirstLoading());
         BaseCollectionView *grid = page->collectionView();
         QScrollBar *bar = grid->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 0);
+        // The failure is told, in the interface's language.
+        const auto toastShown = [&window] {
+            for (JXPopUpInfo *toast : window->findChildren<JXPopUpInfo *>())
+                if (toast->isVisible()
+                    && toast->labelInfo()->text()
+                        == QStringLiteral("Could not load more films. Scroll down to try again."))
+                    return true;
+            return false;
+        };
+        QVERIFY(!toastShown());
         QVERIFY(m_demo.setFault(path, QStringLiteral("drop"), 1));
         const int before = requestCount(m_demo, path);
         {
@@ -867,6 +880,7 @@ private Q_SLOTS:
         }
         QVERIFY(settleEvents());
         QVERIFY(!page->isLoading());
+        QTRY_VERIFY(toastShown());
         QCOMPARE(bar->value(), bar->maximum());
         grid->setFocus();
         grid->setCurrentIndex(grid->model()->index(grid->model()->rowCount() - 1, 0));
@@ -1003,6 +1017,53 @@ private Q_SLOTS:
         QTRY_VERIFY(!filmIds(results->listFilm()).isEmpty());
         QCOMPARE(form(m_demo, QStringLiteral("/search")).value(QLatin1String("keyword")).toString(),
                  QStringLiteral("storm"));
+    }
+
+    // A search that failed never reads as "no films" nor as nothing: a pull-down that
+    // fails over "no films" shows the failure with its retry, which asks again; a
+    // refused search shows the service's reason.
+    void failedSearchNeverReadsAsNoFilms_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("refresh"); // first a search with no films, then a pull-down
+        QTest::addColumn<QString>("shown"); // empty: the failure, with its retry
+        QTest::newRow("pull-down that fails") << "drop" << true << "";
+        QTest::newRow("pull-down the service fails") << "nocode_statusfalse" << true << "";
+        QTest::newRow("refused search") << "code" << false << "forced";
+    }
+    void failedSearchNeverReadsAsNoFilms()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, refresh);
+        QFETCH(QString, shown);
+        auto window = makeWindow({ 375, 667 }, false);
+        auto *screen = new JXSearchViewController;
+        screen->setKeyword(refresh ? QStringLiteral("zzzz") : QStringLiteral("storm"));
+        if (!refresh)
+            QVERIFY(m_demo.setFault(QStringLiteral("/search"), mode, -1, 0, 0, 5));
+        showPage(window.get(), screen);
+        QTRY_VERIFY(screen->searchView() && !screen->searchView()->isFirstLoading());
+        JXNewTopChartView *results = screen->searchView();
+        if (refresh) {
+            QCOMPARE(results->listFilm(), QVariantList { JXNewTopChartView::kNoResult });
+            QVERIFY(m_demo.setFault(QStringLiteral("/search"), mode));
+            results->refershCollectionView();
+            QVERIFY(results->isFirstLoading());
+            QTRY_VERIFY(!results->isFirstLoading());
+        }
+        if (!shown.isEmpty()) {
+            QCOMPARE(results->listFilm(), QVariantList { shown });
+            QVERIFY(settleEvents());
+            QVERIFY(!results->retryButton()->isVisible());
+            return;
+        }
+        QCOMPARE(results->listFilm(),
+                 QVariantList { JXLocalizedString("Could not load. Pull down to try again.") });
+        QTRY_VERIFY(results->retryButton()->isVisible());
+        QVERIFY(m_demo.reset());
+        results->retryButton()->click();
+        QTRY_VERIFY(!results->isFirstLoading());
+        QCOMPARE(results->listFilm(), QVariantList { JXNewTopChartView::kNoResult });
     }
 
     // A retry that fails at once (the service refuses the connection) still shows that

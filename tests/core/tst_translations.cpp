@@ -147,6 +147,76 @@ QMap<QString, QString> keysInCode()
     return keys;
 }
 
+// Letters only Vietnamese writes (not French, Spanish or German ones).
+bool hasVietnameseLetter(const QString &text)
+{
+    static const QRegularExpression letters(
+        QStringLiteral("[ảạấầẩẫậắằẳẵặẹẻẽếềểễệỉịĩọỏốồổỗộớờởỡợụủũứừửữựỳỵỷỹđơưăĐƠƯĂẢẠẤẦẨẪẬẮẰẲẴẶẸẺẼẾỀỂỄ"
+                       "ỆỈỊỌỎỐỒỔỖỘỚỜỞỠỢỤỦỨỪỬỮỰỲỴỶỸ]"));
+    return text.contains(letters);
+}
+
+// Vietnamese literals that never show in the interface: texts the service or its
+// staff read (error reports, the feedback mail, the analytics screen name) and
+// proper names. Key: the source file under src/; value: the literals, or empty for
+// the whole file.
+const QMap<QString, QStringList> kNeverShown = {
+    { QStringLiteral("core/api/JXAPIEngineer_Report.cpp"), {} },
+    { QStringLiteral("core/api/JXAPIEngineer_Download.cpp"),
+      { QStringLiteral("Không lấy đươc chi tiết phim") } },
+    { QStringLiteral("core/player/PlayerSession.cpp"),
+      { QStringLiteral("Không lấy được link phim"), QStringLiteral("Không lấy được link phim!") } },
+    { QStringLiteral("core/player/PlayerSession_Actions.cpp"),
+      { QStringLiteral("Không lấy được link phim") } },
+    { QStringLiteral("core/player/PlayerSession_Events.cpp"), { QStringLiteral("Link Lỗi!") } },
+    { QStringLiteral("gui/account/FeedbackViewController.cpp"), {} },
+    { QStringLiteral("gui/account/UserInfoViewController.cpp"),
+      { QStringLiteral("Thông tin user") } },
+    { QStringLiteral("gui/account/JXBankViewController.cpp"), { QStringLiteral("Đông Á") } },
+};
+
+// Every string literal of the sources outside comments, with its place ("file:line").
+QList<std::pair<QString, QString>> literalsInSources()
+{
+    QList<std::pair<QString, QString>> found;
+    const QString root = QStringLiteral(VOD_SOURCE_DIR "/src");
+    QDirIterator it(root, { QStringLiteral("*.cpp"), QStringLiteral("*.h") }, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        const QString name = path.mid(root.size() + 1);
+        for (qsizetype at = 0; at < text.size();) {
+            if (text.mid(at, 2) == QLatin1String("//")) {
+                at = text.indexOf(QLatin1Char('\n'), at);
+                if (at < 0)
+                    break;
+            } else if (text.mid(at, 2) == QLatin1String("/*")) {
+                at = text.indexOf(QLatin1String("*/"), at);
+                if (at < 0)
+                    break;
+                at += 2;
+            } else if (text[at] == QLatin1Char('\'') && at + 2 < text.size()) {
+                at = text.indexOf(QLatin1Char('\''),
+                                  at + (text[at + 1] == QLatin1Char('\\') ? 3 : 2))
+                    + 1;
+                if (at <= 0)
+                    break;
+            } else if (text[at] == QLatin1Char('"')) {
+                const qsizetype line = text.left(at).count(QLatin1Char('\n')) + 1;
+                found.append(
+                    { readLiteral(text, at), QStringLiteral("%1:%2").arg(name).arg(line) });
+            } else {
+                ++at;
+            }
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 class TstTranslations : public QObject
@@ -209,6 +279,30 @@ private Q_SLOTS:
             qWarning().noquote() << line;
         QVERIFY2(missing.isEmpty(),
                  qPrintable(QStringLiteral("%1 keys without an entry").arg(missing.size())));
+    }
+
+    // A Vietnamese text written in the code shows in Vietnamese whatever language the
+    // user chose: every one is a key the tables translate, or one the user never sees.
+    void noVietnameseTextBypassesTheTables()
+    {
+        const QMap<QString, QString> keys = keysInCode();
+        QStringList faults;
+        const auto literals = literalsInSources();
+        QVERIFY(literals.size() > 1000); // the reader found the code's texts
+        for (const auto &[literal, place] : literals) {
+            if (!hasVietnameseLetter(literal) || keys.contains(literal))
+                continue;
+            const QString file = place.section(QLatin1Char(':'), 0, 0);
+            const auto allowed = kNeverShown.constFind(file);
+            if (allowed != kNeverShown.cend() && (allowed->isEmpty() || allowed->contains(literal)))
+                continue;
+            faults << QStringLiteral("%1: \"%2\"").arg(place, literal);
+        }
+        for (const QString &line : std::as_const(faults))
+            qWarning().noquote() << line;
+        QVERIFY2(faults.isEmpty(),
+                 qPrintable(
+                     QStringLiteral("%1 Vietnamese texts outside the tables").arg(faults.size())));
     }
 
     // Through the program's own lookup, which also keeps the library that carries the

@@ -197,7 +197,7 @@ private Q_SLOTS:
         auto *header = qobject_cast<HeaderListFilmDownloaded *>(
             controller->viewForSupplementaryElementOfKind(0));
         QVERIFY(header);
-        QCOMPARE(header->title(), QStringLiteral("Phim đang tải"));
+        QCOMPARE(header->title(), QStringLiteral("Films downloading"));
         QCOMPARE(header->getSize(), QSizeF(375, HeaderListFilmDownloaded::kHeight));
         QVERIFY(!controller->indexForHeaderInSection(0).isValid());
         QCOMPARE(controller->indexForIndexPath({ 0, 0 }).row(), 0);

@@ -18,6 +18,7 @@
 #include "gui/downloads/JXLibDownloadedView.h"
 #include "gui/downloads/JXLibFilmPages.h"
 #include "gui/downloads/JXLibraryViewController.h"
+#include "gui/ui/BackNavigation.h"
 #include "gui/ui/BaseCollectionView.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXNavigationBar.h"
@@ -224,6 +225,47 @@ private Q_SLOTS:
         QVERIFY(library->recentVC()->selectedIds().isEmpty());
         QVERIFY(!library->recentVC()->getListItem().first()->editing);
         QVERIFY(waitFor([&] { return !library->deleteView()->isVisible(); }));
+    }
+
+    // A back key in edit mode ends it as "Done" does, and only it: the Library stays
+    // on its page, and Edit starts edit mode again.
+    void backKeysEndEditMode_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("key");
+        for (const int page : { 0, 1, 2 })
+            for (const char *key : { "Escape", "Alt+Left", "mouse back" })
+                QTest::addRow("page %d, %s", page, key) << page << QString::fromLatin1(key);
+    }
+    void backKeysEndEditMode()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, key);
+        BackNavigation::ensureInstalled();
+        addRecent("1001", "100", "3600", "1800");
+        addFavourite("1001");
+        auto library = openLibrary();
+        library->showPage(page);
+        waitPageSettled(library.get());
+        JXBarButton *right = library->navigationBar()->buttonRight();
+        for (int round = 0; round < 2; ++round) {
+            QTest::mouseClick(right, Qt::LeftButton);
+            waitEdit(library.get());
+            QCOMPARE(right->text(), JXLocalizedString("Done"));
+            if (key == QLatin1String("Escape"))
+                QTest::keyClick(library->windowHandle(), Qt::Key_Escape);
+            else if (key == QLatin1String("Alt+Left"))
+                QTest::keyClick(library->windowHandle(), Qt::Key_Left, Qt::AltModifier);
+            else
+                QTest::mouseClick(library->currentPage(), Qt::BackButton, {},
+                                  library->currentPage()->rect().center());
+            QVERIFY(waitFor([&] { return !library->isEditing(); }));
+            QCOMPARE(right->text(), JXLocalizedString("Edit"));
+            QVERIFY(waitFor([&] { return !library->deleteView()->isVisible(); }));
+            QVERIFY(library->isVisible());
+            QCOMPARE(library->currentIndex(), page);
+            QVERIFY(waitFor([&] { return !m_shell.tabBarHidden(); }));
+        }
     }
 
     void recentTitleAndWatchedBar()

@@ -19,6 +19,7 @@
 #include "support/FakeMoviePlayer.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLayout>
@@ -30,6 +31,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cstdlib>
@@ -221,6 +223,37 @@ private Q_SLOTS:
         QTest::mouseClick(m_view->commentButton(), Qt::LeftButton);
         QCOMPARE(m_delegate.calls, QStringList { "comment" });
         Reachability::setShared(nullptr);
+    }
+
+    // The tip of a play button the mouse rests on follows the state: Qt leaves a
+    // shown tip as it was shown.
+    void playTipFollowsTheState_data()
+    {
+        QTest::addColumn<bool>("middle");
+        QTest::newRow("middle") << true;
+        QTest::newRow("bar") << false;
+    }
+    void playTipFollowsTheState()
+    {
+        QFETCH(bool, middle);
+        m_view->showAllControl(true);
+        QPushButton *button = middle ? m_view->playMidButton() : m_view->playButton();
+        QVERIFY(button->isVisible());
+        QTest::mouseMove(button);
+        QTRY_VERIFY(button->underMouse());
+        const QPoint at = button->rect().center();
+        QHelpEvent hover(QEvent::ToolTip, at, button->mapToGlobal(at));
+        QApplication::sendEvent(button, &hover);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), JXLocalizedString("Play"));
+        for (const bool paused : { false, true, false }) {
+            m_view->setButtonPlayStatus(paused);
+            const QString tip = JXLocalizedString(paused ? "Play" : "Pause");
+            QCOMPARE(button->toolTip(), tip);
+            QCOMPARE(button->accessibleName(), tip);
+            QTRY_COMPARE(QToolTip::text(), tip);
+        }
+        QToolTip::hideText();
     }
 
     void tapTogglesOnceReady()

@@ -207,7 +207,7 @@ private Q_SLOTS:
                                     << "Không lấy được link phim";
         QTest::newRow("non-zero code") << "1001"
                                        << "" << false << false << ""
-                                       << "Thông báo / Please log in"
+                                       << "Notice / Please log in"
                                        << "";
         QTest::newRow("transport error")
             << "1001"
@@ -708,9 +708,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to"); // -1: nothing loads
         QTest::addColumn<QString>("toast");
-        QTest::newRow("series next") << "1006" << true << 3 << 4 << "Đang tải tập tiếp theo";
+        QTest::newRow("series next") << "1006" << true << 3 << 4 << "Loading the next episode";
         QTest::newRow("tv show next is newer")
-            << "1009" << true << 3 << 2 << "Đang tải tập tiếp theo";
+            << "1009" << true << 3 << 2 << "Loading the next episode";
         QTest::newRow("series previous") << "1006" << false << 1 << 0 << "";
         QTest::newRow("series previous at first")
             << "1006" << false << 0 << -1 << "This is the first episode";

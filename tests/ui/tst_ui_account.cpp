@@ -777,6 +777,57 @@ private Q_SLOTS:
         QVERIFY(profile->btnUpdate()->isEnabled());
     }
 
+    // A save that fails shows the service's alert and the fail toast, on every device,
+    // with the toast clear of the alert's card: neither hides the other's text.
+    void profileFailureToastKeepsClearOfTheAlert_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::addColumn<QString>("fault");
+        for (const bool tablet : { false, true })
+            for (const char *fault : { "http500", "code" })
+                QTest::addRow("%s, %s", tablet ? "tablet" : "phone", fault)
+                    << tablet << QString::fromLatin1(fault);
+    }
+    void profileFailureToastKeepsClearOfTheAlert()
+    {
+        QFETCH(bool, tablet);
+        QFETCH(QString, fault);
+        makeWindow(tablet ? QSize(768, 1024) : QSize(320, 480), tablet);
+        signInWithPassword("demo", "demo123");
+        auto *profile = new UserInfoViewController(m_window.get());
+        profile->setGeometry(tablet ? QRect(184, 200, 400, 600) : m_window->rect());
+        profile->show();
+        QVERIFY(m_demo.setFault("/user/update_profile", fault, 1, 0, 0, 3));
+        profile->didPressSend();
+        QTRY_VERIFY_WITH_TIMEOUT(!profile->isSubmitting() && !alerts().isEmpty(), 10000);
+        JXPopUpInfo *toast = nullptr;
+        QTRY_VERIFY((toast = m_window->findChild<JXPopUpInfo *>()) && toast->isVisible());
+        QCOMPARE(toast->labelInfo()->text(), JXLocalizedString("Update user info fail!"));
+        JXAlertView *alert = alerts().last();
+        QLabel *message = nullptr;
+        for (QLabel *label : alert->findChildren<QLabel *>())
+            if (label->text() == alert->message())
+                message = label;
+        QVERIFY(message);
+        const QWidget *card = message->parentWidget();
+        const QRect cardRect(card->mapTo(m_window.get(), QPoint()), card->size());
+        const QRect toastRect(toast->mapTo(m_window.get(), QPoint()), toast->size());
+        QVERIFY2(!cardRect.intersects(toastRect),
+                 qPrintable(QStringLiteral("toast %1,%2 %3x%4 over the alert %5,%6 %7x%8")
+                                .arg(toastRect.x())
+                                .arg(toastRect.y())
+                                .arg(toastRect.width())
+                                .arg(toastRect.height())
+                                .arg(cardRect.x())
+                                .arg(cardRect.y())
+                                .arg(cardRect.width())
+                                .arg(cardRect.height())));
+        QVERIFY(toastRect.bottom() < m_window->height());
+        save(m_window.get(),
+             QStringLiteral("account-profile-fail-%1-%2").arg(tablet ? "tablet" : "phone", fault));
+        dismissAlerts();
+    }
+
     // The user-information screen nothing else opens: its header and table.
     void userInfoScreen()
     {

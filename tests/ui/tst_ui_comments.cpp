@@ -660,8 +660,9 @@ private Q_SLOTS:
         QTest::newRow("251") << QString(251, QLatin1Char('x')) << false << true << tooLong;
         QTest::newRow("250 between spaces")
             << " " + QString(250, QLatin1Char('y')) + " " << true << true << "";
-        QTest::newRow("3 letters carrying 10,000 combining marks") << "abc"
-                + QString(10000, QChar(0x0301)) << false << true << JXCommentText::kTooLargeMessage;
+        QTest::newRow("3 letters carrying 10,000 combining marks")
+            << "abc" + QString(10000, QChar(0x0301)) << false << true
+            << JXLocalizedString(JXCommentText::kTooLargeMessage);
     }
 
     void barValidation()
@@ -1210,7 +1211,7 @@ private Q_SLOTS:
         QTRY_COMPARE(view->model()->comment(row)->getisLike(), QStringLiteral("1"));
 
         auto absent = listOf(QJsonObject { { "id", "a" }, { "comment", QJsonValue::Null } });
-        QCOMPARE(absent->partText(0, Part::Text), JXCommentText::kPlaceholder);
+        QCOMPARE(absent->partText(0, Part::Text), JXLocalizedString(JXCommentText::kPlaceholder));
         absent = listOf(QJsonObject { { "id", "b" }, { "comment", "<b>null</b>" } });
         QCOMPARE(absent->partText(0, Part::Text), QStringLiteral("<b>null</b>"));
         QCOMPARE(absent->model()->data(absent->model()->index(0)).toString(),

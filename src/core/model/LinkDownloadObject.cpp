@@ -1,6 +1,7 @@
 #include "core/model/LinkDownloadObject.h"
 
 #include "core/base/DownloadPath.h"
+#include "core/base/LocalizationSystem.h"
 
 namespace {
 
@@ -153,8 +154,8 @@ QJsonArray LinkDownloadObject::getSubTitle() const
 {
     QJsonArray choices;
     const std::pair<std::optional<QJsonArray>, QString> lists[] = {
-        { getVietSubTitle(), QStringLiteral("Việt subtitle") },
-        { getEnglishSubtile(), QStringLiteral("En Subtitle") },
+        { getVietSubTitle(), QStringLiteral(JX_LOCALIZABLE("Việt subtitle")) },
+        { getEnglishSubtile(), QStringLiteral(JX_LOCALIZABLE("En Subtitle")) },
     };
     for (const auto &[subtitles, title] : lists) {
         if (!subtitles || subtitles->isEmpty())

@@ -165,10 +165,10 @@ void PlayerSession::onLinkAnswer(const QJsonValue &answer, quint64 generation, L
         const QString message = JsonValue::text(object, QStringLiteral("message"));
         qCWarning(lcPlayer).noquote() << "::: WARNING :::" << message;
         m_loadingNewServer = false;
-        failStart(QStringLiteral("Thông báo"),
+        failStart(JXLocalizedString(QStringLiteral("Notice")),
                   message.isEmpty() ? JXLocalizedString(QStringLiteral("Can not play video"))
                                     : message,
-                  QStringLiteral("Đồng ý"));
+                  JXLocalizedString(QStringLiteral("OK")));
         return;
     }
     auto link = std::make_shared<LinkDownloadObject>(data);
@@ -365,9 +365,11 @@ QJsonArray PlayerSession::downloadedSubtitles(const std::optional<EpisodeRow> &r
     };
     if (row && row->subtitle_vi && !row->subtitle_vi->isEmpty())
         add(DeviceHelper::pathSubtitleWithSubName(*row->subtitle_vi),
-            QStringLiteral("Việt subtitle"));
-    add(SubtitleFiles::pathFor(episodeId, QStringLiteral("vi")), QStringLiteral("Việt subtitle"));
-    add(SubtitleFiles::pathFor(episodeId, QStringLiteral("en")), QStringLiteral("En Subtitle"));
+            QStringLiteral(JX_LOCALIZABLE("Việt subtitle")));
+    add(SubtitleFiles::pathFor(episodeId, QStringLiteral("vi")),
+        QStringLiteral(JX_LOCALIZABLE("Việt subtitle")));
+    add(SubtitleFiles::pathFor(episodeId, QStringLiteral("en")),
+        QStringLiteral(JX_LOCALIZABLE("En Subtitle")));
     return choices;
 }
 

@@ -128,7 +128,7 @@ void PlayerSession::play()
         m_player->play();
         if (m_player->playbackState() == MoviePlayer::PlaybackStateStopped
             && m_player->playableDuration() == 0)
-            raiseToast(QStringLiteral("Đang tải phim"));
+            raiseToast(JXLocalizedString(QStringLiteral("Loading the film")));
         else
             setupObserverTimePlay();
         return;
@@ -431,7 +431,7 @@ void PlayerSession::upOneEp()
         if (m_player)
             m_player->pause();
         activatorStartAnimating(); // after the pause: a playing player shows none
-        raiseToast(QStringLiteral("Đang tải tập tiếp theo"));
+        raiseToast(JXLocalizedString(QStringLiteral("Loading the next episode")));
         playFilmAddIndex(target);
     } else if (!seasonHasNext()) {
         if (tvShow || m_film->isSeason())

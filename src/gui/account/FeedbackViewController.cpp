@@ -89,9 +89,10 @@ void FeedbackViewController::didPressSend()
 {
     const QString message = m_textCommnet->toPlainText();
     if (message.trimmed().isEmpty()) {
-        JXAlertView::showAlertViewWithTitle(QStringLiteral("Result"),
-                                            QStringLiteral("Mail body null"), QString(),
-                                            { QStringLiteral("OK") }, {}, {}, window());
+        JXAlertView::showAlertViewWithTitle(JXLocalizedString(QStringLiteral("Result")),
+                                            JXLocalizedString(QStringLiteral("Mail body null")),
+                                            QString(), { JXLocalizedString(QStringLiteral("OK")) },
+                                            {}, {}, window());
         return;
     }
     if (m_textSubject->text().isEmpty())
@@ -102,8 +103,9 @@ void FeedbackViewController::didPressSend()
                              m_textSubject->text(), body);
     if (!Navigator::current().openMail(url)) {
         JXAlertView::showAlertViewWithTitle(
-            QStringLiteral("Error"),
-            QStringLiteral("You have not set up any email account to send email."), QString(),
-            { QStringLiteral("OK") }, {}, {}, window());
+            JXLocalizedString(QStringLiteral("Error")),
+            JXLocalizedString(
+                QStringLiteral("You have not set up any email account to send email.")),
+            QString(), { JXLocalizedString(QStringLiteral("OK")) }, {}, {}, window());
     }
 }

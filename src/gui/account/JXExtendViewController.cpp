@@ -57,7 +57,8 @@ void JXExtendViewController::viewDidLoad()
 
 QString JXExtendViewController::coinText(const JXExtendObject &item)
 {
-    return item.amount.isEmpty() ? QString() : QStringLiteral("%1 vnđ").arg(item.amount);
+    return item.amount.isEmpty() ? QString()
+                                 : JXLocalizedString(QStringLiteral("%1 VND")).arg(item.amount);
 }
 
 QString JXExtendViewController::dateText(const JXExtendObject &item)

@@ -57,7 +57,7 @@ QList<JXHistoryViewController::Row> JXHistoryViewController::rowsFromAnswer(cons
         QStringList parts;
         const QString amount = JsonValue::textForm(item.value(QLatin1String("amount")));
         if (!amount.isEmpty())
-            parts << amount + QStringLiteral(" vnđ");
+            parts << JXLocalizedString(QStringLiteral("%1 VND")).arg(amount);
         const double created = item.value(QLatin1String("created_at")).toVariant().toDouble();
         if (created > 0)
             parts << JXDateFormater::dateFormat(0, created);

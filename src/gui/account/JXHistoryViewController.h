@@ -19,7 +19,8 @@ public:
     struct Row
     {
         QString title; // the package's name, else its id
-        QString detail; // "<amount> vnđ · dd-MM-yyyy"; parts the answer lacks are left out
+        QString detail; // "<amount> VND · dd-MM-yyyy" in the interface's language; parts the answer
+                        // lacks are left out
     };
     // The rows of a history answer's "data".
     static QList<Row> rowsFromAnswer(const QJsonArray &data);

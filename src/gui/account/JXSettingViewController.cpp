@@ -122,9 +122,11 @@ void JXSettingViewController::didSelectRow(int section, int row)
     if (row == RowClearCache) {
         QPointer<JXSettingViewController> self(this);
         JXAlertView::showAlertViewWithTitle(
-            QStringLiteral("Tevra"),
-            QStringLiteral("Xóa cache sẽ xóa toàn bộ phim đã tãi. Bạn có muốn xóa cache?"),
-            QStringLiteral("Hủy"), { QStringLiteral("Xóa") },
+            JXLocalizedString(QStringLiteral("Tevra")),
+            JXLocalizedString(QStringLiteral("Clearing the cache deletes every downloaded film. Do "
+                                             "you want to clear the cache?")),
+            JXLocalizedString(QStringLiteral("Cancel")),
+            { JXLocalizedString(QStringLiteral("Delete")) },
             [self](int) {
                 if (self)
                     self->clearCache();

@@ -66,7 +66,8 @@ int RequestNewFilmViewController::characterCount(const QString &text)
 void RequestNewFilmViewController::alert(const QString &message, const std::function<void()> &done)
 {
     JXAlertView::showAlertViewWithTitle(
-        QStringLiteral("Tevra"), message, QString(), { QStringLiteral("OK") },
+        JXLocalizedString(QStringLiteral("Tevra")), message, QString(),
+        { JXLocalizedString(QStringLiteral("OK")) },
         [done](int) {
             if (done)
                 done();
@@ -83,17 +84,18 @@ void RequestNewFilmViewController::submit()
     const QString content = m_textView->toPlainText();
     if (title.isEmpty()) {
         m_startSubmit = false;
-        alert(QStringLiteral("Bạn phải nhập tiêu đề của yêu cầu"));
+        alert(JXLocalizedString(QStringLiteral("Please enter the title of your request")));
         return;
     }
     if (characterCount(content.trimmed()) < kMinimumLength) {
         m_startSubmit = false;
-        alert(QStringLiteral("Bạn phải nhập thông tin yêu cầu. Tối thiểu 6 ký tự"));
+        alert(JXLocalizedString(
+            QStringLiteral("Please describe your request in at least 6 characters")));
         return;
     }
     if (title.toUtf8().size() + content.toUtf8().size() > kMaxEncodedBytes) {
         m_startSubmit = false;
-        alert(QStringLiteral("Yêu cầu quá dài, vui lòng rút ngắn nội dung"));
+        alert(JXLocalizedString(QStringLiteral("The request is too long, please shorten it")));
         return;
     }
     QPointer<RequestNewFilmViewController> self(this);
@@ -108,24 +110,27 @@ void RequestNewFilmViewController::submit()
                 // A refusal: the service's message; the form stays for another try.
                 const QString &message = answer.message();
                 JXAlertView::showAlertViewWithTitle(
-                    QStringLiteral("Thông báo"),
-                    message.isEmpty() ? QStringLiteral("Lỗi kết nối vui lòng thử lại sau")
+                    JXLocalizedString(QStringLiteral("Notice")),
+                    message.isEmpty() ? JXLocalizedString(
+                        QStringLiteral("Connection error, please try again later"))
                                       : message,
-                    QString(), { QStringLiteral("Đồng ý") }, {}, {}, self->window());
+                    QString(), { JXLocalizedString(QStringLiteral("OK")) }, {}, {}, self->window());
                 return;
             }
             self->m_startSubmit = true; // no second request while the thanks show
-            self->alert(QStringLiteral("Yêu cầu của bạn đã được ghi nhận."), [self] {
-                if (!self)
-                    return;
-                self->m_startSubmit = false;
-                ScreenPresenter::dismissScreen(self);
-            });
+            self->alert(JXLocalizedString(QStringLiteral("Your request has been received.")),
+                        [self] {
+                            if (!self)
+                                return;
+                            self->m_startSubmit = false;
+                            ScreenPresenter::dismissScreen(self);
+                        });
         },
         [self](const ApiError &) {
             if (!self)
                 return;
             self->m_startSubmit = false;
-            self->alert(QStringLiteral("Lỗi kết nối vui lòng thử lại sau"));
+            self->alert(
+                JXLocalizedString(QStringLiteral("Connection error, please try again later")));
         });
 }

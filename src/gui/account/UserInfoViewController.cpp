@@ -183,14 +183,17 @@ void UserInfoViewController::submit()
                 return;
             self->m_submitting = false;
             self->m_btnUpdate->setEnabled(true);
-            self->toast(QStringLiteral("Update user info fail!"));
+            // The service's alert says why, in the middle of the window: the toast
+            // goes to the foot, clear of its text.
+            self->toast(QStringLiteral("Update user info fail!"), true);
         });
 }
 
-void UserInfoViewController::toast(const QString &key)
+void UserInfoViewController::toast(const QString &key, bool besideAlert)
 {
-    const double distance = DeviceHelper::isDeviceIPad() ? DeviceHelper::getWinSize().height() / 2.0
-                                                         : JXPopUpInfo::kPhoneDistance;
+    const double distance = !DeviceHelper::isDeviceIPad() ? JXPopUpInfo::kPhoneDistance
+        : besideAlert                                     ? JXPopUpInfo::kPadDistance
+                      : DeviceHelper::getWinSize().height() / 2.0;
     JXPopUpInfo::popInfoViewWithTextOnView(JXLocalizedString(key), this, distance);
 }
 

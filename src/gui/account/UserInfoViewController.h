@@ -36,7 +36,8 @@ protected:
 
 private:
     void layoutContent();
-    void toast(const QString &key);
+    // besideAlert: an alert of the service says why, and the toast keeps clear of it.
+    void toast(const QString &key, bool besideAlert = false);
     void leave();
 
     QWidget *m_content = nullptr;

@@ -15,6 +15,7 @@
 #include "gui/ui/BaseCollectionView.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXGetSizeItemHelper.h"
+#include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/LoadingView.h"
 #include "gui/ui/Shell.h"
 
@@ -24,6 +25,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -373,19 +375,26 @@ void JXNewTopChartView::applyPage(const PageAnswer &answer, bool first)
     case PageAnswer::Kind::Failed:
         // A refusal ends paging only where the page says no more can come; a
         // failure keeps the list and paging open, so the next arrival at the
-        // end asks again. A failed first load on an empty list says what went
-        // wrong.
+        // end asks again. A first load that brings no films over a list of none
+        // ("no films", an older failure) says what went wrong: the service's
+        // reason, else the failure with its retry, never "no films".
         m_endloadmore = answer.kind == PageAnswer::Kind::Unchanged && !answer.more;
-        if (first && m_listFilm.isEmpty()) {
-            QString text = answer.kind == PageAnswer::Kind::Failed
+        if (first && std::none_of(m_listFilm.cbegin(), m_listFilm.cend(), [](const QVariant &item) {
+                return bool(item.value<FilmPtr>());
+            })) {
+            const bool failed
+                = answer.kind == PageAnswer::Kind::Failed || answer.message.trimmed().isEmpty();
+            const QString text = failed
                 ? JXLocalizedString(QStringLiteral("Could not load. Pull down to try again."))
                 : answer.message;
-            if (text.isEmpty())
-                text = kNoResult;
-            m_listFilm.append(text);
+            m_listFilm = { text };
             // A failure offers a retry; a refusal's message does not.
-            m_failureText = answer.kind == PageAnswer::Kind::Failed ? text : QString();
+            m_failureText = failed ? text : QString();
         }
+        // A next page that failed says so; the user's next scroll at the end asks again.
+        if (!first && answer.kind == PageAnswer::Kind::Failed && isVisible())
+            JXPopUpInfo::popInfoViewWithText(JXLocalizedString(
+                QStringLiteral("Could not load more films. Scroll down to try again.")));
         break;
     }
     reloadGrid();

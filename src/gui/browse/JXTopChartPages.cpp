@@ -111,7 +111,10 @@ void JXSearchResultView::callAPIgetDataFrom(int start, int limit, const QString 
             PageAnswer result;
             const ApiAnswer reply(answer);
             if (!reply.isAccepted()) {
-                result.kind = PageAnswer::Kind::Clear;
+                // The results shown stay; a new search has cleared them already.
+                result.kind = PageAnswer::Kind::Unchanged;
+                result.message = reply.message();
+                result.more = false;
             } else {
                 const QJsonValue items = reply.raw().toObject().value(QLatin1String("items"));
                 result.kind = PageAnswer::Kind::Films;

@@ -60,9 +60,9 @@ void EpisodeLinkResolver::resolve(const QString &filmId, const QString &episodeI
             if (!reply.isAccepted()) {
                 const QString &message = reply.message();
                 self->finish(attempt,
-                             { nullptr, QStringLiteral("Thông báo"),
+                             { nullptr, JXLocalizedString(QStringLiteral("Notice")),
                                message.isEmpty() ? noStream().alertMessage : message,
-                               QStringLiteral("Đồng ý") });
+                               JXLocalizedString(QStringLiteral("OK")) });
                 return;
             }
             const QJsonObject data = reply.data().toObject();

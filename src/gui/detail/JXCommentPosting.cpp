@@ -20,8 +20,8 @@ void showFailure(Failure kind, const QString &serviceMessage)
     if (kind == Failure::Silent)
         return;
     if (!serviceMessage.trimmed().isEmpty()) {
-        AlertPresenter::show(QStringLiteral("Thông báo"), serviceMessage,
-                             { QStringLiteral("Đồng ý") });
+        AlertPresenter::show(JXLocalizedString(QStringLiteral("Notice")), serviceMessage,
+                             { JXLocalizedString(QStringLiteral("OK")) });
         return;
     }
     if (kind == Failure::Rate) {

@@ -44,7 +44,7 @@ QString decodeQuotes(const QString &text)
 QString displayText(const JXCommentObject &comment, bool placeholderWhenAbsent)
 {
     if (!comment.hasCommentText())
-        return placeholderWhenAbsent ? kPlaceholder : QString();
+        return placeholderWhenAbsent ? JXLocalizedString(kPlaceholder) : QString();
     // An entity is at most five characters: this much of the text decodes to at least
     // what is shown, so a text of millions is never read whole.
     const QString text = comment.getComment();

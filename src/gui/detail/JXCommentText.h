@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/LocalizationSystem.h"
+
 #include <QString>
 
 #include <functional>
@@ -22,14 +24,14 @@ constexpr int kMaxLength = 250;
 // The most a comment may take once encoded (UTF-8): a few user-perceived
 // characters can carry thousands of combining marks.
 constexpr qsizetype kMaxEncodedBytes = qsizetype(8) * 1024;
-// Shown as written, like the other fixed texts of the forms.
+// A key, like the other length errors.
 inline const QString kTooLargeMessage
-    = QStringLiteral("Bình luận quá dài, vui lòng rút ngắn nội dung");
+    = QStringLiteral(JX_LOCALIZABLE("The comment is too long, please shorten it"));
 // The most of a comment's text a row lays out: well past what the app lets anyone
 // write, far under what a service could send.
 constexpr qsizetype kMaxShownChars = 1000;
 // The placeholder of a comment that came without a text.
-inline const QString kPlaceholder = QStringLiteral("Hay quá!");
+inline const QString kPlaceholder = QStringLiteral(JX_LOCALIZABLE("So good!"));
 
 // The localised text of a star count (0 to 5; others are clamped).
 QString starText(int stars);

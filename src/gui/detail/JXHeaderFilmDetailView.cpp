@@ -431,8 +431,9 @@ void JXHeaderFilmDetailView::showServiceRefusal(const QString &serviceMessage)
     if (message.isEmpty())
         message = JXLocalizedString(
             QStringLiteral("Can not connect to server. Please check your network"));
-    JXAlertView::showAlertViewWithTitle(QStringLiteral("Thông báo"), message, QString(),
-                                        { QStringLiteral("Đồng ý") }, {}, {}, window());
+    JXAlertView::showAlertViewWithTitle(JXLocalizedString(QStringLiteral("Notice")), message,
+                                        QString(), { JXLocalizedString(QStringLiteral("OK")) }, {},
+                                        {}, window());
 }
 
 void JXHeaderFilmDetailView::pressDownload()
@@ -518,7 +519,7 @@ void JXHeaderFilmDetailView::clickRegisterpush()
             JXLocalizedString(QStringLiteral("Error")),
             JXLocalizedString(
                 QStringLiteral("Can not connect to server. Please check your network")),
-            QString(), { QStringLiteral("OK") }, {}, {}, window());
+            QString(), { JXLocalizedString(QStringLiteral("OK")) }, {}, {}, window());
         return;
     }
     const bool wasSelected = m_btnRegisterNotifi->isChecked();

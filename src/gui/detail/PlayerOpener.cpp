@@ -30,7 +30,7 @@ void refuse(QWidget *from)
     JXAlertView::showAlertViewWithTitle(
         JXLocalizedString(QStringLiteral("Tevra")),
         JXLocalizedString(QStringLiteral("Can not play video. Please try again later")), QString(),
-        { QStringLiteral("OK") }, {}, {}, windowOf(from));
+        { JXLocalizedString(QStringLiteral("OK")) }, {}, {}, windowOf(from));
 }
 
 } // namespace

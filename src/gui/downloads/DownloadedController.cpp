@@ -27,7 +27,7 @@ BaseCollectionReusableView *DownloadedController::viewForSupplementaryElementOfK
     BaseCollectionReusableView *header
         = headerWithIdentifier(QStringLiteral("HeaderListFilmDownloaded"));
     if (header)
-        header->configHeader(QStringLiteral("Phim đang tải"));
+        header->configHeader(JXLocalizedString(QStringLiteral("Films downloading")));
     return header;
 }
 

@@ -257,6 +257,13 @@ void JXLibraryViewController::didCancelEdit()
     QTimer::singleShot(kEditDelayMs, this, [] { Shell::current().setTabBarHidden(false); });
 }
 
+void JXLibraryViewController::didAskToLeaveEdit()
+{
+    // Through the bar's "Done", so the bar and the page leave edit mode together.
+    if (m_editing && navigationBar())
+        navigationBar()->buttonRight()->click();
+}
+
 void JXLibraryViewController::didPressDelete()
 {
     switch (m_libraryIndex) {

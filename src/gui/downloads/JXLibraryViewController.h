@@ -33,6 +33,7 @@ public:
     // The delete bar.
     void didPressDelete() override;
     void didPressSelectAll(bool selectAll) override;
+    void didAskToLeaveEdit() override;
 
     // The Edit button: always for a signed-in user, else only when the page has items.
     void checkCanEdit();

@@ -21,6 +21,14 @@ JXTabDeleteView::~JXTabDeleteView()
     NotificationManager::removeObserver(this);
 }
 
+bool JXTabDeleteView::goBack()
+{
+    // Sliding out, edit mode is already over: the key goes no further.
+    if (m_isEditing && m_delegate)
+        m_delegate->didAskToLeaveEdit();
+    return m_isEditing;
+}
+
 int JXTabDeleteView::barHeight()
 {
     return DeviceProfile::isPad() ? 56 : 44;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/ui/BackTarget.h"
 #include "gui/ui/JXBaseView.h"
 
 class QPushButton;
@@ -12,11 +13,15 @@ public:
     virtual void didPressDelete() = 0;
     // True selects every item of the page, false clears the selection.
     virtual void didPressSelectAll(bool selectAll) = 0;
+    // A back key (Escape, Alt+Left, the mouse's back button) while the bar shows: edit
+    // mode ends as "Done" ends it.
+    virtual void didAskToLeaveEdit() { }
 };
 
 // The bar that slides up in the Library's edit mode: delete, and a toggle between
-// "Select all" and "Unselect all".
-class JXTabDeleteView : public JXBaseView
+// "Select all" and "Unselect all". While it shows, edit mode is the topmost thing on
+// the page: the back keys end it and leave the screen where it is.
+class JXTabDeleteView : public JXBaseView, public BackTarget
 {
     Q_OBJECT
 public:
@@ -41,6 +46,7 @@ public:
 
     void pressDeleteAll();
     void pressSelectAll();
+    bool goBack() override;
 
 private:
     void notificationChangeLanguage();

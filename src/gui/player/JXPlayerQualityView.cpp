@@ -131,7 +131,9 @@ void JXPlayerQualityView::mousePressEvent(QMouseEvent *event)
 
 QString JXPlayerSubtitleLanguageView::titleForIndex(int row) const
 {
-    return m_rows.at(row).toObject().value(QStringLiteral("title")).toString();
+    // The choices' titles are keys (the Vietnamese and English subtitles).
+    const QString title = m_rows.at(row).toObject().value(QStringLiteral("title")).toString();
+    return JXLocalizedString(title);
 }
 
 void JXPlayerSubtitleLanguageView::didSelectRow(int row)

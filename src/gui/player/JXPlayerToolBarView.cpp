@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTextDocument>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -338,9 +339,15 @@ void JXPlayerToolBarView::setPlayLook(QPushButton *button, bool paused)
     setIcon(button, paused ? QStringLiteral("btn_play.png") : QStringLiteral("btn_pause.png"),
             button == m_playMid ? kMidIcon : kBarIcon);
     button->setProperty("paused", paused);
+    const QString before = button->toolTip();
     button->setAccessibleName(
         JXLocalizedString(paused ? QStringLiteral("Play") : QStringLiteral("Pause")));
     button->setToolTip(button->accessibleName());
+    // A tip showing for the button under the mouse keeps the text it was shown with:
+    // it is shown again with the new one.
+    if (button->toolTip() != before && button->underMouse() && QToolTip::isVisible()
+        && QToolTip::text() == before)
+        QToolTip::showText(button->mapToGlobal(button->rect().center()), button->toolTip(), button);
 }
 
 void JXPlayerToolBarView::setShowFull(bool full)
