@@ -1321,6 +1321,15 @@ private Q_SLOTS:
         if (through)
             savePicture(window.get(), QStringLiteral("rate-screen-through.png"));
         QCOMPARE(through, 0);
+        if (!inPopover) {
+            // Beside its centred column the screen shows its own colour, not a veil over
+            // what lies under it.
+            for (int y = area.top() + 10; y < area.bottom(); y += 50) {
+                const QColor side = shot.pixelColor(area.left() + 4, y);
+                QVERIFY2(side == JXColor::backgroundColor(),
+                         qPrintable(QStringLiteral("%1 at y %2").arg(side.name()).arg(y)));
+            }
+        }
         if (inPopover) {
             // The card shows its edge over the dimmed page: grey at its side, its own
             // colour just inside.
