@@ -154,6 +154,9 @@ void JXFilmDetailViewController::setCustomNavigationBarInViewController(QWidget 
                                       : JXNavigationBar::RightKind::None);
     bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
     bar->setDelegate(this);
+    // Tab goes from the bar down the page.
+    if (m_table)
+        m_table->setTabLead(bar);
     if (m_film) {
         const QString en = m_film->getFilmNameEN();
         bar->title()->setText(en.isEmpty() ? m_film->getFilmNameVI() : en);

@@ -1,0 +1,230 @@
+// Keyboard only, every screen: a round of Tab over each screen of the phone (two
+// sizes) and the tablet, in both languages, finds no stop without a visible mark and
+// none outside the topmost thing (covered, hidden or out of sight); and the film
+// page's Tab order follows the screen as drawn.
+#include "gui/browse/JXFeatureRows.h"
+#include "gui/detail/JXFilmDetailViewController.h"
+#include "journeys/KeyboardJourney.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace JourneySteps;
+using namespace KeyboardJourney;
+
+class TestJourneyKeysScreens : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // A caret that blinks would come and go between two looks.
+        QApplication::setCursorFlashTime(0);
+    }
+
+    // The tablet's screens, and a film's popover over Home: every stop marked and
+    // inside what is on top.
+    void tabletScreensAudit_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("vi") << QStringLiteral("vi");
+        QTest::newRow("en") << QStringLiteral("en");
+    }
+    void tabletScreensAudit()
+    {
+        QFETCH(QString, language);
+        JourneyDriver app;
+        QVERIFY(app.launch({ true, {} }));
+        QVERIFY(app.waitForScreen("JXFeatureViewController"));
+        QVERIFY(keyToLanguage(app, language));
+        Audit all;
+        QVERIFY(auditTabs(app, all));
+        QVERIFY(keyToTab(app, shown("Feature"), "JXFeatureViewController"));
+        QVERIFY(tabUntil(app, isHomeFilmStrip(), 120));
+        app.press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(popoverBox() && popoverBox()->isAncestorOf(app.focusWidget()),
+                                 10000);
+        // Once the film has loaded (its page holds the keyboard until then).
+        QVERIFY(app.waitFor(Target::accessibleName(QStringLiteral("Play")), popoverBox()));
+        merge(all, auditScreen(app, QStringLiteral("Film popover"), 120));
+        QVERIFY2(all.unmarked.isEmpty() && all.outside.isEmpty(), qPrintable(auditReport(all)));
+    }
+
+    // Every screen of the phone, Tab round each: every stop marked, none outside;
+    // also on the smallest phone, and in English (its longer words).
+    void phoneScreensAudit_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("default") << QSize() << QStringLiteral("vi");
+        QTest::newRow("320x480") << QSize(320, 480) << QStringLiteral("vi");
+        QTest::newRow("default, en") << QSize() << QStringLiteral("en");
+        QTest::newRow("320x480, en") << QSize(320, 480) << QStringLiteral("en");
+    }
+    void phoneScreensAudit()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        JourneyDriver app;
+        QVERIFY(app.launch({ false, size }));
+        QVERIFY(app.waitForScreen("JXFeatureViewController"));
+        QVERIFY(keyToLanguage(app, language));
+        Audit all;
+        QVERIFY(auditTabs(app, all));
+        // Settings, from More.
+        QVERIFY(tabUntil(app, showing(app, shown("Setting"))));
+        app.press(Qt::Key_Return);
+        QVERIFY(app.waitForScreen("JXSettingViewController"));
+        merge(all, auditScreen(app, QStringLiteral("Settings")));
+        app.press(Qt::Key_Escape);
+        QVERIFY(app.waitForScreen("JXMoreViewController"));
+        // The sign-in form over the window.
+        QVERIFY(tabUntil(app, showing(app, shown("Login"))));
+        app.press(Qt::Key_Return);
+        QVERIFY(app.waitForScreen("LoginView"));
+        merge(all, auditScreen(app, QStringLiteral("Sign-in form")));
+        app.press(Qt::Key_Escape);
+        QVERIFY(app.waitUntilGone(Target::className("LoginView")));
+        // A film's page, and the sign-in gate over it.
+        QVERIFY(keyToTab(app, shown("Feature"), "JXFeatureViewController"));
+        QVERIFY(tabUntil(
+                    app,
+                    [](QWidget *focus) {
+                        return focus && focus->inherits("BaseCollectionView")
+                            && focus->parentWidget()->inherits("JXFeatureTopFilmTableViewCell");
+                    },
+                    120)
+                || tabUntil(app, ofClass("BaseCollectionView"), 120));
+        app.press(Qt::Key_Return);
+        QWidget *detail = app.waitForScreen("JXFilmDetailViewController");
+        QVERIFY(detail);
+        QVERIFY(app.waitFor(Target::accessibleName(QStringLiteral("Play")), detail));
+        merge(all, auditScreen(app, QStringLiteral("Film page"), 120));
+        QVERIFY(tabUntil(
+            app, [](QWidget *focus) { return focus && focus->accessibleName() == "Play"; }));
+        app.press(Qt::Key_Return);
+        QVERIFY(app.waitFor(Target::text(shown("You need login to play"))));
+        merge(all, auditScreen(app, QStringLiteral("Sign-in gate")));
+        app.press(Qt::Key_Escape);
+        QVERIFY(app.waitUntilGone(Target::text(shown("You need login to play"))));
+
+        QVERIFY2(all.unmarked.isEmpty() && all.outside.isEmpty(), qPrintable(auditReport(all)));
+    }
+    // The film page's Tab order follows the screen, on the phone and on the tablet:
+    // the bar first, then the page top to bottom, left to right as it is drawn
+    // (Play and the header's buttons, the description, the stars, the seasons and
+    // episodes, the suggestions, the comments), each reached once in a round.
+    void filmPageTabOrderFollowsTheScreen_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::newRow("phone") << false;
+        QTest::newRow("tablet") << true;
+    }
+    void filmPageTabOrderFollowsTheScreen()
+    {
+        QFETCH(bool, tablet);
+        JourneyDriver app;
+        QVERIFY(app.launch({ tablet, {} }));
+        auto *detail = qobject_cast<JXFilmDetailViewController *>(
+            keyOpenFilm(app, QStringLiteral("The Hidden Garden")));
+        QVERIFY(detail);
+        JXDescriptionTableView *table = detail->descriptionTableView();
+        // Once all of it is in: the episodes, the suggestions, the comments.
+        QVERIFY(app.waitFor(Target::className("JXDetailEpisodeCell"), detail));
+        QTRY_VERIFY_WITH_TIMEOUT(table->suggestionRow()->isVisible(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [detail] {
+                for (QWidget *list : detail->findChildren<QWidget *>()) {
+                    if (list->inherits("JXCommentListView") && list->isVisible()
+                        && (list->focusPolicy() & Qt::TabFocus))
+                        return true;
+                }
+                return false;
+            }(),
+            20000);
+        settleEvents();
+
+        // A round of Tab: the page's stops in the order reached.
+        QList<QPointer<QWidget>> round;
+        QPointer<QWidget> last;
+        for (int press = 0; press < 200; ++press) {
+            app.press(Qt::Key_Tab);
+            settleEvents(2);
+            QWidget *focus = app.focusWidget();
+            if (!focus || !detail->isAncestorOf(focus) || std::exchange(last, focus) == focus)
+                continue;
+            if (!round.isEmpty() && focus == round.first())
+                break;
+            QVERIFY2(!round.contains(focus), qPrintable(describe(focus) + " twice in a round"));
+            round.append(focus);
+        }
+        QVERIFY(round.size() > 8);
+        // Where each stop is drawn: the bar over the top, the rest in the page's
+        // scrolled content (the whole length of the page).
+        const auto inBar = [](QWidget *stop) {
+            for (QWidget *up = stop; up; up = up->parentWidget()) {
+                if (up->inherits("JXNavigationBar"))
+                    return true;
+            }
+            return false;
+        };
+        const auto drawn = [&](QWidget *stop) {
+            QWidget *frame = inBar(stop) ? static_cast<QWidget *>(detail) : table->widget();
+            return QRect(stop->mapTo(frame, QPoint(0, 0)), stop->size());
+        };
+        // The round starts at the bar.
+        const auto start = std::find_if(round.begin(), round.end(),
+                                        [&](const QPointer<QWidget> &stop) { return inBar(stop); });
+        QVERIFY(start != round.end());
+        std::rotate(round.begin(), start, round.end());
+        QStringList order;
+        for (const QPointer<QWidget> &stop : std::as_const(round))
+            order << describe(stop);
+        const QString seen = order.join(QStringLiteral(" → "));
+        bool content = false;
+        for (qsizetype i = 1; i < round.size(); ++i) {
+            QWidget *before = round.at(i - 1);
+            QWidget *after = round.at(i);
+            QVERIFY2(!(content && inBar(after)), qPrintable(seen));
+            content = content || !inBar(after);
+            if (inBar(before) != inBar(after))
+                continue;
+            const QRect a = drawn(before);
+            const QRect b = drawn(after);
+            // Not above the stop before it, nor left of it on the same line.
+            const bool sameLine = b.top() <= a.bottom() && a.top() <= b.bottom();
+            QVERIFY2(b.bottom() >= a.top() && !(sameLine && b.center().x() < a.center().x()),
+                     qPrintable(QStringLiteral("%1 before %2: %3")
+                                    .arg(describe(before), describe(after), seen)));
+        }
+        // Every part of the page is in the round.
+        const auto reached = [&](const std::function<bool(QWidget *)> &test) {
+            return std::any_of(round.begin(), round.end(),
+                               [&](const QPointer<QWidget> &stop) { return test(stop); });
+        };
+        QVERIFY2(reached([](QWidget *stop) { return stop->accessibleName() == "Play"; }),
+                 qPrintable(seen));
+        QVERIFY2(reached([](QWidget *stop) { return stop->accessibleName() == "star 1"; }),
+                 qPrintable(seen));
+        QVERIFY2(
+            reached([table](QWidget *stop) { return table->suggestionRow()->isAncestorOf(stop); }),
+            qPrintable(seen));
+        QVERIFY2(reached([](QWidget *stop) { return stop->inherits("JXCommentListView"); }),
+                 qPrintable(seen));
+        QVERIFY2(reached([](QWidget *stop) {
+                     auto *button = qobject_cast<QAbstractButton *>(stop);
+                     return button && button->isCheckable()
+                         && button->text().startsWith(QStringLiteral("Phần"));
+                 }),
+                 qPrintable(seen));
+        QVERIFY2(reached([](QWidget *stop) {
+                     return stop->parentWidget()
+                         && stop->parentWidget()->inherits("JXDetailEpisodeCell");
+                 }),
+                 qPrintable(seen));
+    }
+};
+
+QTEST_MAIN(TestJourneyKeysScreens)
+#include "tst_journey_keys_screens.moc"
