@@ -72,8 +72,28 @@ inline QImage around(QWidget *window, QWidget *widget)
     return window->grab(rect).toImage();
 }
 
-// Whether the focused widget shows a mark: its pixels with the focus differ from
-// them without it (what moves by itself is waited out).
+// How many pixels differ clearly (not a slightly lighter fill) between two looks of
+// one place.
+inline int clearlyChanged(const QImage &one, const QImage &other)
+{
+    if (one.size() != other.size())
+        return one.width() * one.height();
+    int changed = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            const QColor a = one.pixelColor(x, y);
+            const QColor b = other.pixelColor(x, y);
+            changed
+                += qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue())
+                >= 120;
+        }
+    }
+    return changed;
+}
+
+// Whether the focused widget shows a mark: enough of its pixels with the focus
+// differ clearly from them without it, on whatever colour it has (what moves by
+// itself is waited out).
 inline bool showsMark(JourneyDriver &app, QWidget *focus)
 {
     QWidget *window = app.window();
@@ -91,7 +111,8 @@ inline bool showsMark(JourneyDriver &app, QWidget *focus)
     }
     focus->setFocus(keyed ? Qt::TabFocusReason : Qt::OtherFocusReason);
     settleEvents(3);
-    return with != without;
+    // A ring round even a small button changes well over this many.
+    return clearlyChanged(with, without) >= 24;
 }
 
 struct Audit

@@ -351,6 +351,10 @@ void paintRing(QPainter *painter, const QRectF &rect)
     painter->setBrush(Qt::NoBrush);
     painter->setPen(QPen(JXColor::orangeColor(), 2));
     painter->drawRoundedRect(rect.adjusted(1, 1, -1, -1), 4, 4);
+    // A line of the screen's colour just inside: the mark shows on an orange or red
+    // button too, where the ring alone melts into the fill.
+    painter->setPen(QPen(JXColor::backgroundColor(), 1.5));
+    painter->drawRoundedRect(rect.adjusted(2.75, 2.75, -2.75, -2.75), 3, 3);
     painter->restore();
 }
 
