@@ -224,6 +224,61 @@ private Q_SLOTS:
                  }),
                  qPrintable(seen));
     }
+
+    // The service stops answering half-way, phone and tablet: Top Chart and a film's
+    // page show "Thử lại"; Tab reaches it with a clear mark, and once the service is
+    // back Return loads the screen, and the keyboard stays on it.
+    void retryFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::newRow("phone") << false;
+        QTest::newRow("tablet") << true;
+    }
+    void retryFromTheKeyboard()
+    {
+        QFETCH(bool, tablet);
+        JourneyDriver app;
+        QVERIFY(app.launch({ tablet, {} }));
+        QVERIFY(app.waitForScreen("JXFeatureViewController"));
+        QVERIFY(tabUntil(app, isHomeFilmStrip(), 120));
+        QVERIFY(app.demo().setFault(QStringLiteral("/content/*"), QStringLiteral("drop")));
+        const QString retry = shown("Retry");
+        const auto retryOn = [&](QWidget *screen) {
+            if (!app.waitFor(Target::text(retry), screen, 30000)
+                || !tabUntil(app, showing(app, retry), 30))
+                return false;
+            if (!showsMark(app, app.focusWidget())) {
+                qWarning("no clear mark on %s", qPrintable(app.describeFocus()));
+                app.saveScreenshot(QStringLiteral("retry-unmarked"));
+                return false;
+            }
+            return true;
+        };
+
+        // A film's page.
+        app.press(Qt::Key_Return);
+        QWidget *page = app.waitFor(Target::className("JXFilmDetailViewController")).widget;
+        QVERIFY(page);
+        QVERIFY(retryOn(page));
+        QVERIFY(app.demo().reset());
+        app.press(Qt::Key_Return);
+        QVERIFY(app.waitFor(Target::accessibleName(QStringLiteral("Play")), page, 30000));
+        QTRY_VERIFY2_WITH_TIMEOUT(app.focused() && page->isAncestorOf(app.focusWidget()),
+                                  qPrintable(app.describeFocus()), 10000);
+        app.press(Qt::Key_Escape);
+        QVERIFY(app.waitForScreen("JXFeatureViewController"));
+
+        // Top Chart.
+        QVERIFY(app.demo().setFault(QStringLiteral("/content/*"), QStringLiteral("drop")));
+        QWidget *charts = keyToTab(app, shown("Top Chart"), "JXTopChartViewController");
+        QVERIFY(charts);
+        QVERIFY(retryOn(charts));
+        QVERIFY(app.demo().reset());
+        app.press(Qt::Key_Return);
+        QVERIFY(app.waitFor(Target::className("JXICarouseView"), charts, 30000));
+        QTRY_VERIFY2_WITH_TIMEOUT(app.focused() && charts->isAncestorOf(app.focusWidget()),
+                                  qPrintable(app.describeFocus()), 10000);
+    }
 };
 
 QTEST_MAIN(TestJourneyKeysScreens)

@@ -33,6 +33,7 @@
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/JXQWActivityView.h"
+#include "gui/ui/KeyboardFocus.h"
 
 #include <QJsonArray>
 #include <QKeyEvent>
@@ -92,6 +93,7 @@ void JXFilmDetailViewController::viewDidLoad()
     m_retry = new QPushButton(JXLocalizedString(QStringLiteral("Retry")), this);
     m_retry->setCursor(Qt::PointingHandCursor);
     m_retry->setFixedSize(120, 36);
+    KeyboardFocus::enable(m_retry); // the app's mark when Tab reaches it
     m_retry->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                        " border-radius: 18px; font-weight: bold; }")
