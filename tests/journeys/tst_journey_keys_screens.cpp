@@ -3,10 +3,14 @@
 // none outside the topmost thing (covered, hidden or out of sight); and the film
 // page's Tab order follows the screen as drawn.
 #include "gui/browse/JXFeatureRows.h"
+#include "gui/browse/JXICarouseView.h"
 #include "gui/detail/JXFilmDetailViewController.h"
 #include "journeys/KeyboardJourney.h"
+#include "support/widgets/WidgetSettle.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 using namespace JourneySteps;
@@ -278,6 +282,48 @@ private Q_SLOTS:
         QVERIFY(app.waitFor(Target::className("JXICarouseView"), charts, 30000));
         QTRY_VERIFY2_WITH_TIMEOUT(app.focused() && charts->isAncestorOf(app.focusWidget()),
                                   qPrintable(app.describeFocus()), 10000);
+    }
+
+    // Alt+Left is the back key, never an arrow: on a screen with nothing to go back
+    // from it moves nothing (Home's banners stay, a page switcher keeps the focus
+    // and its page); on a button of the sign-in form it closes the form, as Escape
+    // does.
+    void altLeftIsNoArrow()
+    {
+        JourneyDriver app;
+        QVERIFY(app.launch());
+        QVERIFY(app.waitForScreen("JXFeatureViewController"));
+        QVERIFY(tabUntil(app, ofClass("JXICarouseView"), 40));
+        auto *banners = static_cast<JXICarouseView *>(app.focusWidget());
+        const int banner = banners->currentItemIndex();
+        const qsizetype count = banners->listItems().size();
+        QVERIFY(count > 1);
+        app.press(Qt::Key_Left, Qt::AltModifier);
+        QVERIFY(waitForAnimations(banners));
+        // Not back a banner (it may have turned on by itself, forward).
+        QVERIFY(banners->currentItemIndex() != int((banner + count - 1) % count));
+        QVERIFY2(app.focusWidget() == banners, qPrintable(app.describeFocus()));
+
+        QWidget *library = keyToTab(app, shown("Library"), "JXLibraryViewController");
+        QVERIFY(library);
+        QVERIFY(tabUntil(app, showing(app, QStringLiteral("Yêu thích"))));
+        QPointer<QWidget> page = app.focusWidget();
+        app.press(Qt::Key_Left, Qt::AltModifier);
+        settleEvents();
+        QVERIFY2(app.focusWidget() == page && app.focused(), qPrintable(app.describeFocus()));
+        QCOMPARE(app.currentScreen(), library);
+
+        QVERIFY(keyToTab(app, shown("More"), "JXMoreViewController"));
+        QVERIFY(tabUntil(app, showing(app, shown("Login"))));
+        app.press(Qt::Key_Return);
+        QWidget *login = app.waitForScreen("LoginView");
+        QVERIFY(login);
+        QVERIFY(tabUntil(app, [login](QWidget *focus) {
+            return qobject_cast<QPushButton *>(focus) && login->isAncestorOf(focus);
+        }));
+        app.press(Qt::Key_Left, Qt::AltModifier);
+        QVERIFY2(app.waitUntilGone(Target::className("LoginView"), nullptr, 10000),
+                 qPrintable(app.describeFocus()));
     }
 };
 
