@@ -1,358 +1,12 @@
 // Keyboard only, on the phone and on the tablet: Tab, Shift+Tab, the arrows, Return,
 // Space and Escape, each sent to the window, never a click once the journey starts.
-// Every control a user needs is reached and used; and a round of Tab over each
-// screen finds no stop without a visible mark and none outside the topmost thing
-// (covered, hidden or out of sight).
-#include "core/base/LocalizationSystem.h"
-#include "core/downloads/DLManager.h"
-#include "gui/browse/JXCategoryFilmView.h"
-#include "gui/downloads/DownloadListController.h"
-#include "gui/downloads/JXLibDownloadedView.h"
-#include "gui/ui/BaseNavigationController.h"
-#include "gui/ui/JXAlertView.h"
-#include "gui/ui/JXCustomPopoverViewController.h"
-#include "gui/ui/JXNavigationBar.h"
-#include "gui/ui/JXSegmentView.h"
-#include "journeys/JourneySteps.h"
-#include "journeys/KeyboardSteps.h"
-#include "support/Settle.h"
-#include "support/UrlSink.h"
-#include "support/widgets/JourneyDriver.h"
-
-#include <QAbstractButton>
-#include <QApplication>
-#include <QDesktopServices>
-#include <QFileInfo>
-#include <QImage>
-#include <QJsonObject>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPointer>
-#include <QPushButton>
-#include <QScopeGuard>
-#include <QTest>
-#include <QUrlQuery>
-
-#include <algorithm>
-#include <functional>
+// Every control a user needs is reached and used (the rounds of Tab over every
+// screen are in tst_journey_keys_screens).
+#include "core/account/CommentCoolDown.h"
+#include "journeys/KeyboardJourney.h"
 
 using namespace JourneySteps;
-
-namespace {
-
-using KeyboardSteps::FocusTest;
-using KeyboardSteps::tab;
-
-QString describe(QWidget *widget)
-{
-    if (!widget)
-        return QStringLiteral("nothing");
-    QString name = QString::fromLatin1(widget->metaObject()->className());
-    if (!widget->accessibleName().isEmpty())
-        name += QStringLiteral(" \"%1\"").arg(widget->accessibleName());
-    else if (auto *button = qobject_cast<QAbstractButton *>(widget);
-             button && !button->text().isEmpty())
-        name += QStringLiteral(" \"%1\"").arg(button->text().simplified());
-    if (QWidget *parent = widget->parentWidget())
-        name += QStringLiteral(" in ") + QString::fromLatin1(parent->metaObject()->className());
-    return name;
-}
-
-// The window's pixels around the widget (its own rectangle and a little more).
-QImage around(QWidget *window, QWidget *widget)
-{
-    const QRect rect
-        = QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()).adjusted(-3, -3, 3, 3)
-        & window->rect();
-    return window->grab(rect).toImage();
-}
-
-// Whether the focused widget shows a mark: its pixels with the focus differ from
-// them without it (what moves by itself is waited out).
-bool showsMark(JourneyDriver &app, QWidget *focus)
-{
-    QWidget *window = app.window();
-    settleEvents(3);
-    const QImage with = around(window, focus);
-    const bool keyed = true;
-    focus->clearFocus();
-    QImage without;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        settleEvents(2);
-        without = around(window, focus);
-        QTest::qWait(30);
-        if (around(window, focus) == without)
-            break;
-    }
-    focus->setFocus(keyed ? Qt::TabFocusReason : Qt::OtherFocusReason);
-    settleEvents(3);
-    return with != without;
-}
-
-struct Audit
-{
-    QStringList unmarked;
-    QStringList outside;
-    int stops = 0;
-};
-
-// Tabs round what the screen offers (until the first stop comes back, or `most`
-// presses) and notes each stop that shows no mark and each that is not where the
-// user looks (hidden, covered by the topmost thing, out of sight).
-Audit auditScreen(JourneyDriver &app, const QString &screen, int most = 60)
-{
-    Audit audit;
-    QList<QPointer<QWidget>> seen;
-    QPointer<QWidget> last;
-    for (int press = 0; press < most; ++press) {
-        app.press(Qt::Key_Tab);
-        settleEvents(3);
-        QWidget *focus = app.focusWidget();
-        if (!focus)
-            continue;
-        // Tab walking inside one widget (a label's links) is one stop.
-        if (std::exchange(last, focus) == focus)
-            continue;
-        // Round again.
-        if (!seen.isEmpty() && focus == seen.first())
-            break;
-        if (seen.contains(focus))
-            continue;
-        seen.append(focus);
-        ++audit.stops;
-        // Let a scroll into view or a slide end.
-        if (!QTest::qWaitFor([&app] { return bool(app.focused()); }, 500)) {
-            audit.outside << QStringLiteral("%1: %2").arg(screen, describe(focus));
-            continue;
-        }
-        if (!showsMark(app, focus))
-            audit.unmarked << QStringLiteral("%1: %2").arg(screen, describe(focus));
-    }
-    qInfo("%s: %d stops, %lld unmarked, %lld outside", qPrintable(screen), audit.stops,
-          qsizetype(audit.unmarked.size()), qsizetype(audit.outside.size()));
-    return audit;
-}
-
-void merge(Audit &into, const Audit &audit)
-{
-    into.unmarked += audit.unmarked;
-    into.outside += audit.outside;
-    into.stops += audit.stops;
-}
-
-// A stack takes no push for a second after the last one (a double tap opens one
-// screen): a user who presses Return at once would find nothing happens.
-bool stacksReady(JourneyDriver &app)
-{
-    return QTest::qWaitFor(
-        [&app] {
-            const auto stacks = app.window()->findChildren<BaseNavigationController *>();
-            return std::none_of(stacks.begin(), stacks.end(),
-                                [](BaseNavigationController *stack) { return stack->delay(); });
-        },
-        5000);
-}
-#define QVERIFY_STACKS_READY(app)                                                                  \
-    if (!stacksReady(app))                                                                         \
-        return nullptr;
-
-// Presses the key until the focus lands on a widget that passes the test.
-bool pressUntil(JourneyDriver &app, Qt::Key key, const FocusTest &landed, int most = 80,
-                Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    return KeyboardSteps::pressUntil(app, key, landed, most, KeyboardSteps::Stops::LandingShows,
-                                     modifiers);
-}
-
-bool tabUntil(JourneyDriver &app, const FocusTest &landed, int most = 80)
-{
-    return pressUntil(app, Qt::Key_Tab, landed, most);
-}
-
-// A button (or a painted control) by the text it shows.
-FocusTest showing(const JourneyDriver &app, const QString &text)
-{
-    return [&app, text](QWidget *focus) {
-        if (!focus)
-            return false;
-        if (auto *button = qobject_cast<QAbstractButton *>(focus))
-            return button->text().simplified() == text;
-        // Painted by the focused control itself (a row), not somewhere on a screen.
-        const Sighting seen = app.find(Target::text(text), focus);
-        return seen && seen.widget == focus;
-    };
-}
-
-FocusTest ofClass(const char *className)
-{
-    return [className](QWidget *focus) { return focus && focus->inherits(className); };
-}
-
-// Opens a tab of the bar from the keyboard.
-QWidget *keyToTab(JourneyDriver &app, const QString &title, const char *screenClass)
-{
-    if (!tabUntil(app, tab(title), 200))
-        return nullptr;
-    app.press(Qt::Key_Return);
-    // That very class (Movies is a kind of Top Chart).
-    QPointer<QWidget> screen;
-    const bool shown = QTest::qWaitFor(
-        [&] {
-            screen = app.currentScreen();
-            return screen && qstrcmp(screen->metaObject()->className(), screenClass) == 0;
-        },
-        20000);
-    return shown && screen ? screen.data() : app.waitForScreen(screenClass, 1);
-}
-
-// Each page of the screen's switcher in turn, from the keyboard: Tab to its title,
-// Return, and the page is the one shown.
-bool everyPage(JourneyDriver &app, QWidget *screen)
-{
-    QList<QPointer<JXSegmentButton>> buttons;
-    for (JXSegmentButton *button : screen->findChildren<JXSegmentButton *>()) {
-        if (button->isVisible() && !button->text().trimmed().isEmpty())
-            buttons.append(button);
-    }
-    if (buttons.size() < 2) {
-        qWarning("no page switcher on %s", screen->metaObject()->className());
-        return false;
-    }
-    // The first page last, so that each one is chosen once.
-    std::rotate(buttons.begin(), buttons.begin() + 1, buttons.end());
-    for (const QPointer<JXSegmentButton> &button : buttons) {
-        if (!tabUntil(app, [button](QWidget *focus) { return focus && focus == button; })) {
-            qWarning("waited for the page %s", qPrintable(button->text()));
-            return false;
-        }
-        app.press(Qt::Key_Return);
-        if (!QTest::qWaitFor([button] { return button && button->isSelected(); }, 10000)) {
-            qWarning("the page %s was not chosen", qPrintable(button->text()));
-            return false;
-        }
-    }
-    return true;
-}
-
-JXCategoryFilmView *shownMenu()
-{
-    for (QWidget *widget : QApplication::allWidgets()) {
-        auto *menu = qobject_cast<JXCategoryFilmView *>(widget);
-        if (menu && menu->isVisible() && !menu->testAttribute(Qt::WA_TransparentForMouseEvents))
-            return menu;
-    }
-    return nullptr;
-}
-
-bool isGenreButton(QWidget *focus)
-{
-    auto *button = qobject_cast<JXBarButton *>(focus);
-    auto *bar = button ? qobject_cast<JXNavigationBar *>(button->parentWidget()) : nullptr;
-    return bar && bar->buttonLeft() == button
-        && bar->leftNavi() == JXNavigationBar::LeftKind::Genres;
-}
-
-QWidget *popoverBox()
-{
-    return JXCustomPopoverViewController::sharedInstance().popNavigationController();
-}
-
-// Tabs `presses` times; every stop must lie inside the layer and show.
-bool tabStaysIn(JourneyDriver &app, const std::function<QWidget *()> &layer, int presses,
-                Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    for (int press = 0; press < presses; ++press) {
-        app.press(Qt::Key_Tab, modifiers);
-        settleEvents(2);
-        QWidget *focus = app.focusWidget();
-        QWidget *inside = layer();
-        if (!focus || !inside || !inside->isAncestorOf(focus)
-            || !QTest::qWaitFor([&app] { return bool(app.focused()); }, 2000)) {
-            qWarning("Tab left the topmost thing: %s", qPrintable(app.describeFocus()));
-            app.saveScreenshot(QStringLiteral("tab-left-the-layer"));
-            return false;
-        }
-    }
-    return true;
-}
-
-FocusTest isHomeFilmStrip()
-{
-    return [](QWidget *focus) {
-        for (QWidget *widget = focus; widget; widget = widget->parentWidget()) {
-            if (widget->inherits("JXMyRecentTableViewCell"))
-                return false;
-        }
-        return focus && focus->inherits("BaseCollectionView")
-            && focus->parentWidget()->inherits("JXFeatureTopFilmTableViewCell");
-    };
-}
-
-// More › Đăng nhập from the keyboard: the form's fields, Return, back on More.
-bool keySignIn(JourneyDriver &app)
-{
-    if (!keyToTab(app, QStringLiteral("Thêm"), "JXMoreViewController"))
-        return false;
-    if (!tabUntil(app, showing(app, QStringLiteral("Đăng nhập"))))
-        return false;
-    app.press(Qt::Key_Return);
-    QWidget *login = app.waitForScreen("LoginView");
-    if (!login || !QTest::qWaitFor([&] { return login->isAncestorOf(app.focusWidget()); }, 10000))
-        return false;
-    app.type(kUser);
-    app.press(Qt::Key_Tab);
-    app.type(kPassword);
-    app.press(Qt::Key_Return);
-    return app.waitUntilGone(Target::className("LoginView"))
-        && app.waitFor(Target::text(kUserName));
-}
-
-// Home's search from the keyboard (Ctrl+F), the first result opened with Return.
-QWidget *keyOpenFilm(JourneyDriver &app, const QString &name)
-{
-    if (!keyToTab(app, QStringLiteral("Nổi bật"), "JXFeatureViewController"))
-        return nullptr;
-    app.press(Qt::Key_F, Qt::ControlModifier);
-    if (!QTest::qWaitFor([&app] { return qobject_cast<QLineEdit *>(app.focusWidget()); }, 10000))
-        return nullptr;
-    app.type(name);
-    app.press(Qt::Key_Return);
-    QWidget *results = app.waitForScreen("JXSearchViewController");
-    if (!results || !app.waitFor(Target::textContaining(name), results))
-        return nullptr;
-    if (!tabUntil(app, [results](QWidget *focus) {
-            return focus && focus->inherits("BaseCollectionView") && results->isAncestorOf(focus);
-        }))
-        return nullptr;
-    QVERIFY_STACKS_READY(app);
-    app.press(Qt::Key_Return);
-    QWidget *page = app.waitForScreen("JXFilmDetailViewController");
-    return page && app.waitFor(Target::textContaining(name), page) ? page : nullptr;
-}
-
-QString auditReport(const Audit &audit)
-{
-    return QStringLiteral("no mark: %1\nout of reach: %2")
-        .arg(audit.unmarked.join(QStringLiteral("; ")), audit.outside.join(QStringLiteral("; ")));
-}
-
-// Home and each tab of the bar in turn, opened from the keyboard, into all.
-bool auditTabs(JourneyDriver &app, Audit &all)
-{
-    merge(all, auditScreen(app, QStringLiteral("Home"), 80));
-    for (const auto &[title, screen] : { std::pair { "Bảng xếp hạng", "JXTopChartViewController" },
-                                         std::pair { "Phim", "JXMovieViewController" },
-                                         std::pair { "Thư viện", "JXLibraryViewController" },
-                                         std::pair { "Thêm", "JXMoreViewController" } }) {
-        if (!keyToTab(app, QString::fromUtf8(title), screen))
-            return false;
-        merge(all, auditScreen(app, QString::fromUtf8(title)));
-    }
-    return true;
-}
-
-} // namespace
+using namespace KeyboardJourney;
 
 class TestJourneyKeys : public QObject
 {
@@ -365,14 +19,25 @@ private Q_SLOTS:
         QApplication::setCursorFlashTime(0);
     }
 
-    // The phone's genre menu: the bar's genre button opens it with the keyboard in
-    // its list; Escape and Alt+Left close it (nothing chosen, the focus back on the
-    // button); Down and Return choose a genre. Then every page of Top Chart, Movies
-    // and Library from the keyboard.
-    void phoneGenreMenuAndPages()
+    // Each journey is a program started afresh: no comment cool-down is left from
+    // the one before (it lasts as long as the process, which runs them all).
+    void init() { CommentCoolDown::sharedInstance().enableComment(); }
+
+    // The genre menu (the phone's drop-down, the tablet's popover): the bar's genre
+    // button opens it with the keyboard in its list; Escape and Alt+Left close it
+    // (nothing chosen, the focus back on the button); Down and Return choose a
+    // genre. Then every page of Top Chart, Movies and Library from the keyboard.
+    void genreMenuAndPages_data()
     {
+        QTest::addColumn<bool>("tablet");
+        QTest::newRow("phone") << false;
+        QTest::newRow("tablet") << true;
+    }
+    void genreMenuAndPages()
+    {
+        QFETCH(bool, tablet);
         JourneyDriver app;
-        QVERIFY(app.launch());
+        QVERIFY(app.launch({ tablet, {} }));
         QWidget *movies = keyToTab(app, QStringLiteral("Phim"), "JXMovieViewController");
         QVERIFY(movies);
         QVERIFY(tabUntil(app, isGenreButton));
@@ -485,15 +150,24 @@ private Q_SLOTS:
                                   qPrintable(app.describeFocus()), 10000);
     }
 
-    // The phone, on a series' page: another season from the keyboard.
-    void phoneSeason()
+    // On a series' page, phone and tablet: another season from the keyboard.
+    void seasonFromTheKeyboard_data()
     {
+        QTest::addColumn<bool>("tablet");
+        QTest::newRow("phone") << false;
+        QTest::newRow("tablet") << true;
+    }
+    void seasonFromTheKeyboard()
+    {
+        QFETCH(bool, tablet);
         JourneyDriver app;
-        const SeriesPage page = openTheSeries(app);
-        QVERIFY(page.detail);
+        QVERIFY(app.launch({ tablet, {} }));
+        QWidget *detail = keyOpenFilm(app, QStringLiteral("The Hidden Garden"));
+        QVERIFY(detail);
+        QVERIFY(app.waitFor(Target::className("JXDetailEpisodeCell"), detail));
         const QList<QPushButton *> seasons = [&] {
             QList<QPushButton *> found;
-            for (QPushButton *button : page.detail->findChildren<QPushButton *>()) {
+            for (QPushButton *button : detail->findChildren<QPushButton *>()) {
                 if (button->isVisible() && button->isCheckable()
                     && button->text().startsWith(QStringLiteral("Phần")))
                     found.append(button);
@@ -513,13 +187,20 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(other->isChecked(), 10000);
     }
 
-    // A download managed from the keyboard: started from the episode's button, then
-    // on Library › Offline the row's Return pauses it and resumes it to the end, and
-    // the edit mode deletes it.
-    void phoneDownloadPauseResumeDelete()
+    // A download managed from the keyboard, phone and tablet: started from the
+    // episode's button, then on Library › Offline the row's Return pauses it and
+    // resumes it to the end, and the edit mode deletes it.
+    void downloadPauseResumeDelete_data()
     {
+        QTest::addColumn<bool>("tablet");
+        QTest::newRow("phone") << false;
+        QTest::newRow("tablet") << true;
+    }
+    void downloadPauseResumeDelete()
+    {
+        QFETCH(bool, tablet);
         JourneyDriver app;
-        QVERIFY(app.launch());
+        QVERIFY(app.launch({ tablet, {} }));
         QVERIFY(keySignIn(app));
         QWidget *detail = keyOpenFilm(app, QStringLiteral("The Hidden Garden"));
         QVERIFY(detail);
@@ -535,6 +216,11 @@ private Q_SLOTS:
         app.press(Qt::Key_Return);
         const QString file = app.demo().homePath() + QStringLiteral("/Documents/10070201.mp4");
         QVERIFY(QTest::qWaitFor([&] { return QFileInfo(file).size() >= 300000; }, 30000));
+        // The tablet's film popover closes first: the tab bar lies under it.
+        if (tablet) {
+            app.press(Qt::Key_Escape);
+            QTRY_VERIFY_WITH_TIMEOUT(!popoverBox(), 10000);
+        }
 
         QWidget *library = keyToTab(app, QStringLiteral("Thư viện"), "JXLibraryViewController");
         QVERIFY(library);
@@ -578,7 +264,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor(
             [rows] { return !rows->isButtonGuarded(QStringLiteral("10070201")); }, 10000));
         app.press(Qt::Key_I);
-        QWidget *page = app.waitForScreen("JXFilmDetailViewController");
+        QWidget *page = app.waitFor(Target::className("JXFilmDetailViewController")).widget;
         QVERIFY(page);
         QVERIFY(app.waitFor(Target::textContaining(QStringLiteral("The Hidden Garden")), page));
         app.press(Qt::Key_Escape);
@@ -613,81 +299,6 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(file), 10000);
     }
 
-    // The tablet's screens, and a film's popover over Home: every stop marked and
-    // inside what is on top.
-    void tabletScreensAudit()
-    {
-        JourneyDriver app;
-        QVERIFY(app.launch({ true, {} }));
-        QVERIFY(app.waitForScreen("JXFeatureViewController"));
-        Audit all;
-        QVERIFY(auditTabs(app, all));
-        QVERIFY(keyToTab(app, QStringLiteral("Nổi bật"), "JXFeatureViewController"));
-        QVERIFY(tabUntil(app, isHomeFilmStrip(), 120));
-        app.press(Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(popoverBox() && popoverBox()->isAncestorOf(app.focusWidget()),
-                                 10000);
-        // Once the film has loaded (its page holds the keyboard until then).
-        QVERIFY(app.waitFor(Target::accessibleName(QStringLiteral("Play")), popoverBox()));
-        merge(all, auditScreen(app, QStringLiteral("Film popover"), 120));
-        QVERIFY2(all.unmarked.isEmpty() && all.outside.isEmpty(), qPrintable(auditReport(all)));
-    }
-
-    // Every screen of the phone, Tab round each: every stop marked, none outside;
-    // also on the smallest phone.
-    void phoneScreensAudit_data()
-    {
-        QTest::addColumn<QSize>("size");
-        QTest::newRow("default") << QSize();
-        QTest::newRow("320x480") << QSize(320, 480);
-    }
-    void phoneScreensAudit()
-    {
-        QFETCH(QSize, size);
-        JourneyDriver app;
-        QVERIFY(app.launch({ false, size }));
-        QVERIFY(app.waitForScreen("JXFeatureViewController"));
-        Audit all;
-        QVERIFY(auditTabs(app, all));
-        // Settings, from More.
-        QVERIFY(tabUntil(app, showing(app, QStringLiteral("Cài đặt"))));
-        app.press(Qt::Key_Return);
-        QVERIFY(app.waitForScreen("JXSettingViewController"));
-        merge(all, auditScreen(app, QStringLiteral("Settings")));
-        app.press(Qt::Key_Escape);
-        QVERIFY(app.waitForScreen("JXMoreViewController"));
-        // The sign-in form over the window.
-        QVERIFY(tabUntil(app, showing(app, QStringLiteral("Đăng nhập"))));
-        app.press(Qt::Key_Return);
-        QVERIFY(app.waitForScreen("LoginView"));
-        merge(all, auditScreen(app, QStringLiteral("Sign-in form")));
-        app.press(Qt::Key_Escape);
-        QVERIFY(app.waitUntilGone(Target::className("LoginView")));
-        // A film's page, and the sign-in gate over it.
-        QVERIFY(keyToTab(app, QStringLiteral("Nổi bật"), "JXFeatureViewController"));
-        QVERIFY(tabUntil(
-                    app,
-                    [](QWidget *focus) {
-                        return focus && focus->inherits("BaseCollectionView")
-                            && focus->parentWidget()->inherits("JXFeatureTopFilmTableViewCell");
-                    },
-                    120)
-                || tabUntil(app, ofClass("BaseCollectionView"), 120));
-        app.press(Qt::Key_Return);
-        QWidget *detail = app.waitForScreen("JXFilmDetailViewController");
-        QVERIFY(detail);
-        QVERIFY(app.waitFor(Target::accessibleName(QStringLiteral("Play")), detail));
-        merge(all, auditScreen(app, QStringLiteral("Film page"), 120));
-        QVERIFY(tabUntil(
-            app, [](QWidget *focus) { return focus && focus->accessibleName() == "Play"; }));
-        app.press(Qt::Key_Return);
-        QVERIFY(app.waitFor(Target::text(QStringLiteral("Bạn cần đăng nhập để xem phim"))));
-        merge(all, auditScreen(app, QStringLiteral("Sign-in gate")));
-        app.press(Qt::Key_Escape);
-        QVERIFY(app.waitUntilGone(Target::text(QStringLiteral("Bạn cần đăng nhập để xem phim"))));
-
-        QVERIFY2(all.unmarked.isEmpty() && all.outside.isEmpty(), qPrintable(auditReport(all)));
-    }
     // Feedback from the keyboard, on the phone and on the tablet: More › Cài đặt ›
     // Góp ý, the subject, Tab into the message (Tab is no text there), Tab on to
     // "Gửi", Return: the mail is written; Escape closes the form.
@@ -734,12 +345,92 @@ private Q_SLOTS:
                                   qPrintable(app.describeFocus()), 10000);
     }
 
-    // A refused comment, from the keyboard: its alert takes the keys (Return closes
-    // it, and sends nothing again), then the field has them back with its text.
-    void phoneRefusedCommentAlert()
+    // A rating from the keyboard, on the phone and on the tablet: Tab to the fourth
+    // star on a film's page the user has not rated, Return; the rate screen opens
+    // with four stars and the keys in its text box; Shift+Tab to its fifth star,
+    // Return; a few words, Tab on to "Gửi", Return (or "Đóng" at once, which sends
+    // the rating alone): the service has five stars (and the words), the page's row
+    // shows the rating, and the keyboard is back on the page, on the stop after the
+    // stars that the rating locked.
+    void ratingFromTheKeyboard_data()
     {
+        QTest::addColumn<bool>("tablet");
+        QTest::addColumn<bool>("withWords");
+        QTest::newRow("phone") << false << true;
+        QTest::newRow("tablet") << true << true;
+        QTest::newRow("phone, closed") << false << false;
+    }
+    void ratingFromTheKeyboard()
+    {
+        QFETCH(bool, tablet);
+        QFETCH(bool, withWords);
         JourneyDriver app;
-        QVERIFY(app.launch());
+        QVERIFY(app.launch({ tablet, {} }));
+        QVERIFY(keySignIn(app));
+        // The demo user has not rated this one.
+        QWidget *detail = keyOpenFilm(app, QStringLiteral("Lost Island"));
+        QVERIFY(detail);
+        const auto star = [](QWidget *within, int stars) -> FocusTest {
+            return [within, stars](QWidget *focus) {
+                return focus && focus->accessibleName() == QStringLiteral("star %1").arg(stars)
+                    && within->isAncestorOf(focus);
+            };
+        };
+        QVERIFY(tabUntil(app, star(detail, 4), 150));
+        QPointer<QWidget> row = app.focusWidget()->parentWidget();
+        app.press(Qt::Key_Return);
+        QWidget *screen = app.waitFor(Target::className("JXCommendViewController")).widget;
+        QVERIFY(screen);
+        QTRY_VERIFY2_WITH_TIMEOUT(qobject_cast<QPlainTextEdit *>(app.focusWidget())
+                                      && screen->isAncestorOf(app.focusWidget()) && app.focused(),
+                                  qPrintable(app.describeFocus()), 10000);
+        QVERIFY(app.find(Target::text(JXCommentText::starText(4)), screen));
+        QVERIFY(pressUntil(app, Qt::Key_Tab, star(screen, 5), 8, Qt::ShiftModifier));
+        app.press(Qt::Key_Return);
+        QVERIFY(app.waitFor(Target::text(JXCommentText::starText(5)), screen, 10000));
+        QVERIFY(tabUntil(
+            app, [](QWidget *focus) { return qobject_cast<QPlainTextEdit *>(focus); }, 8));
+        if (withWords)
+            app.type(QStringLiteral("Lovely islands"));
+        QVERIFY(tabUntil(app, showing(app, shown(withWords ? "Post" : "Close")), 6));
+        app.press(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            app.demo().lastRequest(QStringLiteral("/content/rate")).value("count").toInt(), 1,
+            10000);
+        const QJsonObject rated
+            = app.demo().lastRequest(QStringLiteral("/content/rate")).value("form").toObject();
+        QCOMPARE(rated.value("mark").toString(), QStringLiteral("5"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.demo()
+                                      .lastRequest(QStringLiteral("/comment/add"))
+                                      .value("form")
+                                      .toObject()
+                                      .value("comment")
+                                      .toString(),
+                                  withWords ? QStringLiteral("Lovely islands") : QString(), 10000);
+        QVERIFY(app.waitUntilGone(Target::className("JXCommendViewController"), nullptr, 10000));
+        // The row shows the five stars, and the keyboard is on the page again, past
+        // the locked stars.
+        QVERIFY(app.waitFor(Target::text(JXCommentText::starText(5)), detail));
+        QTRY_VERIFY2_WITH_TIMEOUT(app.focused() && detail->isAncestorOf(app.focusWidget())
+                                      && !row->isAncestorOf(app.focusWidget())
+                                      && KeyboardFocus::shows(app.focusWidget()),
+                                  qPrintable(app.describeFocus()), 10000);
+    }
+
+    // A refused comment, from the keyboard, phone and tablet: its alert takes the
+    // keys (Return closes it, and sends nothing again), then the field has them back
+    // with its text.
+    void refusedCommentAlert_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::newRow("phone") << false;
+        QTest::newRow("tablet") << true;
+    }
+    void refusedCommentAlert()
+    {
+        QFETCH(bool, tablet);
+        JourneyDriver app;
+        QVERIFY(app.launch({ tablet, {} }));
         QVERIFY(keySignIn(app));
         QWidget *detail = keyOpenFilm(app, QStringLiteral("The Hidden Garden"));
         QVERIFY(detail);
@@ -762,7 +453,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(shownAlert(), 10000);
         QTRY_VERIFY2_WITH_TIMEOUT(shownAlert()->isAncestorOf(app.focusWidget()) && app.focused(),
                                   qPrintable(app.describeFocus()), 10000);
-        QCOMPARE(app.demo().lastRequest(QStringLiteral("/comment/add")).value("count").toInt(), 1);
+        QVERIFY2(app.demo().lastRequest(QStringLiteral("/comment/add")).value("count").toInt() == 1,
+                 qPrintable(app.visibleTexts(shownAlert()).join(QStringLiteral(" | "))));
         app.saveScreenshot(QStringLiteral("refused-comment"));
         app.press(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!shownAlert(), 10000);

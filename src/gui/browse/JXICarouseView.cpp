@@ -216,7 +216,8 @@ void JXICarouseView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Left:
     case Qt::Key_Right: {
         const int step = event->key() == Qt::Key_Right ? 1 : -1;
-        if (count == 0)
+        // Alt+Left is the back key, not an arrow.
+        if (count == 0 || (event->modifiers() & Qt::AltModifier))
             break;
         if (isCarousel()) {
             scrollToItemIndex(int(std::lround(m_offset)) + step, true);

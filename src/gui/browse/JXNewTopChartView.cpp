@@ -16,6 +16,7 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXGetSizeItemHelper.h"
 #include "gui/ui/JXPopUpInfo.h"
+#include "gui/ui/KeyboardFocus.h"
 #include "gui/ui/LoadingView.h"
 #include "gui/ui/Shell.h"
 
@@ -166,10 +167,16 @@ void JXNewTopChartView::viewDidLoad()
     m_retry->setObjectName(QStringLiteral("retryButton"));
     m_retry->setCursor(Qt::PointingHandCursor);
     m_retry->setFixedSize(120, 36);
+    KeyboardFocus::enable(m_retry); // the app's mark when Tab reaches it
     m_retry->setStyleSheet(QStringLiteral(
         "QPushButton { color: white; background: rgb(216,63,22); border-radius: 4px; }"));
     m_retry->hide();
     connect(m_retry, &QPushButton::clicked, this, [this] {
+        // The keyboard stays on the screen, on the grid that loads, rather than
+        // moving on to the tab bar when the button hides.
+        if (m_retry->hasFocus())
+            m_collectionView->setFocus(KeyboardFocus::shows(m_retry) ? Qt::TabFocusReason
+                                                                     : Qt::OtherFocusReason);
         m_retry->hide();
         m_listFilm.clear();
         reloadGrid();

@@ -24,7 +24,9 @@
 #include "gui/ui/JXLayoutHelper.h"
 #include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/JXQWActivityView.h"
+#include "gui/ui/KeyboardFocus.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -203,6 +205,8 @@ void JXCommendViewController::presentOver(QWidget *host)
         popover.presentViewController(this, 1, true, [] {});
         return;
     }
+    m_focusBefore = QApplication::focusWidget();
+    m_keyedBefore = m_focusBefore && KeyboardFocus::shows(m_focusBefore);
     setParent(host);
     setGeometry(0, host->height(), host->width(), host->height());
     show();
@@ -327,11 +331,14 @@ void JXCommendViewController::dismissViewController()
     if (m_closing)
         return;
     m_closing = true;
-    m_textViewComment->clearFocus();
     if (m_inPopover) {
+        m_textViewComment->clearFocus();
         JXCustomPopoverViewController::sharedInstance().dismissViewController(this, true, {});
         return;
     }
+    // Sliding away it takes no click and no key, and covers nothing.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    giveFocusBack();
     QWidget *host = parentWidget();
     auto *slide = new QPropertyAnimation(this, "pos", this);
     slide->setDuration(kSlideMs);
@@ -343,6 +350,22 @@ void JXCommendViewController::dismissViewController()
         deleteLater();
     });
     slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void JXCommendViewController::giveFocusBack()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != this && !isAncestorOf(focus))
+        return; // the keys went elsewhere meanwhile
+    if (m_focusBefore && KeyboardFocus::isReachable(m_focusBefore)) {
+        KeyboardFocus::restore(m_focusBefore);
+        return;
+    }
+    QWidget *from = m_focusBefore ? m_focusBefore.data() : parentWidget();
+    if (QWidget *next = KeyboardFocus::nextReachable(window(), from, true, this))
+        next->setFocus(m_keyedBefore ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    else if (focus)
+        focus->clearFocus();
 }
 
 bool JXCommendViewController::eventFilter(QObject *watched, QEvent *event)

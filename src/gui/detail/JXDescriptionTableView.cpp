@@ -126,6 +126,25 @@ void JXDescriptionTableView::initTableViewWithHeaderView(QWidget *header, QWidge
     relayout();
 }
 
+void JXDescriptionTableView::setTabLead(QWidget *lead)
+{
+    m_tabLead = lead;
+    relayout();
+}
+
+void JXDescriptionTableView::orderTabStops()
+{
+    // The parts as relayout places them, top to bottom.
+    QList<QWidget *> parts { m_tabLead, m_header, m_readMoreHeader };
+    for (QLabel *label : descriptionPassages())
+        parts.append(label);
+    parts << m_rating << m_seasonStrip;
+    for (JXDetailEpisodeCell *cell : std::as_const(m_rows))
+        parts.append(cell);
+    parts << m_suggestions << m_comments;
+    KeyboardFocus::chainInOrder(parts);
+}
+
 bool JXDescriptionTableView::isOneShot() const
 {
     return !m_film || !m_film->isSeason();
@@ -611,4 +630,13 @@ void JXDescriptionTableView::relayout()
     }
     // The phone's tab bar lies over the bottom of the screen.
     m_content->resize(width, y + (DeviceHelper::isDeviceIPad() ? 24 : 74));
+    // Parts made since (rows, seasons, passages, a section's own controls) take
+    // their place in the Tab order once the changes under way have ended.
+    if (!m_tabOrderQueued) {
+        m_tabOrderQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_tabOrderQueued = false;
+            orderTabStops();
+        });
+    }
 }

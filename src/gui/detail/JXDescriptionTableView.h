@@ -46,6 +46,9 @@ public:
     ~JXDescriptionTableView() override;
 
     void initTableViewWithHeaderView(QWidget *header, QWidget *controller);
+    // What Tab reaches before the page (the screen's bar): Tab goes from it down the
+    // page as drawn.
+    void setTabLead(QWidget *lead);
     void setDescriptionTableViewDelegate(JXDescriptionTableViewDelegate *delegate)
     {
         m_delegate = delegate;
@@ -105,12 +108,16 @@ private:
     // A passage's height at width, laid out once per text and width.
     int passageHeight(QLabel *label, int width);
     void relayout();
+    // Tab follows the page as relayout draws it, whatever order its parts were made in.
+    void orderTabStops();
     void chooseRow(int row);
     void endPlayAttempt(int row, const QString &title = {}, const QString &message = {},
                         const QString &button = {});
     QWidget *makeSection(int which);
 
     QPointer<QWidget> m_controller;
+    QPointer<QWidget> m_tabLead;
+    bool m_tabOrderQueued = false;
     JXDescriptionTableViewDelegate *m_delegate = nullptr;
     std::shared_ptr<DetailFilmObject> m_film;
     QWidget *m_content = nullptr;

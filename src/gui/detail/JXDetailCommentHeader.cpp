@@ -7,6 +7,7 @@
 #include "core/base/LocalizationSystem.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
+#include "gui/ui/KeyboardFocus.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +36,7 @@ void JXDetailCommentHeader::setupLayout()
     m_buttonComment = new QPushButton(this);
     m_buttonComment->setCursor(Qt::PointingHandCursor);
     m_buttonComment->setMinimumHeight(34);
+    KeyboardFocus::enable(m_buttonComment); // the app's mark when Tab reaches it
     m_buttonComment->setStyleSheet(QStringLiteral(
         "QPushButton { text-align: left; padding: 0 10px; color: rgb(146,146,148);"
         " background: rgb(38,43,49); border: 1px solid rgb(60,66,72); border-radius: 8px; }"));

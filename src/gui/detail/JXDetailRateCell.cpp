@@ -6,7 +6,9 @@
 #include "gui/ui/BaseViewController.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
+#include "gui/ui/KeyboardFocus.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -35,11 +37,19 @@ void JXDetailRateCell::setDataForRate(const std::optional<QString> &rating)
     if (!rating)
         return;
     const int stars = JXCommentText::clampedStars(*rating);
+    QWidget *focus = QApplication::focusWidget();
+    const bool focusInRow = focus && m_rateView->isAncestorOf(focus);
     m_locked = stars > 0;
     m_rateView->setUserInteractionEnabled(!m_locked);
     m_rateView->setAttribute(Qt::WA_TransparentForMouseEvents, m_locked);
     m_labelHeader->setText(JXCommentText::starText(stars));
     m_rateView->setRateStar(stars);
+    // A locked star takes no key: the keyboard goes on to the next stop, as it does
+    // from a control that gets disabled.
+    if (m_locked && focusInRow) {
+        if (QWidget *next = KeyboardFocus::nextReachable(window(), focus, true, m_rateView))
+            next->setFocus(KeyboardFocus::shows(focus) ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    }
 }
 
 void JXDetailRateCell::didRateStar(int stars)

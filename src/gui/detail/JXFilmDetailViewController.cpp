@@ -33,6 +33,7 @@
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/JXQWActivityView.h"
+#include "gui/ui/KeyboardFocus.h"
 
 #include <QJsonArray>
 #include <QKeyEvent>
@@ -92,6 +93,7 @@ void JXFilmDetailViewController::viewDidLoad()
     m_retry = new QPushButton(JXLocalizedString(QStringLiteral("Retry")), this);
     m_retry->setCursor(Qt::PointingHandCursor);
     m_retry->setFixedSize(120, 36);
+    KeyboardFocus::enable(m_retry); // the app's mark when Tab reaches it
     m_retry->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                        " border-radius: 18px; font-weight: bold; }")
@@ -154,6 +156,9 @@ void JXFilmDetailViewController::setCustomNavigationBarInViewController(QWidget 
                                       : JXNavigationBar::RightKind::None);
     bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
     bar->setDelegate(this);
+    // Tab goes from the bar down the page.
+    if (m_table)
+        m_table->setTabLead(bar);
     if (m_film) {
         const QString en = m_film->getFilmNameEN();
         bar->title()->setText(en.isEmpty() ? m_film->getFilmNameVI() : en);

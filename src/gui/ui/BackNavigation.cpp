@@ -5,12 +5,24 @@
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 
 namespace {
+
+// Controls whose own keys move the focus or a current item with the arrows, Alt or
+// not.
+bool takesArrows(const QWidget *widget)
+{
+    return qobject_cast<const QAbstractButton *>(widget)
+        || qobject_cast<const QAbstractItemView *>(widget)
+        || qobject_cast<const QAbstractSlider *>(widget);
+}
 
 int depthOf(const QWidget *widget)
 {
@@ -94,8 +106,20 @@ bool BackNavigation::eventFilter(QObject *watched, QEvent *event)
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
         const bool escape = (key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier)
             || key->key() == Qt::Key_Back;
-        if (key->key() == Qt::Key_Left && modifiers == Qt::AltModifier)
-            return goBack(widget->window());
+        if (key->key() == Qt::Key_Left && modifiers == Qt::AltModifier) {
+            if (goBack(widget->window()))
+                return true;
+            // Never a Left arrow: a focused button or list would move the focus or
+            // its current item with it. What holds the control (a form, the player,
+            // a sheet) hears the back key, and may close on it; else nothing moves.
+            if (widget == QApplication::focusWidget() && takesArrows(widget)
+                && widget->parentWidget()) {
+                QKeyEvent back(QEvent::KeyPress, Qt::Key_Back, Qt::NoModifier);
+                QCoreApplication::sendEvent(widget->parentWidget(), &back);
+                return true;
+            }
+            return false;
+        }
         if (!escape)
             return false;
         // Wherever the focus is (it may have fallen to the page under an alert that

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
@@ -350,6 +351,10 @@ void paintRing(QPainter *painter, const QRectF &rect)
     painter->setBrush(Qt::NoBrush);
     painter->setPen(QPen(JXColor::orangeColor(), 2));
     painter->drawRoundedRect(rect.adjusted(1, 1, -1, -1), 4, 4);
+    // A line of the screen's colour just inside: the mark shows on an orange or red
+    // button too, where the ring alone melts into the fill.
+    painter->setPen(QPen(JXColor::backgroundColor(), 1.5));
+    painter->drawRoundedRect(rect.adjusted(2.75, 2.75, -2.75, -2.75), 3, 3);
     painter->restore();
 }
 
@@ -394,6 +399,41 @@ void restore(QWidget *widget)
     widget->setFocus(Qt::OtherFocusReason);
     widget->setProperty(kByKeyboard, byKeyboard);
     widget->update();
+}
+
+void chainInOrder(const QList<QWidget *> &parts)
+{
+    QWidget *window = nullptr;
+    QHash<const QWidget *, qsizetype> partAt;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (QWidget *part = parts.at(i)) {
+            window = part->window();
+            partAt.insert(part, i);
+        }
+    }
+    if (!window)
+        return;
+    // The stops of each part, as the window's focus chain has them now.
+    QList<QList<QWidget *>> stops(parts.size());
+    for (QWidget *widget = window->nextInFocusChain(); widget && widget != window;
+         widget = widget->nextInFocusChain()) {
+        if (!(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy())
+            continue;
+        for (const QWidget *up = widget; up && up != window; up = up->parentWidget()) {
+            if (const auto part = partAt.constFind(up); part != partAt.cend()) {
+                stops[*part].append(widget);
+                break;
+            }
+        }
+    }
+    QWidget *previous = nullptr;
+    for (const QList<QWidget *> &part : std::as_const(stops)) {
+        for (QWidget *stop : part) {
+            if (previous)
+                QWidget::setTabOrder(previous, stop);
+            previous = stop;
+        }
+    }
 }
 
 bool cycleWithin(QWidget *scope, bool next)

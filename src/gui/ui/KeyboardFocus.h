@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 class QAbstractButton;
 class QFocusEvent;
 class QKeyEvent;
@@ -33,6 +35,10 @@ void restore(QWidget *widget);
 // Moves the focus to the next (or previous) Tab stop inside scope, going round at
 // its ends, so Tab stays in a layer over the window. False when scope has none.
 bool cycleWithin(QWidget *scope, bool next);
+// Puts the Tab stops inside the parts one after another, in the parts' order (the
+// order a screen draws them in, top to bottom), each part keeping its own order.
+// A part may be null; its stops need not show yet.
+void chainInOrder(const QList<QWidget *> &parts);
 // Once for the application: a widget Tab reaches inside a scrolled list is scrolled
 // into view, and Tab and Shift+Tab reach only what is not covered by something
 // over it (a dim layer, a page, an overlay), so they stay in the topmost popover,
