@@ -187,12 +187,12 @@ public:
 
     // ---- Version (JXAPIEngineer_Version.cpp) ----
     // The completion gets the answer for "code" 0 or 3 (absent counts as 0), else null.
-    void checkAppVersionWithCompleteBlock(JXCompletion complete, JXErrorBlock error);
+    void checkAppVersionWithCompleteBlock(const JXCompletion &complete, JXErrorBlock error);
     void clientInitOnComplete(JXCompletion complete, JXErrorBlock error);
     // Reads the hosted "SETTING" class into JXUserObject; may show the forced-update alert.
     void getParseSetting();
     // The first "appconfig" row of this build, or null when none.
-    void getParseRequestOnComplete(JXCompletion complete, JXErrorBlock error);
+    void getParseRequestOnComplete(const JXCompletion &complete, JXErrorBlock error);
     // ---- end of call families -------------------------------------------------------
 
     // The service origin requests resolve against.

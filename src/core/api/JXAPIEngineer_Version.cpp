@@ -32,7 +32,8 @@ QString hostedClassPath(const QString &className)
 }
 } // namespace
 
-void JXAPIEngineer::checkAppVersionWithCompleteBlock(JXCompletion complete, JXErrorBlock error)
+void JXAPIEngineer::checkAppVersionWithCompleteBlock(const JXCompletion &complete,
+                                                     JXErrorBlock error)
 {
     requestWithLink(
         withT("/content/getnotifyupdate"), QStringLiteral("POST"), {},
@@ -86,7 +87,7 @@ void JXAPIEngineer::getParseSetting()
         [](const ApiError &) {});
 }
 
-void JXAPIEngineer::getParseRequestOnComplete(JXCompletion complete, JXErrorBlock error)
+void JXAPIEngineer::getParseRequestOnComplete(const JXCompletion &complete, JXErrorBlock error)
 {
     const QJsonObject where { { QStringLiteral("buildIndex"), VOD_BUILD_INDEX } };
     const QString link = hostedClassPath(QStringLiteral("appconfig")) + QStringLiteral("?where=")

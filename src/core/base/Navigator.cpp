@@ -38,8 +38,9 @@ Navigator *Navigator::install(Navigator *navigator)
     return g_navigator.exchange(navigator);
 }
 
+// By value, as the navigators that show the alert keep the callback.
 void Navigator::showAlert(const QString &title, const QString &message, const QStringList &buttons,
-                          Dismissed)
+                          Dismissed) // NOLINT(performance-unnecessary-value-param)
 {
     qCInfo(lcServices).noquote() << "alert:" << title << "-" << message << buttons;
 }

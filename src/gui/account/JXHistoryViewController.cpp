@@ -47,7 +47,7 @@ void JXHistoryViewController::viewDidLoad()
 QList<JXHistoryViewController::Row> JXHistoryViewController::rowsFromAnswer(const QJsonArray &data)
 {
     QList<Row> rows;
-    for (const QJsonValue &value : data) {
+    for (const auto &value : data) {
         const QJsonObject item = value.toObject();
         Row row;
         row.title = JsonValue::textForm(item.value(QLatin1String("name")));

@@ -43,7 +43,7 @@ template<typename Work> void onGuiThread(Work work)
 void AppNavigator::showAlert(const QString &title, const QString &message,
                              const QStringList &buttons, Dismissed dismissed)
 {
-    onGuiThread([title, message, buttons, dismissed] {
+    onGuiThread([title, message, buttons, dismissed = std::move(dismissed)] {
         JXAlertView::showAlertViewWithTitle(title, message, QString(), buttons, dismissed, {});
     });
 }

@@ -75,7 +75,7 @@ bool coolingDown(const Done &done)
 
 } // namespace
 
-void postComment(const QString &filmId, const QString &text, Done done)
+void postComment(const QString &filmId, const QString &text, const Done &done)
 {
     // The client shows the cool-down's alert and sends nothing; no block runs then.
     const bool cooling = CommentCoolDown::sharedInstance().checkSpam();
@@ -87,7 +87,7 @@ void postComment(const QString &filmId, const QString &text, Done done)
         coolingDown(done);
 }
 
-void postReply(const QString &ownerId, const QString &filmId, const QString &text, Done done)
+void postReply(const QString &ownerId, const QString &filmId, const QString &text, const Done &done)
 {
     const bool cooling = CommentCoolDown::sharedInstance().checkSpam();
     auto [complete, error] = blocks(Failure::Comment, done);

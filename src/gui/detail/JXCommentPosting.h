@@ -19,8 +19,9 @@ struct Outcome
 };
 using Done = std::function<void(const Outcome &outcome)>;
 
-void postComment(const QString &filmId, const QString &text, Done done);
-void postReply(const QString &ownerId, const QString &filmId, const QString &text, Done done);
+void postComment(const QString &filmId, const QString &text, const Done &done);
+void postReply(const QString &ownerId, const QString &filmId, const QString &text,
+               const Done &done);
 // Shows nothing on failure: the caller puts the look back.
 void postLike(const QString &commentId, Done done);
 void postRate(const QString &filmId, int stars, Done done);

@@ -105,7 +105,7 @@ void JXTabDeleteView::pressDeleteAll()
         m_delegate->didPressDelete();
 }
 
-void JXTabDeleteView::setTabDeleteViewHidden(bool hidden, std::function<void()> complete)
+void JXTabDeleteView::setTabDeleteViewHidden(bool hidden, const std::function<void()> &complete)
 {
     QWidget *host = parentWidget();
     const int height = barHeight();

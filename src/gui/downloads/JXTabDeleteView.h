@@ -36,7 +36,7 @@ public:
     static int barHeight();
 
     // Slides in or out at the bottom of its parent, then runs the callback.
-    void setTabDeleteViewHidden(bool hidden, std::function<void()> complete);
+    void setTabDeleteViewHidden(bool hidden, const std::function<void()> &complete);
     // True: the toggle offers "Select all"; false: "Unselect all".
     void updateStateSelectAll(bool offerSelectAll);
     bool isEditing() const { return m_isEditing; }
