@@ -5,6 +5,7 @@
 #include "core/application/ApplicationLayers.h"
 #include "core/base/AppConfig.h"
 #include "core/base/Clock.h"
+#include "core/base/HeapRelease.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/Logging.h"
 #include "core/base/NotificationManager.h"
@@ -148,6 +149,10 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
         if (m_loadingView)
             m_loadingView->prepareFade();
     });
+    // What the launch allocated and let go of (the pictures' full decodes, the first
+    // answers) goes back to the system once the splash has gone.
+    Clock::shared().singleShot(kSplashMs + LoadingViewController::kFadeMs, this,
+                               [] { HeapRelease::trimSoon(); });
     m_layers->clearBadge();
     if (!m_userInfo.isEmpty()) {
         const QVariantMap payload = m_userInfo;
