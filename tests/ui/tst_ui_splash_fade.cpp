@@ -83,6 +83,54 @@ private Q_SLOTS:
         QVERIFY2(splashPaints <= frames, qPrintable(QString::number(splashPaints)));
         QVERIFY(splashPaints >= 2);
     }
+
+    // The picture of the screen under the splash is taken ahead, in a quiet moment: the
+    // fade then starts without drawing that screen, and its first frame is the splash
+    // as it was (not an empty picture), blended towards the screen under it.
+    void fadeStartsFromPicturesTakenAhead()
+    {
+        QWidget window;
+        window.resize(320, 480);
+        auto *screen = new CountingScreen(&window);
+        screen->setGeometry(window.rect());
+        QPointer<LoadingViewController> splash = new LoadingViewController(&window);
+        splash->setGeometry(window.rect());
+        splash->setupView();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!splash->backgroundImageName().isEmpty());
+        const QImage before = splash->grab().toImage();
+
+        splash->prepareFade();
+        QVERIFY(splash->isFadePrepared());
+        const int screenPrepared = screen->paints;
+        splash->hiddenView();
+        QCOMPARE(screen->paints, screenPrepared);
+
+        // The first frame, at the opacity the fade has reached by now.
+        const qreal opacityFrom = splash->fadeOpacity();
+        const QImage first = splash->grab().toImage();
+        const qreal opacityTo = splash->fadeOpacity();
+        const QColor under(20, 120, 200);
+        const QList<QPoint> points { QPoint(160, 100), QPoint(160, 240), QPoint(40, 420) };
+        for (const QPoint &point : points) {
+            const QColor was = before.pixelColor(point);
+            const QColor now = first.pixelColor(point);
+            auto channelFits = [&](int splashValue, int underValue, int value) {
+                const qreal high = splashValue * opacityFrom + underValue * (1 - opacityFrom);
+                const qreal low = splashValue * opacityTo + underValue * (1 - opacityTo);
+                return value >= qMin(high, low) - 3 && value <= qMax(high, low) + 3;
+            };
+            QVERIFY2(channelFits(was.red(), under.red(), now.red())
+                         && channelFits(was.green(), under.green(), now.green())
+                         && channelFits(was.blue(), under.blue(), now.blue()),
+                     qPrintable(QStringLiteral("at %1,%2 the splash was %3, the first frame is %4")
+                                    .arg(point.x())
+                                    .arg(point.y())
+                                    .arg(was.name(), now.name())));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!splash, 5000);
+    }
 };
 
 QTEST_MAIN(TestUiSplashFade)

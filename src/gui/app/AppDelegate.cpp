@@ -5,6 +5,7 @@
 #include "core/application/ApplicationLayers.h"
 #include "core/base/AppConfig.h"
 #include "core/base/Clock.h"
+#include "core/base/HeapRelease.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/Logging.h"
 #include "core/base/NotificationManager.h"
@@ -45,6 +46,11 @@ const QString AppDelegate::kLaunchOptionsRemoteNotificationKey
 namespace {
 
 AppDelegate *g_current = nullptr;
+
+// The splash shows this long after the launch, then fades.
+constexpr int kSplashMs = 3000;
+// How long before the fade the picture it uncovers is taken.
+constexpr int kFadePrepareLeadMs = 400;
 
 // A signal only writes its number into this pipe; the event loop reads it and quits.
 constexpr std::array kQuitSignals { SIGTERM, SIGINT, SIGHUP };
@@ -136,7 +142,17 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     // Positions saved while the service was away go once it answers.
     UnsentRecents::shared().followReachability();
     UnsentRecents::shared().send();
-    Clock::shared().singleShot(3000, this, [this] { didCheckupdate(); });
+    Clock::shared().singleShot(kSplashMs, this, [this] { didCheckupdate(); });
+    // Home is ready well before: the picture the fade uncovers is taken now, so the
+    // fade starts on time.
+    Clock::shared().singleShot(kSplashMs - kFadePrepareLeadMs, this, [this] {
+        if (m_loadingView)
+            m_loadingView->prepareFade();
+    });
+    // What the launch allocated and let go of (the pictures' full decodes, the first
+    // answers) goes back to the system once the splash has gone.
+    Clock::shared().singleShot(kSplashMs + LoadingViewController::kFadeMs, this,
+                               [] { HeapRelease::trimSoon(); });
     m_layers->clearBadge();
     if (!m_userInfo.isEmpty()) {
         const QVariantMap payload = m_userInfo;

@@ -75,24 +75,35 @@ void LoadingViewController::viewDidAppear(bool animated)
 void LoadingViewController::resizeEvent(QResizeEvent *event)
 {
     BaseViewController::resizeEvent(event);
+    if (!m_hiding)
+        m_fadeTo = {}; // taken for the old size
     if (m_indicatorView->isAnimating()) {
         updateBackGroundImage();
         placeIndicator();
     }
 }
 
+void LoadingViewController::prepareFade()
+{
+    if (m_hiding)
+        return;
+    m_fadeTo = underneath();
+}
+
 void LoadingViewController::hiddenView()
 {
     if (m_hiding)
         return;
-    m_hiding = true;
-    // Two pictures taken once, the splash with its spinner and what lies under it;
-    // each frame blends them, so the splash stays opaque and nothing under it
-    // repaints until it has gone.
+    // Two pictures, the splash with its spinner and what lies under it; each frame
+    // blends them, so the splash stays opaque and nothing under it repaints until it
+    // has gone. The splash is taken before it counts as hiding: its own paint draws
+    // the fade from then on.
     m_fadeFrom = grab();
+    m_hiding = true;
     m_indicatorView->stopAnimating();
     m_indicatorView->hide();
-    m_fadeTo = underneath();
+    if (m_fadeTo.isNull())
+        m_fadeTo = underneath();
     const QScreen *shown = screen();
     const qreal rate = shown && shown->refreshRate() >= 10 ? shown->refreshRate() : 60.0;
     m_fadeTicks.setInterval(qMax(1, int(1000.0 / rate)));

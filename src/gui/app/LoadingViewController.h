@@ -24,9 +24,16 @@ public:
 
     // Shows the picture and starts the spinner.
     void setupView();
+    // Takes the picture of what the splash will uncover now, in a quiet moment shortly
+    // before the fade, so the fade's first frame does not wait for the screen under it
+    // to be drawn. Later calls take it again; once the fade has started they change
+    // nothing.
+    void prepareFade();
+    bool isFadePrepared() const { return !m_fadeTo.isNull(); }
     // Fades out over 0.5 s and removes itself; later calls change nothing. It takes
     // every click until it has gone. The fade is drawn from two pictures taken once
-    // (the splash, and what it uncovers), one frame per refresh of the screen.
+    // (the splash, and what it uncovers, unless prepareFade took it), one frame per
+    // refresh of the screen.
     void hiddenView();
     bool isHiding() const { return m_hiding; }
     // The splash's opacity now: 1 until the fade starts, then down to 0.

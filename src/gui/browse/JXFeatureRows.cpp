@@ -71,7 +71,9 @@ void drawPicture(QPainter *painter, const QRectF &box, const QString &address,
     painter->setClipPath(clip);
     painter->drawImage(box.topLeft(), ImageLoader::placeholder(box.size().toSize()));
     if (!address.isEmpty()) {
-        const QImage image = ImageLoader::sharedInstance().cachedImage(address);
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QImage image
+            = ImageLoader::sharedInstance().cachedImage(address, (box.size() * dpr).toSize());
         if (image.isNull()) {
             QPointer<QWidget> target(viewportOf(option));
             ImageLoader::sharedInstance().load(address, target, [target](const QImage &) {

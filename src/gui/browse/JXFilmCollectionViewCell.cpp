@@ -286,7 +286,7 @@ void JXFilmCollectionViewCell::paint(QPainter *painter, const QStyleOptionViewIt
     bool drawn = false;
     if (!m_poster.isEmpty()) {
         ImageLoader &loader = ImageLoader::sharedInstance();
-        const QImage image = loader.cachedImage(m_poster);
+        const QImage image = loader.cachedImage(m_poster, placeSize * dpr);
         if (image.isNull()) {
             QWidget *view = viewportOf(option);
             QPointer<QWidget> target(view);

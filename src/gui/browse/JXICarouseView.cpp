@@ -337,7 +337,8 @@ void JXICarouseView::drawBanner(QPainter &painter, const QRectF &rect, const JXB
     painter.setClipPath(clip);
     painter.drawImage(rect.topLeft(), ImageLoader::placeholder(rect.size().toSize()));
     ImageLoader &loader = ImageLoader::sharedInstance();
-    const QImage image = loader.cachedImage(banner.image());
+    const QImage image
+        = loader.cachedImage(banner.image(), (rect.size() * devicePixelRatioF()).toSize());
     if (image.isNull()) {
         QPointer<JXICarouseView> self(this);
         loader.load(banner.image(), this, [self](const QImage &) {

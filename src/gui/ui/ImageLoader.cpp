@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/base/DataRoot.h"
 #include "core/base/DownloadPath.h"
+#include "core/base/HeapRelease.h"
 #include "core/base/Logging.h"
 #include "core/downloads/DLManager.h"
 #include "core/net/NetworkPolicy.h"
@@ -25,6 +26,8 @@ namespace {
 // Bounds on what failures keep: views waiting per address, addresses remembered.
 constexpr int kMaxParked = 16;
 constexpr int kMaxFailed = 4096;
+// Quiet this long after the last picture came in, the freed memory goes back.
+constexpr int kSettledMs = 1000;
 
 QImage decodeImage(const QByteArray &bytes, const QString &file)
 {
@@ -73,6 +76,16 @@ ImageLoader::ImageLoader(QObject *parent)
     : QObject(parent)
 {
     m_memory.setMaxCost(kDefaultMemoryBytes);
+    m_shown.setMaxCost(kDefaultMemoryBytes / 2);
+    m_settled = new QTimer(this);
+    m_settled->setSingleShot(true);
+    m_settled->setInterval(kSettledMs);
+    connect(m_settled, &QTimer::timeout, this, [this] {
+        for (const QString &address : std::as_const(m_scaledFrom))
+            m_memory.remove(address);
+        m_scaledFrom.clear();
+        HeapRelease::trim();
+    });
 }
 
 NetworkPolicy *ImageLoader::network()
@@ -94,6 +107,28 @@ QImage ImageLoader::cachedImage(const QString &address) const
     if (const QImage *image = m_memory.object(address))
         return *image;
     return {};
+}
+
+QImage ImageLoader::cachedImage(const QString &address, const QSize &shown)
+{
+    const QString key = address + QLatin1Char('\n') + QString::number(shown.width())
+        + QLatin1Char('x') + QString::number(shown.height());
+    if (const QImage *image = m_shown.object(key))
+        return *image;
+    const QImage *full = m_memory.object(address);
+    if (!full || shown.isEmpty())
+        return full ? *full : QImage();
+    const QSize size = full->size().scaled(shown, Qt::KeepAspectRatioByExpanding);
+    if (size.width() >= full->width() || size.height() >= full->height())
+        return *full;
+    // A banner decoded 800 wide and shown 375 wide holds five times the pixels it shows.
+    const QImage scaled = full->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_shown.insert(key, new QImage(scaled), qMax<qsizetype>(1, scaled.sizeInBytes()));
+    // The full decode goes once the screen has settled: while it lays out, its boxes
+    // change size and scale it again.
+    m_scaledFrom.insert(address);
+    m_settled->start();
+    return scaled;
 }
 
 void ImageLoader::prefetch(const QString &address)
@@ -234,6 +269,10 @@ void ImageLoader::finish(const QString &address, const QImage &image, bool unrea
         if (waiter.done)
             waiter.done(image);
     }
+    // A screen's pictures come in a burst; each decode reads the whole file and the
+    // full picture, and most of that is let go once the views have scaled it.
+    if (m_waiting.isEmpty())
+        m_settled->start();
 }
 
 void ImageLoader::remember(const QString &address, bool unreachable)
@@ -325,6 +364,12 @@ void ImageLoader::watchNetwork()
 void ImageLoader::removeImage(const QString &address)
 {
     m_memory.remove(address);
+    const QString shownPrefix = address + QLatin1Char('\n');
+    const QList<QString> shownKeys = m_shown.keys();
+    for (const QString &key : shownKeys) {
+        if (key.startsWith(shownPrefix))
+            m_shown.remove(key);
+    }
     m_failed.remove(address);
     const QUrl url(address);
     if (m_network && m_network->cache()

@@ -10,6 +10,8 @@
 #include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
+#include <QTimer>
 
 #include <functional>
 
@@ -40,6 +42,11 @@ public:
 
     // The decoded image when it is in memory, else a null image.
     QImage cachedImage(const QString &address) const;
+    // The picture for a box of that many device pixels, scaled once to cover it (never
+    // enlarged), when it is in memory; else a null image, and load() brings it. Once
+    // scaled, the full decode is let go when the screen has settled: a view that shows
+    // it larger later loads it again.
+    QImage cachedImage(const QString &address, const QSize &shown);
     // Calls done with the image once it is loaded (at once when cached); a failed
     // load calls it with a null image. An empty or unusable address fails at once.
     // While a failed address waits out its back-off, load neither asks again nor
@@ -58,10 +65,19 @@ public:
     bool isBackingOff(const QString &address) const;
 
     qint64 memoryLimit() const { return m_memory.maxCost(); }
-    void setMemoryLimit(qint64 bytes) { m_memory.setMaxCost(bytes); }
-    qint64 memoryUsed() const { return m_memory.totalCost(); }
+    // The decoded pictures; those scaled to their boxes have half as much again.
+    void setMemoryLimit(qint64 bytes)
+    {
+        m_memory.setMaxCost(bytes);
+        m_shown.setMaxCost(bytes / 2);
+    }
+    qint64 memoryUsed() const { return m_memory.totalCost() + m_shown.totalCost(); }
     int requestsStarted() const { return m_requestsStarted; }
-    void clearMemory() { m_memory.clear(); }
+    void clearMemory()
+    {
+        m_memory.clear();
+        m_shown.clear();
+    }
 
     // Why the last network load failed (None after a success).
     NetworkPolicy::Failure lastFailure() const { return m_lastFailure; }
@@ -102,6 +118,10 @@ private:
         bool unreachable = false;
     };
     QCache<QString, QImage> m_memory;
+    // Pictures scaled to the boxes they are shown in, by address and box.
+    QCache<QString, QImage> m_shown;
+    // Full decodes scaled since the screen last settled.
+    QSet<QString> m_scaledFrom;
     QHash<QString, QList<Waiter>> m_waiting;
     QHash<QString, Failed> m_failed;
     // Waiters of failed addresses, for their next attempt.
@@ -112,4 +132,8 @@ private:
     NetworkPolicy *m_network = nullptr;
     NetworkPolicy::Failure m_lastFailure = NetworkPolicy::Failure::None;
     int m_requestsStarted = 0;
+    // Started when the last picture asked for is in, or one was scaled: once it runs out
+    // the full decodes that were scaled go, and what decoding let go of goes back to
+    // the system.
+    QTimer *m_settled = nullptr;
 };
