@@ -27,6 +27,24 @@ protected:
     }
 };
 
+// A phone-sized window: the counting screen, and the splash over it, shown.
+struct SplashOverScreen
+{
+    QWidget window;
+    CountingScreen *screen = new CountingScreen(&window);
+    QPointer<LoadingViewController> splash = new LoadingViewController(&window);
+
+    bool show()
+    {
+        window.resize(320, 480);
+        screen->setGeometry(window.rect());
+        splash->setGeometry(window.rect());
+        splash->setupView();
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+};
+
 } // namespace
 
 class TestUiSplashFade : public QObject
@@ -44,15 +62,10 @@ private Q_SLOTS:
     // screen, and it has gone when the fade's time is up.
     void fadeDrawsFromCachedPictures()
     {
-        QWidget window;
-        window.resize(320, 480);
-        auto *screen = new CountingScreen(&window);
-        screen->setGeometry(window.rect());
-        QPointer<LoadingViewController> splash = new LoadingViewController(&window);
-        splash->setGeometry(window.rect());
-        splash->setupView();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SplashOverScreen shown;
+        QVERIFY(shown.show());
+        CountingScreen *screen = shown.screen;
+        QPointer<LoadingViewController> &splash = shown.splash;
         int splashPaints = 0;
         struct Counter : QObject
         {
@@ -89,15 +102,10 @@ private Q_SLOTS:
     // as it was (not an empty picture), blended towards the screen under it.
     void fadeStartsFromPicturesTakenAhead()
     {
-        QWidget window;
-        window.resize(320, 480);
-        auto *screen = new CountingScreen(&window);
-        screen->setGeometry(window.rect());
-        QPointer<LoadingViewController> splash = new LoadingViewController(&window);
-        splash->setGeometry(window.rect());
-        splash->setupView();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SplashOverScreen shown;
+        QVERIFY(shown.show());
+        CountingScreen *screen = shown.screen;
+        QPointer<LoadingViewController> &splash = shown.splash;
         QVERIFY(!splash->backgroundImageName().isEmpty());
         const QImage before = splash->grab().toImage();
 
