@@ -48,6 +48,14 @@ using namespace JourneySteps;
 using KeyboardSteps::FocusTest;
 using KeyboardSteps::tab;
 
+// The device column of a journey run on the phone and on the tablet.
+inline void phoneAndTabletRows()
+{
+    QTest::addColumn<bool>("tablet");
+    QTest::newRow("phone") << false;
+    QTest::newRow("tablet") << true;
+}
+
 inline QString describe(QWidget *widget)
 {
     if (!widget)

@@ -27,12 +27,7 @@ private Q_SLOTS:
     // button opens it with the keyboard in its list; Escape and Alt+Left close it
     // (nothing chosen, the focus back on the button); Down and Return choose a
     // genre. Then every page of Top Chart, Movies and Library from the keyboard.
-    void genreMenuAndPages_data()
-    {
-        QTest::addColumn<bool>("tablet");
-        QTest::newRow("phone") << false;
-        QTest::newRow("tablet") << true;
-    }
+    void genreMenuAndPages_data() { phoneAndTabletRows(); }
     void genreMenuAndPages()
     {
         QFETCH(bool, tablet);
@@ -151,12 +146,7 @@ private Q_SLOTS:
     }
 
     // On a series' page, phone and tablet: another season from the keyboard.
-    void seasonFromTheKeyboard_data()
-    {
-        QTest::addColumn<bool>("tablet");
-        QTest::newRow("phone") << false;
-        QTest::newRow("tablet") << true;
-    }
+    void seasonFromTheKeyboard_data() { phoneAndTabletRows(); }
     void seasonFromTheKeyboard()
     {
         QFETCH(bool, tablet);
@@ -190,12 +180,7 @@ private Q_SLOTS:
     // A download managed from the keyboard, phone and tablet: started from the
     // episode's button, then on Library › Offline the row's Return pauses it and
     // resumes it to the end, and the edit mode deletes it.
-    void downloadPauseResumeDelete_data()
-    {
-        QTest::addColumn<bool>("tablet");
-        QTest::newRow("phone") << false;
-        QTest::newRow("tablet") << true;
-    }
+    void downloadPauseResumeDelete_data() { phoneAndTabletRows(); }
     void downloadPauseResumeDelete()
     {
         QFETCH(bool, tablet);
@@ -302,12 +287,7 @@ private Q_SLOTS:
     // Feedback from the keyboard, on the phone and on the tablet: More › Cài đặt ›
     // Góp ý, the subject, Tab into the message (Tab is no text there), Tab on to
     // "Gửi", Return: the mail is written; Escape closes the form.
-    void feedbackFromTheKeyboard_data()
-    {
-        QTest::addColumn<bool>("tablet");
-        QTest::newRow("phone") << false;
-        QTest::newRow("tablet") << true;
-    }
+    void feedbackFromTheKeyboard_data() { phoneAndTabletRows(); }
     void feedbackFromTheKeyboard()
     {
         QFETCH(bool, tablet);
@@ -420,12 +400,7 @@ private Q_SLOTS:
     // A refused comment, from the keyboard, phone and tablet: its alert takes the
     // keys (Return closes it, and sends nothing again), then the field has them back
     // with its text.
-    void refusedCommentAlert_data()
-    {
-        QTest::addColumn<bool>("tablet");
-        QTest::newRow("phone") << false;
-        QTest::newRow("tablet") << true;
-    }
+    void refusedCommentAlert_data() { phoneAndTabletRows(); }
     void refusedCommentAlert()
     {
         QFETCH(bool, tablet);

@@ -119,12 +119,7 @@ private Q_SLOTS:
     // the bar first, then the page top to bottom, left to right as it is drawn
     // (Play and the header's buttons, the description, the stars, the seasons and
     // episodes, the suggestions, the comments), each reached once in a round.
-    void filmPageTabOrderFollowsTheScreen_data()
-    {
-        QTest::addColumn<bool>("tablet");
-        QTest::newRow("phone") << false;
-        QTest::newRow("tablet") << true;
-    }
+    void filmPageTabOrderFollowsTheScreen_data() { phoneAndTabletRows(); }
     void filmPageTabOrderFollowsTheScreen()
     {
         QFETCH(bool, tablet);
@@ -232,12 +227,7 @@ private Q_SLOTS:
     // The service stops answering half-way, phone and tablet: Top Chart and a film's
     // page show "Thử lại"; Tab reaches it with a clear mark, and once the service is
     // back Return loads the screen, and the keyboard stays on it.
-    void retryFromTheKeyboard_data()
-    {
-        QTest::addColumn<bool>("tablet");
-        QTest::newRow("phone") << false;
-        QTest::newRow("tablet") << true;
-    }
+    void retryFromTheKeyboard_data() { phoneAndTabletRows(); }
     void retryFromTheKeyboard()
     {
         QFETCH(bool, tablet);
