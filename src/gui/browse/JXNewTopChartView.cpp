@@ -374,10 +374,6 @@ void JXNewTopChartView::applyPage(const PageAnswer &answer, bool first)
         ErrorCode3();
         m_endloadmore = true;
         break;
-    case PageAnswer::Kind::Clear:
-        m_listFilm.clear();
-        m_endloadmore = true;
-        break;
     case PageAnswer::Kind::Unchanged:
     case PageAnswer::Kind::Failed:
         // A refusal ends paging only where the page says no more can come; a

@@ -64,7 +64,6 @@ public:
             Films, // merge "films"
             Unchanged, // a refusal: the list stays
             NoResult, // show the empty state when the list is empty
-            Clear, // empty the list
             Failed, // transport failure
         };
         Kind kind = Kind::Unchanged;
