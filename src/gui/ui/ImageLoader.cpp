@@ -122,7 +122,7 @@ QImage ImageLoader::cachedImage(const QString &address, const QSize &shown)
     if (size.width() >= full->width() || size.height() >= full->height())
         return *full;
     // A banner decoded 800 wide and shown 375 wide holds five times the pixels it shows.
-    const QImage scaled = full->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage scaled = full->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     m_shown.insert(key, new QImage(scaled), qMax<qsizetype>(1, scaled.sizeInBytes()));
     // The full decode goes once the screen has settled: while it lays out, its boxes
     // change size and scale it again.
