@@ -68,7 +68,9 @@ inline double rssMiB()
         : 0;
 }
 
-// This process's private memory (its pages no other process shares), in MiB.
+// This process's private dirty memory, in MiB: its heap, stacks and the pages it
+// wrote. Clean pages of libraries that no other process happens to map count as
+// private too, but move with whatever else runs, so they are left out.
 inline double privateMiB()
 {
     QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
@@ -77,7 +79,7 @@ inline double privateMiB()
     double kib = 0;
     const QList<QByteArray> lines = rollup.readAll().split('\n');
     for (const QByteArray &line : lines) {
-        if (line.startsWith("Private_")) {
+        if (line.startsWith("Private_Dirty")) {
             const QList<QByteArray> fields = line.simplified().split(' ');
             kib += fields.size() > 1 ? fields[1].toDouble() : 0;
         }

@@ -796,7 +796,7 @@ BENCHMARK_CAPTURE(BM_AppAtRestWithFailingPictures, offline_library, QStringLiter
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// Private memory (pages no other process shares) at rest on Home, after its first
+// Private dirty memory (what the process itself holds) at rest on Home, after its first
 // poster, against a bare window with one label in a program of its own; and the
 // same with the player's decoders loaded at the launch, as they once were.
 void BM_AppIdleMemoryVersusBareWindow(benchmark::State &state)
