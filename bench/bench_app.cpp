@@ -557,6 +557,12 @@ int signInChild()
 
 // ---- parent side ------------------------------------------------------------------
 
+// Each measurement is one child process timed by the child itself, in milliseconds.
+void onceOnItsOwnClock(benchmark::internal::Benchmark *bench)
+{
+    bench->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
 // Runs this program in a child mode on a fresh copy of the signed-in data root,
 // against the demo service as the seed has it; the numbers of its result line,
 // empty when it failed. *spawnedAt is when the process was started.
@@ -696,14 +702,8 @@ void BM_AppFirstFrameVersusPlaybin(benchmark::State &state, const QString &film,
         = (launch + play) / (playbin + (kSplashMs + kSplashFadeMs) * n);
     state.counters["start_to_picture_per_playbin"] = (bareLaunch + barePlay) / playbin;
 }
-BENCHMARK_CAPTURE(BM_AppFirstFrameVersusPlaybin, mp4, kFilm, kMp4)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(BM_AppFirstFrameVersusPlaybin, hls, kHlsFilm, kHls)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_AppFirstFrameVersusPlaybin, mp4, kFilm, kMp4)->Apply(onceOnItsOwnClock);
+BENCHMARK_CAPTURE(BM_AppFirstFrameVersusPlaybin, hls, kHlsFilm, kHls)->Apply(onceOnItsOwnClock);
 
 // The whole program (shell, tab bar, splash, warm-up, Home from the service) from
 // its process start to its first poster painted where the user sees it, against a
@@ -745,10 +745,7 @@ void BM_AppFirstPosterVersusBareWindow(benchmark::State &state)
     state.counters["first_poster_per_bare_window_and_splash"]
         = withSplash / (bare + (kSplashMs + kSplashFadeMs) * n);
 }
-BENCHMARK(BM_AppFirstPosterVersusBareWindow)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_AppFirstPosterVersusBareWindow)->Apply(onceOnItsOwnClock);
 
 // Left alone on Home, and on Library › Offline with a thousand finished downloads,
 // while every picture answers 404: the program's CPU share over the window, the
@@ -788,13 +785,9 @@ void BM_AppAtRestWithFailingPictures(benchmark::State &state, const QString &whe
     state.counters["max_asks_per_address"] = maxAsks;
 }
 BENCHMARK_CAPTURE(BM_AppAtRestWithFailingPictures, home, QStringLiteral("home"))
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Apply(onceOnItsOwnClock);
 BENCHMARK_CAPTURE(BM_AppAtRestWithFailingPictures, offline_library, QStringLiteral("library"))
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Apply(onceOnItsOwnClock);
 
 // Private dirty memory (what the process itself holds) at rest on Home, after its first
 // poster, against a bare window with one label in a program of its own; and the
@@ -840,10 +833,7 @@ void BM_AppIdleMemoryVersusBareWindow(benchmark::State &state)
     state.counters["home_private_per_bare_window"] = home / bare;
     state.counters["home_private_per_decoders_at_launch"] = home / warm;
 }
-BENCHMARK(BM_AppIdleMemoryVersusBareWindow)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_AppIdleMemoryVersusBareWindow)->Apply(onceOnItsOwnClock);
 
 // The splash's fade: the GUI thread's CPU over the fade as a share of the launch's
 // whole CPU to the splash gone, and the longest a frame of the fade came late.
@@ -875,7 +865,7 @@ void BM_AppSplashFade(benchmark::State &state)
     state.counters["fade_longest_stall_ms"] = longest;
     state.counters["fade_frames"] = frames / n;
 }
-BENCHMARK(BM_AppSplashFade)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AppSplashFade)->Apply(onceOnItsOwnClock);
 
 // Memory and CPU while the player screen plays 720p in the program's window
 // (the phone held sideways, the tablet), against playbin drawing at the size
@@ -925,14 +915,8 @@ void BM_AppPlaying720pVersusPlaybin(benchmark::State &state, bool tablet)
     state.SetLabel(
         QStringLiteral("drawn %1x%2").arg(drawn.width()).arg(drawn.height()).toStdString());
 }
-BENCHMARK_CAPTURE(BM_AppPlaying720pVersusPlaybin, phone, false)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(BM_AppPlaying720pVersusPlaybin, tablet, true)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_AppPlaying720pVersusPlaybin, phone, false)->Apply(onceOnItsOwnClock);
+BENCHMARK_CAPTURE(BM_AppPlaying720pVersusPlaybin, tablet, true)->Apply(onceOnItsOwnClock);
 
 // The player opened from the film's page and closed, 200 times: the memory
 // after the 200th against after the 20th.
@@ -962,11 +946,7 @@ void BM_AppPlayerCycles(benchmark::State &state)
     state.counters["rss200_per_rss20"] = late / early;
 }
 // Three runs of a minute each, whatever repetitions the others get.
-BENCHMARK(BM_AppPlayerCycles)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3);
+BENCHMARK(BM_AppPlayerCycles)->Apply(onceOnItsOwnClock)->Repetitions(3);
 
 std::optional<int> runChildMode(int argc, char **argv)
 {
