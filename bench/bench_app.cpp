@@ -821,7 +821,7 @@ void BM_AppIdleMemoryVersusBareWindow(benchmark::State &state)
         homeRss += ours[1];
         warm += before[0];
         bare += match.captured(1).toDouble();
-        state.SetIterationTime(ours[0] / 1000);
+        state.SetIterationTime(kIdleSettleMs / 1000.0); // the time at rest it measured
     }
     if (state.iterations() == 0 || bare <= 0 || warm <= 0)
         return;
