@@ -1,16 +1,16 @@
+#include "comments/CommentsHost.h"
 #include "support/DemoService.h"
 #include "support/TestUtil.h"
 #include "support/widgets/StubShell.h"
-#include "ui/CommentsHost.h"
 
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/NotificationCenter.h"
 #include "core/device/DeviceProfile.h"
 #include "core/device/Reachability.h"
-#include "gui/detail/JXCommentListModel.h"
-#include "gui/detail/JXCommentListView.h"
-#include "gui/detail/JXCommentsSection.h"
-#include "gui/detail/JXReplyCells.h"
+#include "gui/comments/JXCommentListModel.h"
+#include "gui/comments/JXCommentListView.h"
+#include "gui/comments/JXCommentsSection.h"
+#include "gui/comments/JXReplyCells.h"
 #include "gui/ui/JXColor.h"
 
 #include <QApplication>

@@ -30,11 +30,15 @@ const QStringList kCoreLayers = {
     QStringLiteral("application"), // launch layers, openers, crash reports
 };
 
-// Bottom first; the player uses the detail's comment bar.
+// Bottom first. Comments sit below both screens that show them: the film page's
+// list and the player's comment bar. The player stays above detail: it plays
+// through the detail's hand-off and lists episodes in the detail's cells.
 const QStringList kGuiLayers = {
-    QStringLiteral("ui"), // the kit: bases, stack, bar, popovers, toast, alerts, the shell's seam
+    QStringLiteral(
+        "ui"), // the kit: bases, stack, bar, pager, popovers, toast, alerts, the shell's seam
     QStringLiteral("browse"), // home, top charts, film lists, search
-    QStringLiteral("detail"), // film detail, ratings, comments, the hand-off to the player
+    QStringLiteral("comments"), // the comment list, bar, replies, ratings, posting
+    QStringLiteral("detail"), // film detail, its sections, the hand-off to the player
     QStringLiteral("player"), // the player page and its controls
     QStringLiteral("downloads"), // library, offline page, download screens
     QStringLiteral("account"), // login overlay, More, settings, profile

@@ -8,7 +8,7 @@
 #include "core/downloads/DLManager.h"
 #include "gui/browse/JXCategoryFilmView.h"
 #include "gui/browse/JXFeatureRows.h"
-#include "gui/detail/JXCommentText.h"
+#include "gui/comments/JXCommentText.h"
 #include "gui/detail/JXFilmDetailViewController.h"
 #include "gui/downloads/DownloadListController.h"
 #include "gui/downloads/JXLibDownloadedView.h"

@@ -19,7 +19,7 @@
 #include "core/device/Reachability.h"
 #include "core/player/PlayerSession.h"
 #include "core/player/SubtitleDisplay.h"
-#include "gui/detail/JXCommentCustomView.h"
+#include "gui/comments/JXCommentCustomView.h"
 #include "gui/detail/JXDetailEpisodeCell.h"
 #include "gui/player/JXPlayerListView.h"
 #include "gui/player/JXPlayerQualityView.h"

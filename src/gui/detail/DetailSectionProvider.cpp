@@ -1,9 +1,9 @@
 #include "gui/detail/DetailSectionProvider.h"
 
 #include "core/model/DetailFilmObject.h"
-#include "gui/detail/JXCommentsSection.h"
+#include "gui/comments/JXCommentsSection.h"
+#include "gui/comments/JXDetailRateCell.h"
 #include "gui/detail/JXDescriptionTableView.h"
-#include "gui/detail/JXDetailRateCell.h"
 
 namespace {
 

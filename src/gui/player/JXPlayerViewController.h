@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/detail/JXCommentCustomView.h"
+#include "gui/comments/JXCommentCustomView.h"
 #include "gui/player/JXPlayerToolBarDelegate.h"
 #include "gui/ui/BackTarget.h"
 #include "gui/ui/PlayerLifecycle.h"

@@ -1,6 +1,6 @@
-#include "gui/detail/JXDetailCommendCell.h"
+#include "gui/comments/JXDetailCommendCell.h"
 
-#include "gui/detail/JXCommentText.h"
+#include "gui/comments/JXCommentText.h"
 
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceProfile.h"

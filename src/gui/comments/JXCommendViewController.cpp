@@ -1,10 +1,10 @@
-#include "gui/detail/JXCommendViewController.h"
+#include "gui/comments/JXCommendViewController.h"
 
-#include "gui/detail/CommentController.h"
-#include "gui/detail/JXCommentAvatarView.h"
-#include "gui/detail/JXCommentPosting.h"
-#include "gui/detail/JXCommentText.h"
-#include "gui/detail/JXCommentViews.h"
+#include "gui/comments/CommentController.h"
+#include "gui/comments/JXCommentAvatarView.h"
+#include "gui/comments/JXCommentPosting.h"
+#include "gui/comments/JXCommentText.h"
+#include "gui/comments/JXCommentViews.h"
 
 #include "core/account/JXUserObject.h"
 #include "core/analytics/GaiTrackManager.h"

@@ -1,4 +1,4 @@
-#include "gui/detail/JXCommentAvatarView.h"
+#include "gui/comments/JXCommentAvatarView.h"
 
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"

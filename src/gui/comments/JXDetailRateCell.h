@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/detail/JXCommendViewController.h"
-#include "gui/detail/JXRateView.h"
+#include "gui/comments/JXCommendViewController.h"
+#include "gui/comments/JXRateView.h"
 
 #include "core/api/JXCommentObject.h"
 

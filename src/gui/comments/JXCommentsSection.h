@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/detail/JXCommentCustomView.h"
-#include "gui/detail/JXDetailCommentHeader.h"
+#include "gui/comments/JXCommentCustomView.h"
+#include "gui/comments/JXDetailCommentHeader.h"
 
 #include "gui/ui/JXDimView.h"
 

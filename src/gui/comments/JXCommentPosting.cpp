@@ -1,4 +1,4 @@
-#include "gui/detail/JXCommentPosting.h"
+#include "gui/comments/JXCommentPosting.h"
 
 #include "core/account/CommentCoolDown.h"
 #include "core/account/JXUserObject.h"

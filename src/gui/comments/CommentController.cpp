@@ -1,6 +1,6 @@
-#include "gui/detail/CommentController.h"
+#include "gui/comments/CommentController.h"
 
-#include "gui/detail/JXCommentText.h"
+#include "gui/comments/JXCommentText.h"
 
 #include "gui/ui/CellText.h"
 #include "gui/ui/ImageLoader.h"

@@ -1,4 +1,4 @@
-#include "gui/detail/JXCommentText.h"
+#include "gui/comments/JXCommentText.h"
 
 #include "gui/ui/CellText.h"
 #include "gui/ui/JXColor.h"

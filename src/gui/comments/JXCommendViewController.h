@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/detail/JXRateView.h"
+#include "gui/comments/JXRateView.h"
 
 #include "core/api/JXCommentObject.h"
 #include "gui/ui/BaseViewController.h"

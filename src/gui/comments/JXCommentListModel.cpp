@@ -1,6 +1,6 @@
-#include "gui/detail/JXCommentListModel.h"
+#include "gui/comments/JXCommentListModel.h"
 
-#include "gui/detail/JXCommentText.h"
+#include "gui/comments/JXCommentText.h"
 
 int JXCommentListModel::rowCount(const QModelIndex &parent) const
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/detail/JXCommentsSection.h"
-#include "gui/detail/JXDetailRateCell.h"
+#include "gui/comments/JXCommentsSection.h"
+#include "gui/comments/JXDetailRateCell.h"
 #include "gui/ui/BaseViewController.h"
 #include "gui/ui/JXColor.h"
 

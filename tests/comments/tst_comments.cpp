@@ -1,10 +1,10 @@
 #include "CommentsHost.h"
-#include "UiTestUtil.h"
 #include "support/DemoService.h"
 #include "support/RecordingNavigator.h"
 #include "support/TestUtil.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetTestSetup.h"
+#include "ui/UiTestUtil.h"
 
 #include "support/ManualClock.h"
 #include "support/Settle.h"
@@ -18,15 +18,15 @@
 #include "core/device/DeviceProfile.h"
 #include "core/device/Reachability.h"
 #include "gui/app/AppNavigator.h"
-#include "gui/detail/CommentController.h"
-#include "gui/detail/JXCommendViewController.h"
-#include "gui/detail/JXCommentCustomView.h"
-#include "gui/detail/JXCommentListModel.h"
-#include "gui/detail/JXCommentListView.h"
-#include "gui/detail/JXCommentText.h"
-#include "gui/detail/JXDetailCommendCell.h"
-#include "gui/detail/JXRateView.h"
-#include "gui/detail/JXReplyCells.h"
+#include "gui/comments/CommentController.h"
+#include "gui/comments/JXCommendViewController.h"
+#include "gui/comments/JXCommentCustomView.h"
+#include "gui/comments/JXCommentListModel.h"
+#include "gui/comments/JXCommentListView.h"
+#include "gui/comments/JXCommentText.h"
+#include "gui/comments/JXDetailCommendCell.h"
+#include "gui/comments/JXRateView.h"
+#include "gui/comments/JXReplyCells.h"
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
@@ -130,7 +130,7 @@ int firstUnliked(const JXCommentListView *view)
 
 } // namespace
 
-class TestUiComments : public QObject
+class TestComments : public QObject
 {
     Q_OBJECT
 
@@ -1490,5 +1490,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestUiComments)
-#include "tst_ui_comments.moc"
+QTEST_MAIN(TestComments)
+#include "tst_comments.moc"

@@ -1,6 +1,6 @@
-#include "gui/detail/JXRateView.h"
+#include "gui/comments/JXRateView.h"
 
-#include "gui/detail/JXCommentText.h"
+#include "gui/comments/JXCommentText.h"
 
 #include "core/account/JXUserObject.h"
 #include "core/analytics/GaiTrackManager.h"

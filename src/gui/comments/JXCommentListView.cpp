@@ -1,9 +1,9 @@
-#include "gui/detail/JXCommentListView.h"
+#include "gui/comments/JXCommentListView.h"
 
-#include "gui/detail/JXCommentListModel.h"
-#include "gui/detail/JXCommentPosting.h"
-#include "gui/detail/JXCommentText.h"
-#include "gui/detail/JXReplyCells.h"
+#include "gui/comments/JXCommentListModel.h"
+#include "gui/comments/JXCommentPosting.h"
+#include "gui/comments/JXCommentText.h"
+#include "gui/comments/JXReplyCells.h"
 
 #include "core/account/JXUserObject.h"
 #include "core/base/NotificationManager.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/detail/JXDetailCommendCell.h"
+#include "gui/comments/JXDetailCommendCell.h"
 
 #include <QHash>
 #include <QVector>

@@ -1,4 +1,4 @@
-#include "gui/detail/JXCommentViews.h"
+#include "gui/comments/JXCommentViews.h"
 
 #include "gui/ui/JXFontFormat.h"
 

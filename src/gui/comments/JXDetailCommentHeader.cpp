@@ -1,7 +1,7 @@
-#include "gui/detail/JXDetailCommentHeader.h"
+#include "gui/comments/JXDetailCommentHeader.h"
 
-#include "gui/detail/JXCommentAvatarView.h"
-#include "gui/detail/JXCommentText.h"
+#include "gui/comments/JXCommentAvatarView.h"
+#include "gui/comments/JXCommentText.h"
 
 #include "core/account/JXUserObject.h"
 #include "core/base/LocalizationSystem.h"

@@ -1,9 +1,9 @@
-#include "gui/detail/JXReplyCells.h"
+#include "gui/comments/JXReplyCells.h"
 
-#include "gui/detail/JXCommentAvatarView.h"
-#include "gui/detail/JXCommentPosting.h"
-#include "gui/detail/JXCommentText.h"
-#include "gui/detail/JXCommentViews.h"
+#include "gui/comments/JXCommentAvatarView.h"
+#include "gui/comments/JXCommentPosting.h"
+#include "gui/comments/JXCommentText.h"
+#include "gui/comments/JXCommentViews.h"
 
 #include "core/base/AlertPresenter.h"
 #include "core/base/LocalizationSystem.h"

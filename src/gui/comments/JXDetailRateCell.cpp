@@ -1,7 +1,7 @@
-#include "gui/detail/JXDetailRateCell.h"
+#include "gui/comments/JXDetailRateCell.h"
 
-#include "gui/detail/JXCommendViewController.h"
-#include "gui/detail/JXCommentText.h"
+#include "gui/comments/JXCommendViewController.h"
+#include "gui/comments/JXCommentText.h"
 
 #include "gui/ui/BaseViewController.h"
 #include "gui/ui/JXColor.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/detail/CommentController.h"
+#include "gui/comments/CommentController.h"
 
 #include "gui/ui/BackTarget.h"
 #include "gui/ui/JXBaseView.h"

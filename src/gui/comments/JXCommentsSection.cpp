@@ -1,11 +1,11 @@
-#include "gui/detail/JXCommentsSection.h"
+#include "gui/comments/JXCommentsSection.h"
 
-#include "gui/detail/JXCommentListModel.h"
-#include "gui/detail/JXCommentListView.h"
-#include "gui/detail/JXCommentPosting.h"
-#include "gui/detail/JXCommentText.h"
-#include "gui/detail/JXDetailCommendCell.h"
-#include "gui/detail/JXDetailRateCell.h"
+#include "gui/comments/JXCommentListModel.h"
+#include "gui/comments/JXCommentListView.h"
+#include "gui/comments/JXCommentPosting.h"
+#include "gui/comments/JXCommentText.h"
+#include "gui/comments/JXDetailCommendCell.h"
+#include "gui/comments/JXDetailRateCell.h"
 
 #include "core/account/JXUserObject.h"
 #include "core/api/ApiAnswer.h"

@@ -1,8 +1,8 @@
-#include "gui/detail/JXCommentCustomView.h"
+#include "gui/comments/JXCommentCustomView.h"
 
-#include "gui/detail/JXCommentAvatarView.h"
-#include "gui/detail/JXCommentText.h"
-#include "gui/detail/JXCommentViews.h"
+#include "gui/comments/JXCommentAvatarView.h"
+#include "gui/comments/JXCommentText.h"
+#include "gui/comments/JXCommentViews.h"
 
 #include "core/account/JXUserObject.h"
 #include "core/analytics/GaiTrackManager.h"
