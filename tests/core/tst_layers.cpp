@@ -34,8 +34,7 @@ const QStringList kCoreLayers = {
 // list and the player's comment bar. The player stays above detail: it plays
 // through the detail's hand-off and lists episodes in the detail's cells.
 const QStringList kGuiLayers = {
-    QStringLiteral(
-        "ui"), // the kit: bases, stack, bar, pager, popovers, toast, alerts, the shell's seam
+    QStringLiteral("ui"), // the kit: bases, stack, bar, pager, popovers, alerts, the shell's seam
     QStringLiteral("browse"), // home, top charts, film lists, search
     QStringLiteral("comments"), // the comment list, bar, replies, ratings, posting
     QStringLiteral("detail"), // film detail, its sections, the hand-off to the player

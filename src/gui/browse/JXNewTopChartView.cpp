@@ -2,7 +2,6 @@
 
 #include "gui/browse/JXFilmCollectionViewCell.h"
 #include "gui/browse/JXICarouseView.h"
-#include "gui/browse/JXTopChartViewController.h"
 
 #include "core/analytics/GaiTrackManager.h"
 #include "core/analytics/JXFacebookHelper.h"
@@ -15,6 +14,7 @@
 #include "gui/ui/BaseCollectionView.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXGetSizeItemHelper.h"
+#include "gui/ui/JXPagerViewController.h"
 #include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/KeyboardFocus.h"
 #include "gui/ui/LoadingView.h"
@@ -129,7 +129,7 @@ void JXNewTopChartView::endRefreshing()
 
 void JXNewTopChartView::handOffScroll()
 {
-    if (auto *owner = qobject_cast<JXTopChartViewController *>(ownerViewController()))
+    if (auto *owner = qobject_cast<JXPagerViewController *>(ownerViewController()))
         owner->handleScroll();
 }
 
