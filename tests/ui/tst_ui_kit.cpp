@@ -792,6 +792,59 @@ private Q_SLOTS:
         QCOMPARE(field->text(), QStringLiteral("a"));
     }
 
+    // An alert's buttons show the app's orange mark where Tab puts the keyboard, on
+    // the plain button and on the orange one, and no ring of their own after a click.
+    void alertButtonsShowTheAppsMark_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("plain") << "Hủy";
+        QTest::newRow("orange") << "Đăng nhập";
+    }
+    void alertButtonsShowTheAppsMark()
+    {
+        QFETCH(QString, button);
+        auto window = makeWindow({ 320, 480 });
+        QPointer<JXAlertView> alert = JXAlertView::showAlertViewWithTitle(
+            QStringLiteral("Đăng nhập"), QStringLiteral("Bạn cần đăng nhập để tải phim"),
+            QStringLiteral("Hủy"), { QStringLiteral("Đăng nhập") }, {}, {}, window.get());
+        QPushButton *target = nullptr;
+        for (QPushButton *candidate : alert->buttons()) {
+            if (candidate->text() == button)
+                target = candidate;
+        }
+        QVERIFY(target);
+        QTRY_VERIFY(!alert->graphicsEffect());
+        const auto look = [&window, target] {
+            QCoreApplication::processEvents();
+            const QRect around(target->mapTo(window.get(), QPoint(0, 0)), target->size());
+            return window->grab(around).toImage();
+        };
+        // Pixels that turned clearly into another colour; with `orange`, into the mark's.
+        const auto turned = [](const QImage &with, const QImage &without, bool orange) {
+            const auto distance = [](const QColor &one, const QColor &other) {
+                return qAbs(one.red() - other.red()) + qAbs(one.green() - other.green())
+                    + qAbs(one.blue() - other.blue());
+            };
+            int count = 0;
+            for (int y = 0; y < with.height(); ++y) {
+                for (int x = 0; x < with.width(); ++x) {
+                    const QColor a = with.pixelColor(x, y);
+                    const QColor b = without.pixelColor(x, y);
+                    count += distance(a, b) >= 120
+                        && (!orange || distance(a, JXColor::orangeColor()) < 60);
+                }
+            }
+            return count;
+        };
+        target->clearFocus();
+        const QImage without = look();
+        target->setFocus(Qt::TabFocusReason);
+        QVERIFY2(turned(look(), without, true) >= 24, "no orange mark on the focused button");
+        target->clearFocus();
+        target->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(turned(look(), without, false), 0);
+    }
+
     // The mark shows where Tab took the focus, not where Qt moved it on because the
     // focused widget went away after a click (a pushed screen, a closing overlay).
     void focusMarkFollowsTheKeyboardOnly()
