@@ -529,6 +529,72 @@ private Q_SLOTS:
         QVERIFY(!popover.popNavigationController());
     }
 
+    // An alert over the popover takes only itself away: the popover's dim stays and
+    // still dims the page around the box, until the popover closes.
+    void alertOverThePopoverLeavesItsDim_data()
+    {
+        QTest::addColumn<QString>("press"); // "Escape", or a button's title
+        QTest::newRow("Escape") << "Escape";
+        QTest::newRow("a click on Hủy") << "Hủy";
+    }
+    void alertOverThePopoverLeavesItsDim()
+    {
+        QFETCH(QString, press);
+        auto window = makeWindow({ 768, 1024 }, DeviceProfile::Kind::Tablet);
+        // A bright page, so that the dim shows.
+        auto *page = new QWidget(window.get());
+        page->setAutoFillBackground(true);
+        QPalette palette = page->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        page->setPalette(palette);
+        page->setGeometry(window->rect());
+        page->show();
+        const QPoint outsideTheBox(20, 20);
+        const auto shade = [&window, outsideTheBox] {
+            return window->grab(QRect(outsideTheBox, QSize(1, 1))).toImage().pixelColor(0, 0);
+        };
+        QCOMPARE(shade(), QColor(Qt::white));
+
+        auto &popover = JXCustomPopoverViewController::sharedInstance();
+        m_clock.advance(JXCustomPopoverViewController::kCreateMs);
+        popover.createPopViewControllerCenterWithViewController(
+            new KindScreen(4, 1, 4, QStringLiteral("Mắt Biếc")), { 600, 600 });
+        QPointer<QWidget> dim = popover.backgroundView();
+        QVERIFY(dim);
+        QTRY_VERIFY(!popover.popNavigationController()->graphicsEffect()); // faded in
+        const QColor dimmed = shade();
+        QVERIFY2(dimmed.lightness() < 200, qPrintable(dimmed.name()));
+
+        QPointer<JXAlertView> alert = JXAlertView::showAlertViewWithTitle(
+            QStringLiteral("Đăng nhập"), QStringLiteral("Bạn cần đăng nhập để xem phim"),
+            QStringLiteral("Hủy"), { QStringLiteral("Đăng nhập") }, {}, {}, window.get());
+        QTRY_VERIFY(alert->isAncestorOf(QApplication::focusWidget()));
+        QTRY_VERIFY(!alert->graphicsEffect());
+        if (press == QLatin1String("Escape")) {
+            QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        } else {
+            for (QPushButton *button : alert->buttons()) {
+                if (button->text() == press)
+                    QTest::mouseClick(button, Qt::LeftButton);
+            }
+        }
+        // While it fades out too, the page is never lighter than under the dim alone.
+        for (int look = 0; alert && look < 200; ++look) {
+            QVERIFY2(shade().lightness() <= dimmed.lightness(), qPrintable(shade().name()));
+            QTest::qWait(5);
+        }
+        QTRY_VERIFY(!alert);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(popover.popNavigationController());
+        QVERIFY(dim && dim->isVisible());
+        QCOMPARE(popover.backgroundView(), dim.data());
+        QCOMPARE(shade(), dimmed);
+
+        popover.popView();
+        QTRY_VERIFY(!dim);
+        QCOMPARE(shade(), QColor(Qt::white));
+    }
+
     void arrowPopoverSitsUnderTheButton_data()
     {
         QTest::addColumn<QRect>("from");
