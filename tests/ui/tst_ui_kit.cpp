@@ -858,8 +858,9 @@ private Q_SLOTS:
         QCOMPARE(field->text(), QStringLiteral("a"));
     }
 
-    // An alert's buttons show the app's orange mark where Tab puts the keyboard, on
-    // the plain button and on the orange one, and no ring of their own after a click.
+    // An alert's buttons show the app's orange mark where the keyboard is (the first
+    // one as the alert opens, then where Tab goes), on the plain button and on the
+    // orange one, and no ring of their own after a click.
     void alertButtonsShowTheAppsMark_data()
     {
         QTest::addColumn<QString>("button");
@@ -870,9 +871,17 @@ private Q_SLOTS:
     {
         QFETCH(QString, button);
         auto window = makeWindow({ 320, 480 });
+        // Typed into, as a password is before Return sends it.
+        auto *field = new QLineEdit(window.get());
+        field->show();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
         QPointer<JXAlertView> alert = JXAlertView::showAlertViewWithTitle(
             QStringLiteral("Đăng nhập"), QStringLiteral("Bạn cần đăng nhập để tải phim"),
             QStringLiteral("Hủy"), { QStringLiteral("Đăng nhập") }, {}, {}, window.get());
+        // Where Return goes shows at once.
+        QCOMPARE(QApplication::focusWidget(), alert->defaultButton());
+        QVERIFY(KeyboardFocus::shows(alert->defaultButton()));
         QPushButton *target = nullptr;
         for (QPushButton *candidate : alert->buttons()) {
             if (candidate->text() == button)

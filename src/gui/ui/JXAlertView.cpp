@@ -74,10 +74,10 @@ JXAlertView *JXAlertView::showAlertViewWithTitle(const QString &title, const QSt
     alert->raise();
     JXPopUpInfo::keepAboveToasts(alert);
     JXFade::fade(alert, 0.0, 1.0, kFadeMs);
-    // The mark shows on the first button when the keyboard brought the alert.
-    const bool keyed = previousFocus && KeyboardFocus::shows(previousFocus);
+    // The mark shows where Return goes, however the alert came: a one-button alert
+    // has nowhere else for Tab to show it.
     if (QPushButton *button = alert->defaultButton())
-        button->setFocus(keyed ? Qt::TabFocusReason : Qt::OtherFocusReason);
+        button->setFocus(Qt::TabFocusReason);
     return alert;
 }
 
