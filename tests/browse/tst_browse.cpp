@@ -1019,6 +1019,48 @@ private Q_SLOTS:
                  QStringLiteral("storm"));
     }
 
+    // From the keyboard, the results list is a Tab stop while it holds films, and is
+    // passed while it only says there are none or that loading failed (its Retry is
+    // the stop then).
+    void resultsListIsATabStopOnlyWithFilms_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("films") << "river"
+                               << "" << true;
+        QTest::newRow("no films") << "zzzz"
+                                  << "" << false;
+        QTest::newRow("failed") << "river"
+                                << "drop" << false;
+    }
+    void resultsListIsATabStopOnlyWithFilms()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QString, fault);
+        QFETCH(bool, stop);
+        auto window = makeWindow({ 375, 667 }, false);
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        if (!fault.isEmpty())
+            QVERIFY(m_demo.setFault(QStringLiteral("/search"), fault));
+        auto *screen = new JXSearchViewController;
+        screen->setKeyword(keyword);
+        showPage(window.get(), screen);
+        QTRY_VERIFY(screen->searchView() && !screen->searchView()->isFirstLoading());
+        JXNewTopChartView *results = screen->searchView();
+        QCOMPARE(!filmIds(results->listFilm()).isEmpty(), stop);
+        QVERIFY(settleEvents());
+        QList<QWidget *> stops;
+        for (int press = 0; press < 20; ++press) {
+            QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+            if (QWidget *focus = QApplication::focusWidget(); focus && !stops.contains(focus))
+                stops << focus;
+        }
+        QCOMPARE(stops.contains(results->collectionView()), stop);
+        QCOMPARE(stops.contains(results->retryButton()), !fault.isEmpty());
+    }
+
     // A search that failed never reads as "no films" nor as nothing: a pull-down that
     // fails over "no films" shows the failure with its retry, which asks again; a
     // refused search shows the service's reason.

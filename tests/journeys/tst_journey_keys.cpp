@@ -397,6 +397,69 @@ private Q_SLOTS:
                                   qPrintable(app.describeFocus()), 10000);
     }
 
+    // The tablet: an alert over a film's popover (the sign-in gate of "Tải về") goes
+    // alone, by Escape or by its "Hủy": the popover's dim stays and still dims the page
+    // beside the box; closing the popover then takes it away.
+    void alertOverTheFilmPopoverLeavesItsDim_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("Hủy") << false;
+    }
+    void alertOverTheFilmPopoverLeavesItsDim()
+    {
+        QFETCH(bool, escape);
+        JourneyDriver app;
+        QVERIFY(app.launch({ true, {} }));
+        QVERIFY(app.waitForScreen("JXFeatureViewController"));
+        QVERIFY(tabUntil(app, isHomeFilmStrip(), 120));
+        app.press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(popoverBox() && popoverBox()->isAncestorOf(app.focusWidget()),
+                                 10000);
+        QVERIFY(app.waitFor(Target::accessibleName(QStringLiteral("Play")), popoverBox()));
+        QTRY_VERIFY_WITH_TIMEOUT(!popoverBox()->graphicsEffect(), 10000);
+        QPointer<QWidget> dim = JXCustomPopoverViewController::sharedInstance().backgroundView();
+        QVERIFY(dim);
+        QWidget *window = app.window();
+        const QRect beside(0, 0, popoverBox()->mapTo(window, QPoint(0, 0)).x(), window->height());
+        const auto look = [window, beside] {
+            settleEvents(3);
+            return window->grab(beside).toImage();
+        };
+        const QImage dimmed = look();
+
+        QVERIFY(tabUntil(app, showing(app, QStringLiteral("Tải về")), 60));
+        app.press(Qt::Key_Return);
+        const auto shownAlert = [&app]() -> JXAlertView * {
+            for (JXAlertView *alert : app.window()->findChildren<JXAlertView *>()) {
+                if (alert->isVisible() && !alert->testAttribute(Qt::WA_TransparentForMouseEvents))
+                    return alert;
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shownAlert() && !shownAlert()->graphicsEffect(), 10000);
+        if (escape) {
+            app.press(Qt::Key_Escape);
+        } else {
+            QVERIFY(tabUntil(app, showing(app, QStringLiteral("Hủy")), 5));
+            app.press(Qt::Key_Return);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(window->findChildren<JXAlertView *>().isEmpty(), 10000);
+        QVERIFY(popoverBox());
+        QCOMPARE(JXCustomPopoverViewController::sharedInstance().backgroundView(), dim.data());
+        QVERIFY(dim && dim->isVisible());
+        const QImage after = look();
+        if (clearlyChanged(after, dimmed) != 0) {
+            app.saveScreenshot(QStringLiteral("alert-over-popover"));
+            QFAIL(qPrintable(QStringLiteral("the page beside the box changed in %1 pixels")
+                                 .arg(clearlyChanged(after, dimmed))));
+        }
+
+        app.press(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!popoverBox() && !dim, 10000);
+        QVERIFY(clearlyChanged(look(), dimmed) > 0);
+    }
+
     // A refused comment, from the keyboard, phone and tablet: its alert takes the
     // keys (Return closes it, and sends nothing again), then the field has them back
     // with its text.

@@ -31,6 +31,7 @@
 #include "support/widgets/WidgetTestSetup.h"
 #include "ui/UiTestUtil.h"
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QPushButton>
 #include <QTest>
@@ -343,6 +344,35 @@ private Q_SLOTS:
         library->recentVC()->scrollViewDidScroll();
         QCOMPARE(m_demo.lastRequest("/content/recent").value("count").toInt(), asked);
         QVERIFY(library->recentVC()->emptyLabel()->isVisible());
+    }
+
+    // From the keyboard, a page's list is a Tab stop while it has films and is passed
+    // while it only says there are none.
+    void emptyListIsNoTabStop_data()
+    {
+        QTest::addColumn<bool>("withFilm");
+        QTest::newRow("empty") << false;
+        QTest::newRow("a film") << true;
+    }
+    void emptyListIsNoTabStop()
+    {
+        QFETCH(bool, withFilm);
+        if (withFilm)
+            addRecent("1001", "100", "100", "50");
+        auto library = openLibrary();
+        QApplication::setActiveWindow(library.get());
+        QVERIFY(QTest::qWaitForWindowActive(library.get()));
+        waitPageSettled(library.get());
+        QVERIFY(waitFor([&] { return !library->recentVC()->sync()->isLoading(); }));
+        QCOMPARE(library->recentVC()->emptyLabel()->isVisible(), !withFilm);
+        QList<QWidget *> stops;
+        for (int press = 0; press < 30; ++press) {
+            QTest::keyClick(library->windowHandle(), Qt::Key_Tab);
+            if (QWidget *focus = QApplication::focusWidget(); focus && !stops.contains(focus))
+                stops << focus;
+        }
+        QVERIFY(!stops.isEmpty());
+        QCOMPARE(stops.contains(library->recentVC()->collectionView()), withFilm);
     }
 
     // Opening the tab brings both lists from the service in place of the stored

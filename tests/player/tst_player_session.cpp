@@ -859,6 +859,41 @@ private Q_SLOTS:
         logIn(true);
     }
 
+    // A recent film opens through its fresh detail: when the service cannot give it,
+    // the start never waits on nothing. A refusal plays the stored episode's link; a
+    // transport error says so and stops the spinner.
+    void recentWithoutItsDetail_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("refused") << "code" << true;
+        QTest::newRow("transport error") << "http500" << false;
+    }
+    void recentWithoutItsDetail()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, plays);
+        const auto record = film("1001", 0, 0);
+        QVERIFY(record);
+        record->setIsRecent(true);
+        QVERIFY(m_demo.setFault("/content/detail", fault));
+        PlayerSession &s = session();
+        s.openWithDetailFilm(record);
+        QVERIFY2(waitForStart(), "the start waits on nothing");
+        if (plays) {
+            QVERIFY2(m_fake->contentURL().path().endsWith("/media/sample.mp4"),
+                     qPrintable(m_fake->contentURL().toString()));
+            QVERIFY(alerts().isEmpty());
+        } else {
+            QVERIFY(m_fake->contentURL().isEmpty());
+            QCOMPARE(alerts(),
+                     QStringList { "Network error / Can not connect to server. "
+                                   "Please check your network" });
+            QVERIFY(!s.isSpinning());
+            QVERIFY(!s.statusMessage().isEmpty());
+        }
+    }
+
     void offlineNotDownloaded()
     {
         const auto record = film("1001", 0, 0);

@@ -529,6 +529,72 @@ private Q_SLOTS:
         QVERIFY(!popover.popNavigationController());
     }
 
+    // An alert over the popover takes only itself away: the popover's dim stays and
+    // still dims the page around the box, until the popover closes.
+    void alertOverThePopoverLeavesItsDim_data()
+    {
+        QTest::addColumn<QString>("press"); // "Escape", or a button's title
+        QTest::newRow("Escape") << "Escape";
+        QTest::newRow("a click on Hủy") << "Hủy";
+    }
+    void alertOverThePopoverLeavesItsDim()
+    {
+        QFETCH(QString, press);
+        auto window = makeWindow({ 768, 1024 }, DeviceProfile::Kind::Tablet);
+        // A bright page, so that the dim shows.
+        auto *page = new QWidget(window.get());
+        page->setAutoFillBackground(true);
+        QPalette palette = page->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        page->setPalette(palette);
+        page->setGeometry(window->rect());
+        page->show();
+        const QPoint outsideTheBox(20, 20);
+        const auto shade = [&window, outsideTheBox] {
+            return window->grab(QRect(outsideTheBox, QSize(1, 1))).toImage().pixelColor(0, 0);
+        };
+        QCOMPARE(shade(), QColor(Qt::white));
+
+        auto &popover = JXCustomPopoverViewController::sharedInstance();
+        m_clock.advance(JXCustomPopoverViewController::kCreateMs);
+        popover.createPopViewControllerCenterWithViewController(
+            new KindScreen(4, 1, 4, QStringLiteral("Mắt Biếc")), { 600, 600 });
+        QPointer<QWidget> dim = popover.backgroundView();
+        QVERIFY(dim);
+        QTRY_VERIFY(!popover.popNavigationController()->graphicsEffect()); // faded in
+        const QColor dimmed = shade();
+        QVERIFY2(dimmed.lightness() < 200, qPrintable(dimmed.name()));
+
+        QPointer<JXAlertView> alert = JXAlertView::showAlertViewWithTitle(
+            QStringLiteral("Đăng nhập"), QStringLiteral("Bạn cần đăng nhập để xem phim"),
+            QStringLiteral("Hủy"), { QStringLiteral("Đăng nhập") }, {}, {}, window.get());
+        QTRY_VERIFY(alert->isAncestorOf(QApplication::focusWidget()));
+        QTRY_VERIFY(!alert->graphicsEffect());
+        if (press == QLatin1String("Escape")) {
+            QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        } else {
+            for (QPushButton *button : alert->buttons()) {
+                if (button->text() == press)
+                    QTest::mouseClick(button, Qt::LeftButton);
+            }
+        }
+        // While it fades out too, the page is never lighter than under the dim alone.
+        for (int look = 0; alert && look < 200; ++look) {
+            QVERIFY2(shade().lightness() <= dimmed.lightness(), qPrintable(shade().name()));
+            QTest::qWait(5);
+        }
+        QTRY_VERIFY(!alert);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(popover.popNavigationController());
+        QVERIFY(dim && dim->isVisible());
+        QCOMPARE(popover.backgroundView(), dim.data());
+        QCOMPARE(shade(), dimmed);
+
+        popover.popView();
+        QTRY_VERIFY(!dim);
+        QCOMPARE(shade(), QColor(Qt::white));
+    }
+
     void arrowPopoverSitsUnderTheButton_data()
     {
         QTest::addColumn<QRect>("from");
@@ -790,6 +856,68 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), field);
         QTest::keyClick(window->windowHandle(), Qt::Key_A);
         QCOMPARE(field->text(), QStringLiteral("a"));
+    }
+
+    // An alert's buttons show the app's orange mark where the keyboard is (the first
+    // one as the alert opens, then where Tab goes), on the plain button and on the
+    // orange one, and no ring of their own after a click.
+    void alertButtonsShowTheAppsMark_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("plain") << "Hủy";
+        QTest::newRow("orange") << "Đăng nhập";
+    }
+    void alertButtonsShowTheAppsMark()
+    {
+        QFETCH(QString, button);
+        auto window = makeWindow({ 320, 480 });
+        // Typed into, as a password is before Return sends it.
+        auto *field = new QLineEdit(window.get());
+        field->show();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QPointer<JXAlertView> alert = JXAlertView::showAlertViewWithTitle(
+            QStringLiteral("Đăng nhập"), QStringLiteral("Bạn cần đăng nhập để tải phim"),
+            QStringLiteral("Hủy"), { QStringLiteral("Đăng nhập") }, {}, {}, window.get());
+        // Where Return goes shows at once.
+        QCOMPARE(QApplication::focusWidget(), alert->defaultButton());
+        QVERIFY(KeyboardFocus::shows(alert->defaultButton()));
+        QPushButton *target = nullptr;
+        for (QPushButton *candidate : alert->buttons()) {
+            if (candidate->text() == button)
+                target = candidate;
+        }
+        QVERIFY(target);
+        QTRY_VERIFY(!alert->graphicsEffect());
+        const auto look = [&window, target] {
+            QCoreApplication::processEvents();
+            const QRect around(target->mapTo(window.get(), QPoint(0, 0)), target->size());
+            return window->grab(around).toImage();
+        };
+        // Pixels that turned clearly into another colour; with `orange`, into the mark's.
+        const auto turned = [](const QImage &with, const QImage &without, bool orange) {
+            const auto distance = [](const QColor &one, const QColor &other) {
+                return qAbs(one.red() - other.red()) + qAbs(one.green() - other.green())
+                    + qAbs(one.blue() - other.blue());
+            };
+            int count = 0;
+            for (int y = 0; y < with.height(); ++y) {
+                for (int x = 0; x < with.width(); ++x) {
+                    const QColor a = with.pixelColor(x, y);
+                    const QColor b = without.pixelColor(x, y);
+                    count += distance(a, b) >= 120
+                        && (!orange || distance(a, JXColor::orangeColor()) < 60);
+                }
+            }
+            return count;
+        };
+        target->clearFocus();
+        const QImage without = look();
+        target->setFocus(Qt::TabFocusReason);
+        QVERIFY2(turned(look(), without, true) >= 24, "no orange mark on the focused button");
+        target->clearFocus();
+        target->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(turned(look(), without, false), 0);
     }
 
     // The mark shows where Tab took the focus, not where Qt moved it on because the

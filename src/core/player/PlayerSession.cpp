@@ -90,7 +90,7 @@ void PlayerSession::openWithDetailFilm(const std::shared_ptr<DetailFilmObject> &
         return;
     }
     if (m_film->isRecent())
-        getDetailFilm(); // the fresh detail brings the seasons, then the link
+        getDetailFilm(true); // the fresh detail brings the seasons, then the link
     else
         getLinkVideo(episode ? episode->getID() : QString(), QString(), LinkPurpose::Open);
 }
@@ -270,19 +270,34 @@ QString PlayerSession::reportLabel() const
                      : QStringLiteral("google");
 }
 
-void PlayerSession::getDetailFilm()
+void PlayerSession::getDetailFilm(bool bringsLink)
 {
     QPointer<PlayerSession> self(this);
+    // Never a spinner that waits on nothing: without the detail, the stored episode's
+    // link is asked for (a refusal), or the start says what is wrong.
+    const auto withoutDetail = [self, bringsLink](bool refused) {
+        if (!bringsLink || !self || self->m_isWantToBack || self->m_link)
+            return;
+        if (refused) {
+            const std::shared_ptr<JXEpisodeObject> episode = self->currentEpisode();
+            self->getLinkVideo(episode ? episode->getID() : QString(), QString(),
+                               LinkPurpose::Open);
+        } else {
+            self->onLinkFailure(LinkPurpose::Open);
+        }
+    };
     const QString wanted = episodeIdOf(currentEpisode());
     JXAPIEngineer::sharedInstance().getFilmDetailWithFilmId(
         m_filmId, JXUserObject::sharedInstance().getIdOfUser(),
-        [self, wanted](const QJsonValue &answer) {
+        [self, wanted, withoutDetail](const QJsonValue &answer) {
             if (!self || self->m_isWantToBack)
                 return;
             const QJsonObject object = answer.toObject();
             if (JsonValue::integerValue(object.value(QLatin1String("code"))) != 0
-                || !object.value(QLatin1String("data")).isObject())
+                || !object.value(QLatin1String("data")).isObject()) {
+                withoutDetail(true);
                 return;
+            }
             auto fresh = std::make_shared<DetailFilmObject>(answer);
             if (self->m_film) {
                 fresh->setLastDuration(self->m_film->lastDuration());
@@ -318,7 +333,7 @@ void PlayerSession::getDetailFilm()
             self->getLinkVideo(episode ? episode->getID() : QString(), QString(),
                                LinkPurpose::Open);
         },
-        [](const ApiError &) {});
+        [withoutDetail](const ApiError &) { withoutDetail(false); });
 }
 
 void PlayerSession::playOffline()

@@ -170,7 +170,9 @@ private:
     void resolveLink(const std::shared_ptr<LinkDownloadObject> &link, LinkPurpose purpose,
                      quint64 generation);
     void takeLink(const std::shared_ptr<LinkDownloadObject> &link, LinkPurpose purpose);
-    void getDetailFilm();
+    // Brings the film's fresh detail; with bringsLink (nothing plays yet, the detail
+    // names the episode) the link follows it, or the start fails with a message.
+    void getDetailFilm(bool bringsLink = false);
     void playOffline();
     void updateData();
     bool updatePlayerView();

@@ -445,6 +445,13 @@ void JXNewTopChartView::reloadGrid()
     items.append(banner);
     items.append(m_listFilm);
     m_controller->updateCollectionViewWithListItem(items);
+    // A list holding only its "no films" or failure line has nothing to reach: Tab
+    // passes it (a failure's Retry is the stop).
+    const bool reachable = !m_listBanner.isEmpty()
+        || std::any_of(m_listFilm.cbegin(), m_listFilm.cend(), [](const QVariant &item) {
+               return item.typeId() != QMetaType::QString && !item.isNull();
+           });
+    m_collectionView->setFocusPolicy(reachable ? Qt::TabFocus : Qt::NoFocus);
     QTimer::singleShot(0, this, [self = QPointer<JXNewTopChartView>(this)] {
         if (self) {
             self->placeCarousel();

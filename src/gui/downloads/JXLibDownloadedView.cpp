@@ -81,6 +81,33 @@ QLabel *emptyStateLabel(QWidget *list, const QString &key)
         std::function<void()> m_place;
     };
     list->installEventFilter(new Follow(label, place));
+    // While the line shows, the list holds nothing to reach: Tab passes it.
+    class SkipWhileEmpty : public QObject
+    {
+    public:
+        SkipWhileEmpty(QLabel *label, QWidget *view)
+            : QObject(label)
+            , m_view(view)
+            , m_policy(view->focusPolicy())
+        {
+            label->installEventFilter(this);
+        }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::ShowToParent)
+                m_view->setFocusPolicy(Qt::NoFocus);
+            else if (event->type() == QEvent::HideToParent)
+                m_view->setFocusPolicy(m_policy);
+            return false;
+        }
+
+    private:
+        QWidget *m_view;
+        Qt::FocusPolicy m_policy;
+    };
+    // The label lives in the list's viewport, so the list outlives it.
+    if (QWidget *view = list->parentWidget())
+        new SkipWhileEmpty(label, view);
     NotificationManager::registerWhenDidChangeLanguageOnServer(
         label, [label, key](const QVariant &) { label->setText(JXLocalizedString(key)); });
     label->hide();

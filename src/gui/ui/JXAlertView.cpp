@@ -28,13 +28,13 @@ QString buttonStyle(bool primary)
         return QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                               " border-radius: 19px; padding: 0 16px; font-weight: bold; }"
                               "QPushButton:pressed { background: %2; }"
-                              "QPushButton:focus { outline: none; border: 2px solid white; }")
+                              "QPushButton:focus { outline: none; }")
             .arg(JXColor::orangeColor().name(), JXColor::orangeColor().darker(125).name());
     return QStringLiteral("QPushButton { background: transparent; color: #e6e8eb;"
                           " border: 1px solid rgba(255,255,255,46); border-radius: 19px;"
                           " padding: 0 16px; }"
                           "QPushButton:pressed { background: rgba(255,255,255,20); }"
-                          "QPushButton:focus { outline: none; border: 2px solid white; }");
+                          "QPushButton:focus { outline: none; }");
 }
 
 } // namespace
@@ -44,6 +44,8 @@ JXAlertView::JXAlertView(QWidget *container)
     , m_container(container)
 {
     setFocusPolicy(Qt::StrongFocus);
+    // Return presses the focused button at once, as on every other control.
+    KeyboardFocus::ensureInstalled();
 }
 
 JXAlertView *JXAlertView::showAlertViewWithTitle(const QString &title, const QString &message,
@@ -72,8 +74,10 @@ JXAlertView *JXAlertView::showAlertViewWithTitle(const QString &title, const QSt
     alert->raise();
     JXPopUpInfo::keepAboveToasts(alert);
     JXFade::fade(alert, 0.0, 1.0, kFadeMs);
+    // The mark shows where Return goes, however the alert came: a one-button alert
+    // has nowhere else for Tab to show it.
     if (QPushButton *button = alert->defaultButton())
-        button->setFocus();
+        button->setFocus(Qt::TabFocusReason);
     return alert;
 }
 
@@ -123,6 +127,8 @@ void JXAlertView::build(const QString &title, const QString &message, const QStr
         button->setFont(JXFontFormat::normalFontWithSize(14));
         button->setFixedHeight(kButtonHeight);
         button->setCursor(Qt::PointingHandCursor);
+        // The app's own focus mark, not one of the alert's.
+        KeyboardFocus::markFocus(button);
     }
     // Two buttons side by side (cancel on the left), more in a column.
     if (m_buttons.size() <= 2) {
