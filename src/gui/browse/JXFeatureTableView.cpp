@@ -272,12 +272,24 @@ void JXFeatureTableView::callAPIGetRecent()
                 }
             }
             if (self)
-                self->reloadData();
+                self->recentsChanged();
         },
         [self](const ApiError &) {
             if (self)
-                self->reloadData();
+                self->recentsChanged();
         });
+}
+
+void JXFeatureTableView::recentsChanged()
+{
+    // Only the recents row shows them: while it stays, it takes them in place, and the
+    // other rows (and their pictures) are left alone.
+    if (m_recentRow && !m_rowsStale && m_builtWithRecents && showsRecents()) {
+        ++m_reloadCount;
+        m_recentRow->dataForCell();
+        return;
+    }
+    reloadData();
 }
 
 void JXFeatureTableView::refreshHeaderDidChange()

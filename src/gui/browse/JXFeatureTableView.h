@@ -87,6 +87,7 @@ private:
     void callAPIGetListTop();
     void callAPIGetBanner();
     void callAPIGetRecent();
+    void recentsChanged();
     void answered();
     void completeBlockSetDataForTableView();
     void dataDefualt();
