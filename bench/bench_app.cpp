@@ -16,10 +16,12 @@
 #include "core/base/DataRoot.h"
 #include "core/base/HeapRelease.h"
 #include "core/base/Navigator.h"
+#include "core/device/DeviceProfile.h"
 #include "core/player/MoviePlayer.h"
 #include "core/player/PlayerSession.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "core/store/JXFilmObject.h"
+#include "gui/app/AppDelegate.h"
 #include "gui/app/LoadingViewController.h"
 #include "gui/detail/JXFilmDetailViewController.h"
 #include "gui/player/JXPlayerViewController.h"
@@ -77,7 +79,10 @@ constexpr int kRestSettleMs = 3000;
 constexpr int kRestWindowMs = 10000;
 constexpr int kOfflineRows = 1000;
 const QString kPictures = QStringLiteral("/media/posters/*");
-// Memory at rest: the program stays on Home this long after its first poster.
+// The first poster against the bare window: rounds of each, after a warming round.
+constexpr int kPosterRounds = 7;
+// Memory at rest: the program stays on Home this long after its first poster, the
+// splash gone.
 constexpr int kIdleSettleMs = 3000;
 
 // ---- child side: the program, driven as a user drives it -------------------------
@@ -127,6 +132,7 @@ class FirstPosterWatch : public QObject
 {
 public:
     double paintedAt = 0;
+    QEventLoop *until = nullptr; // left once the poster shows
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show && watched->inherits("LoadingViewController"))
@@ -139,6 +145,8 @@ public:
              widget = widget->parentWidget()) {
             if (widget->inherits("JXFeatureViewController")) {
                 paintedAt = monotonicMs();
+                if (until)
+                    until->quit();
                 break;
             }
         }
@@ -364,17 +372,31 @@ void dropStoredPictures()
 
 // Prints when a poster was first painted on Home where the user sees it (on the
 // system-wide clock); with the splash, that is once it has gone. The pictures come
-// from the service.
+// from the service. The program is launched as its main() does, and the event loop
+// runs freely meanwhile: no driver waits in between, as the anchor has none.
 int firstPosterChild(bool withSplash)
 {
     dropStoredPictures();
     SplashRemover remover;
     FirstPosterWatch watch;
+    QEventLoop loop;
+    watch.until = &loop;
     qApp->installEventFilter(&watch);
     if (!withSplash)
         qApp->installEventFilter(&remover);
-    JourneyDriver app;
-    if (!app.relaunch(launchAt(false)) || !spinUntil([&] { return watch.paintedAt > 0; }, 30000, 1))
+    QApplication::setApplicationName(QStringLiteral("vod"));
+    QApplication::setApplicationVersion(QStringLiteral(VOD_SHORT_VERSION));
+    DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+    DeviceProfile::setWindowSize(launchAt(false).phoneSize);
+    auto delegate = std::make_unique<AppDelegate>();
+    if (!delegate->didFinishLaunchingWithOptions({}))
+        return failed("no launch");
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    qApp->removeEventFilter(&watch);
+    delegate->applicationWillTerminate();
+    delegate.reset();
+    if (watch.paintedAt <= 0)
         return failed("no poster on Home");
     printf("APP_FIRST_POSTER %.3f\n", watch.paintedAt);
     fflush(stdout);
@@ -451,14 +473,14 @@ int restChild(const QString &where, const QString &origin)
     return 0;
 }
 
-// Left on Home for a while once its first poster shows: prints the process's private
-// memory and its resident memory. With "warm", the player's decoders load at the
-// launch, as they once did, for the figure before.
+// Left on Home for a while once its first poster shows and the splash has gone, as
+// a user has it once the launch is over (the splash's pictures and the launch's
+// freed memory are let go of when it goes): prints the process's private memory and
+// its resident memory. With "warm", the player's decoders load at the launch, as
+// they once did, for the figure before.
 int idleHomeChild(bool warmAtLaunch)
 {
-    SplashRemover remover;
     FirstPosterWatch watch;
-    qApp->installEventFilter(&remover);
     qApp->installEventFilter(&watch);
     JourneyDriver app;
     if (!app.relaunch(launchAt(false)))
@@ -466,7 +488,10 @@ int idleHomeChild(bool warmAtLaunch)
     if (warmAtLaunch)
         PlaybackWarmUp::filmPageOpened();
     if (!spinUntil(
-            [&] { return watch.paintedAt > 0 && (!warmAtLaunch || PlaybackWarmUp::isFinished()); },
+            [&] {
+                return watch.paintedAt > 0 && !splashShows(app)
+                    && (!warmAtLaunch || PlaybackWarmUp::isFinished());
+            },
             30000, 10))
         return failed("no poster on Home");
     qApp->removeEventFilter(&watch);
@@ -705,45 +730,84 @@ void BM_AppFirstFrameVersusPlaybin(benchmark::State &state, const QString &film,
 BENCHMARK_CAPTURE(BM_AppFirstFrameVersusPlaybin, mp4, kFilm, kMp4)->Apply(onceOnItsOwnClock);
 BENCHMARK_CAPTURE(BM_AppFirstFrameVersusPlaybin, hls, kHlsFilm, kHls)->Apply(onceOnItsOwnClock);
 
+// The middle value of a run's timings.
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// How far a run's timings lie apart, as a share of their middle value.
+double spread(const QList<double> &values)
+{
+    const double middle = median(values);
+    if (middle <= 0)
+        return 0;
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return (*high - *low) / middle;
+}
+
 // The whole program (shell, tab bar, splash, warm-up, Home from the service) from
 // its process start to its first poster painted where the user sees it, against a
-// bare window with one label from its process start to its first paint, in turns:
-// without the splash (the program's own time), and with it (the anchor then has the
-// splash's fixed length and fade added).
+// bare window with one label from its process start to its first paint: without
+// the splash (the program's own time), and with it (the anchor then has the
+// splash's fixed length and fade added). Both are this same program started the
+// same way; a first round warms the disk cache and is left out, then the rounds
+// take turns, each starting with the other side, and the middle values count.
 void BM_AppFirstPosterVersusBareWindow(benchmark::State &state)
 {
-    double withSplash = 0;
-    double withoutSplash = 0;
-    double bare = 0;
-    for (auto _ : state) {
+    const auto timed = [](const QStringList &arguments, const char *tag) {
         double spawnedAt = 0;
-        const QList<double> ours = runChild({ QStringLiteral("--first-poster") },
-                                            QStringLiteral("APP_FIRST_POSTER"), &spawnedAt);
-        double bareSpawnedAt = 0;
-        const QList<double> window = runChild({ QStringLiteral("--bare-window") },
-                                              QStringLiteral("APP_BARE_WINDOW"), &bareSpawnedAt);
-        double noSplashSpawnedAt = 0;
-        const QList<double> noSplash
-            = runChild({ QStringLiteral("--first-poster"), QStringLiteral("nosplash") },
-                       QStringLiteral("APP_FIRST_POSTER"), &noSplashSpawnedAt);
-        if (ours.size() != 1 || window.size() != 1 || noSplash.size() != 1) {
+        const QList<double> at = runChild(arguments, QString::fromLatin1(tag), &spawnedAt);
+        return at.size() == 1 ? at[0] - spawnedAt : -1.0;
+    };
+    const QStringList bareWindow { QStringLiteral("--bare-window") };
+    const QStringList poster { QStringLiteral("--first-poster"), QStringLiteral("nosplash") };
+    QList<double> withSplash;
+    QList<double> withoutSplash;
+    QList<double> bare;
+    for (auto _ : state) {
+        withSplash.clear();
+        withoutSplash.clear();
+        bare.clear();
+        bool failed = timed(bareWindow, "APP_BARE_WINDOW") < 0
+            || timed(poster, "APP_FIRST_POSTER") < 0; // the warming round
+        for (int round = 0; round < kPosterRounds && !failed; ++round) {
+            const bool bareFirst = round % 2 == 0;
+            const double first = bareFirst ? timed(bareWindow, "APP_BARE_WINDOW")
+                                           : timed(poster, "APP_FIRST_POSTER");
+            const double second = bareFirst ? timed(poster, "APP_FIRST_POSTER")
+                                            : timed(bareWindow, "APP_BARE_WINDOW");
+            const double splash = timed({ QStringLiteral("--first-poster") }, "APP_FIRST_POSTER");
+            failed = first < 0 || second < 0 || splash < 0;
+            bare << (bareFirst ? first : second);
+            withoutSplash << (bareFirst ? second : first);
+            withSplash << splash;
+        }
+        if (failed) {
             state.SkipWithError("no poster on Home, or no bare window");
             break;
         }
-        withSplash += ours[0] - spawnedAt;
-        withoutSplash += noSplash[0] - noSplashSpawnedAt;
-        bare += window[0] - bareSpawnedAt;
-        state.SetIterationTime((ours[0] - spawnedAt) / 1000);
+        state.SetIterationTime(median(withoutSplash) / 1000);
     }
-    if (state.iterations() == 0 || bare <= 0)
+    if (state.iterations() == 0 || median(bare) <= 0)
         return;
-    const double n = double(state.iterations());
-    state.counters["first_poster_ms"] = withSplash / n;
-    state.counters["first_poster_no_splash_ms"] = withoutSplash / n;
-    state.counters["bare_window_ms"] = bare / n;
-    state.counters["first_poster_per_bare_window"] = withoutSplash / bare;
+    state.counters["first_poster_ms"] = median(withSplash);
+    state.counters["first_poster_no_splash_ms"] = median(withoutSplash);
+    state.counters["bare_window_ms"] = median(bare);
+    state.counters["first_poster_no_splash_spread"] = spread(withoutSplash);
+    state.counters["bare_window_spread"] = spread(bare);
+    // Each round's two run back to back under the same load: the middle of their
+    // ratios moves less than the ratio of the middles.
+    QList<double> ratios;
+    for (qsizetype i = 0; i < bare.size(); ++i)
+        ratios << (bare[i] > 0 ? withoutSplash[i] / bare[i] : 0);
+    state.counters["first_poster_per_bare_window"] = median(ratios);
     state.counters["first_poster_per_bare_window_and_splash"]
-        = withSplash / (bare + (kSplashMs + kSplashFadeMs) * n);
+        = median(withSplash) / (median(bare) + kSplashMs + kSplashFadeMs);
 }
 BENCHMARK(BM_AppFirstPosterVersusBareWindow)->Apply(onceOnItsOwnClock);
 

@@ -1464,6 +1464,32 @@ private Q_SLOTS:
         QVERIFY(waitForNetworkIdle());
     }
 
+    // Answers that say again what the rows show leave the rows as they are: each build
+    // costs the launch its first pictures' time.
+    void homeBuildsItsRowsOnlyForChangedAnswers()
+    {
+        auto window = makeWindow({ 375, 667 }, false);
+        JXFeatureTableView home(window.get());
+        home.initDelegateAndDataSource();
+        QTRY_VERIFY(!home.isShowingPlaceholder() && home.isBannerResponse()
+                    && home.isTopResponse());
+        QVERIFY(waitForNetworkIdle());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QList<QPointer<QWidget>> built;
+        for (QWidget *row : home.rows())
+            built << row;
+        QVERIFY(!built.isEmpty());
+
+        const int reloads = home.reloadCount();
+        home.setdataForTableView(); // the stored answers, then the same ones fresh
+        QTRY_VERIFY(home.reloadCount() >= reloads + 2);
+        QVERIFY(waitForNetworkIdle());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(int(home.rows().size()), int(built.size()));
+        for (qsizetype i = 0; i < built.size(); ++i)
+            QCOMPARE(home.rows().at(i), built.at(i).data());
+    }
+
     void homeAnswersFromCacheThenNetwork()
     {
         auto window = makeWindow({ 375, 667 }, false);

@@ -271,6 +271,33 @@ private Q_SLOTS:
         QVERIFY(bar->viewSearch()->isVisible());
     }
 
+    void searchBoxIsDrawnForItsBoxAndScreen_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::newRow("phone") << false;
+        QTest::newRow("tablet") << true;
+    }
+
+    // The box's picture is drawn at the screen's pixel ratio and follows its box: a
+    // picture drawn for another ratio holds four times the pixels shown.
+    void searchBoxIsDrawnForItsBoxAndScreen()
+    {
+        QFETCH(bool, tablet);
+        auto window = tablet ? makeWindow({ 1024, 768 }, DeviceProfile::Kind::Tablet)
+                             : makeWindow({ 375, 667 }, DeviceProfile::Kind::Phone);
+        auto *bar = JXNavigationBar::drawJXView<JXNavigationBar>(window.get());
+        bar->show();
+        bar->drawButtonRightKind(JXNavigationBar::RightKind::Search);
+        bar->updateSearchView();
+        for (const int width : { window->width(), window->width() - 40 }) {
+            bar->resize(width, bar->height()); // lays the bar out again
+            const QPixmap drawn = bar->backgroundSearch()->pixmap();
+            QVERIFY(!drawn.isNull());
+            QCOMPARE(drawn.devicePixelRatio(), bar->devicePixelRatioF());
+            QCOMPARE(drawn.deviceIndependentSize().toSize(), bar->viewSearch()->size());
+        }
+    }
+
     void backButton_data()
     {
         QTest::addColumn<bool>("flagAfterKind");

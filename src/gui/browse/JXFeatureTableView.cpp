@@ -133,6 +133,8 @@ void JXFeatureTableView::dataDefualt()
 {
     m_listBanner.clear();
     m_listTopFilms.clear();
+    m_bannerAnswer = QJsonValue();
+    m_topAnswer = QJsonValue();
     for (int i = 0; i < kPlaceholderRows; ++i)
         m_listTopFilms.append(collectionDefault());
     m_placeholder = true;
@@ -159,7 +161,13 @@ void JXFeatureTableView::answered()
         doneLoadingTableViewData();
     else if (m_refreshHeaderView)
         m_refreshHeaderView->refreshLastUpdatedDate(); // the first pull shows when the rows came
-    reloadData();
+    // A fresh answer that says what the stored one said leaves the rows as they are:
+    // building them again costs the launch its first pictures' time.
+    if (m_rowsStale || m_errorShown != (m_topFailed && (m_placeholder || m_listTopFilms.isEmpty()))
+        || m_builtWithRecents != showsRecents())
+        reloadData();
+    else
+        ++m_reloadCount;
     completeBlockSetDataForTableView();
 }
 
@@ -184,8 +192,12 @@ void JXFeatureTableView::callAPIGetListTop()
             // A cache miss comes as an empty answer: it counts, and changes nothing.
             const ApiAnswer reply(answer);
             if (!answer.isNull() && reply.isAccepted()) {
-                const auto list = CollectionObject::createListDataFromListDict(reply.data());
-                self->m_listTopFilms = list.value_or(RecordList<CollectionObject>());
+                if (self->m_placeholder || reply.data() != self->m_topAnswer) {
+                    const auto list = CollectionObject::createListDataFromListDict(reply.data());
+                    self->m_listTopFilms = list.value_or(RecordList<CollectionObject>());
+                    self->m_topAnswer = reply.data();
+                    self->m_rowsStale = true;
+                }
                 self->m_placeholder = false;
             } else if (!answer.isNull()) {
                 self->m_topFailed = self->m_placeholder;
@@ -212,9 +224,11 @@ void JXFeatureTableView::callAPIGetBanner()
             if (!self || generation != self->m_generation)
                 return;
             const ApiAnswer reply(answer);
-            if (!answer.isNull() && reply.isAccepted()) {
+            if (!answer.isNull() && reply.isAccepted() && reply.data() != self->m_bannerAnswer) {
                 // Fresh banners replace the cached ones.
                 self->m_listBanner = BrowseHelper::bannersFromAnswer(reply.data());
+                self->m_bannerAnswer = reply.data();
+                self->m_rowsStale = true;
             }
             self->m_isBannerResponse = true;
             self->answered();
@@ -258,12 +272,24 @@ void JXFeatureTableView::callAPIGetRecent()
                 }
             }
             if (self)
-                self->reloadData();
+                self->recentsChanged();
         },
         [self](const ApiError &) {
             if (self)
-                self->reloadData();
+                self->recentsChanged();
         });
+}
+
+void JXFeatureTableView::recentsChanged()
+{
+    // Only the recents row shows them: while it stays, it takes them in place, and the
+    // other rows (and their pictures) are left alone.
+    if (m_recentRow && !m_rowsStale && m_builtWithRecents && showsRecents()) {
+        ++m_reloadCount;
+        m_recentRow->dataForCell();
+        return;
+    }
+    reloadData();
 }
 
 void JXFeatureTableView::refreshHeaderDidChange()
@@ -449,6 +475,8 @@ void JXFeatureTableView::reloadData()
 
 void JXFeatureTableView::rebuildRows()
 {
+    m_rowsStale = false;
+    m_builtWithRecents = showsRecents();
     const int scroll = verticalScrollBar()->value();
     for (QWidget *row : std::as_const(m_rows))
         row->deleteLater();

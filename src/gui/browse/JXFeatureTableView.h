@@ -3,6 +3,7 @@
 #include "core/model/CollectionObject.h"
 #include "core/model/JXBannerObject.h"
 
+#include <QJsonValue>
 #include <QList>
 #include <QPointer>
 #include <QScrollArea>
@@ -86,6 +87,7 @@ private:
     void callAPIGetListTop();
     void callAPIGetBanner();
     void callAPIGetRecent();
+    void recentsChanged();
     void answered();
     void completeBlockSetDataForTableView();
     void dataDefualt();
@@ -104,6 +106,11 @@ private:
     bool m_topFailed = false;
     bool m_placeholder = true;
     bool m_errorShown = false;
+    // The answers the rows were built from, and whether they changed since.
+    QJsonValue m_bannerAnswer;
+    QJsonValue m_topAnswer;
+    bool m_rowsStale = true;
+    bool m_builtWithRecents = false;
     int m_reloadCount = 0;
     int m_generation = 0;
     bool m_refreshing = false;

@@ -29,6 +29,13 @@ constexpr int kMaxFailed = 4096;
 // Quiet this long after the last picture came in, the freed memory goes back.
 constexpr int kSettledMs = 1000;
 
+// Placeholders by size; cells of a grid share one size.
+QHash<quint64, QImage> &placeholders()
+{
+    static QHash<quint64, QImage> made;
+    return made;
+}
+
 QImage decodeImage(const QByteArray &bytes, const QString &file)
 {
     QBuffer buffer;
@@ -84,6 +91,8 @@ ImageLoader::ImageLoader(QObject *parent)
         for (const QString &address : std::as_const(m_scaledFrom))
             m_memory.remove(address);
         m_scaledFrom.clear();
+        // Drawn again in a moment when a box still waits for its picture.
+        placeholders().clear();
         HeapRelease::trim();
     });
 }
@@ -379,8 +388,7 @@ void ImageLoader::removeImage(const QString &address)
 
 QImage ImageLoader::placeholder(const QSize &size)
 {
-    // One picture per size; cells of a grid share one size.
-    static QHash<quint64, QImage> made;
+    QHash<quint64, QImage> &made = placeholders();
     const quint64 key = (quint64(size.width()) << 32) | quint32(size.height());
     auto found = made.constFind(key);
     if (found != made.constEnd())

@@ -308,7 +308,14 @@ void JXNavigationBar::layoutSearchBox()
     }
     const QSize box = m_viewSearch->size();
     m_backgroundSearch->setGeometry(m_viewSearch->rect());
-    m_backgroundSearch->setPixmap(JXImage::named(QStringLiteral("bg_search.png"), box));
+    // Drawn for the screen it shows on, and again only when its box changes: every
+    // size drawn stays in the shared picture cache.
+    const QPixmap shown = m_backgroundSearch->pixmap();
+    const qreal ratio = devicePixelRatioF();
+    if (!box.isEmpty()
+        && (shown.deviceIndependentSize().toSize() != box || shown.devicePixelRatio() != ratio))
+        m_backgroundSearch->setPixmap(
+            JXImage::named(QStringLiteral("bg_search.png"), box, {}, ratio));
     m_searchIcon->setGeometry(12, (box.height() - 16) / 2, 16, 16);
     m_searchText->setGeometry(36, 0, qMax(0, box.width() - 46), box.height());
 }
