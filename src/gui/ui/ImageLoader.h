@@ -18,13 +18,12 @@ class QNetworkAccessManager;
 
 // Pictures by address for cells and views: a bounded memory cache of decoded
 // images, an HTTP disk cache under the data root's Caches, decoding off the GUI
-// thread, and one request per address however many views wait for it. Addresses go
-// through the network policy (http and https only); of local paths only the app's
-// own screenshots (Documents/<id>.jpg) are read. Callbacks run on the GUI
-// thread and only while their context object lives. Network pictures go through the
-// installed ImageFetch. A failed address is not asked
-// again at once: it waits out a back-off (doubling up to kMaxRetryMs), or until the
-// network comes back or retryFailed() (a pull to refresh).
+// thread, and one request per address however many views wait for it. Network
+// addresses go through the installed ImageFetch (the app's network rules: http and
+// https only); of local paths only the app's own screenshots (Documents/<id>.jpg) are
+// read. Callbacks run on the GUI thread and only while their context object lives. A
+// failed address is not asked again at once: it waits out a back-off (doubling up to
+// kMaxRetryMs), or until the network comes back or retryFailed() (a pull to refresh).
 class ImageLoader : public QObject
 {
     Q_OBJECT
@@ -84,8 +83,7 @@ public:
     // Whether a local path is one of the app's screenshots, the only files read.
     static bool isOwnScreenshot(const QString &path);
 
-    // The pictures' disk cache (Caches/images).
-    // Null while no fetch is installed.
+    // The pictures' disk cache (Caches/images); null while no fetch is installed.
     QAbstractNetworkCache *diskCache();
 
     // The picture shown while a poster loads or when it failed.
