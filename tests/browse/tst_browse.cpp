@@ -22,6 +22,7 @@
 #include "core/store/JXMyFavoriteObject.h"
 #include "gui/app/JXTabBarView.h"
 #include "gui/app/JXTabarViewController.h"
+#include "gui/app/KitSeams.h"
 #include "gui/browse/BrowseHelper.h"
 #include "gui/browse/BrowseScreens.h"
 #include "gui/browse/JXCategoryDetailViewController.h"
@@ -557,7 +558,7 @@ private Q_SLOTS:
                     [&](const QImage &image) { never = image; });
         QTRY_VERIFY(never.has_value());
         QVERIFY(never->isNull());
-        QCOMPARE(loader.lastFailure(), NetworkPolicy::Failure::Transport);
+        QCOMPARE(KitSeams::lastImageFailure(), NetworkPolicy::Failure::Transport);
     }
 
     void recentCell_data()

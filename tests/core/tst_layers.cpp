@@ -4,6 +4,9 @@
 // library from the one include root, src/ ("core/<layer>/X.h", "gui/<layer>/X.h"),
 // so a header of the same name in the other tree is never picked up instead.
 // A new folder takes its place in its tree's list.
+// gui/ui, the widget kit, is a library of its own (vod_ui) on the ground alone: it
+// includes no core layer but base, and its library needs no other of the program's
+// libraries than vod_base, which needs none.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -88,6 +91,59 @@ QList<Include> includesOf(const QString &root)
     return out;
 }
 
+// The libraries an ELF shared object names as needed (DT_NEEDED), in order; empty with
+// the reason in *error when the file is not a 64-bit little-endian ELF object.
+QStringList neededLibraries(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = path + QStringLiteral(": ") + file.errorString();
+        return {};
+    }
+    const QByteArray elf = file.readAll();
+    const auto read = [&elf](quint64 at, int size) -> quint64 {
+        if (at + quint64(size) > quint64(elf.size()))
+            return 0;
+        quint64 value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = (value << 8) | quint8(elf.at(qsizetype(at) + i));
+        return value;
+    };
+    if (!elf.startsWith("\x7f"
+                        "ELF")
+        || read(4, 1) != 2 || read(5, 1) != 1) {
+        *error = path + QStringLiteral(": not a 64-bit little-endian ELF object");
+        return {};
+    }
+    const quint64 sections = read(0x28, 8);
+    const quint64 entrySize = read(0x3A, 2);
+    const quint64 count = read(0x3C, 2);
+    const auto field = [&](quint64 index, int offset, int size) {
+        return read(sections + index * entrySize + quint64(offset), size);
+    };
+    constexpr quint64 kDynamicSection = 6; // SHT_DYNAMIC
+    constexpr quint64 kNeeded = 1; // DT_NEEDED
+    QStringList needed;
+    for (quint64 i = 0; i < count; ++i) {
+        if (field(i, 0x04, 4) != kDynamicSection)
+            continue;
+        const quint64 table = field(i, 0x18, 8);
+        const quint64 size = field(i, 0x20, 8);
+        const quint64 strings = field(field(i, 0x28, 4), 0x18, 8);
+        for (quint64 entry = table; entry + 16 <= table + size; entry += 16) {
+            const quint64 tag = read(entry, 8);
+            if (tag == 0)
+                break;
+            const quint64 name = strings + read(entry + 8, 8);
+            if (tag == kNeeded && name < quint64(elf.size()))
+                needed << QString::fromLatin1(elf.constData() + name);
+        }
+    }
+    if (needed.isEmpty())
+        *error = path + QStringLiteral(": no needed libraries found");
+    return needed;
+}
+
 QString describe(const Include &include)
 {
     return QStringLiteral("%1:%2 includes \"%3\"")
@@ -168,6 +224,73 @@ private Q_SLOTS:
                 faults << QStringLiteral("%1 (%2 above %3)").arg(describe(include), to.at(1), from);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // The kit stands on the ground alone: of the core only base.
+    void kitIncludesOnlyTheGround()
+    {
+        QStringList faults;
+        for (const Include &include : includesOf(srcDir() + QStringLiteral("/gui/ui"))) {
+            if (include.target.startsWith(QLatin1String("core/"))
+                && !include.target.startsWith(QLatin1String("core/base/")))
+                faults << describe(include);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // What the ground's and the kit's libraries are linked with and what the built
+    // files need of the program's own: the link, not the includes, is what keeps
+    // product code out of them (the linker drops a library nothing uses, so both).
+    void groundLibrariesLinkNoProduct_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("own");
+        QTest::newRow("vod_base") << QStringLiteral("vod_base") << QStringLiteral(VOD_BASE_LIBRARY)
+                                  << QStringList {};
+        QTest::newRow("vod_ui") << QStringLiteral("vod_ui") << QStringLiteral(VOD_UI_LIBRARY)
+                                << QStringList { QStringLiteral("vod_base") };
+    }
+
+    void groundLibrariesLinkNoProduct()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, file);
+        QFETCH(QStringList, own);
+        const auto ours = [](const QStringList &names, const QString &prefix) {
+            QStringList found;
+            for (const QString &name : names) {
+                if (name.startsWith(prefix))
+                    found << name;
+            }
+            return found;
+        };
+
+        QFile links(QStringLiteral(VOD_GROUND_LINKS));
+        QVERIFY2(links.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(links.fileName()));
+        QStringList linked;
+        while (!links.atEnd()) {
+            const QStringList line
+                = QString::fromUtf8(links.readLine()).simplified().split(u' ', Qt::SkipEmptyParts);
+            if (!line.isEmpty() && line.first() == target)
+                linked = line.mid(1);
+        }
+        QVERIFY2(linked.contains(QStringLiteral("Qt6::Core"))
+                     || linked.contains(QStringLiteral("vod_base")),
+                 qPrintable(target + QStringLiteral(": ") + linked.join(u' ')));
+        QStringList linkedOwn;
+        for (const QString &name : ours(linked, QStringLiteral("vod")))
+            linkedOwn << name.section(QStringLiteral("::@"), 0, 0);
+        QCOMPARE(linkedOwn, own);
+
+        QString error;
+        const QStringList needed = neededLibraries(file, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY2(needed.contains(QStringLiteral("libQt6Core.so.6")), qPrintable(needed.join(u' ')));
+        QStringList neededOwn;
+        for (const QString &name : ours(needed, QStringLiteral("libvod")))
+            neededOwn << name.mid(3).section(u'.', 0, 0);
+        QCOMPARE(neededOwn, own);
     }
 
     void coreIncludesNoGui()

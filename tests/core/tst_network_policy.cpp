@@ -7,6 +7,7 @@
 #include "core/base/DataRoot.h"
 #include "core/net/NetworkPolicy.h"
 #include "core/player/CloudPageParser.h"
+#include "gui/app/KitSeams.h"
 #include "gui/ui/ImageLoader.h"
 
 #include <QApplication>
@@ -201,6 +202,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_demo.start());
         JXAPIEngineer::sharedInstance().reloadSettings();
+        KitSeams::install();
     }
 
     void cleanup()
@@ -240,7 +242,7 @@ private Q_SLOTS:
         });
         QVERIFY(QTest::qWaitFor([&] { return calls > 0; }, 10000));
         QVERIFY(image.isNull());
-        QCOMPARE(loader.lastFailure(), Failure::Refused);
+        QCOMPARE(KitSeams::lastImageFailure(), Failure::Refused);
 
         // The service's calls: an absolute link with another scheme is not resolved
         // against the service's origin but refused.

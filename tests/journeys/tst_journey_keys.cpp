@@ -3,6 +3,7 @@
 // Every control a user needs is reached and used (the rounds of Tab over every
 // screen are in tst_journey_keys_screens).
 #include "core/account/CommentCoolDown.h"
+#include "gui/browse/SuggestSearchView.h"
 #include "journeys/KeyboardJourney.h"
 
 using namespace JourneySteps;
@@ -114,6 +115,9 @@ private Q_SLOTS:
         QVERIFY(app.waitFor(Target::className("JXSearchViewController")));
         app.press(Qt::Key_Escape);
         QVERIFY(app.waitUntilGone(Target::className("JXSearchViewController")));
+        // What was searched for is offered again as the field's suggestion.
+        QVERIFY(SuggestSearchView::suggestionsFor(QStringLiteral("gar"))
+                    .contains(QStringLiteral("Garden")));
 
         // The request form, in a popover over Home.
         QVERIFY(app.waitForScreen("JXFeatureViewController"));

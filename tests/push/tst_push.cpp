@@ -16,6 +16,7 @@
 #include "gui/app/JXTabarViewController.h"
 #include "gui/browse/JXCategoryDetailViewController.h"
 #include "gui/detail/JXFilmDetailViewController.h"
+#include "gui/detail/PopoverFilm.h"
 #include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
 
@@ -266,7 +267,7 @@ private Q_SLOTS:
         QVERIFY(top);
         // Only a popover's first screen goes without a back button.
         QCOMPARE(top->isFirstViewController(), !popoverOpen);
-        QCOMPARE(popover.lastFilmId(), QStringLiteral("1001"));
+        QCOMPARE(PopoverFilm::lastFilmId(), QStringLiteral("1001"));
         QCOMPARE(popover.countControllerQueue(), 0);
     }
 

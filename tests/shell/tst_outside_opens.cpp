@@ -12,11 +12,11 @@
 #include "core/push/RemoteNotificationObject.h"
 #include "gui/account/FeedbackViewController.h"
 #include "gui/account/MoreViewController.h"
+#include "gui/app/JXShareSheet.h"
 #include "gui/browse/JXFeatureRows.h"
 #include "gui/detail/PlayerOpener.h"
 #include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXNavigationBar.h"
-#include "gui/ui/JXShareSheet.h"
 
 #include <QDesktopServices>
 #include <QJsonArray>

@@ -3,6 +3,7 @@
 #include "support/Settle.h"
 #include "support/TestUtil.h"
 
+#include "core/analytics/GaiTrackManager.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/application/ApplicationLayers.h"
 #include "core/base/DataRoot.h"
@@ -18,6 +19,7 @@
 #include "gui/app/LoadingViewController.h"
 #include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/PlayerLifecycle.h"
+#include "gui/ui/UiEvents.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -226,6 +228,38 @@ private Q_SLOTS:
         m_clock.advance(2500);
         QVERIFY(delegate.loadingView()->isHiding());
         m_clock.advance(10000);
+    }
+
+    // The kit's reports reach the tracker (and, where they name one, the social app
+    // event) once the application is made, before anything shows.
+    void kitReportsReachTheTracker()
+    {
+        AppDelegate delegate;
+        GaiTrackManager &tracker = GaiTrackManager::sharedTracker();
+        const struct
+        {
+            std::function<void()> report;
+            int events;
+        } reports[] = {
+            { [] { UiEvents::current().screenShown(QStringLiteral("Top Chart")); }, 1 },
+            { [] {
+                 UiEvents::current().controlUsed(QStringLiteral("Navigation"),
+                                                 QStringLiteral("Search"), QStringLiteral("Search"),
+                                                 QString());
+             },
+              1 },
+            { [] {
+                 UiEvents::current().controlUsed(QStringLiteral("Segment View"),
+                                                 QStringLiteral("click"), QStringLiteral("Segment"),
+                                                 QStringLiteral("Segment"));
+             },
+              2 },
+        };
+        for (const auto &report : reports) {
+            const int before = tracker.pendingCount();
+            report.report();
+            QCOMPARE(tracker.pendingCount(), before + report.events);
+        }
     }
 
     void defaultsOnFirstLaunchOnly()

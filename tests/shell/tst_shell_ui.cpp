@@ -11,6 +11,7 @@
 #include "gui/account/JXMoreViewController.h"
 #include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/app/AppDelegate.h"
+#include "gui/app/JXShareSheet.h"
 #include "gui/app/JXTabBarView.h"
 #include "gui/app/JXTabarViewController.h"
 #include "gui/player/JXPlayerQualityView.h"
@@ -27,7 +28,6 @@
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXLayoutHelper.h"
 #include "gui/ui/JXSegmentView.h"
-#include "gui/ui/JXShareSheet.h"
 #include "support/FakeMoviePlayer.h"
 
 #include <QApplication>

@@ -32,6 +32,7 @@
 #include "gui/detail/JXFilmDetailViewController.h"
 #include "gui/detail/JXHeaderFilmDetailView.h"
 #include "gui/detail/PlayerOpener.h"
+#include "gui/detail/PopoverFilm.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "gui/ui/AppWindow.h"
 #include "gui/ui/CellText.h"
@@ -1301,7 +1302,7 @@ private Q_SLOTS:
         detail->setIsFirstViewController(true);
         auto &popover = JXCustomPopoverViewController::sharedInstance();
         popover.createPopViewControllerCenterWithViewController(detail, { 600, 600 });
-        popover.setLastFilmId(detail->filmId());
+        PopoverFilm::setLastFilmId(detail->filmId());
         QTRY_VERIFY_WITH_TIMEOUT(detail->hasPosterPicture(), 10000);
         QVERIFY(waitForAnimations(&window)); // the popover's fade
         QVERIFY(window.grab().save(uiOutputDir() + "/ui-detail-popover-tablet.png"));

@@ -12,6 +12,7 @@
 #include "gui/account/UpdateUserInfoView.h"
 #include "gui/app/AppDelegate.h"
 #include "gui/app/ForeUpdateViewController.h"
+#include "gui/app/JXShareSheet.h"
 #include "gui/browse/JXFeatureRows.h"
 #include "gui/downloads/JXTabDeleteView.h"
 #include "gui/ui/ImageLoader.h"
@@ -19,7 +20,6 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXPopUpInfo.h"
-#include "gui/ui/JXShareSheet.h"
 
 #include <QDirIterator>
 #include <QGraphicsEffect>

@@ -28,12 +28,14 @@
 #include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/JXQWActivityView.h"
 #include "gui/ui/KeyboardFocus.h"
+#include "gui/ui/UiEvents.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -71,6 +73,22 @@ QWidget *genreList(JXNavigationBar *, const QString &)
     list->setMargin(10);
     return list;
 }
+
+// Every report of the kit, as "screen:<name>" or "<view>|<action>|<label>|<social>".
+class RecordedEvents : public UiEvents
+{
+public:
+    QStringList seen;
+    void screenShown(const QString &screenName) override
+    {
+        seen << QStringLiteral("screen:") + screenName;
+    }
+    void controlUsed(const QString &view, const QString &action, const QString &label,
+                     const QString &socialEvent) override
+    {
+        seen << QStringList { view, action, label, socialEvent }.join(u'|');
+    }
+};
 
 QImage renderOf(QWidget *widget)
 {
@@ -422,6 +440,55 @@ private Q_SLOTS:
         QVERIFY(!first->navigationBar()->isSearch());
         m_clock.advance(JXNavigationBar::kSearchDelayMs);
         QCOMPARE(first->calls.size(), 1);
+    }
+
+    // The kit knows no tracker or store: what it reports and what is searched reach
+    // whatever the application installed, and nothing is lost on the way.
+    void reportsAndSearchesReachWhatIsInstalled()
+    {
+        RecordedEvents events;
+        UiEvents *previous = UiEvents::install(&events);
+        QStringList searched;
+        JXNavigationBar::setSearchRecorder([&searched](const QString &k) { searched << k; });
+        const auto restore = qScopeGuard([previous] {
+            UiEvents::install(previous);
+            JXNavigationBar::setSearchRecorder({});
+        });
+
+        auto window = makeWindow({ 375, 667 });
+        auto *screen = new KindScreen(4, 0, 4, QStringLiteral("A"),
+                                      { "Gần đây", "Danh sách", "Ngoại tuyến" });
+        screen->showSearch = 1;
+        screen->setScreenName(QStringLiteral("Kit Screen"));
+        addScreen(window.get(), screen);
+        QTRY_VERIFY(events.seen.contains(QStringLiteral("screen:Kit Screen")));
+        QCOMPARE(events.seen.count(QStringLiteral("screen:Kit Screen")), 1);
+
+        events.seen.clear();
+        QTest::mouseClick(screen->segmentView()->listButtons().at(1), Qt::LeftButton);
+        QCOMPARE(events.seen, QStringList { "Segment View|click|Segment|Segment" });
+
+        // A keyword is handed on as the user means it; a blank one is not.
+        const struct
+        {
+            QString typed;
+            QStringList handed;
+        } searches[] = {
+            { QStringLiteral("  Mắt Biếc "), { "Mắt Biếc" } },
+            { QStringLiteral(" \t "), {} },
+        };
+        for (const auto &search : searches) {
+            events.seen.clear();
+            searched.clear();
+            QTest::mouseClick(screen->navigationBar()->buttonRight(), Qt::LeftButton);
+            QVERIFY(screen->navigationBar()->isSearch());
+            screen->navigationBar()->searchText()->setText(search.typed);
+            QTest::keyClick(screen->navigationBar()->searchText(), Qt::Key_Return);
+            QCOMPARE(searched, search.handed);
+            QVERIFY2(events.seen.contains(QStringLiteral("Navigation|Search|Search|")),
+                     qPrintable(events.seen.join(u',')));
+            m_clock.advance(JXNavigationBar::kSearchDelayMs);
+        }
     }
 
     void screenBaseMarksTheFirstPage_data()

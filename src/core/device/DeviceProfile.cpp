@@ -1,21 +1,18 @@
 #include "core/device/DeviceProfile.h"
 
+#include "core/base/FormFactor.h"
 #include "core/device/JX_Kelpid.h"
 
-#include <atomic>
-
-namespace {
-std::atomic<DeviceProfile::Kind> g_kind { DeviceProfile::Kind::Phone };
-QSize g_size;
-} // namespace
-
+// The kind and the window's size are the form factor's: one value the widgets and the
+// service's "device_type" both read.
 DeviceProfile::Kind DeviceProfile::kind()
 {
-    return g_kind.load();
+    return FormFactor::isTablet() ? Kind::Tablet : Kind::Phone;
 }
+
 void DeviceProfile::setKind(Kind kind)
 {
-    g_kind.store(kind);
+    FormFactor::setTablet(kind == Kind::Tablet);
 }
 
 QString DeviceProfile::deviceTypeName()
@@ -38,17 +35,17 @@ bool DeviceProfile::parseKind(const QString &text, Kind *kind)
 
 QSize DeviceProfile::defaultWindowSize(Kind kind)
 {
-    return kind == Kind::Tablet ? QSize(768, 1024) : QSize(375, 667);
+    return FormFactor::defaultWindowSize(kind == Kind::Tablet);
 }
 
 QSize DeviceProfile::windowSize()
 {
-    return g_size.isValid() ? g_size : defaultWindowSize(kind());
+    return FormFactor::windowSize();
 }
 
 void DeviceProfile::setWindowSize(const QSize &size)
 {
-    g_size = size;
+    FormFactor::setWindowSize(size);
 }
 
 QString DeviceProfile::uniqueGlobalDeviceIdentifier()

@@ -10,6 +10,7 @@
 #include "gui/account/AlertLoadingLogin.h"
 #include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/account/UpdateUserInfoView.h"
+#include "gui/detail/PopoverFilm.h"
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXActivityIndicatorView.h"
 #include "gui/ui/JXAlertView.h"
@@ -446,7 +447,7 @@ void LoginView::didLoginSuccess(const QJsonObject &user)
     // The film the user was looking at on the tablet comes back, now signed in.
     JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
     if (DeviceHelper::isDeviceIPad() && popover.popNavigationController()) {
-        const QString filmId = popover.lastFilmId();
+        const QString filmId = PopoverFilm::lastFilmId();
         popover.removePopNavigationAndBackground();
         if (!filmId.isEmpty()) {
             QTimer::singleShot(JXCustomPopoverViewController::kCreateMs, qApp,

@@ -19,6 +19,7 @@
 #include "core/push/RemoteNotificationObject.h"
 #include "gui/app/AppNavigator.h"
 #include "gui/app/JXTabarViewController.h"
+#include "gui/app/KitSeams.h"
 #include "gui/app/LoadingViewController.h"
 #include "gui/browse/BrowseScreens.h"
 #include "gui/ui/AppWindow.h"
@@ -75,6 +76,8 @@ AppDelegate::AppDelegate(QObject *parent)
 {
     g_current = this;
     m_previousShell = Shell::install(this);
+    // The kit's reports and pictures, before any screen shows.
+    KitSeams::install();
     // Records read review mode through this, since the core cannot see the delegate.
     DetailFilmObject::setReviewModeSource([] { return g_current && g_current->isReview(); });
 }

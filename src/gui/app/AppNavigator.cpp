@@ -5,15 +5,16 @@
 #include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/account/RequestNewFilmViewController.h"
 #include "gui/app/ForeUpdateViewController.h"
+#include "gui/app/JXShareSheet.h"
 #include "gui/browse/BrowseHelper.h"
 #include "gui/detail/JXFilmDetailViewController.h"
+#include "gui/detail/PopoverFilm.h"
 #include "gui/downloads/RegistedNotifiFilmViewController.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "gui/player/PlayerTrailerViewController.h"
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
 #include "gui/ui/JXPopUpInfo.h"
-#include "gui/ui/JXShareSheet.h"
 #include "gui/ui/ScreenPresenter.h"
 #include "gui/ui/Shell.h"
 
@@ -67,7 +68,7 @@ void AppNavigator::openFilm(const QString &filmId)
             detail->setIsFirstViewController(true);
             popover.createPopViewControllerCenterWithViewController(detail, QSize(600, 600));
         }
-        popover.setLastFilmId(filmId);
+        PopoverFilm::setLastFilmId(filmId);
         return;
     }
     Shell::current().pushScreen(detail);

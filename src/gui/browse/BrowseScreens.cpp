@@ -6,6 +6,7 @@
 #include "gui/browse/JXSearchViewController.h"
 #include "gui/browse/SuggestSearchView.h"
 
+#include "core/store/JXDatabaseHelper.h"
 #include "gui/ui/JXNavigationBar.h"
 
 void BrowseScreens::install()
@@ -15,6 +16,9 @@ void BrowseScreens::install()
         screen->setKeyword(keyword);
         return screen;
     });
+    // What is searched for comes back among the field's suggestions.
+    JXNavigationBar::setSearchRecorder(
+        [](const QString &keyword) { JXDatabaseHelper::createNewSuggestSearchWithKey(keyword); });
     JXCategoryFilmView::install();
     JXSearchField::install();
 }

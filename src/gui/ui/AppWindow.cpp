@@ -1,6 +1,6 @@
 #include "gui/ui/AppWindow.h"
 
-#include "core/device/DeviceProfile.h"
+#include "core/base/FormFactor.h"
 #include "gui/ui/JXColor.h"
 
 #include <QShortcut>
@@ -30,7 +30,7 @@ void AppWindow::setRootWidget(QWidget *root)
 
 void AppWindow::applyDeviceSize()
 {
-    setFixedSize(DeviceProfile::windowSize());
+    setFixedSize(FormFactor::windowSize());
 }
 
 void AppWindow::resizeEvent(QResizeEvent *event)

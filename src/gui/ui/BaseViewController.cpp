@@ -1,8 +1,8 @@
 #include "gui/ui/BaseViewController.h"
 
-#include "core/analytics/GaiTrackManager.h"
 #include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXColor.h"
+#include "gui/ui/UiEvents.h"
 
 #include <QShowEvent>
 
@@ -36,7 +36,7 @@ void BaseViewController::viewDidAppear(bool animated)
 {
     Q_UNUSED(animated)
     if (!m_screenName.isEmpty())
-        GaiTrackManager::sharedTracker().sendScreenView(m_screenName);
+        UiEvents::current().screenShown(m_screenName);
 }
 
 void BaseViewController::showEvent(QShowEvent *event)

@@ -18,7 +18,7 @@ public:
     void loadViewIfNeeded();
     bool isViewLoaded() const { return m_loaded; }
 
-    // The analytics name of the screen; no screen view is reported while empty.
+    // The name the screen is reported under (UiEvents); nothing is reported while empty.
     QString screenName() const { return m_screenName; }
     void setScreenName(const QString &name) { m_screenName = name; }
 

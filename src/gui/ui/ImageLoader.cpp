@@ -5,8 +5,6 @@
 #include "core/base/DownloadPath.h"
 #include "core/base/HeapRelease.h"
 #include "core/base/Logging.h"
-#include "core/downloads/DLManager.h"
-#include "core/net/NetworkPolicy.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -14,6 +12,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLinearGradient>
+#include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QPainter>
@@ -64,7 +63,7 @@ QImage decodeImage(const QByteArray &bytes, const QString &file)
 
 bool ImageLoader::isOwnScreenshot(const QString &path)
 {
-    // Documents/<film id>.jpg, written by the player; nothing else on disk is read,
+    // Documents/<id>.jpg, written by the player; nothing else on disk is read,
     // whatever a poster, banner or category field names.
     const QFileInfo file(path);
     if (!file.isAbsolute() || file.isSymLink() || file.suffix() != QLatin1String("jpg")
@@ -97,10 +96,13 @@ ImageLoader::ImageLoader(QObject *parent)
     });
 }
 
-NetworkPolicy *ImageLoader::network()
+QNetworkAccessManager *ImageLoader::network()
 {
     if (!m_network) {
-        m_network = new NetworkPolicy(this);
+        ImageFetch *fetch = ImageFetch::current();
+        if (!fetch)
+            return nullptr;
+        m_network = fetch->createManager(this);
         auto *disk = new QNetworkDiskCache(m_network);
         const QString folder = DataRoot::cachesPath() + QStringLiteral("/images");
         QDir().mkpath(folder);
@@ -109,6 +111,12 @@ NetworkPolicy *ImageLoader::network()
         m_network->setCache(disk);
     }
     return m_network;
+}
+
+QAbstractNetworkCache *ImageLoader::diskCache()
+{
+    QNetworkAccessManager *manager = network();
+    return manager ? manager->cache() : nullptr;
 }
 
 QImage ImageLoader::cachedImage(const QString &address) const
@@ -203,24 +211,31 @@ bool ImageLoader::isBackingOff(const QString &address) const
 
 void ImageLoader::fetch(const QString &address, QNetworkRequest::CacheLoadControl control)
 {
-    // Any other scheme than http(s) is refused by the policy.
-    QNetworkRequest request = NetworkPolicy::request(NetworkPolicy::Kind::Images, QUrl(address));
+    ImageFetch *source = ImageFetch::current();
+    if (!source || !network()) {
+        static bool told = false;
+        if (!told)
+            qCWarning(lcApi) << "no picture fetch installed: network pictures fail";
+        told = true;
+        finish(address, {});
+        return;
+    }
+    // The fetch's rules refuse any other scheme than http(s).
+    QNetworkRequest request = source->request(QUrl(address));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, control);
     QNetworkReply *reply = network()->get(request);
     connect(reply, &QNetworkReply::finished, this, [this, reply, address, control] {
         reply->deleteLater();
-        const NetworkPolicy::Failure failure = NetworkPolicy::failureOf(reply);
+        ImageFetch *installed = ImageFetch::current();
+        const ImageFetch::Failure failure
+            = installed ? installed->failureOf(reply) : ImageFetch::Failure::Other;
         // Offline, a stored picture of any age beats none: ask the disk cache alone.
-        const bool unreachable = failure == NetworkPolicy::Failure::Transport
-            || failure == NetworkPolicy::Failure::TimedOut;
-        // A miss of the cache-only ask keeps the network's failure as the reason.
-        if (control != QNetworkRequest::AlwaysCache || failure == NetworkPolicy::Failure::None)
-            m_lastFailure = failure;
+        const bool unreachable = failure == ImageFetch::Failure::Unreachable;
         if (unreachable && control != QNetworkRequest::AlwaysCache && network()->cache()) {
             fetch(address, QNetworkRequest::AlwaysCache);
             return;
         }
-        if (failure != NetworkPolicy::Failure::None) {
+        if (failure != ImageFetch::Failure::None) {
             // A cache-only ask runs only when the network could not be reached.
             finish(address, {}, unreachable || control == QNetworkRequest::AlwaysCache);
             return;
@@ -360,14 +375,8 @@ void ImageLoader::retryFailed()
 
 void ImageLoader::watchNetwork()
 {
-    Reachability &monitor = Reachability::shared();
-    if (m_watched == &monitor)
-        return;
-    m_watched = &monitor;
-    connect(&monitor, &Reachability::statusChanged, this, [this](Reachability::Status status) {
-        if (status != Reachability::NotReachable)
-            networkReturned();
-    });
+    if (ImageFetch *source = ImageFetch::current())
+        source->watchNetwork(this, [this] { networkReturned(); });
 }
 
 void ImageLoader::removeImage(const QString &address)

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "core/net/NetworkPolicy.h"
-
-#include "core/device/Reachability.h"
+#include "gui/ui/ImageFetch.h"
 
 #include <QCache>
 #include <QHash>
@@ -15,14 +13,17 @@
 
 #include <functional>
 
+class QAbstractNetworkCache;
+class QNetworkAccessManager;
+
 // Pictures by address for cells and views: a bounded memory cache of decoded
 // images, an HTTP disk cache under the data root's Caches, decoding off the GUI
-// thread, and one request per address however many views wait for it. Addresses go
-// through the network policy (http and https only); of local paths only the app's
-// own screenshots (Documents/<film id>.jpg) are read. Callbacks run on the GUI
-// thread and only while their context object lives. A failed address is not asked
-// again at once: it waits out a back-off (doubling up to kMaxRetryMs), or until the
-// network comes back or retryFailed() (a pull to refresh).
+// thread, and one request per address however many views wait for it. Network
+// addresses go through the installed ImageFetch (the app's network rules: http and
+// https only); of local paths only the app's own screenshots (Documents/<id>.jpg) are
+// read. Callbacks run on the GUI thread and only while their context object lives. A
+// failed address is not asked again at once: it waits out a back-off (doubling up to
+// kMaxRetryMs), or until the network comes back or retryFailed() (a pull to refresh).
 class ImageLoader : public QObject
 {
     Q_OBJECT
@@ -79,13 +80,11 @@ public:
         m_shown.clear();
     }
 
-    // Why the last network load failed (None after a success).
-    NetworkPolicy::Failure lastFailure() const { return m_lastFailure; }
     // Whether a local path is one of the app's screenshots, the only files read.
     static bool isOwnScreenshot(const QString &path);
 
-    // The pictures' disk cache (Caches/images).
-    QAbstractNetworkCache *diskCache() { return network()->cache(); }
+    // The pictures' disk cache (Caches/images); null while no fetch is installed.
+    QAbstractNetworkCache *diskCache();
 
     // The picture shown while a poster loads or when it failed.
     static QImage placeholder(const QSize &size);
@@ -101,7 +100,8 @@ private:
     void networkReturned();
     void watchNetwork();
     void decode(const QString &address, const QByteArray &bytes, const QString &file);
-    NetworkPolicy *network();
+    // The fetch's manager with the disk cache; null while none is installed.
+    QNetworkAccessManager *network();
 
     struct Waiter
     {
@@ -126,11 +126,9 @@ private:
     QHash<QString, Failed> m_failed;
     // Waiters of failed addresses, for their next attempt.
     QHash<QString, QList<Waiter>> m_parked;
-    QPointer<Reachability> m_watched;
     bool m_anyUnreachable = false;
     qint64 m_retryArmedMs = -1;
-    NetworkPolicy *m_network = nullptr;
-    NetworkPolicy::Failure m_lastFailure = NetworkPolicy::Failure::None;
+    QNetworkAccessManager *m_network = nullptr;
     int m_requestsStarted = 0;
     // Started when the last picture asked for is in, or one was scaled: once it runs out
     // the full decodes that were scaled go, and what decoding let go of goes back to

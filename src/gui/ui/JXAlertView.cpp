@@ -1,7 +1,7 @@
 #include "gui/ui/JXAlertView.h"
 
+#include "core/base/FormFactor.h"
 #include "core/base/LocalizationSystem.h"
-#include "core/device/DeviceHelper.h"
 #include "gui/ui/JXBorder.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXDimView.h"
@@ -150,7 +150,7 @@ void JXAlertView::build(const QString &title, const QString &message, const QStr
 void JXAlertView::layoutCard()
 {
     m_dim->setGeometry(rect());
-    const int widest = DeviceHelper::isDeviceIPad() ? 360 : 300;
+    const int widest = FormFactor::isTablet() ? 360 : 300;
     const int width = qMin(widest, this->width() - 2 * kCardMargin);
     m_card->setFixedWidth(width);
     m_card->adjustSize();

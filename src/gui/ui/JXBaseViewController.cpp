@@ -1,6 +1,6 @@
 #include "gui/ui/JXBaseViewController.h"
 
-#include "core/device/DeviceHelper.h"
+#include "core/base/FormFactor.h"
 #include "gui/ui/JXNavigationBar.h"
 #include "gui/ui/Shell.h"
 
@@ -41,7 +41,7 @@ void JXBaseViewController::drawSegmentView()
     if (!m_segmentView)
         m_segmentView = JXSegmentView::drawJXView<JXSegmentView>(this);
     m_listTitle = setListTitle();
-    m_segmentView->setListTitleArray(m_listTitle, DeviceHelper::isDeviceIPad() ? 3 : 0);
+    m_segmentView->setListTitleArray(m_listTitle, FormFactor::isTablet() ? 3 : 0);
 }
 
 void JXBaseViewController::setCustomNavigationBarInViewController(QWidget *controller)
@@ -71,7 +71,7 @@ void JXBaseViewController::constrainSegmentView()
         return;
     QWidget *centre = m_navigationBar->viewCenter();
     // The strip stays inside the window: the centre area may reach past its edge.
-    const int right = qMin(centre->width(), DeviceHelper::getWinSize().width() - centre->x());
+    const int right = qMin(centre->width(), FormFactor::windowSize().width() - centre->x());
     m_segmentView->setMaximumStripWidth(qMax(0, right - 4));
     m_segmentView->move(qMax(0, (right - m_segmentView->width()) / 2),
                         (centre->height() - m_segmentView->height()) / 2);
@@ -84,7 +84,7 @@ void JXBaseViewController::viewDidAppear(bool animated)
     if (m_navigationBar) {
         // The centre area reaches the right edge of the window.
         QWidget *centre = m_navigationBar->viewCenter();
-        centre->resize(qMax(0, DeviceHelper::getWinSize().width() - centre->x()), centre->height());
+        centre->resize(qMax(0, FormFactor::windowSize().width() - centre->x()), centre->height());
         constrainSegmentView();
     }
 }

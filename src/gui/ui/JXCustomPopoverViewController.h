@@ -65,9 +65,6 @@ public:
     bool isPresent() const { return m_isPresent; }
     int countControllerQueue() const { return m_countControllerQueue; }
     void setCountControllerQueue(int count) { m_countControllerQueue = count; }
-    // The film whose detail was last opened in the popover (the login flow reopens it).
-    QString lastFilmId() const { return m_lastFilmId; }
-    void setLastFilmId(const QString &filmId) { m_lastFilmId = filmId; }
 
 private:
     JXCustomPopoverViewController() = default;
@@ -89,7 +86,6 @@ private:
     bool m_isPresent = false;
     int m_popStyle = 0;
     int m_countControllerQueue = 0;
-    QString m_lastFilmId;
 };
 
 // The tablet's arrow popover: one view in a box under the top-left corner of the

@@ -1,6 +1,6 @@
 #include "gui/ui/JXFontFormat.h"
 
-#include "core/device/DeviceProfile.h"
+#include "core/base/FormFactor.h"
 
 #include <QtMath>
 
@@ -24,7 +24,7 @@ QStringList JXFontFormat::families()
 
 QFont JXFontFormat::textNormalFont()
 {
-    return fontOfSize(DeviceProfile::isPad() ? 15 : 12);
+    return fontOfSize(FormFactor::isTablet() ? 15 : 12);
 }
 
 QFont JXFontFormat::normalFontWithSize(double size)
@@ -41,7 +41,7 @@ QFont JXFontFormat::italicFontWithSize(double size)
 
 QFont JXFontFormat::descriptionFont()
 {
-    return fontOfSize(DeviceProfile::isPad() ? 13 : 12);
+    return fontOfSize(FormFactor::isTablet() ? 13 : 12);
 }
 
 QFont JXFontFormat::boldFontWithSize(double size)

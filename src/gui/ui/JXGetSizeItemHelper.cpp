@@ -1,6 +1,6 @@
 #include "gui/ui/JXGetSizeItemHelper.h"
 
-#include "core/device/DeviceProfile.h"
+#include "core/base/FormFactor.h"
 #include "gui/ui/Shell.h"
 
 namespace {
@@ -11,9 +11,9 @@ enum class Device { Pad, Phone480, Phone667, Phone736, Other };
 // (480 and 568 share their values), or anything else.
 Device device()
 {
-    if (DeviceProfile::isPad())
+    if (FormFactor::isTablet())
         return Device::Pad;
-    const QSize size = DeviceProfile::windowSize();
+    const QSize size = FormFactor::windowSize();
     switch (qMax(size.width(), size.height())) {
     case 480:
     case 568:
@@ -36,7 +36,7 @@ Device phoneDevice()
 
 bool isLandscape()
 {
-    const QSize size = DeviceProfile::windowSize();
+    const QSize size = FormFactor::windowSize();
     return size.width() > size.height();
 }
 

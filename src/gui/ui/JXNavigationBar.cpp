@@ -1,12 +1,9 @@
 #include "gui/ui/JXNavigationBar.h"
 
-#include "core/analytics/GaiTrackManager.h"
-#include "core/analytics/JXFacebookHelper.h"
 #include "core/base/Clock.h"
+#include "core/base/FormFactor.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
-#include "core/device/DeviceHelper.h"
-#include "core/store/JXDatabaseHelper.h"
 #include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/CellText.h"
 #include "gui/ui/JXColor.h"
@@ -17,6 +14,7 @@
 #include "gui/ui/JXLayoutHelper.h"
 #include "gui/ui/KeyboardFocus.h"
 #include "gui/ui/Shell.h"
+#include "gui/ui/UiEvents.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -39,6 +37,12 @@ JXNavigationBar::SearchScreenFactory &searchScreenFactory()
 {
     static JXNavigationBar::SearchScreenFactory factory;
     return factory;
+}
+
+JXNavigationBar::SearchRecorder &searchRecorder()
+{
+    static JXNavigationBar::SearchRecorder recorder;
+    return recorder;
 }
 
 JXNavigationBar::GenreMenuFactory &genreMenuFactory()
@@ -72,10 +76,7 @@ BaseNavigationController *stackOf(QWidget *screen)
 
 void track(const QString &action, const QString &label, const QString &socialEvent)
 {
-    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Navigation"), action,
-                                                        label);
-    if (!socialEvent.isEmpty())
-        JXFacebookHelper::sharedInstance().trackEventActionInView(socialEvent);
+    UiEvents::current().controlUsed(QStringLiteral("Navigation"), action, label, socialEvent);
 }
 
 } // namespace
@@ -173,7 +174,7 @@ JXNavigationBar::~JXNavigationBar()
 
 void JXNavigationBar::setupLayout()
 {
-    const int width = parentWidget() ? parentWidget()->width() : DeviceHelper::getWinSize().width();
+    const int width = parentWidget() ? parentWidget()->width() : FormFactor::windowSize().width();
     resize(width, kBarHeight);
 
     m_backgroundNavigation = new QLabel(this);
@@ -191,7 +192,7 @@ void JXNavigationBar::setupLayout()
 
     m_title = new JXElidedLabel(this);
     m_title->setAlignment(Qt::AlignCenter);
-    m_title->setFont(JXFontFormat::boldFontWithSize(DeviceHelper::isDeviceIPad() ? 19 : 17));
+    m_title->setFont(JXFontFormat::boldFontWithSize(FormFactor::isTablet() ? 19 : 17));
     QPalette titlePalette = m_title->palette();
     titlePalette.setColor(QPalette::WindowText, Qt::white);
     m_title->setPalette(titlePalette);
@@ -235,7 +236,7 @@ void JXNavigationBar::setupLayout()
     auto *find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, [this] {
         // The tablet searches in the bar's own box, the phone behind its search button.
-        if (DeviceHelper::isDeviceIPad()) {
+        if (FormFactor::isTablet()) {
             if (m_isSearch && m_viewSearch->isVisible())
                 m_searchText->setFocus(Qt::ShortcutFocusReason);
             return;
@@ -285,7 +286,7 @@ void JXNavigationBar::layoutBar()
     const int leftEdge = m_buttonLeft->isVisible() ? m_buttonLeft->geometry().right() + 1 : 0;
     const int rightSpan = m_buttonRight->isVisible() ? rightWidth : 0;
     const int inset = qMax(qMax(leftEdge, rightSpan), kButtonSize) + 6;
-    const bool padBox = DeviceHelper::isDeviceIPad() && m_isSearch && m_viewSearch->isVisible();
+    const bool padBox = FormFactor::isTablet() && m_isSearch && m_viewSearch->isVisible();
     if (!padBox)
         m_title->setGeometry(inset, kButtonY, qMax(0, width() - 2 * inset), kButtonSize);
     layoutSearchBox();
@@ -298,7 +299,7 @@ void JXNavigationBar::layoutBar()
 
 void JXNavigationBar::layoutSearchBox()
 {
-    if (DeviceHelper::isDeviceIPad()) {
+    if (FormFactor::isTablet()) {
         m_viewSearch->setGeometry(width() - kPadSearchRightInset, (kBarHeight - kSearchHeight) / 2,
                                   kPadSearchWidth, kSearchHeight);
     } else {
@@ -430,13 +431,13 @@ void JXNavigationBar::drawButtonRightKind(RightKind kind)
 void JXNavigationBar::drawCenterViewWithKind(CenterKind kind)
 {
     m_centerNavi = kind;
-    const int winWidth = DeviceHelper::getWinSize().width();
+    const int winWidth = FormFactor::windowSize().width();
     const int leftEdge = m_buttonLeft->geometry().right() + 1;
     QRect frame = m_viewCenter->geometry();
     switch (kind) {
     case CenterKind::AsIs:
         m_viewCenter->show();
-        if (DeviceHelper::isDeviceIPad()) {
+        if (FormFactor::isTablet()) {
             setBarHeight(kBarHeight);
             m_title->hide();
         }
@@ -511,7 +512,7 @@ void JXNavigationBar::pressButtonLeft()
         }
         break;
     case LeftKind::Genres:
-        if (DeviceHelper::isDeviceIPad()) {
+        if (FormFactor::isTablet()) {
             drawMenuBarIpad();
         } else if (m_isDrawMenuBar) {
             cancelMenuBar();
@@ -534,7 +535,7 @@ void JXNavigationBar::pressButtonRight()
 {
     switch (m_rightNavi) {
     case RightKind::Search:
-        if (DeviceHelper::isDeviceIPad()) {
+        if (FormFactor::isTablet()) {
             textFieldShouldReturn(m_searchText);
         } else {
             track(QStringLiteral("Search"), QStringLiteral("Search"),
@@ -556,7 +557,7 @@ void JXNavigationBar::pressButtonRight()
         break;
     case RightKind::Cancel:
         if (m_isSearch) {
-            if (DeviceHelper::isDeviceIPad()) {
+            if (FormFactor::isTablet()) {
                 m_searchText->clearFocus();
             } else {
                 cancelSearchBar();
@@ -640,6 +641,11 @@ void JXNavigationBar::setSearchScreenFactory(SearchScreenFactory factory)
     searchScreenFactory() = std::move(factory);
 }
 
+void JXNavigationBar::setSearchRecorder(SearchRecorder recorder)
+{
+    searchRecorder() = std::move(recorder);
+}
+
 JXNavigationBar *JXNavigationBar::searchBarInUse()
 {
     return barInUse();
@@ -652,7 +658,7 @@ void JXNavigationBar::setTabBarHidden(bool hidden)
 
 void JXNavigationBar::updateSearchView()
 {
-    if (!DeviceHelper::isDeviceIPad())
+    if (!FormFactor::isTablet())
         return;
     m_isSearch = true;
     m_viewSearch->show();
@@ -716,7 +722,7 @@ bool JXNavigationBar::textFieldShouldReturn(QLineEdit *textField)
         return true;
     textField->clearFocus();
     const QString keyword = textField->text().trimmed();
-    if (DeviceHelper::isDeviceIPad()) {
+    if (FormFactor::isTablet()) {
         textField->clear();
         updateTitleFrame();
     } else {
@@ -747,7 +753,8 @@ bool JXNavigationBar::textFieldShouldReturn(QLineEdit *textField)
         if (QWidget *results = searchScreenFactory()(keyword))
             nav->pushViewController(results, true);
     });
-    JXDatabaseHelper::createNewSuggestSearchWithKey(keyword);
+    if (searchRecorder())
+        searchRecorder()(keyword);
     return true;
 }
 
@@ -766,7 +773,7 @@ void JXNavigationBar::cancelSearch()
 {
     if (barInUse() != this)
         return;
-    if (DeviceHelper::isDeviceIPad())
+    if (FormFactor::isTablet())
         m_searchText->clearFocus();
     else
         cancelSearchBar();
@@ -840,7 +847,7 @@ void JXNavigationBar::cancelMenuBar()
                 return;
             JXNavigationBar *bar = self;
             bar->m_isDrawMenuBar = false;
-            if (!DeviceHelper::isDeviceIPad())
+            if (!FormFactor::isTablet())
                 bar->setTabBarHidden(false);
             bar->drawButtonRightKind(bar->m_lastRightKind);
             bar->m_title->setText(bar->m_lastTitle);
@@ -850,7 +857,7 @@ void JXNavigationBar::cancelMenuBar()
             bar->m_viewCenter->setVisible(bar->m_centerNavi != CenterKind::Title);
             QPointer<QWidget> list = bar->m_categoryFilmView;
             bar->m_categoryFilmView = nullptr;
-            if (!list || DeviceHelper::isDeviceIPad())
+            if (!list || FormFactor::isTablet())
                 return;
             // Folding away, it takes neither a click, nor the back keys, nor Tab.
             list->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -946,7 +953,7 @@ void JXNavigationBar::hideEvent(QHideEvent *event)
     JXBaseView::hideEvent(event);
     // Its screen left the sight (another tab, a pushed screen): the phone's menu lies
     // over the whole window and goes at once.
-    if (m_isDrawMenuBar && !DeviceHelper::isDeviceIPad()) {
+    if (m_isDrawMenuBar && !FormFactor::isTablet()) {
         if (m_categoryFilmView)
             m_categoryFilmView->hide();
         cancelMenuBar();
@@ -956,8 +963,7 @@ void JXNavigationBar::hideEvent(QHideEvent *event)
 void JXNavigationBar::showEvent(QShowEvent *event)
 {
     JXBaseView::showEvent(event);
-    if (!DeviceHelper::isDeviceIPad() || !m_searchText
-        || m_searchText->focusPolicy() == Qt::StrongFocus)
+    if (!FormFactor::isTablet() || !m_searchText || m_searchText->focusPolicy() == Qt::StrongFocus)
         return;
     if (window()->isActiveWindow())
         m_searchText->setFocusPolicy(Qt::StrongFocus);
@@ -985,7 +991,7 @@ bool JXNavigationBar::eventFilter(QObject *watched, QEvent *event)
             barInUse() = this;
         else if (event->type() == QEvent::KeyPress
                  && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && m_isSearch) {
-            if (DeviceHelper::isDeviceIPad())
+            if (FormFactor::isTablet())
                 m_searchText->clearFocus();
             else
                 cancelSearchBar();

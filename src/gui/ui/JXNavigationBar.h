@@ -181,6 +181,10 @@ public:
     // screen made by the installed factory and pushed on the visible stack.
     using SearchScreenFactory = std::function<QWidget *(const QString &keyword)>;
     static void setSearchScreenFactory(SearchScreenFactory factory);
+    // Every submitted keyword is handed to the installed recorder (the catalogue keeps
+    // it for the field's suggestions).
+    using SearchRecorder = std::function<void(const QString &keyword)>;
+    static void setSearchRecorder(SearchRecorder recorder);
     // The bar whose search field is in use; only it answers the search notices.
     static JXNavigationBar *searchBarInUse();
     void updateSearchView();

@@ -1,7 +1,7 @@
 #include "gui/ui/JXPopUpInfo.h"
 
 #include "core/base/Clock.h"
-#include "core/device/DeviceHelper.h"
+#include "core/base/FormFactor.h"
 #include "gui/ui/JXBorder.h"
 #include "gui/ui/JXDimView.h"
 #include "gui/ui/JXFontFormat.h"
@@ -100,7 +100,7 @@ void JXPopUpInfo::setupLayout()
     m_labelInfo->setTextFormat(Qt::PlainText);
     m_labelInfo->setWordWrap(true);
     m_labelInfo->setAlignment(Qt::AlignCenter);
-    m_labelInfo->setFont(JXFontFormat::normalFontWithSize(DeviceHelper::isDeviceIPad() ? 15 : 14));
+    m_labelInfo->setFont(JXFontFormat::normalFontWithSize(FormFactor::isTablet() ? 15 : 14));
     QPalette palette = m_labelInfo->palette();
     palette.setColor(QPalette::WindowText, QColor(240, 242, 245));
     m_labelInfo->setPalette(palette);
@@ -113,7 +113,7 @@ void JXPopUpInfo::popInfoViewWithTextOnView(const QString &text, QWidget *onView
     QMetaObject::invokeMethod(
         qApp,
         [text, view, distanceFromBottom] {
-            QWidget *container = DeviceHelper::isDeviceIPad() ? applicationWindow() : view.data();
+            QWidget *container = FormFactor::isTablet() ? applicationWindow() : view.data();
             show(text, container, distanceFromBottom);
         },
         Qt::QueuedConnection);
@@ -137,8 +137,7 @@ void JXPopUpInfo::popInfoViewWithText(const QString &text)
     QMetaObject::invokeMethod(
         qApp,
         [text] {
-            show(text, applicationWindow(),
-                 DeviceHelper::isDeviceIPad() ? kPadDistance : kPhoneDistance);
+            show(text, applicationWindow(), FormFactor::isTablet() ? kPadDistance : kPhoneDistance);
         },
         Qt::QueuedConnection);
 }

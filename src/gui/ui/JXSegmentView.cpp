@@ -1,14 +1,13 @@
 #include "gui/ui/JXSegmentView.h"
 
-#include "core/analytics/GaiTrackManager.h"
-#include "core/analytics/JXFacebookHelper.h"
-#include "core/device/DeviceHelper.h"
+#include "core/base/FormFactor.h"
 #include "gui/ui/CellText.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/KeyboardFocus.h"
 #include "gui/ui/Shell.h"
+#include "gui/ui/UiEvents.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -100,7 +99,7 @@ JXSegmentView::JXSegmentView(QWidget *parent)
 
 void JXSegmentView::setupLayout()
 {
-    const bool pad = DeviceHelper::isDeviceIPad();
+    const bool pad = FormFactor::isTablet();
     m_background = new QLabel(this);
     m_background->setScaledContents(true);
     m_background->setVisible(pad);
@@ -139,7 +138,7 @@ void JXSegmentView::setListTitleArray(const QStringList &titles, int type)
 {
     if (titles.size() < 2 || !m_leftButton)
         return;
-    const bool pad = DeviceHelper::isDeviceIPad();
+    const bool pad = FormFactor::isTablet();
     const bool two = titles.size() == 2;
     if (two)
         m_listButtons = { m_leftButton, m_rightButton };
@@ -165,7 +164,7 @@ void JXSegmentView::setListTitleArray(const QStringList &titles, int type)
             m_leftButton->setGeometry(0, 0, half, height());
             m_rightButton->setGeometry(half, 0, width() - half, height());
         }
-        const int winWidth = DeviceHelper::getWinSize().width();
+        const int winWidth = FormFactor::windowSize().width();
         move((winWidth - 60 - width()) / 2 + 60, y());
     } else {
         layoutPhoneButtons();
@@ -247,7 +246,7 @@ void JXSegmentView::setMaximumStripWidth(int width)
     if (width == m_maximumStripWidth)
         return;
     m_maximumStripWidth = qMax(0, width);
-    if (!DeviceHelper::isDeviceIPad() && !m_listButtons.isEmpty())
+    if (!FormFactor::isTablet() && !m_listButtons.isEmpty())
         layoutPhoneButtons();
 }
 
@@ -261,7 +260,7 @@ void JXSegmentView::setBackgroundImage(const QString &name)
 
 void JXSegmentView::mark(JXSegmentButton *target)
 {
-    const bool pad = DeviceHelper::isDeviceIPad();
+    const bool pad = FormFactor::isTablet();
     const QColor normal = m_typeSegment == 1
         ? JXColor::segmentBigColor()
         : (pad ? JXColor::orangeColor() : JXColor::grayColor());
@@ -277,10 +276,9 @@ void JXSegmentView::pressSegment(QAbstractButton *button)
     const int index = target ? int(m_listButtons.indexOf(target)) : -1;
     if (index < 0)
         return; // not one of the strip's buttons
-    GaiTrackManager::sharedTracker().trackEventWithView(
-        QStringLiteral("Segment View"), QStringLiteral("click"), QStringLiteral("Segment"));
-    JXFacebookHelper::sharedInstance().trackEventActionInView(QStringLiteral("Segment"));
-    const bool pad = DeviceHelper::isDeviceIPad();
+    UiEvents::current().controlUsed(QStringLiteral("Segment View"), QStringLiteral("click"),
+                                    QStringLiteral("Segment"), QStringLiteral("Segment"));
+    const bool pad = FormFactor::isTablet();
     mark(target);
     if (pad)
         target->setTitleColor(Qt::white, false);
@@ -299,7 +297,7 @@ void JXSegmentView::setSelectedButtonIndex(int index)
     if (index < 0 || index >= m_listButtons.size())
         return;
     JXSegmentButton *target = m_listButtons.at(index);
-    const bool pad = DeviceHelper::isDeviceIPad();
+    const bool pad = FormFactor::isTablet();
     mark(target);
     if (index == m_selectedIndex) {
         target->setTitleColor(pad ? QColor(Qt::white) : JXColor::orangeColor(), false);
@@ -358,6 +356,6 @@ void JXSegmentView::changeTitleLanguageWithListName(const QStringList &titles)
     for (int i = 0; i < m_listButtons.size() && i < titles.size(); ++i)
         m_listButtons[i]->setText(titles.at(i));
     // New titles have new widths: keep the pills fitted.
-    if (!DeviceHelper::isDeviceIPad())
+    if (!FormFactor::isTablet())
         layoutPhoneButtons();
 }

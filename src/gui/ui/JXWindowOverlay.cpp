@@ -1,6 +1,6 @@
 #include "gui/ui/JXWindowOverlay.h"
 
-#include "core/device/DeviceHelper.h"
+#include "core/base/FormFactor.h"
 #include "gui/ui/KeyboardFocus.h"
 
 #include <QEvent>
@@ -14,7 +14,7 @@ JXWindowOverlay::JXWindowOverlay(QWidget *window)
         setGeometry(window->rect());
         window->installEventFilter(this);
     } else {
-        resize(DeviceHelper::getWinSize());
+        resize(FormFactor::windowSize());
     }
 }
 

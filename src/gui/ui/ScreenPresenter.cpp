@@ -1,6 +1,6 @@
 #include "gui/ui/ScreenPresenter.h"
 
-#include "core/device/DeviceHelper.h"
+#include "core/base/FormFactor.h"
 #include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/BaseViewController.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
@@ -25,7 +25,7 @@ BaseNavigationController *navigationOf(QWidget *widget)
 
 void presentScreen(QWidget *from, QWidget *screen, const QSize &padSize)
 {
-    if (DeviceHelper::isDeviceIPad()) {
+    if (FormFactor::isTablet()) {
         JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
         if (popover.popNavigationController()) {
             popover.pushViewController(screen, true, [] {
@@ -46,8 +46,7 @@ void dismissScreen(QWidget *screen)
 {
     JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
     BaseNavigationController *navigation = navigationOf(screen);
-    if (DeviceHelper::isDeviceIPad() && navigation
-        && navigation == popover.popNavigationController()) {
+    if (FormFactor::isTablet() && navigation && navigation == popover.popNavigationController()) {
         if (navigation->rootViewController() == screen)
             popover.popView();
         else

@@ -1,6 +1,6 @@
 #include "gui/ui/Shell.h"
 
-#include "core/device/DeviceHelper.h"
+#include "core/base/FormFactor.h"
 
 #include <QtGlobal>
 
@@ -29,5 +29,5 @@ Shell *Shell::install(Shell *shell)
 
 int Shell::tabBarHeight()
 {
-    return DeviceHelper::isDeviceIPad() ? 56 : 49;
+    return FormFactor::isTablet() ? 56 : 49;
 }

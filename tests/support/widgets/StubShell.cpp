@@ -1,10 +1,13 @@
 #include "support/widgets/StubShell.h"
 
+#include "gui/app/KitSeams.h"
 #include "gui/ui/PlayerLifecycle.h"
 
 StubShell::StubShell()
     : m_previous(Shell::install(this))
 {
+    // What the application's shell wires into the kit: its reports and pictures.
+    KitSeams::install();
 }
 
 StubShell::~StubShell()

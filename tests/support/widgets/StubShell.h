@@ -6,7 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
-// The shell a widget test installs for as long as it lives: a window and a root the
+// The shell a widget test installs for as long as it lives (it wires the kit as the
+// application does, KitSeams): a window and a root the
 // test may set, review mode to switch, and a record of what the screens asked
 // (tab bar, tab choices, pushes, update checks, the registered player).
 class StubShell : public Shell

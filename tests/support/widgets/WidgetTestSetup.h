@@ -5,14 +5,17 @@
 #include "core/base/DataRoot.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/UserDefaults.h"
+#include "gui/app/KitSeams.h"
 #include "gui/ui/JXColor.h"
 
 #include <QString>
 
-// What every widget test starts from: its own data root, the test's clock, the
-// application's look and the Vietnamese interface the app forces at launch.
+// What every widget test starts from: its own data root, the test's clock, the kit's
+// reports and pictures wired as the app wires them, the application's look and the
+// Vietnamese interface the app forces at launch.
 inline void prepareWidgetTest(const QString &home, Clock *clock)
 {
+    KitSeams::install();
     qputenv("VOD_HOME", home.toUtf8());
     DataRoot::reload();
     UserDefaults::reload();
@@ -26,6 +29,7 @@ inline void prepareWidgetTest(const QString &home, Clock *clock)
 template<typename Demo>
 inline bool startWidgetTestOnDemo(Demo &demo, const QString &language = QStringLiteral("vi"))
 {
+    KitSeams::install();
     if (!demo.start())
         return false;
     JXAPIEngineer::sharedInstance().reloadSettings();

@@ -1,6 +1,5 @@
-#include "gui/ui/JXShareSheet.h"
+#include "gui/app/JXShareSheet.h"
 
-#include "core/api/JXAPIEngineer.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/Navigator.h"
 #include "gui/ui/ImageLoader.h"
