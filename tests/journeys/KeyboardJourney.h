@@ -291,6 +291,16 @@ inline QWidget *popoverBox()
     return JXCustomPopoverViewController::sharedInstance().popNavigationController();
 }
 
+// The alert on screen that takes clicks (one fading out does not).
+inline JXAlertView *shownAlert(JourneyDriver &app)
+{
+    for (JXAlertView *alert : app.window()->findChildren<JXAlertView *>()) {
+        if (alert->isVisible() && !alert->testAttribute(Qt::WA_TransparentForMouseEvents))
+            return alert;
+    }
+    return nullptr;
+}
+
 // Tabs `presses` times; every stop must lie inside the layer and show.
 inline bool tabStaysIn(JourneyDriver &app, const std::function<QWidget *()> &layer, int presses,
                        Qt::KeyboardModifiers modifiers = Qt::NoModifier)

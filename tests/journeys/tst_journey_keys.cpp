@@ -434,14 +434,7 @@ private Q_SLOTS:
 
         QVERIFY(tabUntil(app, showing(app, QStringLiteral("Tải về")), 60));
         app.press(Qt::Key_Return);
-        const auto shownAlert = [&app]() -> JXAlertView * {
-            for (JXAlertView *alert : app.window()->findChildren<JXAlertView *>()) {
-                if (alert->isVisible() && !alert->testAttribute(Qt::WA_TransparentForMouseEvents))
-                    return alert;
-            }
-            return nullptr;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(shownAlert() && !shownAlert()->graphicsEffect(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(shownAlert(app) && !shownAlert(app)->graphicsEffect(), 10000);
         if (escape) {
             app.press(Qt::Key_Escape);
         } else {
@@ -485,21 +478,14 @@ private Q_SLOTS:
         QPointer<QWidget> field = app.focusWidget();
         app.type(QStringLiteral("A fine film indeed"));
         app.press(Qt::Key_Return);
-        const auto shownAlert = [&app]() -> JXAlertView * {
-            for (JXAlertView *alert : app.window()->findChildren<JXAlertView *>()) {
-                if (alert->isVisible() && !alert->testAttribute(Qt::WA_TransparentForMouseEvents))
-                    return alert;
-            }
-            return nullptr;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(shownAlert(), 10000);
-        QTRY_VERIFY2_WITH_TIMEOUT(shownAlert()->isAncestorOf(app.focusWidget()) && app.focused(),
+        QTRY_VERIFY_WITH_TIMEOUT(shownAlert(app), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(shownAlert(app)->isAncestorOf(app.focusWidget()) && app.focused(),
                                   qPrintable(app.describeFocus()), 10000);
         QVERIFY2(app.demo().lastRequest(QStringLiteral("/comment/add")).value("count").toInt() == 1,
-                 qPrintable(app.visibleTexts(shownAlert()).join(QStringLiteral(" | "))));
+                 qPrintable(app.visibleTexts(shownAlert(app)).join(QStringLiteral(" | "))));
         app.saveScreenshot(QStringLiteral("refused-comment"));
         app.press(Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!shownAlert(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shownAlert(app), 10000);
         QTRY_VERIFY2_WITH_TIMEOUT(app.focusWidget() == field && app.focused(),
                                   qPrintable(app.describeFocus()), 10000);
         QCOMPARE(qobject_cast<QLineEdit *>(field.data())->text(),
