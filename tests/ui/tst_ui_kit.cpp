@@ -1014,6 +1014,32 @@ private Q_SLOTS:
         QCOMPARE(turned(look(), without, false), 0);
     }
 
+    // After a click the alert's buttons wait for Tab to show the mark; Tab shows it
+    // on a one-button alert too, where it has nowhere to move.
+    void alertMarkWaitsForTheKeyboardAfterAClick_data()
+    {
+        QTest::addColumn<QStringList>("others");
+        QTest::newRow("one button") << QStringList();
+        QTest::newRow("two buttons") << QStringList { QStringLiteral("Đăng nhập") };
+    }
+    void alertMarkWaitsForTheKeyboardAfterAClick()
+    {
+        QFETCH(QStringList, others);
+        KeyboardFocus::ensureInstalled();
+        auto window = makeWindow({ 320, 480 });
+        auto *button = new QPushButton(QStringLiteral("Xóa"), window.get());
+        button->show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QPointer<JXAlertView> alert = JXAlertView::showAlertViewWithTitle(
+            QStringLiteral("Xóa phim"), QStringLiteral("Bạn có chắc không?"),
+            QStringLiteral("Bỏ qua"), others, {}, {}, window.get());
+        QVERIFY(alert->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(!KeyboardFocus::shows(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(alert->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(KeyboardFocus::shows(QApplication::focusWidget()));
+    }
+
     // The mark shows where Tab took the focus, not where Qt moved it on because the
     // focused widget went away after a click (a pushed screen, a closing overlay).
     void focusMarkFollowsTheKeyboardOnly()

@@ -15,6 +15,8 @@
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -74,10 +76,13 @@ JXAlertView *JXAlertView::showAlertViewWithTitle(const QString &title, const QSt
     alert->raise();
     JXPopUpInfo::keepAboveToasts(alert);
     JXFade::fade(alert, 0.0, 1.0, kFadeMs);
-    // The mark shows where Return goes, however the alert came: a one-button alert
-    // has nowhere else for Tab to show it.
+    // The mark shows where Return goes when the keyboard was in use (a marked control,
+    // or a field typed into); after a click it waits for Tab, as everywhere.
+    const bool keyed = previousFocus
+        && (KeyboardFocus::shows(previousFocus) || qobject_cast<QLineEdit *>(previousFocus)
+            || qobject_cast<QPlainTextEdit *>(previousFocus));
     if (QPushButton *button = alert->defaultButton())
-        button->setFocus(Qt::TabFocusReason);
+        button->setFocus(keyed ? Qt::TabFocusReason : Qt::OtherFocusReason);
     return alert;
 }
 

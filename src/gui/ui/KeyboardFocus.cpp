@@ -445,8 +445,16 @@ bool cycleWithin(QWidget *scope, bool next)
     QWidget *candidate = from;
     for (;;) {
         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
-        if (!candidate || candidate == from)
+        if (!candidate)
             break;
+        if (candidate == from) {
+            // The only stop: Tab shows where the keyboard is.
+            if (from == scope || !isTabStop(from))
+                break;
+            from->setProperty(kByKeyboard, true);
+            from->update();
+            return true;
+        }
         if (candidate != scope && scope->isAncestorOf(candidate) && isTabStop(candidate)) {
             candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
