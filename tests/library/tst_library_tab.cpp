@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -324,6 +325,84 @@ private Q_SLOTS:
                     .toString()
                     .contains("1002")
                 || QJsonDocument(m_demo.lastRequest(path)).toJson().contains("1002"));
+    }
+
+    // Deleting every film with the mouse ends edit mode: the bar goes, nothing stays
+    // ticked, the empty line shows; deleting some offers "Select all" again.
+    void deleteEverythingEndsEditMode_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("all");
+        for (const int page : { 0, 1, 2 })
+            for (const bool all : { true, false })
+                QTest::addRow("page %d, %s", page, all ? "all" : "one") << page << all;
+    }
+    void deleteEverythingEndsEditMode()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, all);
+        const auto forgetDownloads = qScopeGuard([] {
+            for (const char *id : { "1001", "1002" })
+                JXDatabaseHelper::deleteEpisodeWithEpisodeId(QString::fromLatin1(id));
+        });
+        JXFilmObject stored;
+        stored.id_film = QStringLiteral("1001");
+        stored.name_en = QStringLiteral("Film");
+        QVERIFY(JXDatabaseHelper::saveDetailFilm(stored));
+        for (const char *id : { "1001", "1002" }) {
+            addRecent(id, id, "100", "50");
+            addFavourite(id);
+            EpisodeRow row;
+            row.id_episode = QString::fromLatin1(id);
+            row.id_film = stored.id_film;
+            row.name_en = QStringLiteral("Episode %1").arg(id);
+            row.lastDownload = QStringLiteral("1");
+            row.isDownloading = QStringLiteral("0");
+            row.isDownloaded = QStringLiteral("1");
+            row.totalByte = QStringLiteral("1000");
+            QVERIFY(JXDatabaseHelper::saveOneEpisode(row, stored));
+        }
+        auto library = openLibrary();
+        library->showPage(page);
+        waitPageSettled(library.get());
+        const auto count = [&] {
+            return page == 0 ? library->recentVC()->getListItem().size()
+                : page == 1  ? library->myFavoriteVC()->getListItem().size()
+                             : library->libDownload()->getListItem().size();
+        };
+        QCOMPARE(count(), 2);
+        JXTabDeleteView *bar = library->deleteView();
+        QTest::mouseClick(library->navigationBar()->buttonRight(), Qt::LeftButton);
+        waitEdit(library.get());
+        if (all) {
+            QTest::mouseClick(bar->selectAllButton(), Qt::LeftButton);
+            QVERIFY(bar->selectAllText().contains(JXLocalizedString("Unselect all")));
+        } else if (page == 2) {
+            library->libDownload()->controller()->didSelectItemAtIndexPath({ 0, 0 });
+        } else {
+            (page == 0 ? static_cast<JXLibFilmPage *>(library->recentVC())
+                       : static_cast<JXLibFilmPage *>(library->myFavoriteVC()))
+                ->didSelectRow(0);
+        }
+        QTest::mouseClick(bar->deleteButton(), Qt::LeftButton);
+        QCOMPARE(count(), all ? 0 : 1);
+        QCOMPARE(bar->selectAllImageName(), QStringLiteral("btn_library_unselect.png"));
+        QVERIFY(bar->selectAllText().contains(JXLocalizedString("Select all")));
+        if (!all) {
+            QVERIFY(library->isEditing());
+            return;
+        }
+        QVERIFY(waitFor([&] { return !library->isEditing() && !bar->isVisible(); }));
+        QCOMPARE(library->navigationBar()->buttonRight()->text(), JXLocalizedString("Edit"));
+        QVERIFY(waitFor([&] { return !m_shell.tabBarHidden(); }));
+        bool emptyLine = false;
+        for (QLabel *label : library->currentPage()->findChildren<QLabel *>())
+            emptyLine = emptyLine || (label->isVisible() && !label->text().isEmpty());
+        QVERIFY(emptyLine);
+        // Edit starts afresh over the empty list, nothing ticked.
+        QTest::mouseClick(library->navigationBar()->buttonRight(), Qt::LeftButton);
+        waitEdit(library.get());
+        QVERIFY(bar->selectAllText().contains(JXLocalizedString("Select all")));
     }
 
     void logoutEmptiesWithoutRequest()

@@ -70,6 +70,10 @@ void JXLibraryViewController::viewDidLoad()
     m_recentVC->setOnUntick(offerSelectAll);
     m_myFavoriteVC->setOnUntick(offerSelectAll);
     m_libDownload->controller()->setOnUntick(offerSelectAll);
+    const auto afterDelete = [this] { didDeleteOnPage(); };
+    m_recentVC->setOnDeleted(afterDelete);
+    m_myFavoriteVC->setOnDeleted(afterDelete);
+    m_libDownload->controller()->setOnDeleted(afterDelete);
 
     const auto recheck = [this](const QVariant &) { checkCanEdit(); };
     NotificationManager::registerNotificationWhenUserDidLoginOnServer(this, recheck);
@@ -279,6 +283,19 @@ void JXLibraryViewController::didPressDelete()
     default:
         break;
     }
+}
+
+void JXLibraryViewController::didDeleteOnPage()
+{
+    if (!m_editing)
+        return;
+    // Nothing left to pick: edit mode ends as "Done" would, and the empty line shows.
+    if (pageItemCount(m_libraryIndex) == 0) {
+        didAskToLeaveEdit();
+        return;
+    }
+    // The ticked films are gone: the toggle offers "Select all" again.
+    m_deleteView->updateStateSelectAll(true);
 }
 
 void JXLibraryViewController::didPressSelectAll(bool selectAll)
