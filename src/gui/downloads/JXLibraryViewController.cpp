@@ -7,8 +7,10 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
 #include "gui/ui/JXSegmentView.h"
+#include "gui/ui/KeyboardFocus.h"
 #include "gui/ui/Shell.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -291,7 +293,19 @@ void JXLibraryViewController::didDeleteOnPage()
         return;
     // Nothing left to pick: edit mode ends as "Done" would, and the empty line shows.
     if (pageItemCount(m_libraryIndex) == 0) {
+        QWidget *focus = QApplication::focusWidget();
+        const bool keyed
+            = focus && m_deleteView->isAncestorOf(focus) && KeyboardFocus::shows(focus);
         didAskToLeaveEdit();
+        // A keyboard user keeps a marked stop: Edit, or the next one in reach.
+        if (keyed) {
+            JXBarButton *edit = navigationBar() ? navigationBar()->buttonRight() : nullptr;
+            QWidget *next = edit && edit->isVisible() && edit->isEnabled()
+                ? edit
+                : KeyboardFocus::nextReachable(window(), nullptr, true, m_deleteView);
+            if (next)
+                next->setFocus(Qt::TabFocusReason);
+        }
         return;
     }
     // The ticked films are gone: the toggle offers "Select all" again.
