@@ -329,7 +329,8 @@ private Q_SLOTS:
     }
 
     // Deleting every film with the mouse ends edit mode: the bar goes, nothing stays
-    // ticked, the empty line shows; deleting some offers "Select all" again.
+    // ticked, the empty line shows, and "Select all" ticks nothing over it; deleting
+    // some offers "Select all" again.
     void deleteEverythingEndsEditMode_data()
     {
         QTest::addColumn<int>("page");
@@ -400,10 +401,13 @@ private Q_SLOTS:
         for (QLabel *label : library->currentPage()->findChildren<QLabel *>())
             emptyLine = emptyLine || (label->isVisible() && !label->text().isEmpty());
         QVERIFY(emptyLine);
-        // Edit starts afresh over the empty list, nothing ticked.
+        // Edit starts afresh over the empty list, and there is nothing to tick.
         QTest::mouseClick(library->navigationBar()->buttonRight(), Qt::LeftButton);
         waitEdit(library.get());
         QVERIFY(bar->selectAllText().contains(JXLocalizedString("Select all")));
+        QTest::mouseClick(bar->selectAllButton(), Qt::LeftButton);
+        QVERIFY(bar->selectAllText().contains(JXLocalizedString("Select all")));
+        QCOMPARE(bar->selectAllImageName(), QStringLiteral("btn_library_unselect.png"));
     }
 
     // The delete bar's Delete under the mouse: its text keeps a margin inside the

@@ -314,6 +314,11 @@ void JXLibraryViewController::didDeleteOnPage()
 
 void JXLibraryViewController::didPressSelectAll(bool selectAll)
 {
+    // Over an empty page there is nothing to tick: the toggle stays on "Select all".
+    if (selectAll && pageItemCount(m_libraryIndex) == 0) {
+        m_deleteView->updateStateSelectAll(true);
+        return;
+    }
     switch (m_libraryIndex) {
     case 0:
         m_recentVC->selectedAllHandle(selectAll);

@@ -66,8 +66,9 @@ void JXTabDeleteView::setupLayout()
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(4);
-    layout->addWidget(m_buttonSelectAll, 1);
-    // Delete is as wide as its text and its margins, at the right.
+    // Each button is as wide as its text and its margins, so a fill wraps the text.
+    layout->addWidget(m_buttonSelectAll, 0);
+    layout->addStretch(1);
     layout->addWidget(m_buttonDeleteAll, 0);
     connect(m_buttonSelectAll, &QPushButton::clicked, this, &JXTabDeleteView::pressSelectAll);
     connect(m_buttonDeleteAll, &QPushButton::clicked, this, &JXTabDeleteView::pressDeleteAll);
