@@ -490,8 +490,16 @@ private Q_SLOTS:
 
     // With the keyboard alone: Tab shows its mark on the delete bar's buttons, Return
     // presses them, and once every film is gone the focus is on a marked stop again.
+    void deleteBarFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("signed in: Edit stays") << true;
+        QTest::newRow("signed out: Edit goes") << false;
+    }
     void deleteBarFromTheKeyboard()
     {
+        QFETCH(bool, signedIn);
+        logIn(signedIn);
         KeyboardFocus::ensureInstalled();
         addFavourite("1001");
         addFavourite("1002");
@@ -515,8 +523,12 @@ private Q_SLOTS:
         QTest::keyClick(library->windowHandle(), Qt::Key_Return);
         QVERIFY(library->myFavoriteVC()->getListItem().isEmpty());
         QVERIFY(waitFor([&] { return !library->isEditing() && !bar->isVisible(); }));
-        QCOMPARE(QApplication::focusWidget(), library->navigationBar()->buttonRight());
-        QVERIFY(KeyboardFocus::shows(library->navigationBar()->buttonRight()));
+        JXBarButton *edit = library->navigationBar()->buttonRight();
+        QCOMPARE(edit->isVisible(), signedIn);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && focus->isVisible() && !bar->isAncestorOf(focus));
+        QVERIFY(!signedIn || focus == edit);
+        QVERIFY(KeyboardFocus::shows(focus));
     }
 
     void logoutEmptiesWithoutRequest()

@@ -297,6 +297,8 @@ void JXLibraryViewController::didDeleteOnPage()
         const bool keyed
             = focus && m_deleteView->isAncestorOf(focus) && KeyboardFocus::shows(focus);
         didAskToLeaveEdit();
+        // Signed out, Edit goes with the last film.
+        checkCanEdit();
         // A keyboard user keeps a marked stop: Edit, or the next one in reach.
         if (keyed) {
             JXBarButton *edit = navigationBar() ? navigationBar()->buttonRight() : nullptr;
