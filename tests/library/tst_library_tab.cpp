@@ -22,6 +22,7 @@
 #include "gui/ui/BaseCollectionView.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/KeyboardFocus.h"
 #include "support/DemoService.h"
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
@@ -34,6 +35,7 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -324,6 +326,209 @@ private Q_SLOTS:
                     .toString()
                     .contains("1002")
                 || QJsonDocument(m_demo.lastRequest(path)).toJson().contains("1002"));
+    }
+
+    // Deleting every film with the mouse ends edit mode: the bar goes, nothing stays
+    // ticked, the empty line shows, and "Select all" ticks nothing over it; deleting
+    // some offers "Select all" again.
+    void deleteEverythingEndsEditMode_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("all");
+        for (const int page : { 0, 1, 2 })
+            for (const bool all : { true, false })
+                QTest::addRow("page %d, %s", page, all ? "all" : "one") << page << all;
+    }
+    void deleteEverythingEndsEditMode()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, all);
+        const auto forgetDownloads = qScopeGuard([] {
+            for (const char *id : { "1001", "1002" })
+                JXDatabaseHelper::deleteEpisodeWithEpisodeId(QString::fromLatin1(id));
+        });
+        JXFilmObject stored;
+        stored.id_film = QStringLiteral("1001");
+        stored.name_en = QStringLiteral("Film");
+        QVERIFY(JXDatabaseHelper::saveDetailFilm(stored));
+        for (const char *id : { "1001", "1002" }) {
+            addRecent(id, id, "100", "50");
+            addFavourite(id);
+            EpisodeRow row;
+            row.id_episode = QString::fromLatin1(id);
+            row.id_film = stored.id_film;
+            row.name_en = QStringLiteral("Episode %1").arg(id);
+            row.lastDownload = QStringLiteral("1");
+            row.isDownloading = QStringLiteral("0");
+            row.isDownloaded = QStringLiteral("1");
+            row.totalByte = QStringLiteral("1000");
+            QVERIFY(JXDatabaseHelper::saveOneEpisode(row, stored));
+        }
+        auto library = openLibrary();
+        library->showPage(page);
+        waitPageSettled(library.get());
+        const auto count = [&] {
+            return page == 0 ? library->recentVC()->getListItem().size()
+                : page == 1  ? library->myFavoriteVC()->getListItem().size()
+                             : library->libDownload()->getListItem().size();
+        };
+        QCOMPARE(count(), 2);
+        JXTabDeleteView *bar = library->deleteView();
+        QTest::mouseClick(library->navigationBar()->buttonRight(), Qt::LeftButton);
+        waitEdit(library.get());
+        if (all) {
+            QTest::mouseClick(bar->selectAllButton(), Qt::LeftButton);
+            QVERIFY(bar->selectAllText().contains(JXLocalizedString("Unselect all")));
+        } else if (page == 2) {
+            library->libDownload()->controller()->didSelectItemAtIndexPath({ 0, 0 });
+        } else {
+            (page == 0 ? static_cast<JXLibFilmPage *>(library->recentVC())
+                       : static_cast<JXLibFilmPage *>(library->myFavoriteVC()))
+                ->didSelectRow(0);
+        }
+        QTest::mouseClick(bar->deleteButton(), Qt::LeftButton);
+        QCOMPARE(count(), all ? 0 : 1);
+        QCOMPARE(bar->selectAllImageName(), QStringLiteral("btn_library_unselect.png"));
+        QVERIFY(bar->selectAllText().contains(JXLocalizedString("Select all")));
+        if (!all) {
+            QVERIFY(library->isEditing());
+            return;
+        }
+        QVERIFY(waitFor([&] { return !library->isEditing() && !bar->isVisible(); }));
+        QCOMPARE(library->navigationBar()->buttonRight()->text(), JXLocalizedString("Edit"));
+        QVERIFY(waitFor([&] { return !m_shell.tabBarHidden(); }));
+        bool emptyLine = false;
+        for (QLabel *label : library->currentPage()->findChildren<QLabel *>())
+            emptyLine = emptyLine || (label->isVisible() && !label->text().isEmpty());
+        QVERIFY(emptyLine);
+        // Edit starts afresh over the empty list, and there is nothing to tick.
+        QTest::mouseClick(library->navigationBar()->buttonRight(), Qt::LeftButton);
+        waitEdit(library.get());
+        QVERIFY(bar->selectAllText().contains(JXLocalizedString("Select all")));
+        QTest::mouseClick(bar->selectAllButton(), Qt::LeftButton);
+        QVERIFY(bar->selectAllText().contains(JXLocalizedString("Select all")));
+        QCOMPARE(bar->selectAllImageName(), QStringLiteral("btn_library_unselect.png"));
+    }
+
+    // The delete bar's Delete under the mouse: its text keeps a margin inside the
+    // hover's fill at both ends, in both languages, on the narrowest phone and the tablet.
+    void deleteButtonTextKeepsItsMargin_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("tablet");
+        for (const char *language : { "vi", "en" })
+            for (const bool tablet : { false, true })
+                QTest::addRow("%s, %s", language, tablet ? "tablet" : "320x480")
+                    << QString::fromLatin1(language) << tablet;
+    }
+    void deleteButtonTextKeepsItsMargin()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, tablet);
+        const QSize size = tablet ? QSize(768, 1024) : QSize(320, 480);
+        DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
+        DeviceProfile::setWindowSize(size);
+        LocalizationSystem::sharedLocalSystem().setLanguage(language);
+        NotificationManager::postWhenDidChangeLanguageWithObject({});
+        const auto restore = qScopeGuard([] {
+            LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+            NotificationManager::postWhenDidChangeLanguageWithObject({});
+            DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+            DeviceProfile::setWindowSize({});
+        });
+        addFavourite("1001");
+        auto library = openLibrary(size);
+        library->showPage(1);
+        waitPageSettled(library.get());
+        QTest::mouseClick(library->navigationBar()->buttonRight(), Qt::LeftButton);
+        waitEdit(library.get());
+        JXTabDeleteView *bar = library->deleteView();
+        QPushButton *button = bar->deleteButton();
+        // The bar with the mouse away from Delete, then on it: the fill is what changed.
+        const auto barWithMouseAt = [&](QWidget *over) {
+            QTest::mouseMove(over, over->rect().center());
+            if (!waitFor([&] { return over->underMouse(); }))
+                qWarning("the mouse is not over %s", qPrintable(over->objectName()));
+            return bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage away = barWithMouseAt(bar->selectAllButton());
+        const QImage hovered = barWithMouseAt(button);
+        QVERIFY(hovered.save(uiOutputDir()
+                             + QStringLiteral("/library-delete-hover-%1-%2.png")
+                                   .arg(language, tablet ? "tablet" : "phone")));
+        QRect fill;
+        QRect ink;
+        for (int y = 0; y < hovered.height(); ++y)
+            for (int x = hovered.width() / 2; x < hovered.width(); ++x) {
+                const QColor now = hovered.pixelColor(x, y);
+                if (now.red() > 120 && now.red() > now.green() * 2) // Delete's orange-red ink
+                    ink |= QRect(x, y, 1, 1);
+                else if (now != away.pixelColor(x, y))
+                    fill |= QRect(x, y, 1, 1);
+            }
+        QVERIFY2(!fill.isEmpty(), "Delete shows no fill under the mouse");
+        QVERIFY(!ink.isEmpty());
+        QVERIFY2(fill.contains(ink),
+                 qPrintable(QStringLiteral("ink %1,%2 %3x%4 outside fill %5,%6 %7x%8")
+                                .arg(ink.x())
+                                .arg(ink.y())
+                                .arg(ink.width())
+                                .arg(ink.height())
+                                .arg(fill.x())
+                                .arg(fill.y())
+                                .arg(fill.width())
+                                .arg(fill.height())));
+        QVERIFY2(ink.left() - fill.left() >= 8 && fill.right() - ink.right() >= 8,
+                 qPrintable(QStringLiteral("ink %1..%2 in fill %3..%4")
+                                .arg(ink.left())
+                                .arg(ink.right())
+                                .arg(fill.left())
+                                .arg(fill.right())));
+        // The fill stays inside the bar with room to its right edge.
+        QVERIFY(bar->width() - 1 - fill.right() >= 2);
+    }
+
+    // With the keyboard alone: Tab shows its mark on the delete bar's buttons, Return
+    // presses them, and once every film is gone the focus is on a marked stop again.
+    void deleteBarFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("signed in: Edit stays") << true;
+        QTest::newRow("signed out: Edit goes") << false;
+    }
+    void deleteBarFromTheKeyboard()
+    {
+        QFETCH(bool, signedIn);
+        logIn(signedIn);
+        KeyboardFocus::ensureInstalled();
+        addFavourite("1001");
+        addFavourite("1002");
+        auto library = openLibrary();
+        library->showPage(1);
+        waitPageSettled(library.get());
+        QTest::mouseClick(library->navigationBar()->buttonRight(), Qt::LeftButton);
+        waitEdit(library.get());
+        JXTabDeleteView *bar = library->deleteView();
+        const auto tabTo = [&](QWidget *target) {
+            for (int i = 0; i < 12 && QApplication::focusWidget() != target; ++i)
+                QTest::keyClick(library->windowHandle(), Qt::Key_Tab);
+            return QApplication::focusWidget() == target;
+        };
+        QVERIFY(tabTo(bar->selectAllButton()));
+        QVERIFY(KeyboardFocus::shows(bar->selectAllButton()));
+        QTest::keyClick(library->windowHandle(), Qt::Key_Return);
+        QCOMPARE(library->myFavoriteVC()->selectedIds().size(), 2);
+        QVERIFY(tabTo(bar->deleteButton()));
+        QVERIFY(KeyboardFocus::shows(bar->deleteButton()));
+        QTest::keyClick(library->windowHandle(), Qt::Key_Return);
+        QVERIFY(library->myFavoriteVC()->getListItem().isEmpty());
+        QVERIFY(waitFor([&] { return !library->isEditing() && !bar->isVisible(); }));
+        JXBarButton *edit = library->navigationBar()->buttonRight();
+        QCOMPARE(edit->isVisible(), signedIn);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && focus->isVisible() && !bar->isAncestorOf(focus));
+        QVERIFY(!signedIn || focus == edit);
+        QVERIFY(KeyboardFocus::shows(focus));
     }
 
     void logoutEmptiesWithoutRequest()

@@ -28,6 +28,7 @@
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXLayoutHelper.h"
 #include "gui/ui/JXSegmentView.h"
+#include "gui/ui/KeyboardFocus.h"
 #include "support/FakeMoviePlayer.h"
 
 #include <QApplication>
@@ -189,6 +190,49 @@ private Q_SLOTS:
 
         root->setTabSelected(7); // no such tab
         QCOMPARE(root->selectedIndex(), tab);
+    }
+
+    // A tab reached by Tab shows the mark until the user goes on with the mouse; a
+    // click on a tab leaves a field's caret where it is.
+    void tabMarkFollowsTheKeyboardOnly_data()
+    {
+        QTest::addColumn<QString>("focusedBefore");
+        QTest::addColumn<int>("clicked");
+        QTest::newRow("tabbed tab clicked again") << "tab" << 1;
+        QTest::newRow("another tab clicked") << "tab" << 2;
+        QTest::newRow("field, then a tab clicked") << "field" << 2;
+    }
+    void tabMarkFollowsTheKeyboardOnly()
+    {
+        QFETCH(QString, focusedBefore);
+        QFETCH(int, clicked);
+        KeyboardFocus::ensureInstalled();
+        auto window = makeRoot(DeviceProfile::Kind::Phone);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        JXTabBarView *bar = rootOf(window)->tabbarView();
+        const QList<JXTabButton *> tabs = bar->collectionTabbar();
+        auto *field = new QLineEdit(window.get());
+        field->setGeometry(10, 10, 200, 30);
+        field->show();
+        const auto marked = [&] {
+            for (JXTabButton *tab : tabs)
+                if (KeyboardFocus::shows(tab))
+                    return true;
+            return false;
+        };
+        if (focusedBefore == QLatin1String("tab")) {
+            tabs.at(1)->setFocus(Qt::TabFocusReason);
+            QVERIFY(KeyboardFocus::shows(tabs.at(1)));
+        } else {
+            QTest::mouseClick(field, Qt::LeftButton);
+            QTRY_VERIFY(field->hasFocus());
+        }
+        QTest::mouseClick(tabs.at(clicked), Qt::LeftButton);
+        QCOMPARE(rootOf(window)->selectedIndex(), clicked);
+        QVERIFY(!marked());
+        if (focusedBefore == QLatin1String("field"))
+            QVERIFY(field->hasFocus());
+        delete field;
     }
 
     void languageChangeRetitlesTheTabs()

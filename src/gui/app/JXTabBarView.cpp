@@ -11,6 +11,8 @@
 #include "gui/ui/KeyboardFocus.h"
 #include "gui/ui/Shell.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
@@ -79,6 +81,22 @@ void JXTabButton::keyPressEvent(QKeyEvent *event)
 {
     if (!KeyboardFocus::activates(this, event))
         QAbstractButton::keyPressEvent(event);
+}
+
+void JXTabButton::mousePressEvent(QMouseEvent *event)
+{
+    // The user goes on with the mouse: the keyboard's mark leaves the bar as it does
+    // elsewhere when a click moves the focus. A field keeps its caret.
+    if (auto *focused = qobject_cast<JXTabButton *>(QApplication::focusWidget())) {
+        if (focused == this) {
+            QFocusEvent byMouse(QEvent::FocusIn, Qt::MouseFocusReason);
+            KeyboardFocus::noteFocusIn(this, &byMouse);
+            update();
+        } else {
+            setFocus(Qt::MouseFocusReason);
+        }
+    }
+    QAbstractButton::mousePressEvent(event);
 }
 
 void JXTabButton::setSelected(bool selected)

@@ -103,8 +103,11 @@ void DownloadedController::deleteFilm()
         QStringLiteral("Tevra"), JXLocalizedString(QStringLiteral("Do you want delete films?")),
         { JXLocalizedString(QStringLiteral("Dismiss")), JXLocalizedString(QStringLiteral("OK")) },
         [self, selected](int button) {
-            if (self && button == 1)
-                self->deleteEpisodes(selected);
+            if (!self || button != 1)
+                return;
+            self->deleteEpisodes(selected);
+            if (self->m_onDeleted)
+                self->m_onDeleted();
         });
 }
 

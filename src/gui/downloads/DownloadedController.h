@@ -31,11 +31,14 @@ public:
     void deleteEpisodes(const QList<EpisodePtr> &episodes);
     // Told when the user unticks an item (the delete bar offers "Select all" again).
     void setOnUntick(std::function<void()> onUntick) { m_onUntick = std::move(onUntick); }
+    // Told once the user's delete has gone through and the list is read again.
+    void setOnDeleted(std::function<void()> onDeleted) { m_onDeleted = std::move(onDeleted); }
     // Review mode keeps the list empty.
     void setReviewMode(bool review) { m_review = review; }
 
 private:
     std::function<void()> m_onUntick;
+    std::function<void()> m_onDeleted;
     bool m_isEditting = false;
     bool m_review = false;
     bool m_deleting = false;

@@ -416,6 +416,8 @@ void JXLibFilmPage::deleteHandle()
                 return;
             self->deleteFilms(ids);
             self->reloadList();
+            if (self->m_onDeleted)
+                self->m_onDeleted();
         });
 }
 

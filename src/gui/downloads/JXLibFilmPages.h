@@ -99,6 +99,8 @@ public:
     QStringList selectedIds() const;
     bool isEditing() const { return m_isEditing; }
     void setOnUntick(std::function<void()> onUntick) { m_onUntick = std::move(onUntick); }
+    // Told once the user's delete has gone through and the list is read again.
+    void setOnDeleted(std::function<void()> onDeleted) { m_onDeleted = std::move(onDeleted); }
     // Reads the stored list again.
     void reloadList();
     void didSelectRow(int row);
@@ -136,6 +138,7 @@ private:
     LibraryListSync *m_sync = nullptr;
     QList<LibraryFilmPtr> m_list;
     std::function<void()> m_onUntick;
+    std::function<void()> m_onDeleted;
     QLabel *m_empty = nullptr;
     bool m_isEditing = false;
 };

@@ -7,8 +7,10 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
 #include "gui/ui/JXSegmentView.h"
+#include "gui/ui/KeyboardFocus.h"
 #include "gui/ui/Shell.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -70,6 +72,10 @@ void JXLibraryViewController::viewDidLoad()
     m_recentVC->setOnUntick(offerSelectAll);
     m_myFavoriteVC->setOnUntick(offerSelectAll);
     m_libDownload->controller()->setOnUntick(offerSelectAll);
+    const auto afterDelete = [this] { didDeleteOnPage(); };
+    m_recentVC->setOnDeleted(afterDelete);
+    m_myFavoriteVC->setOnDeleted(afterDelete);
+    m_libDownload->controller()->setOnDeleted(afterDelete);
 
     const auto recheck = [this](const QVariant &) { checkCanEdit(); };
     NotificationManager::registerNotificationWhenUserDidLoginOnServer(this, recheck);
@@ -281,8 +287,40 @@ void JXLibraryViewController::didPressDelete()
     }
 }
 
+void JXLibraryViewController::didDeleteOnPage()
+{
+    if (!m_editing)
+        return;
+    // Nothing left to pick: edit mode ends as "Done" would, and the empty line shows.
+    if (pageItemCount(m_libraryIndex) == 0) {
+        QWidget *focus = QApplication::focusWidget();
+        const bool keyed
+            = focus && m_deleteView->isAncestorOf(focus) && KeyboardFocus::shows(focus);
+        didAskToLeaveEdit();
+        // Signed out, Edit goes with the last film.
+        checkCanEdit();
+        // A keyboard user keeps a marked stop: Edit, or the next one in reach.
+        if (keyed) {
+            JXBarButton *edit = navigationBar() ? navigationBar()->buttonRight() : nullptr;
+            QWidget *next = edit && edit->isVisible() && edit->isEnabled()
+                ? edit
+                : KeyboardFocus::nextReachable(window(), nullptr, true, m_deleteView);
+            if (next)
+                next->setFocus(Qt::TabFocusReason);
+        }
+        return;
+    }
+    // The ticked films are gone: the toggle offers "Select all" again.
+    m_deleteView->updateStateSelectAll(true);
+}
+
 void JXLibraryViewController::didPressSelectAll(bool selectAll)
 {
+    // Over an empty page there is nothing to tick: the toggle stays on "Select all".
+    if (selectAll && pageItemCount(m_libraryIndex) == 0) {
+        m_deleteView->updateStateSelectAll(true);
+        return;
+    }
     switch (m_libraryIndex) {
     case 0:
         m_recentVC->selectedAllHandle(selectAll);

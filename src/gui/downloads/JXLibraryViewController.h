@@ -56,6 +56,8 @@ protected:
     void didFinishSwipe(int index) override;
 
 private:
+    // After a delete on the page shown.
+    void didDeleteOnPage();
     int pageItemCount(int index) const;
     void placeDeleteView();
     void fitCenterView();

@@ -5,6 +5,7 @@
 #include "core/device/DeviceProfile.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXImage.h"
+#include "gui/ui/KeyboardFocus.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -43,20 +44,32 @@ void JXTabDeleteView::setupLayout()
     m_buttonSelectAll = new QPushButton(this);
     m_buttonDeleteAll = new QPushButton(this);
     m_buttonSelectAll->setIconSize(QSize(kCheckSide, kCheckSide));
+    // Under the mouse or pressed, a button shows a fill that keeps its text clear of
+    // the edges; the keyboard's mark shows on it as on the app's other buttons.
+    const QString states
+        = QStringLiteral("QPushButton:hover { background: rgba(255, 255, 255, 22); }"
+                         "QPushButton:pressed { background: rgba(255, 255, 255, 40); }");
     for (QPushButton *button : { m_buttonSelectAll, m_buttonDeleteAll }) {
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setMinimumHeight(40);
+        KeyboardFocus::enable(button);
     }
     m_buttonSelectAll->setStyleSheet(
-        QStringLiteral("color: white; border: none; text-align: left; padding-left: 14px;"));
+        QStringLiteral("QPushButton { color: white; border: none; border-radius: 6px; "
+                       "text-align: left; padding: 0 14px; }")
+        + states);
     m_buttonDeleteAll->setStyleSheet(
-        QStringLiteral("color: rgb(216, 63, 22); border: none; text-align: right; padding-right: "
-                       "14px; font-weight: bold;"));
+        QStringLiteral("QPushButton { color: rgb(216, 63, 22); border: none; border-radius: 6px; "
+                       "padding: 0 14px; font-weight: bold; }")
+        + states);
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_buttonSelectAll, 1);
-    layout->addWidget(m_buttonDeleteAll, 1);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(4);
+    // Each button is as wide as its text and its margins, so a fill wraps the text.
+    layout->addWidget(m_buttonSelectAll, 0);
+    layout->addStretch(1);
+    layout->addWidget(m_buttonDeleteAll, 0);
     connect(m_buttonSelectAll, &QPushButton::clicked, this, &JXTabDeleteView::pressSelectAll);
     connect(m_buttonDeleteAll, &QPushButton::clicked, this, &JXTabDeleteView::pressDeleteAll);
     NotificationManager::registerWhenDidChangeLanguageOnServer(

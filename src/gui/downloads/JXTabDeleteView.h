@@ -44,6 +44,9 @@ public:
     // The picture of the toggle's box: ticked while it offers "Unselect all".
     QString selectAllImageName() const { return m_selectAllImageName; }
 
+    QPushButton *selectAllButton() const { return m_buttonSelectAll; }
+    QPushButton *deleteButton() const { return m_buttonDeleteAll; }
+
     void pressDeleteAll();
     void pressSelectAll();
     bool goBack() override;
