@@ -348,6 +348,27 @@ private Q_SLOTS:
         QCOMPARE(nav->viewControllers().size(), screensLeft);
     }
 
+    // A second tap within the second is dropped; once the user has gone back, what they
+    // open next is pushed, and the first push's timer does not lift the next guard early.
+    void pushGuardDropsOnlyARepeatedTap()
+    {
+        auto window = makeWindow({ 320, 480 });
+        auto *nav = new BaseNavigationController(new QWidget, window.get());
+        nav->setGeometry(window->rect());
+        nav->show();
+        QVERIFY(nav->pushViewController(new QWidget, false));
+        m_clock.advance(100);
+        QVERIFY(!nav->pushViewController(new QWidget, false)); // the repeated tap
+        nav->popViewControllerAnimated(false);
+        m_clock.advance(100);
+        QVERIFY(nav->pushViewController(new QWidget, false)); // back, then a new choice
+        m_clock.advance(BaseNavigationController::kPushGuardMs - 200);
+        QVERIFY(!nav->pushViewController(new QWidget, false));
+        m_clock.advance(200);
+        QVERIFY(nav->pushViewController(new QWidget, false));
+        QCOMPARE(nav->viewControllers().size(), 3);
+    }
+
     void overlayTapCloses_data()
     {
         QTest::addColumn<QString>("open");

@@ -55,7 +55,11 @@ bool BaseNavigationController::pushViewController(QWidget *viewController, bool 
         return false;
     }
     m_delay = true;
-    Clock::shared().singleShot(kPushGuardMs, this, [this] { delayView(); });
+    const quint64 guard = ++m_guard;
+    Clock::shared().singleShot(kPushGuardMs, this, [this, guard] {
+        if (guard == m_guard)
+            delayView();
+    });
 
     finishTransition();
     QWidget *previous = topViewController();
@@ -97,6 +101,8 @@ void BaseNavigationController::removeAbove(int index, bool animated)
     m_stack.removeAll(nullptr);
     if (index < 0 || index >= m_stack.size() - 1)
         return;
+    m_delay = false;
+    ++m_guard;
     QWidget *outgoing = m_stack.last();
     QWidget *incoming = m_stack.at(index);
     const QList<QPointer<QWidget>> removed = m_stack.mid(index + 1);

@@ -8,7 +8,8 @@ class QParallelAnimationGroup;
 
 // A stack of screens, one shown at a time, with a slide for pushes and pops.
 // It drops a push that comes within one second of the previous accepted one
-// (a second tap, or one search started by several bars at once).
+// (a second tap, or one search started by several bars at once). Going back lifts
+// that guard: what the user opens next is a new choice, not a repeated tap.
 // The keyboard's focus follows the screens: a pushed screen takes it from the one it
 // covers, and a pop gives it back to where it was on the screen shown again.
 class BaseNavigationController : public QWidget
@@ -53,6 +54,9 @@ private:
     QList<QPointer<QWidget>> m_leaving; // popped screens still sliding out
     QPointer<QParallelAnimationGroup> m_transition;
     bool m_delay = false;
+    // Which push the scheduled lifting belongs to: an older one's must not lift a
+    // newer guard.
+    quint64 m_guard = 0;
     // Where the focus was on each covered screen.
     QHash<const QWidget *, QPointer<QWidget>> m_focusOf;
 };
