@@ -425,6 +425,17 @@ private Q_SLOTS:
         m_clock.advance(1000);
         QCOMPARE(completions, (QStringList { "first", "third" }));
 
+        // Back from a screen, the next film opened at once is pushed, not dropped.
+        push(QStringLiteral("fourth"));
+        m_clock.advance(100);
+        nav->popViewControllerAnimated(false);
+        push(QStringLiteral("fifth"));
+        QCOMPARE(names(), (QStringList { "first", "third", "fifth" }));
+        m_clock.advance(100);
+        push(QStringLiteral("sixth")); // a second tap on it still is
+        QCOMPARE(names(), (QStringList { "first", "third", "fifth" }));
+        m_clock.advance(1000);
+
         // Without a completion the guard opens again by itself.
         delegate.pushViewController(new QWidget, false, {});
         QCOMPARE(delegate.countCurrentPush(), 1);

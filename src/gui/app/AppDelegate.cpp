@@ -426,17 +426,23 @@ QWidget *AppDelegate::currentVisibleController() const
 void AppDelegate::pushViewController(QWidget *viewController, bool animated,
                                      std::function<void()> complete)
 {
-    const int count = m_countCurrentPush++;
-    if (count > 0) {
+    BaseNavigationController *nav = m_tabbar ? m_tabbar->selectedNavigationController() : nullptr;
+    // A second tap while the first screen arrives is dropped; once the user has gone
+    // back from that screen, what they open next is a new choice.
+    const bool wentBack = !m_lastPushed || !nav || nav->topViewController() != m_lastPushed;
+    if (m_countCurrentPush > 0 && !wentBack) {
         if (viewController && !viewController->parent())
             viewController->deleteLater();
         return;
     }
-    BaseNavigationController *nav = m_tabbar ? m_tabbar->selectedNavigationController() : nullptr;
-    if (nav && viewController)
-        nav->pushViewController(viewController, animated);
-    else if (viewController && !viewController->parent())
+    m_countCurrentPush = 1;
+    m_lastPushed = nullptr;
+    if (nav && viewController) {
+        if (nav->pushViewController(viewController, animated))
+            m_lastPushed = viewController;
+    } else if (viewController && !viewController->parent()) {
         viewController->deleteLater();
+    }
     Clock::shared().singleShot(kPushGuardMs, this, [this, complete = std::move(complete)] {
         if (complete)
             complete();

@@ -165,6 +165,7 @@ private:
     bool m_terminated = false;
     int m_terminateWaitMs = kDefaultTerminateWaitMs;
     int m_countCurrentPush = 0;
+    QPointer<QWidget> m_lastPushed; // the screen the push guard protects
     bool m_showlibraryWithRecent = false;
     bool m_playerIsShowing = false;
     bool m_updateProgress = false;
