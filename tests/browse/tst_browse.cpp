@@ -7,6 +7,7 @@
 #include "support/widgets/WidgetSettle.h"
 #include "support/widgets/WidgetTestSetup.h"
 
+#include "core/account/JXUserObject.h"
 #include "core/api/JXAPICache.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/AppConfig.h"
@@ -1489,6 +1490,69 @@ private Q_SLOTS:
         QCOMPARE(int(home.rows().size()), int(built.size()));
         for (qsizetype i = 0; i < built.size(); ++i)
             QCOMPARE(home.rows().at(i), built.at(i).data());
+    }
+
+    // Signed in, recents that come after Home was built add their row alone, under the
+    // banners: the rows built before stay, and Tab meets the recents between the
+    // banners and the first collection.
+    void recentsRowComesAlone()
+    {
+        auto window = makeWindow({ 375, 667 }, false);
+        QVERIFY(JXDatabaseHelper::deleteAllMyRecent());
+        JXUserObject::sharedInstance().setUserIsLoginWithDict(QJsonObject {
+            { "access_token", "tok-demo-101" }, { "userId", "101" }, { "username", "demo" } });
+        // As at launch: no recents while the service's review flag is unanswered.
+        m_shell.setIsReview(true);
+        const auto signOut = qScopeGuard([this] {
+            m_shell.setIsReview(false);
+            JXUserObject::sharedInstance().logoutUser();
+            JXDatabaseHelper::deleteAllMyRecent();
+        });
+        JXFeatureTableView home(window.get());
+        home.setGeometry(window->rect());
+        home.show();
+        home.initDelegateAndDataSource();
+        QTRY_VERIFY(!home.isShowingPlaceholder() && home.isBannerResponse()
+                    && home.isTopResponse());
+        QVERIFY(waitForNetworkIdle());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!home.recentRow());
+        QList<QPointer<QWidget>> built;
+        for (QWidget *row : home.rows())
+            built << row;
+        QVERIFY(built.size() > 2 && built.first() == home.headerView());
+
+        auto recent = std::make_shared<JXMyRecentObject>();
+        recent->setId_film(QStringLiteral("1001"));
+        recent->setDuration(QStringLiteral("2700"));
+        recent->setLastDuration(QStringLiteral("1200"));
+        recent->setTimeSave(QStringLiteral("1700000000"));
+        QVERIFY(JXDatabaseHelper::addOneMyRecentWithEpObject(*recent));
+        m_shell.setIsReview(false);
+        home.getListRecent();
+        QTRY_VERIFY(home.recentRow());
+        QVERIFY(waitForNetworkIdle());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(int(home.rows().size()), int(built.size()) + 1);
+        QCOMPARE(home.rows().at(1), home.recentRow());
+        for (qsizetype i = 0; i < built.size(); ++i)
+            QCOMPARE(home.rows().at(i < 1 ? i : i + 1), built.at(i).data());
+        QTRY_VERIFY(home.recentRow()->isVisible());
+        QVERIFY(home.recentRow()->y() >= home.headerView()->geometry().bottom());
+        QVERIFY(home.recentRow()->geometry().bottom() <= home.rows().at(2)->y());
+
+        // The window's Tab stops, in order: which row each one lies in.
+        QList<int> order;
+        for (QWidget *w = window->nextInFocusChain(); w != window.get();
+             w = w->nextInFocusChain()) {
+            if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+                continue;
+            for (int row = 0; row < 3; ++row) {
+                if (home.rows().at(row)->isAncestorOf(w) && !order.contains(row))
+                    order << row;
+            }
+        }
+        QCOMPARE(order, (QList<int> { 0, 1, 2 }));
     }
 
     void homeAnswersFromCacheThenNetwork()

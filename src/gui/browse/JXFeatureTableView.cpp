@@ -14,6 +14,7 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXGetSizeItemHelper.h"
+#include "gui/ui/KeyboardFocus.h"
 #include "gui/ui/Shell.h"
 
 #include <QJsonArray>
@@ -289,7 +290,40 @@ void JXFeatureTableView::recentsChanged()
         m_recentRow->dataForCell();
         return;
     }
+    // The row coming or going alone: the other rows are not built again (at launch the
+    // first recents answer lands as Home's first pictures do).
+    if (!m_rowsStale && !m_rows.isEmpty() && m_builtWithRecents != showsRecents()) {
+        ++m_reloadCount;
+        setRecentRowShown(showsRecents());
+        return;
+    }
     reloadData();
+}
+
+void JXFeatureTableView::setRecentRowShown(bool shown)
+{
+    m_builtWithRecents = shown;
+    if (!shown) {
+        if (m_recentRow) {
+            m_rows.removeAll(m_recentRow.data());
+            m_layout->removeWidget(m_recentRow);
+            m_recentRow->hide();
+            m_recentRow->deleteLater();
+        }
+        m_recentRow = nullptr;
+        return;
+    }
+    // Under the banners, where a full build puts it.
+    const int at = m_header && !m_rows.isEmpty() && m_rows.constFirst() == m_header ? 1 : 0;
+    auto *recent = new JXMyRecentTableViewCell(m_content);
+    recent->dataForCell();
+    recent->setFixedHeight(int(JXGetSizeItemHelper::sharedInstance().getSizeTableFeatureRecent()));
+    m_layout->insertWidget(at, recent);
+    m_rows.insert(at, recent);
+    m_recentRow = recent;
+    watchForPulls(recent);
+    // Tab meets it where it shows, not after everything built before it.
+    KeyboardFocus::chainInOrder(m_rows);
 }
 
 void JXFeatureTableView::refreshHeaderDidChange()

@@ -88,6 +88,7 @@ private:
     void callAPIGetBanner();
     void callAPIGetRecent();
     void recentsChanged();
+    void setRecentRowShown(bool shown);
     void answered();
     void completeBlockSetDataForTableView();
     void dataDefualt();
