@@ -15,6 +15,7 @@
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXGetSizeItemHelper.h"
 #include "gui/ui/KeyboardFocus.h"
+#include "gui/ui/ScrollIndicators.h"
 #include "gui/ui/Shell.h"
 
 #include <QJsonArray>
@@ -89,13 +90,10 @@ JXFeatureTableView::JXFeatureTableView(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Not a stop of its own: Tab goes through its rows, each scrolled into view.
     setFocusPolicy(Qt::NoFocus);
-    setStyleSheet(QStringLiteral(
-        "QScrollArea { background: transparent; }"
-        "QScrollBar:vertical { width: 6px; background: transparent; margin: 2px 1px; }"
-        "QScrollBar::handle { background: rgba(255,255,255,60); border-radius: 2px; min-height: "
-        "30px; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
+    // No style sheet here: one on the area would send every widget of every row
+    // through its rules as Home is built and shown.
+    viewport()->setAutoFillBackground(false);
+    useThinScrollBars(this);
     m_content = new QWidget;
     m_content->setAutoFillBackground(true);
     QPalette palette = m_content->palette();

@@ -92,7 +92,7 @@ BaseCollectionView::BaseCollectionView(QWidget *parent)
     palette.setColor(QPalette::Base, JXColor::backgroundColor());
     setPalette(palette);
     setScrollDirection(Qt::Vertical);
-    setStyleSheet(thinScrollBarStyle());
+    useThinScrollBars(this);
 
     m_wheelRelease->setSingleShot(true);
     m_wheelRelease->setInterval(kWheelReleaseMs);

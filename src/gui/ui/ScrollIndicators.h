@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QAbstractScrollArea;
+
 // Thin, phone-like scroll indicators without arrow buttons, for every list and page
 // that scrolls: a style sheet fragment for the scroll area that owns the bars.
 inline QString thinScrollBarStyle()
@@ -14,3 +16,8 @@ inline QString thinScrollBarStyle()
         "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
         "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }");
 }
+
+// The same indicators drawn by one shared style on the area's two bars. A style sheet
+// makes every list parse and match its rules as it is built and shown, which Home's
+// many lists paid on the way to its first picture.
+void useThinScrollBars(QAbstractScrollArea *area);
