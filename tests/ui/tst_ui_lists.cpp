@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleOptionSlider>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -298,6 +299,54 @@ private Q_SLOTS:
         // A wheel the row leaves is ignored, so the window system's event goes on to
         // the page (a test's synthesized one is not passed on by Qt).
         QCOMPARE(wheel.isAccepted(), rowMoves);
+    }
+
+    void barsAreThinIndicators_data()
+    {
+        QTest::addColumn<Qt::Orientation>("direction");
+        QTest::newRow("down") << Qt::Vertical;
+        QTest::newRow("sideways") << Qt::Horizontal;
+    }
+
+    // Lists scroll with a thin indicator over their items: no wide bar, no arrow
+    // buttons, and a handle that stays long enough to see on a very long list.
+    void barsAreThinIndicators()
+    {
+        QFETCH(Qt::Orientation, direction);
+        QWidget window;
+        window.resize(375, 300);
+        auto *list = new BaseCollectionView(&window);
+        list->setGeometry(window.rect());
+        list->setScrollDirection(direction, direction == Qt::Vertical);
+        auto *controller = new GridController(&window);
+        controller->initWithTargetCollection(list, false);
+        controller->updateCollectionViewWithListItem(films(2000, QStringLiteral("p")));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QScrollBar *bar
+            = direction == Qt::Vertical ? list->verticalScrollBar() : list->horizontalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0 && bar->isVisible());
+        const int across = direction == Qt::Vertical ? bar->width() : bar->height();
+        QVERIFY2(across <= 8, qPrintable(QString::number(across)));
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = direction;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.pageStep = bar->pageStep();
+        option.sliderPosition = bar->maximum();
+        const auto part = [&](QStyle::SubControl control) {
+            return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, control, bar);
+        };
+        QVERIFY(part(QStyle::SC_ScrollBarAddLine).isEmpty());
+        QVERIFY(part(QStyle::SC_ScrollBarSubLine).isEmpty());
+        const QRect handle = part(QStyle::SC_ScrollBarSlider);
+        QVERIFY(bar->rect().contains(handle));
+        QVERIFY((direction == Qt::Vertical ? handle.height() : handle.width()) >= 30);
+        // At the end, the handle reaches the end of its track.
+        const QRect track = part(QStyle::SC_ScrollBarGroove);
+        QCOMPARE(direction == Qt::Vertical ? handle.bottom() : handle.right(),
+                 direction == Qt::Vertical ? track.bottom() : track.right());
     }
 
     // From the keyboard alone: Tab reaches the grid on its first item with a visible

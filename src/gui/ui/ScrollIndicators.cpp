@@ -35,16 +35,15 @@ public:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
 
-    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option,
-                         SubControl part, const QWidget *widget) const override
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl part,
+                         const QWidget *widget) const override
     {
         const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
         if (control != CC_ScrollBar || !bar)
             return QProxyStyle::subControlRect(control, option, part, widget);
         const bool vertical = bar->orientation == Qt::Vertical;
-        const QRect track = vertical
-            ? bar->rect.adjusted(kAcross, kAlong, -kAcross, -kAlong)
-            : bar->rect.adjusted(kAlong, kAcross, -kAlong, -kAcross);
+        const QRect track = vertical ? bar->rect.adjusted(kAcross, kAlong, -kAcross, -kAlong)
+                                     : bar->rect.adjusted(kAlong, kAcross, -kAlong, -kAcross);
         const int length = vertical ? track.height() : track.width();
         const qint64 range = qint64(bar->maximum) - bar->minimum;
         int handle = length;
