@@ -967,7 +967,7 @@ private Q_SLOTS:
         // A genre reloads every page with it. The pages' first loads end first: one
         // still on its way could reach the service after the genre's and be the last.
         for (JXNewTopChartView *page : pager->viewControllers())
-            QTRY_VERIFY_WITH_TIMEOUT(!page->isLoading(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!page->isFirstLoading() && !page->isLoading(), 30000);
         pager->didSelectCategoryWithId(QStringLiteral("3"), QStringLiteral("Drama"));
         for (JXNewTopChartView *page : pager->viewControllers())
             QCOMPARE(page->genreId(), QStringLiteral("3"));
