@@ -370,6 +370,20 @@ void dropStoredPictures()
     QDir(DataRoot::cachesPath() + QStringLiteral("/images")).removeRecursively();
 }
 
+// The program launched on the phone's window as its main() does, with no driver
+// polling in between, as the anchors have none; null when it did not launch.
+std::unique_ptr<AppDelegate> launchAsMain()
+{
+    QApplication::setApplicationName(QStringLiteral("vod"));
+    QApplication::setApplicationVersion(QStringLiteral(VOD_SHORT_VERSION));
+    DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+    DeviceProfile::setWindowSize(launchAt(false).phoneSize);
+    auto delegate = std::make_unique<AppDelegate>();
+    if (!delegate->didFinishLaunchingWithOptions({}))
+        return nullptr;
+    return delegate;
+}
+
 // Prints when a poster was first painted on Home where the user sees it (on the
 // system-wide clock); with the splash, that is once it has gone. The pictures come
 // from the service. The program is launched as its main() does, and the event loop
@@ -384,12 +398,8 @@ int firstPosterChild(bool withSplash)
     qApp->installEventFilter(&watch);
     if (!withSplash)
         qApp->installEventFilter(&remover);
-    QApplication::setApplicationName(QStringLiteral("vod"));
-    QApplication::setApplicationVersion(QStringLiteral(VOD_SHORT_VERSION));
-    DeviceProfile::setKind(DeviceProfile::Kind::Phone);
-    DeviceProfile::setWindowSize(launchAt(false).phoneSize);
-    auto delegate = std::make_unique<AppDelegate>();
-    if (!delegate->didFinishLaunchingWithOptions({}))
+    auto delegate = launchAsMain();
+    if (!delegate)
         return failed("no launch");
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     loop.exec();
@@ -537,6 +547,8 @@ public:
             fadeCpuMs = (threadCpuSeconds() - m_cpuFrom) * 1000;
             launchCpuMs = processCpuSeconds() * 1000;
             done = true;
+            if (until)
+                until->quit();
         }
         return false;
     }
@@ -547,6 +559,7 @@ public:
     double fadeCpuMs = 0;
     double launchCpuMs = 0; // the whole process's, from its start to the splash gone
     int frames = 0;
+    QEventLoop *until = nullptr; // left once the splash has gone
 
 private:
     double m_cpuFrom = 0;
@@ -560,9 +573,18 @@ private:
 int splashFadeChild()
 {
     FadeWatch watch;
+    QEventLoop loop;
+    watch.until = &loop;
     qApp->installEventFilter(&watch);
-    JourneyDriver app;
-    if (!app.relaunch(launchAt(false)) || !spinUntil([&] { return watch.done; }, 30000, 10))
+    auto delegate = launchAsMain();
+    if (!delegate)
+        return failed("no launch");
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    qApp->removeEventFilter(&watch);
+    delegate->applicationWillTerminate();
+    delegate.reset();
+    if (!watch.done)
         return failed("the splash did not fade");
     printf("APP_SPLASH_FADE %.3f %.3f %.3f %d\n", watch.fadeCpuMs, watch.launchCpuMs,
            watch.longestStallMs, watch.frames);

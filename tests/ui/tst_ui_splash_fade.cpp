@@ -5,8 +5,12 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,6 +48,34 @@ struct SplashOverScreen
         return QTest::qWaitForWindowExposed(&window);
     }
 };
+
+// A dim layer over part of the window, as an alert at launch puts over the splash.
+class DimLayer : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), QColor(0, 0, 0, 128));
+    }
+};
+
+// The share of the splash in a pixel of a frame: where its colour lies between what
+// the splash showed and what it uncovers, along the channel where these differ most.
+qreal splashShare(const QColor &splash, const QColor &under, const QColor &frame)
+{
+    const int channels[3][3] = { { splash.red(), under.red(), frame.red() },
+                                 { splash.green(), under.green(), frame.green() },
+                                 { splash.blue(), under.blue(), frame.blue() } };
+    const int *widest = channels[0];
+    for (const int *channel : channels) {
+        if (qAbs(channel[0] - channel[1]) > qAbs(widest[0] - widest[1]))
+            widest = channel;
+    }
+    return qreal(widest[2] - widest[1]) / (widest[0] - widest[1]);
+}
 
 } // namespace
 
@@ -138,6 +170,75 @@ private Q_SLOTS:
                                     .arg(was.name(), now.name())));
         }
         QTRY_VERIFY_WITH_TIMEOUT(!splash, 5000);
+    }
+
+    void frameOnScreenIsTheBlend_data()
+    {
+        QTest::addColumn<bool>("screenRepaints");
+        QTest::addColumn<bool>("dimmedAbove");
+        QTest::newRow("alone") << false << false;
+        QTest::newRow("the screen under it repainting") << true << false;
+        QTest::newRow("a dim layer over it") << false << true;
+    }
+
+    // What the window shows during the fade is at every frame the splash at one opacity
+    // over the screen it uncovers, whatever repaints under it or is drawn over it: no
+    // pixel runs ahead or behind the others, and none darkens frame after frame.
+    void frameOnScreenIsTheBlend()
+    {
+        QFETCH(bool, screenRepaints);
+        QFETCH(bool, dimmedAbove);
+        SplashOverScreen shown;
+        QVERIFY(shown.show());
+        QPointer<LoadingViewController> &splash = shown.splash;
+        const QColor under(20, 120, 200);
+        QTimer repaints;
+        QObject::connect(&repaints, &QTimer::timeout, shown.screen,
+                         [&] { shown.screen->update(0, 0, 320, 240); });
+        if (screenRepaints)
+            repaints.start(5);
+        // Over the lower half: the points there are checked through it.
+        auto *dim = new DimLayer(&shown.window);
+        dim->setGeometry(0, 240, 320, 240);
+        dim->setVisible(dimmedAbove);
+        const QImage before = splash->grab().toImage();
+        const QList<QPoint> points { QPoint(160, 100), QPoint(60, 200), QPoint(160, 300),
+                                     QPoint(40, 420) };
+
+        splash->hiddenView();
+        int frames = 0;
+        int midway = 0;
+        qreal last = 1.0;
+        while (splash) {
+            QTest::qWait(splash->fadeFrameInterval() * 2);
+            if (!splash)
+                break;
+            const QImage frame = shown.window.screen()->grabWindow(shown.window.winId()).toImage();
+            QList<qreal> shares;
+            for (const QPoint &point : points) {
+                QColor seen = frame.pixelColor(point);
+                if (dimmedAbove && point.y() >= 240) {
+                    // Seen through the layer: half as bright.
+                    seen = QColor(qMin(255, seen.red() * 2), qMin(255, seen.green() * 2),
+                                  qMin(255, seen.blue() * 2));
+                }
+                shares << splashShare(before.pixelColor(point), under, seen);
+            }
+            const auto [low, high] = std::minmax_element(shares.begin(), shares.end());
+            QVERIFY2(*high - *low < 0.06 && *low > -0.03 && *high < 1.03,
+                     qPrintable(QStringLiteral("frame %1: shares %2, %3, %4, %5")
+                                    .arg(frames)
+                                    .arg(shares[0])
+                                    .arg(shares[1])
+                                    .arg(shares[2])
+                                    .arg(shares[3])));
+            QVERIFY2(*high <= last + 0.03, qPrintable(QString::number(*high)));
+            last = *high;
+            ++frames;
+            if (*low > 0.1 && *high < 0.9)
+                ++midway;
+        }
+        QVERIFY2(midway >= 3, qPrintable(QString::number(midway)));
     }
 };
 

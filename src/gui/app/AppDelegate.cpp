@@ -152,10 +152,6 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
         if (m_loadingView)
             m_loadingView->prepareFade();
     });
-    // What the launch allocated and let go of (the pictures' full decodes, the first
-    // answers) goes back to the system once the splash has gone.
-    Clock::shared().singleShot(kSplashMs + LoadingViewController::kFadeMs, this,
-                               [] { HeapRelease::trimSoon(); });
     m_layers->clearBadge();
     if (!m_userInfo.isEmpty()) {
         const QVariantMap payload = m_userInfo;
@@ -200,6 +196,9 @@ void AppDelegate::buildWindow()
     splash->show();
     splash->raise();
     m_loadingView = splash;
+    // What the launch allocated and let go of (the pictures' full decodes, the first
+    // answers) goes back to the system once the splash has gone, not while it fades.
+    connect(splash, &QObject::destroyed, this, [] { HeapRelease::trimSoon(); });
 
     // From here every request of a screen or a service goes to the app's screens.
     m_previousNavigator = Navigator::install(m_navigator.get());

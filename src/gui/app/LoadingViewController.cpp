@@ -6,7 +6,9 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXImage.h"
 
+#include <QBackingStore>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 
@@ -77,6 +79,7 @@ void LoadingViewController::resizeEvent(QResizeEvent *event)
     BaseViewController::resizeEvent(event);
     if (!m_hiding)
         m_fadeTo = {}; // taken for the old size
+    m_frameOpacity = 0;
     if (m_indicatorView->isAnimating()) {
         updateBackGroundImage();
         placeIndicator();
@@ -182,13 +185,61 @@ void LoadingViewController::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
-void LoadingViewController::paintEvent(QPaintEvent *)
+bool LoadingViewController::coveredByAnother() const
+{
+    // A widget drawn over the splash (an alert at launch) is in the screen's pixels
+    // too, so they are not the last frame alone.
+    const QWidget *widget = this;
+    for (const QWidget *parent = parentWidget(); parent && !widget->isWindow();
+         widget = parent, parent = parent->parentWidget()) {
+        const QRect area(mapTo(parent, QPoint()), size());
+        const QObjectList &siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(widget) + 1; i < siblings.size(); ++i) {
+            const auto *sibling = qobject_cast<const QWidget *>(siblings.at(i));
+            if (sibling && sibling->isVisible() && !sibling->isWindow()
+                && sibling->geometry().intersects(area))
+                return true;
+        }
+    }
+    return false;
+}
+
+void LoadingViewController::paintFade(QPainter &painter, const QPaintEvent &event)
+{
+    const qreal opacity = fadeOpacity();
+    QBackingStore *store = window()->backingStore();
+    const bool onScreen = store && painter.paintEngine()
+        && painter.paintEngine()->paintDevice() == store->paintDevice();
+    const bool whole = QRegion(rect()).subtracted(event.region()).isEmpty();
+    // A screen of another size was made afresh and no longer holds the last frame.
+    if (!onScreen || store->size() != m_frameScreen)
+        m_frameOpacity = 0;
+    if (onScreen && whole && m_frameOpacity > opacity && !coveredByAnother()) {
+        // The screen holds the last frame, the splash at m_frameOpacity over what it
+        // uncovers: what it uncovers, drawn over that at the share the splash lost
+        // since, makes this frame in one pass instead of two.
+        painter.setOpacity(1.0 - opacity / m_frameOpacity);
+        painter.drawPixmap(0, 0, m_fadeTo);
+        m_frameOpacity = opacity;
+        return;
+    }
+    // A part of the last frame drawn again (something under or over it changed)
+    // keeps that frame's opacity, so the next frame can still build on it.
+    const qreal drawn = onScreen && !whole && m_frameOpacity > 0 ? m_frameOpacity : opacity;
+    painter.drawPixmap(0, 0, m_fadeTo);
+    painter.setOpacity(drawn);
+    painter.drawPixmap(0, 0, m_fadeFrom);
+    if (onScreen && whole) {
+        m_frameOpacity = coveredByAnother() ? 0 : drawn;
+        m_frameScreen = store->size();
+    }
+}
+
+void LoadingViewController::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     if (m_hiding) {
-        painter.drawPixmap(0, 0, m_fadeTo);
-        painter.setOpacity(fadeOpacity());
-        painter.drawPixmap(0, 0, m_fadeFrom);
+        paintFade(painter, *event);
         return;
     }
     if (m_backGroundImage.isNull())

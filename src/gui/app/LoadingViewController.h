@@ -33,7 +33,8 @@ public:
     // Fades out over 0.5 s and removes itself; later calls change nothing. It takes
     // every click until it has gone. The fade is drawn from two pictures taken once
     // (the splash, and what it uncovers, unless prepareFade took it), one frame per
-    // refresh of the screen.
+    // refresh of the screen; each frame on screen blends only what it uncovers over
+    // the frame before.
     void hiddenView();
     bool isHiding() const { return m_hiding; }
     // The splash's opacity now: 1 until the fade starts, then down to 0.
@@ -57,6 +58,8 @@ private:
     void placeIndicator();
     void removeView();
     QPixmap underneath() const;
+    void paintFade(QPainter &painter, const QPaintEvent &event);
+    bool coveredByAnother() const;
 
     JXActivityIndicatorView *m_indicatorView = nullptr;
     QString m_backgroundImageName;
@@ -66,5 +69,9 @@ private:
     QPixmap m_fadeTo;
     QTimer m_fadeTicks;
     QElapsedTimer m_fadeTime;
+    // The splash's opacity in the last whole frame on screen; 0 when the screen may no
+    // longer hold it.
+    qreal m_frameOpacity = 0;
+    QSize m_frameScreen;
     bool m_removed = false;
 };
