@@ -13,7 +13,6 @@
 #include "support/widgets/JourneyDriver.h"
 
 #include "core/application/PlaybackWarmUp.h"
-#include "core/base/DataRoot.h"
 #include "core/base/HeapRelease.h"
 #include "core/base/Navigator.h"
 #include "core/device/DeviceProfile.h"
@@ -127,7 +126,8 @@ public:
 };
 
 // When a poster (or any picture of Home) was first painted where the user sees it:
-// a paint of Home, the splash not over it, with a picture decoded.
+// once a paint of Home, the splash not over it, has handed a picture to a view to
+// draw (a picture merely loaded, the account's avatar say, is not on Home).
 class FirstPosterWatch : public QObject
 {
 public:
@@ -137,16 +137,23 @@ public:
     {
         if (event->type() == QEvent::Show && watched->inherits("LoadingViewController"))
             m_splash = static_cast<QWidget *>(watched);
-        if (paintedAt > 0 || event->type() != QEvent::Paint || !watched->isWidgetType())
-            return false;
-        if ((m_splash && m_splash->isVisible()) || ImageLoader::sharedInstance().memoryUsed() <= 0)
+        if (paintedAt > 0 || m_checking || event->type() != QEvent::Paint
+            || !watched->isWidgetType() || (m_splash && m_splash->isVisible()))
             return false;
         for (auto *widget = static_cast<QWidget *>(watched); widget;
              widget = widget->parentWidget()) {
             if (widget->inherits("JXFeatureViewController")) {
-                paintedAt = monotonicMs();
-                if (until)
-                    until->quit();
+                // Looked at once this round of paints has ended.
+                m_checking = true;
+                const int before = ImageLoader::sharedInstance().picturesHandedOut();
+                QTimer::singleShot(0, this, [this, before] {
+                    m_checking = false;
+                    if (ImageLoader::sharedInstance().picturesHandedOut() > before) {
+                        paintedAt = monotonicMs();
+                        if (until)
+                            until->quit();
+                    }
+                });
                 break;
             }
         }
@@ -155,6 +162,7 @@ public:
 
 private:
     QPointer<QWidget> m_splash;
+    bool m_checking = false;
 };
 
 // The program started on the prepared data root (the demo service the parent
@@ -364,10 +372,11 @@ int cyclesChild()
     return 0;
 }
 
-// The pictures the sign-in run stored: gone, so they come from the service.
-void dropStoredPictures()
+// The pictures the sign-in run stored on a copy of its data root: gone, so they
+// come from the service. Done before the program starts, as its time is measured.
+bool dropStoredPictures(const QString &home)
 {
-    QDir(DataRoot::cachesPath() + QStringLiteral("/images")).removeRecursively();
+    return QDir(home + QStringLiteral("/Caches/images")).removeRecursively();
 }
 
 // The program launched on the phone's window as its main() does, with no driver
@@ -390,7 +399,6 @@ std::unique_ptr<AppDelegate> launchAsMain()
 // runs freely meanwhile: no driver waits in between, as the anchor has none.
 int firstPosterChild(bool withSplash)
 {
-    dropStoredPictures();
     SplashRemover remover;
     FirstPosterWatch watch;
     QEventLoop loop;
@@ -459,7 +467,6 @@ bool seedOfflineRows(const QString &origin)
 int restChild(const QString &where, const QString &origin)
 {
     const bool library = where == QLatin1String("library");
-    dropStoredPictures();
     if (library && !seedOfflineRows(origin))
         return failed("could not store the downloads");
     JourneyDriver app;
@@ -610,20 +617,25 @@ void onceOnItsOwnClock(benchmark::internal::Benchmark *bench)
     bench->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 }
 
+// What is done to the demo service and the copied data root before the program
+// starts: false when it could not be.
+using Prepare = std::function<bool(const QString &home)>;
+
 // Runs this program in a child mode on a fresh copy of the signed-in data root,
-// against the demo service as the seed has it; the numbers of its result line,
-// empty when it failed. *spawnedAt is when the process was started.
+// against the demo service as the seed has it, prepared; the numbers of its result
+// line, empty when it failed. *spawnedAt is when the process was started.
 QList<double> runChildOnce(const QStringList &arguments, const QString &resultTag,
-                           double *spawnedAt, const std::function<bool()> &prepare)
+                           double *spawnedAt, const Prepare &prepare)
 {
-    if (!g_demo->reset() || (prepare && !prepare()))
+    if (!g_demo->reset())
         return {};
     QTemporaryDir home;
     if (!home.isValid()
         || QProcess::execute(
                QStringLiteral("cp"),
                { QStringLiteral("-a"), g_signedInHome + QStringLiteral("/."), home.path() })
-            != 0)
+            != 0
+        || (prepare && !prepare(home.path())))
         return {};
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -654,7 +666,7 @@ QList<double> runChildOnce(const QStringList &arguments, const QString &resultTa
 // The same, started once more when the first run failed: the driver now and then
 // misses a click on a busy machine, which says nothing of what is measured.
 QList<double> runChild(const QStringList &arguments, const QString &resultTag,
-                       double *spawnedAt = nullptr, const std::function<bool()> &prepare = {})
+                       double *spawnedAt = nullptr, const Prepare &prepare = {})
 {
     QList<double> numbers = runChildOnce(arguments, resultTag, spawnedAt, prepare);
     if (numbers.isEmpty()) {
@@ -783,7 +795,8 @@ void BM_AppFirstPosterVersusBareWindow(benchmark::State &state)
 {
     const auto timed = [](const QStringList &arguments, const char *tag) {
         double spawnedAt = 0;
-        const QList<double> at = runChild(arguments, QString::fromLatin1(tag), &spawnedAt);
+        const QList<double> at
+            = runChild(arguments, QString::fromLatin1(tag), &spawnedAt, &dropStoredPictures);
         return at.size() == 1 ? at[0] - spawnedAt : -1.0;
     };
     const QStringList bareWindow { QStringLiteral("--bare-window") };
@@ -844,9 +857,12 @@ void BM_AppAtRestWithFailingPictures(benchmark::State &state, const QString &whe
     int maxAsks = 0;
     for (auto _ : state) {
         const int logFrom = int(g_demo->serviceLog().size());
-        const QList<double> ours = runChild(
-            { QStringLiteral("--rest"), where, g_demo->origin() }, QStringLiteral("APP_REST"),
-            nullptr, [] { return g_demo->setFault(kPictures, QStringLiteral("http404")); });
+        const QList<double> ours
+            = runChild({ QStringLiteral("--rest"), where, g_demo->origin() },
+                       QStringLiteral("APP_REST"), nullptr, [](const QString &home) {
+                           return dropStoredPictures(home)
+                               && g_demo->setFault(kPictures, QStringLiteral("http404"));
+                       });
         if (ours.size() != 2) {
             state.SkipWithError("the program did not come to rest");
             break;

@@ -59,6 +59,11 @@ Reachability::Status Reachability::statusFor(QNetworkInformation::Reachability r
     return NotReachable;
 }
 
+void Reachability::loadPluginsAhead()
+{
+    QNetworkInformation::availableBackends();
+}
+
 Reachability &Reachability::shared()
 {
     QMutexLocker lock(&g_mutex);

@@ -23,6 +23,9 @@ public:
 
     // The monitor every question goes to. Defaults to the system's.
     static Reachability &shared();
+    // Loads the system's network-state plug-ins, on any thread, so that making the
+    // system's monitor later does not wait for them.
+    static void loadPluginsAhead();
     // Replaces the shared monitor (tests put a fake here); null restores the system's.
     static void setShared(std::unique_ptr<Reachability> monitor);
 

@@ -25,7 +25,12 @@ JXMoreViewController::JXMoreViewController(QWidget *parent)
     : JXBaseViewController(parent)
 {
     setScreenName(QStringLiteral("More View"));
-    loadViewIfNeeded();
+    // The screen is built when it first shows; the account it shows is followed, and
+    // its package asked, from the launch on, so it opens with what came.
+    auto reload = [this](const QVariant &) { reloadDataUserInfor(); };
+    NotificationManager::registerNotificationWhenUserDidLoginOnServer(this, reload);
+    NotificationManager::registerNotificationWhenUserDidLogoutOnServer(this, reload);
+    reloadDataUserInfor();
 }
 
 JXMoreViewController::~JXMoreViewController() = default;
@@ -74,12 +79,9 @@ void JXMoreViewController::viewDidLoad()
     m_rows[2]->setIconName(QStringLiteral("icon_more_logout.png"));
     column->addStretch(1);
 
-    auto reload = [this](const QVariant &) { reloadDataUserInfor(); };
-    NotificationManager::registerNotificationWhenUserDidLoginOnServer(this, reload);
-    NotificationManager::registerNotificationWhenUserDidLogoutOnServer(this, reload);
     NotificationManager::registerWhenDidChangeLanguageOnServer(
         this, [this](const QVariant &) { notificationChangeLanguage(); });
-    reloadDataUserInfor();
+    notificationChangeLanguage();
 }
 
 void JXMoreViewController::setCustomNavigationBarInViewController(QWidget *controller)
@@ -122,6 +124,8 @@ void JXMoreViewController::reloadDataUserInfor()
 
 void JXMoreViewController::notificationChangeLanguage()
 {
+    if (!m_labelName)
+        return; // not built yet: it shows the account when it is
     const bool signedIn = JXUserObject::sharedInstance().checkIsLogin();
     m_listNameCell
         = { JXLocalizedString(QStringLiteral("About")),

@@ -12,6 +12,7 @@
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceHelper.h"
 #include "core/device/DeviceProfile.h"
+#include "core/device/Reachability.h"
 #include "core/library/UnsentRecents.h"
 #include "core/model/DetailFilmObject.h"
 #include "core/model/JsonValue.h"
@@ -24,6 +25,7 @@
 #include "gui/browse/BrowseScreens.h"
 #include "gui/ui/AppWindow.h"
 #include "gui/ui/BaseNavigationController.h"
+#include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/PlayerLifecycle.h"
 
@@ -31,6 +33,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QSocketNotifier>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 
@@ -118,6 +121,14 @@ void AppDelegate::setNavigator(std::unique_ptr<AppNavigator> navigator)
 
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions)
 {
+    // The splash's picture is drawn while the launch sets up the store and the
+    // settings, and the plug-ins the first screen loads come in meanwhile too.
+    LoadingViewController::drawBackgroundAhead(
+        DeviceHelper::getWinFrame().size(), DeviceHelper::isDeviceIPad(), qApp->devicePixelRatio());
+    QThreadPool::globalInstance()->start([] {
+        Reachability::loadPluginsAhead();
+        ImageLoader::loadDecodersAhead();
+    });
     m_userInfo = launchOptions.value(kLaunchOptionsRemoteNotificationKey).toMap();
 
     m_layers->startAdClient();

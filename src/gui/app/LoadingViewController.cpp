@@ -11,6 +11,26 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+// The picture drawBackgroundAhead started, and what it is drawn for.
+struct BackgroundAhead
+{
+    QString name;
+    QSize size;
+    qreal devicePixelRatio = 0;
+    QFuture<QImage> picture;
+};
+
+BackgroundAhead &backgroundAhead()
+{
+    static BackgroundAhead ahead;
+    return ahead;
+}
+
+} // namespace
 
 LoadingViewController::LoadingViewController(QWidget *parent)
     : BaseViewController(parent)
@@ -47,6 +67,17 @@ QString LoadingViewController::backgroundImageName(const QSize &windowSize, bool
     }
 }
 
+void LoadingViewController::drawBackgroundAhead(const QSize &windowSize, bool pad,
+                                                qreal devicePixelRatio)
+{
+    const QString name = backgroundImageName(windowSize, pad);
+    if (name.isEmpty())
+        return;
+    backgroundAhead()
+        = { name, windowSize, devicePixelRatio,
+            QtConcurrent::run(&JXImage::rendered, name, windowSize, devicePixelRatio) };
+}
+
 void LoadingViewController::setupView()
 {
     updateBackGroundImage();
@@ -57,9 +88,14 @@ void LoadingViewController::setupView()
 void LoadingViewController::updateBackGroundImage()
 {
     m_backgroundImageName = backgroundImageName(size(), DeviceHelper::isDeviceIPad());
-    m_backGroundImage = m_backgroundImageName.isEmpty()
-        ? QPixmap()
-        : JXImage::named(m_backgroundImageName, size(), {}, devicePixelRatioF());
+    BackgroundAhead ahead = std::exchange(backgroundAhead(), {});
+    if (m_backgroundImageName.isEmpty())
+        m_backGroundImage = {};
+    else if (ahead.name == m_backgroundImageName && ahead.size == size()
+             && ahead.devicePixelRatio == devicePixelRatioF())
+        m_backGroundImage = QPixmap::fromImage(ahead.picture.result());
+    else
+        m_backGroundImage = JXImage::named(m_backgroundImageName, size(), {}, devicePixelRatioF());
     update();
 }
 

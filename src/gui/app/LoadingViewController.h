@@ -21,6 +21,9 @@ public:
     // The picture for a window of that size: one per phone size, portrait and
     // landscape on the tablet; empty for any other size (the plain background).
     static QString backgroundImageName(const QSize &windowSize, bool pad);
+    // Starts drawing the picture for a window of that size on another thread, for the
+    // splash made next to take instead of drawing it itself.
+    static void drawBackgroundAhead(const QSize &windowSize, bool pad, qreal devicePixelRatio);
 
     // Shows the picture and starts the spinner.
     void setupView();

@@ -37,6 +37,10 @@ void JXICarouseView::setUpiCarouseViewWithObject(const QList<JXBannerObject> &ba
         m_animation->stop();
     m_offset = 0;
     m_keyIndex = 0;
+    // The first banner is asked for now, not at the first paint: it is the top of
+    // the screen, and the screen's first paint comes a while after its data.
+    if (!m_listItems.isEmpty())
+        ImageLoader::sharedInstance().prefetch(m_listItems.first().image());
     invalidateTimerTouch();
     if (isCarousel())
         setUpTimerCarousel();

@@ -61,6 +61,18 @@ QImage decodeImage(const QByteArray &bytes, const QString &file)
 
 } // namespace
 
+void ImageLoader::loadDecodersAhead()
+{
+    // PNG is built in; banners and covers are JPEG, from a plug-in.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImage tiny(8, 8, QImage::Format_RGB32);
+    tiny.fill(Qt::black);
+    if (tiny.save(&buffer, "JPEG"))
+        QImage::fromData(bytes, "JPEG");
+}
+
 bool ImageLoader::isOwnScreenshot(const QString &path)
 {
     // Documents/<id>.jpg, written by the player; nothing else on disk is read,
@@ -130,11 +142,16 @@ QImage ImageLoader::cachedImage(const QString &address, const QSize &shown)
 {
     const QString key = address + QLatin1Char('\n') + QString::number(shown.width())
         + QLatin1Char('x') + QString::number(shown.height());
-    if (const QImage *image = m_shown.object(key))
+    if (const QImage *image = m_shown.object(key)) {
+        ++m_picturesHandedOut;
         return *image;
+    }
     const QImage *full = m_memory.object(address);
-    if (!full || shown.isEmpty())
-        return full ? *full : QImage();
+    if (!full)
+        return {};
+    ++m_picturesHandedOut;
+    if (shown.isEmpty())
+        return *full;
     const QSize size = full->size().scaled(shown, Qt::KeepAspectRatioByExpanding);
     if (size.width() >= full->width() || size.height() >= full->height())
         return *full;

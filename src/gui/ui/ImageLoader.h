@@ -40,6 +40,9 @@ public:
     static constexpr int kMaxRetryMs = 10 * 60 * 1000;
 
     static ImageLoader &sharedInstance();
+    // Loads the decoders' plug-ins, on any thread, so that the first picture's
+    // decode does not wait for them.
+    static void loadDecodersAhead();
 
     // The decoded image when it is in memory, else a null image.
     QImage cachedImage(const QString &address) const;
@@ -74,6 +77,8 @@ public:
     }
     qint64 memoryUsed() const { return m_memory.totalCost() + m_shown.totalCost(); }
     int requestsStarted() const { return m_requestsStarted; }
+    // How often a view got a picture for its box: the pictures drawn.
+    int picturesHandedOut() const { return m_picturesHandedOut; }
     void clearMemory()
     {
         m_memory.clear();
@@ -130,6 +135,7 @@ private:
     qint64 m_retryArmedMs = -1;
     QNetworkAccessManager *m_network = nullptr;
     int m_requestsStarted = 0;
+    int m_picturesHandedOut = 0;
     // Started when the last picture asked for is in, or one was scaled: once it runs out
     // the full decodes that were scaled go, and what decoding let go of goes back to
     // the system.

@@ -32,6 +32,33 @@ bool JXImage::exists(const QString &name)
     return !resourceFor(name).isEmpty();
 }
 
+QImage JXImage::rendered(const QString &name, const QSize &size, qreal devicePixelRatio)
+{
+    const QString resource = resourceFor(name);
+    if (resource.isEmpty())
+        return {};
+    QImage image;
+    if (resource.endsWith(QLatin1String(".svg"))) {
+        QSvgRenderer renderer(resource);
+        const QSize logical = size.isValid() ? size : renderer.defaultSize();
+        image = QImage(logical * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter);
+        painter.end();
+        image.setDevicePixelRatio(devicePixelRatio);
+    } else {
+        image.load(resource);
+        if (size.isValid() && !image.isNull()) {
+            image = image.scaled(size * devicePixelRatio, Qt::IgnoreAspectRatio,
+                                 Qt::SmoothTransformation);
+            image.setDevicePixelRatio(devicePixelRatio);
+        }
+    }
+    return image;
+}
+
 QPixmap JXImage::named(const QString &name, const QSize &size, const QColor &tint,
                        qreal devicePixelRatio)
 {
@@ -48,25 +75,7 @@ QPixmap JXImage::named(const QString &name, const QSize &size, const QColor &tin
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
 
-    if (resource.endsWith(QLatin1String(".svg"))) {
-        QSvgRenderer renderer(resource);
-        const QSize logical = size.isValid() ? size : renderer.defaultSize();
-        QImage image(logical * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter);
-        painter.end();
-        image.setDevicePixelRatio(devicePixelRatio);
-        pixmap = QPixmap::fromImage(image);
-    } else {
-        pixmap.load(resource);
-        if (size.isValid() && !pixmap.isNull()) {
-            pixmap = pixmap.scaled(size * devicePixelRatio, Qt::IgnoreAspectRatio,
-                                   Qt::SmoothTransformation);
-            pixmap.setDevicePixelRatio(devicePixelRatio);
-        }
-    }
+    pixmap = QPixmap::fromImage(rendered(name, size, devicePixelRatio));
     if (tint.isValid() && !pixmap.isNull()) {
         QPainter painter(&pixmap);
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -15,6 +16,9 @@ public:
     static QPixmap named(const QString &name, const QSize &size = {}, const QColor &tint = {},
                          qreal devicePixelRatio = 2.0);
     static bool exists(const QString &name);
+    // The same picture drawn afresh, untinted and not kept: safe on any thread.
+    static QImage rendered(const QString &name, const QSize &size = {},
+                           qreal devicePixelRatio = 2.0);
     // The picture filling a circle of that diameter (avatars).
     static QPixmap circled(const QImage &image, int side);
 };
