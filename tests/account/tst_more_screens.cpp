@@ -139,6 +139,9 @@ private:
         m_navigation->setGeometry(m_window->rect());
         m_window->show();
         QApplication::setActiveWindow(m_window.get());
+        // A screen builds itself as it first shows; what it adds shows a moment later.
+        if (!QTest::qWaitForWindowExposed(m_window.get()))
+            qWarning("the window was not exposed");
         return screen;
     }
 
