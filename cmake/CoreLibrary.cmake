@@ -19,7 +19,7 @@ set(VOD_STRICT_QT_DEFINITIONS
 # Video frames are converted and scaled by libswscale (its vector code beats ours).
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SWSCALE REQUIRED libswscale libavutil)
-pkg_check_modules(GSTREAMER REQUIRED gstreamer-1.0)
+pkg_check_modules(GSTREAMER REQUIRED gstreamer-1.0 gio-2.0)
 
 function(vod_add_core_library target type)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "BASE" "")

@@ -154,6 +154,20 @@ struct Downstream
     Q_DISABLE_COPY_MOVE(Downstream)
 };
 
+// The plugins the process has loaded, by name.
+QStringList loadedPlugins()
+{
+    QStringList names;
+    GList *plugins = gst_registry_get_plugin_list(gst_registry_get());
+    for (GList *item = plugins; item; item = item->next) {
+        if (gst_plugin_is_loaded(GST_PLUGIN(item->data)))
+            names << QString::fromUtf8(gst_plugin_get_name(GST_PLUGIN(item->data)));
+    }
+    gst_plugin_list_free(plugins);
+    names.sort();
+    return names;
+}
+
 } // namespace
 
 class TestPipelineTuning : public QObject
@@ -165,6 +179,33 @@ private:
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_demo.start()); }
+
+    // Before any pipeline: the capabilities the decoding bin picks its elements by
+    // are parsed ahead, and no plugin is loaded for it (the warm-up's memory stays
+    // what its own plugins take).
+    void preparesTheFirstPipelineWithoutPlugins()
+    {
+        QVERIFY(gst_init_check(nullptr, nullptr, nullptr));
+        const QStringList before = loadedPlugins();
+        PipelineTuning::prepareFirstPipeline();
+        QCOMPARE(loadedPlugins(), before);
+        GList *factories = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODABLE,
+                                                                 GST_RANK_MARGINAL);
+        int templates = 0;
+        int unparsed = 0;
+        for (GList *item = factories; item; item = item->next) {
+            const GList *pads
+                = gst_element_factory_get_static_pad_templates(GST_ELEMENT_FACTORY(item->data));
+            for (; pads; pads = pads->next) {
+                ++templates;
+                unparsed
+                    += static_cast<GstStaticPadTemplate *>(pads->data)->static_caps.caps == nullptr;
+            }
+        }
+        gst_plugin_feature_list_free(factories);
+        QVERIFY(templates > 0);
+        QCOMPARE(unparsed, 0);
+    }
 
     // The player's real pipeline, found from its video decoders by its links
     // (not by the names the tuning looks for), holds the tuned figures: its

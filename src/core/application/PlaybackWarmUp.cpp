@@ -49,6 +49,7 @@ void PlaybackWarmUp::filmPageOpened()
         return;
     QThreadPool::globalInstance()->start([] {
         const QStringList loaded = PipelineTuning::loadPlugins(pluginNames());
+        PipelineTuning::prepareFirstPipeline();
         {
             const QMutexLocker lock(&g_mutex);
             g_loaded = loaded;

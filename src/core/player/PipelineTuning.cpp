@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <gio/gio.h>
 #include <gst/gst.h>
 
 #include <dlfcn.h>
@@ -99,4 +100,33 @@ QStringList PipelineTuning::loadPlugins(const QStringList &names)
         loaded.append(name);
     }
     return loaded;
+}
+
+void PipelineTuning::prepareFirstPipeline()
+{
+    preferSoup2();
+    if (!gst_init_check(nullptr, nullptr, nullptr))
+        return;
+    if (GTlsBackend *tls = g_tls_backend_get_default()) {
+        // The backend keeps the database it made for later askers.
+        if (GTlsDatabase *database = g_tls_backend_get_default_database(tls))
+            g_object_unref(database);
+    }
+    g_proxy_resolver_get_default();
+
+    // Parsed once, the capabilities stay with their templates.
+    GList *factories = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODABLE,
+                                                             GST_RANK_MARGINAL);
+    for (GList *item = factories; item; item = item->next) {
+        const GList *pads
+            = gst_element_factory_get_static_pad_templates(GST_ELEMENT_FACTORY(item->data));
+        for (; pads; pads = pads->next)
+            gst_caps_unref(
+                gst_static_pad_template_get_caps(static_cast<GstStaticPadTemplate *>(pads->data)));
+    }
+    gst_plugin_feature_list_free(factories);
+    GList *finders = gst_type_find_factory_get_list();
+    for (GList *item = finders; item; item = item->next)
+        gst_type_find_factory_get_caps(GST_TYPE_FIND_FACTORY(item->data));
+    gst_plugin_feature_list_free(finders);
 }

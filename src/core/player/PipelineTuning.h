@@ -26,4 +26,12 @@ void install();
 // names that loaded. Any thread.
 QStringList loadPlugins(const QStringList &names);
 
+// Makes now, once per process, what the first pipeline would otherwise make on its
+// way to its first picture: GIO's TLS backend with the system's trust store (read
+// and parsed whole before the HTTP source's first request, an http one too) and its
+// proxy resolver; and the capabilities of the demuxers, parsers, decoders and type
+// finders, which the decoding bin reads from their text when it first picks its
+// elements. Loads no plugin. Any thread.
+void prepareFirstPipeline();
+
 } // namespace PipelineTuning
