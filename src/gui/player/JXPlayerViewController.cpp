@@ -64,6 +64,9 @@ JXPlayerViewController::JXPlayerViewController(MoviePlayer *player, QWidget *hos
     setObjectName(QStringLiteral("playerPage"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#playerPage { background: black; }"));
+    // The picture's surface covers the page and paints every pixel of it: what lies
+    // under the page (the film's page, the tab bar) is not painted with it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     m_session = new PlayerSession(player, this);
     build();
