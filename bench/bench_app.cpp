@@ -380,40 +380,39 @@ bool dropStoredPictures(const QString &home)
 }
 
 // The program launched on the phone's window as its main() does, with no driver
-// polling in between, as the anchors have none; null when it did not launch.
-std::unique_ptr<AppDelegate> launchAsMain()
+// polling in between (the anchors have none) and the watch on every event, run until
+// the watch leaves the loop or 30 s have passed; false when it did not launch.
+bool runWatched(QObject *watch, QEventLoop &loop)
 {
+    qApp->installEventFilter(watch);
     QApplication::setApplicationName(QStringLiteral("vod"));
     QApplication::setApplicationVersion(QStringLiteral(VOD_SHORT_VERSION));
     DeviceProfile::setKind(DeviceProfile::Kind::Phone);
     DeviceProfile::setWindowSize(launchAt(false).phoneSize);
     auto delegate = std::make_unique<AppDelegate>();
-    if (!delegate->didFinishLaunchingWithOptions({}))
-        return nullptr;
-    return delegate;
+    const bool launched = delegate->didFinishLaunchingWithOptions({});
+    if (launched) {
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    qApp->removeEventFilter(watch);
+    delegate->applicationWillTerminate();
+    return launched;
 }
 
 // Prints when a poster was first painted on Home where the user sees it (on the
 // system-wide clock); with the splash, that is once it has gone. The pictures come
-// from the service. The program is launched as its main() does, and the event loop
-// runs freely meanwhile: no driver waits in between, as the anchor has none.
+// from the service.
 int firstPosterChild(bool withSplash)
 {
     SplashRemover remover;
     FirstPosterWatch watch;
     QEventLoop loop;
     watch.until = &loop;
-    qApp->installEventFilter(&watch);
     if (!withSplash)
         qApp->installEventFilter(&remover);
-    auto delegate = launchAsMain();
-    if (!delegate)
+    if (!runWatched(&watch, loop))
         return failed("no launch");
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-    loop.exec();
-    qApp->removeEventFilter(&watch);
-    delegate->applicationWillTerminate();
-    delegate.reset();
     if (watch.paintedAt <= 0)
         return failed("no poster on Home");
     printf("APP_FIRST_POSTER %.3f\n", watch.paintedAt);
@@ -582,15 +581,8 @@ int splashFadeChild()
     FadeWatch watch;
     QEventLoop loop;
     watch.until = &loop;
-    qApp->installEventFilter(&watch);
-    auto delegate = launchAsMain();
-    if (!delegate)
+    if (!runWatched(&watch, loop))
         return failed("no launch");
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-    loop.exec();
-    qApp->removeEventFilter(&watch);
-    delegate->applicationWillTerminate();
-    delegate.reset();
     if (!watch.done)
         return failed("the splash did not fade");
     printf("APP_SPLASH_FADE %.3f %.3f %.3f %d\n", watch.fadeCpuMs, watch.launchCpuMs,
