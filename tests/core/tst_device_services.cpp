@@ -7,6 +7,8 @@
 #include "core/device/JX_Kelpid.h"
 #include "core/device/Reachability.h"
 
+#include "support/TestUtil.h"
+
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -131,6 +133,52 @@ private Q_SLOTS:
         // The choice survives a restart of the defaults store.
         UserDefaults::reload();
         QCOMPARE(loc.getLanguage(), QStringLiteral("vi"));
+    }
+
+    void sameValueLeavesTheDefaultsFileAlone_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("written");
+        const QVariant list = QStringList { "x", "y" };
+        QTest::newRow("same flag") << QVariant(true) << QVariant(true) << false;
+        QTest::newRow("same one-item list") << QVariant(QStringList { "vi" })
+                                            << QVariant(QStringList { "vi" }) << false;
+        QTest::newRow("same text") << QVariant("a") << QVariant("a") << false;
+        QTest::newRow("same number") << QVariant(5) << QVariant(5) << false;
+        QTest::newRow("same list") << list << list << false;
+        QTest::newRow("other flag") << QVariant(true) << QVariant(false) << true;
+        QTest::newRow("other text") << QVariant("a") << QVariant("b") << true;
+        QTest::newRow("other list") << list << QVariant(QStringList { "a", "b" }) << true;
+        QTest::newRow("list for its text") << list << QVariant(QString()) << true;
+        QTest::newRow("none before") << QVariant() << QVariant("a") << true;
+    }
+
+    void sameValueLeavesTheDefaultsFileAlone()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QVariant, value);
+        QFETCH(bool, written);
+        const QString key = QStringLiteral("sameValueProbe");
+        UserDefaults::remove(key);
+        if (stored.isValid())
+            UserDefaults::setValue(key, stored);
+        UserDefaults::setValue(QStringLiteral("sameValueOther"), QUuid::createUuid().toString());
+        UserDefaults::synchronize();
+        UserDefaults::reload(); // the value as read back from the file
+        const QString file = DataRoot::defaultsFile();
+        const quint64 before = fileIdentity(file);
+        QVERIFY(before != 0);
+
+        UserDefaults::setValue(key, value);
+        UserDefaults::synchronize();
+        QCOMPARE(fileIdentity(file) != before, written);
+        UserDefaults::reload();
+        const auto text = [](const QVariant &v) {
+            return v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char('|'))
+                                                        : v.toString();
+        };
+        QCOMPARE(text(UserDefaults::value(key)), text(value));
     }
 
     void notificationsAreSynchronousAndCounted()

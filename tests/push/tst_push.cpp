@@ -3,6 +3,7 @@
 #include "support/ManualClock.h"
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
+#include "support/TestUtil.h"
 #include "support/UrlSink.h"
 
 #include "core/api/JXAPIEngineer.h"
@@ -548,7 +549,11 @@ private Q_SLOTS:
         for (const QString &line : std::as_const(logged))
             QVERIFY2(!line.contains(token, Qt::CaseInsensitive), qPrintable(line));
 
-        // The next launch keeps the token and updates the same installation.
+        // The next launch keeps the token and updates the same installation; the local
+        // record, unchanged, is not written again.
+        const QString kept = DataRoot::path() + QStringLiteral("/push_installation.json");
+        const quint64 keptBefore = fileIdentity(kept);
+        QVERIFY(keptBefore != 0);
         AppDelegate again;
         ReplyWatch againReplies;
         launch(again, false);
@@ -557,6 +562,7 @@ private Q_SLOTS:
         const QJsonArray after = demoControl(m_demo, "/__demo/installations")["results"].toArray();
         QCOMPARE(after.size(), 1);
         QCOMPARE(after.first()["deviceToken"].toString(), token);
+        QCOMPARE(fileIdentity(kept), keptBefore);
     }
 };
 

@@ -2,10 +2,13 @@
 
 #include "core/api/JXAPIEngineer.h"
 
+#include <QFile>
 #include <QJsonObject>
 #include <QTest>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 // Spins the event loop until cond holds or timeoutMs passes; true when it held.
 inline bool waitFor(const std::function<bool()> &cond, int timeoutMs = 5000)
@@ -29,4 +32,12 @@ inline QJsonObject signedAnswer(const QString &pathWithQuery, const JXParams &pa
     if (!QTest::qWaitFor([&] { return done; }, 15000))
         qWarning("no answer from %s", qPrintable(pathWithQuery));
     return result.toObject();
+}
+
+// The file's inode, 0 when there is none: a file written anew (saved whole and
+// renamed over the old one) gets another.
+inline quint64 fileIdentity(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? quint64(info.st_ino) : 0;
 }

@@ -19,6 +19,18 @@ QSettings &store()
     return *g_settings;
 }
 
+// The file keeps texts: a value read back from it is the text of the one written
+// (true as "true", a one-item list as its item), so the texts are compared too.
+bool sameAsStored(const QVariant &stored, const QVariant &value)
+{
+    if (!stored.isValid() || !value.isValid())
+        return false;
+    if (stored.metaType() == value.metaType())
+        return stored == value;
+    const QString text = stored.toString();
+    return !text.isEmpty() && text == value.toString();
+}
+
 } // namespace
 
 QVariant UserDefaults::value(const QString &key, const QVariant &fallback)
@@ -47,6 +59,9 @@ bool UserDefaults::contains(const QString &key)
 void UserDefaults::setValue(const QString &key, const QVariant &value)
 {
     QMutexLocker lock(&g_mutex);
+    // The same value again would write the whole file anew (and sync it to disk).
+    if (sameAsStored(store().value(key), value))
+        return;
     store().setValue(key, value);
 }
 

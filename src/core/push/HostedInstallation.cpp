@@ -62,6 +62,7 @@ void HostedInstallation::load()
     QFile file(localFile());
     if (file.open(QIODevice::ReadOnly))
         m_record = QJsonDocument::fromJson(file.readAll()).object();
+    m_kept = m_record;
 }
 
 void HostedInstallation::ensureLoaded()
@@ -87,7 +88,7 @@ void HostedInstallation::removeChannelsStartingWith(const QStringList &prefixes)
     if (!m_record.contains(kChannels))
         return;
     QJsonArray kept;
-    for (const QJsonValue &channel : m_record.value(kChannels).toArray()) {
+    for (const auto &channel : m_record.value(kChannels).toArray()) {
         const QString name = channel.toString();
         const bool versionChannel
             = std::any_of(prefixes.begin(), prefixes.end(),
@@ -134,15 +135,21 @@ void HostedInstallation::saveInBackground()
     send();
 }
 
-void HostedInstallation::keepLocally() const
+void HostedInstallation::keepLocally()
 {
+    // Every launch registers the same token: a file that says it already is not
+    // written (and synced to disk) again.
+    if (m_record == m_kept && QFile::exists(localFile()))
+        return;
     QSaveFile file(localFile());
     if (!file.open(QIODevice::WriteOnly)
         || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
         || file.write(QJsonDocument(m_record).toJson(QJsonDocument::Compact)) < 0
         || !file.commit()) {
         qCWarning(lcServices) << "cannot keep the push installation:" << file.errorString();
+        return;
     }
+    m_kept = m_record;
 }
 
 void HostedInstallation::send()
@@ -176,6 +183,7 @@ void HostedInstallation::send()
         } else if (!ok) {
             qCInfo(lcServices) << "push: the installation was not saved:" << reply->errorString();
         }
+        // NOLINTNEXTLINE(readability-misleading-indentation): Q_EMIT expands to nothing
         Q_EMIT saved(ok);
         if (std::exchange(m_sendAgain, false))
             saveInBackground();

@@ -43,12 +43,13 @@ Q_SIGNALS:
 private:
     HostedInstallation() = default;
     void ensureLoaded();
-    void keepLocally() const;
+    void keepLocally();
     void send();
 
     QString m_root;
     QJsonObject m_record;
     QJsonObject m_lastSent;
+    QJsonObject m_kept; // what the local file holds
     bool m_sending = false;
     bool m_sendAgain = false;
 };
