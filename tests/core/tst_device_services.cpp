@@ -142,8 +142,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("written");
         const QVariant list = QStringList { "x", "y" };
         QTest::newRow("same flag") << QVariant(true) << QVariant(true) << false;
-        QTest::newRow("same one-item list") << QVariant(QStringList { "vi" })
-                                            << QVariant(QStringList { "vi" }) << false;
+        QTest::newRow("same one-item list")
+            << QVariant(QStringList { "vi" }) << QVariant(QStringList { "vi" }) << false;
         QTest::newRow("same text") << QVariant("a") << QVariant("a") << false;
         QTest::newRow("same number") << QVariant(5) << QVariant(5) << false;
         QTest::newRow("same list") << list << list << false;

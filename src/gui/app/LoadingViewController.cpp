@@ -24,6 +24,23 @@ struct BackgroundAhead
     QFuture<QImage> picture;
 };
 
+// An opaque picture as RGB32: a pixmap then takes it as it is, where one with an alpha
+// channel is scanned and converted on the GUI thread.
+QImage opaqueAsRgb32(QImage image)
+{
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        return image;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return image;
+        }
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+    return image;
+}
+
 BackgroundAhead &backgroundAhead()
 {
     static BackgroundAhead ahead;
@@ -75,7 +92,9 @@ void LoadingViewController::drawBackgroundAhead(const QSize &windowSize, bool pa
         return;
     backgroundAhead()
         = { name, windowSize, devicePixelRatio,
-            QtConcurrent::run(&JXImage::rendered, name, windowSize, devicePixelRatio) };
+            QtConcurrent::run([name, windowSize, devicePixelRatio] {
+                return opaqueAsRgb32(JXImage::rendered(name, windowSize, devicePixelRatio));
+            }) };
 }
 
 void LoadingViewController::setupView()
@@ -87,7 +106,15 @@ void LoadingViewController::setupView()
 
 void LoadingViewController::updateBackGroundImage()
 {
-    m_backgroundImageName = backgroundImageName(size(), DeviceHelper::isDeviceIPad());
+    const QString name = backgroundImageName(size(), DeviceHelper::isDeviceIPad());
+    // The first show's resize asks again for the picture the setup has just drawn.
+    if (!m_backGroundImage.isNull() && name == m_backgroundImageName
+        && m_backGroundImage.deviceIndependentSize().toSize() == size()
+        && m_backGroundImage.devicePixelRatio() == devicePixelRatioF()) {
+        update();
+        return;
+    }
+    m_backgroundImageName = name;
     BackgroundAhead ahead = std::exchange(backgroundAhead(), {});
     if (m_backgroundImageName.isEmpty())
         m_backGroundImage = {};
