@@ -496,7 +496,8 @@ private Q_SLOTS:
     void installationOnTheHostedBackend()
     {
         // A channel list from an earlier version of the app.
-        QFile earlier(DataRoot::path() + QStringLiteral("/push_installation.json"));
+        const QString kept = DataRoot::path() + QStringLiteral("/push_installation.json");
+        QFile earlier(kept);
         QVERIFY(earlier.open(QIODevice::WriteOnly));
         earlier.write(
             json("{'channels':['app_version_0.9','news','os_version_11','app_build_88']}"));
@@ -551,7 +552,6 @@ private Q_SLOTS:
 
         // The next launch keeps the token and updates the same installation; the local
         // record, unchanged, is not written again.
-        const QString kept = DataRoot::path() + QStringLiteral("/push_installation.json");
         const quint64 keptBefore = fileIdentity(kept);
         QVERIFY(keptBefore != 0);
         AppDelegate again;
