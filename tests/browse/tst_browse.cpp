@@ -50,6 +50,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -70,6 +71,7 @@
 #include <QWheelEvent>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -525,6 +527,39 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(done, int(films.size()), 10000);
         QVERIFY(loader.memoryUsed() <= 2 * 1024 * 1024);
         loader.setMemoryLimit(old);
+    }
+
+    // A picture a little over the poster size is decoded whole, not scaled twice;
+    // a large one comes no larger than the poster size.
+    void picturesDecodeWholeUpToTheirCap_data()
+    {
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<QSize>("decoded");
+        QTest::newRow("banner, a little over") << QSize(1024, 400) << QSize(1024, 400);
+        QTest::newRow("tall, at the bound") << QSize(600, 1200) << QSize(600, 1200);
+        QTest::newRow("wide, past the bound") << QSize(1600, 600) << QSize(800, 300);
+        QTest::newRow("tall, past the bound") << QSize(500, 1300) << QSize(307, 800);
+        QTest::newRow("small") << QSize(300, 450) << QSize(300, 450);
+    }
+
+    void picturesDecodeWholeUpToTheirCap()
+    {
+        QFETCH(QSize, stored);
+        QFETCH(QSize, decoded);
+        QDir().mkpath(DataRoot::documentsPath());
+        const QString file = DataRoot::documentsPath()
+            + QStringLiteral("/%1%2.jpg").arg(stored.width()).arg(stored.height());
+        QImage picture(stored, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(file, "JPEG"));
+        ImageLoader &loader = ImageLoader::sharedInstance();
+        loader.removeImage(file);
+        std::optional<QImage> shown;
+        loader.load(file, this, [&](const QImage &image) { shown = image; });
+        QTRY_VERIFY(shown.has_value());
+        QCOMPARE(shown->size(), decoded);
+        loader.removeImage(file);
+        QFile::remove(file);
     }
 
     // Offline, a picture in the disk cache shows whatever its age: the service's

@@ -49,7 +49,8 @@ QImage decodeImage(const QByteArray &bytes, const QString &file)
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     const int side = ImageLoader::kMaxDecodedSide;
-    if (size.isValid() && (size.width() > side || size.height() > side))
+    const int whole = ImageLoader::kMaxWholeSide;
+    if (size.isValid() && (size.width() > whole || size.height() > whole))
         reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio));
     QImage image = reader.read();
     if (!image.isNull() && image.format() != QImage::Format_ARGB32_Premultiplied

@@ -32,8 +32,12 @@ public:
 
     static constexpr qint64 kDefaultMemoryBytes = 48ll * 1024 * 1024;
     static constexpr qint64 kDiskBytes = 100ll * 1024 * 1024;
-    // Posters are never shown larger than this; bigger pictures are scaled on decode.
+    // Posters are never shown larger than kMaxDecodedSide. A picture up to
+    // kMaxWholeSide is decoded as it is: scaling it on decode costs more than its
+    // extra pixels, and it is scaled to its box all the same. A bigger one is scaled
+    // to kMaxDecodedSide on decode.
     static constexpr int kMaxDecodedSide = 800;
+    static constexpr int kMaxWholeSide = 1200;
     // A failed address is asked again after this, twice as long after each further
     // failure, up to the most.
     static constexpr int kFirstRetryMs = 30 * 1000;
