@@ -27,6 +27,7 @@
 #include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
+#include "gui/ui/JXFontFormat.h"
 #include "gui/ui/PlayerLifecycle.h"
 
 #include <QApplication>
@@ -122,13 +123,14 @@ void AppDelegate::setNavigator(std::unique_ptr<AppNavigator> navigator)
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions)
 {
     // The splash's picture is drawn while the launch sets up the store and the
-    // settings, and the plug-ins the first screen loads come in meanwhile too.
+    // settings, and the plug-ins and fonts the first screen loads come in meanwhile too.
     LoadingViewController::drawBackgroundAhead(
         DeviceHelper::getWinFrame().size(), DeviceHelper::isDeviceIPad(), qApp->devicePixelRatio());
     QThreadPool::globalInstance()->start([] {
         Reachability::loadPluginsAhead();
         ImageLoader::loadDecodersAhead();
     });
+    QThreadPool::globalInstance()->start([] { JXFontFormat::loadAhead(); });
     m_userInfo = launchOptions.value(kLaunchOptionsRemoteNotificationKey).toMap();
 
     m_layers->startAdClient();

@@ -2,6 +2,7 @@
 
 #include "core/base/FormFactor.h"
 
+#include <QFontMetricsF>
 #include <QtMath>
 
 namespace {
@@ -20,6 +21,14 @@ QFont fontOfSize(double size)
 QStringList JXFontFormat::families()
 {
     return { QStringLiteral("Roboto"), QStringLiteral("DejaVu Sans") };
+}
+
+void JXFontFormat::loadAhead()
+{
+    // Latin and Vietnamese marks, in the regular and the bold cut.
+    const QString sample = QStringLiteral("Nổi bật Phim mới");
+    QFontMetricsF(normalFontWithSize(14)).horizontalAdvance(sample);
+    QFontMetricsF(boldFontWithSize(14)).horizontalAdvance(sample);
 }
 
 QFont JXFontFormat::textNormalFont()

@@ -16,4 +16,8 @@ public:
 
     // The families asked for, best first; all ship with the system's font packages.
     static QStringList families();
+
+    // Finds the system's fonts and the fallbacks of these families, on any thread:
+    // what every thread shares then, the first screen's text does not wait for.
+    static void loadAhead();
 };
