@@ -16,6 +16,10 @@ namespace HeapRelease {
 
 namespace {
 
+// Free memory up to this much at a heap's top is kept for the next blocks.
+constexpr std::size_t kTrimThresholdBytes = std::size_t(16) << 20;
+static_assert(kLaunchHeapBytes < kTrimThresholdBytes,
+              "the launch's block must stay on the heap once freed");
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 // Below this the stretch before the first huge page is not worth holding.
 constexpr std::size_t kHeadWorthSkipping = std::size_t(64) << 10;
@@ -37,9 +41,8 @@ void keepFreedBlocks()
     constexpr int kMiB = 1024 * 1024;
     // Blocks up to this size come from the heap, and are reused once freed.
     mallopt(M_MMAP_THRESHOLD, 32 * kMiB);
-    // Free memory up to this much at a heap's top is kept for the next blocks;
     // trim() still gives all of it back.
-    mallopt(M_TRIM_THRESHOLD, 16 * kMiB);
+    mallopt(M_TRIM_THRESHOLD, int(kTrimThresholdBytes));
 #endif
 }
 

@@ -8,7 +8,7 @@
 // hand freed memory back to the system. Elsewhere than glibc they do nothing.
 namespace HeapRelease {
 
-// Kept once freed: below the trim threshold keepFreedBlocks() sets.
+// Below the trim threshold keepFreedBlocks() sets, so it is kept once freed.
 constexpr std::size_t kLaunchHeapBytes = std::size_t(14) << 20;
 
 // At start, before other threads: at most this many arenas.
