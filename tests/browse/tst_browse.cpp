@@ -145,6 +145,31 @@ private:
         return image;
     }
 
+    static void restorePhone()
+    {
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+        DeviceProfile::setWindowSize({});
+    }
+
+    // A screen of the pager family by kind: the charts, Movies, a search for "storm",
+    // or the collection "Hoạt hình".
+    static JXTopChartViewController *pagerScreen(const QString &kind)
+    {
+        if (kind == QLatin1String("charts"))
+            return new JXTopChartViewController;
+        if (kind == QLatin1String("movies"))
+            return new JXMovieViewController;
+        if (kind == QLatin1String("search")) {
+            auto *search = new JXSearchViewController;
+            search->setKeyword(QStringLiteral("storm"));
+            return search;
+        }
+        auto *collection = new JXCategoryDetailViewController;
+        collection->setCategoryId(QStringLiteral("6"));
+        collection->setCategoryName(QStringLiteral("Hoạt hình"));
+        return collection;
+    }
+
     template<typename Page> Page *showPage(QWidget *window, Page *page)
     {
         page->setParent(window);
@@ -1819,6 +1844,229 @@ private Q_SLOTS:
         QTRY_COMPARE(bar->width(), 1024);
         QTRY_VERIFY(qAbs(bar->title()->geometry().center().x() - bar->width() / 2) <= 1);
         saveScreenshot(window.get(), QStringLiteral("tablet-turned-home"));
+    }
+
+    // ---- the bar and the grid follow every change ----
+
+    // A language change gives each screen the bar it would get opened fresh: the genre
+    // button of the charts names "Genres" in the new language, while the back arrow of
+    // the search and collection screens carries no text; the search keeps its title,
+    // the collection takes the service's name of it in the new language.
+    void barFollowsTheLanguage_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("left"); // vi, en
+        QTest::addColumn<QStringList>("title"); // vi, en; none: not looked at
+        QTest::newRow("top chart")
+            << "charts" << QStringList { "Thể loại", "Genres" } << QStringList();
+        QTest::newRow("movies") << "movies" << QStringList { "Thể loại", "Genres" }
+                                << QStringList();
+        QTest::newRow("search") << "search" << QStringList { "", "" }
+                                << QStringList { "Storm", "Storm" };
+        QTest::newRow("collection")
+            << "collection" << QStringList { "", "" } << QStringList { "Hoạt hình", "Animation" };
+    }
+
+    void barFollowsTheLanguage()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, left);
+        QFETCH(QStringList, title);
+        LocalizationSystem &language = LocalizationSystem::sharedLocalSystem();
+        const auto switchTo = [&language](const char *code) {
+            language.setLanguage(QString::fromLatin1(code));
+            NotificationManager::postWhenDidChangeLanguageWithObject({});
+        };
+        switchTo("vi");
+        auto guard = qScopeGuard([&] { switchTo("en"); });
+        auto window = makeWindow({ 375, 667 }, false);
+        JXTopChartViewController *screen = showPage(window.get(), pagerScreen(kind));
+        JXNavigationBar *bar = screen->navigationBar();
+        const auto check = [&](int in) {
+            QCOMPARE(bar->buttonLeft()->text().trimmed(), left.at(in));
+            if (!title.isEmpty())
+                QTRY_COMPARE(bar->title()->text(), title.at(in));
+            // A back arrow keeps the width of a back arrow.
+            if (left.at(in).isEmpty())
+                QCOMPARE(bar->buttonLeft()->width(), JXNavigationBar::kButtonSize);
+        };
+        check(0);
+        switchTo("en");
+        check(1);
+        switchTo("vi");
+        check(0);
+    }
+
+    // The tablet's search box of the charts and Movies shows in landscape only, however
+    // often the tablet turns; the search screen keeps it in both turns, the collection
+    // never shows it. Where it shows, it lies clear of the segment strip.
+    void tabletSearchBoxFollowsTheTurn_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<bool>("portrait");
+        QTest::newRow("top chart") << "charts" << true << false;
+        QTest::newRow("movies") << "movies" << true << false;
+        QTest::newRow("search") << "search" << true << true;
+        QTest::newRow("collection") << "collection" << false << false;
+    }
+
+    void tabletSearchBoxFollowsTheTurn()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, landscape);
+        QFETCH(bool, portrait);
+        auto window = makeWindow({ 1024, 768 }, true);
+        auto restore = qScopeGuard(&restorePhone);
+        JXTopChartViewController *screen = showPage(window.get(), pagerScreen(kind));
+        JXNavigationBar *bar = screen->navigationBar();
+        const auto turnTo = [&](const QSize &size) {
+            DeviceProfile::setWindowSize(size);
+            window->resize(size);
+            screen->setGeometry(window->rect());
+            QTRY_COMPARE(bar->width(), size.width());
+        };
+        const auto check = [&](bool shown) {
+            QCOMPARE(bar->viewSearch()->isVisible(), shown);
+            if (!shown || !screen->segmentView() || !screen->segmentView()->isVisible())
+                return;
+            const QRect box = bar->viewSearch()->geometry();
+            for (JXSegmentButton *pill : screen->segmentView()->listButtons()) {
+                const QRect place(pill->mapTo(bar, QPoint(0, 0)), pill->size());
+                QVERIFY2(!pill->isVisible() || !place.intersects(box), qPrintable(pill->text()));
+            }
+        };
+        check(landscape);
+        turnTo({ 768, 1024 });
+        check(portrait);
+        turnTo({ 1024, 768 });
+        check(landscape);
+        turnTo({ 768, 1024 });
+        check(portrait);
+    }
+
+    // A poster grid holds as many columns as its width holds between its insets (8 on
+    // the phone, 10 on the tablet) with a point between them, and its full rows reach
+    // from inset to inset; a turn of the tablet gives it the columns of the new width.
+    void gridFillsItsWidth_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("tablet");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("320x480") << QSize(320, 480) << false << 3;
+        QTest::newRow("375x667") << QSize(375, 667) << false << 3;
+        QTest::newRow("414x736") << QSize(414, 736) << false << 3;
+        QTest::newRow("tablet portrait") << QSize(768, 1024) << true << 5;
+        QTest::newRow("tablet landscape") << QSize(1024, 768) << true << 6;
+    }
+
+    void gridFillsItsWidth()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, tablet);
+        QFETCH(int, columns);
+        auto window = makeWindow(size, tablet);
+        auto restore = qScopeGuard(&restorePhone);
+        auto *page = showPage(window.get(), new JXNewTopChartView);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isFirstLoading(), 30000);
+        const auto checkRow = [page](int expected, int inset) {
+            BaseCollectionView *grid = page->collectionView();
+            const auto cell = [&](int row) {
+                return grid->visualRect(page->controller()->indexForIndexPath({ 1, row }));
+            };
+            QVERIFY(page->listFilm().size() > expected);
+            int shown = 1;
+            while (cell(shown).top() == cell(0).top())
+                ++shown;
+            QCOMPARE(shown, expected);
+            QCOMPARE(cell(0).size(), page->sizeCell().toSize());
+            QCOMPARE(cell(0).left(), inset);
+            QVERIFY2(qAbs(cell(expected - 1).right() + 1 + inset - grid->viewport()->width()) <= 1,
+                     qPrintable(QString::number(cell(expected - 1).right())));
+            // The next row starts under the first, a line's spacing below.
+            QCOMPARE(cell(expected).topLeft(), QPoint(inset, cell(0).bottom() + 1 + 5));
+        };
+        checkRow(columns, tablet ? 10 : 8);
+        if (!tablet)
+            return;
+        DeviceProfile::setWindowSize(size.transposed());
+        window->resize(size.transposed());
+        page->setGeometry(window->rect());
+        QTRY_COMPARE(page->collectionView()->viewport()->width(), size.height());
+        checkRow(size.width() > size.height() ? 5 : 6, 10);
+    }
+
+    // The Movies pages' single banner is a carousel item as wide as the carousel
+    // less 40 (the tablet's banner width there), not a banner-sized strip.
+    void gridBannerIsACarouselItem_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::newRow("phone") << false;
+        QTest::newRow("tablet") << true;
+    }
+
+    void gridBannerIsACarouselItem()
+    {
+        QFETCH(bool, tablet);
+        auto window = makeWindow(tablet ? QSize(768, 1024) : QSize(375, 667), tablet);
+        auto restore = qScopeGuard(&restorePhone);
+        auto *page = showPage(window.get(), new JXMovieMovieView);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isFirstLoading() && !page->listBanner().isEmpty(), 30000);
+        JXICarouseView *carousel = page->carousel();
+        QCOMPARE(carousel->listItems().size(), 1);
+        QTRY_VERIFY(carousel->isVisible());
+        QVERIFY(carousel->isCarousel());
+        QCOMPARE(carousel->width(), page->collectionView()->headerWidth());
+        QCOMPARE(carousel->itemWidth(), tablet ? 550.0 : carousel->width() - 40.0);
+        // A tap anywhere on it opens the banner; it never slides away from itself.
+        QCOMPARE(carousel->itemIndexAt(QPointF(carousel->width() / 2.0, 20)), 0);
+        carousel->autoScrollCarousel();
+        QCOMPARE(carousel->currentItemIndex(), 0);
+        saveScreenshot(window.get(),
+                       QStringLiteral("grid-single-banner-%1").arg(tablet ? "tablet" : "phone"));
+    }
+
+    // Home's rows take the heights of the window they show in, also after a turn of
+    // the tablet or a new phone size: a row of films is 335 high in landscape, 310 in
+    // portrait; 244 on the 667 phone, 210 on the 480 one.
+    void homeRowsFollowTheWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("after");
+        QTest::addColumn<bool>("tablet");
+        QTest::addColumn<int>("heightBefore");
+        QTest::addColumn<int>("heightAfter");
+        QTest::newRow("tablet turned")
+            << QSize(1024, 768) << QSize(768, 1024) << true << 335 << 310;
+        QTest::newRow("phone smaller") << QSize(375, 667) << QSize(320, 480) << false << 244 << 210;
+    }
+
+    void homeRowsFollowTheWindow()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSize, after);
+        QFETCH(bool, tablet);
+        QFETCH(int, heightBefore);
+        QFETCH(int, heightAfter);
+        auto window = makeWindow(size, tablet);
+        auto restore = qScopeGuard(&restorePhone);
+        auto *home = showPage(window.get(), new JXFeatureViewController);
+        QTRY_VERIFY_WITH_TIMEOUT(home->tableView() && !home->tableView()->isShowingPlaceholder()
+                                     && !home->tableView()->listTopFilms().isEmpty(),
+                                 30000);
+        const auto firstFilmRow = [home]() -> QWidget * {
+            for (QWidget *row : home->tableView()->rows()) {
+                if (qobject_cast<JXFeatureTopFilmTableViewCell *>(row))
+                    return row;
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY(firstFilmRow());
+        QCOMPARE(firstFilmRow()->height(), heightBefore);
+        DeviceProfile::setWindowSize(after);
+        window->resize(after);
+        home->setGeometry(window->rect());
+        QTRY_COMPARE(firstFilmRow()->height(), heightAfter);
     }
 
     // After a language change the home asks again, so the rows carry the titles of

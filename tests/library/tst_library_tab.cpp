@@ -284,6 +284,74 @@ private Q_SLOTS:
         shoot(library.get(), "recent-phone");
     }
 
+    // The Recent page's grid holds as many cards as its width holds between the
+    // insets: two on the smallest phone, three on the tablet in portrait.
+    void recentGridFillsItsWidth_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("tablet");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("320x480") << QSize(320, 480) << false << 2;
+        QTest::newRow("375x667") << QSize(375, 667) << false << 2;
+        QTest::newRow("tablet portrait") << QSize(768, 1024) << true << 3;
+        QTest::newRow("tablet landscape") << QSize(1024, 768) << true << 4;
+    }
+    void recentGridFillsItsWidth()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, tablet);
+        QFETCH(int, columns);
+        DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
+        DeviceProfile::setWindowSize(size);
+        auto restore = qScopeGuard([] {
+            DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+            DeviceProfile::setWindowSize({});
+        });
+        for (int i = 1; i <= 5; ++i)
+            addRecent(QString::number(1000 + i), QString::number(i), "100", "10");
+        auto library = openLibrary(size);
+        JXLibRecentView *recent = library->recentVC();
+        QCOMPARE(recent->getListItem().size(), 5);
+        BaseCollectionView *grid = recent->collectionView();
+        const auto cell = [&](int row) {
+            return grid->visualRect(recent->controller()->indexForIndexPath({ 1, row }));
+        };
+        QVERIFY(waitFor([&] { return cell(0).isValid(); }));
+        int shown = 1;
+        while (cell(shown).top() == cell(0).top())
+            ++shown;
+        QCOMPARE(shown, columns);
+        QCOMPARE(cell(0).size(), recent->sizeCell().toSize());
+        QCOMPARE(cell(0).left(), tablet ? 10 : 8);
+        shoot(library.get(), QStringLiteral("recent-%1x%2").arg(size.width()).arg(size.height()));
+    }
+
+    // The bar's Edit speaks the language chosen after the Library was built.
+    void editFollowsTheLanguage()
+    {
+        LocalizationSystem &language = LocalizationSystem::sharedLocalSystem();
+        const auto switchTo = [&language](const char *code) {
+            language.setLanguage(QString::fromLatin1(code));
+            NotificationManager::postWhenDidChangeLanguageWithObject({});
+        };
+        const QString before = language.getLanguage();
+        auto restore = qScopeGuard([&] { switchTo(before.toLatin1().constData()); });
+        switchTo("vi");
+        auto library = openLibrary();
+        JXBarButton *edit = library->navigationBar()->buttonRight();
+        QCOMPARE(edit->text(), QStringLiteral("Sửa"));
+        switchTo("en");
+        QCOMPARE(edit->text(), QStringLiteral("Edit"));
+        library->navigationBar()->pressRight();
+        waitEdit(library.get());
+        switchTo("vi");
+        QCOMPARE(edit->text(), QStringLiteral("Xong"));
+        QVERIFY(waitFor([&] { return edit->isEnabled(); }));
+        library->navigationBar()->pressRight();
+        QVERIFY(waitFor([&] { return !library->deleteView()->isVisible(); }));
+        QCOMPARE(edit->text(), QStringLiteral("Sửa"));
+    }
+
     // Delete acts on the page shown, locally at once and then on the service.
     void deleteOnEachFilmPage_data()
     {

@@ -309,7 +309,9 @@ private Q_SLOTS:
     }
 
     // Lists scroll with a thin indicator over their items: no wide bar, no arrow
-    // buttons, and a handle that stays long enough to see on a very long list.
+    // buttons, and a handle that stays long enough to see on a very long list. A
+    // grid's indicator lies over its right edge, so the items keep the whole width,
+    // and moving it scrolls the grid.
     void barsAreThinIndicators()
     {
         QFETCH(Qt::Orientation, direction);
@@ -323,9 +325,18 @@ private Q_SLOTS:
         controller->updateCollectionViewWithListItem(films(2000, QStringLiteral("p")));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QScrollBar *bar
-            = direction == Qt::Vertical ? list->verticalScrollBar() : list->horizontalScrollBar();
+        QScrollBar *bar = direction == Qt::Vertical
+            ? list->findChild<QScrollBar *>(QStringLiteral("overlayScrollBar"))
+            : list->horizontalScrollBar();
+        QVERIFY(bar);
         QTRY_VERIFY(bar->maximum() > 0 && bar->isVisible());
+        if (direction == Qt::Vertical) {
+            QCOMPARE(list->viewport()->width(), list->width());
+            QCOMPARE(bar->geometry().right(), list->viewport()->geometry().right());
+            QCOMPARE(bar->maximum(), list->verticalScrollBar()->maximum());
+            bar->setValue(bar->maximum() / 2);
+            QCOMPARE(list->verticalScrollBar()->value(), bar->maximum() / 2);
+        }
         const int across = direction == Qt::Vertical ? bar->width() : bar->height();
         QVERIFY2(across <= 8, qPrintable(QString::number(across)));
         QStyleOptionSlider option;

@@ -16,10 +16,10 @@ public:
     void setCategoryName(const QString &name) { m_categoryName = name; }
 
     void setCustomNavigationBarInViewController(QWidget *controller) override;
+    void notificationChangeLanguage() override;
 
 protected:
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
     QList<JXNewTopChartView *> createViewControllers() override;
     QString barTitle() const override { return m_categoryName; }
     bool searchesHere() const override { return false; }

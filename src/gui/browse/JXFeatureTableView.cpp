@@ -304,6 +304,7 @@ void JXFeatureTableView::setRecentRowShown(bool shown)
     if (!shown) {
         if (m_recentRow) {
             m_rows.removeAll(m_recentRow.data());
+            m_rowHeight.remove(m_recentRow.data());
             m_layout->removeWidget(m_recentRow);
             m_recentRow->hide();
             m_recentRow->deleteLater();
@@ -315,7 +316,9 @@ void JXFeatureTableView::setRecentRowShown(bool shown)
     const int at = m_header && !m_rows.isEmpty() && m_rows.constFirst() == m_header ? 1 : 0;
     auto *recent = new JXMyRecentTableViewCell(m_content);
     recent->dataForCell();
-    recent->setFixedHeight(int(JXGetSizeItemHelper::sharedInstance().getSizeTableFeatureRecent()));
+    m_rowHeight.insert(
+        recent, [] { return JXGetSizeItemHelper::sharedInstance().getSizeTableFeatureRecent(); });
+    recent->setFixedHeight(int(m_rowHeight.value(recent)()));
     m_layout->insertWidget(at, recent);
     m_rows.insert(at, recent);
     m_recentRow = recent;
@@ -429,6 +432,17 @@ void JXFeatureTableView::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
     placeHeader();
+    fitRowHeights();
+}
+
+void JXFeatureTableView::fitRowHeights()
+{
+    // The rows' heights are those of the window now (a turned tablet's, say).
+    for (QWidget *row : std::as_const(m_rows)) {
+        const auto height = m_rowHeight.constFind(row);
+        if (height != m_rowHeight.constEnd() && row->height() != int((*height)()))
+            row->setFixedHeight(int((*height)()));
+    }
 }
 
 void JXFeatureTableView::watchForPulls(QWidget *widget)
@@ -513,25 +527,31 @@ void JXFeatureTableView::rebuildRows()
     for (QWidget *row : std::as_const(m_rows))
         row->deleteLater();
     m_rows.clear();
+    m_rowHeight.clear();
     while (m_layout->count())
         delete m_layout->takeAt(0);
-    const JXGetSizeItemHelper &sizes = JXGetSizeItemHelper::sharedInstance();
-    auto add = [this](QWidget *row, double height) {
-        row->setFixedHeight(int(height));
+    // A row's height is asked of the window's sizes again at every turn.
+    auto add = [this](QWidget *row, std::function<double()> height) {
+        row->setFixedHeight(int(height()));
+        m_rowHeight.insert(row, std::move(height));
         m_layout->addWidget(row);
         m_rows.append(row);
     };
+    const auto fixed = [](double height) { return [height] { return height; }; };
 
     if (!m_listBanner.isEmpty()) {
         auto *header = new JXFeatureTopHeaderView(m_content);
         header->dataForCell(m_listBanner);
-        add(header, sizes.getHeightFeatureHeaderBanner() + 4);
+        add(header, [] {
+            return JXGetSizeItemHelper::sharedInstance().getHeightFeatureHeaderBanner() + 4;
+        });
         m_header = header;
     }
     if (showsRecents()) {
         auto *recent = new JXMyRecentTableViewCell(m_content);
         recent->dataForCell();
-        add(recent, sizes.getSizeTableFeatureRecent());
+        add(recent,
+            [] { return JXGetSizeItemHelper::sharedInstance().getSizeTableFeatureRecent(); });
         m_recentRow = recent;
     }
     m_errorShown = m_topFailed && (m_placeholder || m_listTopFilms.isEmpty());
@@ -556,11 +576,14 @@ void JXFeatureTableView::rebuildRows()
         layout->addWidget(label);
         layout->addWidget(retry, 0, Qt::AlignHCenter);
         connect(retry, &QPushButton::clicked, this, [this] { setdataForTableView(); });
-        add(box, 200);
+        add(box, fixed(200));
     } else {
         for (int i = 0; i < m_listTopFilms.size(); ++i) {
-            CollectionObject &collection = *m_listTopFilms[i];
-            const RowSpec shape = rowFor(collection, i == m_listTopFilms.size() - 1);
+            const std::shared_ptr<CollectionObject> entry = m_listTopFilms[i];
+            CollectionObject &collection = *entry;
+            const bool last = i == m_listTopFilms.size() - 1;
+            const RowSpec shape = rowFor(collection, last);
+            const auto height = [entry, last] { return rowFor(*entry, last).height; };
             // Ads are never shown, so their rows take no room.
             if (shape.kind == RowKind::Empty)
                 continue;
@@ -570,7 +593,7 @@ void JXFeatureTableView::rebuildRows()
                     JXFeatureStripController::Kind::CategoryBanners, m_content);
                 row->dataForCell(itemsOf(films), QString(), collection.getCollectionName());
                 row->buttonSeeAll()->hide();
-                add(row, shape.height);
+                add(row, height);
                 continue;
             }
             auto *row = new JXFeatureTopFilmTableViewCell(JXFeatureStripController::Kind::Films,
@@ -578,10 +601,10 @@ void JXFeatureTableView::rebuildRows()
             const QString name = collection.getCollectionName();
             row->dataForCell(itemsOf(films), collection.getColletionID(), name);
             row->buttonSeeAll()->setHidden(name.isEmpty());
-            add(row, shape.height);
+            add(row, height);
         }
     }
-    add(new JXFeatureInfoTableViewCell(m_content), DeviceProfile::isPad() ? 150 : 140);
+    add(new JXFeatureInfoTableViewCell(m_content), fixed(DeviceProfile::isPad() ? 150 : 140));
     m_layout->addStretch(1);
     for (QWidget *row : std::as_const(m_rows))
         watchForPulls(row);

@@ -3,10 +3,13 @@
 #include "core/model/CollectionObject.h"
 #include "core/model/JXBannerObject.h"
 
+#include <QHash>
 #include <QJsonValue>
 #include <QList>
 #include <QPointer>
 #include <QScrollArea>
+
+#include <functional>
 
 #include "gui/browse/JXFeatureRows.h"
 #include "gui/ui/BaseRefreshTableHeaderView.h"
@@ -93,11 +96,14 @@ private:
     void completeBlockSetDataForTableView();
     void dataDefualt();
     void rebuildRows();
+    // Sets each row's height as the window's sizes give it now.
+    void fitRowHeights();
     bool showsRecents() const;
 
     QWidget *m_content = nullptr;
     QVBoxLayout *m_layout = nullptr;
     QList<QWidget *> m_rows;
+    QHash<const QWidget *, std::function<double()>> m_rowHeight; // by row
     QPointer<JXFeatureTopHeaderView> m_header;
     QPointer<JXMyRecentTableViewCell> m_recentRow;
     QList<JXBannerObject> m_listBanner;

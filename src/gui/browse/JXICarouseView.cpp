@@ -125,7 +125,8 @@ void JXICarouseView::scrollToItemIndex(int index, bool animated)
 
 void JXICarouseView::autoScrollCarousel()
 {
-    if (!isCarousel())
+    // A single banner has nowhere to go.
+    if (!isCarousel() || m_listItems.size() < 2)
         return;
     scrollToItemIndex(int(std::lround(m_offset)) + 1, true);
 }
@@ -224,7 +225,8 @@ void JXICarouseView::keyPressEvent(QKeyEvent *event)
         if (count == 0 || (event->modifiers() & Qt::AltModifier))
             break;
         if (isCarousel()) {
-            scrollToItemIndex(int(std::lround(m_offset)) + step, true);
+            if (count > 1)
+                scrollToItemIndex(int(std::lround(m_offset)) + step, true);
         } else {
             m_keyIndex = qBound(0, m_keyIndex + step, count - 1);
             // The strip scrolls as far as the banner needs to show whole.
@@ -329,7 +331,7 @@ void JXICarouseView::mouseReleaseEvent(QMouseEvent *event)
     }
     m_dragging = false;
     if (isCarousel())
-        scrollToItemIndex(int(std::lround(m_offset)), true);
+        scrollToItemIndex(m_listItems.size() == 1 ? 0 : int(std::lround(m_offset)), true);
     carouselDidEndDragging();
 }
 
@@ -382,8 +384,10 @@ void JXICarouseView::paintEvent(QPaintEvent *)
     }
     const double w = itemWidth();
     const double left = (width() - w) / 2;
-    const int first = int(std::floor(m_offset)) - 2;
-    for (int i = first; i <= first + 4; ++i) {
+    // A single banner is not repeated beside itself.
+    const int first = count == 1 ? 0 : int(std::floor(m_offset)) - 2;
+    const int last = count == 1 ? 0 : first + 4;
+    for (int i = first; i <= last; ++i) {
         const double x = left + (i - m_offset) * (w + spacing());
         if (x > width() || x + w < 0)
             continue;

@@ -28,7 +28,13 @@ public:
     // Replaces the banners and restarts the 4 s period.
     void setUpiCarouseViewWithObject(const QList<JXBannerObject> &banners);
     const QList<JXBannerObject> &listItems() const { return m_listItems; }
-    bool isCarousel() const { return m_listItems.size() >= kCarouselFrom; }
+    // A grid page's banner row is a carousel whatever the count (Home's shows one
+    // or two banners as a still strip).
+    void setAlwaysCarousel(bool always) { m_alwaysCarousel = always; }
+    bool isCarousel() const
+    {
+        return m_alwaysCarousel ? !m_listItems.isEmpty() : m_listItems.size() >= kCarouselFrom;
+    }
     // The pager's own: banners open in a popover on the tablet (home's strip pushes).
     void setOpensCategoryInPopover(bool popover) { m_categoryPopover = popover; }
 
@@ -84,6 +90,7 @@ private:
     QPointF m_pressPos;
     double m_pressOffset = 0;
     bool m_categoryPopover = true;
+    bool m_alwaysCarousel = false;
     // The strip's banner under the keyboard's mark.
     int m_keyIndex = 0;
     bool m_heldByKeyboard = false;

@@ -39,17 +39,12 @@ void JXMovieViewController::setCustomNavigationBarInViewController(QWidget *cont
     bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::BesideLeft);
     bar->title()->hide();
     bar->buttonLeft()->setBackgroundImageName(QString());
+    drawNavigationBar();
 }
 
-void JXMovieViewController::notificationChangeLanguage()
+QString JXMovieViewController::barTitle() const
 {
-    if (segmentView())
-        segmentView()->changeTitleLanguageWithListName(setListTitle());
-    if (JXNavigationBar *bar = navigationBar()) {
-        bar->title()->setText(JXCategoryFilmView::titleForBar(bar, QStringLiteral("Movies")));
-        const QString genre = JXCategoryFilmView::titleForBar(bar, QString());
-        bar->setGenreButtonText(genre.isEmpty() ? genresButtonText() : genre);
-    }
+    return JXCategoryFilmView::titleForBar(navigationBar(), QStringLiteral("Movies"));
 }
 
 QString JXMovieViewController::genresButtonText() const

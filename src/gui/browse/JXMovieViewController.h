@@ -10,10 +10,10 @@ public:
     using JXTopChartViewController::JXTopChartViewController;
     QStringList setListTitle() override;
     void setCustomNavigationBarInViewController(QWidget *controller) override;
-    void notificationChangeLanguage() override;
     QString genresButtonText() const override;
 
 protected:
     void viewDidLoad() override;
     QList<JXNewTopChartView *> createViewControllers() override;
+    QString barTitle() const override;
 };

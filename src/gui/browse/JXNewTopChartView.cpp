@@ -12,6 +12,7 @@
 #include "core/device/DeviceHelper.h"
 #include "core/device/DeviceProfile.h"
 #include "gui/ui/BaseCollectionView.h"
+#include "gui/ui/GridFlow.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXGetSizeItemHelper.h"
 #include "gui/ui/JXPagerViewController.h"
@@ -64,18 +65,27 @@ QString JXNewTopChartController::getCellIdentifierWithItem(const QVariant &item)
 QSizeF JXNewTopChartController::sizeForItemAtIndexPath(const JXIndexPath &indexPath) const
 {
     const QVariant item = itemAtIndexPath(indexPath);
-    if (item.toString() == kBannerItem) {
-        const int width = m_page->collectionView()->viewport()->width()
-            - 2 * m_page->collectionView()->spacing() - 1;
+    const int width = m_page->collectionView()->headerWidth();
+    if (item.toString() == kBannerItem)
         return { double(qMax(10, width)),
                  JXGetSizeItemHelper::sharedInstance().getHeightFeatureHeaderBanner() };
-    }
-    if (getCellIdentifierWithItem(item) == QLatin1String("NoFilmCell")) {
-        const int width = m_page->collectionView()->viewport()->width()
-            - 2 * m_page->collectionView()->spacing() - 1;
+    if (getCellIdentifierWithItem(item) == QLatin1String("NoFilmCell"))
         return { double(qMax(10, width)), 80 };
-    }
-    return m_page->sizeCell();
+    // A film's place in its row of the grid.
+    return GridFlow::posterGrid()
+        .placeOf(indexPath.row, m_page->collectionView()->viewport()->width(), m_page->sizeCell())
+        .size;
+}
+
+QRect JXNewTopChartController::cellRectForItemAtIndexPath(const JXIndexPath &indexPath,
+                                                          const QRect &place) const
+{
+    if (getCellIdentifierWithItem(itemAtIndexPath(indexPath)) != m_filmCell)
+        return place;
+    const QSizeF cell = m_page->sizeCell();
+    const GridFlow::Place film = GridFlow::posterGrid().placeOf(
+        indexPath.row, m_page->collectionView()->viewport()->width(), cell);
+    return { place.topLeft() + film.cellOffset.toPoint(), cell.toSize() };
 }
 
 void JXNewTopChartController::didSelectItemAtIndexPath(const JXIndexPath &indexPath)
@@ -142,10 +152,12 @@ void JXNewTopChartView::viewDidLoad()
     setPalette(palette);
 
     m_collectionView = new BaseCollectionView(this);
-    m_collectionView->setSpacing(3);
+    // The films' places carry the grid's spacing and insets.
+    m_collectionView->setSpacing(0);
     m_collectionView->setNearEndDistance(10);
     // The tab bar lies over the page's foot: the last row must scroll clear of it.
-    m_collectionView->setContentInsetBottom(Shell::tabBarHeight());
+    m_collectionView->setContentInsetBottom(
+        qMax(Shell::tabBarHeight(), int(GridFlow::posterGrid().insets().bottom())));
     m_collectionView->show();
     m_controller = new JXNewTopChartController(this);
     m_controller->initWithTargetCollection(m_collectionView, true);
@@ -157,6 +169,7 @@ void JXNewTopChartView::viewDidLoad()
     });
 
     m_carousel = new JXICarouseView(m_collectionView->viewport());
+    m_carousel->setAlwaysCarousel(true);
     m_carousel->hide();
 
     m_spinner = new LoadingView(this);
@@ -205,13 +218,8 @@ void JXNewTopChartView::updateFrameForCollectionView()
 {
     if (!m_collectionView)
         return;
-    // The columns are centred: the room a whole column does not fit in goes to the left edge.
-    const QSizeF cell = sizeCell();
-    const int stride = int(cell.width()) + 2 * m_collectionView->spacing();
-    const int available = width() - 8;
-    const int columns = qMax(1, available / stride);
-    const int left = qMax(0, (available - columns * stride) / 2);
-    m_collectionView->setGeometry(left, 0, width() - left, height());
+    // The grid's columns follow its width (GridFlow), asked again at every layout.
+    m_collectionView->setGeometry(rect());
     m_spinner->setGeometry((width() - 60) / 2, qMin(height() / 3, 160), 60, 60);
     m_collectionView->doItemsLayout();
     placeCarousel();
@@ -349,6 +357,8 @@ void JXNewTopChartView::loadPage(int start, bool first)
 
 void JXNewTopChartView::applyPage(const PageAnswer &answer, bool first)
 {
+    if (first && !answer.title.isEmpty())
+        Q_EMIT titleAnswered(answer.title);
     if (first) {
         m_isFirstLoading = false;
         m_spinner->startAnimation(false);

@@ -36,6 +36,8 @@ public:
     void registerNibWithCollection(BaseCollectionView *collectionView) override;
     QString getCellIdentifierWithItem(const QVariant &item) const override;
     QSizeF sizeForItemAtIndexPath(const JXIndexPath &indexPath) const override;
+    QRect cellRectForItemAtIndexPath(const JXIndexPath &indexPath,
+                                     const QRect &place) const override;
     void didSelectItemAtIndexPath(const JXIndexPath &indexPath) override;
     void refreshHeaderDidChange() override;
 
@@ -70,6 +72,7 @@ public:
         QJsonArray films;
         bool more = false;
         QString message;
+        QString title; // the list's name, where the answer gives one
     };
     using PageDone = std::function<void(const PageAnswer &answer)>;
 
@@ -127,6 +130,10 @@ public:
     // Helper for the chart and newest calls: an accepted answer merges "data"; a
     // refusal (code 3) is the empty state when asked; "more" always.
     static PageAnswer readListAnswer(const QJsonValue &answer, bool code3IsEmpty);
+
+Q_SIGNALS:
+    // A first load's answer named the list (in the language it was asked in).
+    void titleAnswered(const QString &title);
 
 protected:
     void viewDidLoad() override;

@@ -49,15 +49,20 @@ void JXSearchViewController::setCustomNavigationBarInViewController(QWidget *con
     bar->updateSearchView();
     if (DeviceProfile::isPad())
         bar->buttonRight()->hide();
-    bar->title()->setText(barTitle());
     bar->title()->show();
+    drawNavigationBar();
+}
+
+bool JXSearchViewController::showsSearchBox() const
+{
+    // The tablet searches again from here, in either turn.
+    return DeviceProfile::isPad() && searchesHere();
 }
 
 void JXSearchViewController::viewDidAppear(bool animated)
 {
     JXTopChartViewController::viewDidAppear(animated);
     if (JXNavigationBar *bar = navigationBar()) {
-        bar->title()->setText(barTitle());
         bar->title()->show();
         bar->title()->raise();
         // A search typed here goes to this screen.
@@ -75,8 +80,7 @@ void JXSearchViewController::viewDidDisappear(bool animated)
 void JXSearchViewController::showSearchWithKeyWord(const QString &keyword)
 {
     m_keyword = keyword;
-    if (navigationBar())
-        navigationBar()->title()->setText(barTitle());
+    drawNavigationBar();
     if (m_searchView) {
         m_searchView->setKeyword(keyword);
         m_searchView->clearFilms();
@@ -98,21 +102,28 @@ QList<JXNewTopChartView *> JXCategoryDetailViewController::createViewControllers
     auto *page = new JXCategoryDetailView;
     page->setCategoryId(m_categoryId);
     page->setCategoryName(m_categoryName);
+    // A named collection takes the name the service gives in the language now; one
+    // opened from a banner stays without a title.
+    connect(page, &JXNewTopChartView::titleAnswered, this, [this](const QString &name) {
+        if (m_categoryName.isEmpty() || name == m_categoryName)
+            return;
+        m_categoryName = name;
+        drawNavigationBar();
+    });
     m_searchView = page;
     return { page };
+}
+
+void JXCategoryDetailViewController::notificationChangeLanguage()
+{
+    JXSearchViewController::notificationChangeLanguage();
+    // Its name comes from the service, in the language it is asked in.
+    if (!m_categoryName.isEmpty() && m_searchView && m_searchView->isViewLoaded())
+        m_searchView->setDataForCollectionView();
 }
 
 void JXCategoryDetailViewController::setCustomNavigationBarInViewController(QWidget *controller)
 {
     JXSearchViewController::setCustomNavigationBarInViewController(controller);
-    JXNavigationBar *bar = navigationBar();
-    bar->drawButtonRightKind(JXNavigationBar::RightKind::None);
-    bar->hiddenSearchBar(true);
-}
-
-void JXCategoryDetailViewController::viewDidAppear(bool animated)
-{
-    JXSearchViewController::viewDidAppear(animated);
-    if (navigationBar())
-        navigationBar()->hiddenSearchBar(true);
+    navigationBar()->drawButtonRightKind(JXNavigationBar::RightKind::None);
 }

@@ -30,7 +30,8 @@ protected:
     void viewDidDisappear(bool animated) override;
     QList<JXNewTopChartView *> createViewControllers() override;
     bool isSwipeEnabled() const override { return false; }
-    virtual QString barTitle() const;
+    QString barTitle() const override;
+    bool showsSearchBox() const override;
     // Whether a search typed in the bar goes to this screen (with the bar's search
     // button); otherwise it opens a results screen.
     virtual bool searchesHere() const { return true; }

@@ -143,6 +143,7 @@ JXNewTopChartView::PageAnswer JXCategoryDetailView::readCategoryAnswer(const QJs
         return result;
     }
     const QJsonObject data = reply.data().toObject();
+    result.title = data.value(QLatin1String("name")).toString();
     const QString type = data.value(QLatin1String("type")).toString();
     const QJsonArray contents = data.value(QLatin1String("contents")).toArray();
     if (type == QLatin1String("unit")) {

@@ -4,12 +4,12 @@
 #include "gui/browse/JXNewTopChartView.h"
 #include "gui/browse/JXTopChartPages.h"
 
+#include "core/base/FormFactor.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
 #include "core/device/DeviceProfile.h"
 #include "gui/ui/JXSegmentView.h"
 
-#include <QFontMetrics>
 #include <QPointer>
 #include <QTimer>
 
@@ -89,7 +89,41 @@ void JXTopChartViewController::setCustomNavigationBarInViewController(QWidget *c
         bar->buttonRight()->hide();
     bar->buttonLeft()->setBackgroundImageName(QString());
     bar->updateSearchView();
-    bar->hiddenSearchBar(!DeviceProfile::isPad() || width() <= height());
+    drawNavigationBar();
+}
+
+void JXTopChartViewController::drawNavigationBar()
+{
+    JXNavigationBar *bar = navigationBar();
+    if (!bar)
+        return;
+    if (segmentView())
+        segmentView()->changeTitleLanguageWithListName(setListTitle());
+    bar->title()->setText(barTitle());
+    if (bar->leftNavi() == JXNavigationBar::LeftKind::Genres) {
+        // The chosen genre keeps its place on the button, in the language now.
+        const QString genre = JXCategoryFilmView::titleForBar(bar, QString());
+        bar->setGenreButtonText(genre.isEmpty() ? genresButtonText() : genre);
+    }
+    bar->hiddenSearchBar(!showsSearchBox());
+}
+
+QString JXTopChartViewController::barTitle() const
+{
+    return JXCategoryFilmView::titleForBar(navigationBar(), QString());
+}
+
+bool JXTopChartViewController::showsSearchBox() const
+{
+    const QSize window = FormFactor::windowSize();
+    return DeviceProfile::isPad() && window.width() > window.height();
+}
+
+void JXTopChartViewController::resizeEvent(QResizeEvent *event)
+{
+    JXPagerViewController::resizeEvent(event);
+    // A turn, or a new window size.
+    drawNavigationBar();
 }
 
 void JXTopChartViewController::viewDidAppear(bool animated)
@@ -119,15 +153,7 @@ void JXTopChartViewController::didSelectCategoryWithId(const QString &genreId, c
 
 void JXTopChartViewController::notificationChangeLanguage()
 {
-    const QStringList titles = setListTitle();
-    if (segmentView())
-        segmentView()->changeTitleLanguageWithListName(titles);
-    if (JXNavigationBar *bar = navigationBar()) {
-        bar->title()->setText(JXCategoryFilmView::titleForBar(bar, QString()));
-        // The chosen genre keeps its place on the button, in the new language.
-        const QString genre = JXCategoryFilmView::titleForBar(bar, QString());
-        bar->setGenreButtonText(genre.isEmpty() ? genresButtonText() : genre);
-    }
+    drawNavigationBar();
 }
 
 QString JXTopChartViewController::genresButtonText() const

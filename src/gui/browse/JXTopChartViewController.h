@@ -24,15 +24,26 @@ public:
 
     QStringList setListTitle() override;
     virtual QString setNameForTitle();
+    // The bar's kinds, then its look (drawNavigationBar).
     void setCustomNavigationBarInViewController(QWidget *controller) override;
     void didSelectCategoryWithId(const QString &genreId, const QString &name) override;
     virtual void notificationChangeLanguage();
+    // The bar's look as the screen's kind, the language and the window make it: the
+    // strip's and the bar's titles, the genre button's text (on a genre button only),
+    // the tablet's search box. Run at set-up and again after every change of
+    // language, turn or size, so nothing of it is decided once.
+    void drawNavigationBar();
     // The genre button's text while no genre is chosen.
     virtual QString genresButtonText() const;
 
 protected:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    void resizeEvent(QResizeEvent *event) override;
+    // The bar's title (hidden beside the strip): the chosen genre, else the key's text.
+    virtual QString barTitle() const;
+    // The tablet's search box: the charts show it in landscape only.
+    virtual bool showsSearchBox() const;
 
     // The pages; the top chart's are Popular, Hot and Top IMDb.
     virtual QList<JXNewTopChartView *> createViewControllers();

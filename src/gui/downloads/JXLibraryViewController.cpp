@@ -92,19 +92,23 @@ void JXLibraryViewController::setCustomNavigationBarInViewController(QWidget *co
     bar->drawButtonLeftKind(JXNavigationBar::LeftKind::None);
     bar->drawButtonRightKind(JXNavigationBar::RightKind::Edit);
     bar->buttonRight()->show();
-    bar->hiddenSearchBar(true);
     if (Shell::current().isReview()) {
         bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
-        bar->title()->setText(JXLocalizedString(QStringLiteral("  Favorite  ")));
         bar->title()->show();
     } else {
         bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Across);
-        bar->title()->setText(QString());
         bar->title()->hide();
         if (segmentView())
             segmentView()->librarysetSelectedButtonIndex(m_libraryIndex);
         fitCenterView();
     }
+    drawNavigationBar();
+}
+
+QString JXLibraryViewController::barTitle() const
+{
+    return Shell::current().isReview() ? JXLocalizedString(QStringLiteral("  Favorite  "))
+                                       : QString();
 }
 
 void JXLibraryViewController::fitCenterView()
@@ -115,14 +119,6 @@ void JXLibraryViewController::fitCenterView()
         return;
     QWidget *centre = bar->viewCenter();
     centre->setGeometry(centre->x(), centre->y(), qMax(0, width() - 70), centre->height());
-}
-
-void JXLibraryViewController::notificationChangeLanguage()
-{
-    if (segmentView())
-        segmentView()->changeTitleLanguageWithListName(setListTitle());
-    if (navigationBar() && Shell::current().isReview())
-        navigationBar()->title()->setText(JXLocalizedString(QStringLiteral("  Favorite  ")));
 }
 
 void JXLibraryViewController::viewWillAppear(bool animated)

@@ -25,7 +25,6 @@ public:
     void setCustomNavigationBarInViewController(QWidget *controller) override;
     void didSelectSegmentViewButtonAtIndex(int index) override;
     bool selectsOwnSegment() const override { return true; }
-    void notificationChangeLanguage() override;
 
     // The bar.
     void didPressEdit() override;
@@ -54,6 +53,8 @@ protected:
     QList<BaseViewController *> createPages() override;
     bool isSwipeEnabled() const override;
     void didFinishSwipe(int index) override;
+    QString barTitle() const override;
+    bool showsSearchBox() const override { return false; }
 
 private:
     // After a delete on the page shown.

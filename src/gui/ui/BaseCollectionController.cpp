@@ -398,6 +398,13 @@ QSize BaseCollectionController::sizeForIndex(const QModelIndex &index,
     return { qRound(size.width()), qRound(size.height()) };
 }
 
+QRect BaseCollectionController::cellRectForIndex(const QModelIndex &index, const QRect &place) const
+{
+    if (sectionOfHeaderRow(index.row()) >= 0)
+        return place;
+    return cellRectForItemAtIndexPath(indexPathForRow(index.row()), place);
+}
+
 BaseCollectionReusableView *
 BaseCollectionController::configuredHeaderForIndex(const QModelIndex &index)
 {

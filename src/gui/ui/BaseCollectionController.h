@@ -65,6 +65,13 @@ public:
     virtual void loadMoreItems() { }
     // The item's size; the base asks the item's cell class.
     virtual QSizeF sizeForItemAtIndexPath(const JXIndexPath &indexPath) const;
+    // Where the item's cell lies in its place, the rectangle its size gave it in the
+    // list; the base fills the place.
+    virtual QRect cellRectForItemAtIndexPath(const JXIndexPath &indexPath, const QRect &place) const
+    {
+        Q_UNUSED(indexPath)
+        return place;
+    }
     // The section's header, configured for it; the base has none.
     virtual BaseCollectionReusableView *viewForSupplementaryElementOfKind(int section)
     {
@@ -133,6 +140,7 @@ public:
     BaseListCell *configuredCellForIndex(const QModelIndex &index) override;
     QSize sizeForIndex(const QModelIndex &index, const QStyleOptionViewItem &option) const override;
     BaseCollectionReusableView *configuredHeaderForIndex(const QModelIndex &index) override;
+    QRect cellRectForIndex(const QModelIndex &index, const QRect &place) const override;
 
     // The refresh header's questions.
     void egoRefreshTableHeaderDidTriggerRefresh(BaseRefreshTableHeaderView *view) override;

@@ -10,7 +10,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWheelEvent>
@@ -104,11 +103,20 @@ BaseCollectionView::BaseCollectionView(QWidget *parent)
 void BaseCollectionView::setScrollDirection(Qt::Orientation orientation, bool wrapping)
 {
     m_direction = orientation;
+    // A grid's bar lies over its edge: the items flow in the whole width whether the
+    // grid scrolls or not (a bar beside them keeps its room even while hidden).
+    const bool grid = orientation == Qt::Vertical && wrapping;
+    if (grid && !m_indicator)
+        m_indicator = overlayVerticalScrollBar(this);
+    if (m_indicator && !grid) {
+        delete m_indicator;
+        m_indicator = nullptr;
+    }
     if (orientation == Qt::Vertical) {
         setFlow(QListView::LeftToRight);
         setWrapping(wrapping);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(grid ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     } else {
         setFlow(QListView::LeftToRight);
         setWrapping(false);
@@ -214,10 +222,15 @@ int BaseCollectionView::headerWidth() const
 {
     if (m_direction != Qt::Vertical || !isWrapping())
         return viewport()->width();
-    // The list keeps room for its scroll bar whether it shows or not; a wider row
-    // would widen the content and let it slide sideways.
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
-    return qMax(1, viewport()->width() - bar);
+    // The list wraps an item that reaches the width: the row stops one short of it.
+    return qMax(1, viewport()->width() - 1);
+}
+
+QRect BaseCollectionView::visualRect(const QModelIndex &index) const
+{
+    const QRect place = QListView::visualRect(index);
+    auto *cells = qobject_cast<BaseListCellDelegate *>(itemDelegate());
+    return cells && place.isValid() ? cells->cellRect(index, place) : place;
 }
 
 void BaseCollectionView::resizeEvent(QResizeEvent *event)

@@ -7,6 +7,7 @@
 class BaseListCell;
 class BaseCollectionReusableView;
 #include "gui/ui/BaseRefreshTableHeaderView.h"
+class QScrollBar;
 class QTimer;
 class QVariantAnimation;
 
@@ -24,6 +25,13 @@ public:
     {
         Q_UNUSED(index)
         return nullptr;
+    }
+    // Where the item's cell lies in the place its size gave it in the list: the whole
+    // place, unless the source lays its items out in places larger than their cells.
+    virtual QRect cellRectForIndex(const QModelIndex &index, const QRect &place) const
+    {
+        Q_UNUSED(index)
+        return place;
     }
 };
 
@@ -44,6 +52,10 @@ public:
     // Whether the row is not an item the arrows stop on (a section's header, a row
     // under a banner strip).
     bool isHeader(const QModelIndex &index);
+    QRect cellRect(const QModelIndex &index, const QRect &place) const
+    {
+        return m_source->cellRectForIndex(index, place);
+    }
 
 private:
     BaseListCellSource *m_source;
@@ -94,6 +106,8 @@ public:
 
     // The width a header row takes: the whole width the items flow in.
     int headerWidth() const;
+    // The item's cell, where its source lays it inside the item's place.
+    QRect visualRect(const QModelIndex &index) const override;
 
 Q_SIGNALS:
     // Items were laid out (or the view resized): rectangles may have moved.
@@ -128,6 +142,7 @@ private:
 
     Qt::Orientation m_direction = Qt::Vertical;
     QPointer<BaseRefreshTableHeaderView> m_header;
+    QScrollBar *m_indicator = nullptr; // a grid's scroll bar, laid over its edge
     QPointer<QVariantAnimation> m_insetAnimation;
     QTimer *m_wheelRelease = nullptr;
     double m_pull = 0;

@@ -213,6 +213,7 @@ void JXNavigationBar::setupLayout()
     m_searchText->setPlaceholderText(JXLocalizedString(QStringLiteral("Search")));
     NotificationManager::registerWhenDidChangeLanguageOnServer(this, [this](const QVariant &) {
         m_searchText->setPlaceholderText(JXLocalizedString(QStringLiteral("Search")));
+        retitleButtons();
     });
     m_searchText->setStyleSheet(
         QStringLiteral("QLineEdit { background: transparent; color: white; }"));
@@ -343,8 +344,41 @@ void JXNavigationBar::restoreLeftButtonWidth(int extra)
     m_buttonLeft->setGeometry(0, m_buttonLeft->y(), kButtonSize + extra, m_buttonLeft->height());
 }
 
+QString JXNavigationBar::rightTitle(RightKind kind)
+{
+    switch (kind) {
+    case RightKind::Edit:
+        return JXLocalizedString(QStringLiteral("Edit"));
+    case RightKind::Cancel:
+        return JXLocalizedString(QStringLiteral("Cancel"));
+    case RightKind::EditDone:
+    case RightKind::Done:
+        return JXLocalizedString(QStringLiteral("Done"));
+    case RightKind::Send:
+        return JXLocalizedString(QStringLiteral("Send"));
+    case RightKind::Clear:
+        return JXLocalizedString(QStringLiteral("Clear"));
+    default:
+        return {};
+    }
+}
+
+void JXNavigationBar::retitleButtons()
+{
+    // The genre button's text is its screen's (the chosen genre).
+    const QString right = rightTitle(m_rightNavi);
+    if (!right.isEmpty())
+        m_buttonRight->setText(right);
+    if (m_leftNavi == LeftKind::Cancel)
+        m_buttonLeft->setText(JXLocalizedString(QStringLiteral("Cancel")));
+    layoutBar();
+}
+
 void JXNavigationBar::setGenreButtonText(const QString &text, double maxShare)
 {
+    // Only a genre button names a genre: a back arrow carries no text.
+    if (m_leftNavi != LeftKind::Genres)
+        return;
     const int widest = qMax(kButtonSize, int(width() * maxShare));
     const QFontMetrics metrics(m_buttonLeft->font());
     const int padding = 24;
@@ -407,20 +441,14 @@ void JXNavigationBar::drawButtonRightKind(RightKind kind)
         m_buttonRight->setContentAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         break;
     case RightKind::Edit:
-        m_buttonRight->setText(JXLocalizedString(QStringLiteral("Edit")));
+        m_buttonRight->setText(rightTitle(kind));
         m_buttonRight->setBackgroundImageName(QStringLiteral("nav-line-right.png"));
         break;
     case RightKind::Cancel:
-        button(m_buttonRight, JXLocalizedString(QStringLiteral("Cancel")));
-        break;
     case RightKind::Send:
-        button(m_buttonRight, JXLocalizedString(QStringLiteral("Send")));
-        break;
     case RightKind::Done:
-        button(m_buttonRight, JXLocalizedString(QStringLiteral("Done")));
-        break;
     case RightKind::Clear:
-        button(m_buttonRight, JXLocalizedString(QStringLiteral("Clear")));
+        button(m_buttonRight, rightTitle(kind));
         break;
     default:
         break;
@@ -893,7 +921,7 @@ void JXNavigationBar::didSellectAtIndex(int index, const QString &genreId, const
 void JXNavigationBar::drawButtonRightCancel()
 {
     m_rightNavi = RightKind::Cancel;
-    button(m_buttonRight, JXLocalizedString(QStringLiteral("Cancel")));
+    button(m_buttonRight, rightTitle(RightKind::Cancel));
     layoutBar();
 }
 
@@ -905,7 +933,7 @@ void JXNavigationBar::drawButtonRightCancelNormal(RightKind kind)
         m_buttonRight->setImageName(QStringLiteral("btn_search.png"));
     } else if (kind == RightKind::Edit) {
         m_rightNavi = RightKind::Edit;
-        m_buttonRight->setText(JXLocalizedString(QStringLiteral("Edit")));
+        m_buttonRight->setText(rightTitle(RightKind::Edit));
         m_buttonRight->setBackgroundImageName(QStringLiteral("nav-line-right.png"));
     }
     m_buttonRight->setTitleColor(JXColor::grayColor());
@@ -934,7 +962,7 @@ void JXNavigationBar::drawButtonLeftCancelNormal()
 void JXNavigationBar::drawButtonRightDone()
 {
     m_rightNavi = RightKind::EditDone;
-    button(m_buttonRight, JXLocalizedString(QStringLiteral("Done")));
+    button(m_buttonRight, rightTitle(RightKind::EditDone));
     m_buttonRight->setTitleColor(JXColor::grayColor());
     layoutBar();
 }

@@ -209,8 +209,14 @@ public:
     QString lastGenreId() const { return m_lastGenreId; }
     QString lastTitle() const { return m_lastTitle; }
     // The genre button's text: the button grows to fit it, up to the given share of
-    // the bar's width (the rest is elided), and the centre area follows.
+    // the bar's width (the rest is elided), and the centre area follows. A left button
+    // of another kind keeps its look.
     void setGenreButtonText(const QString &text, double maxShare = 0.3);
+    // The title of a text button of the right kind, in the language now; empty for
+    // the kinds that show a picture.
+    static QString rightTitle(RightKind kind);
+    // The text buttons' titles again, from their kinds (after a language change).
+    void retitleButtons();
 
     void drawButtonRightCancel();
     void drawButtonRightCancelNormal(RightKind kind);

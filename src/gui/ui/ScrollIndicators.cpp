@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
@@ -101,7 +102,63 @@ QStyle *thinStyle()
     return style;
 }
 
+// The overlay: it mirrors the area's range, page and value and hands its own moves
+// back, and keeps to the viewport's right edge.
+class OverlayScrollBar : public QScrollBar
+{
+public:
+    explicit OverlayScrollBar(QAbstractScrollArea *area)
+        : QScrollBar(Qt::Vertical, area)
+        , m_area(area)
+    {
+        setObjectName(QStringLiteral("overlayScrollBar"));
+        setStyle(thinStyle());
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        setFocusPolicy(Qt::NoFocus);
+        QScrollBar *source = area->verticalScrollBar();
+        connect(source, &QAbstractSlider::rangeChanged, this, [this] { follow(); });
+        connect(source, &QAbstractSlider::valueChanged, this, &QAbstractSlider::setValue);
+        connect(this, &QAbstractSlider::valueChanged, source, &QAbstractSlider::setValue);
+        area->viewport()->installEventFilter(this);
+        follow();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+            place();
+        return QScrollBar::eventFilter(watched, event);
+    }
+
+private:
+    void follow()
+    {
+        const QScrollBar *source = m_area->verticalScrollBar();
+        setSingleStep(source->singleStep());
+        setPageStep(source->pageStep());
+        setRange(source->minimum(), source->maximum());
+        setValue(source->value());
+        place();
+    }
+
+    void place()
+    {
+        const QRect shown = m_area->viewport()->geometry();
+        setGeometry(shown.right() + 1 - kExtent, shown.y(), kExtent, shown.height());
+        setVisible(maximum() > minimum());
+        raise();
+    }
+
+    QAbstractScrollArea *m_area;
+};
+
 } // namespace
+
+QScrollBar *overlayVerticalScrollBar(QAbstractScrollArea *area)
+{
+    return new OverlayScrollBar(area);
+}
 
 void useThinScrollBars(QAbstractScrollArea *area)
 {

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QAbstractScrollArea;
+class QScrollBar;
 
 // Thin, phone-like scroll indicators without arrow buttons, for every list and page
 // that scrolls: a style sheet fragment for the scroll area that owns the bars.
@@ -21,3 +22,10 @@ inline QString thinScrollBarStyle()
 // makes every list parse and match its rules as it is built and shown, which Home's
 // many lists paid on the way to its first picture.
 void useThinScrollBars(QAbstractScrollArea *area);
+
+// A vertical indicator of the same look laid over the area's right edge, in place of
+// its own bar beside the content: the content keeps the whole width whether it
+// scrolls or not, so a grid's columns never depend on it. It follows the area's bar
+// (turned off) and scrolls the area when dragged; it shows only while there is
+// something to scroll.
+QScrollBar *overlayVerticalScrollBar(QAbstractScrollArea *area);
