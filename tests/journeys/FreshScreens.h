@@ -1,11 +1,15 @@
-// A screen that lives through a change (the language switched, the tablet turned, the
-// phone's window made smaller, the user signed in or out) looks just as the same screen
-// opened fresh in the new state. Each row opens every kind of screen on its stack, makes
-// its change, then brings each screen back in turn and keeps a picture of it; a new
-// launch in the new state opens the same screens, and the two pictures of each are
-// compared pixel for pixel. Pictures stay out of it: every poster and banner of the
-// service fails, so each shows its placeholder, and the carousels (which turn by the
-// clock) are masked. On the way, each grid is seen to hold the columns its width holds.
+#pragma once
+
+// What the journeys of screens after a change share. A screen that lives through a
+// change (the language switched, the tablet turned, the phone's window made smaller,
+// the user signed in or out) must look just as the same screen opened fresh in the new
+// state. Each row (a Change) opens every kind of screen on its stack, makes its change,
+// then brings each screen back in turn and keeps a picture of it; a new launch in the
+// new state opens the same screens, and the two pictures of each are compared pixel
+// for pixel. Pictures stay out of it: every poster and banner of the service fails, so
+// each shows its placeholder, and the carousels (which turn by the clock) are masked.
+// On the way, each grid is seen to hold the columns its width holds. A new change is
+// one more row of changes().
 #include "journeys/JourneySteps.h"
 #include "support/widgets/JourneyDriver.h"
 #include "support/widgets/WidgetSettle.h"
@@ -29,11 +33,9 @@
 #include <algorithm>
 #include <functional>
 
-using namespace JourneySteps;
+namespace FreshScreens {
 
-namespace {
-
-QString shown(const char *key)
+inline QString shown(const char *key)
 {
     return JXLocalizedString(QString::fromLatin1(key)).trimmed();
 }
@@ -77,7 +79,7 @@ enum Tab { HomeTab, ChartsTab, MoviesTab, LibraryTab, MoreTab };
 
 // Shows the tab by its title in the bar; a tab already shown is left as it is (a tap
 // on it would take its stack back to its first screen).
-bool showTab(JourneyDriver &app, Tab tab, const char *title, const char *screenClass)
+inline bool showTab(JourneyDriver &app, Tab tab, const char *title, const char *screenClass)
 {
     auto *tabs = app.window()->findChild<JXTabarViewController *>();
     if (!tabs || (tabs->selectedIndex() != tab && !app.click(Target::text(shown(title)))))
@@ -85,7 +87,7 @@ bool showTab(JourneyDriver &app, Tab tab, const char *title, const char *screenC
     return app.waitForScreen(screenClass);
 }
 
-bool switchLanguage(JourneyDriver &app)
+inline bool switchLanguage(JourneyDriver &app)
 {
     const QString before = LocalizationSystem::sharedLocalSystem().getLanguage();
     return app.click(Target::text(shown("Language"))) && QTest::qWaitFor([&] {
@@ -94,13 +96,13 @@ bool switchLanguage(JourneyDriver &app)
 }
 
 // The Settings left open over More: Language.
-bool switchLanguageInSettings(JourneyDriver &app)
+inline bool switchLanguageInSettings(JourneyDriver &app)
 {
     return showTab(app, MoreTab, "More", "JXSettingViewController") && switchLanguage(app);
 }
 
 // More › Settings › Language, and back on More.
-bool toOtherLanguage(JourneyDriver &app)
+inline bool toOtherLanguage(JourneyDriver &app)
 {
     if (!showTab(app, MoreTab, "More", "JXMoreViewController")
         || !app.click(Target::text(shown("Setting")))
@@ -111,30 +113,40 @@ bool toOtherLanguage(JourneyDriver &app)
 }
 
 // Signed in, and the toast that says so come and gone.
-bool signInAndSettle(JourneyDriver &app)
+inline bool signInAndSettle(JourneyDriver &app)
 {
     const auto toast = [&app] {
         const QList<QWidget *> widgets = app.window()->findChildren<QWidget *>();
         return std::any_of(widgets.begin(), widgets.end(),
                            [](QWidget *widget) { return widget->inherits("JXPopUpInfo"); });
     };
-    return signIn(app) && QTest::qWaitFor(toast, JourneyDriver::kCeilingMs)
+    return JourneySteps::signIn(app) && QTest::qWaitFor(toast, JourneyDriver::kCeilingMs)
         && QTest::qWaitFor([&] { return !toast(); }, JourneyDriver::kCeilingMs);
 }
 
-bool signOut(JourneyDriver &app)
+inline bool signOut(JourneyDriver &app)
 {
     if (!showTab(app, MoreTab, "More", "JXMoreViewController")
         || !app.click(Target::text(shown("Logout"))) || !app.waitFor(Target::text(shown("OK"))))
         return false;
-    return app.click(Target::text(shown("OK")))
-        && app.waitUntilGone(Target::className("JXAlertView"))
-        && app.waitFor(Target::text(shown("Login")));
+    if (!app.click(Target::text(shown("OK")))
+        || !app.waitUntilGone(Target::className("JXAlertView"))
+        || !app.waitFor(Target::text(shown("Login"))))
+        return false;
+    // Home lets the signed-out user's recents go a moment later.
+    return QTest::qWaitFor(
+        [&app] {
+            const QList<QWidget *> rows = app.window()->findChildren<QWidget *>();
+            return std::none_of(rows.begin(), rows.end(), [](QWidget *row) {
+                return row->inherits("JXMyRecentTableViewCell") && !row->isHidden();
+            });
+        },
+        JourneyDriver::kCeilingMs);
 }
 
 // The window takes the profile's size, as a turn of the tablet or the player's turn
 // of the phone makes it.
-bool resizeTo(JourneyDriver &app, const QSize &size)
+inline bool resizeTo(JourneyDriver &app, const QSize &size)
 {
     DeviceProfile::setWindowSize(size);
     if (auto *window = qobject_cast<AppWindow *>(app.window()))
@@ -142,19 +154,19 @@ bool resizeTo(JourneyDriver &app, const QSize &size)
     return QTest::qWaitFor([&] { return app.window()->size() == size; });
 }
 
-bool turnTablet(JourneyDriver &app)
+inline bool turnTablet(JourneyDriver &app)
 {
     const QSize turned = app.window()->size().transposed();
     app.press(Qt::Key_R, Qt::ControlModifier);
     return QTest::qWaitFor([&] { return app.window()->size() == turned; });
 }
 
-JourneyDriver::Launch phone(const QSize &size = {})
+inline JourneyDriver::Launch phone(const QSize &size = {})
 {
     return { false, size };
 }
 
-JourneyDriver::Launch tablet(const QSize &size)
+inline JourneyDriver::Launch tablet(const QSize &size)
 {
     return { true, size };
 }
@@ -219,7 +231,7 @@ const QMap<QPair<QString, QString>, const char *> &knownFaults()
 }
 
 // The columns a poster grid (or the Recent page's grid) holds at a window size.
-int expectedColumns(const QSize &window, bool recent)
+inline int expectedColumns(const QSize &window, bool recent)
 {
     static const QMap<QPair<int, int>, QPair<int, int>> table {
         { { 320, 480 }, { 3, 2 } },  { { 375, 667 }, { 3, 2 } },  { { 414, 736 }, { 3, 2 } },
@@ -245,13 +257,13 @@ BaseCollectionView *gridOf(QWidget *screen)
 }
 
 // How many films the grid holds, and how many of them its first row.
-int filmsOf(BaseCollectionView *grid)
+inline int filmsOf(BaseCollectionView *grid)
 {
     auto *list = qobject_cast<BaseCollectionController *>(grid->model());
     return list && list->numberOfSections() > 1 ? list->numberOfItemsInSection(1) : 0;
 }
 
-int columnsOf(BaseCollectionView *grid)
+inline int columnsOf(BaseCollectionView *grid)
 {
     auto *list = qobject_cast<BaseCollectionController *>(grid->model());
     const int films = filmsOf(grid);
@@ -269,7 +281,7 @@ int columnsOf(BaseCollectionView *grid)
 }
 
 // What a grid shown leaves empty: the columns it shows where there is room for more.
-QString checkColumns(JourneyDriver &app, bool recent)
+inline QString checkColumns(JourneyDriver &app, bool recent)
 {
     BaseCollectionView *grid = gridOf(app.currentScreen());
     const int expected = expectedColumns(app.window()->size(), recent);
@@ -287,7 +299,7 @@ QString checkColumns(JourneyDriver &app, bool recent)
 }
 
 // The window at rest, twice the same (carousels masked).
-Shot take(JourneyDriver &app)
+inline Shot take(JourneyDriver &app)
 {
     QWidget *window = app.window();
     Shot shot;
@@ -332,7 +344,7 @@ Shot take(JourneyDriver &app)
 }
 
 // Opens the tour's screens on their stacks; false when one did not open.
-bool openTour(JourneyDriver &app, const Tour &tour)
+inline bool openTour(JourneyDriver &app, const Tour &tour)
 {
     // Top chart with a genre chosen.
     if (!showTab(app, ChartsTab, "Top Chart", "JXTopChartViewController"))
@@ -402,7 +414,7 @@ bool openTour(JourneyDriver &app, const Tour &tour)
 }
 
 // Brings each screen of the tour back, top of each stack first, and keeps its picture.
-Shots visitTour(JourneyDriver &app, const Tour &tour)
+inline Shots visitTour(JourneyDriver &app, const Tour &tour)
 {
     Shots shots;
     const auto keep = [&](const QString &stop, bool grid = false, bool recent = false) {
@@ -459,7 +471,7 @@ Shots visitTour(JourneyDriver &app, const Tour &tour)
 }
 
 // Where two pictures differ, and the texts each shows there.
-QString difference(const Shot &live, const Shot &fresh)
+inline QString difference(const Shot &live, const Shot &fresh)
 {
     if (live.image.size() != fresh.image.size())
         return QStringLiteral("the window is %1x%2 against %3x%4")
@@ -494,7 +506,7 @@ QString difference(const Shot &live, const Shot &fresh)
         .arg(textsIn(live), textsIn(fresh));
 }
 
-void savePair(const QString &row, const QString &stop, const Shot &live, const Shot &fresh)
+inline void savePair(const QString &row, const QString &stop, const Shot &live, const Shot &fresh)
 {
     const QString dir = QStringLiteral(VOD_TEST_OUTPUT_DIR "/journeys/fresh");
     QDir().mkpath(dir);
@@ -503,69 +515,48 @@ void savePair(const QString &row, const QString &stop, const Shot &live, const S
     fresh.image.save(QStringLiteral("%1/%2-fresh.png").arg(dir, stem));
 }
 
-} // namespace
-
-class TestJourneyFreshScreens : public QObject
+// The row's journey: the screens opened, the change, each screen brought back and
+// compared with the same screen opened after a launch in the new state.
+inline void lookAsOpenedFresh(const QString &change)
 {
-    Q_OBJECT
+    const Change &row = changes().value(change);
+    JourneyDriver app;
+    // Every picture of the service fails from the start: each shows its placeholder.
+    QVERIFY(app.demo().start());
+    QVERIFY(app.demo().setFault(QStringLiteral("/media/posters/*"), QStringLiteral("http404")));
+    QVERIFY(app.relaunch(row.launch));
+    QVERIFY(!row.before || row.before(app));
+    QVERIFY(openTour(app, row.tour));
+    QVERIFY(row.change(app));
+    const Shots changed = visitTour(app, row.tour);
 
-private Q_SLOTS:
-    void initTestCase()
-    {
-        // A caret that blinks would come and go between two pictures.
-        QApplication::setCursorFlashTime(0);
-    }
+    QVERIFY(app.relaunch(row.fresh));
+    QVERIFY(!row.freshBefore || row.freshBefore(app));
+    QVERIFY(openTour(app, row.tour));
+    const Shots fresh = visitTour(app, row.tour);
 
-    void screensAfterAChangeLookAsOpenedFresh_data()
-    {
-        QTest::addColumn<QString>("change");
-        for (const QString &name : changes().keys())
-            QTest::newRow(qPrintable(name)) << name;
-    }
-
-    void screensAfterAChangeLookAsOpenedFresh()
-    {
-        QFETCH(QString, change);
-        const Change &row = changes().value(change);
-        JourneyDriver app;
-        // Every picture of the service fails from the start: each shows its placeholder.
-        QVERIFY(app.demo().start());
-        QVERIFY(app.demo().setFault(QStringLiteral("/media/posters/*"), QStringLiteral("http404")));
-        QVERIFY(app.relaunch(row.launch));
-        QVERIFY(!row.before || row.before(app));
-        QVERIFY(openTour(app, row.tour));
-        QVERIFY(row.change(app));
-        const Shots changed = visitTour(app, row.tour);
-
-        QVERIFY(app.relaunch(row.fresh));
-        QVERIFY(!row.freshBefore || row.freshBefore(app));
-        QVERIFY(openTour(app, row.tour));
-        const Shots fresh = visitTour(app, row.tour);
-
-        QCOMPARE(changed.size(), fresh.size());
-        for (int i = 0; i < changed.size(); ++i) {
-            const QString stop = changed.at(i).first;
-            QCOMPARE(fresh.at(i).first, stop);
-            QStringList faults;
-            for (const Shot *shot : { &changed.at(i).second, &fresh.at(i).second }) {
-                if (!shot->settled)
-                    faults << QStringLiteral("kept changing");
-                if (!shot->columns.isEmpty())
-                    faults << shot->columns;
-            }
-            const QString how = difference(changed.at(i).second, fresh.at(i).second);
-            if (!how.isEmpty()) {
-                faults << how;
-                savePair(change, stop, changed.at(i).second, fresh.at(i).second);
-            }
-            faults.removeDuplicates();
-            if (const char *known = knownFaults().value({ change, stop }))
-                QEXPECT_FAIL(QTest::currentDataTag(), known, Continue);
-            QVERIFY2(faults.isEmpty(),
-                     qPrintable(stop + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
+    QCOMPARE(changed.size(), fresh.size());
+    for (int i = 0; i < changed.size(); ++i) {
+        const QString stop = changed.at(i).first;
+        QCOMPARE(fresh.at(i).first, stop);
+        QStringList faults;
+        for (const Shot *shot : { &changed.at(i).second, &fresh.at(i).second }) {
+            if (!shot->settled)
+                faults << QStringLiteral("kept changing");
+            if (!shot->columns.isEmpty())
+                faults << shot->columns;
         }
+        const QString how = difference(changed.at(i).second, fresh.at(i).second);
+        if (!how.isEmpty()) {
+            faults << how;
+            savePair(change, stop, changed.at(i).second, fresh.at(i).second);
+        }
+        faults.removeDuplicates();
+        if (const char *known = knownFaults().value({ change, stop }))
+            QEXPECT_FAIL(QTest::currentDataTag(), known, Continue);
+        QVERIFY2(faults.isEmpty(),
+                 qPrintable(stop + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
     }
-};
+}
 
-QTEST_MAIN(TestJourneyFreshScreens)
-#include "tst_journey_fresh_screens.moc"
+} // namespace FreshScreens
