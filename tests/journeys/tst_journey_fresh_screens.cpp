@@ -1,15 +1,12 @@
-#pragma once
-
-// What the journeys of screens after a change share. A screen that lives through a
-// change (the language switched, the tablet turned, the phone's window made smaller,
-// the user signed in or out) must look just as the same screen opened fresh in the new
-// state. Each row (a Change) opens every kind of screen on its stack, makes its change,
-// then brings each screen back in turn and keeps a picture of it; a new launch in the
-// new state opens the same screens, and the two pictures of each are compared pixel
-// for pixel. Pictures stay out of it: every poster and banner of the service fails, so
-// each shows its placeholder, and the carousels (which turn by the clock) are masked.
-// On the way, each grid is seen to hold the columns its width holds. A new change is
-// one more row of changes().
+// A screen that lives through a change (the language switched, the tablet turned, the
+// phone's window made smaller, the user signed in or out) looks just as the same screen
+// opened fresh in the new state. Each row (a Change) opens every kind of screen on its
+// stack, makes its change, then brings each screen back in turn and keeps a picture of
+// it; a new launch in the new state opens the same screens, and the two pictures of
+// each are compared pixel for pixel. Pictures stay out of it: every poster and banner
+// of the service fails, so each shows its placeholder, and the carousels (which turn by
+// the clock) are masked. On the way, each grid is seen to hold the columns its width
+// holds. A new change (a deleted download, say) is one more row of changes().
 #include "journeys/JourneySteps.h"
 #include "support/widgets/JourneyDriver.h"
 #include "support/widgets/WidgetSettle.h"
@@ -560,3 +557,31 @@ inline void lookAsOpenedFresh(const QString &change)
 }
 
 } // namespace FreshScreens
+
+class TestJourneyFreshScreens : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // A caret that blinks would come and go between two pictures.
+        QApplication::setCursorFlashTime(0);
+    }
+
+    void screensLookAsOpenedFresh_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const QString &name : FreshScreens::changes().keys())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+
+    void screensLookAsOpenedFresh()
+    {
+        QFETCH(QString, change);
+        FreshScreens::lookAsOpenedFresh(change);
+    }
+};
+
+QTEST_MAIN(TestJourneyFreshScreens)
+#include "tst_journey_fresh_screens.moc"
