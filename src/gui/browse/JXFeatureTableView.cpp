@@ -531,9 +531,9 @@ void JXFeatureTableView::rebuildRows()
     while (m_layout->count())
         delete m_layout->takeAt(0);
     // A row's height is asked of the window's sizes again at every turn.
-    auto add = [this](QWidget *row, std::function<double()> height) {
+    auto add = [this](QWidget *row, const std::function<double()> &height) {
         row->setFixedHeight(int(height()));
-        m_rowHeight.insert(row, std::move(height));
+        m_rowHeight.insert(row, height);
         m_layout->addWidget(row);
         m_rows.append(row);
     };

@@ -39,7 +39,7 @@ QList<JXNewTopChartView *> JXSearchViewController::createViewControllers()
 
 void JXSearchViewController::setCustomNavigationBarInViewController(QWidget *controller)
 {
-    JXBaseViewController::setCustomNavigationBarInViewController(controller);
+    JXTopChartViewController::setCustomNavigationBarInViewController(controller);
     JXNavigationBar *bar = navigationBar();
     bar->setDelegate(this);
     bar->drawButtonLeftKind(JXNavigationBar::LeftKind::BackOrange);
