@@ -273,6 +273,18 @@ bool DemoService::setFault(const QString &path, const QString &mode, int count, 
     return status == 200;
 }
 
+bool DemoService::setBigPicture(const QString &path, int width, int height)
+{
+    const QJsonObject fault { { QStringLiteral("path"), path },
+                              { QStringLiteral("mode"), QStringLiteral("bigpicture") },
+                              { QStringLiteral("width"), width },
+                              { QStringLiteral("height"), height } };
+    int status = 0;
+    control("POST", QStringLiteral("/__demo/fault"),
+            QJsonDocument(fault).toJson(QJsonDocument::Compact), &status);
+    return status == 200;
+}
+
 bool DemoService::reset()
 {
     int status = 0;

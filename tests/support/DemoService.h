@@ -53,6 +53,9 @@ public:
     // takes that for a kept-alive connection the server let go of), and under load a
     // dropped answer's close can be seen first: a drop holds until reset.
     static int oneCall(const QString &mode) { return mode == QLatin1String("drop") ? -1 : 1; }
+    // Every picture under the path becomes one PNG of that many pixels (small on the
+    // wire; 8000 by 8000 decodes to 244 MiB), until reset.
+    bool setBigPicture(const QString &path, int width, int height);
     // Clears faults and recorded requests, and restores the hosted backend's rows.
     bool reset();
     // The last request on that path: method, path, query, headers, form (decoded),
