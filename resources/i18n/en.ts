@@ -936,6 +936,10 @@
         <translation>Download interrupted. Press download to continue where it stopped.</translation>
     </message>
     <message>
+        <source>The disk is full. Free at least %1MB to finish the download.</source>
+        <translation>The disk is full. Free at least %1MB to finish the download.</translation>
+    </message>
+    <message>
         <source>Could not load the genres. Open the menu again to try again.</source>
         <translation>Could not load the genres. Open the menu again to try again.</translation>
     </message>

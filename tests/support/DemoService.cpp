@@ -46,9 +46,10 @@ QString DemoService::mediaPath()
     return QStringLiteral(VOD_MEDIA_DIR);
 }
 
-bool DemoService::start()
+bool DemoService::start(const QString &mediaDir)
 {
     stop();
+    m_mediaDir = mediaDir.isEmpty() ? mediaPath() : mediaDir;
     m_dir = std::make_unique<QTemporaryDir>();
     if (!m_dir->isValid()) {
         qWarning("DemoService: no temporary folder");
@@ -74,7 +75,7 @@ bool DemoService::launch()
     m_process->setProgram(QStringLiteral(VOD_DEMO_SERVICE_BIN));
     m_process->setArguments({ QStringLiteral("--port"), QStringLiteral("0"),
                               QStringLiteral("--config"), QStringLiteral(VOD_DEMO_INI),
-                              QStringLiteral("--media"), mediaPath() });
+                              QStringLiteral("--media"), m_mediaDir });
     m_process->setStandardErrorFile(logFile(*m_dir));
     // A test that crashes must not leave its service running.
     m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });

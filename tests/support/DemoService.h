@@ -22,8 +22,9 @@ public:
     DemoService(const DemoService &) = delete;
     DemoService &operator=(const DemoService &) = delete;
 
-    // Starts the service and switches the client's settings and data root to it.
-    bool start();
+    // Starts the service and switches the client's settings and data root to it. It
+    // serves the generated sample media, or the files of mediaDir when given.
+    bool start(const QString &mediaDir = {});
     // Starts the stopped service again, on a new port, for the same data root; the
     // settings file follows the new port. The service's state starts afresh.
     bool restart();
@@ -76,5 +77,6 @@ private:
     std::unique_ptr<QProcess> m_process;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QNetworkAccessManager> m_network;
+    QString m_mediaDir;
     int m_port = 0;
 };
