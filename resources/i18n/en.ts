@@ -281,7 +281,7 @@
     </message>
     <message>
         <source>Replied</source>
-        <translation>Replied</translation>
+        <translation>replies</translation>
     </message>
     <message>
         <source>Reply Comment</source>

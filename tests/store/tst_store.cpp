@@ -137,9 +137,14 @@ private Q_SLOTS:
                                                << "e1"
                                                << "e1"
                                                << "0";
+        // A movie's detail lists its one entry as a season.
+        QTest::newRow("with film, one season") << true << "1"
+                                               << "e1"
+                                               << "e1"
+                                               << "0";
         QTest::newRow("no id: under the film's id") << true << "0" << QString() << "f1"
                                                     << "0";
-        QTest::newRow("empty id: under the film's id") << true << "1"
+        QTest::newRow("empty id: under the film's id") << true << "2"
                                                        << ""
                                                        << "f1"
                                                        << "1";
@@ -178,6 +183,31 @@ private Q_SLOTS:
         QCOMPARE(stored->season, StoreText(season));
         QCOMPARE(stored->id_film, StoreText("f1"));
         QCOMPARE(JXDatabaseHelper::getAllEpisodeRowsFromFilmId(QStringLiteral("f1")).size(), 1);
+    }
+
+    // A watch position saved under the film's row keeps the flag the film's detail
+    // wrote: a watched movie is not an episode of a film with seasons.
+    void watchSaveKeepsTheSeasonFlag_data()
+    {
+        QTest::addColumn<bool>("hasSeasons");
+        QTest::newRow("movie") << false;
+        QTest::newRow("one-season series") << true;
+    }
+
+    void watchSaveKeepsTheSeasonFlag()
+    {
+        QFETCH(bool, hasSeasons);
+        const JXFilmObject owner = film(QStringLiteral("f1"), QStringLiteral("1"));
+        QVERIFY(JXDatabaseHelper::saveDetailEpisode(episode(QStringLiteral("e1")), owner,
+                                                    hasSeasons, QStringLiteral("0")));
+        EpisodeRow watched = *JXDatabaseHelper::getOneEpisodeRowFromEpID(QStringLiteral("e1"));
+        watched.lastDuration = QStringLiteral("600");
+        watched.season.reset(); // a record built before the row was stored
+        QVERIFY(JXDatabaseHelper::saveOneEpisode(
+            watched, *JXDatabaseHelper::getFilmFromFilmID(QStringLiteral("f1"))));
+        const EpisodeRow stored = *JXDatabaseHelper::getOneEpisodeRowFromEpID(QStringLiteral("e1"));
+        QCOMPARE(stored.lastDuration, StoreText("600"));
+        QCOMPARE(stored.season, StoreText(hasSeasons ? "1" : "0"));
     }
 
     void saveDetailEpisodeKeepsProgress()
@@ -840,6 +870,37 @@ private Q_SLOTS:
         query.finish();
         QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(QJsonObject { { "code", 0 } }, {}, "/x",
                                                          "POST"));
+    }
+
+    // Rows an older program marked as episodes of a film with seasons because the film
+    // listed one season (a movie's one entry) are mended; films with seasons keep theirs.
+    void seasonFlagsOfSingleSeasonFilmsAreMended()
+    {
+        {
+            QSqlDatabase db
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v4"));
+            db.setDatabaseName(DataRoot::storeFile());
+            QVERIFY(db.open());
+            QVERIFY(JXDatabaseHelper::migrate(db, 4));
+            QSqlQuery query(db);
+            for (const char *statement :
+                 { "INSERT INTO Film (id_film, countSeason) VALUES ('movie', '1'),"
+                   " ('series', '3'), ('bare', NULL)",
+                   "INSERT INTO Episode (id_episode, id_film, season) VALUES"
+                   " ('m', 'movie', '1'), ('s', 'series', '1'), ('b', 'bare', '1'),"
+                   " ('n', 'movie', '0')" })
+                QVERIFY2(query.exec(QString::fromLatin1(statement)),
+                         qPrintable(query.lastError().text()));
+            query.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("v4"));
+
+        const QList<QPair<QString, QString>> expected {
+            { "m", "0" }, { "s", "1" }, { "b", "1" }, { "n", "0" }
+        };
+        for (const auto &[id, season] : expected)
+            QCOMPARE(JXDatabaseHelper::getOneEpisodeRowFromEpID(id)->season, StoreText(season));
     }
 
     // A logout wipe that fails leaves the previous user's rows, is reported and runs
