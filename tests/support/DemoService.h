@@ -26,7 +26,8 @@ public:
     bool start();
     // Starts the stopped service again, on a new port, for the same data root; the
     // settings file follows the new port. The service's state starts afresh.
-    bool restart();
+    // samePort: on the port it had, so a running program finds it where it was.
+    bool restart(bool samePort = false);
     void stop();
     bool isRunning() const;
 
@@ -67,11 +68,12 @@ public:
 private:
     QByteArray control(const QByteArray &verb, const QString &pathAndQuery, const QByteArray &body,
                        int *status);
-    bool launch();
+    bool launch(int port = 0);
     bool writeSettings();
 
     std::unique_ptr<QProcess> m_process;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QNetworkAccessManager> m_network;
     int m_port = 0;
+    int m_lastPort = 0; // the port of the last run, kept through a stop
 };
