@@ -59,21 +59,21 @@ bool DemoService::start(const QString &mediaDir)
     return launch();
 }
 
-bool DemoService::restart()
+bool DemoService::restart(bool samePort)
 {
     stop();
     if (!m_dir) {
         qWarning("DemoService: restart before start");
         return false;
     }
-    return launch();
+    return launch(samePort ? m_lastPort : 0);
 }
 
-bool DemoService::launch()
+bool DemoService::launch(int port)
 {
     m_process = std::make_unique<QProcess>();
     m_process->setProgram(QStringLiteral(VOD_DEMO_SERVICE_BIN));
-    m_process->setArguments({ QStringLiteral("--port"), QStringLiteral("0"),
+    m_process->setArguments({ QStringLiteral("--port"), QString::number(port),
                               QStringLiteral("--config"), QStringLiteral(VOD_DEMO_INI),
                               QStringLiteral("--media"), m_mediaDir });
     m_process->setStandardErrorFile(logFile(*m_dir));
@@ -134,6 +134,8 @@ void DemoService::stop()
         }
         m_process.reset();
     }
+    if (m_port > 0)
+        m_lastPort = m_port;
     m_port = 0;
 }
 

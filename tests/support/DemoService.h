@@ -27,7 +27,8 @@ public:
     bool start(const QString &mediaDir = {});
     // Starts the stopped service again, on a new port, for the same data root; the
     // settings file follows the new port. The service's state starts afresh.
-    bool restart();
+    // samePort: on the port it had, so a running program finds it where it was.
+    bool restart(bool samePort = false);
     void stop();
     bool isRunning() const;
 
@@ -71,7 +72,7 @@ public:
 private:
     QByteArray control(const QByteArray &verb, const QString &pathAndQuery, const QByteArray &body,
                        int *status);
-    bool launch();
+    bool launch(int port = 0);
     bool writeSettings();
 
     std::unique_ptr<QProcess> m_process;
@@ -79,4 +80,5 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_network;
     QString m_mediaDir;
     int m_port = 0;
+    int m_lastPort = 0; // the port of the last run, kept through a stop
 };

@@ -12,6 +12,7 @@
 #include "core/base/Logging.h"
 #include "core/base/NotificationManager.h"
 #include "core/downloads/DLManager.h"
+#include "core/library/UnsentRecents.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "core/store/JXUserVideoManager.h"
 
@@ -110,6 +111,8 @@ void ApplicationLayers::setUpObjectStore()
         JXUserVideoManager::sharedInstance().setArrayMyFavorite({});
         return JXDatabaseHelper::clearAllDataOfUser();
     });
+    // The user's unsent positions are tried once more before the wipe takes them.
+    JXUserObject::setBeforeLogout([] { UnsentRecents::shared().sendBeforeSignOut(); });
     JXUserObject::retryPendingUserDataWipe();
 }
 
