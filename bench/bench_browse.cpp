@@ -227,7 +227,7 @@ private:
 };
 
 // Home shown while every picture is a decompression bomb (an 8000 by 8000 PNG of
-// 249 KB, 244 MiB decoded), and with the sample pictures for comparison, its rows
+// 265 KB, 244 MiB decoded), and with the sample pictures for comparison, its rows
 // looked over a screen at a time and back, until every picture asked for has come in
 // or failed: the longest pause of the GUI thread, in wall time, against the goal of
 // none over 100 ms.
