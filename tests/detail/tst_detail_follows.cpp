@@ -2,6 +2,7 @@
 // would show it: the comment count of its header, the downloads deleted elsewhere,
 // the account signed in or out; and its header's texts fit every phone width in
 // both languages.
+#include "detail/DetailTestUtil.h"
 #include "support/DemoService.h"
 #include "support/RecordingNavigator.h"
 #include "support/widgets/StubShell.h"
@@ -105,20 +106,6 @@ class TestDetailFollows : public QObject
         window->resize(size);
         window->show();
         return window;
-    }
-
-    static JXFilmDetailViewController *openFilm(QWidget *window, const QString &filmId)
-    {
-        auto *detail = new JXFilmDetailViewController(filmId, window);
-        detail->setGeometry(window->rect());
-        detail->show();
-        return detail;
-    }
-
-    static void logIn()
-    {
-        JXUserObject::sharedInstance().setUserIsLoginWithDict(QJsonObject {
-            { "access_token", "tok-demo-101" }, { "userId", "101" }, { "username", "demo" } });
     }
 
     // A finished download of the episode: its stored row and its file.

@@ -71,6 +71,27 @@ void writeFile(const QString &path, qint64 size)
     QVERIFY(file.resize(size));
 }
 
+// Writes the store file as a program of the given schema version left it, with rows.
+void writeOlderStore(int version, std::initializer_list<const char *> statements)
+{
+    {
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+        db.setDatabaseName(DataRoot::storeFile());
+        QVERIFY(db.open());
+        QVERIFY(JXDatabaseHelper::migrate(db, version));
+        QSqlQuery query(db);
+        for (const char *statement : statements)
+            QVERIFY2(query.exec(QString::fromLatin1(statement)),
+                     qPrintable(query.lastError().text()));
+        QVERIFY(query.exec(QStringLiteral("PRAGMA user_version")) && query.next());
+        QCOMPARE(query.value(0).toInt(), version);
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("older"));
+}
+
 RecentRow recent(const QString &filmId, const QString &timeSave, const QString &marker)
 {
     RecentRow row;
@@ -839,26 +860,13 @@ private Q_SLOTS:
 
     void olderSchemaMigrates()
     {
-        {
-            QSqlDatabase db
-                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
-            db.setDatabaseName(DataRoot::storeFile());
-            QVERIFY(db.open());
-            QVERIFY(JXDatabaseHelper::migrate(db, 1));
-            QSqlQuery query(db);
-            QVERIFY(query.exec(
-                QStringLiteral("INSERT INTO Film (id_film, name_en) VALUES ('f1', 'Old film')")));
-            QVERIFY(query.exec(QStringLiteral(
-                "INSERT INTO Episode (id_episode, id_film, lastDownload, isDownloaded)"
-                " VALUES ('e1', 'f1', '0.500000', '0')")));
-            QVERIFY(query.exec(
-                QStringLiteral("INSERT INTO MyRecent (id_film, timeSave) VALUES ('f1', '7')")));
-            QVERIFY(query.exec(QStringLiteral("PRAGMA user_version")) && query.next());
-            QCOMPARE(query.value(0).toInt(), 1);
-            query.finish();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+        writeOlderStore(1,
+                        { "INSERT INTO Film (id_film, name_en) VALUES ('f1', 'Old film')",
+                          "INSERT INTO Episode (id_episode, id_film, lastDownload, isDownloaded)"
+                          " VALUES ('e1', 'f1', '0.500000', '0')",
+                          "INSERT INTO MyRecent (id_film, timeSave) VALUES ('f1', '7')" });
+        if (QTest::currentTestFailed())
+            return;
 
         QCOMPARE(JXDatabaseHelper::getFilmFromFilmID(QStringLiteral("f1"))->name_en,
                  StoreText("Old film"));
@@ -876,25 +884,14 @@ private Q_SLOTS:
     // listed one season (a movie's one entry) are mended; films with seasons keep theirs.
     void seasonFlagsOfSingleSeasonFilmsAreMended()
     {
-        {
-            QSqlDatabase db
-                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v4"));
-            db.setDatabaseName(DataRoot::storeFile());
-            QVERIFY(db.open());
-            QVERIFY(JXDatabaseHelper::migrate(db, 4));
-            QSqlQuery query(db);
-            for (const char *statement :
-                 { "INSERT INTO Film (id_film, countSeason) VALUES ('movie', '1'),"
-                   " ('series', '3'), ('bare', NULL)",
-                   "INSERT INTO Episode (id_episode, id_film, season) VALUES"
-                   " ('m', 'movie', '1'), ('s', 'series', '1'), ('b', 'bare', '1'),"
-                   " ('n', 'movie', '0')" })
-                QVERIFY2(query.exec(QString::fromLatin1(statement)),
-                         qPrintable(query.lastError().text()));
-            query.finish();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("v4"));
+        writeOlderStore(4,
+                        { "INSERT INTO Film (id_film, countSeason) VALUES ('movie', '1'),"
+                          " ('series', '3'), ('bare', NULL)",
+                          "INSERT INTO Episode (id_episode, id_film, season) VALUES"
+                          " ('m', 'movie', '1'), ('s', 'series', '1'), ('b', 'bare', '1'),"
+                          " ('n', 'movie', '0')" });
+        if (QTest::currentTestFailed())
+            return;
 
         const QList<QPair<QString, QString>> expected {
             { "m", "0" }, { "s", "1" }, { "b", "1" }, { "n", "0" }
