@@ -168,17 +168,7 @@ private Q_SLOTS:
         QFETCH(QString, serviceTime);
         QFETCH(int, posts);
         QFETCH(QString, kept);
-        bool taken = false;
-        JXAPIEngineer::sharedInstance().postRecentWithUserId(
-            QStringLiteral("101"), QStringLiteral("1003"),
-            QVariantMap { { "id_film", "1003" },
-                          { "id_episode", "100301" },
-                          { "lastDuration", "99" },
-                          { "duration", "1000" },
-                          { "timeSave", serviceTime } },
-            JXAPIEngineer::RecentAdd, [&](const QJsonValue &) { taken = true; },
-            [](const ApiError &) {});
-        QVERIFY(waitFor([&] { return taken; }, 30000));
+        QVERIFY(postOnTheService("1003", serviceTime, "99"));
         const int before = sentCount(m_demo);
         storeUnsent("1003", "4000000000", "40");
         QVERIFY(round());

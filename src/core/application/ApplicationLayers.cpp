@@ -69,10 +69,10 @@ QJsonObject ApplicationLayers::parseSetting()
     return JXUserObject::sharedInstance().parseSetting();
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): an override may keep it
 void ApplicationLayers::checkAppVersion(JXCompletion complete, JXErrorBlock error)
 {
-    JXAPIEngineer::sharedInstance().checkAppVersionWithCompleteBlock(std::move(complete),
-                                                                     std::move(error));
+    JXAPIEngineer::sharedInstance().checkAppVersionWithCompleteBlock(complete, std::move(error));
 }
 
 void ApplicationLayers::clientInit(JXCompletion complete, JXErrorBlock error)

@@ -13,7 +13,8 @@ class JXMyRecentObject;
 // service answering after a call could not reach it, the Library's refresh). A film
 // whose recent on the service was saved later keeps that one, and the device takes
 // it; a row is marked sent only on a "code" 0 answer. A request that fails ends the
-// round: the rest wait for the next one.
+// round: the rest wait for the next one (copies taken at a sign-out have no next one,
+// so each of them is tried).
 class UnsentRecents : public QObject
 {
     Q_OBJECT
