@@ -137,7 +137,7 @@ ImageLoader::ImageLoader(QObject *parent)
     });
     // A backstop for a header the size check could not read: no decode allocates more
     // than the largest picture let through, at 16 bits a channel.
-    QImageReader::setAllocationLimit(int(kMaxPixels * 8 / (1024 * 1024)));
+    QImageReader::setAllocationLimit(int(kMaxPixels * 8 / (1024ll * 1024)));
     m_settled = new QTimer(this);
     m_settled->setSingleShot(true);
     m_settled->setInterval(kSettledMs);
