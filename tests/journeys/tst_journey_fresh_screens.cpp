@@ -18,6 +18,7 @@
 #include "gui/ui/AppWindow.h"
 #include "gui/ui/BaseCollectionController.h"
 #include "gui/ui/BaseCollectionView.h"
+#include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXNavigationBar.h"
 #include "gui/ui/JXPagerViewController.h"
 
@@ -158,6 +159,27 @@ inline bool turnTablet(JourneyDriver &app)
     return QTest::qWaitFor([&] { return app.window()->size() == turned; });
 }
 
+// On the film page shown, its first download (the user signed in), finished; then Library › Offline
+// deletes it (Edit, Select all, Delete, OK) while the page stays open under Home's stack.
+inline bool downloadThenDelete(JourneyDriver &app)
+{
+    const auto downloaded = [&app] {
+        const QList<QVariantMap> rows = app.storeRows(QStringLiteral("Episode"));
+        return !rows.isEmpty() && rows.first().value(QStringLiteral("isDownloaded")) == "1";
+    };
+    if (!app.click(Target::accessibleName(QStringLiteral("Download")), app.currentScreen())
+        || !QTest::qWaitFor(downloaded, JourneyDriver::kCeilingMs)
+        || !showTab(app, LibraryTab, "Library", "JXLibraryViewController"))
+        return false;
+    for (const char *step : { "Offline", "Edit", "Select all", "Delete", "OK" }) {
+        if (!app.click(Target::text(shown(step))))
+            return false;
+    }
+    return QTest::qWaitFor([&app] { return app.storeRows(QStringLiteral("Episode")).isEmpty(); },
+                           JourneyDriver::kCeilingMs)
+        && app.waitFor(Target::text(shown("Edit")));
+}
+
 inline JourneyDriver::Launch phone(const QSize &size = {})
 {
     return { false, size };
@@ -202,12 +224,20 @@ const QMap<QString, Change> &changes()
             phone({ 320, 480 }),
             {} } },
         { QStringLiteral("signed in"),
-          { phone(), {}, { Tour::OverHome::Search, false, false }, signInAndSettle, phone(), {} } },
+          { phone(), {}, { Tour::OverHome::Search, true, false }, signInAndSettle, phone(), {} } },
         { QStringLiteral("signed out"),
           { phone(),
             signInAndSettle,
+            // Signing out takes a film's page off its stack.
             { Tour::OverHome::Collection, false, false },
             signOut,
+            phone(),
+            {} } },
+        { QStringLiteral("download deleted"),
+          { phone(),
+            signInAndSettle,
+            { Tour::OverHome::Search },
+            downloadThenDelete,
             phone(),
             {} } },
     };
@@ -400,14 +430,13 @@ inline bool openTour(JourneyDriver &app, const Tour &tour)
         return false;
     auto *films = qobject_cast<BaseCollectionController *>(grid->model());
     const QRect first = grid->visualRect(films->indexForIndexPath({ 1, 0 }));
-    // A stack takes no second push within a second of the last: a tap that soon
-    // opens nothing, and the user taps again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        app.click(Sighting { grid->viewport(), first, {} });
-        if (app.waitForScreen("JXFilmDetailViewController", 3000))
-            return true;
-    }
-    return false;
+    // A stack takes no second push within a second of the last: the user taps once
+    // that second is over.
+    auto *stack = qobject_cast<BaseNavigationController *>(list->parentWidget());
+    if (!stack || !QTest::qWaitFor([stack] { return !stack->delay(); }))
+        return false;
+    app.click(Sighting { grid->viewport(), first, {} });
+    return app.waitForScreen("JXFilmDetailViewController");
 }
 
 // Brings each screen of the tour back, top of each stack first, and keeps its picture.
@@ -493,6 +522,10 @@ inline QString difference(const Shot &live, const Shot &fresh)
             if (rect.intersects(changed))
                 texts << QLatin1Char('"') + text + QLatin1Char('"');
         }
+        // A few name the place; the rest would push the other screens out of the report.
+        constexpr int kNamed = 6;
+        if (texts.size() > kNamed)
+            texts = texts.mid(0, kNamed) << QStringLiteral("…");
         return texts.join(QStringLiteral(", "));
     };
     return QStringLiteral("differs in x %1-%2, y %3-%4; after the change: %5; fresh: %6")
@@ -533,6 +566,8 @@ inline void lookAsOpenedFresh(const QString &change)
     const Shots fresh = visitTour(app, row.tour);
 
     QCOMPARE(changed.size(), fresh.size());
+    // Every screen is looked at before the row fails, so its report names them all.
+    QStringList unexpected;
     for (int i = 0; i < changed.size(); ++i) {
         const QString stop = changed.at(i).first;
         QCOMPARE(fresh.at(i).first, stop);
@@ -549,11 +584,15 @@ inline void lookAsOpenedFresh(const QString &change)
             savePair(change, stop, changed.at(i).second, fresh.at(i).second);
         }
         faults.removeDuplicates();
-        if (const char *known = knownFaults().value({ change, stop }))
+        const QString report = stop + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+        if (const char *known = knownFaults().value({ change, stop })) {
             QEXPECT_FAIL(QTest::currentDataTag(), known, Continue);
-        QVERIFY2(faults.isEmpty(),
-                 qPrintable(stop + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
+            QVERIFY2(faults.isEmpty(), qPrintable(report));
+        } else if (!faults.isEmpty()) {
+            unexpected << report;
+        }
     }
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
 }
 
 } // namespace FreshScreens
