@@ -35,6 +35,20 @@ inline bool openTab(JourneyDriver &app, const QString &title, const char *screen
     return app.click(Target::text(title)) && app.waitForScreen(screenClass);
 }
 
+// A field of a form, found by its placeholder, clicked and typed into once it has the
+// focus, as a user looks before typing.
+inline bool fillIn(JourneyDriver &app, QWidget *form, const QString &placeholder,
+                   const QString &text)
+{
+    const Sighting field = app.waitFor(Target::text(placeholder), form);
+    if (!field || !app.click(Target::text(placeholder), form))
+        return false;
+    if (!QTest::qWaitFor([&] { return field.widget && app.focusWidget() == field.widget; }))
+        return false;
+    app.type(text);
+    return true;
+}
+
 // More › Đăng nhập, the user name and password, Đăng nhập: back on More with the
 // user's name in its header.
 inline bool signIn(JourneyDriver &app)
@@ -44,12 +58,9 @@ inline bool signIn(JourneyDriver &app)
     if (!app.click(Target::text(QStringLiteral("Đăng nhập"))))
         return false;
     QWidget *login = app.waitForScreen("LoginView");
-    if (!login || !app.click(Target::text(QStringLiteral("Tên đăng nhập/Email")), login))
+    if (!login || !fillIn(app, login, QStringLiteral("Tên đăng nhập/Email"), kUser)
+        || !fillIn(app, login, QStringLiteral("Mật khẩu"), kPassword))
         return false;
-    app.type(kUser);
-    if (!app.click(Target::text(QStringLiteral("Mật khẩu")), login))
-        return false;
-    app.type(kPassword);
     if (!app.click(Target::text(QStringLiteral("Đăng nhập")), login))
         return false;
     return app.waitForScreen("JXMoreViewController") && app.waitFor(Target::text(kUserName));
