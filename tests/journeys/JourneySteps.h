@@ -56,7 +56,7 @@ inline bool signIn(JourneyDriver &app)
 }
 
 // Home › a film of its rows, scrolled to as needed (the name starts its poster's
-// caption): the film's page, or null.
+// caption): the film's page (on the tablet, in its popover), or null.
 inline QWidget *openFilmFromHome(JourneyDriver &app, const QString &name)
 {
     if (!openTab(app, QStringLiteral("Nổi bật"), "JXFeatureViewController"))
@@ -88,13 +88,15 @@ inline QWidget *openFilmFromHome(JourneyDriver &app, const QString &name)
         if (!film)
             return nullptr;
         clicked = app.click(Target::textContaining(film->text), film->widget, 5000)
-            && (app.waitForScreen("JXFilmDetailViewController", 10000)
+            && (app.waitFor(Target::className("JXFilmDetailViewController"), nullptr, 10000)
                 || app.currentScreen() != home);
     }
     if (!clicked)
         return nullptr;
-    QWidget *page = app.waitForScreen("JXFilmDetailViewController");
-    return page && app.waitFor(Target::textContaining(name), page) ? page : nullptr;
+    // The phone shows the film's page as its screen, the tablet in a popover over Home.
+    const Sighting page = app.waitFor(Target::className("JXFilmDetailViewController"));
+    return page && app.waitFor(Target::textContaining(name), page.widget) ? page.widget.data()
+                                                                          : nullptr;
 }
 
 // Launched, signed in, on the page of the series most journeys use ("The Hidden

@@ -2,11 +2,14 @@
 
 #include "core/account/JXUserObject.h"
 #include "core/api/JXAPIEngineer.h"
+#include "core/base/DataRoot.h"
 #include "core/model/DetailFilmObject.h"
 #include "core/model/JXEpisodeObject.h"
 #include "core/store/JXDatabaseHelper.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTest>
 #ifdef QT_WIDGETS_LIB
@@ -45,6 +48,49 @@ inline void logIn(bool in)
             { "access_token", "tok-demo-101" }, { "userId", "101" }, { "username", "demo" } });
     else
         JXUserObject::sharedInstance().logoutUser();
+}
+
+inline void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A stored film row with a downloaded episode whose file sits in Documents.
+inline void storeDownloaded(const QString &filmId, const QString &episodeId,
+                            const QString &subtitleName = {})
+{
+    JXFilmObject row;
+    row.id_film = filmId;
+    JXDatabaseHelper::saveDetailFilm(row);
+    EpisodeRow episode;
+    episode.id_episode = episodeId;
+    episode.isDownloaded = QStringLiteral("1");
+    episode.path = episodeId + QStringLiteral(".mp4");
+    episode.id_season = QStringLiteral("0");
+    if (!subtitleName.isEmpty())
+        episode.subtitle_vi = subtitleName;
+    JXDatabaseHelper::saveOneEpisode(episode, row);
+    if (!subtitleName.isEmpty())
+        JXDatabaseHelper::updateOneEpisodeSubtitleFromEpID(episodeId, subtitleName);
+    writeFile(DataRoot::documentsPath() + QLatin1Char('/') + episodeId + QStringLiteral(".mp4"),
+              "mp4");
+}
+
+// No recent, episode (downloads too: the tests' films), film or downloaded file left.
+inline void clearStore()
+{
+    JXDatabaseHelper::deleteAllMyRecent();
+    JXDatabaseHelper::deleteAllEpisode();
+    for (const char *filmId : { "1001", "1006", "1009" }) {
+        for (const EpisodeRow &row : JXDatabaseHelper::getAllEpisodeRowsFromFilmId(filmId))
+            JXDatabaseHelper::deleteEpisodeWithEpisodeId(row.id_episode.value_or(QString()));
+    }
+    JXDatabaseHelper::deleteAllFilm();
+    QDir(DataRoot::documentsPath()).removeRecursively();
+    QDir().mkpath(DataRoot::documentsPath());
 }
 
 // The film's detail from the service with its seasons built; the current
