@@ -33,11 +33,11 @@ class SubtitleLabel;
 class VideoSurface;
 
 // The full-window player page: the picture, a back button, the title, a spinner
-// and a status line; the session does the work and says what the page shows. On the phone profile
-// the window turns to landscape while it shows and back when it closes. Keys: Space play or pause,
-// Left/Right 10 s, F full screen, and the back keys (Escape, Alt+Left, the mouse's back button)
-// close its topmost picker, list or comment bar, else leave. Its toasts are its own children, so
-// they go with it.
+// and a status line; the session does the work and says what the page shows. On
+// the phone profile the window turns to landscape while it shows and back when it
+// closes. Keys: Space play or pause, Left/Right 10 s, F full screen, and the back
+// keys (Escape, Alt+Left, the mouse's back button) close its topmost picker, list
+// or comment bar, else leave. Its toasts are its own children, so they go with it.
 class JXPlayerViewController : public QWidget,
                                public PlayerLifecycle,
                                public JXPlayerToolBarDelegate,
