@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/player/PlayerSession.h"
+#include "core/player/WatchPositionSaver.h"
 #include "support/Settle.h"
 #include "support/widgets/JourneyDriver.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -53,6 +57,29 @@ inline bool signIn(JourneyDriver &app)
     if (!app.click(Target::text(QStringLiteral("Đăng nhập")), login))
         return false;
     return app.waitForScreen("JXMoreViewController") && app.waitFor(Target::text(kUserName));
+}
+
+// The player's clock has run two seconds or more: leaving now keeps that position. A
+// resumed episode shows its resume point and length before the clock runs, and a
+// save then keeps nothing.
+inline bool keepsTwoSeconds(const PlayerSession *session)
+{
+    if (!session || session->viewState().phase != PlayerViewState::Phase::Playing
+        || session->currentTime() < QStringLiteral("0:00:02"))
+        return false;
+    const WatchPositionSaver::Snapshot shot = session->snapshot();
+    return WatchPositionSaver::hasPosition(shot) && shot.position >= 2;
+}
+
+// The recent the service was last sent: its film id, action and "ext".
+inline QJsonObject lastRecentSent(JourneyDriver &app)
+{
+    const QJsonObject form = app.demo()
+                                 .lastRequest(QStringLiteral("/content/user_setting"))
+                                 .value(QStringLiteral("form"))
+                                 .toObject();
+    return QJsonDocument::fromJson(form.value(QStringLiteral("recent")).toString().toUtf8())
+        .object();
 }
 
 // Home › a film of its rows, scrolled to as needed (the name starts its poster's

@@ -1,6 +1,6 @@
 // Journeys from a film page's episode rows into the player of the whole program: the
 // episode a row plays is the one the player titles, and the one whose position and
-// recent it stores, with the service gone too.
+// recent it stores and later sends, with the service gone too.
 #include "core/player/PlayerSession.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "journeys/JourneySteps.h"
@@ -39,13 +39,8 @@ bool playsTwoSecondsOf(JourneyDriver &app, const QString &episodeName)
     if (!page || !app.waitFor(Target::text(kSeries + episodeName), page)
         || !app.waitForVideoPicture())
         return false;
-    return QTest::qWaitFor(
-        [page] {
-            const PlayerViewState &state = page->session()->viewState();
-            return state.phase == PlayerViewState::Phase::Playing && state.totalSeconds > 0
-                && state.currentTime >= QStringLiteral("0:00:02");
-        },
-        JourneyDriver::kCeilingMs);
+    return QTest::qWaitFor([page] { return keepsTwoSeconds(page->session()); },
+                           JourneyDriver::kCeilingMs);
 }
 
 bool backOnThePage(JourneyDriver &app)
@@ -64,8 +59,8 @@ private Q_SLOTS:
     // Episode 1 downloaded, episode 5 watched (its row chosen makes it the page's
     // current episode), the service stopped, then episode 1 played from its row's
     // play button: the player is titled for episode 1, and leaving it stores the
-    // position on episode 1's row and a recent of episode 1, waiting to be sent;
-    // episode 5 keeps its own position.
+    // position on episode 1's row and a recent of episode 1, waiting to be sent and
+    // sent once the service is back; episode 5 keeps its own position.
     void offlineRowPlaysItsOwnEpisode()
     {
         JourneyDriver app;
@@ -115,6 +110,25 @@ private Q_SLOTS:
         QCOMPARE(recent.value(QStringLiteral("id_episode")).toString(), QStringLiteral("10070201"));
         QCOMPARE(recent.value(QStringLiteral("name_episode")).toString(), QStringLiteral("Tập 1"));
         QCOMPARE(recent.value(QStringLiteral("unsent")).toInt(), 1);
+
+        // The service back: with its first answers, episode 1's position is what it
+        // is sent.
+        QVERIFY(app.demo().restart(true));
+        QVERIFY(openFilmFromHome(app, QStringLiteral("The Burning City")));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return lastRecentSent(app).value(QStringLiteral("id")).toString() == "1007"
+                    && storedRow(app, QStringLiteral("MyRecent"), QStringLiteral("id_film"),
+                                 "1007")
+                           .value(QStringLiteral("unsent"))
+                           .toInt()
+                    == 0;
+            },
+            30000));
+        const QJsonObject sent = lastRecentSent(app).value(QStringLiteral("ext")).toObject();
+        for (const char *key : { "id_episode", "name_episode", "lastDuration", "timeSave" })
+            QCOMPARE(sent.value(QString::fromLatin1(key)).toString(),
+                     recent.value(QString::fromLatin1(key)).toString());
     }
 };
 
