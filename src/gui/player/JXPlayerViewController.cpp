@@ -179,12 +179,15 @@ void JXPlayerViewController::render(const PlayerViewState &state)
         = [&was, &state](auto member) { return !was || (*was).*member != state.*member; };
     if (changed(&PlayerViewState::title))
         m_controls->updateFilmName(state.title);
-    // Each content sets the bars up for the film's kind (built for a film at first).
-    if (was && (changed(&PlayerViewState::content) || changed(&PlayerViewState::series)))
+    // Each content sets the bars up for the film's kind (built for a film at first),
+    // which shows the list button of a series: the state says whether it has one.
+    const bool setUp
+        = was && (changed(&PlayerViewState::content) || changed(&PlayerViewState::series));
+    if (setUp)
         m_controls->updateViewWithFilmType(state.series ? 1 : 0);
     if (changed(&PlayerViewState::canChooseServer))
         m_controls->enableChooseServer(state.canChooseServer);
-    if (changed(&PlayerViewState::canListEpisodes))
+    if (setUp || changed(&PlayerViewState::canListEpisodes))
         m_controls->enableButtonChooseListFilm(state.canListEpisodes);
     if (changed(&PlayerViewState::canChooseQuality))
         m_controls->enableChooseHQ(state.canChooseQuality);
