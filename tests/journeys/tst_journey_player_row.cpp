@@ -118,8 +118,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor(
             [&] {
                 return lastRecentSent(app).value(QStringLiteral("id")).toString() == "1007"
-                    && storedRow(app, QStringLiteral("MyRecent"), QStringLiteral("id_film"),
-                                 "1007")
+                    && storedRow(app, QStringLiteral("MyRecent"), QStringLiteral("id_film"), "1007")
                            .value(QStringLiteral("unsent"))
                            .toInt()
                     == 0;

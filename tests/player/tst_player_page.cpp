@@ -952,6 +952,18 @@ private Q_SLOTS:
         QVERIFY(!m_page->episodeList()->isVisible());
         QVERIFY(m_page);
 
+        for (QPushButton *button : { controls()->qualityButton(), controls()->subtitleButton(),
+                                     controls()->serverButton() }) {
+            controls()->showAllControl(true);
+            if (!button->isVisible())
+                continue;
+            QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, inWindow(button));
+            PlayerTest::savePicture(m_host.get(),
+                                    QStringLiteral("screen-%1-").arg(button->objectName()) + name);
+            QTest::keyClick(m_page, Qt::Key_Escape); // the picker alone
+            QVERIFY(m_page);
+        }
+
         controls()->showAllControl(true);
         QTest::mouseClick(windowHandle(), Qt::LeftButton, {},
                           inWindow(controls()->commentButton()));
