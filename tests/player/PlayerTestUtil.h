@@ -2,7 +2,12 @@
 
 #include "core/account/JXUserObject.h"
 #include "core/api/JXAPIEngineer.h"
+#include "core/base/Clock.h"
 #include "core/base/DataRoot.h"
+#include "core/base/LocalizationSystem.h"
+#include "core/base/UserDefaults.h"
+#include "core/device/DeviceProfile.h"
+#include "core/device/Reachability.h"
 #include "core/model/DetailFilmObject.h"
 #include "core/model/JXEpisodeObject.h"
 #include "core/store/JXDatabaseHelper.h"
@@ -13,12 +18,43 @@
 #include <QJsonObject>
 #include <QTest>
 #ifdef QT_WIDGETS_LIB
+#include "gui/ui/JXColor.h"
+
 #include <QWidget>
 #endif
 
 #include <memory>
 
 namespace PlayerTest {
+
+#ifdef QT_WIDGETS_LIB
+// A player page test against the demo service: the client pointed at it, the app's
+// look in Vietnamese, the test's clock, a reachability the test sets (returned), the
+// phone, and the gesture hint seen often enough not to show.
+template<typename Reach, typename Demo> inline Reach *startPageTest(Demo &demo, Clock *clock)
+{
+    if (!demo.start())
+        return nullptr;
+    DataRoot::reload();
+    UserDefaults::reload();
+    JXAPIEngineer::sharedInstance().reloadSettings();
+    JXColor::applyApplicationAppearance();
+    LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+    Clock::setShared(clock);
+    auto reach = std::make_unique<Reach>();
+    Reach *shared = reach.get();
+    Reachability::setShared(std::move(reach));
+    DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+    UserDefaults::setValue(QStringLiteral("show_intro_count"), QStringLiteral("4"));
+    return shared;
+}
+
+inline void endPageTest()
+{
+    Clock::setShared(nullptr);
+    Reachability::setShared(nullptr);
+}
+#endif
 
 #if defined(VOD_TEST_OUTPUT_DIR) && defined(QT_WIDGETS_LIB) // tests with widgets
 // Saves a grab of the widget under the test output's player folder.

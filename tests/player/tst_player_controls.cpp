@@ -123,6 +123,17 @@ class TestPlayerControls : public QObject
     FakeMoviePlayer *m_player = nullptr;
     RecordingDelegate m_delegate;
 
+    // The list of a series of that many seasons over the host at that size, one open.
+    std::unique_ptr<JXPlayerListView> listOver(QSize size, int seasons, int open)
+    {
+        m_host->resize(size);
+        auto list = std::make_unique<JXPlayerListView>(m_host.get());
+        list->setGeometry(m_host->rect());
+        list->createWithFilmObject(series(seasons), open);
+        list->show();
+        return list;
+    }
+
     // The controls hidden and the film ready: where drags count.
     void hideControls()
     {
@@ -553,16 +564,12 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(QString, language);
         LocalizationSystem::sharedLocalSystem().setLanguage(language);
-        m_host->resize(size);
-        JXPlayerListView list(m_host.get());
-        list.setGeometry(m_host->rect());
-        list.createWithFilmObject(series(4), 3);
-        list.show();
-        QScrollArea *strip = list.seasonStrip();
+        const auto list = listOver(size, 4, 3);
+        QScrollArea *strip = list->seasonStrip();
         QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
         QVERIFY(!strip->horizontalScrollBar()->isVisible());
         QCOMPARE(strip->horizontalScrollBar()->value(), 0);
-        const auto buttons = list.seasonButtons()->findChildren<QPushButton *>();
+        const auto buttons = list->seasonButtons()->findChildren<QPushButton *>();
         QCOMPARE(buttons.size(), 4);
         for (QPushButton *button : buttons) {
             QVERIFY2(shownPart(button, strip) == button->rect(), qPrintable(button->text()));
@@ -575,15 +582,11 @@ private Q_SLOTS:
     // season's shown; the wheel moves it along whole buttons.
     void seasonStripScrollsByButtons()
     {
-        m_host->resize(480, 320);
-        JXPlayerListView list(m_host.get());
-        list.setGeometry(m_host->rect());
-        list.createWithFilmObject(series(20), 10);
-        list.show();
-        QScrollArea *strip = list.seasonStrip();
+        const auto list = listOver(QSize(480, 320), 20, 10);
+        QScrollArea *strip = list->seasonStrip();
         QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
         QVERIFY(!strip->horizontalScrollBar()->isVisible());
-        const auto buttons = list.seasonButtons()->findChildren<QPushButton *>();
+        const auto buttons = list->seasonButtons()->findChildren<QPushButton *>();
         const auto noneCutAtTheStart = [&] {
             for (QPushButton *button : buttons) {
                 const QRect shown = shownPart(button, strip);

@@ -148,26 +148,12 @@ class TestPlayerPage : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_demo.start());
-        DataRoot::reload();
-        UserDefaults::reload();
-        JXAPIEngineer::sharedInstance().reloadSettings();
-        JXColor::applyApplicationAppearance();
-        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
-        Clock::setShared(&m_clock);
-        auto reach = std::make_unique<FakeReachability>();
-        g_reach = reach.get();
-        Reachability::setShared(std::move(reach));
-        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
-        UserDefaults::setValue(QStringLiteral("show_intro_count"), QStringLiteral("4"));
+        g_reach = PlayerTest::startPageTest<FakeReachability>(m_demo, &m_clock);
+        QVERIFY(g_reach);
         UserDefaults::setValue(QStringLiteral("is_play_enable_gesture_new"), true);
     }
 
-    void cleanupTestCase()
-    {
-        Clock::setShared(nullptr);
-        Reachability::setShared(nullptr);
-    }
+    void cleanupTestCase() { PlayerTest::endPageTest(); }
 
     void init()
     {
