@@ -1028,6 +1028,10 @@
         <translation>Loading the next episode</translation>
     </message>
     <message>
+        <source>Lỗi vui lòng tải tập khác</source>
+        <translation>Something went wrong. Please choose another episode</translation>
+    </message>
+    <message>
         <source>%1 VND</source>
         <translation>%1 VND</translation>
     </message>

@@ -1028,6 +1028,10 @@
         <translation>Đang tải tập tiếp theo</translation>
     </message>
     <message>
+        <source>Lỗi vui lòng tải tập khác</source>
+        <translation>Lỗi vui lòng tải tập khác</translation>
+    </message>
+    <message>
         <source>%1 VND</source>
         <translation>%1 vnđ</translation>
     </message>

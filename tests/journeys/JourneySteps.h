@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/player/PlayerSession.h"
+#include "core/player/WatchPositionSaver.h"
 #include "support/Settle.h"
 #include "support/widgets/JourneyDriver.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -35,6 +39,20 @@ inline bool openTab(JourneyDriver &app, const QString &title, const char *screen
     return app.click(Target::text(title)) && app.waitForScreen(screenClass);
 }
 
+// A field of a form, found by its placeholder, clicked and typed into once it has the
+// focus, as a user looks before typing.
+inline bool fillIn(JourneyDriver &app, QWidget *form, const QString &placeholder,
+                   const QString &text)
+{
+    const Sighting field = app.waitFor(Target::text(placeholder), form);
+    if (!field || !app.click(Target::text(placeholder), form))
+        return false;
+    if (!QTest::qWaitFor([&] { return field.widget && app.focusWidget() == field.widget; }))
+        return false;
+    app.type(text);
+    return true;
+}
+
 // More › Đăng nhập, the user name and password, Đăng nhập: back on More with the
 // user's name in its header.
 inline bool signIn(JourneyDriver &app)
@@ -44,19 +62,39 @@ inline bool signIn(JourneyDriver &app)
     if (!app.click(Target::text(QStringLiteral("Đăng nhập"))))
         return false;
     QWidget *login = app.waitForScreen("LoginView");
-    if (!login || !app.click(Target::text(QStringLiteral("Tên đăng nhập/Email")), login))
+    if (!login || !fillIn(app, login, QStringLiteral("Tên đăng nhập/Email"), kUser)
+        || !fillIn(app, login, QStringLiteral("Mật khẩu"), kPassword))
         return false;
-    app.type(kUser);
-    if (!app.click(Target::text(QStringLiteral("Mật khẩu")), login))
-        return false;
-    app.type(kPassword);
     if (!app.click(Target::text(QStringLiteral("Đăng nhập")), login))
         return false;
     return app.waitForScreen("JXMoreViewController") && app.waitFor(Target::text(kUserName));
 }
 
+// The player's clock has run two seconds or more: leaving now keeps that position. A
+// resumed episode shows its resume point and length before the clock runs, and a
+// save then keeps nothing.
+inline bool keepsTwoSeconds(const PlayerSession *session)
+{
+    if (!session || session->viewState().phase != PlayerViewState::Phase::Playing
+        || session->currentTime() < QStringLiteral("0:00:02"))
+        return false;
+    const WatchPositionSaver::Snapshot shot = session->snapshot();
+    return WatchPositionSaver::hasPosition(shot) && shot.position >= 2;
+}
+
+// The recent the service was last sent: its film id, action and "ext".
+inline QJsonObject lastRecentSent(JourneyDriver &app)
+{
+    const QJsonObject form = app.demo()
+                                 .lastRequest(QStringLiteral("/content/user_setting"))
+                                 .value(QStringLiteral("form"))
+                                 .toObject();
+    return QJsonDocument::fromJson(form.value(QStringLiteral("recent")).toString().toUtf8())
+        .object();
+}
+
 // Home › a film of its rows, scrolled to as needed (the name starts its poster's
-// caption): the film's page, or null.
+// caption): the film's page (on the tablet, in its popover), or null.
 inline QWidget *openFilmFromHome(JourneyDriver &app, const QString &name)
 {
     if (!openTab(app, QStringLiteral("Nổi bật"), "JXFeatureViewController"))
@@ -88,13 +126,15 @@ inline QWidget *openFilmFromHome(JourneyDriver &app, const QString &name)
         if (!film)
             return nullptr;
         clicked = app.click(Target::textContaining(film->text), film->widget, 5000)
-            && (app.waitForScreen("JXFilmDetailViewController", 10000)
+            && (app.waitFor(Target::className("JXFilmDetailViewController"), nullptr, 10000)
                 || app.currentScreen() != home);
     }
     if (!clicked)
         return nullptr;
-    QWidget *page = app.waitForScreen("JXFilmDetailViewController");
-    return page && app.waitFor(Target::textContaining(name), page) ? page : nullptr;
+    // The phone shows the film's page as its screen, the tablet in a popover over Home.
+    const Sighting page = app.waitFor(Target::className("JXFilmDetailViewController"));
+    return page && app.waitFor(Target::textContaining(name), page.widget) ? page.widget.data()
+                                                                          : nullptr;
 }
 
 // Launched, signed in, on the page of the series most journeys use ("The Hidden

@@ -15,7 +15,6 @@
 #include "core/base/DataRoot.h"
 
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 
@@ -33,34 +32,16 @@ QVariantMap recentRow(const JourneyDriver &app, const QString &filmId)
     return {};
 }
 
-// The recent the service was last sent: its film id, action and "ext".
-QJsonObject lastRecentSent(JourneyDriver &app)
-{
-    const QJsonObject form = app.demo()
-                                 .lastRequest(QStringLiteral("/content/user_setting"))
-                                 .value(QStringLiteral("form"))
-                                 .toObject();
-    return QJsonDocument::fromJson(form.value(QStringLiteral("recent")).toString().toUtf8())
-        .object();
-}
-
-// Waits until the player's clock has passed two seconds and shows the length, so
-// leaving it saves a position (an episode resumed at 0:00:02 reads so before the
-// player knows its length, and a save then keeps nothing).
+// Waits until the player's clock has passed two seconds, so leaving it saves a
+// position.
 bool watchTwoSeconds(JourneyDriver &app)
 {
     auto *player
         = qobject_cast<JXPlayerViewController *>(app.waitForScreen("JXPlayerViewController"));
     if (!player || !app.waitForVideoPicture())
         return false;
-    return QTest::qWaitFor(
-        [player] {
-            const PlayerSession *session = player->session();
-            return session && session->currentTime() >= QStringLiteral("0:00:02")
-                && session->currentTime().size() == 7
-                && session->durationTime() > QStringLiteral("0:00:00");
-        },
-        JourneyDriver::kCeilingMs);
+    return QTest::qWaitFor([player] { return keepsTwoSeconds(player->session()); },
+                           JourneyDriver::kCeilingMs);
 }
 
 // Leaves the player with Escape, back on the screen it covered.

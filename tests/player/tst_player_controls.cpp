@@ -6,6 +6,7 @@
 #include "support/widgets/WidgetSettle.h"
 #include "support/widgets/WidgetTestSetup.h"
 
+#include "core/base/LocalizationSystem.h"
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceProfile.h"
 #include "core/device/Reachability.h"
@@ -32,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdlib>
@@ -69,6 +71,44 @@ QStringList toastTexts()
 using Pan = JXPlayerToolBarView::PanState;
 using Kind = JXPlayerToolBarView::PanKind;
 
+// A series of that many seasons of three episodes.
+std::shared_ptr<DetailFilmObject> series(int count)
+{
+    QJsonArray seasons;
+    for (int season = 0; season < count; ++season) {
+        QJsonArray episodes;
+        for (int e = 0; e < 3; ++e)
+            episodes.append(QJsonObject { { "id", 5000000 + season * 10 + e },
+                                          { "name", QStringLiteral("Tập %1").arg(e + 1) },
+                                          { "order", e + 1 } });
+        seasons.append(QJsonObject { { "id", 50000 + season },
+                                     { "name", QStringLiteral("Phần %1").arg(season + 1) },
+                                     { "contents", episodes } });
+    }
+    const QJsonObject data {
+        { "id", 5000 }, { "name", "Long Show" }, { "type", "series" }, { "episodes", seasons }
+    };
+    auto film = std::make_shared<DetailFilmObject>(QJsonValue(QJsonObject { { "data", data } }));
+    film->createListFilmWithRecent(nullptr, {});
+    return film;
+}
+
+// The part of the widget its scroll area shows, in the widget's coordinates.
+QRect shownPart(QWidget *widget, QAbstractScrollArea *area)
+{
+    const QPoint origin = widget->mapTo(area->viewport(), QPoint(0, 0));
+    return widget->rect().intersected(area->viewport()->rect().translated(-origin));
+}
+
+// A turn of the mouse wheel (down) over the widget.
+void wheelOver(QWidget *widget)
+{
+    const QPointF at = QRectF(widget->rect()).center();
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+}
+
 } // namespace
 
 class TestPlayerControls : public QObject
@@ -82,6 +122,17 @@ class TestPlayerControls : public QObject
     JXPlayerToolBarView *m_view = nullptr;
     FakeMoviePlayer *m_player = nullptr;
     RecordingDelegate m_delegate;
+
+    // The list of a series of that many seasons over the host at that size, one open.
+    std::unique_ptr<JXPlayerListView> listOver(QSize size, int seasons, int open)
+    {
+        m_host->resize(size);
+        auto list = std::make_unique<JXPlayerListView>(m_host.get());
+        list->setGeometry(m_host->rect());
+        list->createWithFilmObject(series(seasons), open);
+        list->show();
+        return list;
+    }
 
     // The controls hidden and the film ready: where drags count.
     void hideControls()
@@ -493,27 +544,117 @@ private Q_SLOTS:
                                 "subtitle hidden 1", "server 1", "server hidden 1" }));
     }
 
+    // The page's sizes (the phones turned) in both languages.
+    void textsFit_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        for (const QSize size : { QSize(480, 320), QSize(667, 375), QSize(768, 1024) }) {
+            for (const char *language : { "vi", "en" })
+                QTest::addRow("%dx%d %s", size.width(), size.height(), language)
+                    << size << QString::fromLatin1(language);
+        }
+    }
+
+    // The season strip of four seasons, the last one playing: every button whole in
+    // the strip from its start, its title whole, and no scroll bar.
+    void seasonStripFits_data() { textsFit_data(); }
+    void seasonStripFits()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        LocalizationSystem::sharedLocalSystem().setLanguage(language);
+        const auto list = listOver(size, 4, 3);
+        QScrollArea *strip = list->seasonStrip();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        QVERIFY(!strip->horizontalScrollBar()->isVisible());
+        QCOMPARE(strip->horizontalScrollBar()->value(), 0);
+        const auto buttons = list->seasonButtons()->findChildren<QPushButton *>();
+        QCOMPARE(buttons.size(), 4);
+        for (QPushButton *button : buttons) {
+            QVERIFY2(shownPart(button, strip) == button->rect(), qPrintable(button->text()));
+            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+        }
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+    }
+
+    // More seasons than the strip holds: it starts at a whole button, the playing
+    // season's shown; the wheel moves it along whole buttons.
+    void seasonStripScrollsByButtons()
+    {
+        const auto list = listOver(QSize(480, 320), 20, 10);
+        QScrollArea *strip = list->seasonStrip();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        QVERIFY(!strip->horizontalScrollBar()->isVisible());
+        const auto buttons = list->seasonButtons()->findChildren<QPushButton *>();
+        const auto noneCutAtTheStart = [&] {
+            for (QPushButton *button : buttons) {
+                const QRect shown = shownPart(button, strip);
+                if (!shown.isEmpty() && shown.left() > 0)
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(shownPart(buttons.at(10), strip) == buttons.at(10)->rect());
+        QVERIFY(noneCutAtTheStart());
+        const int before = strip->horizontalScrollBar()->value();
+        wheelOver(strip->viewport());
+        QVERIFY(strip->horizontalScrollBar()->value() > before);
+        QVERIFY(noneCutAtTheStart());
+    }
+
+    // The three pickers with their few rows: each title whole, no scroll bar, and
+    // the wheel leaves the first row in view.
+    void pickersFit_data() { textsFit_data(); }
+    void pickersFit()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        LocalizationSystem::sharedLocalSystem().setLanguage(language);
+        m_host->resize(size);
+        JXPlayerQualityView quality(m_host.get());
+        quality.setRows({ QJsonObject { { "quality", "1080p" } },
+                          QJsonObject { { "quality", "720p" } },
+                          QJsonObject { { "quality", "480p" } } });
+        JXPlayerSubtitleLanguageView subtitles(m_host.get());
+        subtitles.setRows({ QJsonObject { { "title", "Việt subtitle" } },
+                            QJsonObject { { "title", "En Subtitle" } } });
+        JXPlayerSeverView servers(m_host.get());
+        servers.setRows({ QJsonObject { { "id", 1 } }, QJsonObject { { "id", 2 } },
+                          QJsonObject { { "id", 3 } } });
+        for (JXPlayerQualityView *picker :
+             std::initializer_list<JXPlayerQualityView *> { &quality, &subtitles, &servers }) {
+            picker->show();
+            picker->showOnPosition(QPoint(size.width() - 40, size.height() - 30));
+            QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+            QListWidget *rows = picker->list();
+            const QByteArray what = rows->item(0)->text().toUtf8();
+            QVERIFY2(m_host->rect().contains(picker->box()->geometry()), what);
+            QVERIFY2(!rows->verticalScrollBar()->isVisible(), what);
+            for (int row = 0; row < rows->count(); ++row) {
+                QListWidgetItem *item = rows->item(row);
+                // The row's own font over the list's (the style sheet's size).
+                const QFont font = item->font().resolve(rows->font());
+                const int needed = QFontMetrics(font).horizontalAdvance(item->text())
+                    + 2
+                        * (JXPlayerQualityView::kRowPadding + JXPlayerQualityView::kRingWidth
+                           + JXPlayerQualityView::textMargin(rows));
+                QVERIFY2(rows->visualItemRect(item).width() >= needed, qPrintable(item->text()));
+                QVERIFY2(rows->viewport()->rect().contains(rows->visualItemRect(item)),
+                         qPrintable(item->text()));
+            }
+            wheelOver(rows->viewport());
+            QCOMPARE(rows->visualItemRect(rows->item(0)).top(), 0);
+            picker->hide();
+        }
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+    }
+
     // Twenty seasons: the strip scrolls to the last button; a row reports its
     // season and index; a click beside the panel closes the list.
     void episodeList()
     {
-        QJsonArray seasons;
-        for (int season = 0; season < 20; ++season) {
-            QJsonArray episodes;
-            for (int e = 0; e < 3; ++e)
-                episodes.append(QJsonObject { { "id", 5000000 + season * 10 + e },
-                                              { "name", QStringLiteral("Tập %1").arg(e + 1) },
-                                              { "order", e + 1 } });
-            seasons.append(QJsonObject { { "id", 50000 + season },
-                                         { "name", QStringLiteral("Phần %1").arg(season + 1) },
-                                         { "contents", episodes } });
-        }
-        const QJsonObject data {
-            { "id", 5000 }, { "name", "Long Show" }, { "type", "series" }, { "episodes", seasons }
-        };
-        auto film
-            = std::make_shared<DetailFilmObject>(QJsonValue(QJsonObject { { "data", data } }));
-        film->createListFilmWithRecent(nullptr, {});
+        const auto film = series(20);
         QVERIFY(film->listFilm() && film->listFilm()->size() == 20);
 
         JXPlayerListView list(m_host.get());

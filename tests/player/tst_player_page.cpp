@@ -148,26 +148,12 @@ class TestPlayerPage : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_demo.start());
-        DataRoot::reload();
-        UserDefaults::reload();
-        JXAPIEngineer::sharedInstance().reloadSettings();
-        JXColor::applyApplicationAppearance();
-        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
-        Clock::setShared(&m_clock);
-        auto reach = std::make_unique<FakeReachability>();
-        g_reach = reach.get();
-        Reachability::setShared(std::move(reach));
-        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
-        UserDefaults::setValue(QStringLiteral("show_intro_count"), QStringLiteral("4"));
+        g_reach = PlayerTest::startPageTest<FakeReachability>(m_demo, &m_clock);
+        QVERIFY(g_reach);
         UserDefaults::setValue(QStringLiteral("is_play_enable_gesture_new"), true);
     }
 
-    void cleanupTestCase()
-    {
-        Clock::setShared(nullptr);
-        Reachability::setShared(nullptr);
-    }
+    void cleanupTestCase() { PlayerTest::endPageTest(); }
 
     void init()
     {
@@ -317,7 +303,10 @@ private Q_SLOTS:
     {
         QVERIFY(open("1001"));
         playing();
-        Q_EMIT m_page->session()->connectionLost(true);
+        // The data stops for good: after the eleventh tick a film is not restarted.
+        m_fake->setLoadState(MoviePlayer::LoadStatePlayable | MoviePlayer::LoadStateStalled);
+        m_fake->setPlaybackState(MoviePlayer::PlaybackStatePaused);
+        m_clock.advance((PlayerSession::kStallTicks + 1) * PlayerSession::kStallTickMs);
         QVERIFY(controls()->isDisconnectedShown());
         QVERIFY(controls()->retryButton()->isVisible());
         PlayerTest::savePicture(m_host.get(), QStringLiteral("page-disconnected"));
@@ -528,7 +517,9 @@ private Q_SLOTS:
         const QString next = m_page->session()->currentEpisode()->getID();
         QVERIFY(next != first);
         QVERIFY(m_page->isSpinnerShown());
-        Q_EMIT m_page->session()->statusMessageChanged(QStringLiteral("Đang tải"));
+        PlayerViewState saying = m_page->session()->viewState();
+        saying.message = QStringLiteral("Đang tải");
+        Q_EMIT m_page->session()->viewStateChanged(saying);
         controls()->showAllControl(true);
         QVERIFY(list->isVisible());
 
@@ -553,8 +544,12 @@ private Q_SLOTS:
         controls()->showAllControl(true);
         QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, inWindow(controls()->listButton()));
         QVERIFY(list->isVisible());
-        Q_EMIT m_page->session()->spinnerChanged(false);
-        Q_EMIT m_page->session()->spinnerChanged(true);
+        // The spinner made anew over the open list.
+        PlayerViewState spinning = m_page->session()->viewState();
+        spinning.spinner = false;
+        Q_EMIT m_page->session()->viewStateChanged(spinning);
+        spinning.spinner = true;
+        Q_EMIT m_page->session()->viewStateChanged(spinning);
         const int before = m_fake->callCount("setContentURL");
         QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, inWindow(list->rowAt(0)));
         QVERIFY(!list->isVisible());
@@ -797,13 +792,13 @@ private Q_SLOTS:
         QCOMPARE(m_fake->callCount(QStringLiteral("play")), 1);
         QVERIFY(!controls()->isShowFull());
 
-        // On the time line the arrows seek as everywhere in the player.
+        // On the time line the arrows seek as everywhere in the player: the knob goes
+        // to the new time, not one step of the slider's own.
         QVERIFY(tabTo(QStringLiteral("playerTimeLine")));
-        const int step = controls()->timeSlider()->value();
         m_fake->clearCalls();
         press(Qt::Key_Left);
         QCOMPARE(m_fake->calls(), QStringList { QStringLiteral("setCurrentPlaybackTime 90") });
-        QCOMPARE(controls()->timeSlider()->value(), step);
+        QCOMPARE(controls()->timeSlider()->value(), qRound(90.0 / 600 * 1000));
 
         // The controls hide by themselves: the page keeps the focus, not what is under it.
         m_clock.advance(JXPlayerToolBarView::kAutoHideMs);
@@ -862,7 +857,11 @@ private Q_SLOTS:
         else
             m_fake->finishPlayback(MoviePlayer::FinishReasonPlaybackError,
                                    { MoviePlayerError::ResourceError, QStringLiteral("gone") });
-        QVERIFY(m_page->messageLabel()->isVisible());
+        // The dead link says it once, by its toast; an error on the status line.
+        QCOMPARE(m_page->messageLabel()->isVisible(), !deadLink);
+        if (deadLink)
+            QTRY_VERIFY(toastsIn(m_page).contains(JXLocalizedString(
+                "Can not connect to server. Please check your network or change other server")));
         QVERIFY(controls()->isShowing());
         m_clock.advance(3 * JXPlayerToolBarView::kAutoHideMs);
         QVERIFY(controls()->isShowing());
@@ -939,6 +938,18 @@ private Q_SLOTS:
         QVERIFY(!m_page->episodeList()->isVisible());
         QVERIFY(m_page);
 
+        for (QPushButton *button : { controls()->qualityButton(), controls()->subtitleButton(),
+                                     controls()->serverButton() }) {
+            controls()->showAllControl(true);
+            if (!button->isVisible())
+                continue;
+            QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, inWindow(button));
+            PlayerTest::savePicture(m_host.get(),
+                                    QStringLiteral("screen-%1-").arg(button->objectName()) + name);
+            QTest::keyClick(m_page, Qt::Key_Escape); // the picker alone
+            QVERIFY(m_page);
+        }
+
         controls()->showAllControl(true);
         QTest::mouseClick(windowHandle(), Qt::LeftButton, {},
                           inWindow(controls()->commentButton()));
@@ -948,7 +959,9 @@ private Q_SLOTS:
         PlayerTest::savePicture(m_host.get(), QStringLiteral("screen-comment-") + name);
         QTest::keyClick(m_page->commentView()->commentTextField(), Qt::Key_Escape);
 
-        Q_EMIT m_page->session()->connectionLost(true);
+        PlayerViewState lost = m_page->session()->viewState();
+        lost.disconnected = true;
+        Q_EMIT m_page->session()->viewStateChanged(lost);
         controls()->showAllControl(true);
         PlayerTest::savePicture(m_host.get(), QStringLiteral("screen-disconnected-") + name);
         DeviceProfile::setKind(DeviceProfile::Kind::Phone);

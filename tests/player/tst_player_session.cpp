@@ -28,39 +28,12 @@
 
 using PlayerTest::film;
 using PlayerTest::logIn;
+using PlayerTest::storeDownloaded;
+using PlayerTest::writeFile;
 
 namespace {
 
 FakeReachability *g_reach = nullptr;
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-// A stored film row with a downloaded episode whose file sits in Documents.
-void storeDownloaded(const QString &filmId, const QString &episodeId,
-                     const QString &subtitleName = {})
-{
-    JXFilmObject row;
-    row.id_film = filmId;
-    JXDatabaseHelper::saveDetailFilm(row);
-    EpisodeRow episode;
-    episode.id_episode = episodeId;
-    episode.isDownloaded = QStringLiteral("1");
-    episode.path = episodeId + QStringLiteral(".mp4");
-    episode.id_season = QStringLiteral("0");
-    if (!subtitleName.isEmpty())
-        episode.subtitle_vi = subtitleName;
-    JXDatabaseHelper::saveOneEpisode(episode, row);
-    if (!subtitleName.isEmpty())
-        JXDatabaseHelper::updateOneEpisodeSubtitleFromEpID(episodeId, subtitleName);
-    writeFile(DataRoot::documentsPath() + QLatin1Char('/') + episodeId + QStringLiteral(".mp4"),
-              "mp4");
-}
 
 } // namespace
 
@@ -159,15 +132,7 @@ private Q_SLOTS:
         QVERIFY(m_demo.reset());
         g_reach->setStatus(Reachability::ReachableViaWiFi);
         logIn(true);
-        JXDatabaseHelper::deleteAllMyRecent();
-        JXDatabaseHelper::deleteAllEpisode();
-        for (const char *filmId : { "1001", "1006", "1009" }) {
-            for (const EpisodeRow &row : JXDatabaseHelper::getAllEpisodeRowsFromFilmId(filmId))
-                JXDatabaseHelper::deleteEpisodeWithEpisodeId(row.id_episode.value_or(QString()));
-        }
-        JXDatabaseHelper::deleteAllFilm();
-        QDir(DataRoot::documentsPath()).removeRecursively();
-        QDir().mkpath(DataRoot::documentsPath());
+        PlayerTest::clearStore();
         m_navigator.clear();
         m_finishNotices = 0;
     }
@@ -538,7 +503,6 @@ private Q_SLOTS:
         QVERIFY(open("1001"));
         playAt(5, 10);
         m_clock.advance(PlayerSession::kRecheckMs);
-        QSignalSpy lost(m_session.get(), &PlayerSession::connectionLost);
         m_fake->setLoadState(MoviePlayer::LoadStatePlayable | MoviePlayer::LoadStateStalled);
         m_fake->setPlaybackState(MoviePlayer::PlaybackStatePaused);
         QVERIFY(m_session->isStallCounterRunning());
@@ -548,8 +512,7 @@ private Q_SLOTS:
         m_clock.advance(PlayerSession::kRecheckMs);
         QVERIFY(!m_session->isStallCounterRunning());
         QCOMPARE(m_session->statusMessage(), QString());
-        QVERIFY(!lost.isEmpty());
-        QCOMPARE(lost.last().value(0).toBool(), false);
+        QVERIFY(!m_session->viewState().disconnected);
         QVERIFY(!m_session->isSpinning());
     }
 
@@ -816,11 +779,11 @@ private Q_SLOTS:
     {
         QVERIFY(open("1001"));
         playAt(100, 3600);
-        QSignalSpy times(m_session.get(), &PlayerSession::timeChanged);
         m_fake->clearCalls();
         m_session->sliderDidChange(0.5);
         QVERIFY(m_fake->calls().contains("setCurrentPlaybackTime 1800"));
-        QCOMPARE(times.first().at(0).toString(), QStringLiteral("0:30:00"));
+        QCOMPARE(m_session->currentTime(), QStringLiteral("0:30:00"));
+        QCOMPARE(m_session->viewState().sliderFraction, 0.5);
         m_fake->clearCalls();
         m_session->sliderReleased();
         m_clock.advance(PlayerSession::kSliderReleaseMs - 1);

@@ -245,25 +245,28 @@ private Q_SLOTS:
     void filmOpensPerProfile_data()
     {
         QTest::addColumn<bool>("pad");
-        QTest::addColumn<bool>("popoverOpen");
+        QTest::addColumn<bool>("filmOpen");
         QTest::newRow("phone") << false << false;
+        QTest::newRow("phone, a film opened just before") << false << true;
         QTest::newRow("tablet") << true << false;
-        QTest::newRow("tablet with a film in the popover") << true << true;
+        QTest::newRow("tablet, a film in the popover") << true << true;
     }
 
     void filmOpensPerProfile()
     {
         QFETCH(bool, pad);
-        QFETCH(bool, popoverOpen);
+        QFETCH(bool, filmOpen);
         DeviceProfile::setKind(pad ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
         AppDelegate delegate;
         launch(delegate, true);
         m_clock.advance(11000);
         JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
-        if (popoverOpen) {
+        if (filmOpen) {
             Navigator::current().openFilm(QStringLiteral("1002"));
-            m_clock.advance(JXCustomPopoverViewController::kCreateMs);
-            QVERIFY(popover.popNavigationController());
+            if (pad) {
+                m_clock.advance(JXCustomPopoverViewController::kCreateMs);
+                QVERIFY(popover.popNavigationController());
+            }
         }
 
         delegate.didReceiveRemoteNotification({ { "object_ids", QVariantList { 1001 } } });
@@ -274,7 +277,10 @@ private Q_SLOTS:
 
         BaseNavigationController *phoneStack = delegate.tabbar()->selectedNavigationController();
         if (!pad) {
-            QCOMPARE(filmsOn(phoneStack), QStringList { "film:1001" });
+            // Within the guard against a second tap; a push is none.
+            const QStringList expected
+                = filmOpen ? QStringList { "film:1002", "film:1001" } : QStringList { "film:1001" };
+            QCOMPARE(filmsOn(phoneStack), expected);
             QCOMPARE(delegate.countCurrentPush(), 0); // the guard opened again
             return;
         }
@@ -282,12 +288,12 @@ private Q_SLOTS:
         BaseNavigationController *box = popover.popNavigationController();
         QVERIFY(box);
         const QStringList expected
-            = popoverOpen ? QStringList { "film:1002", "film:1001" } : QStringList { "film:1001" };
+            = filmOpen ? QStringList { "film:1002", "film:1001" } : QStringList { "film:1001" };
         QTRY_COMPARE(filmsOn(box), expected);
         auto *top = qobject_cast<JXFilmDetailViewController *>(box->topViewController());
         QVERIFY(top);
         // Only a popover's first screen goes without a back button.
-        QCOMPARE(top->isFirstViewController(), !popoverOpen);
+        QCOMPARE(top->isFirstViewController(), !filmOpen);
         QCOMPARE(PopoverFilm::lastFilmId(), QStringLiteral("1001"));
         QCOMPARE(popover.countControllerQueue(), 0);
     }

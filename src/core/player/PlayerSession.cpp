@@ -47,6 +47,7 @@ PlayerSession::PlayerSession(MoviePlayer *player, QObject *parent)
     if (m_player)
         m_player->setParent(this);
     connectPlayer();
+    m_viewState = PlayerViewState::derive(currentFacts());
 }
 
 PlayerSession::~PlayerSession() = default;
@@ -60,6 +61,7 @@ std::shared_ptr<JXEpisodeObject> PlayerSession::currentEpisode() const
 
 void PlayerSession::openWithDetailFilm(const std::shared_ptr<DetailFilmObject> &film)
 {
+    const Change change(this);
     m_film = film;
     if (!m_film)
         return;
@@ -72,8 +74,6 @@ void PlayerSession::openWithDetailFilm(const std::shared_ptr<DetailFilmObject> &
         = m_film->currentSeason() ? JsonValue::textIntegerValue(*m_film->currentSeason()) : 0;
     m_thumbnail = m_film->getPoster();
     m_nameFilm = getFilmName();
-    Q_EMIT titleChanged(m_nameFilm);
-    activatorStartAnimating();
 
     const std::optional<EpisodeRow> row = downloadedRow(episodeIdOf(episode));
     if (row) {
@@ -98,6 +98,7 @@ void PlayerSession::openWithDetailFilm(const std::shared_ptr<DetailFilmObject> &
 void PlayerSession::openWithLink(const std::shared_ptr<LinkDownloadObject> &link,
                                  const std::shared_ptr<DetailFilmObject> &film)
 {
+    const Change change(this);
     m_film = film;
     if (!link)
         return;
@@ -107,13 +108,41 @@ void PlayerSession::openWithLink(const std::shared_ptr<LinkDownloadObject> &link
     m_targetDuration = link->lastDuration();
     if (!link->idSeason().isEmpty())
         m_currentSeason = JsonValue::textIntegerValue(link->idSeason());
-    activatorStartAnimating();
+    followLinkEpisode(link->episodeId());
     const quint64 generation = ++m_loadGeneration;
     const qint64 target = m_targetDuration;
     resolveLink(link, LinkPurpose::Open, generation);
     m_targetDuration = target; // the link's own resume point wins over the film's
     if (DeviceHelper::detectInternet())
         getDetailFilm();
+}
+
+// The episode titled, saved and sent is the one that plays: an entry whose film names
+// another current episode (the one the page showed last) gives way to the link's.
+void PlayerSession::followLinkEpisode(const QString &episodeId)
+{
+    if (!m_film || episodeId.isEmpty())
+        return;
+    const std::shared_ptr<JXEpisodeObject> current = currentEpisode();
+    if (current && (current->getID() == episodeId || episodeIdOf(current) == episodeId))
+        return;
+    const std::optional<QList<DetailFilmObject::Season>> &seasons = m_film->listFilm();
+    for (int s = 0; seasons && s < seasons->size(); ++s) {
+        for (const std::shared_ptr<JXEpisodeObject> &episode : seasons->at(s)) {
+            if (episode->getID() == episodeId) {
+                m_film->setCurrentEpisoderObject(episode);
+                m_film->setCurrentSeason(QString::number(s));
+                m_currentSeason = s;
+                return;
+            }
+        }
+    }
+    // Not among the seasons the record holds: the stored episode stands in.
+    if (const std::shared_ptr<JXEpisodeObject> stored
+        = JXDatabaseHelper::getOneEpisodeFromEpID(episodeId)) {
+        m_film->setCurrentEpisoderObject(stored);
+        m_film->setCurrentSeason(QString::number(m_currentSeason));
+    }
 }
 
 // ---- Link resolution ---------------------------------------------------------------
@@ -130,8 +159,10 @@ void PlayerSession::getLinkVideo(const QString &episodeId, const QString &server
                 self->onLinkAnswer(answer, generation, purpose, episodeId);
         },
         [self, generation, purpose](const ApiError &) {
-            if (self && generation == self->m_loadGeneration && !self->m_isWantToBack)
+            if (self && generation == self->m_loadGeneration && !self->m_isWantToBack) {
+                const Change change(self);
                 self->onLinkFailure(purpose);
+            }
         });
 }
 
@@ -147,7 +178,6 @@ void PlayerSession::onLinkFailure(LinkPurpose purpose)
             playOffline();
         return;
     }
-    m_loadingNewServer = false;
     failStart(
         JXLocalizedString(QStringLiteral("Network error")),
         JXLocalizedString(QStringLiteral("Can not connect to server. Please check your network")),
@@ -159,12 +189,16 @@ void PlayerSession::onLinkAnswer(const QJsonValue &answer, quint64 generation, L
 {
     if (generation != m_loadGeneration || m_isWantToBack)
         return;
+    const Change change(this);
     const QJsonObject object = answer.toObject();
     const QJsonValue data = object.value(QLatin1String("data"));
     if (JsonValue::integerValue(object.value(QLatin1String("code"))) != 0 || !data.isObject()) {
         const QString message = JsonValue::text(object, QStringLiteral("message"));
         qCWarning(lcPlayer).noquote() << "::: WARNING :::" << message;
-        m_loadingNewServer = false;
+        if (purpose == LinkPurpose::Episode) {
+            refuseEpisode();
+            return;
+        }
         failStart(JXLocalizedString(QStringLiteral("Notice")),
                   message.isEmpty() ? JXLocalizedString(QStringLiteral("Can not play video"))
                                     : message,
@@ -211,6 +245,7 @@ void PlayerSession::resolveLink(const std::shared_ptr<LinkDownloadObject> &link,
         [this, link, purpose, generation](const PlayerFetch::Result &result) {
             if (generation != m_loadGeneration || m_isWantToBack)
                 return;
+            const Change change(this);
             const QMap<QString, QString> streams
                 = result.ok ? CloudPageParser::parse(result.body) : QMap<QString, QString>();
             if (streams.isEmpty() || CloudPageParser::preferredStream(streams).isEmpty()) {
@@ -246,7 +281,6 @@ void PlayerSession::noLink(const QString &description, const QString &linkText)
     JXAPIEngineer::sharedInstance().reportFilmError(
         m_filmId, m_link ? m_link->episodeId() : episodeIdOf(currentEpisode()), description,
         linkText);
-    m_loadingNewServer = false;
     failStart(JXLocalizedString(QStringLiteral("Error")),
               JXLocalizedString(QStringLiteral("Can not play video")),
               JXLocalizedString(QStringLiteral("Dismiss")));
@@ -254,12 +288,33 @@ void PlayerSession::noLink(const QString &description, const QString &linkText)
 
 void PlayerSession::failStart(const QString &title, const QString &message, const QString &button)
 {
-    m_isNextMid = m_isBackMid = false;
-    m_pendingEpisode.reset();
+    endLoading();
     m_scheduler.stop(QStringLiteral("deadLink"));
-    activatorStopAnimating();
-    setStatusMessage(message);
+    fail(Failure::Start, message);
     AlertPresenter::show(title, message, { button });
+}
+
+// Part 5.123's answer to a refused episode: 2 s later its alert, then the player
+// stopped where it was. The step needs no sign-in of its own: the service says no.
+void PlayerSession::refuseEpisode()
+{
+    const quint64 generation = m_loadGeneration;
+    m_scheduler.after(kRefusedEpisodeAlertMs, [this, generation] {
+        if (generation != m_loadGeneration || m_isWantToBack)
+            return; // another load came meanwhile
+        const Change change(this);
+        AlertPresenter::show(JXLocalizedString(QStringLiteral("Error")),
+                             JXLocalizedString(QStringLiteral("Lỗi vui lòng tải tập khác")),
+                             { JXLocalizedString(QStringLiteral("OK")) });
+        faildToSelectFile();
+    });
+}
+
+void PlayerSession::faildToSelectFile()
+{
+    endLoading();
+    fail(Failure::Start, JXLocalizedString(QStringLiteral("Lỗi vui lòng tải tập khác")));
+    pause();
 }
 
 QString PlayerSession::reportLabel() const
@@ -292,6 +347,7 @@ void PlayerSession::getDetailFilm(bool bringsLink)
         [self, wanted, withoutDetail](const QJsonValue &answer) {
             if (!self || self->m_isWantToBack)
                 return;
+            const Change change(self);
             const QJsonObject object = answer.toObject();
             if (JsonValue::integerValue(object.value(QLatin1String("code"))) != 0
                 || !object.value(QLatin1String("data")).isObject()) {
@@ -325,15 +381,18 @@ void PlayerSession::getDetailFilm(bool bringsLink)
             if (wasOpened) {
                 self->m_nameFilm = self->m_isSelectEp ? self->switchingTitle(self->m_currentSeason)
                                                       : self->getFilmName();
-                Q_EMIT self->titleChanged(self->m_nameFilm);
-                Q_EMIT self->controlsChanged();
                 return;
             }
             const std::shared_ptr<JXEpisodeObject> episode = self->currentEpisode();
             self->getLinkVideo(episode ? episode->getID() : QString(), QString(),
                                LinkPurpose::Open);
         },
-        [withoutDetail](const ApiError &) { withoutDetail(false); });
+        [self, withoutDetail](const ApiError &) {
+            if (!self)
+                return;
+            const Change change(self);
+            withoutDetail(false);
+        });
 }
 
 void PlayerSession::playOffline()
@@ -421,7 +480,6 @@ void PlayerSession::updateData()
     m_movieURL = m_link->getLink();
     subtitlesOfLink(false);
     m_nameFilm = getFilmName();
-    Q_EMIT titleChanged(m_nameFilm);
     m_isLockRotate = false;
     m_isFirstTimeToPlay = true;
     m_thumbnail = m_film ? m_film->getPoster() : m_thumbnail;
@@ -454,7 +512,6 @@ bool PlayerSession::updatePlayerView()
     }
     m_linkPlay = url;
     qCInfo(lcPlayer).noquote() << "PLAYLINK:::" << PlayerFetch::forLog(url);
-    Q_EMIT controlsChanged();
     return true;
 }
 
@@ -462,8 +519,13 @@ void PlayerSession::playCurrentLink()
 {
     if (!m_player || m_linkPlay.isEmpty())
         return;
-    setStatusMessage(QString());
-    m_atEnd = false;
+    // A new content: nothing of the last one's failure, end or stall is left.
+    ++m_facts.content;
+    m_facts.played = false;
+    m_facts.failure = Failure::None;
+    m_facts.failureMessage.clear();
+    m_facts.atEnd = false;
+    m_facts.lost = PlayerFacts::Lost::No;
     m_player->setInitialPlaybackTime(-1);
     m_player->setShouldAutoplay(false);
     m_player->setMovieSourceType(
@@ -473,8 +535,6 @@ void PlayerSession::playCurrentLink()
             : MoviePlayer::SourceTypeUnknown);
     m_player->setContentURL(m_linkPlay);
     Q_EMIT subtitleChanged(m_subPath);
-    Q_EMIT controlsChanged();
-    Q_EMIT playButtonPaused(true);
     m_player->play();
     // One check per load: a newer load or leaving replaces or cancels it.
     m_scheduler.start(QStringLiteral("deadLink"), kDeadLinkMs, false, [this] { checkPLayer(); });

@@ -3,6 +3,7 @@
 #include "core/model/StoreRows.h"
 #include "core/player/MoviePlayer.h"
 #include "core/player/PlayerScheduler.h"
+#include "core/player/PlayerViewState.h"
 #include "core/player/WatchPositionSaver.h"
 
 #include <QJsonArray>
@@ -18,10 +19,12 @@ class LinkDownloadObject;
 struct ApiError;
 
 // One playing session of the player screen, without widgets: the film and link
-// records, the flags, every timer (on PlayerScheduler, hence on the shared
-// clock), link resolution (direct, cloud page, downloaded file), dead-link
-// checks, stall recovery, switching of quality, server, subtitle and episode,
-// and the actions of the control overlay. The screen shows what the signals say.
+// records, every timer (on PlayerScheduler, hence on the shared clock), link
+// resolution (direct, cloud page, downloaded file), dead-link checks, stall
+// recovery, switching of quality, server, subtitle and episode, and the actions of
+// the control overlay. After every event it derives what the screen shows from its
+// facts (PlayerViewState) and tells it when that changed; toasts, alerts, the
+// subtitle file and the controls popping up are told as they happen.
 //
 // Split by concern: PlayerSession.cpp (entries, link resolution, titles),
 // _Events.cpp (movie-player events, clock, stalls, errors), _Actions.cpp
@@ -38,6 +41,7 @@ public:
     static constexpr int kDeadLinkMs = 20000;
     static constexpr int kSliderReleaseMs = 200;
     static constexpr int kSwitchPlayMs = 100;
+    static constexpr int kRefusedEpisodeAlertMs = 2000;
     static constexpr double kNoRestartTailSeconds = 500;
 
     // What the screen shows for a failure of the movie player.
@@ -94,7 +98,7 @@ public:
     bool isLockRotate() const { return m_isLockRotate; }
 
     // ---- The shell's lifecycle ----
-    void setPauseByButton(bool pauseByButton) { m_isPauseByButton = pauseByButton; }
+    void setPauseByButton(bool pauseByButton);
     void applicationWillResignActive();
     // Saves the watch position (local rows before returning); synced runs when
     // the service has answered.
@@ -102,6 +106,8 @@ public:
     WatchPositionSaver::Snapshot snapshot() const;
 
     // ---- State, for the screen and tests ----
+    // What the screen shows now.
+    const PlayerViewState &viewState() const { return m_viewState; }
     MoviePlayer *player() const { return m_player; }
     const std::shared_ptr<DetailFilmObject> &film() const { return m_film; }
     const std::shared_ptr<LinkDownloadObject> &link() const { return m_link; }
@@ -110,15 +116,16 @@ public:
     QString nameFilm() const { return m_nameFilm; }
     QUrl linkPlay() const { return m_linkPlay; }
     QString subPath() const { return m_subPath; }
-    QString currentTime() const { return m_currentTime; }
-    QString durationTime() const { return m_durationTime; }
+    // The clock's texts as shown.
+    QString currentTime() const { return m_viewState.currentTime; }
+    QString durationTime() const;
     int currentSeason() const { return m_currentSeason; }
     qint64 targetDuration() const { return m_targetDuration; }
     double lastDuration() const { return m_lastDuration; }
     int countTimePause() const { return m_countTimePause; }
-    bool isRetrying() const { return m_retrying; }
-    bool isPauseByButton() const { return m_isPauseByButton; }
-    bool isSpinning() const { return m_spinning; }
+    bool isRetrying() const { return isStallCounterRunning(); }
+    bool isPauseByButton() const { return m_facts.pauseByButton; }
+    bool isSpinning() const { return m_viewState.spinner; }
     bool isLeaving() const { return m_isWantToBack; }
     bool isDeadLinkCheckArmed() const;
     bool isClockRunning() const;
@@ -132,25 +139,20 @@ public:
     bool canChooseServer() const { return m_listServer.size() > 1; }
     bool canListEpisodes() const;
     // The text the screen shows under its spinner or instead of the picture.
-    QString statusMessage() const { return m_statusMessage; }
+    QString statusMessage() const { return m_viewState.message; }
 
     // The titles of the film.
     QString getFilmName() const;
     QString switchingTitle(int seasonIndex) const;
 
 Q_SIGNALS:
-    void spinnerChanged(bool spinning);
-    void statusMessageChanged(const QString &message);
-    void titleChanged(const QString &title);
-    // The clock's texts and the slider's fraction (-1: leave the slider).
-    void timeChanged(const QString &current, const QString &total, double fraction);
-    void controlsChanged(); // the overlay's buttons may have changed
-    void showAllControls(bool animated);
+    // What the screen shows changed: it draws the state as it is.
+    void viewStateChanged(const PlayerViewState &state);
+    // The play buttons' look changed (a part of the view state, for those who follow
+    // only that).
     void playButtonPaused(bool paused);
-    void playButtonCanTouch(bool canTouch);
-    void connectionLost(bool lost); // the overlay's disconnected look
-    void playingError(); // the overlay's error state
-    void readyForPlay();
+    // The controls should come up now (a pause, a switch, the end of the last episode).
+    void showAllControls(bool animated);
     // The subtitle file to show; empty clears it.
     void subtitleChanged(const QString &path);
     void loginRequested(); // "Login" of the sign-in gate
@@ -161,6 +163,32 @@ Q_SIGNALS:
 private:
     friend class PlayerSessionTest;
     enum class LinkPurpose { Open, Server, Episode };
+    using Failure = PlayerFacts::Failure;
+
+    // Marks one event: the view state is derived once it has been handled (nested
+    // calls publish once, at the outermost).
+    class Change
+    {
+    public:
+        explicit Change(PlayerSession *session);
+        ~Change();
+        Change(const Change &) = delete;
+        Change &operator=(const Change &) = delete;
+
+    private:
+        PlayerSession *m_session;
+    };
+    PlayerFacts currentFacts() const;
+    void publish();
+    void fail(Failure failure, const QString &message);
+    void beginLoading(PlayerFacts::Loading loading);
+    void endLoading();
+    // The link of the episode the list or a step asked for was refused.
+    void refuseEpisode();
+    void faildToSelectFile();
+    // The film's current episode follows the link that plays (an entry may name
+    // another one).
+    void followLinkEpisode(const QString &episodeId);
 
     // Link resolution (PlayerSession.cpp).
     void getLinkVideo(const QString &episodeId, const QString &server, LinkPurpose purpose);
@@ -205,10 +233,9 @@ private:
     void countTimePauseTick();
     void removeTimePauseAndResetTimePause();
     void checkPLayer();
-    void activatorStartAnimating();
-    void activatorStopAnimating();
-    void setStatusMessage(const QString &message);
     void raiseToast(const QString &text);
+    // The clock shows the start of what comes (a new episode).
+    void resetClock();
 
     // Switching and stepping (PlayerSession_Actions.cpp).
     void didSelectFilmWithEpisode(const std::shared_ptr<LinkDownloadObject> &link);
@@ -235,10 +262,9 @@ private:
     QString m_subPath;
     QString m_nameFilm;
     QString m_thumbnail;
-    QString m_currentTime;
-    QString m_durationTime;
-    QString m_statusMessage;
-    double m_position = 0; // seconds, from the clock
+    // The position a save stores, in seconds from the clock (the view's facts hold
+    // the clock as shown).
+    double m_position = 0;
     double m_length = 0;
     bool m_clockSet = false;
     QJsonArray m_listQualities;
@@ -252,22 +278,20 @@ private:
     int m_countTimePause = 0;
     quint64 m_loadGeneration = 0; // link requests and page reads of older loads are dropped
     quint64 m_subtitleGeneration = 0;
+    // What the screen's state is derived from; the movie player's and the records'
+    // parts are read when it is derived (currentFacts).
+    PlayerFacts m_facts;
+    PlayerViewState m_viewState;
+    int m_changeDepth = 0;
     bool m_isOneShot = false;
     bool m_firstLoadDone = false;
-    bool m_readyForPlay = false;
-    bool m_isFirstTimeToPlay = false;
-    bool m_atEnd = false; // watched to its end; nothing played or sought since
-    bool m_isPauseByButton = false;
+    bool m_isFirstTimeToPlay = false; // the first pause does not bring the controls up
     bool m_isWantToBack = false;
-    bool m_isNextMid = false;
-    bool m_isBackMid = false;
-    bool m_isSelectEp = false;
+    bool m_isSelectEp = false; // titled by the switching rule
     bool m_isLockRotate = false;
-    bool m_retrying = false;
     bool m_alertReconectedShowed = false;
-    bool m_loadingNewServer = false;
     bool m_seekToTime = false;
-    bool m_playButtonPaused = false;
-    bool m_spinning = false;
     bool m_disAppearForShare = false;
 };
+
+Q_DECLARE_METATYPE(PlayerViewState)

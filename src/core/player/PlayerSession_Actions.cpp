@@ -76,7 +76,6 @@ void PlayerSession::backView()
     m_scheduler.stopAll();
     ++m_loadGeneration; // answers still on their way are dropped
     ++m_subtitleGeneration;
-    activatorStopAnimating();
     if (m_player) {
         qCDebug(lcPlayer) << "remove movie play";
         m_player->setInitialPlaybackTime(-1);
@@ -87,29 +86,42 @@ void PlayerSession::backView()
     Q_EMIT closeRequested();
 }
 
+void PlayerSession::setPauseByButton(bool pauseByButton)
+{
+    const Change change(this);
+    m_facts.pauseByButton = pauseByButton;
+}
+
 void PlayerSession::applicationWillResignActive()
 {
+    const Change change(this);
+    // Held for the user while he is away: no stall count plays it on.
+    removeTimePause();
+    m_facts.pauseByButton = m_facts.pauseHeld = true;
     if (m_player)
         m_player->pause();
-    m_playButtonPaused = true;
-    Q_EMIT playButtonPaused(true);
 }
 
 // ---- Play and pause ----------------------------------------------------------------
 
 void PlayerSession::playPauseVideo()
 {
-    m_playButtonPaused = !m_playButtonPaused;
-    Q_EMIT connectionLost(false);
-    m_retrying = m_loadingNewServer = m_alertReconectedShowed = false;
-    if (m_playButtonPaused) {
-        m_isPauseByButton = true;
+    const Change change(this);
+    // The user decides now: a stall count, a connection given up and a server
+    // still loading are over.
+    removeTimePause();
+    m_facts.lost = PlayerFacts::Lost::No;
+    if (m_facts.loading == PlayerFacts::Loading::Server)
+        m_facts.loading = PlayerFacts::Loading::None;
+    m_alertReconectedShowed = false;
+    m_facts.pauseHeld = !m_facts.pauseHeld;
+    if (m_facts.pauseHeld) {
+        m_facts.pauseByButton = true;
         pause();
     } else {
-        m_isPauseByButton = false;
+        m_facts.pauseByButton = false;
         play();
     }
-    Q_EMIT playButtonPaused(m_playButtonPaused);
 }
 
 void PlayerSession::pause()
@@ -121,10 +133,16 @@ void PlayerSession::pause()
 
 void PlayerSession::play()
 {
-    m_loadingNewServer = false;
+    const Change change(this);
+    if (m_facts.loading == PlayerFacts::Loading::Server)
+        m_facts.loading = PlayerFacts::Loading::None;
     if (!m_player)
         return;
     if (JXUserObject::sharedInstance().checkIsLogin() || (m_link && m_link->downloaded())) {
+        if (m_facts.failure == Failure::SignIn) {
+            m_facts.failure = Failure::None;
+            m_facts.failureMessage.clear();
+        }
         m_player->play();
         if (m_player->playbackState() == MoviePlayer::PlaybackStateStopped
             && m_player->playableDuration() == 0)
@@ -133,10 +151,8 @@ void PlayerSession::play()
             setupObserverTimePlay();
         return;
     }
-    m_playButtonPaused = true;
-    Q_EMIT playButtonPaused(true);
-    activatorStopAnimating();
-    setStatusMessage(JXLocalizedString(QStringLiteral("You need login to play")));
+    // Refused: held where it is, and said so.
+    fail(Failure::SignIn, JXLocalizedString(QStringLiteral("You need login to play")));
     QPointer<PlayerSession> self(this);
     AlertPresenter::show(
         JXLocalizedString(QStringLiteral("Login")),
@@ -156,10 +172,12 @@ void PlayerSession::backThirtySeconds()
     track(QStringLiteral("Back 30s"), QString(), QStringLiteral("Back30s-Player"));
     if (!m_player)
         return;
+    const Change change(this);
     m_player->pause();
     removeTimePlay();
-    const double target = m_player->currentPlaybackTime() - 30;
-    m_player->setCurrentPlaybackTime(target > 0 ? target : 0);
+    const double target = std::max(0.0, m_player->currentPlaybackTime() - 30);
+    m_player->setCurrentPlaybackTime(target);
+    m_facts.shownAt = target;
     play();
 }
 
@@ -167,21 +185,24 @@ void PlayerSession::skipBy(double seconds)
 {
     if (!m_player || m_player->duration() <= 0)
         return;
+    const Change change(this);
     const double length = m_player->duration();
     const double target = std::clamp(m_player->currentPlaybackTime() + seconds, 0.0, length);
     m_player->setCurrentPlaybackTime(target);
     if (m_clockSet)
         m_position = target; // where it is kept if the user leaves now
-    Q_EMIT timeChanged(JXGetPath::durationToString(float(target)),
-                       JXGetPath::durationToString(float(length)), -1);
+    // The clock and the slider's knob show it at once, playing or paused.
+    m_facts.shownAt = target;
+    m_facts.shownLength = length;
 }
 
 void PlayerSession::sliderDidChange(double fraction)
 {
     if (!m_player)
         return;
+    const Change change(this);
     m_seekToTime = true;
-    m_isPauseByButton = true;
+    m_facts.pauseByButton = true;
     removeTimePlay();
     if (m_player->playbackState() == MoviePlayer::PlaybackStatePlaying)
         pause();
@@ -189,32 +210,33 @@ void PlayerSession::sliderDidChange(double fraction)
     if (length > 1) {
         const double target = length * std::clamp(fraction, 0.0, 1.0);
         m_player->setCurrentPlaybackTime(target);
-        Q_EMIT timeChanged(JXGetPath::durationToString(float(target)), m_durationTime, -1);
-        updatePlaybackTime();
+        if (m_clockSet)
+            m_position = target;
+        m_facts.shownAt = target;
+        m_facts.shownLength = length;
     }
 }
 
 void PlayerSession::sliderReleased()
 {
     track(QStringLiteral("Click"), QStringLiteral("Slide Film"), QString());
-    m_isPauseByButton = false;
-    m_scheduler.after(kSliderReleaseMs, [this] {
-        play();
-        Q_EMIT playButtonPaused(false);
-    });
+    const Change change(this);
+    m_facts.pauseByButton = false;
+    m_scheduler.after(kSliderReleaseMs, [this] { play(); });
 }
 
 void PlayerSession::commentPressed()
 {
     track(QStringLiteral("Comment"), QString(), QStringLiteral("Comment-Player"));
+    const Change change(this);
     removeTimePause();
-    m_isPauseByButton = true;
+    m_facts.pauseByButton = true;
     pause();
 }
 
 void PlayerSession::resumeAfterComment()
 {
-    if (m_atEnd)
+    if (m_facts.atEnd)
         return;
     play();
 }
@@ -248,16 +270,18 @@ void PlayerSession::didPressFullScreen(bool full)
 
 void PlayerSession::retryConnect()
 {
-    Q_EMIT connectionLost(false);
-    m_retrying = m_loadingNewServer = m_alertReconectedShowed = false;
-    m_isPauseByButton = false;
-    m_playButtonPaused = false;
-    setStatusMessage(QString());
+    const Change change(this);
+    removeTimePause();
+    m_facts.lost = PlayerFacts::Lost::No;
+    if (m_facts.loading == PlayerFacts::Loading::Server)
+        m_facts.loading = PlayerFacts::Loading::None;
+    m_facts.failure = Failure::None;
+    m_facts.failureMessage.clear();
+    m_facts.pauseByButton = m_facts.pauseHeld = false;
+    m_alertReconectedShowed = false;
     if (m_player)
         m_player->prepareToPlay();
-    activatorStartAnimating();
     play();
-    Q_EMIT playButtonPaused(m_playButtonPaused);
 }
 
 void PlayerSession::share(QObject *context)
@@ -300,14 +324,15 @@ void PlayerSession::chooseQuality(const QJsonObject &quality)
 
 void PlayerSession::didSelectFilmAtIndex(const QUrl &url)
 {
-    m_isSelectEp = m_isPauseByButton = true;
+    const Change change(this);
+    m_isSelectEp = m_facts.pauseByButton = true;
     qCInfo(lcPlayer).noquote() << "LINKPLAY:" << PlayerFetch::forLog(url);
     m_linkPlay = url;
     m_nameFilm = switchingTitle(m_link ? JsonValue::textIntegerValue(m_link->idSeason())
                                        : m_currentSeason);
-    Q_EMIT titleChanged(m_nameFilm);
     playCurrentLink();
     m_scheduler.after(kSwitchPlayMs, [this] {
+        const Change later(this);
         if (m_player)
             m_player->prepareToPlay();
         play();
@@ -321,9 +346,9 @@ void PlayerSession::chooseServer(const QJsonObject &server)
     qCInfo(lcPlayer).noquote() << "Server Selected :" << id;
     if (!m_player)
         return;
-    m_loadingNewServer = true;
+    const Change change(this);
+    beginLoading(PlayerFacts::Loading::Server); // a pause now is no stall
     pause();
-    activatorStartAnimating();
     m_lastDuration = m_player->currentPlaybackTime();
     m_targetDuration = qint64(m_lastDuration);
     const std::shared_ptr<JXEpisodeObject> episode = currentEpisode();
@@ -414,6 +439,7 @@ bool PlayerSession::canListEpisodes() const
 void PlayerSession::upOneEp()
 {
     track(QStringLiteral("Next Episode"), QString(), QStringLiteral("Next Episode-Player"));
+    const Change change(this);
     m_lastDuration = 0;
     if (!m_film)
         return;
@@ -426,38 +452,33 @@ void PlayerSession::upOneEp()
     const std::optional<DetailFilmObject::Season> season = m_film->seasonAt(m_currentSeason);
     const int n = season ? int(season->size()) : 0;
     if (i >= 0 && target >= 0 && target <= n - 1) {
-        m_isNextMid = true;
-        m_isPauseByButton = false;
-        if (m_player)
-            m_player->pause();
-        activatorStartAnimating(); // after the pause: a playing player shows none
+        m_facts.pauseByButton = false;
         raiseToast(JXLocalizedString(QStringLiteral("Loading the next episode")));
         playFilmAddIndex(target);
+        // This one waits while the next one's link is on its way (a downloaded one
+        // plays at once).
+        if (m_player && m_facts.loading == PlayerFacts::Loading::Episode)
+            m_player->pause();
     } else if (!seasonHasNext()) {
         if (tvShow || m_film->isSeason())
             raiseToast(JXLocalizedString(QStringLiteral("This is the newest episode")));
         removeTimePause();
         // Nothing comes after this one: the pause is the program's and holds. A
         // stall count would play it again, and an ended content from its start.
-        m_isPauseByButton = true;
-        m_retrying = false;
-        m_playButtonPaused = true;
+        m_facts.pauseByButton = m_facts.pauseHeld = true;
         if (m_player && m_player->playbackState() != MoviePlayer::PlaybackStateStopped)
             m_player->pause();
         removeTimePlay();
-        activatorStopAnimating();
-        Q_EMIT playButtonPaused(true);
         Q_EMIT showAllControls(true);
     } else {
         prepareToPlayAndNextSeason();
     }
-    // NOLINTNEXTLINE(readability-misleading-indentation): Q_EMIT expands to nothing
-    Q_EMIT controlsChanged();
 }
 
 void PlayerSession::downOneEp()
 {
     track(QStringLiteral("Pre Episode"), QString(), QStringLiteral("Back Episode-Player"));
+    const Change change(this);
     m_lastDuration = 0;
     if (!m_film)
         return;
@@ -468,14 +489,12 @@ void PlayerSession::downOneEp()
     const int n = season ? int(season->size()) : 0;
     const int target = tvShow ? i + 1 : i - 1;
     if (i >= 0 && target >= 0 && target <= n - 1) {
-        m_isBackMid = true;
-        m_isPauseByButton = false;
-        if (m_player) {
+        m_facts.pauseByButton = false;
+        playFilmAddIndex(target);
+        if (m_player && m_facts.loading == PlayerFacts::Loading::Episode) {
             m_player->pause();
             m_player->setCurrentPlaybackTime(0);
         }
-        playFilmAddIndex(target);
-        Q_EMIT controlsChanged();
         return;
     }
     raiseToast(JXLocalizedString(QStringLiteral("This is the first episode")));
@@ -492,13 +511,14 @@ void PlayerSession::playEpisodeAt(int season, int index)
         = m_film ? m_film->episodeAt(season, index) : nullptr;
     if (!episode)
         return;
+    const Change change(this);
     m_pendingEpisode = episode;
     m_pendingSeason = season;
     if (downloadedRow(episode->getID())) {
         playFilmDownloaded(episode);
         return;
     }
-    activatorStartAnimating();
+    beginLoading(PlayerFacts::Loading::Episode);
     getLinkVideo(episode->getID(), QString(), LinkPurpose::Episode);
 }
 
@@ -523,7 +543,7 @@ void PlayerSession::prepareToPlayAndNextSeason()
         playFilmDownloaded(m_pendingEpisode);
         return;
     }
-    activatorStartAnimating();
+    beginLoading(PlayerFacts::Loading::Episode);
     getLinkVideo(m_pendingEpisode->getID(), QString(), LinkPurpose::Episode);
 }
 
@@ -540,9 +560,9 @@ void PlayerSession::didSelectFilmWithEpisode(const std::shared_ptr<LinkDownloadO
         m_film->setCurrentEpisoderObject(m_pendingEpisode);
         m_film->setCurrentSeason(QString::number(m_pendingSeason));
     }
-    m_pendingEpisode.reset();
+    endLoading();
     m_link = link;
-    m_isSelectEp = m_isPauseByButton = true;
+    m_isSelectEp = m_facts.pauseByButton = true;
     m_currentSeason = JsonValue::textIntegerValue(link->idSeason());
     m_lastDuration = 0;
     m_targetDuration = 0;
@@ -551,18 +571,16 @@ void PlayerSession::didSelectFilmWithEpisode(const std::shared_ptr<LinkDownloadO
     m_listQualities = link->getListHQ().value_or(QJsonArray());
     m_listSubLang = link->getSubTitle();
     m_nameFilm = switchingTitle(m_currentSeason);
-    Q_EMIT titleChanged(m_nameFilm);
-    m_clockSet = false; // the new episode has no position yet
+    resetClock(); // the new episode has no position yet
     subtitlesOfLink(true);
     playCurrentLink();
     m_scheduler.after(kSwitchPlayMs, [this] {
+        const Change later(this);
         if (m_player)
             m_player->prepareToPlay();
         play();
     });
-    activatorStartAnimating();
     Q_EMIT showAllControls(true);
-    m_isNextMid = m_isBackMid = false;
 }
 
 // NOLINTNEXTLINE(performance-unnecessary-value-param): it may be m_pendingEpisode
@@ -581,7 +599,7 @@ void PlayerSession::playFilmDownloaded(std::shared_ptr<JXEpisodeObject> episode)
         m_film->setCurrentSeason(QString::number(m_pendingSeason));
     }
     m_currentSeason = m_pendingSeason;
-    m_pendingEpisode.reset();
+    endLoading();
     auto link = std::make_shared<LinkDownloadObject>();
     link->setEpisodeId(episode->getID());
     link->setFilmID(m_filmId);
@@ -592,7 +610,7 @@ void PlayerSession::playFilmDownloaded(std::shared_ptr<JXEpisodeObject> episode)
     m_linkPlay = QUrl::fromLocalFile(path);
     m_targetDuration = 0;
     m_lastDuration = 0;
-    m_clockSet = false;
+    resetClock();
     m_listQualities = m_listServer = QJsonArray();
     takeDownloadedSubtitles(row, episode->getID());
     playCurrentLink();
@@ -602,9 +620,6 @@ void PlayerSession::playFilmDownloaded(std::shared_ptr<JXEpisodeObject> episode)
     }
     play();
     m_nameFilm = switchingTitle(m_currentSeason);
-    Q_EMIT titleChanged(m_nameFilm);
-    Q_EMIT controlsChanged();
-    m_isNextMid = m_isBackMid = false;
 }
 
 void PlayerSession::prepareToPlayAVideo()
@@ -614,5 +629,5 @@ void PlayerSession::prepareToPlayAVideo()
     m_player->setInitialPlaybackTime(-1);
     m_player->setCurrentPlaybackTime(0);
     m_player->pause();
-    Q_EMIT timeChanged(JXGetPath::durationToString(0), m_durationTime, 0);
+    m_facts.shownAt = 0;
 }

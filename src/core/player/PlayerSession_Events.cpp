@@ -1,5 +1,6 @@
 // How the session follows the movie player: events, the playback clock, stall
-// recovery, the dead-link check and playback errors.
+// recovery, the dead-link check and playback errors; and how it derives what the
+// screen shows from what it knows.
 #include "core/player/PlayerSession.h"
 
 #include "core/api/JXAPIEngineer.h"
@@ -75,12 +76,95 @@ bool PlayerSession::isStallCounterRunning() const
     return m_scheduler.isActive(kStall);
 }
 
-void PlayerSession::setStatusMessage(const QString &message)
+QString PlayerSession::durationTime() const
 {
-    if (m_statusMessage == message)
+    return JXGetPath::durationToString(float(m_viewState.totalSeconds));
+}
+
+// ---- The view state -------------------------------------------------------------------
+
+PlayerSession::Change::Change(PlayerSession *session)
+    : m_session(session)
+{
+    ++m_session->m_changeDepth;
+}
+
+PlayerSession::Change::~Change()
+{
+    if (--m_session->m_changeDepth == 0)
+        m_session->publish();
+}
+
+PlayerFacts PlayerSession::currentFacts() const
+{
+    PlayerFacts facts = m_facts;
+    if (m_player) {
+        facts.playerState = m_player->playbackState();
+        facts.picture = m_player->isReadyForDisplay();
+    }
+    facts.downloaded = m_link && m_link->downloaded();
+    facts.stallCounting = isStallCounterRunning();
+    facts.title = m_nameFilm;
+    facts.series = m_film && m_film->getType() != 0;
+    facts.qualities = int(m_listQualities.size());
+    facts.subtitleLanguages = int(m_listSubLang.size());
+    facts.servers = int(m_listServer.size());
+    facts.hasSeasons = m_film && m_film->listFilm() && !m_film->listFilm()->isEmpty();
+    const std::shared_ptr<JXEpisodeObject> episode = currentEpisode();
+    facts.episodeId = episode ? episode->getID() : QString();
+    return facts;
+}
+
+void PlayerSession::publish()
+{
+    if (m_isWantToBack)
+        return; // leaving: the screen goes
+    const PlayerFacts facts = currentFacts();
+    // An episode on its way always knows which; a stall count never runs on top of a
+    // connection given up, nor against a pause the user holds.
+    Q_ASSERT(facts.loading != PlayerFacts::Loading::Episode || m_pendingEpisode);
+    Q_ASSERT(!facts.stallCounting || facts.lost == PlayerFacts::Lost::No);
+    Q_ASSERT(!facts.stallCounting || !facts.pauseHeld);
+    PlayerViewState next = PlayerViewState::derive(facts);
+    if (next == m_viewState)
         return;
-    m_statusMessage = message;
-    Q_EMIT statusMessageChanged(message);
+    const bool lookChanged = next.playButtonPaused != m_viewState.playButtonPaused;
+    m_viewState = std::move(next);
+    Q_EMIT viewStateChanged(m_viewState);
+    if (lookChanged)
+        Q_EMIT playButtonPaused(m_viewState.playButtonPaused);
+}
+
+void PlayerSession::fail(Failure failure, const QString &message)
+{
+    Q_ASSERT(failure != Failure::None);
+    m_facts.failure = failure;
+    m_facts.failureMessage = message;
+    // Nothing plays: held where it is, no stall count on top, and play plays.
+    removeTimePause();
+    m_facts.lost = PlayerFacts::Lost::No;
+    m_facts.pauseByButton = m_facts.pauseHeld = true;
+}
+
+void PlayerSession::beginLoading(PlayerFacts::Loading loading)
+{
+    m_facts.loading = loading;
+    // Something new is on its way: what failed before is no longer the news.
+    m_facts.failure = Failure::None;
+    m_facts.failureMessage.clear();
+}
+
+void PlayerSession::endLoading()
+{
+    m_facts.loading = PlayerFacts::Loading::None;
+    m_pendingEpisode.reset();
+}
+
+void PlayerSession::resetClock()
+{
+    m_clockSet = false;
+    m_position = m_length = 0;
+    m_facts.shownAt = m_facts.shownLength = 0;
 }
 
 void PlayerSession::raiseToast(const QString &text)
@@ -92,30 +176,6 @@ void PlayerSession::raiseToast(const QString &text)
         ToastPresenter::show(text);
 }
 
-void PlayerSession::activatorStartAnimating()
-{
-    if (m_link && m_link->downloaded() && m_player
-        && m_player->playbackState() == MoviePlayer::PlaybackStatePlaying) {
-        activatorStopAnimating();
-        return;
-    }
-    if (m_player && m_player->playbackState() == MoviePlayer::PlaybackStatePlaying
-        && m_player->currentPlaybackRate() > 0)
-        return;
-    if (!m_spinning) {
-        m_spinning = true;
-        Q_EMIT spinnerChanged(true);
-    }
-}
-
-void PlayerSession::activatorStopAnimating()
-{
-    if (m_spinning) {
-        m_spinning = false;
-        Q_EMIT spinnerChanged(false);
-    }
-}
-
 // ---- Events -------------------------------------------------------------------------
 
 void PlayerSession::loadStateDidChange()
@@ -124,10 +184,10 @@ void PlayerSession::loadStateDidChange()
         return;
     m_firstLoadDone = true;
     qCDebug(lcPlayer) << "2";
-    Q_EMIT readyForPlay();
     m_scheduler.after(0, [this] {
         if (!m_player || m_isWantToBack)
             return;
+        const Change change(this);
         const qint64 target = m_targetDuration;
         const double length = m_player->duration();
         if (target > 0 && (length <= 0 || double(target) < length)) {
@@ -146,20 +206,18 @@ void PlayerSession::playbackStateDidChange()
 {
     if (!m_player || m_isWantToBack)
         return;
+    const Change change(this);
     qCDebug(lcPlayer) << "3";
     switch (m_player->playbackState()) {
     case MoviePlayer::PlaybackStateStopped:
         qCDebug(lcPlayer) << "stop";
-        m_retrying = false;
         removeTimePlay();
         removeTimePause();
         m_countTimePause = 0;
-        activatorStopAnimating();
-        Q_EMIT playButtonPaused(true);
         break;
     case MoviePlayer::PlaybackStatePlaying: {
-        m_atEnd = false;
-        m_readyForPlay = true;
+        m_facts.atEnd = false;
+        m_facts.played = true;
         qCDebug(lcPlayer).noquote() << "playing"
                                     << "::::start play at" << int(m_lastDuration);
         const double position = m_player->currentPlaybackTime();
@@ -170,37 +228,35 @@ void PlayerSession::playbackStateDidChange()
             m_player->setCurrentPlaybackTime(length > 0 ? std::min(target, length) : target);
             m_lastDuration = 0; // issued once: a later backward seek stays where it went
         }
-        m_isBackMid = m_isNextMid = false;
-        m_isPauseByButton = false;
-        m_loadingNewServer = false; // the new server's content plays
+        // It plays: whatever was said of a stall, a failure or a hold is over.
+        m_facts.loading = PlayerFacts::Loading::None;
+        m_facts.pauseByButton = false;
+        m_facts.pauseHeld = false;
+        m_facts.lost = PlayerFacts::Lost::No;
+        m_facts.failure = Failure::None;
+        m_facts.failureMessage.clear();
         m_seekToTime = false;
-        m_playButtonPaused = false;
-        Q_EMIT playButtonPaused(false);
-        setStatusMessage(QString());
         setupObserverTimePlay();
         m_scheduler.start(kRecheck, kRecheckMs, false, [this] { didCheck(); });
         break;
     }
     case MoviePlayer::PlaybackStatePaused:
         qCDebug(lcPlayer) << "Last Episode == NO";
-        m_atEnd = false; // sought back from the end: a picture mid-film, paused
+        m_facts.atEnd = false; // sought back from the end: a picture mid-film, paused
         if (!m_isFirstTimeToPlay && !m_seekToTime)
             Q_EMIT showAllControls(true);
         removeTimePlay();
-        if (!m_isPauseByButton) {
-            if (DeviceHelper::detectInternet()) {
-                if (seasonHasNext())
-                    activatorStartAnimating();
-            } else if (std::floor(m_player->currentPlaybackTime())
-                       == std::floor(m_player->playableDuration())) {
+        if (!m_facts.pauseByButton && !m_facts.pauseHeld) {
+            if (!DeviceHelper::detectInternet()
+                && std::floor(m_player->currentPlaybackTime())
+                    == std::floor(m_player->playableDuration()))
                 Q_EMIT showAllControls(true);
-            }
-            if (!m_retrying && !m_alertReconectedShowed && !m_loadingNewServer)
+            // Not while another content is on its way: that is no stall of this one.
+            if (!isStallCounterRunning() && !m_alertReconectedShowed
+                && m_facts.loading == PlayerFacts::Loading::None)
                 setUpTimePause();
-            activatorStartAnimating();
         }
         m_isFirstTimeToPlay = false;
-        Q_EMIT playButtonPaused(true);
         break;
     case MoviePlayer::PlaybackStateInterrupted:
         qCDebug(lcPlayer) << "interrupted";
@@ -212,58 +268,58 @@ void PlayerSession::playbackStateDidChange()
 
 void PlayerSession::durationAvailable()
 {
+    const Change change(this);
     qCDebug(lcPlayer) << "1";
-    activatorStartAnimating();
+    if (m_player && m_player->duration() > 0)
+        m_facts.shownLength = m_player->duration();
     // A resume point at or past the end starts over, also when the length came after
     // it was sought (the seek would otherwise land at the end, and the film end).
     const double length = m_player ? m_player->duration() : 0;
     if (m_resumeBeforeLength > 0 && length > 0) {
-        if (double(m_resumeBeforeLength) >= length)
+        if (double(m_resumeBeforeLength) >= length) {
             m_player->setCurrentPlaybackTime(0);
+            m_facts.shownAt = 0; // the clock read the point sought
+        }
         m_resumeBeforeLength = 0;
     }
 }
 
 void PlayerSession::readyForDisplay()
 {
+    // The spinner follows the picture (it is a fact of the view's).
+    const Change change(this);
     qCDebug(lcPlayer) << "5";
-    // Also told when a new content takes the picture away: the spinner waits on.
-    if (m_player && m_player->isReadyForDisplay()
-        && m_player->playbackState() != MoviePlayer::PlaybackStatePaused)
-        activatorStopAnimating();
 }
 
 void PlayerSession::didCheck()
 {
     if (!m_player || m_player->playbackState() != MoviePlayer::PlaybackStatePlaying)
         return;
-    // Until a picture shows, a slow first load is still loading.
-    if (m_player->isReadyForDisplay())
-        activatorStopAnimating();
+    const Change change(this);
     removeTimePause();
-    m_retrying = m_seekToTime = m_alertReconectedShowed = false;
-    Q_EMIT playButtonPaused(false);
-    Q_EMIT connectionLost(false);
-    setStatusMessage(QString()); // a stall's message, set as it recovered
+    m_seekToTime = m_alertReconectedShowed = false;
 }
 
 void PlayerSession::didFinish(MoviePlayer::FinishReason reason, const MoviePlayerError &error)
 {
     if (m_isWantToBack)
         return;
+    const Change change(this);
     qCDebug(lcPlayer) << "finish";
     switch (reason) {
     case MoviePlayer::FinishReasonPlaybackEnded:
         m_isSelectEp = false;
-        m_atEnd = true;
+        m_facts.atEnd = true;
+        // Over: nothing of a stall is left to say.
+        removeTimePause();
+        m_facts.lost = PlayerFacts::Lost::No;
         // Watched to its end: that is the position to keep, whatever the last
         // tick of the clock read.
         if (m_player && m_player->duration() > 0) {
             m_length = m_player->duration();
             m_position = m_length;
             m_clockSet = true;
-            Q_EMIT timeChanged(JXGetPath::durationToString(float(m_length)),
-                               JXGetPath::durationToString(float(m_length)), 1.0);
+            m_facts.shownAt = m_facts.shownLength = m_length;
         }
         finishAVideo();
         break;
@@ -271,7 +327,6 @@ void PlayerSession::didFinish(MoviePlayer::FinishReason reason, const MoviePlaye
         qCWarning(lcPlayer).noquote()
             << "An error was encountered during playback" << MoviePlayerError::kindName(error.kind);
         displayError(error);
-        Q_EMIT playButtonCanTouch(false);
         break;
     case MoviePlayer::FinishReasonUserExited:
         break;
@@ -282,9 +337,10 @@ void PlayerSession::finishAVideo()
 {
     removeTimePlay();
     m_isFirstTimeToPlay = true;
-    if (m_isNextMid || m_isBackMid) {
+    if (m_facts.loading == PlayerFacts::Loading::Episode) {
+        // Another episode is on its way already: this one waits at its start.
         prepareToPlayAVideo();
-        m_isNextMid = m_isBackMid = m_isSelectEp = m_isPauseByButton = false;
+        m_isSelectEp = m_facts.pauseByButton = false;
         return;
     }
     if (m_currentSeason >= 1 && !m_film)
@@ -300,12 +356,9 @@ void PlayerSession::displayError(const MoviePlayerError &error)
         m_link ? m_link->filmID() : m_filmId, m_link ? m_link->episodeId() : QString(),
         error.message.isEmpty() ? MoviePlayerError::kindName(error.kind) : error.message,
         reportLabel());
-    Q_EMIT playingError();
     m_scheduler.stop(kDeadLink);
-    removeTimePause();
-    activatorStopAnimating();
     const ErrorText text = errorTextFor(error);
-    setStatusMessage(text.message);
+    fail(Failure::Playback, text.message);
     AlertPresenter::show(text.title, text.message, { QStringLiteral("OK") });
 }
 
@@ -315,17 +368,16 @@ void PlayerSession::updatePlaybackTime()
 {
     if (!m_player)
         return;
+    const Change change(this);
     const double p = std::max(0.0, m_player->currentPlaybackTime());
     const double d = std::max(0.0, m_player->duration());
-    const double fraction = m_player->currentPlaybackRate() == 1.0 && d > 0 ? p / d : -1;
-    m_currentTime = JXGetPath::durationToString(float(p));
-    m_durationTime = JXGetPath::durationToString(float(d));
+    m_facts.shownAt = p;
+    m_facts.shownLength = d;
     if (d > 0) {
         m_position = p;
         m_length = d;
         m_clockSet = true;
     }
-    Q_EMIT timeChanged(m_currentTime, m_durationTime, fraction);
 }
 
 void PlayerSession::setupObserverTimePlay()
@@ -345,7 +397,8 @@ void PlayerSession::removeTimePause()
 
 void PlayerSession::setUpTimePause()
 {
-    m_retrying = true;
+    Q_ASSERT(!m_facts.pauseByButton && !m_facts.pauseHeld && !m_isWantToBack);
+    m_facts.lost = PlayerFacts::Lost::No; // counting: connected until it gives up
     m_countTimePause = 0;
     m_scheduler.start(kStall, kStallTickMs, true, [this] { countTimePauseTick(); });
 }
@@ -354,10 +407,10 @@ void PlayerSession::countTimePauseTick()
 {
     if (!m_player)
         return;
+    const Change change(this);
     ++m_countTimePause;
     m_player->play();
     qCDebug(lcPlayer).noquote() << "count time:" << m_countTimePause;
-    Q_EMIT connectionLost(false);
     if (m_countTimePause > kStallTicks)
         removeTimePauseAndResetTimePause();
 }
@@ -366,11 +419,9 @@ void PlayerSession::removeTimePauseAndResetTimePause()
 {
     removeTimePause();
     m_countTimePause = 0;
-    m_isPauseByButton = false;
-    if (m_player && m_player->playbackState() == MoviePlayer::PlaybackStatePlaying) {
-        m_retrying = false; // the stall is over: nothing to say
-        return;
-    }
+    m_facts.pauseByButton = false;
+    if (m_player && m_player->playbackState() == MoviePlayer::PlaybackStatePlaying)
+        return; // the stall is over: nothing to say
     bool restarted = false;
     if (DeviceHelper::detectInternet()) {
         if (seasonHasNext() && m_player
@@ -386,28 +437,23 @@ void PlayerSession::removeTimePauseAndResetTimePause()
                 "Can not connect to server. Please check your network or change other server")),
             { QStringLiteral("OK") });
     }
-    if (!restarted) {
-        // Never a spinner that waits on nothing: say what is wrong.
-        activatorStopAnimating();
-        setStatusMessage(JXLocalizedString(QStringLiteral(
-            "Can not connect to server. Please check your network or change other server")));
-    }
+    // The disconnected look either way. Given up, it says what is wrong and waits for
+    // the user (or for the data to come back by itself).
+    m_facts.lost = restarted ? PlayerFacts::Lost::Restarted : PlayerFacts::Lost::GaveUp;
+    if (!restarted)
+        m_facts.pauseHeld = true;
     qCDebug(lcPlayer) << "stop time and play";
-    Q_EMIT connectionLost(true);
-    m_retrying = false;
 }
 
 void PlayerSession::checkPLayer()
 {
     if (!m_player || m_isWantToBack || m_player->duration() > 0)
         return;
-    const QString message = JXLocalizedString(QStringLiteral(
-        "Can not connect to server. Please check your network or change other server"));
-    raiseToast(message);
-    setStatusMessage(message);
-    activatorStopAnimating();
-    Q_EMIT playingError();
-    m_isPauseByButton = true; // reported dead: no stall count on top
+    const Change change(this);
+    // Said once, by the toast.
+    raiseToast(JXLocalizedString(QStringLiteral(
+        "Can not connect to server. Please check your network or change other server")));
+    fail(Failure::DeadLink, QString()); // reported dead: held, no stall count on top
     pause();
     JXAPIEngineer::sharedInstance().reportFilmError(m_filmId,
                                                     m_link ? m_link->episodeId() : QString(),

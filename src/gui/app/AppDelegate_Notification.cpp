@@ -3,7 +3,9 @@
 #include "core/application/ApplicationLayers.h"
 #include "core/push/PushInbox.h"
 #include "core/push/RemoteNotificationObject.h"
+#include "gui/app/JXTabarViewController.h"
 #include "gui/ui/AppWindow.h"
+#include "gui/ui/BaseNavigationController.h"
 
 void AppDelegate::startPushInbox()
 {
@@ -28,5 +30,10 @@ void AppDelegate::didReceiveRemoteNotification(const QVariantMap &payload)
         m_window->raise();
         m_window->activateWindow();
     }
+    // A push is no second tap: it opens its film even just after the user opened a screen.
+    m_countCurrentPush = 0;
+    if (BaseNavigationController *nav
+        = m_tabbar ? m_tabbar->selectedNavigationController() : nullptr)
+        nav->delayView();
     m_layers->didReceiveRemoteNotification(payload, openedByUser);
 }

@@ -507,6 +507,21 @@ void JXDescriptionTableView::endPlayAttempt(int row, const QString &title, const
                                             window());
 }
 
+// The episode a row plays becomes the film's current one, as the header's play makes
+// it: the one the player titles, saves and sends, with or without the service.
+void JXDescriptionTableView::makeCurrent(const std::shared_ptr<DetailFilmObject> &film,
+                                         const std::shared_ptr<JXEpisodeObject> &episode,
+                                         int season)
+{
+    if (film == m_film) {
+        for (const std::shared_ptr<JXEpisodeObject> &other : std::as_const(m_listEpisode))
+            other->setSelected(QStringLiteral("0"));
+    }
+    episode->setSelected(QStringLiteral("1"));
+    film->setCurrentEpisoderObject(episode);
+    film->setCurrentSeason(QString::number(season));
+}
+
 void JXDescriptionTableView::playVideoOnCell(int row)
 {
     if (!m_film || row < 0 || row >= m_listEpisode.size())
@@ -525,11 +540,13 @@ void JXDescriptionTableView::playVideoOnCell(int row)
                                   JXNetworkHelper::conectingWifi(),
                                   UserDefaults::boolValue(QStringLiteral("is_play_with_wifi_new")));
     const std::shared_ptr<DetailFilmObject> film = m_film;
+    const int season = m_selectedSeason;
     switch (decision) {
     case DetailTexts::PlayDecision::Trailer:
         break;
     case DetailTexts::PlayDecision::PlayDownloaded:
         EpisodeLinkResolver::completeLink(*local, *film, episode.get());
+        makeCurrent(film, episode, season);
         PlayerOpener::openLink(local, film, m_controller ? m_controller.data() : this);
         endPlayAttempt(row);
         return;
@@ -552,21 +569,22 @@ void JXDescriptionTableView::playVideoOnCell(int row)
                                                         QStringLiteral("Play"), english);
     JXFacebookHelper::sharedInstance().trackEventPlayWithFilm(english, 1);
     QPointer<JXDescriptionTableView> self(this);
-    m_resolver->resolve(film->getID(), episode->getID(),
-                        [self, row, film, episode](const EpisodeLinkResolver::Outcome &outcome) {
-                            if (!self)
-                                return;
-                            if (!outcome.ok()) {
-                                self->endPlayAttempt(row, outcome.alertTitle, outcome.alertMessage,
-                                                     outcome.alertButton);
-                                return;
-                            }
-                            EpisodeLinkResolver::completeLink(*outcome.link, *film, episode.get());
-                            PlayerOpener::openLink(outcome.link, film,
-                                                   self->m_controller ? self->m_controller.data()
-                                                                      : self.data());
-                            self->endPlayAttempt(row);
-                        });
+    m_resolver->resolve(
+        film->getID(), episode->getID(),
+        [self, row, film, episode, season](const EpisodeLinkResolver::Outcome &outcome) {
+            if (!self)
+                return;
+            if (!outcome.ok()) {
+                self->endPlayAttempt(row, outcome.alertTitle, outcome.alertMessage,
+                                     outcome.alertButton);
+                return;
+            }
+            EpisodeLinkResolver::completeLink(*outcome.link, *film, episode.get());
+            self->makeCurrent(film, episode, season);
+            PlayerOpener::openLink(outcome.link, film,
+                                   self->m_controller ? self->m_controller.data() : self.data());
+            self->endPlayAttempt(row);
+        });
 }
 
 // ---- layout ----

@@ -115,6 +115,8 @@ private:
     // Tab follows the page as relayout draws it, whatever order its parts were made in.
     void orderTabStops();
     void chooseRow(int row);
+    void makeCurrent(const std::shared_ptr<DetailFilmObject> &film,
+                     const std::shared_ptr<JXEpisodeObject> &episode, int season);
     void endPlayAttempt(int row, const QString &title = {}, const QString &message = {},
                         const QString &button = {});
     QWidget *makeSection(int which);

@@ -12,6 +12,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 JXPlayerListView::JXPlayerListView(QWidget *parent)
     : QWidget(parent)
@@ -25,7 +28,7 @@ JXPlayerListView::JXPlayerListView(QWidget *parent)
         "QScrollArea { background: transparent; border: none; }"
         "#playerSeasonButtons, #playerEpisodeRows { background: transparent; }"
         "QPushButton[season=\"true\"] { color: white; background: transparent; border: none;"
-        " padding: 6px 12px; font-size: 13px; }"
+        " padding: 6px 8px; font-size: 13px; }"
         "QPushButton[season=\"true\"]:checked { color: #f5a623;"
         " border-bottom: 2px solid #f5a623; }"));
     auto *panel = new QVBoxLayout(m_panel);
@@ -34,7 +37,7 @@ JXPlayerListView::JXPlayerListView(QWidget *parent)
 
     m_strip = new QScrollArea(m_panel);
     m_strip->setFixedHeight(kSeasonHeight);
-    m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_strip->setWidgetResizable(true);
     m_seasonButtons = new QWidget;
@@ -44,6 +47,7 @@ JXPlayerListView::JXPlayerListView(QWidget *parent)
     m_seasonLayout->setSpacing(2);
     m_seasonLayout->setSizeConstraint(QLayout::SetMinAndMaxSize);
     m_strip->setWidget(m_seasonButtons);
+    m_strip->viewport()->installEventFilter(this);
     m_seasonGroup = new QButtonGroup(this);
     m_seasonGroup->setExclusive(true);
     connect(m_seasonGroup, &QButtonGroup::idClicked, this, &JXPlayerListView::pressSeason);
@@ -90,14 +94,56 @@ void JXPlayerListView::createWithFilmObject(const std::shared_ptr<DetailFilmObje
     // A single season needs no strip.
     m_strip->setVisible(seasons > 1);
     fillRows();
-    if (QAbstractButton *current = m_seasonGroup->button(m_season))
-        m_strip->ensureWidgetVisible(current);
+    placeStrip();
 }
 
 void JXPlayerListView::pressSeason(int season)
 {
     m_season = season;
     fillRows();
+    placeStrip();
+}
+
+QList<int> JXPlayerListView::seasonStops() const
+{
+    QList<int> stops;
+    int x = m_seasonLayout->contentsMargins().left();
+    for (QAbstractButton *button : m_seasonGroup->buttons()) {
+        stops << (stops.isEmpty() ? 0 : x);
+        x += button->sizeHint().width() + m_seasonLayout->spacing();
+    }
+    return stops;
+}
+
+// Room after the last button lets the strip start at any button; the open season
+// is brought into view, the strip moved no further than needed, then on to the
+// next button's edge.
+void JXPlayerListView::placeStrip()
+{
+    const QList<int> stops = seasonStops();
+    const int view = m_panel->width() - 2 * m_strip->frameWidth();
+    QMargins margins = m_seasonLayout->contentsMargins();
+    margins.setRight(margins.left());
+    const int natural = m_seasonButtons->sizeHint().width()
+        - m_seasonLayout->contentsMargins().right() + margins.right();
+    if (natural > view) {
+        int last = stops.isEmpty() ? 0 : stops.last();
+        for (int i = stops.size() - 1; i >= 0 && natural - stops.at(i) <= view; --i)
+            last = stops.at(i);
+        margins.setRight(margins.right() + last + view - natural);
+    }
+    m_seasonLayout->setContentsMargins(margins);
+    m_seasonButtons->adjustSize();
+    QAbstractButton *current = m_seasonGroup->button(m_season);
+    if (!current || natural <= view || stops.isEmpty()) {
+        m_strip->horizontalScrollBar()->setValue(0);
+        return;
+    }
+    const int start = stops.at(m_season);
+    const int end = start + current->sizeHint().width() + (m_season == 0 ? margins.left() : 0);
+    int offset = qBound(end - view, m_strip->horizontalScrollBar()->value(), start);
+    offset = *std::lower_bound(stops.begin(), stops.end(), offset);
+    m_strip->horizontalScrollBar()->setValue(offset);
 }
 
 void JXPlayerListView::fillRows()
@@ -163,4 +209,28 @@ void JXPlayerListView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     const int width = qMin(kPanelWidth, this->width());
     m_panel->setGeometry(this->width() - width, 0, width, height());
+    placeStrip();
+}
+
+void JXPlayerListView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    placeStrip();
+}
+
+// The wheel over the strip moves it by one button, either way.
+bool JXPlayerListView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_strip->viewport() || event->type() != QEvent::Wheel)
+        return QWidget::eventFilter(watched, event);
+    const QPoint delta = static_cast<QWheelEvent *>(event)->angleDelta();
+    const int turn = qAbs(delta.x()) > qAbs(delta.y()) ? delta.x() : delta.y();
+    QScrollBar *bar = m_strip->horizontalScrollBar();
+    const QList<int> stops = seasonStops();
+    const auto next = std::upper_bound(stops.begin(), stops.end(), bar->value());
+    if (turn < 0 && next != stops.end())
+        bar->setValue(*next);
+    else if (turn > 0 && next - stops.begin() >= 2)
+        bar->setValue(*(next - 2));
+    return true;
 }

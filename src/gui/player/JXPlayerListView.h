@@ -14,8 +14,10 @@ class QVBoxLayout;
 class QHBoxLayout;
 
 // The seasons and episodes of a series, slid over the video from the list
-// button: a strip of season buttons (scrolls to the last one whatever their
-// number) above the episode rows of the season shown. Choosing a row reports
+// button: a strip of season buttons above the episode rows of the season shown.
+// The strip has no scroll bar; when its buttons do not all fit, it starts at a
+// whole button with the open season in view, and the wheel moves it a button at a
+// time. Choosing a row reports
 // the season and the row; the page starts it, and the current episode changes
 // only once the new content plays. A click beside the panel, and the back keys,
 // close it.
@@ -43,12 +45,17 @@ Q_SIGNALS:
     void hideListFilmView();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void pressSeason(int season);
     void fillRows();
+    // Where the strip may start: at each button's left edge (the first: the strip's).
+    QList<int> seasonStops() const;
+    void placeStrip();
 
     std::shared_ptr<DetailFilmObject> m_film;
     int m_season = 0;

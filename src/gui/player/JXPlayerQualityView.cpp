@@ -5,7 +5,14 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QVBoxLayout>
+
+int JXPlayerQualityView::textMargin(const QWidget *list)
+{
+    // The style keeps this much beside an item's text before it elides it.
+    return list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+}
 
 JXPlayerQualityView::JXPlayerQualityView(QWidget *parent)
     : QWidget(parent)
@@ -14,16 +21,19 @@ JXPlayerQualityView::JXPlayerQualityView(QWidget *parent)
     m_box = new QWidget(this);
     m_box->setObjectName(QStringLiteral("playerPickerBox"));
     m_box->setAttribute(Qt::WA_StyledBackground);
-    m_box->setStyleSheet(QStringLiteral(
-        "#playerPickerBox { background: rgba(20,20,20,225); border-radius: 8px; }"
-        "QListWidget { background: transparent; border: none; color: white; font-size: 14px;"
-        " outline: none; }"
-        "QListWidget::item { height: 30px; border-radius: 14px; padding: 0 10px; }"
-        "QListWidget::item:hover { background: rgba(255,255,255,30); }"
-        "QListWidget:focus::item:selected { background: rgba(255,255,255,30);"
-        " border: 2px solid #f5a623; }"));
+    m_box->setStyleSheet(
+        QStringLiteral(
+            "#playerPickerBox { background: rgba(20,20,20,225); border-radius: 8px; }"
+            "QListWidget { background: transparent; border: none; color: white; font-size: 14px;"
+            " outline: none; }"
+            "QListWidget::item { height: 30px; border-radius: 14px; padding: 0 %1px; }"
+            "QListWidget::item:hover { background: rgba(255,255,255,30); }"
+            "QListWidget:focus::item:selected { background: rgba(255,255,255,30);"
+            " border: %2px solid #f5a623; }")
+            .arg(kRowPadding)
+            .arg(kRingWidth));
     auto *layout = new QVBoxLayout(m_box);
-    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setContentsMargins(kBoxMargin, kBoxMargin, kBoxMargin, kBoxMargin);
     m_list = new QListWidget(m_box);
     // The keyboard's too: the arrows move along the rows, Return or Space chooses.
     m_list->setFocusPolicy(Qt::StrongFocus);
@@ -67,8 +77,32 @@ void JXPlayerQualityView::fill()
         item->setData(Qt::UserRole, row == m_selected);
     }
     m_list->setCurrentRow(m_selected);
-    const int rows = qMin(int(m_rows.size()), 6);
-    m_box->resize(kBoxWidth, rows * kRowHeight + 12 + 2 * m_list->frameWidth());
+    fitBox();
+}
+
+// The box holds its rows whole: as wide as the longest title (within the picker),
+// as high as its rows up to six. Rows that all show get no scroll bar, so the wheel
+// has nothing to move.
+void JXPlayerQualityView::fitBox()
+{
+    m_box->ensurePolished(); // the list's frame comes from the style sheet
+    m_list->ensurePolished();
+    const bool scrolls = m_rows.size() > kMaxRowsShown;
+    m_list->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    int widest = 0;
+    for (int row = 0; row < m_list->count(); ++row) {
+        const QListWidgetItem *item = m_list->item(row);
+        // The row's bold over the list's font (the style sheet's size).
+        const QFont font = item->font().resolve(m_list->font());
+        widest = qMax(widest, QFontMetrics(font).horizontalAdvance(item->text()));
+    }
+    const int margins = 2 * kBoxMargin + 2 * m_list->frameWidth();
+    const int barWidth = scrolls ? m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    const int wanted
+        = widest + 2 * (kRowPadding + kRingWidth + textMargin(m_list)) + margins + barWidth;
+    const int room = parentWidget() ? parentWidget()->width() - 8 : wanted;
+    const int rows = qMin(int(m_rows.size()), kMaxRowsShown);
+    m_box->resize(qMax(kBoxWidth, qMin(wanted, room)), rows * kRowHeight + margins);
 }
 
 void JXPlayerQualityView::showOnPosition(const QPoint &centre)

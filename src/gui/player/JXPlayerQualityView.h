@@ -20,6 +20,10 @@ class JXPlayerQualityView : public QWidget, public BackTarget
 public:
     static constexpr int kRowHeight = 30;
     static constexpr int kBoxWidth = 150;
+    static constexpr int kRowPadding = 10; // on either side of a row's title
+    static constexpr int kRingWidth = 2; // the chosen row's ring, when the list has focus
+    static constexpr int kBoxMargin = 6;
+    static constexpr int kMaxRowsShown = 6; // more rows scroll
 
     explicit JXPlayerQualityView(QWidget *parent);
 
@@ -31,6 +35,8 @@ public:
     void showOnPosition(const QPoint &centre);
 
     virtual QString titleForIndex(int row) const;
+    // What the style leaves on either side of a row's text.
+    static int textMargin(const QWidget *list);
     QListWidget *list() const { return m_list; }
     QWidget *box() const { return m_box; }
     // As a click on the row would.
@@ -50,6 +56,8 @@ protected:
     QJsonArray m_rows;
 
 private:
+    void fitBox();
+
     QWidget *m_box = nullptr;
     QListWidget *m_list = nullptr;
     int m_selected = 0;

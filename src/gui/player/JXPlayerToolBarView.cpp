@@ -441,7 +441,8 @@ void JXPlayerToolBarView::showAllControl(bool show)
     }
     m_top->setVisible(show);
     m_bottom->setVisible(show);
-    m_playMid->setVisible(show);
+    // While disconnected the retry stands where it is.
+    m_playMid->setVisible(show && m_disconnect->isHidden());
     m_back30->setVisible(show);
     m_comment->setVisible(show);
     const bool changed = m_showing != show;
@@ -556,6 +557,7 @@ void JXPlayerToolBarView::enableButtonChooseListFilm(bool enable)
 void JXPlayerToolBarView::disconnectFromServerState(bool lost)
 {
     m_disconnect->setVisible(lost);
+    m_playMid->setVisible(m_showing && !lost);
     if (lost) {
         m_disconnect->adjustSize();
         m_disconnect->raise();

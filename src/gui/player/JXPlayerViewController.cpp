@@ -31,6 +31,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <utility>
+
 JXPlayerViewController *JXPlayerViewController::present(MoviePlayer *player)
 {
     Shell &shell = Shell::current();
@@ -129,25 +131,8 @@ void JXPlayerViewController::build()
             &JXPlayerViewController::openQualityPicker);
     connect(m_controls, &JXPlayerToolBarView::subtitlePressed, this,
             &JXPlayerViewController::openSubtitlePicker);
-    connect(m_session, &PlayerSession::controlsChanged, this,
-            &JXPlayerViewController::refreshControls);
-    connect(m_session, &PlayerSession::readyForPlay, this,
-            [this] { m_controls->readyForPlay(true); });
     connect(m_session, &PlayerSession::showAllControls, this,
             [this](bool) { m_controls->showAllControl(true); });
-    connect(m_session, &PlayerSession::playButtonPaused, m_controls,
-            &JXPlayerToolBarView::setButtonPlayStatus);
-    connect(m_session, &PlayerSession::playingError, this,
-            [this] { m_controls->setButtonPlayStatus(true); });
-    connect(m_session, &PlayerSession::connectionLost, m_controls,
-            &JXPlayerToolBarView::disconnectFromServerState);
-    connect(m_session, &PlayerSession::timeChanged, this,
-            [this](const QString &current, const QString &, double fraction) {
-                MoviePlayer *player = m_session->player();
-                m_controls->updateCurrentTime(current, player ? player->duration() : 0);
-                if (fraction >= 0)
-                    m_controls->updateTimeSlide(fraction);
-            });
 
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("playerMessage"));
@@ -160,17 +145,6 @@ void JXPlayerViewController::build()
                                             "rgba(0,0,0,150); border-radius: 6px; padding: 8px;"));
     m_message->hide();
 
-    connect(m_session, &PlayerSession::titleChanged, m_controls,
-            &JXPlayerToolBarView::updateFilmName);
-    connect(m_session, &PlayerSession::spinnerChanged, this, &JXPlayerViewController::setSpinner);
-    connect(m_session, &PlayerSession::statusMessageChanged, this, [this](const QString &message) {
-        m_message->setText(message);
-        m_message->setVisible(!message.isEmpty());
-        layoutViews();
-        // Never a page with words alone: the back button and play (or retry) with them.
-        if (!message.isEmpty())
-            m_controls->showAndStay();
-    });
     connect(m_session, &PlayerSession::closeRequested, this, &JXPlayerViewController::close);
     connect(m_session, &PlayerSession::toastRequested, this, &JXPlayerViewController::showToast);
     connect(m_session, &PlayerSession::loginRequested, this,
@@ -178,7 +152,8 @@ void JXPlayerViewController::build()
 
     m_subtitle = new SubtitleLabel(m_surface);
     m_subtitleDisplay = new SubtitleDisplay(m_session->player(), this);
-    connect(m_subtitleDisplay, &SubtitleDisplay::textChanged, m_subtitle, &SubtitleLabel::showText);
+    connect(m_subtitleDisplay, &SubtitleDisplay::textChanged, this,
+            &JXPlayerViewController::showSubtitle);
     // A new line comes up to the front: what the user opened stays over it.
     connect(m_subtitleDisplay, &SubtitleDisplay::textChanged, this,
             &JXPlayerViewController::stackOverControls);
@@ -191,6 +166,71 @@ void JXPlayerViewController::build()
             [this] { m_subtitle->place(m_surface->videoRect()); });
     createCommentView();
     layoutViews();
+    connect(m_session, &PlayerSession::viewStateChanged, this, &JXPlayerViewController::render);
+    render(m_session->viewState());
+}
+
+// Draws what the session says the screen shows, touching only what changed since the
+// last state drawn.
+void JXPlayerViewController::render(const PlayerViewState &state)
+{
+    const std::optional<PlayerViewState> was = std::exchange(m_rendered, state);
+    const auto changed
+        = [&was, &state](auto member) { return !was || (*was).*member != state.*member; };
+    if (changed(&PlayerViewState::title))
+        m_controls->updateFilmName(state.title);
+    // Each content sets the bars up for the film's kind (built for a film at first),
+    // which shows the list button of a series: the state says whether it has one.
+    const bool setUp
+        = was && (changed(&PlayerViewState::content) || changed(&PlayerViewState::series));
+    if (setUp)
+        m_controls->updateViewWithFilmType(state.series ? 1 : 0);
+    if (changed(&PlayerViewState::canChooseServer))
+        m_controls->enableChooseServer(state.canChooseServer);
+    if (setUp || changed(&PlayerViewState::canListEpisodes))
+        m_controls->enableButtonChooseListFilm(state.canListEpisodes);
+    if (changed(&PlayerViewState::canChooseQuality))
+        m_controls->enableChooseHQ(state.canChooseQuality);
+    if (changed(&PlayerViewState::canChooseSubtitle))
+        m_controls->enableChooseSubtitle(state.canChooseSubtitle);
+    if (changed(&PlayerViewState::episodeId))
+        episodeChanged();
+    if (changed(&PlayerViewState::playButtonPaused))
+        m_controls->setButtonPlayStatus(state.playButtonPaused);
+    if (changed(&PlayerViewState::disconnected))
+        m_controls->disconnectFromServerState(state.disconnected);
+    if (changed(&PlayerViewState::currentTime) || changed(&PlayerViewState::totalSeconds))
+        m_controls->updateCurrentTime(state.currentTime, state.totalSeconds);
+    if (changed(&PlayerViewState::sliderFraction))
+        m_controls->updateTimeSlide(state.sliderFraction);
+    if (changed(&PlayerViewState::spinner))
+        setSpinner(state.spinner);
+    if (changed(&PlayerViewState::message)) {
+        m_message->setText(state.message);
+        m_message->setVisible(!state.message.isEmpty());
+        layoutViews();
+        showSubtitle();
+        // One text at a time where they would meet (the phone's low landscape page):
+        // the status line outlives a toast of before.
+        if (!state.message.isEmpty()) {
+            const auto toasts = findChildren<JXPopUpInfo *>(Qt::FindDirectChildrenOnly);
+            for (JXPopUpInfo *toast : toasts) {
+                if (toast->geometry().intersects(m_message->geometry()))
+                    toast->hide();
+            }
+        }
+    }
+    // Never a page with words alone, nor a failure without its way out: the back
+    // button and play (or retry) with them.
+    if (state.holdControls && (!was || !was->holdControls))
+        m_controls->showAndStay();
+}
+
+// The subtitle line yields to the status line while that speaks: both lie over the
+// lower middle of the picture.
+void JXPlayerViewController::showSubtitle()
+{
+    m_subtitle->showText(m_message->isHidden() ? m_subtitleDisplay->text() : QString());
 }
 
 void JXPlayerViewController::showToast(const QString &text)
@@ -676,22 +716,10 @@ void JXPlayerViewController::didSelectEpisodeAtIndex(QWidget *, int index)
 
 // ---- controls --------------------------------------------------------------------
 
-void JXPlayerViewController::refreshControls()
+// Another episode (the same one in a fresh copy of the film is not): the pickers ring
+// their first rows again, and an open list moves its ribbon.
+void JXPlayerViewController::episodeChanged()
 {
-    const auto &film = m_session->film();
-    m_controls->updateViewWithFilmType(film && film->getType() != 0 ? 1 : 0);
-    m_controls->enableChooseServer(m_session->canChooseServer());
-    m_controls->enableButtonChooseListFilm(m_session->canListEpisodes());
-    m_controls->enableChooseHQ(m_session->canChooseQuality());
-    m_controls->enableChooseSubtitle(m_session->canChooseSubtitle());
-
-    // Another episode (the same one in a fresh copy of the film is not): the
-    // pickers ring their first rows again, and an open list moves its ribbon.
-    const auto episode = m_session->currentEpisode();
-    const QString id = episode ? episode->getID() : QString();
-    if (id == m_pickersEpisode)
-        return;
-    m_pickersEpisode = id;
     for (JXPlayerQualityView *picker : { m_qualityPicker, m_subtitlePicker, m_serverPicker }) {
         if (picker) {
             closeLayer(picker);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/player/PlayerViewState.h"
 #include "gui/comments/JXCommentCustomView.h"
 #include "gui/player/JXPlayerToolBarDelegate.h"
 #include "gui/ui/BackTarget.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DetailFilmObject;
 class JXPlayerListView;
@@ -31,11 +33,11 @@ class SubtitleLabel;
 class VideoSurface;
 
 // The full-window player page: the picture, a back button, the title, a spinner
-// and a status line; the session does the work. On the phone profile the window
-// turns to landscape while it shows and back when it closes. Keys: Space play or
-// pause, Left/Right 10 s, F full screen, and the back keys (Escape, Alt+Left, the
-// mouse's back button) close its topmost picker, list or comment bar, else leave.
-// Its toasts are its own children, so they go with it.
+// and a status line; the session does the work and says what the page shows. On
+// the phone profile the window turns to landscape while it shows and back when it
+// closes. Keys: Space play or pause, Left/Right 10 s, F full screen, and the back
+// keys (Escape, Alt+Left, the mouse's back button) close its topmost picker, list
+// or comment bar, else leave. Its toasts are its own children, so they go with it.
 class JXPlayerViewController : public QWidget,
                                public PlayerLifecycle,
                                public JXPlayerToolBarDelegate,
@@ -143,8 +145,9 @@ private:
     void stackOverControls();
     void updateSubtitleCeiling();
     QRect listArea() const;
+    void render(const PlayerViewState &state);
     void setSpinner(bool on);
-    void refreshControls();
+    void episodeChanged();
     void openServerPicker();
     void openQualityPicker();
     void openSubtitlePicker();
@@ -162,6 +165,7 @@ private:
     void placeCommentView();
     void setWindowFullScreen(bool full);
     void showToast(const QString &text);
+    void showSubtitle();
 
     PlayerSession *m_session = nullptr;
     QPointer<QWidget> m_host;
@@ -171,7 +175,7 @@ private:
     QPointer<JXPlayerQualityView> m_qualityPicker;
     QPointer<JXPlayerQualityView> m_subtitlePicker;
     QPointer<JXPlayerQualityView> m_serverPicker;
-    QString m_pickersEpisode; // the episode the pickers' rows are of
+    std::optional<PlayerViewState> m_rendered; // the state drawn last
     QPointer<QWidget> m_layerOpener; // the button of the open list or picker
     QPushButton *m_back = nullptr;
     QLabel *m_title = nullptr;

@@ -14,6 +14,7 @@
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGraphicsOpacityEffect>
 #include <QPaintEngine>
 #include <QPainter>
@@ -488,22 +489,43 @@ QStringList JourneyDriver::visibleTexts(QWidget *within) const
     return texts;
 }
 
+namespace {
+
+// What lies under a point is the target, inside it or around it (a text drawn by a
+// label in a button): another widget there means something still moves over it.
+bool reaches(QWidget *shown, const Sighting &seen, const QPoint &at)
+{
+    QWidget *hit = shown->childAt(at);
+    return hit
+        && (hit == seen.widget || seen.widget->isAncestorOf(hit) || hit->isAncestorOf(seen.widget));
+}
+
+} // namespace
+
 bool JourneyDriver::click(const Target &target, QWidget *within, int ceilingMs)
 {
-    // A user aims at something that stays put: not at a page still sliding in or a
-    // list that is still filling above it.
+    // A user aims at something that stays put: not at a page still sliding in, a list
+    // still filling above it or a form scrolling to its field. Steady means at one
+    // spot for a while and, unless something lies on it for good, under the pointer.
+    constexpr qint64 kStillMs = 60;
+    constexpr qint64 kCoveredMs = 1500;
     QPointer<QWidget> scope(within);
     Sighting seen;
     QPoint before(-1, -1);
+    QElapsedTimer still;
     const bool steady = QTest::qWaitFor(
         [&] {
             QWidget *shown = appWindow();
             seen = (within && !scope) ? Sighting {} : find(target, within);
             const QPoint at
                 = seen && shown ? seen.widget->mapTo(shown, seen.rect.center()) : QPoint(-1, -1);
-            const bool still = seen && at == before;
-            before = at;
-            return still;
+            if (!seen || at != before) {
+                before = at;
+                still.start();
+                return false;
+            }
+            return still.elapsed() >= kStillMs
+                && (reaches(shown, seen, at) || still.elapsed() >= kCoveredMs);
         },
         ceilingMs);
     if (!steady) {

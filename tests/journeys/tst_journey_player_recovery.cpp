@@ -1,0 +1,118 @@
+// Journeys through the player's overlay when things go wrong in the whole program: a
+// film whose data stops near its end and comes back after the stall count gave up,
+// and a start that fails.
+#include "journeys/JourneySteps.h"
+#include "support/Settle.h"
+#include "support/widgets/JourneyDriver.h"
+
+#include <QDateTime>
+#include <QTest>
+
+using namespace JourneySteps;
+
+namespace {
+
+const QString kFilm = QStringLiteral("The Silent River"); // a 10 s film
+const QString kLost = QStringLiteral("Không kết nối được máy chủ"); // its words may wrap
+
+Sighting whole(QWidget *widget)
+{
+    Sighting where;
+    where.widget = widget;
+    where.rect = widget->rect().adjusted(0, 0, -widget->width() / 4, -widget->height() / 4);
+    return where;
+}
+
+// Ended: both read-outs at the film's length, and the play button offers to play.
+bool atTheEnd(const JourneyDriver &app, QWidget *player)
+{
+    const Sighting play = app.find(Target::objectName(QStringLiteral("playerMidPlay")), player);
+    return app.findAll(Target::text(QStringLiteral("0:00:10")), player).size() == 2 && play
+        && play.widget->property("paused").toBool();
+}
+
+} // namespace
+
+class TestJourneyPlayerRecovery : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // On the tablet: the data stops for longer than the eleven ticks of the stall
+    // count, which gives up (a film is not restarted) and says so; the data comes
+    // back by itself and the film plays to its end. Nothing of the stall is left.
+    void stalledFilmRecoversToItsEnd()
+    {
+        JourneyDriver app;
+        QVERIFY(app.launch({ true, {} }));
+        QVERIFY(signIn(app));
+        QWidget *detail = openFilmFromHome(app, kFilm);
+        QVERIFY(detail);
+        // Two seconds in, for longer than the count and its eleven ticks.
+        QVERIFY(app.demo().setFault(QStringLiteral("/media/*"), QStringLiteral("stall"), -1, 30,
+                                    120000));
+        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), detail));
+        QWidget *player = app.waitForScreen("JXPlayerViewController");
+        QVERIFY(player);
+        QVERIFY(app.waitForVideoPicture());
+
+        // Given up: the disconnected box and its words, and no spinner.
+        QVERIFY(app.waitFor(Target::objectName(QStringLiteral("playerDisconnected")), player));
+        QVERIFY(app.waitFor(Target::textContaining(kLost), player));
+        QVERIFY(app.waitUntilGone(Target::className("JXQWActivityView"), player));
+        app.saveScreenshot(QStringLiteral("given-up"));
+
+        // The data back, the film ends.
+        QVERIFY2(QTest::qWaitFor([&] { return atTheEnd(app, player); }, 60000),
+                 qPrintable(app.visibleTexts(player).join(QStringLiteral(" | "))));
+        QVERIFY(waitForWallClockPast(QDateTime::currentMSecsSinceEpoch() + 3000, 8000));
+        app.hover(whole(player)); // the mouse over the picture shows the controls
+        QVERIFY(atTheEnd(app, player));
+        QVERIFY(!app.find(Target::objectName(QStringLiteral("playerDisconnected")), player));
+        QVERIFY(!app.find(Target::objectName(QStringLiteral("playerMessage")), player));
+        QVERIFY(!app.find(Target::textContaining(kLost), player));
+        QVERIFY(!app.find(Target::className("JXQWActivityView"), player));
+        QVERIFY(app.showsVideoPicture());
+        app.saveScreenshot(QStringLiteral("ended"));
+    }
+
+    // The service fails the link: after the alert, the bar offers no quality and no
+    // subtitle to choose (nothing came to play), on the phones and the tablet.
+    void failedStartOffersNoPickers_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::addColumn<QSize>("phone");
+        QTest::newRow("375x667") << false << QSize(375, 667);
+        QTest::newRow("320x480") << false << QSize(320, 480);
+        QTest::newRow("tablet") << true << QSize();
+    }
+    void failedStartOffersNoPickers()
+    {
+        QFETCH(bool, tablet);
+        QFETCH(QSize, phone);
+        JourneyDriver app;
+        QVERIFY(app.launch({ tablet, phone }));
+        QVERIFY(signIn(app));
+        QWidget *detail = openFilmFromHome(app, kFilm);
+        QVERIFY(detail);
+        QVERIFY(
+            app.demo().setFault(QStringLiteral("/content/download"), QStringLiteral("http500")));
+        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), detail));
+        QWidget *player = app.waitForScreen("JXPlayerViewController");
+        QVERIFY(player);
+        QVERIFY(app.waitFor(Target::text(QStringLiteral("Lỗi mạng"))));
+        QVERIFY(app.click(Target::text(QStringLiteral("Bỏ qua"))));
+        QVERIFY(app.waitForScreen("JXPlayerViewController") == player);
+
+        app.hover(whole(player));
+        QVERIFY(app.waitFor(Target::objectName(QStringLiteral("playerPlay")), player));
+        QVERIFY(app.find(Target::objectName(QStringLiteral("playerMessage")), player));
+        QVERIFY(!app.find(Target::objectName(QStringLiteral("playerQuality")), player));
+        QVERIFY(!app.find(Target::objectName(QStringLiteral("playerSubtitles")), player));
+        QVERIFY(!app.find(Target::className("JXQWActivityView"), player));
+        app.saveScreenshot(QString::fromLatin1(QTest::currentDataTag()));
+    }
+};
+
+QTEST_MAIN(TestJourneyPlayerRecovery)
+#include "tst_journey_player_recovery.moc"
