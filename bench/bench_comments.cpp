@@ -248,6 +248,7 @@ public:
         tick();
         m_start = now();
         m_longest = 0;
+        m_longestCpu = 0;
         m_arrival = -1;
         m_shownAt = -1;
         m_lastLayout = m_start;
@@ -278,6 +279,8 @@ public:
     double actionToShownMs() const { return m_shownAt - m_start; }
     double arrivalToShownMs() const { return m_shownAt - (m_arrival < 0 ? m_start : m_arrival); }
     double longestPauseMs() const { return m_longest; }
+    // The GUI thread's CPU time in that pause: the rest of it was the machine's load.
+    double longestPauseCpuMs() const { return m_longestCpu; }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -296,8 +299,13 @@ private:
     void tick()
     {
         const double at = now();
-        m_longest = std::max(m_longest, at - m_lastTick);
+        const double cpu = threadCpuMs();
+        if (at - m_lastTick > m_longest) {
+            m_longest = at - m_lastTick;
+            m_longestCpu = cpu - m_lastCpu;
+        }
         m_lastTick = at;
+        m_lastCpu = cpu;
         if (std::exchange(m_painted, false) && m_shownAt < 0)
             m_shownAt = at;
     }
@@ -306,7 +314,9 @@ private:
     QTimer m_tick;
     double m_start = 0;
     double m_lastTick = 0;
+    double m_lastCpu = 0;
     double m_longest = 0;
+    double m_longestCpu = 0;
     double m_arrival = -1;
     double m_shownAt = -1;
     double m_lastLayout = 0;
@@ -340,6 +350,23 @@ struct ShownHost
 
     CommentsHost host;
     FrameWatch watch;
+};
+
+// The longest pause of each kind of step, and of all, with its CPU time.
+struct Pauses
+{
+    void take(const QString &step, const FrameWatch &watch)
+    {
+        const double pause = watch.longestPauseMs();
+        byStep[step] = std::max(byStep.value(step).toDouble(), pause);
+        if (pause > longest) {
+            longest = pause;
+            longestCpu = watch.longestPauseCpuMs();
+        }
+    }
+    QJsonObject byStep;
+    double longest = 0;
+    double longestCpu = 0;
 };
 
 void printReport(const QJsonObject &report)
@@ -383,7 +410,8 @@ int repliesChild(int replies, int presses)
         return 3;
     const double openMs = watch.arrivalToShownMs();
     const double openFromPressMs = watch.actionToShownMs();
-    double longest = watch.longestPauseMs();
+    Pauses pauses;
+    pauses.take(QStringLiteral("open"), watch);
     const double rssOpen = rssKiB();
     const int firstPage = shownReplies();
 
@@ -395,7 +423,7 @@ int repliesChild(int replies, int presses)
         host.scroll->ensureWidgetVisible(more, 0, 0);
         if (!watch.waitShown([] { return true; }))
             return 4;
-        longest = std::max(longest, watch.longestPauseMs());
+        pauses.take(QStringLiteral("drag"), watch);
         const int before = shownReplies();
         watch.begin();
         more->click();
@@ -403,7 +431,7 @@ int repliesChild(int replies, int presses)
             return 5;
         steps.append(watch.actionToShownMs());
         slowestPress = std::max(slowestPress, watch.actionToShownMs());
-        longest = std::max(longest, watch.longestPauseMs());
+        pauses.take(QStringLiteral("see_more"), watch);
     }
     const double rssAfter = rssKiB();
     const int last = shownReplies();
@@ -411,7 +439,9 @@ int repliesChild(int replies, int presses)
                   { "open_from_press_ms", openFromPressMs },
                   { "see_more_ms", steps },
                   { "slowest_see_more_ms", slowestPress },
-                  { "longest_pause_ms", longest },
+                  { "longest_pause_ms", pauses.longest },
+                  { "longest_pause_cpu_ms", pauses.longestCpu },
+                  { "pauses_ms", pauses.byStep },
                   { "shown", last },
                   { "kib_per_shown_reply",
                     last > firstPage ? (rssAfter - rssOpen) / (last - firstPage) : 0.0 },
@@ -424,8 +454,9 @@ int repliesChild(int replies, int presses)
 // "open_ms" is the wall time from the replies' answer to the rows on screen,
 // "slowest_see_more_ms" the slowest press to its rows, "longest_pause_ms" the longest
 // the window could not answer in any step (with "pause_per_100ms" against the goal
-// of none over 100 ms); "kib_per_shown_reply" is the memory a press adds per reply it
-// shows, "kib_per_reply" the open thread's memory per reply.
+// of none over 100 ms, and "longest_pause_cpu_ms" the GUI thread's CPU time in it: the
+// rest was the machine's load); "kib_per_shown_reply" is the memory a press adds per
+// reply it shows, "kib_per_reply" the open thread's memory per reply.
 void BM_RepliesOf10000(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -451,6 +482,8 @@ void BM_RepliesOf10000(benchmark::State &state)
         state.counters["slowest_see_more_ms"]
             = report.value(QLatin1String("slowest_see_more_ms")).toDouble();
         state.counters["longest_pause_ms"] = longest;
+        state.counters["longest_pause_cpu_ms"]
+            = report.value(QLatin1String("longest_pause_cpu_ms")).toDouble();
         state.counters["pause_per_100ms"] = longest / 100.0;
         state.counters["shown_replies"] = report.value(QLatin1String("shown")).toDouble();
         state.counters["kib_per_shown_reply"]
@@ -481,7 +514,8 @@ int pageChild(int comments)
         return 1;
     const double openMs = watch.arrivalToShownMs();
     const double openFromPressMs = watch.actionToShownMs();
-    double longest = watch.longestPauseMs();
+    Pauses pauses;
+    pauses.take(QStringLiteral("open"), watch);
     const double rssAfter = rssKiB();
     QJsonArray drags;
     for (const double share : { 0.5, 1.0 }) {
@@ -491,12 +525,14 @@ int pageChild(int comments)
         if (!watch.waitShown([] { return true; }))
             return 2;
         drags.append(watch.actionToShownMs());
-        longest = std::max(longest, watch.longestPauseMs());
+        pauses.take(QStringLiteral("drag"), watch);
     }
     printReport({ { "open_ms", openMs },
                   { "open_from_press_ms", openFromPressMs },
                   { "drags_ms", drags },
-                  { "longest_pause_ms", longest },
+                  { "longest_pause_ms", pauses.longest },
+                  { "longest_pause_cpu_ms", pauses.longestCpu },
+                  { "pauses_ms", pauses.byStep },
                   { "comments", view->count() },
                   { "kib_per_comment", (rssAfter - rssBefore) / view->count() } });
     return 0;
@@ -506,7 +542,8 @@ int pageChild(int comments)
 // process: "open_ms" is the wall time from the answer's arrival to the rows on
 // screen, "longest_pause_ms" the longest the window could not answer while it came
 // and while the list was dragged to its middle and its end ("pause_per_100ms"
-// against the goal of none over 100 ms).
+// against the goal of none over 100 ms, "longest_pause_cpu_ms" the GUI thread's CPU
+// time in it).
 void BM_CommentPageOf30000(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -529,6 +566,8 @@ void BM_CommentPageOf30000(benchmark::State &state)
         state.counters["open_from_press_ms"]
             = report.value(QLatin1String("open_from_press_ms")).toDouble();
         state.counters["longest_pause_ms"] = longest;
+        state.counters["longest_pause_cpu_ms"]
+            = report.value(QLatin1String("longest_pause_cpu_ms")).toDouble();
         state.counters["pause_per_100ms"] = longest / 100.0;
         state.counters["comments_shown"] = report.value(QLatin1String("comments")).toDouble();
         state.counters["kib_per_page_comment"]

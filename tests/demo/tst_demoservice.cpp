@@ -240,14 +240,19 @@ private Q_SLOTS:
         QCOMPARE(QSet<QString>(seen.cbegin(), seen.cend()).size(), 2345);
 
         QVERIFY(m_demo.setComments(1001, 60, 300, 45));
-        const QJsonArray page
-            = callSigned("/comment/getComments", first).object()["data"]["new"].toArray();
+        const QJsonArray page = callSigned("/comment/getComments", first)
+                                    .object()
+                                    .value("data")
+                                    .toObject()
+                                    .value("new")
+                                    .toArray();
         QCOMPARE(page.size(), 45);
         QCOMPARE(page.first()["total_reply"].toInt(), 300);
         const QJsonArray replies
             = callSigned("/comment/get_detail",
                          { { "commentId", JsonValue::textForm(page.first()["id"]) } })
-                  .object()["data"]
+                  .object()
+                  .value("data")
                   .toArray();
         QCOMPARE(replies.size(), 300);
 

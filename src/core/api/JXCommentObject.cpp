@@ -3,6 +3,7 @@
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/NotificationManager.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
 #include <QPointer>
@@ -27,6 +28,9 @@ public:
         QMutexLocker lock(&m_mutex);
         if (!m_listener) {
             m_listener = new QObject;
+            // Records may be made on a worker; the listener belongs to the main thread.
+            if (QCoreApplication *app = QCoreApplication::instance())
+                m_listener->moveToThread(app->thread());
             NotificationManager::registerNotiWhenPressShowReplyOnServer(
                 m_listener, [this](const QVariant &object) { deliver(object); });
         }
