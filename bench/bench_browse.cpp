@@ -12,12 +12,14 @@
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
 
+#include <QAbstractNetworkCache>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QListView>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -28,6 +30,7 @@
 namespace {
 
 constexpr int kFilms = 10000;
+DemoService *g_demo = nullptr;
 
 bool spinUntil(const std::function<bool()> &cond, int timeoutMs)
 {
@@ -196,6 +199,100 @@ BENCHMARK(BM_Grid10kScrollFrameVersusListView)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
+// Beats on the GUI thread every few milliseconds and keeps the longest wall-time gap
+// between two beats beyond the interval: a pause the user sees, whatever its cause
+// (work on the GUI thread, or the GUI thread waiting for a core or for memory).
+class PauseMeter
+{
+public:
+    static constexpr int kBeatMs = 5;
+    PauseMeter()
+    {
+        m_beat.setTimerType(Qt::PreciseTimer);
+        m_beat.setInterval(kBeatMs);
+        QObject::connect(&m_beat, &QTimer::timeout, [this] {
+            const double now = m_clock.nsecsElapsed() / 1e6;
+            longestMs = std::max(longestMs, now - m_last - kBeatMs);
+            m_last = now;
+        });
+        m_clock.start();
+        m_beat.start();
+    }
+    double longestMs = 0;
+
+private:
+    QTimer m_beat;
+    QElapsedTimer m_clock;
+    double m_last = 0;
+};
+
+// Home shown while every picture is a decompression bomb (an 8000 by 8000 PNG of
+// 265 KB, 244 MiB decoded), and with the sample pictures for comparison, its rows
+// looked over a screen at a time and back, until every picture asked for has come in
+// or failed: the longest pause of the GUI thread, in wall time, against the goal of
+// none over 100 ms.
+void BM_HomePictures(benchmark::State &state, bool bombs)
+{
+    ImageLoader &loader = ImageLoader::sharedInstance();
+    if (bombs && !g_demo->setBigPicture(QStringLiteral("/media/posters/*"), 8000, 8000)) {
+        state.SkipWithError("the demo serves no big picture");
+        return;
+    }
+    // A line per refused picture says nothing here.
+    QLoggingCategory::setFilterRules(QStringLiteral("vod.*.warning=false"));
+    int refused = 0;
+    int asked = 0;
+    for (auto _ : state) {
+        loader.clearMemory();
+        loader.retryFailed();
+        if (QAbstractNetworkCache *disk = loader.diskCache())
+            disk->clear();
+        const int refusedFrom = loader.picturesRefused();
+        const int askedFrom = loader.requestsStarted();
+        QWidget window;
+        window.resize(375, 667);
+        auto *home = new JXFeatureTableView(&window);
+        home->setGeometry(window.rect());
+        window.show();
+        PauseMeter meter;
+        home->initDelegateAndDataSource();
+        spinUntil([&] { return !home->isShowingPlaceholder() && home->isTopResponse(); }, 10000);
+        QScrollBar *bar = home->verticalScrollBar();
+        for (int step = 0; step <= 2 * bar->maximum(); step += window.height()) {
+            bar->setValue(step <= bar->maximum() ? step : 2 * bar->maximum() - step);
+            spinUntil([] { return false; }, 100);
+        }
+        bar->setValue(0);
+        QElapsedTimer idle;
+        idle.start();
+        spinUntil(
+            [&] {
+                if (!loader.isIdle())
+                    idle.restart();
+                return idle.elapsed() >= 500;
+            },
+            60000);
+        state.SetIterationTime(meter.longestMs / 1000.0);
+        state.counters["longest_pause_ms"]
+            = std::max(meter.longestMs, state.counters["longest_pause_ms"].value);
+        refused += loader.picturesRefused() - refusedFrom;
+        asked += loader.requestsStarted() - askedFrom;
+    }
+    g_demo->reset();
+    QLoggingCategory::setFilterRules({});
+    state.counters["pause_per_100ms"] = state.counters["longest_pause_ms"].value / 100.0;
+    state.counters["pictures_asked"] = double(asked) / double(state.iterations());
+    state.counters["pictures_refused"] = double(refused) / double(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_HomePictures, bombs, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_HomePictures, sample_pictures, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -206,6 +303,7 @@ int main(int argc, char **argv)
     DemoService demo;
     if (!demo.start())
         return 1;
+    g_demo = &demo;
     JXAPIEngineer::sharedInstance().reloadSettings();
     JXColor::applyApplicationAppearance();
     Reachability::setShared(std::make_unique<FakeReachability>());

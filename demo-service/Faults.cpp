@@ -4,7 +4,7 @@
 
 bool FaultTable::isKnownMode(const std::string &mode)
 {
-    static const std::array<const char *, 18> modes = { "http500",
+    static const std::array<const char *, 19> modes = { "http500",
                                                         "http404",
                                                         "notjson",
                                                         "codenull",
@@ -21,7 +21,8 @@ bool FaultTable::isKnownMode(const std::string &mode)
                                                         "novalidator",
                                                         "false416",
                                                         "chunked",
-                                                        "close" };
+                                                        "close",
+                                                        "bigpicture" };
     for (const char *known : modes) {
         if (mode == known)
             return true;

@@ -16,6 +16,8 @@ struct Fault
     double seconds = 0; // stall length
     long long afterBytes = 0; // media stall: bytes sent before the pause
     int code = 0; // mode "code": the answer's code
+    int width = 8000; // mode "bigpicture": the picture served, in pixels
+    int height = 8000;
 };
 
 class FaultTable

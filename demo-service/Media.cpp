@@ -7,7 +7,13 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
+
+#include <zlib.h>
 
 namespace fs = std::filesystem;
 
@@ -123,6 +129,72 @@ std::string httpDate(fs::file_time_type when)
     return text;
 }
 
+namespace {
+
+void appendBigEndian(std::string &out, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>((value >> shift) & 0xff));
+}
+
+void appendPngChunk(std::string &out, const char *type, const std::string &data)
+{
+    appendBigEndian(out, static_cast<uint32_t>(data.size()));
+    const std::string typed = std::string(type, 4) + data;
+    out += typed;
+    appendBigEndian(out,
+                    static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef *>(typed.data()),
+                                                static_cast<uInt>(typed.size()))));
+}
+
+std::string makePicture(int width, int height)
+{
+    std::string header;
+    appendBigEndian(header, static_cast<uint32_t>(width));
+    appendBigEndian(header, static_cast<uint32_t>(height));
+    header += std::string { 8, 6, 0, 0, 0 }; // 8-bit RGBA, deflate, no interlace
+    // Every row filtered "Sub": its first pixel, then nothing but zero differences.
+    std::vector<unsigned char> row(static_cast<size_t>(width) * 4 + 1, 0);
+    row[0] = 1;
+    row[1] = 0x3c, row[2] = 0x46, row[3] = 0x50, row[4] = 0xff;
+    z_stream stream {};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    std::string compressed;
+    std::vector<unsigned char> out(1 << 16);
+    for (int y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        stream.next_in = last ? nullptr : row.data();
+        stream.avail_in = last ? 0 : static_cast<uInt>(row.size());
+        int status = Z_OK;
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            status = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            compressed.append(reinterpret_cast<const char *>(out.data()),
+                              out.size() - stream.avail_out);
+        } while (stream.avail_out == 0 || (last && status != Z_STREAM_END));
+    }
+    deflateEnd(&stream);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    appendPngChunk(png, "IHDR", header);
+    appendPngChunk(png, "IDAT", compressed);
+    appendPngChunk(png, "IEND", {});
+    return png;
+}
+
+} // namespace
+
+const std::string &bigPicture(int width, int height)
+{
+    static std::mutex mutex;
+    static std::map<std::pair<int, int>, std::string> made;
+    std::lock_guard lock(mutex);
+    std::string &picture = made[{ width, height }];
+    if (picture.empty())
+        picture = makePicture(width, height);
+    return picture;
+}
+
 } // namespace media
 
 void addMediaRoutes(Service &service)
@@ -140,6 +212,11 @@ void addMediaRoutes(Service &service)
         }
         if (mode == "drop")
             return Service::dropConnection(res);
+        if (mode == "bigpicture") {
+            // Whatever picture was asked for: small on the wire, huge once decoded.
+            res.set_header("Cache-Control", "max-age=86400");
+            return res.set_content(media::bigPicture(fault->width, fault->height), "image/png");
+        }
 
         const std::string file = media::resolve(service.mediaDir(), req.matches[1]);
         if (file.empty()) {

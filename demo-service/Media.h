@@ -27,4 +27,8 @@ std::string resolve(const std::string &root, const std::string &relative);
 // A file time as HTTP writes dates ("Sun, 06 Nov 1994 08:49:37 GMT").
 std::string httpDate(std::filesystem::file_time_type when);
 
+// A PNG of one colour, width by height pixels of 8-bit RGBA: a few hundred KiB that
+// decode to 4 bytes a pixel (8000 by 8000: 265 KB for 244 MiB). Made once per size.
+const std::string &bigPicture(int width, int height);
+
 } // namespace media

@@ -7,7 +7,8 @@ using nlohmann::json;
 void addControlRoutes(Service &service)
 {
     // {"path": "/content/discover", "mode": "http500", "count": 1, "seconds": 2,
-    //  "after_bytes": 65536, "code": 99}; a path ending in '*' covers every path under it.
+    //  "after_bytes": 65536, "code": 99, "width": 8000, "height": 8000}; a path ending in
+    // '*' covers every path under it.
     service.controlPost(
         "/__demo/fault", [&service](const httplib::Request &req, httplib::Response &res) {
             const json body = json::parse(req.body, nullptr, false);
@@ -28,6 +29,11 @@ void addControlRoutes(Service &service)
             fault.seconds = body.value("seconds", 0.0);
             fault.afterBytes = body.value("after_bytes", 0LL);
             fault.code = body.value("code", 0);
+            fault.width = body.value("width", fault.width);
+            fault.height = body.value("height", fault.height);
+            // The picture is made in memory: a bomb's size, not more.
+            if (fault.width < 1 || fault.height < 1 || fault.width > 20000 || fault.height > 20000)
+                return Service::sendJson(res, { { "error", "width and height: 1..20000" } }, 400);
             service.faults().set(path, fault);
             Service::sendJson(res, { { "ok", true } });
         });

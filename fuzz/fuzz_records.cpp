@@ -1,9 +1,10 @@
 // Arbitrary bytes, read as JSON, through the answer cleaning of the API client, the
 // record builders and every getter, and (as texts and numbers) through the text
 // helpers; as a subtitle file; as a cloud host's page and a video site's answer.
-// Besides the sanitizers, a few properties are checked and abort on failure. The
-// text routines also get the input repeated to a few hundred KiB, where work that
-// grows with the square of the input runs past the per-input time limit.
+// Besides the sanitizers, a few properties are checked and abort on failure. One
+// input in sixteen also goes through all of them grown to 100 KiB - 2 MiB (largeInput),
+// where work that grows with the square of the input runs past the per-input time
+// limit; at exit, each target's count of such inputs is printed.
 #include "core/api/JXAPIEngineer.h"
 #include "core/api/JXCommentObject.h"
 #include "core/base/DataRoot.h"
@@ -26,13 +27,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QHashFunctions>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -276,6 +278,7 @@ void readTexts(const QStringList &texts, const QList<double> &numbers)
         readIsolated(text);
         use(HTMLString::stringByConvertingHTMLToPlainTextWithOutBr(text));
         use(HTMLString::stringByDecodingHTMLEntities(text));
+        use(SrtParser::plainText(text));
         use(JXGetPath::timeToStringValue(text));
         const QString path = JXGetPath::databasePathWithPathComponent(text);
         require(path.isEmpty()
@@ -294,16 +297,6 @@ void readTexts(const QStringList &texts, const QList<double> &numbers)
         use(JXDateFormater::timeStampToTimezone(number));
         use(JsonValue::numberText(number));
     }
-}
-
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    static QTemporaryDir home;
-    qputenv("VOD_HOME", home.path().toUtf8());
-    static QCoreApplication app(*argc, *argv);
-    return 0;
 }
 
 // A cloud host's page: every stream kept decodes to an http or https address, and
@@ -347,95 +340,6 @@ void readSubtitles(const QByteArray &input)
     }
 }
 
-// libFuzzer runs with its length control off (scripts/fuzz), so inputs of any
-// length up to the cap come from the start; still, most inputs stay small, where quadratic work
-// still looks fast; grown, the same pattern shows what it costs. Repeated whole, "&a" or cues
-// without blank lines become as many as the text is long; each byte stretched, "<i>" becomes
-// "<<<…iii…>>>…", nested as deep as the text is long. Linear work on half a MiB
-// stays well inside the time limit; quadratic work does not. It is dear, so one
-// input in kGrownShare gets it (half of them each way), chosen by content so
-// that a finding replays.
-constexpr qsizetype kGrownBytes = 512 * 1024;
-constexpr size_t kGrownShare = 8;
-
-void readGrown(const QByteArray &input)
-{
-    const size_t pick = qHash(input) % (2 * kGrownShare);
-    if (input.isEmpty() || input.size() >= kGrownBytes || pick > 1)
-        return;
-    const qsizetype times = kGrownBytes / input.size() + 1;
-    QByteArray grown;
-    if (pick == 0) {
-        grown = input.repeated(times);
-    } else {
-        grown.reserve(input.size() * times);
-        for (const char c : input)
-            grown.append(times, c);
-    }
-    const QString text = QString::fromUtf8(grown);
-    use(HTMLString::stringByDecodingHTMLEntities(text));
-    use(HTMLString::stringByConvertingHTMLToPlainTextWithOutBr(text));
-    use(SrtParser::plainText(text));
-    readIsolated(text);
-    readSubtitles(grown);
-}
-
-// A JSON answer grown to the size of a large one: every text stretched to the grown
-// text's length and every list repeated to thousands of elements, as a service
-// sending a film name of millions of characters or thousands of replies would.
-QJsonValue grownJson(const QJsonValue &value, const QString &stretched, int copies, int &stretches,
-                     int depth = 0)
-{
-    if (depth > 8)
-        return value;
-    if (value.isString()) {
-        // A few texts stretched: enough to reach each builder, bounded in memory.
-        if (stretched.isEmpty() || stretches <= 0)
-            return value;
-        --stretches;
-        return QJsonValue(value.toString() + stretched);
-    }
-    if (value.isObject()) {
-        QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it)
-            *it = grownJson(*it, stretched, copies, stretches, depth + 1);
-        return object;
-    }
-    if (value.isArray()) {
-        const QJsonArray source = value.toArray();
-        QJsonArray array;
-        // The first element repeated as it came; lists inside are not repeated again,
-        // so the answer grows by the number of lists, not by a power of it.
-        for (qsizetype k = 0; k < source.size(); ++k)
-            array.append(
-                grownJson(source.at(k), k == 0 ? stretched : QString(), 1, stretches, depth + 1));
-        for (int k = 1; k < copies && !source.isEmpty(); ++k)
-            array.append(source.at(0));
-        return array;
-    }
-    return value;
-}
-
-void readGrownJson(const QJsonValue &value, const QByteArray &input)
-{
-    const size_t pick = qHash(input) % (2 * kGrownShare);
-    // Small answers only: a grown one of half a MiB is what a large answer looks like.
-    if ((!value.isObject() && !value.isArray()) || input.size() > 16 * 1024 || pick != 2)
-        return;
-    const QString stretched
-        = QString::fromUtf8(input).repeated(int(kGrownBytes / input.size()) + 1);
-    const int copies = int(std::clamp<qsizetype>(kGrownBytes / input.size(), 2, 2000));
-    int stretches = 2;
-    const QJsonValue grown = grownJson(value, stretched, copies, stretches);
-    const QJsonValue cleaned = JXAPIEngineer::handleAPICompletionData(grown);
-    checkCleaned(grown, cleaned);
-    readRecords(cleaned);
-    QStringList texts;
-    QList<double> numbers;
-    collect(grown, texts, numbers);
-    readTexts(texts, numbers);
-}
-
 // A video site's stream answer: a record comes out only with a stream, and every
 // address in it is a web address.
 void readVideoSiteAnswer(const QByteArray &input)
@@ -463,26 +367,231 @@ void readVideoSiteAnswer(const QByteArray &input)
     require(any, "a record has a stream");
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
+// libFuzzer's inputs stay small (length control off, they still rarely pass a few
+// KiB), where work that grows with the square of its input still looks fast, and a
+// service's large answer is never seen. So one input in kLargeShare also goes through
+// every target at 100 KiB to 2 MiB (as many between 100 and 200 KiB as between 1 and
+// 2 MiB: a large input costs the run its time), made from it by its content (a
+// finding replays):
+// repeated whole ("&a" or cues without blank lines become as many as the text is
+// long), each byte stretched ("<i>" becomes "<<<…iii…>>>", nested as deep as the
+// text is long), or grown as a large answer is (the input if it is a JSON answer, else
+// an answer whose texts are the input): a few texts stretched to a quarter of the size
+// each, lists repeating their first element.
+constexpr qsizetype kLargeMin = 100 * 1024;
+constexpr qsizetype kLargeMax = 2 * 1024 * 1024;
+constexpr quint64 kLargeShare = 16;
+// Elements added to one list at most: a list of tiny elements stays a list of
+// thousands, not of a million.
+constexpr qsizetype kMaxCopies = 20000;
+
+quint64 fnv1a(const QByteArray &bytes)
 {
-    const QByteArray input(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(size));
+    quint64 hash = 14695981039346656037ull;
+    for (const char c : bytes)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
+}
+
+// What a JSON answer may still grow by: texts (two of them), lists.
+struct Growth
+{
+    QString piece;
+    qsizetype pieceBytes = 1; // the piece's length as JSON writes it
+    qsizetype textBytes = 0; // per stretched text
+    int stretches = 2;
+    qsizetype listBytes = 0; // for all lists together
+};
+
+qsizetype jsonBytes(const QJsonValue &value)
+{
+    return QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact).size() - 2;
+}
+
+QJsonValue grown(const QJsonValue &value, Growth &growth, int depth = 0)
+{
+    if (depth > 8)
+        return value;
+    if (value.isString()) {
+        if (growth.stretches <= 0)
+            return value;
+        --growth.stretches;
+        return QJsonValue(value.toString()
+                          + growth.piece.repeated(growth.textBytes / growth.pieceBytes + 1));
+    }
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            *it = grown(*it, growth, depth + 1);
+        return object;
+    }
+    if (!value.isArray())
+        return value;
+    const QJsonArray source = value.toArray();
+    QJsonArray array;
+    for (const QJsonValue &element : source)
+        array.append(grown(element, growth, depth + 1));
+    if (source.isEmpty())
+        return array;
+    const qsizetype each = jsonBytes(source.at(0)) + 1;
+    for (qsizetype k = 0; k < kMaxCopies && growth.listBytes >= each; ++k) {
+        array.append(source.at(0));
+        growth.listBytes -= each;
+    }
+    return array;
+}
+
+QByteArray grownAnswer(const QJsonValue &answer, const QByteArray &input, qsizetype size)
+{
+    Growth growth;
+    growth.piece = QString::fromUtf8(input);
+    growth.pieceBytes = std::max<qsizetype>(1, jsonBytes(growth.piece) - 2);
+    const qsizetype room = std::max<qsizetype>(0, size - jsonBytes(answer));
+    growth.textBytes = room / 4;
+    growth.listBytes = room / 2;
+    const QJsonValue grownAnswer = grown(answer, growth);
+    return grownAnswer.isObject()
+        ? QJsonDocument(grownAnswer.toObject()).toJson(QJsonDocument::Compact)
+        : QJsonDocument(grownAnswer.toArray()).toJson(QJsonDocument::Compact);
+}
+
+// An answer whose every text is the input, for an input that is no JSON answer: the
+// record builders read their fields at size too.
+QJsonValue answerOf(const QByteArray &input)
+{
+    const QJsonValue text(QString::fromUtf8(input));
+    QJsonObject item;
+    for (const char *key : { "id", "id_film", "name", "name_vi", "name_en", "year", "type",
+                             "description", "comment", "user_name", "avatar", "url", "schema",
+                             "link_trailer", "name_episode", "thumbnail", "hd720", "h360p" })
+        item.insert(QLatin1String(key), text);
+    item.insert(QLatin1String("poster"), QJsonObject { { QLatin1String("320"), text } });
+    item.insert(QLatin1String("contents"),
+                QJsonArray { QJsonObject { { QLatin1String("id"), text },
+                                           { QLatin1String("name"), text } } });
+    return QJsonObject { { QLatin1String("code"), 0 },
+                         { QLatin1String("message"), text },
+                         { QLatin1String("data"), QJsonArray { item } } };
+}
+
+// The large input made from this one, or nothing.
+QByteArray largeInput(const QByteArray &input, const QJsonValue &value)
+{
+    const quint64 hash = fnv1a(input);
+    if (input.isEmpty() || hash % kLargeShare != 0)
+        return {};
+    const quint64 draw = hash / kLargeShare;
+    const double spread = double(draw % 65536) / 65535.0;
+    const auto size
+        = qsizetype(double(kLargeMin) * std::pow(double(kLargeMax) / kLargeMin, spread));
+    if (input.size() >= size)
+        return {};
+    const quint64 way = draw / 65536 % 4;
+    if (way >= 2) {
+        const bool isAnswer = value.isObject() || value.isArray();
+        const QByteArray answer = grownAnswer(isAnswer ? value : answerOf(input), input, size);
+        if (answer.size() >= kLargeMin && answer.size() <= kLargeMax)
+            return answer;
+    }
+    const qsizetype times = size / input.size();
+    if (way % 2 == 1 && times * input.size() >= kLargeMin) {
+        QByteArray stretched;
+        stretched.reserve(times * input.size());
+        for (const char c : input)
+            stretched.append(times, c);
+        return stretched;
+    }
+    return input.repeated(times + 1).left(size);
+}
+
+// Every target reached by every input, in the order readAll feeds them.
+enum Target { Answer, Texts, CloudPage, Subtitles, VideoSite, TargetCount };
+constexpr std::array<const char *, TargetCount> kTargetNames { "answer cleaning and records",
+                                                               "text helpers", "cloud page",
+                                                               "subtitles", "video site" };
+
+// What each target got: its inputs, those of kLargeMin bytes or more (and of these,
+// the JSON answers), the largest.
+struct Reach
+{
+    long inputs = 0;
+    long large = 0;
+    long largeJson = 0;
+    qsizetype largest = 0;
+};
+std::array<Reach, TargetCount> g_reach;
+
+// The closing note: a run whose large inputs did not reach every target tested less
+// than it seems.
+void printReach()
+{
+    std::fprintf(stderr, "fuzz: inputs of %lld bytes or more per target:\n",
+                 static_cast<long long>(kLargeMin));
+    for (int target = 0; target < TargetCount; ++target) {
+        const Reach &reach = g_reach[target];
+        std::fprintf(stderr,
+                     "fuzz:   %-28s %ld of %ld inputs (%ld JSON answers), the largest %lld "
+                     "bytes\n",
+                     kTargetNames[target], reach.large, reach.inputs, reach.largeJson,
+                     static_cast<long long>(reach.largest));
+    }
+}
+
+QJsonValue jsonOf(const QByteArray &input)
+{
     const QJsonDocument document = QJsonDocument::fromJson(input);
-    const QJsonValue value = document.isObject() ? QJsonValue(document.object())
-        : document.isArray()                     ? QJsonValue(document.array())
-                                                 : QJsonValue();
+    return document.isObject() ? QJsonValue(document.object())
+        : document.isArray()   ? QJsonValue(document.array())
+                               : QJsonValue();
+}
+
+void readAll(const QByteArray &input, const QJsonValue &value)
+{
+    const auto reached = [&](Target target) {
+        Reach &reach = g_reach[target];
+        ++reach.inputs;
+        const bool large = input.size() >= kLargeMin;
+        reach.large += large ? 1 : 0;
+        reach.largeJson += large && (value.isObject() || value.isArray()) ? 1 : 0;
+        reach.largest = std::max(reach.largest, input.size());
+    };
+    reached(Answer);
     const QJsonValue cleaned = JXAPIEngineer::handleAPICompletionData(value);
     checkCleaned(value, cleaned);
     readRecords(value);
     readRecords(cleaned);
 
+    reached(Texts);
     QStringList texts { QString::fromUtf8(input) };
     QList<double> numbers;
     collect(value, texts, numbers);
     readTexts(texts, numbers);
+    reached(CloudPage);
     readCloudPage(input);
+    reached(Subtitles);
     readSubtitles(input);
-    readGrown(input);
-    readGrownJson(value, input);
+    reached(VideoSite);
     readVideoSiteAnswer(input);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QTemporaryDir home;
+    qputenv("VOD_HOME", home.path().toUtf8());
+    static QCoreApplication app(*argc, *argv);
+    std::atexit(printReach);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(size));
+    const QJsonValue value = jsonOf(input);
+    readAll(input, value);
+    const QByteArray large = largeInput(input, value);
+    if (!large.isEmpty())
+        readAll(large, jsonOf(large));
     return 0;
 }

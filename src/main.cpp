@@ -1,12 +1,13 @@
+#include "core/application/SingleProgram.h"
+#include "core/base/DataRootLock.h"
 #include "core/base/HeapRelease.h"
 #include "core/device/DeviceProfile.h"
-#include "core/push/PushInbox.h"
 #include "gui/app/AppDelegate.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFile>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -23,46 +24,6 @@ std::optional<QString> pushFileArgument(int argc, char *argv[])
     return std::nullopt;
 }
 
-// `vod --push FILE` hands the payload to the program running on this data root and
-// exits, without a window. With none running, the payload becomes the launch's.
-std::optional<int> deliverPush(int argc, char *argv[], const QString &file,
-                               QJsonObject *launchPayload)
-{
-    QCoreApplication core(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("vod"));
-    QFile input(file);
-    if (!input.open(QIODevice::ReadOnly)) {
-        qCritical("--push: cannot read %s", qPrintable(file));
-        return 1;
-    }
-    const QByteArray bytes = input.read(PushInbox::kMaxPayloadBytes + 1);
-    QString why;
-    const std::optional<QJsonObject> payload = PushInbox::parsePayload(bytes, &why);
-    if (!payload) {
-        qCritical("--push: %s", qPrintable(why));
-        return 1;
-    }
-    QString note;
-    switch (PushInbox::sendPayload(bytes, 3000, &note)) {
-    case PushInbox::Delivery::Delivered:
-        if (note.isEmpty())
-            qInfo("--push: delivered");
-        else
-            qInfo("--push: delivered, but %s", qPrintable(note));
-        return 0;
-    case PushInbox::Delivery::Refused:
-        if (note.isEmpty())
-            qCritical("--push: the running program refused the payload");
-        else
-            qCritical("--push: the running program refused the payload: %s", qPrintable(note));
-        return 1;
-    case PushInbox::Delivery::NoInstance:
-        break;
-    }
-    *launchPayload = *payload;
-    return std::nullopt;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -70,8 +31,11 @@ int main(int argc, char *argv[])
     // Before any thread: the player's streaming threads would each keep an arena.
     HeapRelease::configure();
     QJsonObject launchPayload;
+    // Held until the process ends: nothing of the data root is opened without it.
+    std::unique_ptr<DataRootLock> dataRootLock;
     if (const std::optional<QString> file = pushFileArgument(argc, argv)) {
-        if (const std::optional<int> status = deliverPush(argc, argv, *file, &launchPayload))
+        if (const std::optional<int> status
+            = SingleProgram::deliverPush(argc, argv, *file, &launchPayload, &dataRootLock))
             return *status;
     }
 
@@ -92,6 +56,8 @@ int main(int argc, char *argv[])
                                       "or launch with it."),
                        QStringLiteral("file") });
     parser.process(app);
+    if (!dataRootLock && !SingleProgram::takeDataRoot(&dataRootLock))
+        return 1;
 
     DeviceProfile::Kind kind;
     if (!DeviceProfile::parseKind(parser.value(QStringLiteral("device")), &kind)) {

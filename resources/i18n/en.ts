@@ -281,7 +281,7 @@
     </message>
     <message>
         <source>Replied</source>
-        <translation>Replied</translation>
+        <translation>replies</translation>
     </message>
     <message>
         <source>Reply Comment</source>
@@ -934,6 +934,10 @@
     <message>
         <source>Download interrupted. Press download to continue where it stopped.</source>
         <translation>Download interrupted. Press download to continue where it stopped.</translation>
+    </message>
+    <message>
+        <source>The disk is full. Free at least %1MB to finish the download.</source>
+        <translation>The disk is full. Free at least %1MB to finish the download.</translation>
     </message>
     <message>
         <source>Could not load the genres. Open the menu again to try again.</source>

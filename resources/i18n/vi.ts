@@ -936,6 +936,10 @@
         <translation>Tải về bị gián đoạn. Nhấn tải về để tải tiếp từ chỗ đã dừng.</translation>
     </message>
     <message>
+        <source>The disk is full. Free at least %1MB to finish the download.</source>
+        <translation>Ổ đĩa đã đầy. Hãy giải phóng ít nhất %1MB để tải xong.</translation>
+    </message>
+    <message>
         <source>Could not load the genres. Open the menu again to try again.</source>
         <translation>Không tải được thể loại. Mở lại menu để thử lại.</translation>
     </message>

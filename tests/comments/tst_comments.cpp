@@ -544,7 +544,7 @@ private Q_SLOTS:
         NotificationManager::postWhenDidChangeLanguageWithObject(QVariant());
         QCOMPARE(ownRow->labelHeader()->text(), QStringLiteral("I like it"));
         QVERIFY(host->section->header()->labelComment()->text().startsWith("Comment ("));
-        QVERIFY(host->section->listView()->partText(0, Part::Replies).endsWith(" Replied"));
+        QVERIFY(host->section->listView()->partText(0, Part::Replies).endsWith(" replies"));
     }
 
     // From the header through the bar: the trimmed text goes out and the list

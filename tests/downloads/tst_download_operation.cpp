@@ -572,6 +572,37 @@ private Q_SLOTS:
         QCOMPARE(run.sizeCalls, 0);
     }
 
+    // One writer per file: a second transfer of a file being written waits a moment,
+    // then is refused and leaves the file alone; once the first is stopped, the next
+    // one goes on from the part (at once) and the file ends byte-exact.
+    void secondWriterOfAFileIsRefused()
+    {
+        const QString url = m_demo.url("/media/sample.mp4").toString();
+        const QString path = target(QStringLiteral("one-writer.mp4"));
+        QFile::remove(path);
+        QVERIFY(m_demo.setFault("/media/sample.mp4", "stall", 1, 30.0, 200000));
+        Run first;
+        std::unique_ptr<ZRDownloadOperation> writing(makeOperation(url, path, first));
+        writing->start();
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo(path).size() == 200000; }, 10000));
+
+        Run second;
+        QVERIFY(runToEnd(url, path, second));
+        QVERIFY(!second.success);
+        QVERIFY2(second.error.startsWith(QLatin1String("another download is writing to")),
+                 qPrintable(second.error));
+        QCOMPARE(second.sizeCalls, 0);
+        QCOMPARE(QFileInfo(path).size(), qint64(200000));
+        QCOMPARE(headOf(path, 200000), headOf(m_source, 200000));
+        QCOMPARE(first.ends, 0);
+
+        writing->cancel();
+        Run next;
+        QVERIFY(runToEnd(url, path, next));
+        QVERIFY2(next.success, qPrintable(next.error));
+        QCOMPARE(sha256Of(path), sha256Of(m_source));
+    }
+
     void cancelReportsNothingMore()
     {
         const QString path = target(QStringLiteral("cancel.mp4"));

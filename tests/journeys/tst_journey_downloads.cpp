@@ -1,10 +1,18 @@
 // Journeys through downloads in the whole program: an episode downloaded from its
-// film's page, finished on the Offline page and in the store; downloads that fail.
+// film's page, finished on the Offline page and in the store; downloads that fail; a
+// second program on the same data folder.
+#include "core/downloads/DLManager.h"
+#include "core/downloads/DownloadTransfer.h"
+#include "downloads/DownloadTestUtil.h"
+#include "gui/detail/JXFilmDetailViewController.h"
 #include "journeys/JourneySteps.h"
+#include "support/VodProgram.h"
 #include "support/widgets/JourneyDriver.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace JourneySteps;
@@ -111,6 +119,110 @@ private Q_SLOTS:
 
         // Nothing lost: the part stays on disk for the row to go on from.
         QVERIFY(part >= 300000);
+    }
+
+    // The disk fills up mid-download: the program says so, with the space it needs,
+    // and Offline keeps the paused row with its progress. The disk is one whose last
+    // 8 MiB plus 350,000 bytes are free, as the download's free-space query sees it.
+    void fullDiskSaysSo()
+    {
+        JourneyDriver app;
+        const SeriesPage series = openTheSeries(app);
+        QVERIFY(series.episode);
+        const QString file = app.demo().homePath() + QStringLiteral("/Documents/10070201.mp4");
+        DownloadTransfer::setFreeSpaceBound([file](const QString &) {
+            return DownloadTransfer::kDiskReserveBytes + 350000 - QFileInfo(file).size();
+        });
+        const auto roomy = qScopeGuard([] { DownloadTransfer::setFreeSpaceBound({}); });
+        // The first 200,000 bytes come alone, so a part is on disk whatever the pieces.
+        QVERIFY(app.demo().setFault(QStringLiteral("/media/sample.mp4"), QStringLiteral("stall"), 1,
+                                    1.0, 200000));
+        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Download")), series.episode));
+        QVERIFY(app.waitFor(Target::textContaining(QStringLiteral("Ổ đĩa đã đầy."))));
+        QVERIFY(sees(app, { "Lỗi", "Bỏ qua" }));
+        app.saveScreenshot(QStringLiteral("disk-full"));
+        QVERIFY(seesNone(app, { "Tải về bị gián đoạn. Nhấn tải về để tải tiếp từ chỗ đã dừng." }));
+        QVERIFY(app.click(Target::text(QStringLiteral("Bỏ qua"))));
+
+        QVERIFY(openTab(app, QStringLiteral("Thư viện"), "JXLibraryViewController"));
+        QVERIFY(app.click(Target::text(QStringLiteral("Ngoại tuyến"))));
+        QVERIFY(app.waitFor(Target::textContaining(QStringLiteral("/0.5MB"))));
+        app.saveScreenshot(QStringLiteral("offline-disk-full"));
+        const QList<QVariantMap> rows = app.storeRows(QStringLiteral("Episode"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("isDownloading")).toString(),
+                 QStringLiteral("0"));
+        const qint64 part = QFileInfo(file).size();
+        QVERIFY(part >= 200000 && part <= 350000);
+        QVERIFY(qAbs(rows.first().value(QStringLiteral("lastDownload")).toDouble()
+                     - double(part) / rows.first().value(QStringLiteral("totalByte")).toDouble())
+                < 1e-5);
+    }
+
+    // A second program started on the data folder while the first downloads: alone
+    // it opens nothing and says so; with a push it hands the push to the first, which
+    // opens the film. The download goes on in the first alone, byte-identical.
+    void secondProgramLeavesTheDownloadAlone()
+    {
+        JourneyDriver app;
+        const SeriesPage series = openTheSeries(app);
+        QVERIFY(series.episode);
+        // Held mid-body for as long as the test needs; no stall timeout meanwhile.
+        DLManager::shareInstance().setTransferTimeout(0);
+        const auto policyTimeout
+            = qScopeGuard([] { DLManager::shareInstance().setTransferTimeout(-1); });
+        QVERIFY(app.demo().setFault(QStringLiteral("/media/sample.mp4"), QStringLiteral("stall"), 1,
+                                    600.0, 300000));
+        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Download")), series.episode));
+        const QString file = app.demo().homePath() + QStringLiteral("/Documents/10070201.mp4");
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo(file).size() == 300000; }, 30000));
+
+        const VodProgram::Run alone = VodProgram::run({});
+        QVERIFY2(alone.finished, qPrintable(alone.output));
+        QCOMPARE(alone.exitCode, 1);
+        QVERIFY2(alone.output.contains(QStringLiteral("is using the data folder")),
+                 qPrintable(alone.output));
+
+        QTemporaryDir outside;
+        const QString payload = outside.filePath(QStringLiteral("push.json"));
+        QFile out(payload);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(R"({"aps":{"alert":"Phim mới"},"object_ids":["1001"]})");
+        out.close();
+        const VodProgram::Run pushing = VodProgram::run({ QStringLiteral("--push"), payload });
+        QVERIFY2(pushing.finished, qPrintable(pushing.output));
+        QCOMPARE(pushing.exitCode, 0);
+        QVERIFY2(pushing.output.contains(QStringLiteral("--push: delivered")),
+                 qPrintable(pushing.output));
+        QVERIFY(QTest::qWaitFor(
+            [&app] {
+                const auto *page = qobject_cast<JXFilmDetailViewController *>(app.currentScreen());
+                return page && page->filmId() == QLatin1String("1001");
+            },
+            JourneyDriver::kCeilingMs));
+        app.saveScreenshot(QStringLiteral("pushed-film"));
+        // Still the first's download, where it was.
+        QVERIFY(
+            DLManager::shareInstance().operationsDictionay().contains(QStringLiteral("10070201")));
+        QCOMPARE(QFileInfo(file).size(), qint64(300000));
+
+        // Back on the series, paused and asked again, it goes on from its part.
+        app.press(Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([&] { return app.currentScreen() == series.detail; },
+                                JourneyDriver::kCeilingMs));
+        // The rows may have been built anew meanwhile: each click finds the row again.
+        const auto clickDownload = [&] {
+            QWidget *episode = firstEpisodeRow(app, series.detail);
+            return episode
+                && app.click(Target::accessibleName(QStringLiteral("Download")), episode);
+        };
+        QVERIFY(clickDownload());
+        QVERIFY(QTest::qWaitFor(
+            [] { return DLManager::shareInstance().operationsDictionay().isEmpty(); }, 10000));
+        QVERIFY(clickDownload());
+        QVERIFY(app.waitFor(Target::text(QStringLiteral("Đã tải")), series.detail));
+        QCOMPARE(downloadtest::sha256Of(file),
+                 downloadtest::sha256Of(app.demo().mediaPath() + QStringLiteral("/sample.mp4")));
     }
 };
 

@@ -3,7 +3,9 @@
 // Library's refresh; an episode played from the Offline page with the service gone
 // keeps its recent's names and ids, and the Recent page lists the stored recents
 // when the service is down from launch; a recent the service took and a later
-// offline watch changed keeps that watch, which reaches the service once it is back.
+// offline watch changed keeps that watch, which reaches the service once it is back;
+// a position saved offline goes with the service's first answer after its return,
+// with no restart and no visit to the Library.
 #include "core/player/PlayerSession.h"
 #include "gui/downloads/JXLibDownloadedView.h"
 #include "gui/player/JXPlayerViewController.h"
@@ -29,6 +31,17 @@ QVariantMap recentRow(const JourneyDriver &app, const QString &filmId)
             return row;
     }
     return {};
+}
+
+// The recent the service was last sent: its film id, action and "ext".
+QJsonObject lastRecentSent(JourneyDriver &app)
+{
+    const QJsonObject form = app.demo()
+                                 .lastRequest(QStringLiteral("/content/user_setting"))
+                                 .value(QStringLiteral("form"))
+                                 .toObject();
+    return QJsonDocument::fromJson(form.value(QStringLiteral("recent")).toString().toUtf8())
+        .object();
 }
 
 // Waits until the player's clock has passed two seconds and shows the length, so
@@ -243,13 +256,7 @@ private Q_SLOTS:
         QVERIFY(app.demo().restart());
         QVERIFY(app.relaunch());
         const auto reachedTheService = [&app] {
-            const QJsonObject form = app.demo()
-                                         .lastRequest(QStringLiteral("/content/user_setting"))
-                                         .value(QStringLiteral("form"))
-                                         .toObject();
-            const QJsonObject recent
-                = QJsonDocument::fromJson(form.value(QStringLiteral("recent")).toString().toUtf8())
-                      .object();
+            const QJsonObject recent = lastRecentSent(app);
             return recent.value(QStringLiteral("id")).toString() == QStringLiteral("1007")
                 && recent.value(QStringLiteral("action")).toString() == QStringLiteral("add");
         };
@@ -265,6 +272,43 @@ private Q_SLOTS:
                      offline.value(QString::fromLatin1(column)).toString());
         QVERIFY(app.waitFor(Target::textContaining(title)));
         app.saveScreenshot(QStringLiteral("offline-recent-kept"));
+    }
+
+    // Downloaded, then played from the Offline page with the service stopped; the
+    // service starts again where it was and the user goes back to Home and opens
+    // another film: with the first answers the position saved offline reaches the
+    // service, though the network never changed and the Library was not opened again.
+    void offlinePositionReachesTheServiceOnItsReturn()
+    {
+        JourneyDriver app;
+        const SeriesPage series = openTheSeries(app);
+        QVERIFY(series.episode);
+        QVERIFY(downloadEpisode(app, series.detail, series.episode));
+        app.demo().stop();
+        QVERIFY(playTheDownloadOffline(app));
+        QVERIFY(leavePlayer(app));
+        const auto unsent = [&app] {
+            return recentRow(app, "1007").value(QStringLiteral("unsent")).toInt() == 1;
+        };
+        QVERIFY(QTest::qWaitFor(unsent, 10000));
+        const QVariantMap offline = recentRow(app, "1007");
+
+        QVERIFY(app.demo().restart(true));
+        QVERIFY(app.click(Target::text(QStringLiteral("Nổi bật"))));
+        QVERIFY(app.waitForScreen("JXFilmDetailViewController"));
+        app.press(Qt::Key_Escape);
+        QVERIFY(app.waitForScreen("JXFeatureViewController"));
+        QVERIFY(openFilmFromHome(app, QStringLiteral("The Burning City")));
+        const auto reachedTheService = [&app] {
+            const QJsonObject recent = lastRecentSent(app);
+            return recent.value(QStringLiteral("id")).toString() == QStringLiteral("1007")
+                && recentRow(app, "1007").value(QStringLiteral("unsent")).toInt() == 0;
+        };
+        QVERIFY(QTest::qWaitFor(reachedTheService, 30000));
+        const QJsonObject ext = lastRecentSent(app).value(QStringLiteral("ext")).toObject();
+        for (const char *key : { "lastDuration", "id_episode", "timeSave" })
+            QCOMPARE(ext.value(QString::fromLatin1(key)).toString(),
+                     offline.value(QString::fromLatin1(key)).toString());
     }
 };
 

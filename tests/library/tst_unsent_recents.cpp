@@ -1,8 +1,11 @@
 // Recents saved on this device while the service could not take them, sent to the
 // demo service once it answers: oldest first, marked sent only when taken, and a
-// later save on the service is never overwritten.
+// later save on the service is never overwritten; at a sign-out, with the user's
+// token, though the store is wiped at once; once the service answers again after a
+// call could not reach it, in one round.
 #include "core/account/JXUserObject.h"
 #include "core/api/JXAPIEngineer.h"
+#include "core/application/ApplicationLayers.h"
 #include "core/library/UnsentRecents.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "support/DemoService.h"
@@ -39,6 +42,62 @@ int sentCount(DemoService &demo)
     return demo.lastRequest(QStringLiteral("/content/user_setting")).value("count").toInt();
 }
 
+// The position the service holds for the user's film, asked with the user's token
+// (whoever is signed in); empty when it holds none.
+QString positionOnTheService(const QString &filmId)
+{
+    QString position;
+    bool done = false;
+    JXAPIEngineer::sharedInstance().getRecentWithUserId(
+        QStringLiteral("101"), filmId,
+        [&](const QJsonValue &answer) {
+            position = answer.toObject()
+                           .value("data")
+                           .toObject()
+                           .value("ext")
+                           .toObject()
+                           .value("lastDuration")
+                           .toString();
+            done = true;
+        },
+        [&](const ApiError &) { done = true; }, QStringLiteral("tok-demo-101"));
+    if (!waitFor([&] { return done; }, 15000))
+        qWarning("no answer about %s", qPrintable(filmId));
+    return position;
+}
+
+// Posts the film's recent for the user as another device would.
+bool postOnTheService(const QString &filmId, const QString &timeSave, const QString &position)
+{
+    bool taken = false;
+    bool done = false;
+    JXAPIEngineer::sharedInstance().postRecentWithUserId(
+        QStringLiteral("101"), filmId,
+        QVariantMap { { "id_film", filmId },
+                      { "id_episode", filmId + "01" },
+                      { "lastDuration", position },
+                      { "duration", "1000" },
+                      { "timeSave", timeSave } },
+        JXAPIEngineer::RecentAdd,
+        [&](const QJsonValue &answer) {
+            taken = answer.toObject().value("code").toInt(-1) == 0;
+            done = true;
+        },
+        [&](const ApiError &) { done = true; });
+    return waitFor([&] { return done; }, 15000) && taken;
+}
+
+// An ordinary call (the genres): whether the service answered it.
+bool ordinaryCallAnswered()
+{
+    bool answered = false;
+    bool done = false;
+    JXAPIEngineer::sharedInstance().getListCategoryFilmWithCompleteBlock(
+        [&](const QJsonValue &) { answered = done = true; },
+        [&](const ApiError &) { done = true; });
+    return waitFor([&] { return done; }, 15000) && answered;
+}
+
 } // namespace
 
 class TestUnsentRecents : public QObject
@@ -55,6 +114,12 @@ private:
         return ended.wait(30000);
     }
 
+    static void logIn()
+    {
+        JXUserObject::sharedInstance().setUserIsLoginWithDict(QJsonObject {
+            { "access_token", "tok-demo-101" }, { "userId", "101" }, { "username", "demo" } });
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -65,8 +130,7 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_demo.reset());
-        JXUserObject::sharedInstance().setUserIsLoginWithDict(QJsonObject {
-            { "access_token", "tok-demo-101" }, { "userId", "101" }, { "username", "demo" } });
+        logIn();
         JXDatabaseHelper::deleteAllMyRecent();
     }
 
@@ -104,17 +168,7 @@ private Q_SLOTS:
         QFETCH(QString, serviceTime);
         QFETCH(int, posts);
         QFETCH(QString, kept);
-        bool taken = false;
-        JXAPIEngineer::sharedInstance().postRecentWithUserId(
-            QStringLiteral("101"), QStringLiteral("1003"),
-            QVariantMap { { "id_film", "1003" },
-                          { "id_episode", "100301" },
-                          { "lastDuration", "99" },
-                          { "duration", "1000" },
-                          { "timeSave", serviceTime } },
-            JXAPIEngineer::RecentAdd, [&](const QJsonValue &) { taken = true; },
-            [](const ApiError &) {});
-        QVERIFY(waitFor([&] { return taken; }, 30000));
+        QVERIFY(postOnTheService("1003", serviceTime, "99"));
         const int before = sentCount(m_demo);
         storeUnsent("1003", "4000000000", "40");
         QVERIFY(round());
@@ -143,6 +197,91 @@ private Q_SLOTS:
         QVERIFY(m_demo.reset());
         QVERIFY(round());
         QVERIFY(JXDatabaseHelper::getUnsentMyRecentIds().isEmpty());
+    }
+
+    // Signing out wipes the stored recents at once, yet what was unsent reaches the
+    // service under the user, sent with the token it had: from a round started then,
+    // or from one already running when the user signed out. Nothing of the round is
+    // written back to the store, not even a later recent of the service.
+    void signOutSendsWhatWasUnsent_data()
+    {
+        QTest::addColumn<bool>("duringRound");
+        QTest::addColumn<bool>("laterOnTheService");
+        QTest::newRow("at sign-out") << false << false;
+        QTest::newRow("round running") << true << false;
+        QTest::newRow("service's later") << false << true;
+    }
+
+    void signOutSendsWhatWasUnsent()
+    {
+        QFETCH(bool, duringRound);
+        QFETCH(bool, laterOnTheService);
+        ApplicationLayers().setUpObjectStore();
+        if (laterOnTheService)
+            QVERIFY(postOnTheService("1004", "5000000000", "99"));
+        storeUnsent("1002", "4000000200", "80");
+        storeUnsent("1004", "4000000100", "40");
+        storeUnsent("1006", "4000000300", "60");
+        QSignalSpy ended(&UnsentRecents::shared(), &UnsentRecents::roundEnded);
+        if (duringRound) {
+            // The first film's check is held until the user has signed out.
+            QVERIFY(m_demo.setFault("/content/recentdetail", "stall", 1, 3));
+            UnsentRecents::shared().send();
+            QVERIFY(waitFor([&] {
+                return m_demo.lastRequest("/content/recentdetail").value("count").toInt() == 1;
+            }));
+        }
+        const int before = sentCount(m_demo);
+        JXUserObject::sharedInstance().logoutSequence();
+        QVERIFY(JXDatabaseHelper::getAllMyRecentRows().isEmpty());
+        QVERIFY(ended.wait(30000));
+        QCOMPARE(ended.count(), 1);
+
+        QCOMPARE(positionOnTheService("1002"), QStringLiteral("80"));
+        QCOMPARE(positionOnTheService("1004"),
+                 laterOnTheService ? QStringLiteral("99") : QStringLiteral("40"));
+        QCOMPARE(positionOnTheService("1006"), QStringLiteral("60"));
+        QCOMPARE(sentCount(m_demo) - before, laterOnTheService ? 2 : 3);
+        QVERIFY(JXDatabaseHelper::getAllMyRecentRows().isEmpty());
+    }
+
+    // The rounds below follow the service from here on.
+
+    // A position saved while the service was stopped goes once a call is answered after
+    // it is back, though the network never changed: in one round, and no answer after
+    // that starts another.
+    void serviceAnsweringAgainSendsTheUnsent()
+    {
+        UnsentRecents::shared().follow();
+        storeUnsent("1002", "4000000200", "80");
+        m_demo.stop();
+        QVERIFY(!ordinaryCallAnswered());
+        QVERIFY(m_demo.restart(true));
+        QSignalSpy ended(&UnsentRecents::shared(), &UnsentRecents::roundEnded);
+        QVERIFY(ordinaryCallAnswered());
+        QVERIFY(ended.wait(30000));
+        QVERIFY(JXDatabaseHelper::getUnsentMyRecentIds().isEmpty());
+        QCOMPARE(positionOnTheService("1002"), QStringLiteral("80"));
+        storeUnsent("1004", "4000000300", "40");
+        QVERIFY(ordinaryCallAnswered());
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!UnsentRecents::shared().isSending());
+        QCOMPARE(JXDatabaseHelper::getUnsentMyRecentIds(), QStringList { "1004" });
+    }
+
+    // A round whose own check is the first answer after a failure, and whose send then
+    // cannot reach the service, ends there: it starts no other round.
+    void failingRoundDoesNotLoop()
+    {
+        UnsentRecents::shared().follow();
+        QVERIFY(m_demo.setFault("/content/user_setting", "drop"));
+        storeUnsent("1002", "4000000200", "80");
+        QVERIFY(!postOnTheService("1003", "4000000000", "10"));
+        QSignalSpy ended(&UnsentRecents::shared(), &UnsentRecents::roundEnded);
+        UnsentRecents::shared().send();
+        QVERIFY(ended.wait(30000));
+        QVERIFY(!UnsentRecents::shared().isSending());
+        QCOMPARE(JXDatabaseHelper::getUnsentMyRecentIds(), QStringList { "1002" });
     }
 };
 

@@ -5,8 +5,10 @@
 #include "support/Settle.h"
 #include "support/TestUtil.h"
 #include "support/UrlSink.h"
+#include "support/VodProgram.h"
 
 #include "core/api/JXAPIEngineer.h"
+#include "core/base/DataRootLock.h"
 #include "core/device/DeviceProfile.h"
 #include "core/push/HostedInstallation.h"
 #include "core/push/OpenURLHelper.h"
@@ -22,6 +24,7 @@
 #include "gui/ui/JXCustomPopoverViewController.h"
 
 #include <QDesktopServices>
+#include <QDirIterator>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
@@ -53,6 +56,23 @@ QStringList filmsOn(BaseNavigationController *nav)
             films.append(QStringLiteral("category:") + category->categoryId());
     }
     return films;
+}
+
+// Every file and folder under the folder with its size and time, one per line.
+QStringList filesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        files << QStringLiteral("%1 %2 %3")
+                     .arg(info.filePath())
+                     .arg(info.size())
+                     .arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    files.sort();
+    return files;
 }
 
 } // namespace
@@ -491,6 +511,85 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(app.state(), QProcess::NotRunning, 30000);
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);
         QVERIFY(!QFile::exists(socket));
+    }
+
+    // A second program on a data folder in use opens nothing of it (no store, no
+    // settings, no downloads) and says why, with a failure status.
+    void secondProgramOpensNothing()
+    {
+        const DataRootLock first;
+        QVERIFY(first.isHeld());
+        const QStringList before = filesUnder(DataRoot::path());
+        const VodProgram::Run second = VodProgram::run({});
+        QVERIFY2(second.finished, qPrintable(second.output));
+        QCOMPARE(second.exitCode, 1);
+        QVERIFY2(second.output.contains(
+                     QStringLiteral("another vod (process %1) is using the data folder %2")
+                         .arg(QCoreApplication::applicationPid())
+                         .arg(DataRoot::path())),
+                 qPrintable(second.output));
+        QCOMPARE(filesUnder(DataRoot::path()), before);
+    }
+
+    // `vod --push` while the program that has the data folder is still starting (its
+    // inbox not open yet): the payload waits for the inbox and is handed over.
+    void pushWaitsForAStartingProgram()
+    {
+        const DataRootLock first;
+        QVERIFY(first.isHeld());
+        QTemporaryDir outside;
+        const QString payloadFile = outside.filePath(QStringLiteral("payload.json"));
+        QFile out(payloadFile);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        const QByteArray payload = json("{'object_ids':['1007']}");
+        out.write(payload);
+        out.close();
+        QProcess sender;
+        QVERIFY(VodProgram::start(sender, { QStringLiteral("--push"), payloadFile }));
+        QString output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += QString::fromLocal8Bit(sender.readAll()))
+                                     .contains(QStringLiteral("still starting")),
+                                 30000);
+        PushInbox inbox;
+        QSignalSpy received(&inbox, &PushInbox::payloadReceived);
+        QVERIFY(inbox.listen());
+        QTRY_COMPARE_WITH_TIMEOUT(sender.state(), QProcess::NotRunning, 15000);
+        output += QString::fromLocal8Bit(sender.readAll());
+        QCOMPARE(sender.exitCode(), 0);
+        QVERIFY2(output.contains(QStringLiteral("--push: delivered")), qPrintable(output));
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received.first().first().toJsonObject(),
+                 QJsonDocument::fromJson(payload).object());
+    }
+
+    // A program killed outright leaves its lock file behind; the system has let go of
+    // the lock, so the next program takes the data folder.
+    void lockOfAKilledProgramIsTakenOver()
+    {
+        const QByteArray hello = json("{'aps':{'alert':'Hi'}}");
+        QProcess killed;
+        QVERIFY(VodProgram::start(killed, {}));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            PushInbox::sendPayload(hello, 1000) == PushInbox::Delivery::Delivered, 60000);
+        killed.kill(); // SIGKILL
+        QTRY_COMPARE_WITH_TIMEOUT(killed.state(), QProcess::NotRunning, 30000);
+        QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+        QVERIFY(QFile::exists(DataRootLock::filePath()));
+
+        QProcess next;
+        QVERIFY(VodProgram::start(next, {}));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            PushInbox::sendPayload(hello, 1000) == PushInbox::Delivery::Delivered, 60000);
+        QCOMPARE(next.state(), QProcess::Running);
+        {
+            const DataRootLock probe;
+            QCOMPARE(probe.state(), DataRootLock::State::InUse);
+            QCOMPARE(probe.ownerPid(), next.processId());
+        }
+        next.terminate();
+        QTRY_COMPARE_WITH_TIMEOUT(next.state(), QProcess::NotRunning, 30000);
+        QCOMPARE(next.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(next.exitCode(), 0);
     }
 
     void installationOnTheHostedBackend()

@@ -71,6 +71,27 @@ void writeFile(const QString &path, qint64 size)
     QVERIFY(file.resize(size));
 }
 
+// Writes the store file as a program of the given schema version left it, with rows.
+void writeOlderStore(int version, std::initializer_list<const char *> statements)
+{
+    {
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+        db.setDatabaseName(DataRoot::storeFile());
+        QVERIFY(db.open());
+        QVERIFY(JXDatabaseHelper::migrate(db, version));
+        QSqlQuery query(db);
+        for (const char *statement : statements)
+            QVERIFY2(query.exec(QString::fromLatin1(statement)),
+                     qPrintable(query.lastError().text()));
+        QVERIFY(query.exec(QStringLiteral("PRAGMA user_version")) && query.next());
+        QCOMPARE(query.value(0).toInt(), version);
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("older"));
+}
+
 RecentRow recent(const QString &filmId, const QString &timeSave, const QString &marker)
 {
     RecentRow row;
@@ -137,9 +158,14 @@ private Q_SLOTS:
                                                << "e1"
                                                << "e1"
                                                << "0";
+        // A movie's detail lists its one entry as a season.
+        QTest::newRow("with film, one season") << true << "1"
+                                               << "e1"
+                                               << "e1"
+                                               << "0";
         QTest::newRow("no id: under the film's id") << true << "0" << QString() << "f1"
                                                     << "0";
-        QTest::newRow("empty id: under the film's id") << true << "1"
+        QTest::newRow("empty id: under the film's id") << true << "2"
                                                        << ""
                                                        << "f1"
                                                        << "1";
@@ -178,6 +204,31 @@ private Q_SLOTS:
         QCOMPARE(stored->season, StoreText(season));
         QCOMPARE(stored->id_film, StoreText("f1"));
         QCOMPARE(JXDatabaseHelper::getAllEpisodeRowsFromFilmId(QStringLiteral("f1")).size(), 1);
+    }
+
+    // A watch position saved under the film's row keeps the flag the film's detail
+    // wrote: a watched movie is not an episode of a film with seasons.
+    void watchSaveKeepsTheSeasonFlag_data()
+    {
+        QTest::addColumn<bool>("hasSeasons");
+        QTest::newRow("movie") << false;
+        QTest::newRow("one-season series") << true;
+    }
+
+    void watchSaveKeepsTheSeasonFlag()
+    {
+        QFETCH(bool, hasSeasons);
+        const JXFilmObject owner = film(QStringLiteral("f1"), QStringLiteral("1"));
+        QVERIFY(JXDatabaseHelper::saveDetailEpisode(episode(QStringLiteral("e1")), owner,
+                                                    hasSeasons, QStringLiteral("0")));
+        EpisodeRow watched = *JXDatabaseHelper::getOneEpisodeRowFromEpID(QStringLiteral("e1"));
+        watched.lastDuration = QStringLiteral("600");
+        watched.season.reset(); // a record built before the row was stored
+        QVERIFY(JXDatabaseHelper::saveOneEpisode(
+            watched, *JXDatabaseHelper::getFilmFromFilmID(QStringLiteral("f1"))));
+        const EpisodeRow stored = *JXDatabaseHelper::getOneEpisodeRowFromEpID(QStringLiteral("e1"));
+        QCOMPARE(stored.lastDuration, StoreText("600"));
+        QCOMPARE(stored.season, StoreText(hasSeasons ? "1" : "0"));
     }
 
     void saveDetailEpisodeKeepsProgress()
@@ -809,26 +860,13 @@ private Q_SLOTS:
 
     void olderSchemaMigrates()
     {
-        {
-            QSqlDatabase db
-                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
-            db.setDatabaseName(DataRoot::storeFile());
-            QVERIFY(db.open());
-            QVERIFY(JXDatabaseHelper::migrate(db, 1));
-            QSqlQuery query(db);
-            QVERIFY(query.exec(
-                QStringLiteral("INSERT INTO Film (id_film, name_en) VALUES ('f1', 'Old film')")));
-            QVERIFY(query.exec(QStringLiteral(
-                "INSERT INTO Episode (id_episode, id_film, lastDownload, isDownloaded)"
-                " VALUES ('e1', 'f1', '0.500000', '0')")));
-            QVERIFY(query.exec(
-                QStringLiteral("INSERT INTO MyRecent (id_film, timeSave) VALUES ('f1', '7')")));
-            QVERIFY(query.exec(QStringLiteral("PRAGMA user_version")) && query.next());
-            QCOMPARE(query.value(0).toInt(), 1);
-            query.finish();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+        writeOlderStore(1,
+                        { "INSERT INTO Film (id_film, name_en) VALUES ('f1', 'Old film')",
+                          "INSERT INTO Episode (id_episode, id_film, lastDownload, isDownloaded)"
+                          " VALUES ('e1', 'f1', '0.500000', '0')",
+                          "INSERT INTO MyRecent (id_film, timeSave) VALUES ('f1', '7')" });
+        if (QTest::currentTestFailed())
+            return;
 
         QCOMPARE(JXDatabaseHelper::getFilmFromFilmID(QStringLiteral("f1"))->name_en,
                  StoreText("Old film"));
@@ -840,6 +878,26 @@ private Q_SLOTS:
         query.finish();
         QVERIFY(JXDatabaseHelper::saveApiCacheWithObject(QJsonObject { { "code", 0 } }, {}, "/x",
                                                          "POST"));
+    }
+
+    // Rows an older program marked as episodes of a film with seasons because the film
+    // listed one season (a movie's one entry) are mended; films with seasons keep theirs.
+    void seasonFlagsOfSingleSeasonFilmsAreMended()
+    {
+        writeOlderStore(4,
+                        { "INSERT INTO Film (id_film, countSeason) VALUES ('movie', '1'),"
+                          " ('series', '3'), ('bare', NULL)",
+                          "INSERT INTO Episode (id_episode, id_film, season) VALUES"
+                          " ('m', 'movie', '1'), ('s', 'series', '1'), ('b', 'bare', '1'),"
+                          " ('n', 'movie', '0')" });
+        if (QTest::currentTestFailed())
+            return;
+
+        const QList<QPair<QString, QString>> expected {
+            { "m", "0" }, { "s", "1" }, { "b", "1" }, { "n", "0" }
+        };
+        for (const auto &[id, season] : expected)
+            QCOMPARE(JXDatabaseHelper::getOneEpisodeRowFromEpID(id)->season, StoreText(season));
     }
 
     // A logout wipe that fails leaves the previous user's rows, is reported and runs

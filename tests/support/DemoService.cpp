@@ -46,9 +46,10 @@ QString DemoService::mediaPath()
     return QStringLiteral(VOD_MEDIA_DIR);
 }
 
-bool DemoService::start()
+bool DemoService::start(const QString &mediaDir)
 {
     stop();
+    m_mediaDir = mediaDir.isEmpty() ? mediaPath() : mediaDir;
     m_dir = std::make_unique<QTemporaryDir>();
     if (!m_dir->isValid()) {
         qWarning("DemoService: no temporary folder");
@@ -58,23 +59,23 @@ bool DemoService::start()
     return launch();
 }
 
-bool DemoService::restart()
+bool DemoService::restart(bool samePort)
 {
     stop();
     if (!m_dir) {
         qWarning("DemoService: restart before start");
         return false;
     }
-    return launch();
+    return launch(samePort ? m_lastPort : 0);
 }
 
-bool DemoService::launch()
+bool DemoService::launch(int port)
 {
     m_process = std::make_unique<QProcess>();
     m_process->setProgram(QStringLiteral(VOD_DEMO_SERVICE_BIN));
-    m_process->setArguments({ QStringLiteral("--port"), QStringLiteral("0"),
+    m_process->setArguments({ QStringLiteral("--port"), QString::number(port),
                               QStringLiteral("--config"), QStringLiteral(VOD_DEMO_INI),
-                              QStringLiteral("--media"), mediaPath() });
+                              QStringLiteral("--media"), m_mediaDir });
     m_process->setStandardErrorFile(logFile(*m_dir));
     // A test that crashes must not leave its service running.
     m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
@@ -133,6 +134,8 @@ void DemoService::stop()
         }
         m_process.reset();
     }
+    if (m_port > 0)
+        m_lastPort = m_port;
     m_port = 0;
 }
 
@@ -270,6 +273,18 @@ bool DemoService::setFault(const QString &path, const QString &mode, int count, 
                                       QJsonDocument(fault).toJson(QJsonDocument::Compact), &status);
     if (status != 200)
         qWarning("DemoService: fault refused: %s", answer.constData());
+    return status == 200;
+}
+
+bool DemoService::setBigPicture(const QString &path, int width, int height)
+{
+    const QJsonObject fault { { QStringLiteral("path"), path },
+                              { QStringLiteral("mode"), QStringLiteral("bigpicture") },
+                              { QStringLiteral("width"), width },
+                              { QStringLiteral("height"), height } };
+    int status = 0;
+    control("POST", QStringLiteral("/__demo/fault"),
+            QJsonDocument(fault).toJson(QJsonDocument::Compact), &status);
     return status == 200;
 }
 

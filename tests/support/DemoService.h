@@ -22,11 +22,13 @@ public:
     DemoService(const DemoService &) = delete;
     DemoService &operator=(const DemoService &) = delete;
 
-    // Starts the service and switches the client's settings and data root to it.
-    bool start();
+    // Starts the service and switches the client's settings and data root to it. It
+    // serves the generated sample media, or the files of mediaDir when given.
+    bool start(const QString &mediaDir = {});
     // Starts the stopped service again, on a new port, for the same data root; the
     // settings file follows the new port. The service's state starts afresh.
-    bool restart();
+    // samePort: on the port it had, so a running program finds it where it was.
+    bool restart(bool samePort = false);
     void stop();
     bool isRunning() const;
 
@@ -53,6 +55,9 @@ public:
     // takes that for a kept-alive connection the server let go of), and under load a
     // dropped answer's close can be seen first: a drop holds until reset.
     static int oneCall(const QString &mode) { return mode == QLatin1String("drop") ? -1 : 1; }
+    // Every picture under the path becomes one PNG of that many pixels (small on the
+    // wire; 8000 by 8000 decodes to 244 MiB), until reset.
+    bool setBigPicture(const QString &path, int width, int height);
     // Clears faults and recorded requests, and restores the hosted backend's rows.
     bool reset();
     // The last request on that path: method, path, query, headers, form (decoded),
@@ -69,11 +74,13 @@ public:
 private:
     QByteArray control(const QByteArray &verb, const QString &pathAndQuery, const QByteArray &body,
                        int *status);
-    bool launch();
+    bool launch(int port = 0);
     bool writeSettings();
 
     std::unique_ptr<QProcess> m_process;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QNetworkAccessManager> m_network;
+    QString m_mediaDir;
     int m_port = 0;
+    int m_lastPort = 0; // the port of the last run, kept through a stop
 };

@@ -1,4 +1,5 @@
 #include "UiTestUtil.h"
+#include "detail/DetailTestUtil.h"
 #include "support/DemoService.h"
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
@@ -151,22 +152,6 @@ private:
         window->show();
         QApplication::setActiveWindow(window.get());
         return window;
-    }
-
-    static JXFilmDetailViewController *openFilm(QWidget *window, const QString &filmId,
-                                                bool first = false)
-    {
-        auto *detail = new JXFilmDetailViewController(filmId, window);
-        detail->setIsFirstViewController(first);
-        detail->setGeometry(window->rect());
-        detail->show();
-        return detail;
-    }
-
-    static void logIn()
-    {
-        JXUserObject::sharedInstance().setUserIsLoginWithDict(QJsonObject {
-            { "access_token", "tok-demo-101" }, { "userId", "101" }, { "username", "demo" } });
     }
 
     static void logOut() { JXUserObject::sharedInstance().logoutUser(); }

@@ -23,23 +23,37 @@ const QString kUserAfterLogout = QStringLiteral("cache_user_after_logout");
 // Set while a logout wipe failed; the next launch runs it again before any screen.
 const QString kWipePending = QStringLiteral("user_data_wipe_pending");
 
-QMutex g_wipeMutex;
+// The logout's hooks, installed by the application layer (the store is set up off
+// the GUI thread at launch).
+QMutex g_hookMutex;
 std::function<bool()> &wipeSlot()
 {
     static std::function<bool()> wipe;
     return wipe;
 }
 
-std::function<bool()> installedWipe()
+std::function<void()> &beforeLogoutSlot()
 {
-    QMutexLocker lock(&g_wipeMutex);
-    return wipeSlot();
+    static std::function<void()> hook;
+    return hook;
+}
+
+template<typename Hook> Hook installed(const Hook &slot)
+{
+    QMutexLocker lock(&g_hookMutex);
+    return slot;
+}
+
+template<typename Hook> void install(Hook &slot, Hook hook)
+{
+    QMutexLocker lock(&g_hookMutex);
+    slot = std::move(hook);
 }
 
 // Runs the wipe; a failure stays pending in the defaults store until one succeeds.
 bool runWipe()
 {
-    const std::function<bool()> wipe = installedWipe();
+    const std::function<bool()> wipe = installed(wipeSlot());
     if (!wipe)
         return true;
     const bool wiped = wipe();
@@ -157,6 +171,8 @@ void JXUserObject::logoutUser()
 
 void JXUserObject::logoutSequence()
 {
+    if (const std::function<void()> beforeLogout = installed(beforeLogoutSlot()))
+        beforeLogout();
     const QString userName = getUserName();
     logoutUser();
     if (!runWipe()) {
@@ -178,8 +194,12 @@ void JXUserObject::logoutSequence()
 
 void JXUserObject::setUserDataWipe(std::function<bool()> wipe)
 {
-    QMutexLocker lock(&g_wipeMutex);
-    wipeSlot() = std::move(wipe);
+    install(wipeSlot(), std::move(wipe));
+}
+
+void JXUserObject::setBeforeLogout(std::function<void()> hook)
+{
+    install(beforeLogoutSlot(), std::move(hook));
 }
 
 bool JXUserObject::isUserDataWipePending()

@@ -39,6 +39,9 @@ public:
     // it answers whether it succeeded. A failed wipe is reported and stays pending.
     static void setUserDataWipe(std::function<bool()> wipe);
     static bool isUserDataWipePending();
+    // Runs first at a logout, while the session and the user's data are still whole
+    // (the last sends of what the service has not taken).
+    static void setBeforeLogout(std::function<void()> hook);
     // Runs a pending wipe again (at launch, before any screen); true when none is left.
     static bool retryPendingUserDataWipe();
 

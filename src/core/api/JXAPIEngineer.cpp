@@ -25,6 +25,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -153,15 +154,18 @@ QString JXAPIEngineer::getLangFromDefault()
     return JXGetPath::getLangFromDefault();
 }
 
+QString JXAPIEngineer::fillToken(QString templ, const QString &token)
+{
+    return templ.replace(QLatin1String("{access_token}"),
+                         QString::fromLatin1(QUrl::toPercentEncoding(token)));
+}
+
 QString JXAPIEngineer::replaceTokenString(const QString &templ)
 {
     QString out = templ;
     if (out.contains(QLatin1String("{access_token}"))) {
-        QString token = AccessTokenStore::token();
-        if (token.isEmpty())
-            token = QStringLiteral("user_token");
-        out.replace(QLatin1String("{access_token}"),
-                    QString::fromLatin1(QUrl::toPercentEncoding(token)));
+        const QString token = AccessTokenStore::token();
+        out = fillToken(out, token.isEmpty() ? QStringLiteral("user_token") : token);
     }
     out.replace(QLatin1String("{lang}"), getLangFromDefault());
     out.replace(QLatin1String("{build_index}"), QString::number(VOD_BUILD_INDEX));
@@ -337,18 +341,31 @@ void JXAPIEngineer::requestWithLink(const QString &link, const QString &method,
     request.setRawHeader("X-Application-Client", applicationClientHeader().toUtf8());
     NetworkPolicy::setLogParams(request, merged);
 
+    // Every signed answer passes here: the first after a call that could not reach the
+    // service says it is back. Told after the call's own completion, which may settle
+    // what a listener reads (a position the call itself saved).
+    const auto answered = [this, complete](const QJsonValue &answer) {
+        complete(answer);
+        if (std::exchange(m_unreached, false))
+            QMetaObject::invokeMethod(this, &JXAPIEngineer::serviceAnsweredAgain,
+                                      Qt::QueuedConnection);
+    };
     send(
         request, "POST", formEncode(merged), Reader::JsonAndHtml,
-        [complete, error](const QJsonValue &answer) {
+        [answered, error](const QJsonValue &answer) {
             checkEnvelope(
                 answer, QStringLiteral("The service"),
                 [](const QJsonObject &object) {
                     return JsonValue::readsTrue(object.value(QLatin1String("status")));
                 },
-                QStringLiteral("The service's answer has no code and no true status."), complete,
+                QStringLiteral("The service's answer has no code and no true status."), answered,
                 error);
         },
-        error);
+        [this, error](const ApiError &failure) {
+            if (failure.kind == ApiError::Kind::Network)
+                m_unreached = true;
+            error(failure);
+        });
 }
 
 void JXAPIEngineer::newrequestWithLink(const QString &link, const QString &method,

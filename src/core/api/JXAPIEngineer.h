@@ -128,15 +128,17 @@ public:
 
     // ---- Movie (JXAPIEngineer_Movie.cpp): the user's lists, requests, notifications ----
     enum RecentAction { RecentAdd = 0, RecentUpdate = 1, RecentDelete = 2 };
-    // recent: the dictionary sent as "ext", left out when nullopt.
+    // recent: the dictionary sent as "ext", left out when nullopt. accessToken, when
+    // given, is sent in place of the signed-in user's (a sign-out's last sends).
     void postRecentWithUserId(const QString &userId, const QString &filmId,
                               const std::optional<QVariantMap> &recent, int action,
-                              JXCompletion complete, JXErrorBlock error);
+                              JXCompletion complete, JXErrorBlock error,
+                              const QString &accessToken = {});
     void postBookmarkWithUserId(const QString &userId, const QString &filmId,
                                 const QVariantMap &bookmark, JXCompletion complete,
                                 JXErrorBlock error);
     void getRecentWithUserId(const QString &userId, const QString &movieId, JXCompletion complete,
-                             JXErrorBlock error);
+                             JXErrorBlock error, const QString &accessToken = {});
     // movieIds: the film ids joined by commas.
     void removeListRecent(const QString &userId, const QString &movieIds, JXCompletion complete,
                           JXErrorBlock error);
@@ -200,6 +202,11 @@ public:
     // Re-reads deployment settings (tests point the engine at a new demo service).
     void reloadSettings();
 
+Q_SIGNALS:
+    // A signed call was answered after one had failed to reach the service: it is
+    // back, whatever the device's network state says. Once per return.
+    void serviceAnsweredAgain();
+
 private:
     explicit JXAPIEngineer(QObject *parent = nullptr);
 
@@ -210,6 +217,10 @@ private:
 
     // Helpers of the call families.
     static QString withT(const char *path); // path + "?access_token=..&lang=..&build=.."
+    // The same with the access token filled in when one is given.
+    static QString withT(const char *path, const QString &accessToken);
+    // The template's "{access_token}" filled with the token.
+    static QString fillToken(QString templ, const QString &token);
     static QString witht(const char *path); // the same without the build
     static void putIfGiven(JXParams &params, const char *key, const QString &value);
     // True (after calling error) when a required argument is null.
@@ -224,4 +235,6 @@ private:
 
     NetworkPolicy *m_manager = nullptr; // the shared network policy
     QString m_origin;
+    // A signed call failed to reach the service since the last one it answered.
+    bool m_unreached = false;
 };

@@ -12,6 +12,11 @@ QString JXAPIEngineer::withT(const char *path)
         + QStringLiteral("?access_token={access_token}&lang={lang}&build={build_index}");
 }
 
+QString JXAPIEngineer::withT(const char *path, const QString &accessToken)
+{
+    return accessToken.isEmpty() ? withT(path) : fillToken(withT(path), accessToken);
+}
+
 QString JXAPIEngineer::witht(const char *path)
 {
     return QString::fromUtf8(path) + QStringLiteral("?access_token={access_token}&lang={lang}");

@@ -14,7 +14,8 @@ QString compactJson(const QJsonObject &object)
 
 void JXAPIEngineer::postRecentWithUserId(const QString &userId, const QString &filmId,
                                          const std::optional<QVariantMap> &recent, int action,
-                                         JXCompletion complete, JXErrorBlock error)
+                                         JXCompletion complete, JXErrorBlock error,
+                                         const QString &accessToken)
 {
     static const char *const actions[] = { "add", "update", "delete" };
     if (action < RecentAdd || action > RecentDelete) {
@@ -28,7 +29,7 @@ void JXAPIEngineer::postRecentWithUserId(const QString &userId, const QString &f
         wrapper.insert(QStringLiteral("ext"), QJsonObject::fromVariantMap(*recent));
     JXParams params { { QStringLiteral("recent"), compactJson(wrapper) } };
     putIfGiven(params, "user_id", userId);
-    requestWithLink(withT("/content/user_setting"), QStringLiteral("POST"), params,
+    requestWithLink(withT("/content/user_setting", accessToken), QStringLiteral("POST"), params,
                     std::move(complete), std::move(error));
 }
 
@@ -45,12 +46,13 @@ void JXAPIEngineer::postBookmarkWithUserId(const QString &userId, const QString 
 }
 
 void JXAPIEngineer::getRecentWithUserId(const QString &userId, const QString &movieId,
-                                        JXCompletion complete, JXErrorBlock error)
+                                        JXCompletion complete, JXErrorBlock error,
+                                        const QString &accessToken)
 {
     JXParams params;
     putIfGiven(params, "user_id", userId);
     putIfGiven(params, "movie_id", movieId);
-    requestWithLink(withT("/content/recentdetail"), QStringLiteral("POST"), params,
+    requestWithLink(withT("/content/recentdetail", accessToken), QStringLiteral("POST"), params,
                     std::move(complete), std::move(error));
 }
 

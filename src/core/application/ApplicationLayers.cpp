@@ -12,6 +12,7 @@
 #include "core/base/Logging.h"
 #include "core/base/NotificationManager.h"
 #include "core/downloads/DLManager.h"
+#include "core/library/UnsentRecents.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "core/store/JXUserVideoManager.h"
 
@@ -68,10 +69,10 @@ QJsonObject ApplicationLayers::parseSetting()
     return JXUserObject::sharedInstance().parseSetting();
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): an override may keep it
 void ApplicationLayers::checkAppVersion(JXCompletion complete, JXErrorBlock error)
 {
-    JXAPIEngineer::sharedInstance().checkAppVersionWithCompleteBlock(std::move(complete),
-                                                                     std::move(error));
+    JXAPIEngineer::sharedInstance().checkAppVersionWithCompleteBlock(complete, std::move(error));
 }
 
 void ApplicationLayers::clientInit(JXCompletion complete, JXErrorBlock error)
@@ -110,6 +111,8 @@ void ApplicationLayers::setUpObjectStore()
         JXUserVideoManager::sharedInstance().setArrayMyFavorite({});
         return JXDatabaseHelper::clearAllDataOfUser();
     });
+    // The user's unsent positions are tried once more before the wipe takes them.
+    JXUserObject::setBeforeLogout([] { UnsentRecents::shared().sendBeforeSignOut(); });
     JXUserObject::retryPendingUserDataWipe();
 }
 

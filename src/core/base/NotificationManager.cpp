@@ -21,6 +21,8 @@ VOD_NOTIFICATION_PAIR(postNotificationWhenDownloadedFilmWithObject,
                       registerNotificationWhenDownloadedFilmWithObserver, DownloadedFilm)
 VOD_NOTIFICATION_PAIR(postNotificationWhenPauseDownloadFilmWithObject,
                       registerNotificationWhenPauseDownloadFilmWithObserver, PauseDownloadFilm)
+VOD_NOTIFICATION_PAIR(postNotificationWhenDeleteDownloadFilmWithObject,
+                      registerNotificationWhenDeleteDownloadFilmWithObserver, DeleteDownloadFilm)
 VOD_NOTIFICATION_PAIR(postNotificationWhenCancelSearchWithObject,
                       registerNotificationWhenCancelSearchWithObserver, CancelSearch)
 VOD_NOTIFICATION_PAIR(postNotificationWhenSearchSuggestChangeWithObject,

@@ -16,6 +16,9 @@ inline const QString ChangeLanguage = QStringLiteral("JX_NOTIFICATION_POST_CHANG
 inline const QString NotifiFilmChange = QStringLiteral("did Change Notifi Film State");
 inline const QString PressReplyComment = QStringLiteral("did Press Reply Comment");
 inline const QString FinishFilm = QStringLiteral("JX_NOTIFICATION_POST_FINISH_FILM");
+// A downloaded (or partly downloaded) episode's file and row were deleted: {"epid",
+// "id_film"}; no "epid" when every download went at once.
+inline const QString DeleteDownloadFilm = QStringLiteral("JX_NOTIFICATION_POST_DELETE_DOWNLOAD");
 // Posted and observed directly, without a NotificationManager pair.
 inline const QString DeleteRecent = QStringLiteral("JX_NOTIFICATION_POST_DELETE_RECENT");
 inline const QString Comment = QStringLiteral("JX_NOTIFICATION_POST_COMMENT");
@@ -48,6 +51,10 @@ public:
     static void postNotificationWhenPauseDownloadFilmWithObject(const QVariant &object);
     static void registerNotificationWhenPauseDownloadFilmWithObserver(QObject *observer,
                                                                       Handler handler);
+
+    static void postNotificationWhenDeleteDownloadFilmWithObject(const QVariant &object);
+    static void registerNotificationWhenDeleteDownloadFilmWithObserver(QObject *observer,
+                                                                       Handler handler);
 
     static void postNotificationWhenCancelSearchWithObject(const QVariant &object);
     static void registerNotificationWhenCancelSearchWithObserver(QObject *observer,

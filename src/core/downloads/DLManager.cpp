@@ -17,6 +17,7 @@
 #include "core/store/JXDatabaseHelper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include <QCoreApplication>
@@ -40,6 +41,19 @@ void refusalAlert()
     AlertPresenter::show(JXLocalizedString(QStringLiteral("Tevra")),
                          JXLocalizedString(QStringLiteral("Tevra không hỗ trợ download phim này!")),
                          { JXLocalizedString(QStringLiteral("Dismiss")) });
+}
+
+// Pressing download again would only fill the disk again: the user is told what to free,
+// in MB of 1,048,576 bytes, rounded up.
+void diskFullAlert(qint64 spaceNeeded)
+{
+    const double megabytes = std::ceil(double(spaceNeeded) * 10 / double(1 << 20)) / 10;
+    AlertPresenter::show(
+        JXLocalizedString(QStringLiteral("Error")),
+        JXLocalizedString(
+            QStringLiteral("The disk is full. Free at least %1MB to finish the download."))
+            .arg(QString::asprintf("%0.1f", megabytes)),
+        { JXLocalizedString(QStringLiteral("Dismiss")) });
 }
 
 double storedFraction(const QString &episodeId)
@@ -381,14 +395,19 @@ void DLManager::onTransferEnd(const QString &episodeId, bool success)
         if (!success) {
             // A part the lists show stays to be resumed; before that, the episode is
             // simply not downloaded and its button offers the download again.
+            const qint64 spaceNeeded = operation ? operation->spaceNeeded() : 0;
             if (dropUnlistedFile(*link)) {
-                ToastPresenter::show(
-                    JXLocalizedString(QStringLiteral("Download Fail. Could not load data!")));
+                if (spaceNeeded == 0)
+                    ToastPresenter::show(
+                        JXLocalizedString(QStringLiteral("Download Fail. Could not load data!")));
             } else {
                 saveProgressOfLink(*link, QStringLiteral("0"));
-                ToastPresenter::show(JXLocalizedString(QStringLiteral(
-                    "Download interrupted. Press download to continue where it stopped.")));
+                if (spaceNeeded == 0)
+                    ToastPresenter::show(JXLocalizedString(QStringLiteral(
+                        "Download interrupted. Press download to continue where it stopped.")));
             }
+            if (spaceNeeded > 0)
+                diskFullAlert(spaceNeeded);
             postPause(link->filmID(), episodeId);
         } else if (link->totalbyte() > 0) {
             saveProgressOfLink(*link, QStringLiteral("1"));

@@ -4,12 +4,21 @@
 #include "core/net/NetworkPolicy.h"
 
 #include <QFileInfo>
+#include <QMutex>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
+#include <cerrno>
+#include <sys/file.h>
+#include <sys/statvfs.h>
+
 namespace {
+
+QMutex g_boundLock;
+std::function<qint64(const QString &path)> g_freeSpaceBound;
 
 struct ContentRange
 {
@@ -81,7 +90,67 @@ void DownloadTransfer::start()
         fail(QStringLiteral("cannot open %1: %2").arg(m_setup.path, m_file.errorString()));
         return;
     }
-    sendRequest(m_file.size());
+    lockFileThenRequest(QDeadlineTimer(kFileLockWaitMs));
+}
+
+// One writer per file, in any process: two appending to one part splice two answers.
+// The lock goes when the file is closed (or the process ends).
+void DownloadTransfer::lockFileThenRequest(const QDeadlineTimer &deadline)
+{
+    if (m_finished)
+        return;
+    // A file system without locks is written as before.
+    if (::flock(m_file.handle(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) {
+        sendRequest(m_file.size());
+        return;
+    }
+    if (deadline.hasExpired()) {
+        fail(QStringLiteral("another download is writing to %1").arg(m_setup.path));
+        return;
+    }
+    QTimer::singleShot(kFileLockRetryMs, this, [this, deadline] { lockFileThenRequest(deadline); });
+}
+
+void DownloadTransfer::setFreeSpaceBound(std::function<qint64(const QString &path)> bound)
+{
+    QMutexLocker lock(&g_boundLock);
+    g_freeSpaceBound = std::move(bound);
+}
+
+qint64 DownloadTransfer::freeSpace() const
+{
+    struct statvfs info
+    {
+    };
+    // A file system that gives no size (f_blocks 0) is not taken for a full one.
+    if (::fstatvfs(m_file.handle(), &info) != 0 || info.f_blocks == 0)
+        return -1;
+    qint64 free = qint64(info.f_bavail) * qint64(info.f_frsize);
+    QMutexLocker lock(&g_boundLock);
+    if (g_freeSpaceBound)
+        free = std::clamp<qint64>(g_freeSpaceBound(m_setup.path), 0, free);
+    return free;
+}
+
+bool DownloadTransfer::isDiskFullFor(qint64 pending) const
+{
+    const qint64 free = freeSpace();
+    return free >= 0 && free - pending < kDiskReserveBytes;
+}
+
+// Says how much more the rest of the file needs (at least the bytes in hand when
+// its size is not known).
+void DownloadTransfer::failDiskFull(qint64 pending)
+{
+    const qint64 free = std::max<qint64>(freeSpace(), 0);
+    const qint64 rest
+        = std::max(pending, m_expectedTotal > m_downloaded ? m_expectedTotal - m_downloaded : 0);
+    const qint64 needed = std::max<qint64>(rest + kDiskReserveBytes - free, 1);
+    fail(QStringLiteral("could not write %1: the disk is full (%2 bytes free, %3 more needed)")
+             .arg(m_setup.path)
+             .arg(free)
+             .arg(needed),
+         needed);
 }
 
 void DownloadTransfer::sendRequest(qint64 from)
@@ -264,19 +333,32 @@ void DownloadTransfer::writePieces()
             fail(QStringLiteral("cannot truncate %1").arg(m_setup.path));
             return;
         }
-        if (m_file.write(piece.constData(), n) != n) {
+        // Checked before every write: the store's next update must still fit.
+        if (isDiskFullFor(n)) {
             lock.unlock();
-            qCWarning(lcDownloads).noquote() << "NOT WITE DATA TO SYSTEM :" << m_setup.url;
-            fail(QStringLiteral("could not write %1: %2").arg(m_setup.path, m_file.errorString()));
+            failDiskFull(n);
             return;
         }
-        m_downloaded += n;
-        wrote = true;
+        const qint64 written = m_file.write(piece.constData(), n);
+        // A short write's bytes are on disk too: the progress counts them.
+        m_downloaded += std::max<qint64>(written, 0);
         lock.unlock();
-        if (std::exchange(m_validatorPending, false)) {
-            m_setup.resumeValidator = m_answerValidator;
-            if (m_events.validator)
-                m_events.validator(m_answerValidator);
+        if (written > 0) {
+            wrote = true;
+            if (std::exchange(m_validatorPending, false)) {
+                m_setup.resumeValidator = m_answerValidator;
+                if (m_events.validator)
+                    m_events.validator(m_answerValidator);
+            }
+        }
+        if (written != n) {
+            qCWarning(lcDownloads).noquote() << "NOT WITE DATA TO SYSTEM :" << m_setup.url;
+            if (isDiskFullFor(n - std::max<qint64>(written, 0)))
+                failDiskFull(n - std::max<qint64>(written, 0));
+            else
+                fail(QStringLiteral("could not write %1: %2")
+                         .arg(m_setup.path, m_file.errorString()));
+            return;
         }
     }
     m_pieces.clear();
@@ -362,10 +444,10 @@ void DownloadTransfer::succeed()
     }
     m_finished = true;
     if (!cancelled() && m_events.end)
-        m_events.end(true, QString());
+        m_events.end(true, QString(), 0);
 }
 
-void DownloadTransfer::fail(const QString &message)
+void DownloadTransfer::fail(const QString &message, qint64 spaceNeeded)
 {
     if (m_finished)
         return;
@@ -377,7 +459,7 @@ void DownloadTransfer::fail(const QString &message)
         report();
     m_finished = true;
     if (!cancelled() && m_events.end)
-        m_events.end(false, message);
+        m_events.end(false, message, spaceNeeded);
 }
 
 void DownloadTransfer::stop()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
@@ -52,8 +53,9 @@ public:
     {
         std::function<void(qint64 received, qint64 total)> progress;
         std::function<void(const QByteArray &validator)> validator;
-        // Exactly one, unless cancelled.
-        std::function<void(bool success, const QString &error)> end;
+        // Exactly one, unless cancelled. spaceNeeded: when the disk is full, how many
+        // bytes more must be free to finish the file; 0 otherwise.
+        std::function<void(bool success, const QString &error, qint64 spaceNeeded)> end;
     };
 
     static constexpr qint64 kReadBufferSize = qint64(512) * 1024; // the reply's own buffer
@@ -62,6 +64,17 @@ public:
     // thread; they wait for this much, or this long, and go out together.
     static constexpr qint64 kGatherBytes = kReadBufferSize / 2;
     static constexpr int kGatherMs = 2;
+    // The disk's last MiB are left to the store and the system: a part stops this far
+    // short of a full disk, so the row's last update still fits.
+    static constexpr qint64 kDiskReserveBytes = qint64(8) << 20;
+    // How long a file another transfer holds is waited for (one just stopped lets go
+    // of it at once).
+    static constexpr int kFileLockWaitMs = 5000;
+    static constexpr int kFileLockRetryMs = 20;
+
+    // Tests: a smaller figure for the free space of the file system holding a path
+    // (as a small disk would have it); the real figure still bounds it. Empty: none.
+    static void setFreeSpaceBound(std::function<qint64(const QString &path)> bound);
 
     DownloadTransfer(Setup setup, std::shared_ptr<TransferControl> control, Events events);
     ~DownloadTransfer() override;
@@ -74,16 +87,22 @@ public:
     bool isFinished() const { return m_finished; }
 
 private:
+    void lockFileThenRequest(const QDeadlineTimer &deadline);
     void sendRequest(qint64 from);
     void onMetaData();
     void onReadyRead();
     void writePieces();
+    // Bytes the file's file system still takes from this process; -1 when unknown.
+    qint64 freeSpace() const;
+    // Whether `pending` more bytes would cut into the reserve.
+    bool isDiskFullFor(qint64 pending) const;
+    void failDiskFull(qint64 pending);
     void onFinished();
     bool acceptAnswer();
     bool continuesSentVersion() const;
     void noteValidator();
     void restartFromZero(const QString &why);
-    void fail(const QString &message);
+    void fail(const QString &message, qint64 spaceNeeded = 0);
     void succeed();
     void maybeReport();
     void report();

@@ -24,10 +24,11 @@ protected:
     void run() override
     {
         DownloadTransfer::Events events = m_events;
-        events.end = [this, end = m_events.end](bool success, const QString &error) {
-            end(success, error);
-            quit();
-        };
+        events.end
+            = [this, end = m_events.end](bool success, const QString &error, qint64 spaceNeeded) {
+                  end(success, error, spaceNeeded);
+                  quit();
+              };
         DownloadTransfer transfer(m_setup, m_control, std::move(events));
         transfer.start();
         exec(); // returns at once when quit() came first
@@ -109,9 +110,10 @@ void ZRDownloadOperation::start()
         QMetaObject::invokeMethod(
             this, [this, validator] { onValidator(validator); }, Qt::QueuedConnection);
     };
-    events.end = [this](bool success, const QString &error) {
+    events.end = [this](bool success, const QString &error, qint64 spaceNeeded) {
         QMetaObject::invokeMethod(
-            this, [this, success, error] { onEnd(success, error); }, Qt::QueuedConnection);
+            this, [this, success, error, spaceNeeded] { onEnd(success, error, spaceNeeded); },
+            Qt::QueuedConnection);
     };
     m_thread = std::make_unique<TransferThread>(std::move(setup), m_control, std::move(events));
     m_thread->start();
@@ -139,12 +141,13 @@ void ZRDownloadOperation::onValidator(const QByteArray &validator)
         m_validatorBlock(validator);
 }
 
-void ZRDownloadOperation::onEnd(bool success, const QString &error)
+void ZRDownloadOperation::onEnd(bool success, const QString &error, qint64 spaceNeeded)
 {
     if (m_finished)
         return;
     m_finished = true;
     m_errorString = error;
+    m_spaceNeeded = spaceNeeded;
     if (auto completion = std::exchange(m_completion, {}))
         completion(success);
 }

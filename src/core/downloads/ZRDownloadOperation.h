@@ -18,7 +18,10 @@ struct TransferControl;
 // first answer's validator, so a file that changed on the server comes whole (and
 // replaces the part) instead of being spliced. The expected size is Content-Range's
 // total, else the announced length, else the declared size; a body that ends short
-// of it is a failure at once.
+// of it is a failure at once. One transfer at a time writes a file (an flock, so
+// across programs too), and a write that would leave less than a few MiB free on
+// the disk ends it as a failure that says how much space is missing; a failed
+// write is a failure too, never a silent stop.
 // The transfer runs on a worker thread of its own; every handler runs on the thread
 // that owns the operation. Progress comes at most every kProgressIntervalMs, except
 // the first report and the last one before the end, which come at once.
@@ -57,6 +60,9 @@ public:
     double expectedFileSize() const { return m_expectedFileSize; }
     // Why the operation failed; empty otherwise.
     const QString &errorString() const { return m_errorString; }
+    // When it failed for a full disk: how many bytes more must be free to finish the
+    // file. 0 otherwise.
+    qint64 spaceNeeded() const { return m_spaceNeeded; }
     bool isFinished() const { return m_finished; }
 
     // A stall longer than this ends the transfer as a failure (0: never; default:
@@ -80,7 +86,7 @@ public:
 private:
     void onProgress(qint64 received, qint64 total);
     void onValidator(const QByteArray &validator);
-    void onEnd(bool success, const QString &error);
+    void onEnd(bool success, const QString &error, qint64 spaceNeeded);
     void stopWorker();
 
     QString m_urlString;
@@ -88,6 +94,7 @@ private:
     bool m_isFileSizeUpdated = false;
     double m_expectedFileSize = 0;
     QString m_errorString;
+    qint64 m_spaceNeeded = 0;
 
     std::function<void(bool)> m_completion;
     QList<ProgressHandler> m_progressHandlers;

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QVariantMap>
 
+#include <utility>
+
 namespace {
 
 qint64 savedAt(const JXMyRecentObject &recent)
@@ -28,7 +30,7 @@ UnsentRecents &UnsentRecents::shared()
     return *instance;
 }
 
-void UnsentRecents::followReachability()
+void UnsentRecents::follow()
 {
     if (m_following)
         return;
@@ -38,6 +40,33 @@ void UnsentRecents::followReachability()
                 if (status != Reachability::NotReachable)
                     send();
             });
+    // Where the system reports no change of network, the service's answer is the sign.
+    // A round's own answers come here too: they start no other one.
+    connect(&JXAPIEngineer::sharedInstance(), &JXAPIEngineer::serviceAnsweredAgain, this, [this] {
+        if (!m_sending)
+            send();
+    });
+}
+
+QList<UnsentRecents::Pending> UnsentRecents::unsentOfUser(bool copied)
+{
+    const JXUserObject &user = JXUserObject::sharedInstance();
+    const QString userId = user.getIdOfUser();
+    const QString token = user.getAccessToken();
+    QList<Pending> queue;
+    for (const QString &filmId : JXDatabaseHelper::getUnsentMyRecentIds()) {
+        Pending item { filmId, userId, token, nullptr };
+        if (copied && !(item.copy = JXDatabaseHelper::getMyRecentWithRecentId(filmId)))
+            continue;
+        queue << item;
+    }
+    return queue;
+}
+
+bool UnsentRecents::owns(const Pending &item)
+{
+    JXUserObject &user = JXUserObject::sharedInstance();
+    return !item.copy && user.checkIsLogin() && user.getIdOfUser() == item.userId;
 }
 
 void UnsentRecents::send()
@@ -46,14 +75,42 @@ void UnsentRecents::send()
         m_again = true;
         return;
     }
-    JXUserObject &user = JXUserObject::sharedInstance();
-    if (!user.checkIsLogin())
+    if (JXUserObject::sharedInstance().checkIsLogin())
+        start(unsentOfUser(false));
+}
+
+void UnsentRecents::sendBeforeSignOut()
+{
+    if (!JXUserObject::sharedInstance().checkIsLogin())
         return;
-    m_queue = JXDatabaseHelper::getUnsentMyRecentIds();
-    if (m_queue.isEmpty())
+    // The store is wiped next: a running round goes on with copies of the rows it
+    // would have read, the user's token kept with them. The film whose requests are
+    // out is not sent twice.
+    m_queue.removeIf([](const Pending &item) { return !item.copy; });
+    const QList<Pending> leaving = unsentOfUser(true);
+    if (!m_sending) {
+        start(leaving);
         return;
-    m_userId = user.getIdOfUser();
+    }
+    for (const Pending &item : leaving) {
+        if (item.filmId != m_current.filmId || item.userId != m_current.userId)
+            m_queue << item;
+    }
+}
+
+void UnsentRecents::start(QList<Pending> queue)
+{
+    if (queue.isEmpty())
+        return;
+    m_queue = std::move(queue);
     m_sending = true;
+    next();
+}
+
+void UnsentRecents::failed()
+{
+    // A stored row waits for the next round; a copy has no next round, so it is tried.
+    m_queue.removeIf([](const Pending &item) { return !item.copy; });
     next();
 }
 
@@ -61,6 +118,7 @@ void UnsentRecents::endRound()
 {
     m_sending = false;
     m_queue.clear();
+    m_current = {};
     Q_EMIT roundEnded();
     if (m_again) {
         m_again = false;
@@ -70,29 +128,36 @@ void UnsentRecents::endRound()
 
 void UnsentRecents::next()
 {
-    // Signed out or another user since: the rows are not this user's to send.
-    JXUserObject &user = JXUserObject::sharedInstance();
-    if (m_queue.isEmpty() || !user.checkIsLogin() || user.getIdOfUser() != m_userId) {
+    if (m_queue.isEmpty()) {
         endRound();
         return;
     }
-    const QString filmId = m_queue.takeFirst();
-    const std::shared_ptr<JXMyRecentObject> ours
-        = JXDatabaseHelper::getMyRecentWithRecentId(filmId);
+    const Pending item = m_queue.takeFirst();
+    // Signed out or another user since: the rows left in the store are not this
+    // user's to send.
+    const std::shared_ptr<JXMyRecentObject> ours = item.copy
+        ? item.copy
+        : (owns(item) ? JXDatabaseHelper::getMyRecentWithRecentId(item.filmId) : nullptr);
     if (!ours) {
         next();
         return;
     }
+    m_current = item;
+    sendOne(item, ours);
+}
+
+void UnsentRecents::sendOne(const Pending &item, const std::shared_ptr<JXMyRecentObject> &ours)
+{
     QPointer<UnsentRecents> self(this);
-    const auto failed = [self](const ApiError &error) {
+    const auto failedOne = [self](const ApiError &error) {
         qCWarning(lcServices).noquote() << "unsent recents wait:" << error.message;
         if (self)
-            self->endRound();
+            self->failed();
     };
     JXAPIEngineer &api = JXAPIEngineer::sharedInstance();
     api.getRecentWithUserId(
-        m_userId, filmId,
-        [self, filmId, ours, failed](const QJsonValue &answer) {
+        item.userId, item.filmId,
+        [self, item, ours, failedOne](const QJsonValue &answer) {
             if (!self)
                 return;
             const ApiAnswer reply(answer);
@@ -106,8 +171,9 @@ void UnsentRecents::next()
             if (theirs && savedAt(*theirs) > savedAt(*ours)) {
                 // Watched later elsewhere: that position stays, here too.
                 if (!theirs->id_film())
-                    theirs->setId_film(filmId);
-                JXDatabaseHelper::addOneMyRecentWithEpObject(*theirs, Source::Service);
+                    theirs->setId_film(item.filmId);
+                if (owns(item))
+                    JXDatabaseHelper::addOneMyRecentWithEpObject(*theirs, Source::Service);
                 self->next();
                 return;
             }
@@ -117,18 +183,18 @@ void UnsentRecents::next()
                     dictionary.insert(key, *value);
             }
             JXAPIEngineer::sharedInstance().postRecentWithUserId(
-                self->m_userId, filmId, dictionary,
+                item.userId, item.filmId, dictionary,
                 theirs ? JXAPIEngineer::RecentUpdate : JXAPIEngineer::RecentAdd,
-                [self, ours](const QJsonValue &posted) {
+                [self, item, ours](const QJsonValue &posted) {
                     if (!self)
                         return;
                     // Marked sent unless a later save came meanwhile (that one stays
                     // unsent).
-                    if (ApiAnswer(posted).isAccepted())
+                    if (ApiAnswer(posted).isAccepted() && owns(item))
                         JXDatabaseHelper::markMyRecentSent(JXDatabaseHelper::recentRowOf(*ours));
                     self->next();
                 },
-                failed);
+                failedOne, item.accessToken);
         },
-        failed);
+        failedOne, item.accessToken);
 }

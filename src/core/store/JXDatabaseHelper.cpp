@@ -66,6 +66,14 @@ const std::vector<std::vector<const char *>> kSchemaSteps = {
         "ALTER TABLE MyRecent ADD COLUMN unsent INTEGER NOT NULL DEFAULT 0",
         "UPDATE MyRecent SET unsent = 1",
     },
+    // 5: rows saved with a watch position were marked as episodes of a film with
+    // seasons whenever the film listed any season, movies included (their one entry),
+    // and their offline titles showed "S1". A film listing one season or none is
+    // not one with seasons.
+    {
+        "UPDATE Episode SET season = '0' WHERE season = '1' AND id_film IN"
+        " (SELECT id_film FROM Film WHERE CAST(countSeason AS INTEGER) <= 1)",
+    },
 };
 const int kSchemaVersion = int(kSchemaSteps.size());
 

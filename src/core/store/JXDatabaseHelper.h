@@ -76,6 +76,8 @@ public:
     // ---- Films and episodes, as rows ----
     // Writes the episode under the film's stored row; nothing when the film has no row.
     // An episode without an id of its own (a movie) is stored under the film's id.
+    // "season" stays as the row has it; a new row takes it from the film listing more
+    // than one season.
     static bool saveOneEpisode(const EpisodeRow &episode, const JXFilmObject &film);
     // Writes the film's row and the episode's row under it (the detail screen's save):
     // "season" from filmHasSeasons, id_season = seasonIndex; lastDownload is kept.

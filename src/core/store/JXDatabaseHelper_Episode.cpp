@@ -45,6 +45,22 @@ bool filmRowExists(const QString &filmId)
     return exec(query) && query.next();
 }
 
+// Whether the film has seasons, for a row written from a film summary. The summary
+// only counts the detail's season list, which holds one entry for a movie too, so the
+// flag a row already has (written from the film's detail, which knows) stays.
+QString seasonFlagOf(const QString &episodeId, const JXFilmObject &film)
+{
+    QSqlQuery query = prepare(QStringLiteral("SELECT season FROM Episode WHERE id_episode = ?"));
+    query.addBindValue(episodeId);
+    if (exec(query) && query.next()) {
+        if (const StoreText stored = text(query, 0))
+            return *stored;
+    }
+    return JsonValue::textIntegerValue(film.countSeason.value_or(QString())) > 1
+        ? QStringLiteral("1")
+        : QStringLiteral("0");
+}
+
 bool upsertFilm(const JXFilmObject &film)
 {
     if (!film.id_film) {
@@ -120,9 +136,7 @@ bool JXDatabaseHelper::saveOneEpisode(const EpisodeRow &episode, const JXFilmObj
     EpisodeRow row = episode;
     if (!row.id_episode || row.id_episode->isEmpty())
         row.id_episode = film.id_film;
-    row.season = JsonValue::textIntegerValue(film.countSeason.value_or(QString())) > 0
-        ? QStringLiteral("1")
-        : QStringLiteral("0");
+    row.season = seasonFlagOf(*row.id_episode, film);
     row.id_film = film.id_film;
     return upsertEpisode(row,
                          { &EpisodeRow::id_episode, &EpisodeRow::id_film, &EpisodeRow::isDownloaded,

@@ -138,6 +138,8 @@ void JXSettingViewController::didSelectRow(int section, int row)
 void JXSettingViewController::clearCache()
 {
     const CacheCleaner::Result result = CacheCleaner::clearCache();
+    // Every download went with the documents folder.
+    NotificationManager::postNotificationWhenDeleteDownloadFilmWithObject(QVariantMap {});
     JXPopUpInfo::popInfoViewWithText(
         result.failed == 0 ? JXLocalizedString(QStringLiteral("Cache cleared"))
                            : JXLocalizedString(QStringLiteral("Some files could not be deleted")));

@@ -156,7 +156,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     buildWindow();
     startPushInbox();
     // Positions saved while the service was away go once it answers.
-    UnsentRecents::shared().followReachability();
+    UnsentRecents::shared().follow();
     UnsentRecents::shared().send();
     Clock::shared().singleShot(kSplashMs, this, [this] { didCheckupdate(); });
     // Home is ready well before: the picture the fade uncovers is taken now, so the

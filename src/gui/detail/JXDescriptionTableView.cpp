@@ -29,6 +29,7 @@
 #include "gui/ui/ScrollIndicators.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
@@ -308,6 +309,12 @@ void JXDescriptionTableView::reloadData()
     refreshDescription();
 }
 
+void JXDescriptionTableView::didLoadComments(int totalComment)
+{
+    if (m_delegate)
+        m_delegate->descriptionTableViewDidLoadComments(totalComment);
+}
+
 JXDetailEpisodeCell *JXDescriptionTableView::episodeCell(int row) const
 {
     return row >= 0 && row < m_rows.size() ? m_rows.at(row) : nullptr;
@@ -324,7 +331,12 @@ void JXDescriptionTableView::buildSeasonStrip()
         return;
     auto *strip = new QWidget;
     strip->setAutoFillBackground(false);
-    const int buttonWidth = DeviceHelper::isDeviceIPad() ? 90 : 72;
+    // Each season as wide as its title needs, so that a series' few seasons fit the
+    // narrowest phone in either language and none starts or ends cut off.
+    const bool pad = DeviceHelper::isDeviceIPad();
+    const int buttonWidth = pad ? 90 : 56;
+    const int gap = pad ? 15 : 6;
+    const QFontMetrics metrics(JXFontFormat::descriptionFont());
     int x = 5;
     for (int i = 0; i < m_film->listFilm()->size(); ++i) {
         auto *button = new QPushButton(
@@ -340,7 +352,7 @@ void JXDescriptionTableView::buildSeasonStrip()
                            "border-bottom: 2px solid transparent; }"
                            "QPushButton:checked { color: %1; border-bottom: 2px solid %1; }")
                 .arg(JXColor::orangeColor().name()));
-        const int width = std::max(buttonWidth, button->sizeHint().width() + 8);
+        const int width = std::max(buttonWidth, metrics.horizontalAdvance(button->text()) + 20);
         button->setGeometry(x, 5, width, 30);
         connect(button, &QPushButton::clicked, this, [this, i] {
             createListFilmWithSeasonID(i);
@@ -351,9 +363,9 @@ void JXDescriptionTableView::buildSeasonStrip()
                                                                 m_film->getFilmNameEN());
         });
         m_seasonButtons.append(button);
-        x += width + 15;
+        x += width + gap;
     }
-    strip->resize(x + 5, kSeasonStripHeight);
+    strip->resize(x - gap + 5, kSeasonStripHeight);
     const int keep = m_seasonScroll->horizontalScrollBar()->value();
     m_seasonScroll->setWidget(strip);
     strip->setAutoFillBackground(false);

@@ -32,6 +32,8 @@ public:
         Q_UNUSED(progress)
     }
     virtual void descriptionTableViewDidScrollOffset(int offset) { Q_UNUSED(offset) }
+    // The comments section took an answer: the film's comment count as it gave it.
+    virtual void descriptionTableViewDidLoadComments(int totalComment) { Q_UNUSED(totalComment) }
 };
 
 // The body of the film detail screen under its header: the description with
@@ -61,6 +63,8 @@ public:
     void createListFilmWithSeasonID(int index);
     void changeLanguage();
     void reloadData();
+    // From the comments section, after each of its answers.
+    void didLoadComments(int totalComment);
 
     // Read more.
     void showFullDescriptionText();

@@ -129,12 +129,19 @@ void JXFilmDetailViewController::registerNotification()
         this, [this](const QVariant &) {
             if (!DeviceHelper::isDeviceIPad())
                 navigationBar()->setIsWantToPopToRoot(true);
+            followAccount();
         });
     NotificationManager::registerNotificationWhenUserDidLogoutOnServer(
         this, [this](const QVariant &) {
-            if (BaseNavigationController *stack = navigationController())
+            BaseNavigationController *stack = navigationController();
+            if (stack)
                 stack->popToRootViewControllerAnimated(true);
+            // A popover's first screen stays.
+            if (!stack || stack->rootViewController() == this)
+                followAccount();
         });
+    NotificationManager::registerNotificationWhenDeleteDownloadFilmWithObserver(
+        this, [this](const QVariant &object) { followDeletedDownload(object); });
     NotificationManager::registerWhenDidChangeLanguageOnServer(this, [this](const QVariant &) {
         m_retry->setText(JXLocalizedString(QStringLiteral("Retry")));
         m_table->changeLanguage();
@@ -166,31 +173,62 @@ void JXFilmDetailViewController::setCustomNavigationBarInViewController(QWidget 
     descriptionTableViewDidScrollOffset(m_offset);
 }
 
-void JXFilmDetailViewController::callAPIgetDataWithFilmId(const QString &filmId)
+void JXFilmDetailViewController::followAccount()
 {
-    m_message->hide();
-    m_retry->hide();
-    m_failed = false;
+    // A film not shown yet is asked for again as the new account.
+    callAPIgetDataWithFilmId(m_filmId, m_film != nullptr);
+}
+
+void JXFilmDetailViewController::followDeletedDownload(const QVariant &object)
+{
+    if (!m_film || !m_film->listFilm())
+        return;
+    const QVariantMap notice = object.toMap();
+    const bool every = !notice.contains(QStringLiteral("epid"));
+    const QString episodeId = notice.value(QStringLiteral("epid")).toString();
+    bool changed = false;
+    for (const DetailFilmObject::Season &season : std::as_const(*m_film->listFilm())) {
+        for (const std::shared_ptr<JXEpisodeObject> &episode : season) {
+            if (!every && episode->getID() != episodeId)
+                continue;
+            // What the store still holds (a row kept for its watch position), else nothing.
+            const std::shared_ptr<JXEpisodeObject> stored
+                = JXDatabaseHelper::getOneEpisodeFromEpID(episode->getID());
+            episode->setIsDownloaded(stored ? stored->isDownloaded() : std::nullopt);
+            episode->setIsDownloading(stored ? stored->isDownloading() : std::nullopt);
+            episode->setLastDownload(stored ? stored->lastDownload() : std::nullopt);
+            episode->setTotalByte(stored ? stored->totalByte() : std::nullopt);
+            episode->setPath(stored ? stored->path() : std::nullopt);
+            changed = true;
+        }
+    }
+    if (changed)
+        m_table->reloadData();
+}
+
+void JXFilmDetailViewController::callAPIgetDataWithFilmId(const QString &filmId, bool quiet)
+{
+    if (!quiet) {
+        m_message->hide();
+        m_retry->hide();
+        m_failed = false;
+    }
     if (filmId.isEmpty())
         return;
     if (!JXNetworkHelper::detectInternet()) {
-        showFailure(
-            JXLocalizedString(QStringLiteral("No internet access. Please check your network")));
+        if (!quiet)
+            showFailure(
+                JXLocalizedString(QStringLiteral("No internet access. Please check your network")));
         return;
     }
-    m_loading = true;
-    if (!m_activity)
-        m_activity = JXQWActivityView::drawJXView<JXQWActivityView>(this);
-    m_activity->show();
-    m_activity->raise();
-    m_activity->startJXQWActivityView();
-    layoutContent();
+    if (!quiet)
+        showLoading();
 
     const quint64 generation = ++m_loadGeneration;
     QPointer<JXFilmDetailViewController> self(this);
     JXAPIEngineer::sharedInstance().getFilmDetailWithFilmId(
         filmId, LoginState::shared().getIdOfUser(),
-        [self, generation](const QJsonValue &answer) {
+        [self, generation, quiet](const QJsonValue &answer) {
             if (!self || generation != self->m_loadGeneration)
                 return;
             self->m_loading = false;
@@ -198,44 +236,62 @@ void JXFilmDetailViewController::callAPIgetDataWithFilmId(const QString &filmId)
                 self->m_activity->stopJXQWActivityView();
             const ApiAnswer reply(answer);
             if (!reply.isAccepted() || !reply.data().isObject()) {
-                self->showFailure(JXLocalizedString(QStringLiteral("This film is not available.")));
+                if (!quiet)
+                    self->showFailure(
+                        JXLocalizedString(QStringLiteral("This film is not available.")));
                 return;
             }
             self->setDataForDetailWithDetailFilmObject(DetailFilmObject(answer));
-            if (!LoginState::shared().checkIsLogin())
-                return;
-            JXAPIEngineer::sharedInstance().getRecentWithUserId(
-                LoginState::shared().getIdOfUser(), self->m_filmId,
-                [self](const QJsonValue &recentAnswer) {
-                    const ApiAnswer recentReply(recentAnswer);
-                    if (!self || !(recentReply.isAccepted() || recentReply.isStatusAccepted()))
-                        return;
-                    const QJsonValue ext
-                        = recentReply.data().toObject().value(QLatin1String("ext"));
-                    if (!ext.isObject())
-                        return;
-                    const std::shared_ptr<JXMyRecentObject> recent
-                        = JXMyRecentObject::myRecentObjectFromObject(ext);
-                    if (!recent || recent->id_film().value_or(QString()) != self->m_filmId)
-                        return;
-                    JXDatabaseHelper::addOneMyRecentWithEpObject(*recent);
-                    // The store keeps the newer of the two; show what it kept.
-                    if (const auto stored
-                        = JXDatabaseHelper::getMyRecentWithRecentId(self->m_filmId))
-                        self->applyRecent(*stored);
-                },
-                [](const ApiError &) {});
+            self->callAPIgetRecent();
         },
-        [self, generation](const ApiError &error) {
+        [self, generation, quiet](const ApiError &error) {
             if (!self || generation != self->m_loadGeneration)
                 return;
             qWarning().noquote() << "error:" << error.toString();
             self->m_loading = false;
             if (self->m_activity)
                 self->m_activity->stopJXQWActivityView();
-            self->showFailure(
-                JXLocalizedString(QStringLiteral("The service did not answer. Please try again.")));
+            if (!quiet)
+                self->showFailure(JXLocalizedString(
+                    QStringLiteral("The service did not answer. Please try again.")));
         });
+}
+
+void JXFilmDetailViewController::callAPIgetRecent()
+{
+    if (!LoginState::shared().checkIsLogin())
+        return;
+    QPointer<JXFilmDetailViewController> self(this);
+    JXAPIEngineer::sharedInstance().getRecentWithUserId(
+        LoginState::shared().getIdOfUser(), m_filmId,
+        [self](const QJsonValue &recentAnswer) {
+            const ApiAnswer recentReply(recentAnswer);
+            if (!self || !(recentReply.isAccepted() || recentReply.isStatusAccepted()))
+                return;
+            const QJsonValue ext = recentReply.data().toObject().value(QLatin1String("ext"));
+            if (!ext.isObject())
+                return;
+            const std::shared_ptr<JXMyRecentObject> recent
+                = JXMyRecentObject::myRecentObjectFromObject(ext);
+            if (!recent || recent->id_film().value_or(QString()) != self->m_filmId)
+                return;
+            JXDatabaseHelper::addOneMyRecentWithEpObject(*recent);
+            // The store keeps the newer of the two; show what it kept.
+            if (const auto stored = JXDatabaseHelper::getMyRecentWithRecentId(self->m_filmId))
+                self->applyRecent(*stored);
+        },
+        [](const ApiError &) {});
+}
+
+void JXFilmDetailViewController::showLoading()
+{
+    m_loading = true;
+    if (!m_activity)
+        m_activity = JXQWActivityView::drawJXView<JXQWActivityView>(this);
+    m_activity->show();
+    m_activity->raise();
+    m_activity->startJXQWActivityView();
+    layoutContent();
 }
 
 void JXFilmDetailViewController::showFailure(const QString &message)
@@ -452,6 +508,11 @@ void JXFilmDetailViewController::didPressShare()
 }
 
 // ---- scrolling and layout ----
+
+void JXFilmDetailViewController::descriptionTableViewDidLoadComments(int totalComment)
+{
+    m_header->setTotalComment(totalComment);
+}
 
 void JXFilmDetailViewController::descriptionTableViewDidScrollOffset(int offset)
 {

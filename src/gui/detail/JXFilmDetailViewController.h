@@ -61,6 +61,7 @@ public:
     void didSelectEpisodeFilm(int row, int total, const std::shared_ptr<JXEpisodeObject> &episode,
                               double progress) override;
     void descriptionTableViewDidScrollOffset(int offset) override;
+    void descriptionTableViewDidLoadComments(int totalComment) override;
 
     JXHeaderFilmDetailView *headerView() const { return m_header; }
     JXDescriptionTableView *descriptionTableView() const { return m_table; }
@@ -82,9 +83,18 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void callAPIgetDataWithFilmId(const QString &filmId);
+    // quiet: the page stays as it is while the answer comes, and when none comes.
+    void callAPIgetDataWithFilmId(const QString &filmId, bool quiet = false);
+    // The logged-in user's resume point in the film.
+    void callAPIgetRecent();
     void registerNotification();
+    // The account changed: the film's answer (the user's rating, favourite, notices,
+    // comments and likes) is asked again.
+    void followAccount();
+    // Episodes whose download was deleted show as not downloaded.
+    void followDeletedDownload(const QVariant &object);
     void setImageForHeader();
+    void showLoading();
     void showFailure(const QString &message);
     void applyRecent(const JXMyRecentObject &recent);
     void layoutContent();

@@ -31,6 +31,8 @@
 #include <QPainter>
 #include <QProgressBar>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kSide = 12;
@@ -61,7 +63,7 @@ void JXHeaderFilmDetailView::setupLayout()
     m_labelIMDb->setStyleSheet(
         QStringLiteral("background: rgb(245,197,24); border-radius: 3px; color: black;"));
     m_labelIMDbRate = makeDetailLabel(this, JXFontFormat::normalFontWithSize(pad ? 14 : 12),
-                                      QColor(220, 222, 225), false);
+                                      QColor(220, 222, 225), true);
     m_labelBadges = makeDetailLabel(this, JXFontFormat::boldFontWithSize(10), Qt::white, false);
     m_labelBadges->setStyleSheet(QStringLiteral(
         "border: 1px solid rgba(255,255,255,150); border-radius: 3px; padding: 0 4px;"));
@@ -126,6 +128,13 @@ void JXHeaderFilmDetailView::setupLayout()
         this, [this](const QVariant &object) { onDownloadNotice(object, 2); });
     NotificationManager::registerNotificationWhenPauseDownloadFilmWithObserver(
         this, [this](const QVariant &object) { onDownloadNotice(object, 3); });
+    NotificationManager::registerNotificationWhenDeleteDownloadFilmWithObserver(
+        this, [this](const QVariant &object) {
+            // Without an episode every download went.
+            if (m_film
+                && (!object.toMap().contains(QStringLiteral("epid")) || noticeIsForCurrent(object)))
+                configDownloadState();
+        });
     setEnabled(false); // until the film is in
 }
 
@@ -162,9 +171,8 @@ void JXHeaderFilmDetailView::setDataForHeader(const std::shared_ptr<DetailFilmOb
     configSubTitle();
     configBookmark();
     configRate();
-    m_labelCommentCount->setText(
-        JXLocalizedString(QStringLiteral("%1 comments"))
-            .arg(ServiceText::isolated(CellText::capped(film->getTotalComment()))));
+    m_totalComment = film->getTotalComment();
+    showCommentCount();
     m_btnRegisterNotifi->setChecked(film->checkRegisterNotification());
     if (!m_isReview)
         setWatchFraction(DetailTexts::ringFraction(film->lastDuration().value_or(QString()),
@@ -386,6 +394,19 @@ void JXHeaderFilmDetailView::setWatchFraction(std::optional<double> fraction)
         m_buttonPlay->clearTrack();
 }
 
+void JXHeaderFilmDetailView::setTotalComment(int total)
+{
+    m_totalComment = QString::number(total);
+    showCommentCount();
+    layoutHeader();
+}
+
+void JXHeaderFilmDetailView::showCommentCount()
+{
+    m_labelCommentCount->setText(JXLocalizedString(QStringLiteral("%1 comments"))
+                                     .arg(ServiceText::isolated(CellText::capped(m_totalComment))));
+}
+
 void JXHeaderFilmDetailView::languageChangeHandle()
 {
     retranslate();
@@ -393,9 +414,7 @@ void JXHeaderFilmDetailView::languageChangeHandle()
         return;
     configImdb();
     configSubTitle();
-    m_labelCommentCount->setText(
-        JXLocalizedString(QStringLiteral("%1 comments"))
-            .arg(ServiceText::isolated(CellText::capped(m_film->getTotalComment()))));
+    showCommentCount();
     if (m_episodeTotal > 0)
         m_labelEpisode->setText(JXLocalizedString(QStringLiteral("Episode %1/%2"))
                                     .arg(m_episodeNumber)
@@ -589,24 +608,8 @@ int JXHeaderFilmDetailView::layoutInfo(int width, bool apply)
         m_labelNameFilm->setGeometry(kSide, y, inner, nameHeight);
     y += nameHeight + 6;
     const int line = 18;
-    if (!m_imdbHidden || m_labelBadges->isVisibleTo(this)) {
-        int x = kSide;
-        if (apply && m_imdbIcon) {
-            m_labelIMDb->setGeometry(x, y + 2, 32, 14);
-        }
-        if (m_imdbIcon)
-            x += 38;
-        const int rateWidth = m_imdbHidden ? 0 : m_labelIMDbRate->sizeHint().width();
-        const int badgeWidth
-            = m_labelBadges->isVisibleTo(this) ? m_labelBadges->sizeHint().width() : 0;
-        const int available = std::max(0, width - kSide - x - (badgeWidth ? badgeWidth + 8 : 0));
-        if (apply) {
-            m_labelIMDbRate->setGeometry(x, y, std::min(rateWidth, available), line);
-            m_labelBadges->setGeometry(x + std::min(rateWidth, available) + (rateWidth ? 8 : 0),
-                                       y + 1, badgeWidth, line - 2);
-        }
-        y += line + 4;
-    }
+    if (!m_imdbHidden || m_labelBadges->isVisibleTo(this))
+        y = layoutRateLine(width, y, apply);
     if (apply) {
         m_stars->setGeometry(kSide, y + 2, m_stars->sizeHint().width(), 14);
         const int voteX = kSide + m_stars->sizeHint().width() + 6;
@@ -640,6 +643,37 @@ int JXHeaderFilmDetailView::layoutInfo(int width, bool apply)
     }
     y += kActionHeight + 10;
     return y;
+}
+
+int JXHeaderFilmDetailView::layoutRateLine(int width, int y, bool apply)
+{
+    const int line = 18;
+    int x = kSide;
+    if (apply && m_imdbIcon)
+        m_labelIMDb->setGeometry(x, y + 2, 32, 14);
+    if (m_imdbIcon)
+        x += 38;
+    const int room = std::max(0, width - kSide - x);
+    // The text's own width, not a wrapping label's guess at a pleasing shape.
+    const int rateWidth = m_imdbHidden
+        ? 0
+        : int(std::ceil(
+              QFontMetricsF(m_labelIMDbRate->font()).horizontalAdvance(m_labelIMDbRate->text())))
+            + 1;
+    const int badgeWidth = m_labelBadges->isVisibleTo(this) ? m_labelBadges->sizeHint().width() : 0;
+    // The badges follow the rating when both fit on the line, else they go under it;
+    // a rating wider than the line wraps.
+    const bool together = rateWidth + (rateWidth && badgeWidth ? 8 : 0) + badgeWidth <= room;
+    const int rateBox = std::min(rateWidth, room);
+    const int rateHeight = rateWidth ? std::max(line, m_labelIMDbRate->heightForWidth(rateBox)) : 0;
+    const int badgeX = together ? x + rateWidth + (rateWidth ? 8 : 0) : x;
+    const int badgeY = together || !rateWidth ? y : y + rateHeight + 4;
+    if (apply) {
+        m_labelIMDbRate->setGeometry(x, y, rateBox, rateHeight);
+        m_labelBadges->setGeometry(badgeX, badgeY + 1, std::min(badgeWidth, room), line - 2);
+    }
+    const int bottom = badgeWidth ? std::max(y + rateHeight, badgeY + line) : y + rateHeight;
+    return bottom + 4;
 }
 
 void JXHeaderFilmDetailView::paintEvent(QPaintEvent *)

@@ -54,6 +54,8 @@ public:
                                     double progress);
     // The watched ring: a fraction sets it, nothing clears its track only.
     void setWatchFraction(std::optional<double> fraction);
+    // The film's comment count as the comment list last gave it.
+    void setTotalComment(int total);
     void languageChangeHandle();
 
     // The height of the cover part the header leaves clear at its top.
@@ -101,6 +103,7 @@ private:
     void configBookmark();
     void configRate();
     void configDownloadState();
+    void showCommentCount();
     void addProgressViewWithDownloadLinkData();
     void updateProgress(const QString &episodeId, double fraction);
     void onDownloadNotice(const QVariant &object, int kind);
@@ -109,12 +112,15 @@ private:
     void showServiceRefusal(const QString &message);
     void layoutHeader();
     int layoutInfo(int width, bool apply);
+    // The IMDb line and the badges from y; answers the y under them.
+    int layoutRateLine(int width, int y, bool apply);
     void retranslate();
 
     JXHeaderFilmDetailDelegate *m_delegate = nullptr;
     QPointer<QWidget> m_detailViewController;
     std::shared_ptr<DetailFilmObject> m_film;
     QString m_currentEpisodeID;
+    QString m_totalComment;
     bool m_isReview = false;
     FavouriteToggle m_favouriteToggle;
     int m_coverHeight = 160;

@@ -3,6 +3,7 @@
 #include "core/base/AlertPresenter.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/Logging.h"
+#include "core/base/NotificationManager.h"
 #include "core/downloads/DLManager.h"
 #include "core/store/JXDatabaseHelper.h"
 
@@ -121,6 +122,10 @@ void DownloadedController::deleteEpisodes(const QList<EpisodePtr> &episodes)
         JXDatabaseHelper::deleteEpisodeWithEpisodeId(id);
         forgetMeter(id);
         qCInfo(lcDownloads).noquote() << "deleted download" << id;
+        // Screens that show the episode (a film page left open) drop its tick.
+        NotificationManager::postNotificationWhenDeleteDownloadFilmWithObject(
+            QVariantMap { { QStringLiteral("epid"), id },
+                          { QStringLiteral("id_film"), episode->filmId().value_or(QString()) } });
     }
     m_deleting = false;
     getData();

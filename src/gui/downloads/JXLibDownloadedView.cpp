@@ -43,6 +43,7 @@ void JXLibDownloadedView::viewDidLoad()
     NotificationManager::registerNotificationWhenStartDownloadFilmWithObserver(this, reread);
     NotificationManager::registerNotificationWhenPauseDownloadFilmWithObserver(this, reread);
     NotificationManager::registerNotificationWhenDownloadedFilmWithObserver(this, reread);
+    NotificationManager::registerNotificationWhenDeleteDownloadFilmWithObserver(this, reread);
     m_controller->getData();
 }
 

@@ -20,6 +20,11 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Bounds on what failures keep: views waiting per address, addresses remembered.
@@ -35,7 +40,30 @@ QHash<quint64, QImage> &placeholders()
     return made;
 }
 
-QImage decodeImage(const QByteArray &bytes, const QString &file)
+// Decodes yield to the GUI thread: Qt's thread priorities change nothing for
+// ordinary threads on Linux, where a thread's nice value does.
+constexpr int kDecodeNice = 10;
+
+void lowerThisThread()
+{
+#ifdef Q_OS_LINUX
+    thread_local bool lowered = false;
+    if (lowered)
+        return;
+    lowered = true;
+    const auto thread = static_cast<id_t>(gettid());
+    setpriority(PRIO_PROCESS, thread, qMax(kDecodeNice, getpriority(PRIO_PROCESS, thread)));
+#endif
+}
+
+struct Decoded
+{
+    QImage image;
+    // The size the header declared, when the picture was refused for it.
+    QSize refused;
+};
+
+Decoded decodeImage(const QByteArray &bytes, const QString &file)
 {
     QBuffer buffer;
     QImageReader reader;
@@ -48,6 +76,8 @@ QImage decodeImage(const QByteArray &bytes, const QString &file)
     }
     reader.setAutoTransform(true);
     const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > ImageLoader::kMaxPixels)
+        return { {}, size };
     const int side = ImageLoader::kMaxDecodedSide;
     const int whole = ImageLoader::kMaxWholeSide;
     if (size.isValid() && (size.width() > whole || size.height() > whole))
@@ -57,7 +87,7 @@ QImage decodeImage(const QByteArray &bytes, const QString &file)
         && image.format() != QImage::Format_RGB32)
         image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                               : QImage::Format_RGB32);
-    return image;
+    return { image, {} };
 }
 
 } // namespace
@@ -96,6 +126,18 @@ ImageLoader::ImageLoader(QObject *parent)
 {
     m_memory.setMaxCost(kDefaultMemoryBytes);
     m_shown.setMaxCost(kDefaultMemoryBytes / 2);
+    m_decoders = new QThreadPool(this);
+    m_decoders->setMaxThreadCount(qMax(1, QThread::idealThreadCount() / 2));
+    m_decoders->setThreadPriority(QThread::LowPriority);
+    // The loader outlives the application: its decodes end before the application does,
+    // as those of the global pool do.
+    qAddPostRoutine([] {
+        sharedInstance().m_decoders->clear();
+        sharedInstance().m_decoders->waitForDone();
+    });
+    // A backstop for a header the size check could not read: no decode allocates more
+    // than the largest picture let through, at 16 bits a channel.
+    QImageReader::setAllocationLimit(int(kMaxPixels * 8 / (1024ll * 1024)));
     m_settled = new QTimer(this);
     m_settled->setSingleShot(true);
     m_settled->setInterval(kSettledMs);
@@ -269,15 +311,23 @@ void ImageLoader::fetch(const QString &address, QNetworkRequest::CacheLoadContro
 void ImageLoader::decode(const QString &address, const QByteArray &bytes, const QString &file)
 {
     QPointer<ImageLoader> self(this);
-    QThreadPool::globalInstance()->start([self, address, bytes, file] {
-        const QImage image = decodeImage(bytes, file);
+    m_decoders->start([self, address, bytes, file] {
+        lowerThisThread();
+        const Decoded decoded = decodeImage(bytes, file);
         if (!self)
             return;
         QMetaObject::invokeMethod(
             self.data(),
-            [self, address, image] {
-                if (self)
-                    self->finish(address, image);
+            [self, address, decoded] {
+                if (!self)
+                    return;
+                if (decoded.refused.isValid()) {
+                    ++self->m_picturesRefused;
+                    qCWarning(lcApi).noquote().nospace()
+                        << "refused a picture of " << decoded.refused.width() << "x"
+                        << decoded.refused.height() << " pixels: " << address.left(120);
+                }
+                self->finish(address, decoded.image);
             },
             Qt::QueuedConnection);
     });

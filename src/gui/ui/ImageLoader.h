@@ -15,10 +15,12 @@
 
 class QAbstractNetworkCache;
 class QNetworkAccessManager;
+class QThreadPool;
 
 // Pictures by address for cells and views: a bounded memory cache of decoded
 // images, an HTTP disk cache under the data root's Caches, decoding off the GUI
-// thread, and one request per address however many views wait for it. Network
+// thread (a picture declaring more than kMaxPixels is refused unread, as a failure),
+// and one request per address however many views wait for it. Network
 // addresses go through the installed ImageFetch (the app's network rules: http and
 // https only); of local paths only the app's own screenshots (Documents/<id>.jpg) are
 // read. Callbacks run on the GUI thread and only while their context object lives. A
@@ -38,6 +40,9 @@ public:
     // to kMaxDecodedSide on decode.
     static constexpr int kMaxDecodedSide = 800;
     static constexpr int kMaxWholeSide = 1200;
+    // A picture whose header declares more pixels than this is refused before it is
+    // decoded, as a failure: a file of a few hundred KiB may declare gigabytes.
+    static constexpr qint64 kMaxPixels = 4096ll * 4096;
     // A failed address is asked again after this, twice as long after each further
     // failure, up to the most.
     static constexpr int kFirstRetryMs = 30 * 1000;
@@ -64,6 +69,8 @@ public:
     // Starts a load nobody waits for yet; a view asks again when it repaints.
     void prefetch(const QString &address);
     bool isLoading(const QString &address) const { return m_waiting.contains(address); }
+    // Whether no picture is being fetched or decoded.
+    bool isIdle() const { return m_waiting.isEmpty(); }
     // Forgets one picture in memory and on disk (a local screenshot that was rewritten).
     void removeImage(const QString &address);
     // Forgets every failure and asks again at once for those still awaited (a pull
@@ -81,6 +88,8 @@ public:
     }
     qint64 memoryUsed() const { return m_memory.totalCost() + m_shown.totalCost(); }
     int requestsStarted() const { return m_requestsStarted; }
+    // Pictures refused for the pixels their header declares.
+    int picturesRefused() const { return m_picturesRefused; }
     // How often a view got a picture for its box: the pictures drawn.
     int picturesHandedOut() const { return m_picturesHandedOut; }
     void clearMemory()
@@ -94,6 +103,9 @@ public:
 
     // The pictures' disk cache (Caches/images); null while no fetch is installed.
     QAbstractNetworkCache *diskCache();
+    // Where pictures are decoded: a pool of its own, at most half the cores, at low
+    // priority, so that decodes never take the GUI thread's core nor wait for other work.
+    QThreadPool *decodePool() const { return m_decoders; }
 
     // The picture shown while a poster loads or when it failed.
     static QImage placeholder(const QSize &size);
@@ -139,6 +151,8 @@ private:
     qint64 m_retryArmedMs = -1;
     QNetworkAccessManager *m_network = nullptr;
     int m_requestsStarted = 0;
+    int m_picturesRefused = 0;
+    QThreadPool *m_decoders = nullptr;
     int m_picturesHandedOut = 0;
     // Started when the last picture asked for is in, or one was scaled: once it runs out
     // the full decodes that were scaled go, and what decoding let go of goes back to

@@ -5,6 +5,7 @@
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/Clock.h"
 #include "core/base/DataRoot.h"
+#include "core/base/DataRootLock.h"
 #include "core/device/DeviceProfile.h"
 #include "core/downloads/DLManager.h"
 #include "gui/app/AppDelegate.h"
@@ -400,6 +401,13 @@ bool JourneyDriver::start(const Launch &how)
     DeviceProfile::setKind(kind);
     DeviceProfile::setWindowSize(how.phoneSize.isEmpty() ? DeviceProfile::defaultWindowSize(kind)
                                                          : how.phoneSize);
+    // The data root is the program's until it quits, as main() takes it.
+    m_dataRootLock = std::make_unique<DataRootLock>();
+    if (!m_dataRootLock->isHeld()) {
+        qWarning("journey: the data folder is in use (process %lld) or has no lock: %s",
+                 m_dataRootLock->ownerPid(), qPrintable(m_dataRootLock->errorString()));
+        return false;
+    }
     m_delegate = std::make_unique<AppDelegate>();
     if (!m_delegate->didFinishLaunchingWithOptions({}))
         return false;
@@ -426,6 +434,7 @@ void JourneyDriver::quit()
     m_delegate->applicationWillTerminate();
     m_delegate.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_dataRootLock.reset();
 }
 
 QWidget *JourneyDriver::window() const

@@ -14,6 +14,7 @@
 #include <memory>
 
 class AppDelegate;
+class DataRootLock;
 class QWidget;
 
 // What a user looks for on screen: a text some widget paints (the whole text of
@@ -145,5 +146,6 @@ private:
     void failed(const QString &what) const;
 
     DemoService m_demo;
+    std::unique_ptr<DataRootLock> m_dataRootLock;
     std::unique_ptr<AppDelegate> m_delegate;
 };

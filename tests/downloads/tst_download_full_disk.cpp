@@ -1,0 +1,221 @@
+// A download onto a disk that fills up: it stops a few MiB short of full and says how
+// much space it needs, in the user's language; its part and its paused row with the
+// true progress stay (the store's own writes still fit); with room again it goes on
+// from its part and ends byte-identical.
+#include "core/account/JXUserObject.h"
+#include "core/api/JXAPIEngineer.h"
+#include "core/base/DownloadPath.h"
+#include "core/base/NotificationManager.h"
+#include "core/downloads/DLManager.h"
+#include "core/downloads/DownloadTransfer.h"
+#include "core/model/JXEpisodeObject.h"
+#include "core/store/JXDatabaseHelper.h"
+#include "downloads/DownloadTestUtil.h"
+#include "support/DemoService.h"
+#include "support/RecordingNavigator.h"
+#include "support/Settle.h"
+#include "support/TestUtil.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+
+using namespace downloadtest;
+
+namespace {
+
+constexpr qint64 kMiB = qint64(1) << 20;
+constexpr qint64 kDisk = 40 * kMiB;
+constexpr qint64 kRoomyDisk = 128 * kMiB;
+constexpr qint64 kFile = 64 * kMiB;
+const QString kFilm = QStringLiteral("1006");
+const QString kEpisode = QStringLiteral("10060101"); // its link is the served sample.mp4
+
+// A tmpfs of a given size over a folder, while the object lives (root only).
+class SmallDisk
+{
+public:
+    ~SmallDisk()
+    {
+        if (!m_folder.isEmpty())
+            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+    }
+    bool mount(const QString &folder, qint64 bytes)
+    {
+        if (!resize(folder, bytes, 0))
+            return false;
+        m_folder = folder;
+        return true;
+    }
+    bool grow(qint64 bytes) { return resize(m_folder, bytes, MS_REMOUNT); }
+
+private:
+    static bool resize(const QString &folder, qint64 bytes, unsigned long flags)
+    {
+        const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
+        return ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs",
+                       flags | MS_NOSUID | MS_NODEV, options.constData())
+            == 0;
+    }
+    QString m_folder;
+};
+
+qint64 bytesUnder(const QString &folder)
+{
+    qint64 used = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        used += QFileInfo(it.next()).size();
+    return used;
+}
+
+qint64 freeBytes(const QString &folder)
+{
+    struct statvfs info
+    {
+    };
+    if (::statvfs(QFile::encodeName(folder).constData(), &info) != 0)
+        return -1;
+    return qint64(info.f_bavail) * qint64(info.f_frsize);
+}
+
+QString field(const QString &episodeId,
+              const JXEpisodeObject::Field &(JXEpisodeObject::*get)() const)
+{
+    const auto row = JXDatabaseHelper::getOneEpisodeFromEpID(episodeId);
+    return row ? (row.get()->*get)().value_or(QString()) : QStringLiteral("<no row>");
+}
+
+} // namespace
+
+class TestDownloadFullDisk : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_served;
+    QString m_source;
+    RecordingNavigator m_navigator;
+    QObject m_observer;
+    QStringList m_pauses;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_served.isValid());
+        m_source = m_served.filePath(QStringLiteral("sample.mp4"));
+        QVERIFY(writePatternFile(m_source, kFile, 11));
+        NotificationManager::registerNotificationWhenPauseDownloadFilmWithObserver(
+            &m_observer, [this](const QVariant &object) {
+                m_pauses << object.toMap().value(QStringLiteral("epid")).toString();
+            });
+    }
+
+    void fullDiskStopsShortAndSaysSo_data()
+    {
+        QTest::addColumn<bool>("realDisk");
+        QTest::newRow("a 40 MiB file system") << true;
+        // Where no file system can be mounted: the transfer's free-space query sees
+        // the same 40 MiB disk, its size less what the data root holds.
+        QTest::newRow("a 40 MiB disk as the free-space query sees it") << false;
+    }
+    void fullDiskStopsShortAndSaysSo()
+    {
+        QFETCH(bool, realDisk);
+        DemoService demo;
+        QVERIFY(demo.start(m_served.path()));
+        JXAPIEngineer::sharedInstance().reloadSettings();
+        const QString home = demo.homePath();
+        SmallDisk disk;
+        if (realDisk && !disk.mount(home, kDisk))
+            QSKIP("no tmpfs can be mounted here (it needs root)");
+        const auto diskOf = [home](qint64 size) {
+            return [home, size](const QString &) { return size - bytesUnder(home); };
+        };
+        if (!realDisk)
+            DownloadTransfer::setFreeSpaceBound(diskOf(kDisk));
+        const auto restore = qScopeGuard([] {
+            DownloadTransfer::setFreeSpaceBound({});
+            DLManager::shareInstance().resetForTests();
+        });
+        m_navigator.clear();
+        m_pauses.clear();
+        JXUserObject::sharedInstance().setUserIsLoginWithDict(QJsonObject {
+            { "access_token", "tok-demo-101" }, { "userId", "101" }, { "username", "demo" } });
+        JXFilmObject film;
+        film.id_film = kFilm;
+        QVERIFY(JXDatabaseHelper::saveDetailFilm(film));
+        EpisodeRow row;
+        row.id_episode = kEpisode;
+        row.id_film = kFilm;
+        row.isDownloading = QStringLiteral("0");
+        row.isDownloaded = QStringLiteral("0");
+        QVERIFY(JXDatabaseHelper::saveOneEpisode(row, film));
+
+        DLManager &manager = DLManager::shareInstance();
+        manager.downloadWithFilmID(kFilm, kEpisode, QStringLiteral("1"));
+        QVERIFY(waitFor([&] { return m_pauses.contains(kEpisode); }, 60000));
+        QVERIFY(settleEvents());
+        QVERIFY(manager.operationsDictionay().isEmpty());
+
+        // The part stopped short of the reserve the store's writes need.
+        const QString path
+            = DownloadPath::getPathWithURL(QStringLiteral("http://x/sample.mp4"), kEpisode);
+        const qint64 part = QFileInfo(path).size();
+        QVERIFY2(part > kDisk / 2 && part < kDisk - DownloadTransfer::kDiskReserveBytes,
+                 qPrintable(QString::number(part)));
+        QCOMPARE(headOf(path, part), headOf(m_source, part));
+        if (realDisk)
+            QVERIFY(freeBytes(home) > DownloadTransfer::kDiskReserveBytes / 2);
+
+        // Said as what it is, with the space the rest needs; no "press download".
+        QCOMPARE(m_navigator.toasts(), QStringList { QStringLiteral("Add to downloads") });
+        QCOMPARE(m_navigator.alerts().size(), 1);
+        const RecordingNavigator::Alert alert = m_navigator.alerts().first();
+        QCOMPARE(alert.title, QStringLiteral("Error"));
+        static const QRegularExpression said(
+            QStringLiteral("^The disk is full\\. Free at least (\\d+\\.\\d)MB to finish the "
+                           "download\\.$"));
+        const QRegularExpressionMatch match = said.match(alert.message);
+        QVERIFY2(match.hasMatch(), qPrintable(alert.message));
+        const double needed = match.captured(1).toDouble() * double(kMiB);
+        const double rest = double(kFile - part);
+        // The rest of the file, less the piece in hand at the stop.
+        QVERIFY2(needed > rest - double(kMiB) && needed < rest + double(kMiB) / 2,
+                 qPrintable(alert.message));
+
+        // The paused row holds what is on disk: its last update was not refused.
+        QCOMPARE(field(kEpisode, &JXEpisodeObject::isDownloading), QStringLiteral("0"));
+        QCOMPARE(field(kEpisode, &JXEpisodeObject::isDownloaded), QStringLiteral("0"));
+        QCOMPARE(field(kEpisode, &JXEpisodeObject::totalByte).toDouble(), double(kFile));
+        QVERIFY(qAbs(field(kEpisode, &JXEpisodeObject::lastDownload).toDouble()
+                     - double(part) / double(kFile))
+                < 1e-5);
+
+        // With room, asked again: on from the part, to the whole file.
+        if (realDisk)
+            QVERIFY(disk.grow(kRoomyDisk));
+        else
+            DownloadTransfer::setFreeSpaceBound(diskOf(kRoomyDisk));
+        manager.downloadWithFilmID(kFilm, kEpisode, QStringLiteral("1"));
+        QVERIFY(
+            waitFor([&] { return field(kEpisode, &JXEpisodeObject::isDownloaded) == "1"; }, 60000));
+        QCOMPARE(demo.lastRequest(QStringLiteral("/media/sample.mp4"))
+                     .value(QStringLiteral("headers"))
+                     .toObject()
+                     .value(QStringLiteral("Range"))
+                     .toString(),
+                 QStringLiteral("bytes=%1-").arg(part));
+        QCOMPARE(sha256Of(path), sha256Of(m_source));
+    }
+};
+
+QTEST_MAIN(TestDownloadFullDisk)
+#include "tst_download_full_disk.moc"
