@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -69,6 +70,27 @@ double median(QList<double> values)
         return 0;
     std::sort(values.begin(), values.end());
     return values.at(values.size() / 2);
+}
+
+// Runs this program in a child mode, each time afresh so its memory and first-time
+// costs are its own, and gives the JSON line it printed last (also on the terminal
+// when echo names a variable that is set); on a failure the benchmark is skipped.
+std::optional<QJsonObject> childReport(benchmark::State &state, const QStringList &arguments,
+                                       int minutes, const char *echo)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(minutes * 60 * 1000) || child.exitCode() != 0) {
+        state.SkipWithError(qPrintable(QStringLiteral("the child %1 failed (%2)")
+                                           .arg(arguments.first())
+                                           .arg(child.exitCode())));
+        return std::nullopt;
+    }
+    const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
+    if (qEnvironmentVariableIsSet(echo))
+        fprintf(stderr, "%s\n", lines.last().constData());
+    return QJsonDocument::fromJson(lines.last()).object();
 }
 
 bool waitForLoads(CommentsHost &host, int loads)
@@ -157,21 +179,14 @@ int maxPages()
 void BM_CommentsPageAfterPage(benchmark::State &state)
 {
     for (auto _ : state) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    { QStringLiteral("--child"), QString::number(maxPages()) });
-        if (!child.waitForFinished(30 * 60 * 1000) || child.exitCode() != 0) {
-            state.SkipWithError(
-                qPrintable(QStringLiteral("the loading child failed (%1)").arg(child.exitCode())));
+        // Every page's time shows with VOD_BENCH_COMMENT_PAGES.
+        const std::optional<QJsonObject> report
+            = childReport(state, { QStringLiteral("--child"), QString::number(maxPages()) }, 30,
+                          "VOD_BENCH_COMMENT_PAGES");
+        if (!report)
             return;
-        }
-        const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
-        const QJsonObject report = QJsonDocument::fromJson(lines.last()).object();
-        if (qEnvironmentVariableIsSet("VOD_BENCH_COMMENT_PAGES"))
-            fprintf(stderr, "%s\n", lines.last().constData()); // every page's time
         QList<double> times;
-        for (const QJsonValue &value : report.value(QLatin1String("times_ms")).toArray())
+        for (const QJsonValue &value : report->value(QLatin1String("times_ms")).toArray())
             times.append(value.toDouble());
         if (times.size() < 470) {
             state.SkipWithError("fewer than 470 pages loaded");
@@ -183,12 +198,12 @@ void BM_CommentsPageAfterPage(benchmark::State &state)
         for (double ms : times)
             total += ms;
         state.SetIterationTime(total / 1000.0);
-        state.counters["comments"] = report.value(QLatin1String("comments")).toDouble();
+        state.counters["comments"] = report->value(QLatin1String("comments")).toDouble();
         state.counters["page1_ms"] = first;
         state.counters["page450_ms"] = later;
         state.counters["page450_per_page1"] = later / first;
         state.counters["kib_per_comment"]
-            = report.value(QLatin1String("kib_per_comment")).toDouble();
+            = report->value(QLatin1String("kib_per_comment")).toDouble();
     }
 }
 // Every comment record registers with the notification centre for its life: N
@@ -369,6 +384,17 @@ struct Pauses
     double longestCpu = 0;
 };
 
+// What both wall-time children report: the step's time is the longest pause.
+void reportPauses(benchmark::State &state, const QJsonObject &report)
+{
+    const double longest = report.value(QLatin1String("longest_pause_ms")).toDouble();
+    state.SetIterationTime(longest / 1000.0);
+    for (const char *key :
+         { "open_ms", "open_from_press_ms", "longest_pause_ms", "longest_pause_cpu_ms" })
+        state.counters[key] = report.value(QLatin1String(key)).toDouble();
+    state.counters["pause_per_100ms"] = longest / 100.0;
+}
+
 void printReport(const QJsonObject &report)
 {
     printf("%s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
@@ -460,35 +486,18 @@ int repliesChild(int replies, int presses)
 void BM_RepliesOf10000(benchmark::State &state)
 {
     for (auto _ : state) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    { QStringLiteral("--replies"), QString::number(state.range(0)),
-                      QString::number(state.range(1)) });
-        if (!child.waitForFinished(60 * 60 * 1000) || child.exitCode() != 0) {
-            state.SkipWithError(
-                qPrintable(QStringLiteral("the replies child failed (%1)").arg(child.exitCode())));
+        // Every press's time shows with VOD_BENCH_STEPS.
+        const std::optional<QJsonObject> report
+            = childReport(state,
+                          { QStringLiteral("--replies"), QString::number(state.range(0)),
+                            QString::number(state.range(1)) },
+                          60, "VOD_BENCH_STEPS");
+        if (!report)
             return;
-        }
-        const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
-        const QJsonObject report = QJsonDocument::fromJson(lines.last()).object();
-        if (qEnvironmentVariableIsSet("VOD_BENCH_STEPS"))
-            fprintf(stderr, "%s\n", lines.last().constData()); // every press's time
-        const double longest = report.value(QLatin1String("longest_pause_ms")).toDouble();
-        state.SetIterationTime(longest / 1000.0);
-        state.counters["open_ms"] = report.value(QLatin1String("open_ms")).toDouble();
-        state.counters["open_from_press_ms"]
-            = report.value(QLatin1String("open_from_press_ms")).toDouble();
-        state.counters["slowest_see_more_ms"]
-            = report.value(QLatin1String("slowest_see_more_ms")).toDouble();
-        state.counters["longest_pause_ms"] = longest;
-        state.counters["longest_pause_cpu_ms"]
-            = report.value(QLatin1String("longest_pause_cpu_ms")).toDouble();
-        state.counters["pause_per_100ms"] = longest / 100.0;
-        state.counters["shown_replies"] = report.value(QLatin1String("shown")).toDouble();
-        state.counters["kib_per_shown_reply"]
-            = report.value(QLatin1String("kib_per_shown_reply")).toDouble();
-        state.counters["kib_per_reply"] = report.value(QLatin1String("kib_per_reply")).toDouble();
+        reportPauses(state, *report);
+        for (const char *key : { "slowest_see_more_ms", "kib_per_shown_reply", "kib_per_reply" })
+            state.counters[key] = report->value(QLatin1String(key)).toDouble();
+        state.counters["shown_replies"] = report->value(QLatin1String("shown")).toDouble();
     }
 }
 BENCHMARK(BM_RepliesOf10000)
@@ -547,31 +556,15 @@ int pageChild(int comments)
 void BM_CommentPageOf30000(benchmark::State &state)
 {
     for (auto _ : state) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    { QStringLiteral("--page"), QString::number(state.range(0)) });
-        if (!child.waitForFinished(10 * 60 * 1000) || child.exitCode() != 0) {
-            state.SkipWithError(
-                qPrintable(QStringLiteral("the page child failed (%1)").arg(child.exitCode())));
+        const std::optional<QJsonObject> report
+            = childReport(state, { QStringLiteral("--page"), QString::number(state.range(0)) }, 10,
+                          "VOD_BENCH_STEPS");
+        if (!report)
             return;
-        }
-        const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
-        const QJsonObject report = QJsonDocument::fromJson(lines.last()).object();
-        if (qEnvironmentVariableIsSet("VOD_BENCH_STEPS"))
-            fprintf(stderr, "%s\n", lines.last().constData());
-        const double longest = report.value(QLatin1String("longest_pause_ms")).toDouble();
-        state.SetIterationTime(longest / 1000.0);
-        state.counters["open_ms"] = report.value(QLatin1String("open_ms")).toDouble();
-        state.counters["open_from_press_ms"]
-            = report.value(QLatin1String("open_from_press_ms")).toDouble();
-        state.counters["longest_pause_ms"] = longest;
-        state.counters["longest_pause_cpu_ms"]
-            = report.value(QLatin1String("longest_pause_cpu_ms")).toDouble();
-        state.counters["pause_per_100ms"] = longest / 100.0;
-        state.counters["comments_shown"] = report.value(QLatin1String("comments")).toDouble();
+        reportPauses(state, *report);
+        state.counters["comments_shown"] = report->value(QLatin1String("comments")).toDouble();
         state.counters["kib_per_page_comment"]
-            = report.value(QLatin1String("kib_per_comment")).toDouble();
+            = report->value(QLatin1String("kib_per_comment")).toDouble();
     }
 }
 BENCHMARK(BM_CommentPageOf30000)

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QPointer>
+#include <QThread>
 
 namespace {
 
@@ -45,7 +46,7 @@ public:
 
 private:
     // Every record live when the post began, in no set order; one destroyed by an
-    // earlier handler is skipped.
+    // earlier handler is skipped, and so is one still being made on another thread.
     void deliver(const QVariant &object)
     {
         QList<std::pair<JXCommentObject *, quint64>> targets;
@@ -58,7 +59,7 @@ private:
         for (const auto &[record, serial] : targets) {
             {
                 QMutexLocker lock(&m_mutex);
-                if (m_records.value(record) != serial)
+                if (m_records.value(record) != serial || !record->isComplete())
                     continue;
             }
             record->updatedata(object);
@@ -75,6 +76,8 @@ private:
 
 JXCommentObject::JXCommentObject(const QJsonValue &objectDict)
     : BaseObjectData(objectDict)
+    , m_complete(!QCoreApplication::instance()
+                 || QThread::currentThread() == QCoreApplication::instance()->thread())
 {
     LiveRecords::shared().add(this);
 }

@@ -230,19 +230,25 @@ void JXCommentListView::showEvent(QShowEvent *event)
     measureInView();
 }
 
+QScrollArea *JXCommentListView::scrollAreaAround(const QWidget *widget)
+{
+    for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(up))
+            return area;
+    }
+    return nullptr;
+}
+
 void JXCommentListView::watchScrollArea()
 {
     if (m_scrollArea)
         return;
-    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
-        if (auto *area = qobject_cast<QScrollArea *>(up)) {
-            m_scrollArea = area;
-            // Rows coming into view are measured before they are painted.
-            connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
-                    &JXCommentListView::measureInView);
-            return;
-        }
-    }
+    m_scrollArea = scrollAreaAround(this);
+    if (!m_scrollArea)
+        return;
+    // Rows coming into view are measured before they are painted.
+    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &JXCommentListView::measureInView);
 }
 
 void JXCommentListView::resizeEvent(QResizeEvent *event)
@@ -461,16 +467,10 @@ bool JXCommentListView::focusNextPrevChild(bool next)
 void JXCommentListView::showFocused()
 {
     update();
-    if (m_focusRow < 0)
+    QScrollArea *area = scrollAreaAround(this);
+    if (m_focusRow < 0 || !area || !area->widget())
         return;
-    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
-        if (auto *area = qobject_cast<QScrollArea *>(up)) {
-            if (!area->widget())
-                return;
-            const QRect part = partRect(m_focusRow, m_focusPart);
-            const QPoint at = mapTo(area->widget(), part.center());
-            area->ensureVisible(at.x(), at.y(), 0, qMax(24, m_rows.ownHeight(m_focusRow) / 2));
-            return;
-        }
-    }
+    const QRect part = partRect(m_focusRow, m_focusPart);
+    const QPoint at = mapTo(area->widget(), part.center());
+    area->ensureVisible(at.x(), at.y(), 0, qMax(24, m_rows.ownHeight(m_focusRow) / 2));
 }

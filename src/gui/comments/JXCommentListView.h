@@ -61,6 +61,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // The scroll area that moves a widget; null when there is none.
+    static QScrollArea *scrollAreaAround(const QWidget *widget);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -239,6 +239,10 @@ void JXCommentsSection::takeRecords(int start, Page page)
     }
     if (!page.lastNewId.isEmpty())
         m_lastNewId = page.lastNewId;
+    // Only now may a notice reach them: one the worker dropped as listed already died
+    // there, never heard.
+    for (const std::shared_ptr<JXCommentObject> &record : page.rows.records)
+        record->markComplete();
     model->append(std::move(page.rows)); // the comments already listed are dropped
     pageTaken();
 }
@@ -264,16 +268,13 @@ void JXCommentsSection::watchScrollArea()
 {
     if (m_scrollArea)
         return;
-    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
-        if (auto *area = qobject_cast<QScrollArea *>(up)) {
-            m_scrollArea = area;
-            connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
-                    &JXCommentsSection::loadMoreIfNeeded);
-            connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-                    &JXCommentsSection::loadMoreIfNeeded);
-            return;
-        }
-    }
+    m_scrollArea = JXCommentListView::scrollAreaAround(this);
+    if (!m_scrollArea)
+        return;
+    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &JXCommentsSection::loadMoreIfNeeded);
+    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            &JXCommentsSection::loadMoreIfNeeded);
 }
 
 void JXCommentsSection::loadMoreIfNeeded()
