@@ -32,8 +32,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <functional>
+#include <malloc.h>
 #include <optional>
 #include <utility>
 
@@ -53,6 +55,32 @@ double rssKiB()
         return 0;
     static const QRegularExpression vmRss(QStringLiteral("VmRSS:\\s+(\\d+) kB"));
     return vmRss.match(QString::fromLatin1(status.readAll())).captured(1).toDouble();
+}
+
+// The heap in use over every thread's arena (records are made on workers): what the
+// program holds. The resident size also counts what was freed and not yet given back,
+// and falls when it is, so a difference of two can even be negative.
+double heapKiB()
+{
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *out = open_memstream(&text, &size);
+    if (!out)
+        return 0;
+    malloc_info(0, out);
+    fclose(out);
+    const QByteArray xml(text, qsizetype(size));
+    free(text);
+    // The totals over the arenas follow the last one.
+    const QString totals = QString::fromLatin1(xml.mid(xml.lastIndexOf("</heap>")));
+    const auto bytes = [&totals](const char *tag, const char *type) {
+        const QRegularExpression field(
+            QStringLiteral("<%1 type=\"%2\"[^>]* size=\"(\\d+)\"").arg(tag, type));
+        return field.match(totals).captured(1).toDouble();
+    };
+    const double held = bytes("system", "current") - bytes("total", "fast") - bytes("total", "rest")
+        + bytes("total", "mmap");
+    return held / 1024.0;
 }
 
 // CPU time of the calling (GUI) thread: the work a page costs, not the machine's
@@ -424,7 +452,7 @@ int repliesChild(int replies, int presses)
         return 2;
     shown.scrollTo(shown.contentY(view, view->rowRect(row).top()));
     QCoreApplication::processEvents();
-    const double rssBefore = rssKiB();
+    const double heapBefore = heapKiB();
 
     watch.begin();
     view->clickShowReply(row);
@@ -438,10 +466,10 @@ int repliesChild(int replies, int presses)
     const double openFromPressMs = watch.actionToShownMs();
     Pauses pauses;
     pauses.take(QStringLiteral("open"), watch);
-    const double rssOpen = rssKiB();
-    const int firstPage = shownReplies();
 
     QJsonArray steps;
+    double heapWarm = 0;
+    int shownWarm = 0;
     double slowestPress = 0;
     for (int press = 0; press < presses && shownReplies() < replies; ++press) {
         QPushButton *more = view->replyPanel(row)->buttonMore();
@@ -456,10 +484,14 @@ int repliesChild(int replies, int presses)
         if (!watch.waitShown([&] { return shownReplies() > before; }))
             return 5;
         steps.append(watch.actionToShownMs());
+        if (press == 1) { // what the opening left (its answer) is freed by now
+            heapWarm = heapKiB();
+            shownWarm = shownReplies();
+        }
         slowestPress = std::max(slowestPress, watch.actionToShownMs());
         pauses.take(QStringLiteral("see_more"), watch);
     }
-    const double rssAfter = rssKiB();
+    const double heapAfter = heapKiB();
     const int last = shownReplies();
     printReport({ { "open_ms", openMs },
                   { "open_from_press_ms", openFromPressMs },
@@ -470,8 +502,8 @@ int repliesChild(int replies, int presses)
                   { "pauses_ms", pauses.byStep },
                   { "shown", last },
                   { "kib_per_shown_reply",
-                    last > firstPage ? (rssAfter - rssOpen) / (last - firstPage) : 0.0 },
-                  { "kib_per_reply", (rssAfter - rssBefore) / replies } });
+                    last > shownWarm ? (heapAfter - heapWarm) / (last - shownWarm) : 0.0 },
+                  { "kib_per_reply", (heapAfter - heapBefore) / replies } });
     return 0;
 }
 
@@ -481,8 +513,9 @@ int repliesChild(int replies, int presses)
 // "slowest_see_more_ms" the slowest press to its rows, "longest_pause_ms" the longest
 // the window could not answer in any step (with "pause_per_100ms" against the goal
 // of none over 100 ms, and "longest_pause_cpu_ms" the GUI thread's CPU time in it: the
-// rest was the machine's load); "kib_per_shown_reply" is the memory a press adds per
-// reply it shows, "kib_per_reply" the open thread's memory per reply.
+// rest was the machine's load); "kib_per_shown_reply" is the heap a press adds per
+// reply it shows (from the second press: the opening's answer is freed over the
+// first), "kib_per_reply" the open thread's heap per reply.
 void BM_RepliesOf10000(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -516,7 +549,7 @@ int pageChild(int comments)
     CommentsHost &host = shown.host;
     FrameWatch &watch = shown.watch;
     JXCommentListView *view = host.section->listView();
-    const double rssBefore = rssKiB();
+    const double heapBefore = heapKiB();
     watch.begin();
     host.section->setFilm(QString::number(kPageFilm), QStringLiteral("0"), 0);
     if (!watch.waitShown([&] { return view->count() >= comments; }))
@@ -525,7 +558,7 @@ int pageChild(int comments)
     const double openFromPressMs = watch.actionToShownMs();
     Pauses pauses;
     pauses.take(QStringLiteral("open"), watch);
-    const double rssAfter = rssKiB();
+    const double heapAfter = heapKiB();
     QJsonArray drags;
     for (const double share : { 0.5, 1.0 }) {
         watch.begin();
@@ -543,7 +576,7 @@ int pageChild(int comments)
                   { "longest_pause_cpu_ms", pauses.longestCpu },
                   { "pauses_ms", pauses.byStep },
                   { "comments", view->count() },
-                  { "kib_per_comment", (rssAfter - rssBefore) / view->count() } });
+                  { "kib_per_comment", (heapAfter - heapBefore) / view->count() } });
     return 0;
 }
 

@@ -1643,25 +1643,33 @@ private Q_SLOTS:
 
     void screenshots()
     {
-        // The list at the smallest phone in English and on the tablet, a reply list open.
-        for (const bool tablet : { false, true }) {
-            LocalizationSystem::sharedLocalSystem().setLanguage(tablet ? "vi" : "en");
-            auto window = makeDeviceWindow(tablet ? QSize(768, 1024) : QSize(320, 480), tablet);
-            CommentsHost *host = openHost(window.get(), m_pagingFilm);
-            QTRY_COMPARE(host->loads, 1);
-            JXCommentListView *view = host->section->listView();
-            int open = 0;
-            while (open < view->count() && view->partText(open, Part::Replies).startsWith('0'))
-                ++open;
-            QVERIFY(open < view->count());
-            clickPart(view, open, Part::Replies);
-            QTRY_VERIFY(view->replyPanel(open) && view->replyPanel(open)->shownReplies() > 0);
-            host->scroll->verticalScrollBar()->setValue(
-                view->mapTo(host->scroll->widget(), view->rowRect(open).topLeft()).y() - 120);
-            QVERIFY(waitForAnimations(window.get()));
-            savePicture(window.get(),
-                        tablet ? QStringLiteral("comments-list-tablet-vi.png")
-                               : QStringLiteral("comments-list-320x480-en.png"));
+        // The list at both phone sizes and on the tablet, in both languages, a reply
+        // list open and the keyboard on the row in sight.
+        const QList<QSize> sizes { { 320, 480 }, { 375, 667 }, { 768, 1024 } };
+        for (const QSize &size : sizes) {
+            for (const char *language : { "en", "vi" }) {
+                LocalizationSystem::sharedLocalSystem().setLanguage(language);
+                const bool tablet = size.width() > 700;
+                auto window = makeDeviceWindow(size, tablet);
+                CommentsHost *host = openHost(window.get(), m_pagingFilm);
+                QTRY_COMPARE(host->loads, 1);
+                JXCommentListView *view = host->section->listView();
+                int open = 0;
+                while (open < view->count() && view->partText(open, Part::Replies).startsWith('0'))
+                    ++open;
+                QVERIFY(open < view->count());
+                clickPart(view, open, Part::Replies);
+                QTRY_VERIFY(view->replyPanel(open) && view->replyPanel(open)->shownReplies() > 0);
+                host->scroll->verticalScrollBar()->setValue(
+                    view->mapTo(host->scroll->widget(), view->rowRect(open).topLeft()).y() - 120);
+                view->setFocus(Qt::TabFocusReason);
+                QVERIFY(waitForAnimations(window.get()));
+                savePicture(window.get(),
+                            QStringLiteral("comments-list-%1x%2-%3.png")
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(QLatin1String(language)));
+            }
         }
         LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
         {
