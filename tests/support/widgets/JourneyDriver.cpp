@@ -492,12 +492,14 @@ QStringList JourneyDriver::visibleTexts(QWidget *within) const
 namespace {
 
 // What lies under a point is the target, inside it or around it (a text drawn by a
-// label in a button): another widget there means something still moves over it.
+// label in a button), or a control laid over it as its caption (a tab's title beside
+// its button in the bar): another widget there means something still moves over it.
 bool reaches(QWidget *shown, const Sighting &seen, const QPoint &at)
 {
     QWidget *hit = shown->childAt(at);
     return hit
-        && (hit == seen.widget || seen.widget->isAncestorOf(hit) || hit->isAncestorOf(seen.widget));
+        && (hit == seen.widget || seen.widget->isAncestorOf(hit) || hit->isAncestorOf(seen.widget)
+            || hit->parentWidget() == seen.widget->parentWidget());
 }
 
 } // namespace
