@@ -3,10 +3,12 @@
 #include "support/TestUtil.h"
 #include "support/widgets/StubShell.h"
 
+#include "core/account/JXUserObject.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/NotificationCenter.h"
 #include "core/device/DeviceProfile.h"
 #include "core/device/Reachability.h"
+#include "core/net/NetworkPolicy.h"
 #include "gui/comments/JXCommentListModel.h"
 #include "gui/comments/JXCommentListView.h"
 #include "gui/comments/JXCommentsSection.h"
@@ -19,21 +21,32 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <functional>
+#include <malloc.h>
+#include <optional>
+#include <utility>
 
 namespace {
 
 constexpr int kFilm = 1001;
 constexpr int kComments = 5000;
+constexpr int kRepliesFilm = 1002; // its newest comment has kReplies replies
+constexpr int kReplies = 10000;
+constexpr int kPageFilm = 1003; // its first page holds every one of its comments
+constexpr int kPageComments = 30000;
 
 double rssKiB()
 {
@@ -42,6 +55,32 @@ double rssKiB()
         return 0;
     static const QRegularExpression vmRss(QStringLiteral("VmRSS:\\s+(\\d+) kB"));
     return vmRss.match(QString::fromLatin1(status.readAll())).captured(1).toDouble();
+}
+
+// The heap in use over every thread's arena (records are made on workers): what the
+// program holds. The resident size also counts what was freed and not yet given back,
+// and falls when it is, so a difference of two can even be negative.
+double heapKiB()
+{
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *out = open_memstream(&text, &size);
+    if (!out)
+        return 0;
+    malloc_info(0, out);
+    fclose(out);
+    const QByteArray xml(text, qsizetype(size));
+    free(text);
+    // The totals over the arenas follow the last one.
+    const QString totals = QString::fromLatin1(xml.mid(xml.lastIndexOf("</heap>")));
+    const auto bytes = [&totals](const char *tag, const char *type) {
+        const QRegularExpression field(
+            QStringLiteral("<%1 type=\"%2\"[^>]* size=\"(\\d+)\"").arg(tag, type));
+        return field.match(totals).captured(1).toDouble();
+    };
+    const double held = bytes("system", "current") - bytes("total", "fast") - bytes("total", "rest")
+        + bytes("total", "mmap");
+    return held / 1024.0;
 }
 
 // CPU time of the calling (GUI) thread: the work a page costs, not the machine's
@@ -59,6 +98,27 @@ double median(QList<double> values)
         return 0;
     std::sort(values.begin(), values.end());
     return values.at(values.size() / 2);
+}
+
+// Runs this program in a child mode, each time afresh so its memory and first-time
+// costs are its own, and gives the JSON line it printed last (also on the terminal
+// when echo names a variable that is set); on a failure the benchmark is skipped.
+std::optional<QJsonObject> childReport(benchmark::State &state, const QStringList &arguments,
+                                       int minutes, const char *echo)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(minutes * 60 * 1000) || child.exitCode() != 0) {
+        state.SkipWithError(qPrintable(QStringLiteral("the child %1 failed (%2)")
+                                           .arg(arguments.first())
+                                           .arg(child.exitCode())));
+        return std::nullopt;
+    }
+    const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
+    if (qEnvironmentVariableIsSet(echo))
+        fprintf(stderr, "%s\n", lines.last().constData());
+    return QJsonDocument::fromJson(lines.last()).object();
 }
 
 bool waitForLoads(CommentsHost &host, int loads)
@@ -147,21 +207,14 @@ int maxPages()
 void BM_CommentsPageAfterPage(benchmark::State &state)
 {
     for (auto _ : state) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    { QStringLiteral("--child"), QString::number(maxPages()) });
-        if (!child.waitForFinished(30 * 60 * 1000) || child.exitCode() != 0) {
-            state.SkipWithError(
-                qPrintable(QStringLiteral("the loading child failed (%1)").arg(child.exitCode())));
+        // Every page's time shows with VOD_BENCH_COMMENT_PAGES.
+        const std::optional<QJsonObject> report
+            = childReport(state, { QStringLiteral("--child"), QString::number(maxPages()) }, 30,
+                          "VOD_BENCH_COMMENT_PAGES");
+        if (!report)
             return;
-        }
-        const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
-        const QJsonObject report = QJsonDocument::fromJson(lines.last()).object();
-        if (qEnvironmentVariableIsSet("VOD_BENCH_COMMENT_PAGES"))
-            fprintf(stderr, "%s\n", lines.last().constData()); // every page's time
         QList<double> times;
-        for (const QJsonValue &value : report.value(QLatin1String("times_ms")).toArray())
+        for (const QJsonValue &value : report->value(QLatin1String("times_ms")).toArray())
             times.append(value.toDouble());
         if (times.size() < 470) {
             state.SkipWithError("fewer than 470 pages loaded");
@@ -173,12 +226,12 @@ void BM_CommentsPageAfterPage(benchmark::State &state)
         for (double ms : times)
             total += ms;
         state.SetIterationTime(total / 1000.0);
-        state.counters["comments"] = report.value(QLatin1String("comments")).toDouble();
+        state.counters["comments"] = report->value(QLatin1String("comments")).toDouble();
         state.counters["page1_ms"] = first;
         state.counters["page450_ms"] = later;
         state.counters["page450_per_page1"] = later / first;
         state.counters["kib_per_comment"]
-            = report.value(QLatin1String("kib_per_comment")).toDouble();
+            = report->value(QLatin1String("kib_per_comment")).toDouble();
     }
 }
 // Every comment record registers with the notification centre for its life: N
@@ -209,101 +262,346 @@ BENCHMARK(BM_CommentRecordsRegisterAndGo)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// One comment with 10,000 replies, as /comment/get_detail may answer: the answer's
-// records built, the reply list opened under the comment, then "See more" five
-// times and the list scrolled. Each step is timed with its layout and paint, in the
-// GUI thread's CPU time; "longest_step_ms" is the longest, "pause_per_100ms" the
-// same against the goal of no pause over 100 ms, and "kib_per_reply" the memory
-// the open thread holds per reply.
-// Child mode: one comment with that many replies, as /comment/get_detail may
-// answer: the answer's records built, the reply list opened under the comment, then
-// "See more" five times and the list scrolled, each step timed with its layout and
-// paint in the GUI thread's CPU time; prints one JSON line with the longest step,
-// the memory per reply and the rows built.
-int repliesChild(int replies)
+// Watches the GUI thread in wall time. A timer asks to run every millisecond: the
+// longest gap between two of its runs is the longest the window could not answer,
+// whatever kept it (work of this program; the machine's other load counts too). It
+// also sees the frames: a change is on screen with the first paint that ends after
+// the last layout pass; and the comment answers: when the last one arrived.
+class FrameWatch : public QObject
 {
-    JXColor::applyApplicationAppearance();
-    DeviceProfile::setWindowSize({ 375, 667 });
-    QJsonArray answer;
-    for (int i = 0; i < replies; ++i)
-        answer.append(QJsonObject { { "id", QString::number(100000 + i) },
-                                    { "user_name", QStringLiteral("Người xem %1").arg(i) },
-                                    { "comment", QStringLiteral("Trả lời số %1, phim hay").arg(i) },
-                                    { "publish_time", 1700000000 + i },
-                                    { "likes", "0" } });
-    QScrollArea scroll;
-    scroll.setWidgetResizable(true);
-    auto *view = new JXCommentListView;
-    scroll.setWidget(view);
-    scroll.resize(375, 667);
-    scroll.show();
-    view->model()->append(*JXCommentObject::createListDataFromListDict(QJsonArray {
-        QJsonObject { { "id", "c1" }, { "comment", "Hay" }, { "total_reply", replies } } }));
-    placeAndPaint(scroll);
-    const double rssBefore = rssKiB();
-    QJsonArray steps;
+public:
+    FrameWatch()
+    {
+        m_clock.start();
+        m_tick.setTimerType(Qt::PreciseTimer);
+        m_tick.setInterval(1);
+        connect(&m_tick, &QTimer::timeout, this, [this] { tick(); });
+        m_tick.start();
+        qApp->installEventFilter(this);
+        connect(&NetworkPolicy::shared(), &QNetworkAccessManager::finished, this,
+                [this](QNetworkReply *reply) {
+                    if (reply->url().path().contains(QLatin1String("comment/")))
+                        m_arrival = now();
+                });
+    }
+
+    // A step starts: the user's action follows at once.
+    void begin()
+    {
+        tick();
+        m_start = now();
+        m_longest = 0;
+        m_longestCpu = 0;
+        m_arrival = -1;
+        m_shownAt = -1;
+        m_lastLayout = m_start;
+    }
+
+    // Runs the event loop until done holds and the frame after the last layout pass
+    // is painted, with nothing laid out or painted for 100 ms after it; false after
+    // 60 s. A step that lays out or paints nothing is shown when it ends.
+    bool waitShown(const std::function<bool()> &done)
+    {
+        while (now() - m_start < 60000) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+            if (!done())
+                continue;
+            // What the last events asked to lay out is laid out now, as the loop would.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            if (now() - std::max(m_lastLayout, m_shownAt) < 100)
+                continue;
+            if (m_shownAt < 0)
+                m_shownAt = m_lastLayout;
+            return true;
+        }
+        return false;
+    }
+
+    // From the action, and from the last comment answer's arrival (the action when
+    // none came), to the rows on screen.
+    double actionToShownMs() const { return m_shownAt - m_start; }
+    double arrivalToShownMs() const { return m_shownAt - (m_arrival < 0 ? m_start : m_arrival); }
+    double longestPauseMs() const { return m_longest; }
+    // The GUI thread's CPU time in that pause: the rest of it was the machine's load.
+    double longestPauseCpuMs() const { return m_longestCpu; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest) {
+            m_lastLayout = now();
+            m_shownAt = -1;
+        } else if (event->type() == QEvent::Paint) {
+            m_painted = true;
+        }
+        return false;
+    }
+
+private:
+    double now() const { return double(m_clock.nsecsElapsed()) / 1e6; }
+    void tick()
+    {
+        const double at = now();
+        const double cpu = threadCpuMs();
+        if (at - m_lastTick > m_longest) {
+            m_longest = at - m_lastTick;
+            m_longestCpu = cpu - m_lastCpu;
+        }
+        m_lastTick = at;
+        m_lastCpu = cpu;
+        if (std::exchange(m_painted, false) && m_shownAt < 0)
+            m_shownAt = at;
+    }
+
+    QElapsedTimer m_clock;
+    QTimer m_tick;
+    double m_start = 0;
+    double m_lastTick = 0;
+    double m_lastCpu = 0;
+    double m_longest = 0;
+    double m_longestCpu = 0;
+    double m_arrival = -1;
+    double m_shownAt = -1;
+    double m_lastLayout = 0;
+    bool m_painted = false;
+};
+
+// The comments host as the user has it: a phone window, signed in (replies need it).
+struct ShownHost
+{
+    ShownHost()
+    {
+        JXAPIEngineer::sharedInstance().reloadSettings();
+        JXColor::applyApplicationAppearance();
+        Reachability::setShared(std::make_unique<FakeReachability>());
+        DeviceProfile::setWindowSize({ 375, 667 });
+        JXUserObject::sharedInstance().setUserIsLoginWithDict(
+            QJsonObject { { "access_token", "tok-demo-101" },
+                          { "userId", "101" },
+                          { "username", "demo" },
+                          { "fullname", "Demo User" } });
+        host.resize(375, 667);
+        host.show();
+        placeAndPaint(host);
+        QCoreApplication::processEvents();
+    }
+    void scrollTo(int y) { host.scroll->verticalScrollBar()->setValue(y); }
+    int contentY(QWidget *widget, int y = 0) const
+    {
+        return widget->mapTo(host.scroll->widget(), QPoint(0, y)).y();
+    }
+
+    CommentsHost host;
+    FrameWatch watch;
+};
+
+// The longest pause of each kind of step, and of all, with its CPU time.
+struct Pauses
+{
+    void take(const QString &step, const FrameWatch &watch)
+    {
+        const double pause = watch.longestPauseMs();
+        byStep[step] = std::max(byStep.value(step).toDouble(), pause);
+        if (pause > longest) {
+            longest = pause;
+            longestCpu = watch.longestPauseCpuMs();
+        }
+    }
+    QJsonObject byStep;
     double longest = 0;
-    const auto step = [&](const std::function<void()> &work) {
-        const double start = threadCpuMs();
-        work();
-        placeAndPaint(scroll);
-        const double took = threadCpuMs() - start;
-        steps.append(took);
-        longest = std::max(longest, took);
-    };
-    std::shared_ptr<JXCommentObject> record = view->model()->comment(0);
-    const QJsonObject detail { { "data", answer } };
-    step([&] { record->setListSubCommentFromAnswer(detail); });
-    step([&] {
-        record->setIsExpanding(true);
-        view->refreshRow(0);
-    });
-    for (int more = 0; more < 5; ++more)
-        step([&] {
-            if (JXCommentReplyPanel *panel = view->replyPanel(0))
-                panel->showMoreReplies();
-        });
-    step([&] { scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum()); });
-    const QJsonObject report {
-        { "steps_ms", steps },
-        { "longest_ms", longest },
-        { "kib_per_reply", (rssKiB() - rssBefore) / replies },
-        { "rows", view->replyPanel(0) ? double(view->replyPanel(0)->replyCells().size()) : 0 }
-    };
+    double longestCpu = 0;
+};
+
+// What both wall-time children report: the step's time is the longest pause.
+void reportPauses(benchmark::State &state, const QJsonObject &report)
+{
+    const double longest = report.value(QLatin1String("longest_pause_ms")).toDouble();
+    state.SetIterationTime(longest / 1000.0);
+    for (const char *key :
+         { "open_ms", "open_from_press_ms", "longest_pause_ms", "longest_pause_cpu_ms" })
+        state.counters[key] = report.value(QLatin1String(key)).toDouble();
+    state.counters["pause_per_100ms"] = longest / 100.0;
+}
+
+void printReport(const QJsonObject &report)
+{
     printf("%s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
     fflush(stdout);
+}
+
+// Child mode: the film whose newest comment has that many replies, opened as the user
+// does (the answer through the demo service), then "See more" pressed presses times,
+// the list dragged to the button before each press as the user must. Each step is
+// timed in wall time to the rows on screen, with the longest pause of the window in
+// it; prints one JSON line.
+int repliesChild(int replies, int presses)
+{
+    ShownHost shown;
+    CommentsHost &host = shown.host;
+    FrameWatch &watch = shown.watch;
+    JXCommentListView *view = host.section->listView();
+    watch.begin();
+    host.section->setFilm(QString::number(kRepliesFilm), QStringLiteral("0"), 0);
+    if (!watch.waitShown([&] { return host.loads > 0; }))
+        return 1;
+    int row = 0;
+    while (row < view->count()
+           && view->model()->comment(row)->getTotalReplyComment() != QString::number(replies))
+        ++row;
+    if (row == view->count())
+        return 2;
+    shown.scrollTo(shown.contentY(view, view->rowRect(row).top()));
+    QCoreApplication::processEvents();
+    const double heapBefore = heapKiB();
+
+    watch.begin();
+    view->clickShowReply(row);
+    const auto shownReplies = [&] {
+        JXCommentReplyPanel *panel = view->replyPanel(row);
+        return panel ? replies - panel->hiddenReplies() : 0;
+    };
+    if (!watch.waitShown([&] { return shownReplies() > 0; }))
+        return 3;
+    const double openMs = watch.arrivalToShownMs();
+    const double openFromPressMs = watch.actionToShownMs();
+    Pauses pauses;
+    pauses.take(QStringLiteral("open"), watch);
+
+    QJsonArray steps;
+    double heapWarm = 0;
+    int shownWarm = 0;
+    double slowestPress = 0;
+    for (int press = 0; press < presses && shownReplies() < replies; ++press) {
+        QPushButton *more = view->replyPanel(row)->buttonMore();
+        watch.begin();
+        host.scroll->ensureWidgetVisible(more, 0, 0);
+        if (!watch.waitShown([] { return true; }))
+            return 4;
+        pauses.take(QStringLiteral("drag"), watch);
+        const int before = shownReplies();
+        watch.begin();
+        more->click();
+        if (!watch.waitShown([&] { return shownReplies() > before; }))
+            return 5;
+        steps.append(watch.actionToShownMs());
+        if (press == 1) { // what the opening left (its answer) is freed by now
+            heapWarm = heapKiB();
+            shownWarm = shownReplies();
+        }
+        slowestPress = std::max(slowestPress, watch.actionToShownMs());
+        pauses.take(QStringLiteral("see_more"), watch);
+    }
+    const double heapAfter = heapKiB();
+    const int last = shownReplies();
+    printReport({ { "open_ms", openMs },
+                  { "open_from_press_ms", openFromPressMs },
+                  { "see_more_ms", steps },
+                  { "slowest_see_more_ms", slowestPress },
+                  { "longest_pause_ms", pauses.longest },
+                  { "longest_pause_cpu_ms", pauses.longestCpu },
+                  { "pauses_ms", pauses.byStep },
+                  { "shown", last },
+                  { "kib_per_shown_reply",
+                    last > shownWarm ? (heapAfter - heapWarm) / (last - shownWarm) : 0.0 },
+                  { "kib_per_reply", (heapAfter - heapBefore) / replies } });
     return 0;
 }
 
-// 10,000 replies under one comment, each run in a fresh process so its memory and
-// its first-time costs are its own: "longest_step_ms" is the longest GUI step,
-// "pause_per_100ms" the same against the goal of no pause over 100 ms, and
-// "kib_per_reply" the memory the open thread holds per reply.
+// 10,000 replies under one comment, opened and shown 20 more at a time with "See
+// more" 150 times, in a fresh process so its memory and first-time costs are its own.
+// "open_ms" is the wall time from the replies' answer to the rows on screen,
+// "slowest_see_more_ms" the slowest press to its rows, "longest_pause_ms" the longest
+// the window could not answer in any step (with "pause_per_100ms" against the goal
+// of none over 100 ms, and "longest_pause_cpu_ms" the GUI thread's CPU time in it: the
+// rest was the machine's load); "kib_per_shown_reply" is the heap a press adds per
+// reply it shows (from the second press: the opening's answer is freed over the
+// first), "kib_per_reply" the open thread's heap per reply.
 void BM_RepliesOf10000(benchmark::State &state)
 {
     for (auto _ : state) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    { QStringLiteral("--replies"), QString::number(state.range(0)) });
-        if (!child.waitForFinished(10 * 60 * 1000) || child.exitCode() != 0) {
-            state.SkipWithError("the replies child failed");
+        // Every press's time shows with VOD_BENCH_STEPS.
+        const std::optional<QJsonObject> report
+            = childReport(state,
+                          { QStringLiteral("--replies"), QString::number(state.range(0)),
+                            QString::number(state.range(1)) },
+                          60, "VOD_BENCH_STEPS");
+        if (!report)
             return;
-        }
-        const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
-        const QJsonObject report = QJsonDocument::fromJson(lines.last()).object();
-        if (qEnvironmentVariableIsSet("VOD_BENCH_STEPS"))
-            fprintf(stderr, "%s\n", lines.last().constData()); // every step's time
-        const double longest = report.value(QLatin1String("longest_ms")).toDouble();
-        state.SetIterationTime(longest / 1000.0);
-        state.counters["longest_step_ms"] = longest;
-        state.counters["pause_per_100ms"] = longest / 100.0;
-        state.counters["kib_per_reply"] = report.value(QLatin1String("kib_per_reply")).toDouble();
-        state.counters["reply_rows"] = report.value(QLatin1String("rows")).toDouble();
+        reportPauses(state, *report);
+        for (const char *key : { "slowest_see_more_ms", "kib_per_shown_reply", "kib_per_reply" })
+            state.counters[key] = report->value(QLatin1String(key)).toDouble();
+        state.counters["shown_replies"] = report->value(QLatin1String("shown")).toDouble();
     }
 }
 BENCHMARK(BM_RepliesOf10000)
-    ->Arg(10000)
+    ->Args({ kReplies, 150 })
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Child mode: the film whose one page holds that many comments (a service that
+// ignores the limit), opened; then the list dragged to its middle and to its end.
+// Each step timed in wall time to the rows on screen, with the window's longest
+// pause; prints one JSON line.
+int pageChild(int comments)
+{
+    ShownHost shown;
+    CommentsHost &host = shown.host;
+    FrameWatch &watch = shown.watch;
+    JXCommentListView *view = host.section->listView();
+    const double heapBefore = heapKiB();
+    watch.begin();
+    host.section->setFilm(QString::number(kPageFilm), QStringLiteral("0"), 0);
+    if (!watch.waitShown([&] { return view->count() >= comments; }))
+        return 1;
+    const double openMs = watch.arrivalToShownMs();
+    const double openFromPressMs = watch.actionToShownMs();
+    Pauses pauses;
+    pauses.take(QStringLiteral("open"), watch);
+    const double heapAfter = heapKiB();
+    QJsonArray drags;
+    for (const double share : { 0.5, 1.0 }) {
+        watch.begin();
+        QScrollBar *bar = host.scroll->verticalScrollBar();
+        bar->setValue(int(bar->maximum() * share));
+        if (!watch.waitShown([] { return true; }))
+            return 2;
+        drags.append(watch.actionToShownMs());
+        pauses.take(QStringLiteral("drag"), watch);
+    }
+    printReport({ { "open_ms", openMs },
+                  { "open_from_press_ms", openFromPressMs },
+                  { "drags_ms", drags },
+                  { "longest_pause_ms", pauses.longest },
+                  { "longest_pause_cpu_ms", pauses.longestCpu },
+                  { "pauses_ms", pauses.byStep },
+                  { "comments", view->count() },
+                  { "kib_per_comment", (heapAfter - heapBefore) / view->count() } });
+    return 0;
+}
+
+// One answer of 30,000 comments (a service that ignores the page's limit), in a fresh
+// process: "open_ms" is the wall time from the answer's arrival to the rows on
+// screen, "longest_pause_ms" the longest the window could not answer while it came
+// and while the list was dragged to its middle and its end ("pause_per_100ms"
+// against the goal of none over 100 ms, "longest_pause_cpu_ms" the GUI thread's CPU
+// time in it).
+void BM_CommentPageOf30000(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const std::optional<QJsonObject> report
+            = childReport(state, { QStringLiteral("--page"), QString::number(state.range(0)) }, 10,
+                          "VOD_BENCH_STEPS");
+        if (!report)
+            return;
+        reportPauses(state, *report);
+        state.counters["comments_shown"] = report->value(QLatin1String("comments")).toDouble();
+        state.counters["kib_per_page_comment"]
+            = report->value(QLatin1String("kib_per_comment")).toDouble();
+    }
+}
+BENCHMARK(BM_CommentPageOf30000)
+    ->Arg(kPageComments)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
@@ -318,11 +616,16 @@ int main(int argc, char **argv)
     StubShell shell;
     if (argc == 3 && qstrcmp(argv[1], "--child") == 0)
         return loadChild(QString::fromLatin1(argv[2]).toInt());
-    if (argc == 3 && qstrcmp(argv[1], "--replies") == 0)
-        return repliesChild(QString::fromLatin1(argv[2]).toInt());
+    if (argc == 4 && qstrcmp(argv[1], "--replies") == 0)
+        return repliesChild(QString::fromLatin1(argv[2]).toInt(),
+                            QString::fromLatin1(argv[3]).toInt());
+    if (argc == 3 && qstrcmp(argv[1], "--page") == 0)
+        return pageChild(QString::fromLatin1(argv[2]).toInt());
 
     DemoService demo;
-    if (!demo.start() || !demo.setComments(kFilm, kComments))
+    if (!demo.start() || !demo.setComments(kFilm, kComments)
+        || !demo.setComments(kRepliesFilm, 30, kReplies)
+        || !demo.setComments(kPageFilm, kPageComments, 0, kPageComments))
         return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

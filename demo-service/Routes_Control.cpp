@@ -44,20 +44,32 @@ void addControlRoutes(Service &service)
                             Service::sendJson(res, { { "ok", true } });
                         });
 
-    // {"film": 1001, "count": 5000}: the film's comments become that many generated ones.
+    // {"film": 1001, "count": 5000}: the film's comments become that many generated ones;
+    // "replies": 10000 gives the newest that many replies, and "page": 30000 makes every
+    // page hold up to that many new comments whatever the client's limit (a service
+    // that ignores it).
     service.controlPost(
         "/__demo/comments", [&service](const httplib::Request &req, httplib::Response &res) {
             const json body = json::parse(req.body, nullptr, false);
-            const bool shaped = body.is_object() && body.contains("film")
-                && body["film"].is_number_integer() && body.contains("count")
-                && body["count"].is_number_integer();
-            const long long film = shaped ? body["film"].get<long long>() : -1;
-            const long long count = shaped ? body["count"].get<long long>() : -1;
-            if (film < 0 || film > 1000000000 || count < 0 || count > 100000
-                || !service.state().seedComments(static_cast<int>(film), static_cast<int>(count)))
-                return Service::sendJson(
-                    res, { { "error", "expected {\"film\": a film id, \"count\": 0..100000}" } },
-                    400);
+            const auto integer = [&body](const char *key, long long fallback) {
+                if (!body.is_object() || !body.contains(key))
+                    return fallback;
+                return body[key].is_number_integer() ? body[key].get<long long>() : -1LL;
+            };
+            const long long film = integer("film", -1);
+            const long long count = integer("count", -1);
+            const long long replies = integer("replies", 0);
+            const long long page = integer("page", 0);
+            const auto inRange = [](long long value) { return value >= 0 && value <= 100000; };
+            if (film < 0 || film > 1000000000 || !inRange(count) || !inRange(replies)
+                || !inRange(page)
+                || !service.state().seedComments(static_cast<int>(film), static_cast<int>(count),
+                                                 static_cast<int>(replies), static_cast<int>(page)))
+                return Service::sendJson(res,
+                                         { { "error",
+                                             "expected {\"film\": a film id, \"count\": 0..100000, "
+                                             "\"replies\" and \"page\": 0..100000}" } },
+                                         400);
             Service::sendJson(res, { { "ok", true } });
         });
 

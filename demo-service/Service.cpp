@@ -262,8 +262,15 @@ void Service::reset()
 
 void Service::sendJson(httplib::Response &res, const json &body, int status)
 {
+    // httplib compresses "application/json" (that exact type) with brotli at its
+    // slowest setting: a few megabytes took longer than a client waits for data. A
+    // large answer goes as it is, the type's parameter keeping httplib off it.
+    constexpr size_t kCompressedUpTo = 1024 * 1024;
     res.status = status;
-    res.set_content(body.dump(), "application/json");
+    std::string text = body.dump();
+    const char *type
+        = text.size() > kCompressedUpTo ? "application/json; charset=utf-8" : "application/json";
+    res.set_content(text, type);
 }
 
 void Service::dropConnection(httplib::Response &res)

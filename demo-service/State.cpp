@@ -159,13 +159,14 @@ void State::restore()
     m_comments.clear();
     m_filmComments.clear();
     m_nextComment.clear();
+    m_pageSizes.clear();
     for (const Film &film : m_catalogue.films())
         seedFilmComments(film.id, film.totalComment);
 }
 
-bool State::seedComments(int filmId, int count)
+bool State::seedComments(int filmId, int count, int replies, int pageSize)
 {
-    if (!m_catalogue.film(filmId) || count < 0)
+    if (!m_catalogue.film(filmId) || count < 0 || replies < 0 || pageSize < 0)
         return false;
     std::lock_guard lock(m_mutex);
     const auto held = m_filmComments.find(filmId);
@@ -177,11 +178,15 @@ bool State::seedComments(int filmId, int count)
         }
         m_filmComments.erase(held);
     }
-    seedFilmComments(filmId, count);
+    seedFilmComments(filmId, count, replies);
+    if (pageSize > 0)
+        m_pageSizes[filmId] = pageSize;
+    else
+        m_pageSizes.erase(filmId);
     return true;
 }
 
-void State::seedFilmComments(int filmId, int count)
+void State::seedFilmComments(int filmId, int count, int newestReplies)
 {
     const std::vector<User> &users = m_catalogue.users();
     int next = 1;
@@ -215,7 +220,10 @@ void State::seedFilmComments(int filmId, int count)
             top.id = std::to_string(900000 + filmId);
         if (count >= 12 && n == 2)
             top.text = "The last episode annulled every theory I had.";
-        for (int r = 0; n % 3 == 0 && r <= n % 4; ++r) {
+        const int replies = newestReplies > 0 && n == count - 1 ? newestReplies
+            : n % 3 == 0                                        ? n % 4 + 1
+                                                                : 0;
+        for (int r = 0; r < replies; ++r) {
             Comment reply = make(n + r + 1, top.id, when + (r + 1) * 600);
             top.replies.push_back(reply.id);
             m_comments.emplace(reply.id, std::move(reply));
@@ -508,6 +516,9 @@ json State::commentPage(int filmId, const std::string &lastId, int limit, int vi
         const auto after = std::find(ids.rbegin(), ids.rend(), lastId);
         from = after == ids.rend() ? after : std::next(after);
     }
+    const auto pageSize = m_pageSizes.find(filmId);
+    if (pageSize != m_pageSizes.end())
+        limit = pageSize->second;
     json fresh = json::array();
     for (auto id = from; id != ids.rend() && fresh.size() < static_cast<size_t>(limit); ++id)
         fresh.push_back(commentItem(m_comments.at(*id), viewerId));

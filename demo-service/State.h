@@ -99,13 +99,16 @@ public:
                            const std::string &text, nlohmann::json &answer);
     // False when there is no such comment.
     bool like(const std::string &commentId, int userId, nlohmann::json &answer);
-    // Demo only: the film's comments become count generated ones, as seeded (false:
-    // no such film). Undone by a reset.
-    bool seedComments(int filmId, int count);
+    // Demo only: the film's comments become count generated ones, as seeded, the
+    // newest with replies generated replies when replies > 0; pageSize > 0 makes
+    // every page of the film hold up to that many new comments, whatever the limit
+    // asked (false: no such film). Undone by a reset.
+    bool seedComments(int filmId, int count, int replies = 0, int pageSize = 0);
 
 private:
     nlohmann::json commentItem(const Comment &comment, int viewerId) const;
-    void seedFilmComments(int filmId, int count); // the caller holds the lock
+    void seedFilmComments(int filmId, int count,
+                          int newestReplies = 0); // the caller holds the lock
 
     const Catalogue &m_catalogue;
     mutable std::mutex m_mutex;
@@ -117,6 +120,7 @@ private:
     std::map<std::string, Comment> m_comments;
     std::map<int, std::vector<std::string>> m_filmComments; // top-level ids, oldest first
     std::map<int, int> m_nextComment;
+    std::map<int, int> m_pageSizes; // film -> page size that overrides the limit
 };
 
 } // namespace demo

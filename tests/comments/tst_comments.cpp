@@ -27,6 +27,8 @@
 #include "gui/comments/JXDetailCommendCell.h"
 #include "gui/comments/JXRateView.h"
 #include "gui/comments/JXReplyCells.h"
+#include "gui/comments/JXReplyListModel.h"
+#include "gui/comments/JXReplyListView.h"
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
@@ -34,6 +36,7 @@
 #include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/KeyboardFocus.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QLineEdit>
 #include <QLocale>
@@ -41,8 +44,10 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTextLayout>
+#include <QThreadPool>
 
 #include <limits>
 
@@ -92,6 +97,9 @@ std::shared_ptr<JXCommentObject> commentRecord(const QJsonObject &object)
 }
 
 using Part = JXDetailCommendCell::Part;
+using ReplyPart = SubCommentCell::Part;
+using ModelTester = QAbstractItemModelTester;
+constexpr auto kFailInTest = QAbstractItemModelTester::FailureReportingMode::QtTest;
 
 // A list holding the one comment, shown alone in a window as a user would see it.
 struct LoneList
@@ -116,6 +124,19 @@ LoneList listOf(const QJsonObject &object)
 void clickPart(JXCommentListView *view, int row, Part part)
 {
     QTest::mouseClick(view, Qt::LeftButton, {}, view->partRect(row, part).center());
+}
+
+// Whether the picture has anything but the background inside area.
+bool hasInk(const QImage &shot, const QRect &area)
+{
+    const QRgb background = JXColor::backgroundColor().rgb();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (shot.pixel(x, y) != background)
+                return true;
+        }
+    }
+    return false;
 }
 
 // The first comment not liked yet, -1 when every one is.
@@ -1026,30 +1047,232 @@ private Q_SLOTS:
         fill(replies);
         JXCommentReplyPanel *panel = view->replyPanel(0);
         QVERIFY(panel);
+        JXReplyListView *list = panel->replyList();
+        ModelTester tester(list->model(), kFailInTest);
         const int page = JXCommentReplyPanel::kPageSize;
-        QCOMPARE(panel->replyCells().size(), page);
+        QCOMPARE(panel->shownReplies(), page);
         QCOMPARE(panel->hiddenReplies(), replies - page);
         QVERIFY(panel->buttonMore()->isVisibleTo(panel));
         QVERIFY(panel->buttonMore()->text().contains(QLocale().toString(replies - page)));
         // The row is as tall as what it shows, not as all the replies.
         QVERIFY(view->rowRect(0).height() < 4 * page * 60);
-        QTest::mouseClick(panel->buttonMore(), Qt::LeftButton);
-        QCOMPARE(panel->replyCells().size(), 2 * page);
-        QCOMPARE(panel->replyCells().last()->labelCommend()->text(),
-                 QStringLiteral("r%1").arg(2 * page - 1));
-        QTRY_VERIFY(panel->rect().contains(panel->replyCells().last()->geometry()));
+        // Replies are rows of one list: pages more add no widget.
+        const qsizetype widgets = panel->findChildren<QWidget *>().size();
+        for (int press = 2; press <= 5; ++press) {
+            QTest::mouseClick(panel->buttonMore(), Qt::LeftButton);
+            QCOMPARE(panel->shownReplies(), press * page);
+        }
+        QCOMPARE(panel->findChildren<QWidget *>().size(), widgets);
+        QCOMPARE(list->partText(5 * page - 1, ReplyPart::Text),
+                 QStringLiteral("r%1").arg(5 * page - 1));
+        QTRY_COMPARE(list->height(), list->rowRect(5 * page - 1).bottom() + 1);
+        QTRY_VERIFY(panel->rect().contains(list->geometry()));
         QTRY_COMPARE(view->rowRect(0).height(), view->bodyRect(0).height() + panel->height());
         fill(replies + 1);
         QCOMPARE(view->replyPanel(0), panel);
-        QCOMPARE(panel->replyCells().size(), 2 * page);
+        QCOMPARE(panel->shownReplies(), 5 * page);
 
         // A thread shown whole shows the reply just sent.
         fill(3);
-        QCOMPARE(panel->replyCells().size(), 3);
+        QCOMPARE(panel->shownReplies(), 3);
         QVERIFY(!panel->buttonMore()->isVisibleTo(panel));
         fill(4);
-        QCOMPARE(panel->replyCells().size(), 4);
-        QCOMPARE(panel->replyCells().last()->labelCommend()->text(), QStringLiteral("r3"));
+        QCOMPARE(panel->shownReplies(), 4);
+        QCOMPARE(list->partText(3, ReplyPart::Text), QStringLiteral("r3"));
+    }
+
+    // A comment with a thousand replies in the film's list, as the service answers:
+    // each "See more" adds its page as rows of the one painted list, measuring no more
+    // of them than it adds however many are shown, and the rows lie one under another
+    // inside the open list. The reply field, its post button and "See more" stay on
+    // the keyboard's path.
+    void seeMoreAddsAPageOfRows()
+    {
+        const int replies = 1000;
+        QVERIFY(m_demo.setComments(m_pagingFilm.toInt(), 30, replies));
+        auto window = makeDeviceWindow({ 375, 667 });
+        CommentsHost *host = openHost(window.get(), m_pagingFilm);
+        QTRY_COMPARE(host->loads, 1);
+        JXCommentListView *view = host->section->listView();
+        int row = 0;
+        while (row < view->count()
+               && view->model()->comment(row)->getTotalReplyComment() != QString::number(replies))
+            ++row;
+        QVERIFY(row < view->count());
+        clickPart(view, row, Part::Replies);
+        QTRY_VERIFY(view->replyPanel(row) && view->replyPanel(row)->shownReplies() > 0);
+        JXCommentReplyPanel *panel = view->replyPanel(row);
+        JXReplyListView *list = panel->replyList();
+        ModelTester tester(list->model(), kFailInTest);
+        const int page = JXCommentReplyPanel::kPageSize;
+        const qsizetype widgets = panel->findChildren<QWidget *>().size();
+        for (int press = 2; press <= 11; ++press) {
+            host->scroll->ensureWidgetVisible(panel->buttonMore());
+            QVERIFY(settleEvents());
+            const qint64 measured = list->measurements();
+            QTest::mouseClick(panel->buttonMore(), Qt::LeftButton);
+            QVERIFY(settleEvents());
+            QCOMPARE(panel->shownReplies(), press * page);
+            QVERIFY2(list->measurements() - measured <= page,
+                     qPrintable(QStringLiteral("%1 rows measured for a page")
+                                    .arg(list->measurements() - measured)));
+        }
+        QCOMPARE(panel->findChildren<QWidget *>().size(), widgets);
+        const int shown = panel->shownReplies();
+        for (int reply = 1; reply < shown; ++reply)
+            QCOMPARE(list->rowRect(reply).top(), list->rowRect(reply - 1).bottom() + 1);
+        QTRY_COMPARE(list->height(), list->rowRect(shown - 1).bottom() + 1);
+        QTRY_COMPARE(panel->buttonMore()->geometry().top(), list->geometry().bottom() + 1);
+        QTRY_VERIFY(panel->rect().contains(panel->buttonMore()->geometry()));
+        QTRY_COMPARE(view->rowRect(row).height(), view->bodyRect(row).height() + panel->height());
+        // The rows in sight show their names and texts, "See more" under them.
+        host->scroll->ensureWidgetVisible(panel->buttonMore());
+        QVERIFY(waitForAnimations(window.get()));
+        const QImage shot = window->grab().toImage();
+        int inked = 0;
+        for (int reply = 0; reply < shown; ++reply) {
+            for (const ReplyPart part : { ReplyPart::Name, ReplyPart::Text }) {
+                const QRect area = list->partRect(reply, part);
+                const QRect inWindow(list->mapTo(window.get(), area.topLeft()), area.size());
+                if (!window->rect().contains(inWindow))
+                    continue;
+                QVERIFY2(hasInk(shot, inWindow), qPrintable(QStringLiteral("reply %1").arg(reply)));
+                ++inked;
+            }
+        }
+        QVERIFY(inked >= 4);
+        savePicture(window.get(), QStringLiteral("comments-thread-more-phone.png"));
+
+        window->activateWindow();
+        panel->replyInput()->textComment()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), panel->replyInput()->buttonPost());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), panel->buttonMore());
+        QTest::keyClick(panel->buttonMore(), Qt::Key_Space);
+        QCOMPARE(panel->shownReplies(), shown + page);
+    }
+
+    // A page of thousands of comments (a service that ignores the limit) comes in as
+    // estimated rows: only the rows in sight are measured, when the page arrives and as
+    // the list is dragged, and they show their names and texts where they lie.
+    void aHugePageMeasuresTheRowsInSight()
+    {
+        const int comments = 2000;
+        QVERIFY(m_demo.setComments(m_pagingFilm.toInt(), comments, 0, comments));
+        auto window = makeDeviceWindow({ 375, 667 });
+        CommentsHost *host = openHost(window.get(), m_pagingFilm);
+        JXCommentListView *view = host->section->listView();
+        ModelTester tester(view->model(), kFailInTest);
+        QTRY_COMPARE(host->loads, 1);
+        QVERIFY(view->count() >= comments);
+        QVERIFY(settleEvents());
+        const int screenful = window->height() / 40; // a comment row is taller than 40
+        QVERIFY2(view->measurements() <= 2 * screenful,
+                 qPrintable(QStringLiteral("%1 rows measured").arg(view->measurements())));
+        QScrollBar *bar = host->scroll->verticalScrollBar();
+        for (const double share : { 0.5, 1.0 }) {
+            const qint64 before = view->measurements();
+            bar->setValue(int(bar->maximum() * share));
+            QVERIFY(settleEvents());
+            QVERIFY(view->measurements() - before <= 2 * screenful);
+            // The rows in sight were measured before they showed.
+            const QRect sight(view->mapFrom(host->scroll->viewport(), QPoint(0, 0)),
+                              host->scroll->viewport()->size());
+            const qint64 measured = view->measurements();
+            const QImage shot = window->grab().toImage();
+            int inked = 0;
+            const int last = view->rowAt(sight.bottom());
+            for (int row = qMax(0, view->rowAt(sight.top()));
+                 row <= (last < 0 ? view->count() - 1 : last); ++row) {
+                const QRect text = view->partRect(row, Part::Text);
+                const QRect inWindow(view->mapTo(window.get(), text.topLeft()), text.size());
+                if (window->rect().contains(inWindow)) {
+                    QVERIFY2(hasInk(shot, inWindow), qPrintable(QStringLiteral("row %1").arg(row)));
+                    ++inked;
+                }
+            }
+            QCOMPARE(view->measurements(), measured);
+            QVERIFY(inked >= 3);
+        }
+        QTRY_COMPARE(view->height(), view->rowRect(view->count() - 1).bottom() + 1);
+    }
+
+    // A page made ready against the list as it was: repeats of listed comments and
+    // within the page are dropped; made against a list that changed since, it is made
+    // again against the list as it is.
+    void preparedPagesDropRepeats()
+    {
+        JXCommentListModel model;
+        ModelTester tester(&model, kFailInTest);
+        const auto records = [](const QStringList &ids) {
+            RecordList<JXCommentObject> list;
+            for (const QString &id : ids)
+                list.append(commentRecord(QJsonObject { { "id", id }, { "comment", id } }));
+            return list;
+        };
+        const auto listed = [&model] {
+            QStringList ids;
+            for (const auto &record : model.comments())
+                ids << *record->getCommentID();
+            return ids;
+        };
+        QCOMPARE(model.append(records({ "a", "b", "a" })), 2);
+        const JXCommentListModel::Page page = JXCommentListModel::prepare(
+            records({ "b", "c", "d", "c" }), model.ids(), model.rowCount(), model.revision());
+        QCOMPARE(page.records.size(), 2);
+        QCOMPARE(model.append(records({ "d" })), 1); // the list moved on
+        QCOMPARE(model.append(page), 1);
+        QCOMPARE(listed(), QStringList({ "a", "b", "d", "c" }));
+        QCOMPARE(model.rowOf(QStringLiteral("c")), 3);
+        QCOMPARE(model.rowOf(model.comment(2).get()), 2);
+        model.clear();
+        const JXCommentListModel::Page first = JXCommentListModel::prepare(
+            records({ "x", "y", "x" }), model.ids(), model.rowCount(), model.revision());
+        QCOMPARE(model.append(first), 2);
+        QCOMPARE(model.rowOf(QStringLiteral("y")), 1);
+    }
+
+    // A page's records are made on a worker: the answer is read (its total shows)
+    // while the rows wait for the records, which the list takes on a later turn; a
+    // section closed in the meantime takes nothing.
+    void pageRecordsAreMadeOffTheGuiThread()
+    {
+        const int total = signedAnswer(QStringLiteral("comment/getComments"),
+                                       { { "movie_id", m_pagingFilm }, { "limit", "10" } })
+                              .value("data")["total"]
+                              .toInt();
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        QSemaphore entered;
+        QSemaphore gate;
+        auto open = qScopeGuard([&] { gate.release(threads); });
+        for (const bool closed : { false, true }) {
+            for (int i = 0; i < threads; ++i)
+                pool->start([&] {
+                    entered.release();
+                    gate.acquire();
+                });
+            QVERIFY(entered.tryAcquire(threads, 10000)); // every worker is held
+            auto window = makeDeviceWindow({ 375, 667 });
+            CommentsHost *host = openHost(window.get(), m_pagingFilm);
+            QTRY_COMPARE(host->section->totalComment(), total);
+            QVERIFY(host->section->isLoading());
+            QCOMPARE(host->section->listComment().size(), 0);
+            QCOMPARE(host->loads, 0);
+            if (closed)
+                window.reset();
+            gate.release(threads);
+            if (closed) {
+                QTRY_COMPARE(pool->activeThreadCount(), 0);
+                QVERIFY(settleEvents());
+            } else {
+                QTRY_COMPARE(host->loads, 1);
+                QVERIFY(!host->section->isLoading());
+                QVERIFY(host->section->listComment().size() >= JXCommentsSection::kPageLimit);
+            }
+        }
+        open.dismiss();
     }
 
     // Texts of millions of characters are cut before a row lays them out: the
@@ -1074,12 +1297,13 @@ private Q_SLOTS:
             QJsonObject { { "id", "h2" }, { "comment", text }, { "user_name", name } }));
         record->setListSubComment(list);
         panel.setComment(record);
-        panel.resize(375, panel.heightForWidth(375));
+        panel.resize(375, panel.heightAt(375));
         panel.grab();
-        QCOMPARE(panel.replyCells().size(), 1);
-        QVERIFY(panel.replyCells().first()->labelCommend()->text().size()
+        QCOMPARE(panel.shownReplies(), 1);
+        QVERIFY(panel.replyList()->partText(0, ReplyPart::Text).size()
                 <= JXCommentText::kMaxShownChars + 1);
-        QVERIFY(panel.replyCells().first()->labelName()->text().size() <= 1000);
+        QVERIFY(panel.replyList()->partText(0, ReplyPart::Name).size() <= 1000);
+        QVERIFY(panel.replyList()->rowRect(0).height() < 2000);
     }
 
     void likeNeedsLogin()
@@ -1149,15 +1373,16 @@ private Q_SLOTS:
         QCOMPARE(UserDefaults::string(JXDetailCommendCell::kExpandedKey), id);
         QTRY_VERIFY(view->replyPanel(row));
         JXCommentReplyPanel *panel = view->replyPanel(row);
-        QTRY_COMPARE(panel->replyCells().size(), replies);
+        JXReplyListView *list = panel->replyList();
+        QTRY_COMPARE(panel->shownReplies(), replies);
         QVERIFY(panel->isVisible());
         QCOMPARE(formOf(m_demo, "/comment/get_detail", "commentId"), id);
         // The open list lies under its comment and pushes the rows after it down.
         QCOMPARE(panel->geometry().top(), view->bodyRect(row).bottom() + 1);
         QVERIFY(panel->height() >= ReplyCommentCell::kHeight + replies * 20);
         QVERIFY(view->rowRect(row).height() >= closedHeight + panel->height());
-        for (SubCommentCell *reply : panel->replyCells())
-            QVERIFY(panel->rect().contains(reply->geometry()));
+        for (int reply = 0; reply < replies; ++reply)
+            QVERIFY(panel->rect().contains(list->rowRect(reply).translated(list->pos())));
         if (nextRow.isValid())
             QCOMPARE(view->rowRect(row + 1).top(), view->rowRect(row).bottom() + 1);
 
@@ -1169,11 +1394,11 @@ private Q_SLOTS:
         m_navigator.clear();
         input->textComment()->setText(QStringLiteral("  Đúng vậy  "));
         QTest::mouseClick(input->buttonPost(), Qt::LeftButton);
-        QTRY_COMPARE(panel->replyCells().size(), replies + 1);
+        QTRY_COMPARE(panel->shownReplies(), replies + 1);
         QCOMPARE(formOf(m_demo, "/comment/add", "replyCmtId"), id);
         QCOMPARE(formOf(m_demo, "/comment/add", "comment"), QStringLiteral("Đúng vậy"));
-        QCOMPARE(panel->replyCells().last()->labelCommend()->text(), QStringLiteral("Đúng vậy"));
-        QVERIFY(panel->rect().contains(panel->replyCells().last()->geometry()));
+        QCOMPARE(list->partText(replies, ReplyPart::Text), QStringLiteral("Đúng vậy"));
+        QTRY_VERIFY(panel->rect().contains(list->rowRect(replies).translated(list->pos())));
         QVERIFY(input->textComment()->text().isEmpty());
         QCOMPARE(view->partText(row, Part::Replies),
                  QStringLiteral("%1 %2").arg(replies + 1).arg(JXLocalizedString("Replied")));
@@ -1418,25 +1643,33 @@ private Q_SLOTS:
 
     void screenshots()
     {
-        // The list at the smallest phone in English and on the tablet, a reply list open.
-        for (const bool tablet : { false, true }) {
-            LocalizationSystem::sharedLocalSystem().setLanguage(tablet ? "vi" : "en");
-            auto window = makeDeviceWindow(tablet ? QSize(768, 1024) : QSize(320, 480), tablet);
-            CommentsHost *host = openHost(window.get(), m_pagingFilm);
-            QTRY_COMPARE(host->loads, 1);
-            JXCommentListView *view = host->section->listView();
-            int open = 0;
-            while (open < view->count() && view->partText(open, Part::Replies).startsWith('0'))
-                ++open;
-            QVERIFY(open < view->count());
-            clickPart(view, open, Part::Replies);
-            QTRY_VERIFY(view->replyPanel(open) && !view->replyPanel(open)->replyCells().isEmpty());
-            host->scroll->verticalScrollBar()->setValue(
-                view->mapTo(host->scroll->widget(), view->rowRect(open).topLeft()).y() - 120);
-            QVERIFY(waitForAnimations(window.get()));
-            savePicture(window.get(),
-                        tablet ? QStringLiteral("comments-list-tablet-vi.png")
-                               : QStringLiteral("comments-list-320x480-en.png"));
+        // The list at both phone sizes and on the tablet, in both languages, a reply
+        // list open and the keyboard on the row in sight.
+        const QList<QSize> sizes { { 320, 480 }, { 375, 667 }, { 768, 1024 } };
+        for (const QSize &size : sizes) {
+            for (const char *language : { "en", "vi" }) {
+                LocalizationSystem::sharedLocalSystem().setLanguage(language);
+                const bool tablet = size.width() > 700;
+                auto window = makeDeviceWindow(size, tablet);
+                CommentsHost *host = openHost(window.get(), m_pagingFilm);
+                QTRY_COMPARE(host->loads, 1);
+                JXCommentListView *view = host->section->listView();
+                int open = 0;
+                while (open < view->count() && view->partText(open, Part::Replies).startsWith('0'))
+                    ++open;
+                QVERIFY(open < view->count());
+                clickPart(view, open, Part::Replies);
+                QTRY_VERIFY(view->replyPanel(open) && view->replyPanel(open)->shownReplies() > 0);
+                host->scroll->verticalScrollBar()->setValue(
+                    view->mapTo(host->scroll->widget(), view->rowRect(open).topLeft()).y() - 120);
+                view->setFocus(Qt::TabFocusReason);
+                QVERIFY(waitForAnimations(window.get()));
+                savePicture(window.get(),
+                            QStringLiteral("comments-list-%1x%2-%3.png")
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(QLatin1String(language)));
+            }
         }
         LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
         {

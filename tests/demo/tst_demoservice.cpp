@@ -199,6 +199,8 @@ private Q_SLOTS:
 
     // A film made to hold many comments pages through all of them once, newest
     // first, each page looked up after the last one; a reset brings the seed back.
+    // Made to give its newest comment many replies and to ignore the asked limit,
+    // it does both.
     void manyCommentsOnOneFilm()
     {
         const QString film = QStringLiteral("1001");
@@ -237,9 +239,28 @@ private Q_SLOTS:
         QCOMPARE(seen.size(), 2345);
         QCOMPARE(QSet<QString>(seen.cbegin(), seen.cend()).size(), 2345);
 
+        QVERIFY(m_demo.setComments(1001, 60, 300, 45));
+        const QJsonArray page = callSigned("/comment/getComments", first)
+                                    .object()
+                                    .value("data")
+                                    .toObject()
+                                    .value("new")
+                                    .toArray();
+        QCOMPARE(page.size(), 45);
+        QCOMPARE(page.first()["total_reply"].toInt(), 300);
+        const QJsonArray replies
+            = callSigned("/comment/get_detail",
+                         { { "commentId", JsonValue::textForm(page.first()["id"]) } })
+                  .object()
+                  .value("data")
+                  .toArray();
+        QCOMPARE(replies.size(), 300);
+
         for (const QByteArray &bad :
              { QByteArray(R"({"film": 1001})"), QByteArray(R"({"film": 42, "count": 5})"),
-               QByteArray(R"({"film": 1001, "count": -1})") }) {
+               QByteArray(R"({"film": 1001, "count": -1})"),
+               QByteArray(R"({"film": 1001, "count": 5, "replies": -1})"),
+               QByteArray(R"({"film": 1001, "count": 5, "page": "all"})") }) {
             QNetworkRequest request(m_demo.url("/__demo/comments"));
             request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
             QCOMPARE(wait(m_network->post(request, bad)).status, 400);

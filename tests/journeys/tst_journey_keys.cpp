@@ -361,7 +361,8 @@ private Q_SLOTS:
             };
         };
         QVERIFY(tabUntil(app, star(detail, 4), 150));
-        QPointer<QWidget> row = app.focusWidget()->parentWidget();
+        QPointer<QWidget> fourth = app.focusWidget();
+        QPointer<QWidget> row = fourth->parentWidget();
         app.press(Qt::Key_Return);
         QWidget *screen = app.waitFor(Target::className("JXCommendViewController")).widget;
         QVERIFY(screen);
@@ -377,6 +378,15 @@ private Q_SLOTS:
         if (withWords)
             app.type(QStringLiteral("Lovely islands"));
         QVERIFY(tabUntil(app, showing(app, shown(withWords ? "Post" : "Close")), 6));
+        // From here the keyboard stays on the rate screen or the page: the tablet's
+        // card hid with the focus in it, which fell to the tab bar under the popover.
+        QStringList strayed;
+        QObject watch;
+        const QPointer<QWidget> card(screen);
+        QObject::connect(qApp, &QApplication::focusChanged, &watch, [&](QWidget *, QWidget *now) {
+            if (now && !detail->isAncestorOf(now) && !(card && card->isAncestorOf(now)))
+                strayed << app.describeFocus();
+        });
         app.press(Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(
             app.demo().lastRequest(QStringLiteral("/content/rate")).value("count").toInt(), 1,
@@ -399,6 +409,10 @@ private Q_SLOTS:
                                       && !row->isAncestorOf(app.focusWidget())
                                       && KeyboardFocus::shows(app.focusWidget()),
                                   qPrintable(app.describeFocus()), 10000);
+        // The first stop past the stars, once the rate screen's own stars are gone.
+        QTRY_VERIFY_WITH_TIMEOUT(!card, 10000);
+        QCOMPARE(app.focusWidget(), KeyboardFocus::nextReachable(app.window(), fourth, true, row));
+        QVERIFY2(strayed.isEmpty(), qPrintable(strayed.join(QStringLiteral("; "))));
     }
 
     // The tablet: an alert over a film's popover (the sign-in gate of "Tải về") goes

@@ -1,4 +1,5 @@
 #include "support/DemoService.h"
+#include "support/LogCapture.h"
 #include "support/Settle.h"
 #include "support/TestUtil.h"
 
@@ -9,7 +10,10 @@
 #include "core/model/CollectionObject.h"
 
 #include <QJsonArray>
+#include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -239,6 +243,26 @@ private Q_SLOTS:
         QCOMPARE(detailRequests(), before + 2);
         for (const auto &other : others)
             QVERIFY(!other->listSubComment());
+    }
+
+    // A record made on a worker hears the notice only once its maker calls it
+    // complete: a notice posted meanwhile starts no load of its replies.
+    void recordMadeOffTheMainThreadHearsOnceComplete()
+    {
+        std::shared_ptr<JXCommentObject> record;
+        std::unique_ptr<QThread> maker(QThread::create([&] { record = commentRecord(); }));
+        maker->start();
+        QVERIFY(maker->wait(10000));
+        QLoggingCategory::setFilterRules(QStringLiteral("vod.api.debug=true"));
+        auto rules = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+        LogCapture log(LogCapture::Forward::No);
+        const QString id = m_comment.value("id").toString();
+        NotificationManager::postNotificationWhenPressShowReplyWithObject(id);
+        QVERIFY(!log.contains(kDetailPath));
+        record->markComplete();
+        NotificationManager::postNotificationWhenPressShowReplyWithObject(id);
+        QVERIFY(log.contains(kDetailPath));
+        QVERIFY(QTest::qWaitFor([&] { return bool(record->listSubComment()); }, 15000));
     }
 };
 

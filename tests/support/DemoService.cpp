@@ -315,10 +315,12 @@ bool DemoService::setHostedRows(const QString &className, const QJsonArray &rows
     return status == 200;
 }
 
-bool DemoService::setComments(int filmId, int count)
+bool DemoService::setComments(int filmId, int count, int replies, int pageSize)
 {
     const QJsonObject body { { QStringLiteral("film"), filmId },
-                             { QStringLiteral("count"), count } };
+                             { QStringLiteral("count"), count },
+                             { QStringLiteral("replies"), replies },
+                             { QStringLiteral("page"), pageSize } };
     int status = 0;
     control("POST", QStringLiteral("/__demo/comments"),
             QJsonDocument(body).toJson(QJsonDocument::Compact), &status);

@@ -66,8 +66,10 @@ public:
     QJsonObject lastRequest(const QString &path);
     // Replaces the rows of a hosted-backend class until reset.
     bool setHostedRows(const QString &className, const QJsonArray &rows);
-    // The film's comments become count generated ones until reset.
-    bool setComments(int filmId, int count);
+    // The film's comments become count generated ones until reset; the newest gets
+    // replies replies when given, and pageSize > 0 makes each page of the film hold up
+    // to that many new comments whatever limit the client asks.
+    bool setComments(int filmId, int count, int replies = 0, int pageSize = 0);
 
 private:
     QByteArray control(const QByteArray &verb, const QString &pathAndQuery, const QByteArray &body,

@@ -3,9 +3,11 @@
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/NotificationManager.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
 #include <QPointer>
+#include <QThread>
 
 namespace {
 
@@ -27,6 +29,9 @@ public:
         QMutexLocker lock(&m_mutex);
         if (!m_listener) {
             m_listener = new QObject;
+            // Records may be made on a worker; the listener belongs to the main thread.
+            if (QCoreApplication *app = QCoreApplication::instance())
+                m_listener->moveToThread(app->thread());
             NotificationManager::registerNotiWhenPressShowReplyOnServer(
                 m_listener, [this](const QVariant &object) { deliver(object); });
         }
@@ -41,7 +46,7 @@ public:
 
 private:
     // Every record live when the post began, in no set order; one destroyed by an
-    // earlier handler is skipped.
+    // earlier handler is skipped, and so is one still being made on another thread.
     void deliver(const QVariant &object)
     {
         QList<std::pair<JXCommentObject *, quint64>> targets;
@@ -54,7 +59,7 @@ private:
         for (const auto &[record, serial] : targets) {
             {
                 QMutexLocker lock(&m_mutex);
-                if (m_records.value(record) != serial)
+                if (m_records.value(record) != serial || !record->isComplete())
                     continue;
             }
             record->updatedata(object);
@@ -71,6 +76,8 @@ private:
 
 JXCommentObject::JXCommentObject(const QJsonValue &objectDict)
     : BaseObjectData(objectDict)
+    , m_complete(!QCoreApplication::instance()
+                 || QThread::currentThread() == QCoreApplication::instance()->thread())
 {
     LiveRecords::shared().add(this);
 }

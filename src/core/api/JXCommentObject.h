@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
 #include <variant>
 
@@ -23,7 +24,9 @@ using JXSubCommentList = QList<JXSubCommentItem>;
 //
 // Every record listens to "did Press Reply Comment" for its whole life: a post
 // whose object is its id reloads its replies. The records share one registration
-// with the notification centre, so building thousands of them stays cheap.
+// with the notification centre, so building thousands of them stays cheap. A record
+// made off the main thread hears the notice once the main thread takes it and calls it
+// complete, so a notice never reads one half made nor one a worker is destroying.
 class JXCommentObject : public QObject, public BaseObjectData
 {
     Q_OBJECT
@@ -52,6 +55,10 @@ public:
     std::shared_ptr<JXSubCommentList> getListSubComment();
     // The handler of "did Press Reply Comment".
     void updatedata(const QVariant &object);
+    // Made off the main thread: the main thread has taken the whole record, which may
+    // now hear the notice.
+    void markComplete() { m_complete.store(true, std::memory_order_release); }
+    bool isComplete() const { return m_complete.load(std::memory_order_acquire); }
 
     std::optional<QString> getCommentID() const;
     std::optional<QString> getFilmID() const { return fields().idFilm; }
@@ -123,4 +130,5 @@ private:
     std::unique_ptr<Fields> m_fields;
     std::shared_ptr<JXSubCommentList> m_listSubComment;
     bool m_isExpanding = false;
+    std::atomic<bool> m_complete;
 };

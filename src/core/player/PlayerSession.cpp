@@ -294,7 +294,7 @@ void PlayerSession::failStart(const QString &title, const QString &message, cons
     AlertPresenter::show(title, message, { button });
 }
 
-// Part 5.123's answer to a refused episode: 2 s later its alert, then the player
+// A refused episode: 2 s later its alert, then the player
 // stopped where it was. The step needs no sign-in of its own: the service says no.
 void PlayerSession::refuseEpisode()
 {

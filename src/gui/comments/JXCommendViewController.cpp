@@ -199,14 +199,14 @@ void JXCommendViewController::paintEvent(QPaintEvent *)
 void JXCommendViewController::presentOver(QWidget *host)
 {
     loadViewIfNeeded();
+    m_focusBefore = QApplication::focusWidget();
+    m_keyedBefore = m_focusBefore && KeyboardFocus::shows(m_focusBefore);
     JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
     if (DeviceProfile::isPad() && popover.popNavigationController()) {
         m_inPopover = true;
         popover.presentViewController(this, 1, true, [] {});
         return;
     }
-    m_focusBefore = QApplication::focusWidget();
-    m_keyedBefore = m_focusBefore && KeyboardFocus::shows(m_focusBefore);
     setParent(host);
     setGeometry(0, host->height(), host->width(), host->height());
     show();
@@ -331,13 +331,18 @@ void JXCommendViewController::dismissViewController()
     if (m_closing)
         return;
     m_closing = true;
-    if (m_inPopover) {
-        m_textViewComment->clearFocus();
-        JXCustomPopoverViewController::sharedInstance().dismissViewController(this, true, {});
-        return;
-    }
     // Sliding away it takes no click and no key, and covers nothing.
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (m_inPopover) {
+        // Nor does the dim under the card: the keyboard goes back to the page now,
+        // not to wherever the window sends it once the card hides.
+        JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
+        if (QWidget *dim = popover.backgroundChildView())
+            dim->setAttribute(Qt::WA_TransparentForMouseEvents);
+        giveFocusBack();
+        popover.dismissViewController(this, true, {});
+        return;
+    }
     giveFocusBack();
     QWidget *host = parentWidget();
     auto *slide = new QPropertyAnimation(this, "pos", this);

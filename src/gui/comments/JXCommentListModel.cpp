@@ -2,6 +2,8 @@
 
 #include "gui/comments/JXCommentText.h"
 
+#include <algorithm>
+
 int JXCommentListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_comments.size());
@@ -24,29 +26,49 @@ bool JXCommentListModel::holds(const JXCommentObject &record) const
     return id && m_rowById.contains(*id);
 }
 
-int JXCommentListModel::append(const RecordList<JXCommentObject> &records)
+JXCommentListModel::Page JXCommentListModel::prepare(const RecordList<JXCommentObject> &records,
+                                                     const QHash<QString, int> &listed, int rows,
+                                                     quint64 revision)
 {
-    RecordList<JXCommentObject> fresh;
-    QHash<QString, int> ids;
+    Page page;
+    page.revision = revision;
+    page.records.reserve(records.size());
     for (const std::shared_ptr<JXCommentObject> &record : records) {
         const std::optional<QString> id = record->getCommentID();
-        if (id && (m_rowById.contains(*id) || ids.contains(*id)))
+        if (id && (listed.contains(*id) || page.ids.contains(*id)))
             continue;
         if (id)
-            ids.insert(*id, int(m_comments.size() + fresh.size()));
-        fresh.append(record);
+            page.ids.insert(*id, rows + int(page.records.size()));
+        page.records.append(record);
     }
-    if (fresh.isEmpty())
+    return page;
+}
+
+int JXCommentListModel::append(const RecordList<JXCommentObject> &records)
+{
+    return append(prepare(records, m_rowById, rowCount(), m_revision));
+}
+
+int JXCommentListModel::append(Page page)
+{
+    if (page.revision != m_revision)
+        page = prepare(page.records, m_rowById, rowCount(), m_revision);
+    if (page.records.isEmpty())
         return 0;
-    const int first = int(m_comments.size());
-    beginInsertRows(QModelIndex(), first, first + int(fresh.size()) - 1);
-    for (const std::shared_ptr<JXCommentObject> &record : fresh) {
-        m_rowByRecord.insert(record.get(), int(m_comments.size()));
-        m_comments.append(record);
+    const int first = rowCount();
+    const int added = int(page.records.size());
+    beginInsertRows(QModelIndex(), first, first + added - 1);
+    if (m_comments.isEmpty()) {
+        // A first page is taken whole, however long.
+        m_comments = std::move(page.records);
+        m_rowById = std::move(page.ids);
+    } else {
+        m_comments.append(page.records);
+        m_rowById.insert(page.ids);
     }
-    m_rowById.insert(ids);
+    ++m_revision;
     endInsertRows();
-    return int(fresh.size());
+    return added;
 }
 
 void JXCommentListModel::clear()
@@ -56,7 +78,7 @@ void JXCommentListModel::clear()
     beginResetModel();
     m_comments.clear();
     m_rowById.clear();
-    m_rowByRecord.clear();
+    ++m_revision;
     endResetModel();
 }
 
@@ -67,10 +89,10 @@ int JXCommentListModel::rowOf(const QString &commentId) const
 
 int JXCommentListModel::rowOf(const JXCommentObject *record) const
 {
-    const int row = m_rowByRecord.value(record, -1);
-    // Rows are only appended or all cleared: a kept row still holds its comment.
-    Q_ASSERT(row < 0 || (row < m_comments.size() && m_comments.at(row).get() == record));
-    return row;
+    // Asked on a like or a reply list's change: a pass over the rows is soon done.
+    const auto at = std::find_if(m_comments.cbegin(), m_comments.cend(),
+                                 [record](const auto &listed) { return listed.get() == record; });
+    return at == m_comments.cend() ? -1 : int(at - m_comments.cbegin());
 }
 
 void JXCommentListModel::refresh(int row)

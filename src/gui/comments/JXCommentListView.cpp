@@ -17,30 +17,20 @@
 #include <QScrollArea>
 #include <QStyleOptionViewItem>
 
-#include <algorithm>
-
-namespace {
-
-// A reply list's height at a width: its replies' texts wrap.
-int panelHeight(JXCommentReplyPanel *panel, int width)
-{
-    const int height = panel->heightForWidth(width);
-    return height >= 0 ? height : panel->sizeHint().height();
-}
-
-} // namespace
+#include <QScrollBar>
 
 JXCommentListView::JXCommentListView(QWidget *parent)
     : QWidget(parent)
     , m_model(new JXCommentListModel(this))
     , m_cell(new JXDetailCommendCell(this))
+    , m_rows([this] { return m_width > 0 ? m_cell->estimatedHeight(m_width) : 0; },
+             [this](int row) { return m_cell->bodyHeight(*m_model->comment(row), m_width); })
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     // A tap acts at once; the keyboard walks the controls, once there are rows to walk.
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_tops = { 0 };
     const auto followRows
         = [this] { setFocusPolicy(m_model->rowCount() > 0 ? Qt::TabFocus : Qt::NoFocus); };
     connect(m_model, &QAbstractItemModel::rowsInserted, this, followRows);
@@ -51,7 +41,6 @@ JXCommentListView::JXCommentListView(QWidget *parent)
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         qDeleteAll(m_panels);
         m_panels.clear();
-        m_panelHeights.clear();
         m_focusRow = -1;
         m_focusPart = Part::None;
         remeasure();
@@ -78,34 +67,32 @@ QModelIndex JXCommentListView::indexOf(int row) const
     return m_model->index(row);
 }
 
-int JXCommentListView::measure(int row) const
+void JXCommentListView::settleRow(int row) const
 {
-    // Not laid out yet: the first width measures every row.
-    return m_width > 0 ? m_cell->bodyHeight(*m_model->comment(row), m_width) : 0;
-}
-
-int JXCommentListView::rowHeight(int row) const
-{
-    return m_body.at(row) + m_panelHeights.value(row);
+    // Not laid out yet: rows are measured once there is a width.
+    if (m_width > 0 && m_rows.measure(row))
+        const_cast<JXCommentListView *>(this)->heightsChanged();
 }
 
 QRect JXCommentListView::rowRect(int row) const
 {
-    if (row < 0 || row >= m_body.size())
+    if (row < 0 || row >= m_rows.count())
         return {};
-    return { 0, m_tops.at(row), width(), m_tops.at(row + 1) - m_tops.at(row) };
+    settleRow(row);
+    return { 0, m_rows.top(row), width(), m_rows.height(row) };
 }
 
 QRect JXCommentListView::bodyRect(int row) const
 {
-    if (row < 0 || row >= m_body.size())
+    if (row < 0 || row >= m_rows.count())
         return {};
-    return { 0, m_tops.at(row), width(), m_body.at(row) };
+    settleRow(row);
+    return { 0, m_rows.top(row), width(), m_rows.ownHeight(row) };
 }
 
 QRect JXCommentListView::partRect(int row, Part part) const
 {
-    if (row < 0 || row >= m_body.size())
+    if (row < 0 || row >= m_rows.count())
         return {};
     return m_cell->partRect(*m_model->comment(row), bodyRect(row), part);
 }
@@ -124,89 +111,108 @@ bool JXCommentListView::isLikeShown(int row) const
 
 int JXCommentListView::rowAt(int y) const
 {
-    if (y < 0 || m_body.isEmpty() || y >= m_tops.last())
-        return -1;
-    const auto above = std::upper_bound(m_tops.cbegin(), m_tops.cend(), y);
-    return int(above - m_tops.cbegin()) - 1;
+    return m_rows.rowAt(y);
 }
 
 QSize JXCommentListView::sizeHint() const
 {
-    return { 320, m_tops.last() };
+    return { 320, m_rows.total() };
 }
 
 QSize JXCommentListView::minimumSizeHint() const
 {
-    return { 0, m_tops.last() };
+    return { 0, m_rows.total() };
 }
 
 void JXCommentListView::rowsInserted(int first, int last)
 {
-    if (first != m_body.size() || width() != m_width) {
+    if (first != m_rows.count() || width() != m_width) {
         m_width = width();
         remeasure(); // not an append, or a width not measured yet
         return;
     }
-    for (int row = first; row <= last; ++row) {
-        m_body.append(measure(row));
-        m_tops.append(m_tops.last() + m_body.last());
-    }
+    // Estimated: those that come into view are measured then.
+    m_rows.append(last - first + 1);
+    measureInView();
     updateGeometry();
-    update(QRect(0, m_tops.at(first), width(), m_tops.last() - m_tops.at(first)));
+    update(QRect(0, m_rows.top(first), width(), m_rows.total() - m_rows.top(first)));
 }
 
 void JXCommentListView::remeasure()
 {
-    m_body.clear();
-    m_body.reserve(count());
-    for (int row = 0; row < count(); ++row)
-        m_body.append(measure(row));
+    m_rows.reset(count());
     for (auto panel = m_panels.cbegin(); panel != m_panels.cend(); ++panel)
-        m_panelHeights.insert(panel.key(), panelHeight(panel.value(), m_width));
-    m_tops.resize(1);
-    placeFrom(0);
+        m_rows.setExtra(panel.key(), panel.value()->heightAt(m_width));
+    heightsChanged();
+    measureInView();
 }
 
-void JXCommentListView::placeFrom(int row)
+void JXCommentListView::heightsChanged()
 {
-    m_tops.resize(row + 1);
-    for (int at = row; at < m_body.size(); ++at)
-        m_tops.append(m_tops.last() + rowHeight(at));
-    for (auto panel = m_panels.cbegin(); panel != m_panels.cend(); ++panel) {
-        if (panel.key() >= row)
-            panel.value()->setGeometry(0, m_tops.at(panel.key()) + m_body.at(panel.key()), m_width,
-                                       m_panelHeights.value(panel.key()));
-    }
+    placePanels();
     updateGeometry();
     update();
 }
 
+void JXCommentListView::placePanels()
+{
+    for (auto panel = m_panels.cbegin(); panel != m_panels.cend(); ++panel) {
+        const int row = panel.key();
+        panel.value()->setGeometry(0, m_rows.top(row) + m_rows.ownHeight(row), m_width,
+                                   m_rows.height(row) - m_rows.ownHeight(row));
+    }
+}
+
+void JXCommentListView::panelResized(JXCommentReplyPanel *panel)
+{
+    const int row = m_panels.key(panel, -1);
+    if (row < 0)
+        return;
+    m_rows.setExtra(row, panel->heightAt(m_width));
+    heightsChanged();
+}
+
+void JXCommentListView::measureInView()
+{
+    const QRect shown = JXRowHeights::shownPart(this);
+    if (m_width <= 0 || shown.isEmpty())
+        return;
+    if (m_rows.measureBetween(shown.top(), shown.bottom()) >= 0)
+        heightsChanged();
+    const QList<JXCommentReplyPanel *> panels = m_panels.values();
+    for (JXCommentReplyPanel *panel : panels)
+        panel->measureInView();
+}
+
 void JXCommentListView::refreshRow(int row)
 {
-    if (row < 0 || row >= m_body.size())
+    if (row < 0 || row >= m_rows.count())
         return;
     const std::shared_ptr<JXCommentObject> &record = m_model->comment(row);
     JXCommentReplyPanel *panel = m_panels.value(row);
+    const bool opening = record->isExpanding() && !panel;
+    if (opening) {
+        panel = new JXCommentReplyPanel(this);
+        m_panels.insert(row, panel);
+        connect(panel, &JXCommentReplyPanel::heightChanged, this,
+                [this, panel] { panelResized(panel); });
+    }
     if (record->isExpanding()) {
-        const bool opening = !panel;
-        if (opening) {
-            panel = new JXCommentReplyPanel(this);
-            panel->installEventFilter(this);
-            m_panels.insert(row, panel);
-        }
         panel->setComment(record);
-        m_panelHeights.insert(row, panelHeight(panel, m_width));
-        if (opening) {
-            panel->show();
-            JXFade::fade(panel, 0.0, 1.0, JXDetailCommendCell::kReplyFadeMs);
-        }
+        m_rows.setExtra(row, panel->heightAt(m_width));
     } else if (panel) {
         m_panels.remove(row);
-        m_panelHeights.remove(row);
+        m_rows.setExtra(row, 0);
         delete panel;
     }
-    m_body[row] = measure(row);
-    placeFrom(row);
+    if (m_width > 0)
+        m_rows.measure(row, true);
+    heightsChanged();
+    if (opening) {
+        panel->show();
+        JXFade::fade(panel, 0.0, 1.0, JXDetailCommendCell::kReplyFadeMs);
+    }
+    measureInView();
 }
 
 void JXCommentListView::refreshOpenRows()
@@ -217,22 +223,32 @@ void JXCommentListView::refreshOpenRows()
     update();
 }
 
-bool JXCommentListView::eventFilter(QObject *watched, QEvent *event)
+void JXCommentListView::showEvent(QShowEvent *event)
 {
-    // A reply list whose content changed size makes its row follow.
-    if (event->type() == QEvent::LayoutRequest) {
-        for (auto panel = m_panels.cbegin(); panel != m_panels.cend(); ++panel) {
-            if (panel.value() != watched)
-                continue;
-            const int height = panelHeight(panel.value(), m_width);
-            if (height != m_panelHeights.value(panel.key())) {
-                m_panelHeights.insert(panel.key(), height);
-                placeFrom(panel.key());
-            }
-            break;
-        }
+    QWidget::showEvent(event);
+    watchScrollArea();
+    measureInView();
+}
+
+QScrollArea *JXCommentListView::scrollAreaAround(const QWidget *widget)
+{
+    for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(up))
+            return area;
     }
-    return QWidget::eventFilter(watched, event);
+    return nullptr;
+}
+
+void JXCommentListView::watchScrollArea()
+{
+    if (m_scrollArea)
+        return;
+    m_scrollArea = scrollAreaAround(this);
+    if (!m_scrollArea)
+        return;
+    // Rows coming into view are measured before they are painted.
+    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &JXCommentListView::measureInView);
 }
 
 void JXCommentListView::resizeEvent(QResizeEvent *event)
@@ -241,21 +257,27 @@ void JXCommentListView::resizeEvent(QResizeEvent *event)
     if (width() != m_width) {
         m_width = width();
         remeasure();
+    } else {
+        measureInView(); // rows appended lie in sight once the list is as tall as they are
     }
 }
 
 void JXCommentListView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    const QRect exposed = event->rect();
+    const QRect exposed = JXRowHeights::paintedPart(this, event->rect());
     painter.fillRect(exposed, JXColor::backgroundColor());
+    // Rows in sight are measured before they show; one that was not (a window grown
+    // taller) is measured here, and the reply lists under it follow on the next turn.
+    if (m_width > 0 && m_rows.measureBetween(exposed.top(), exposed.bottom()) >= 0)
+        QMetaObject::invokeMethod(this, &JXCommentListView::heightsChanged, Qt::QueuedConnection);
     const int first = rowAt(exposed.top());
     if (first < 0)
         return;
-    for (int row = first; row < m_body.size() && m_tops.at(row) <= exposed.bottom(); ++row) {
+    for (int row = first; row < m_rows.count() && m_rows.top(row) <= exposed.bottom(); ++row) {
         const std::shared_ptr<JXCommentObject> &record = m_model->comment(row);
         m_cell->paintComment(&painter, bodyRect(row), *record, m_cell->isLikeShown(*record));
-        const int bottom = m_tops.at(row + 1) - 1;
+        const int bottom = m_rows.top(row) + m_rows.height(row) - 1;
         painter.setPen(JXColor::selectionColor());
         painter.drawLine(10, bottom, width() - 10, bottom);
         if (row == m_focusRow && hasFocus()) {
@@ -445,16 +467,10 @@ bool JXCommentListView::focusNextPrevChild(bool next)
 void JXCommentListView::showFocused()
 {
     update();
-    if (m_focusRow < 0)
+    QScrollArea *area = scrollAreaAround(this);
+    if (m_focusRow < 0 || !area || !area->widget())
         return;
-    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
-        if (auto *area = qobject_cast<QScrollArea *>(up)) {
-            if (!area->widget())
-                return;
-            const QRect part = partRect(m_focusRow, m_focusPart);
-            const QPoint at = mapTo(area->widget(), part.center());
-            area->ensureVisible(at.x(), at.y(), 0, qMax(24, m_body.at(m_focusRow) / 2));
-            return;
-        }
-    }
+    const QRect part = partRect(m_focusRow, m_focusPart);
+    const QPoint at = mapTo(area->widget(), part.center());
+    area->ensureVisible(at.x(), at.y(), 0, qMax(24, m_rows.ownHeight(m_focusRow) / 2));
 }

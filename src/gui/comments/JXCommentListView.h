@@ -1,19 +1,22 @@
 #pragma once
 
 #include "gui/comments/JXDetailCommendCell.h"
+#include "gui/comments/JXRowHeights.h"
 
 #include <QHash>
-#include <QVector>
+#include <QPointer>
 #include <QWidget>
 
 class JXCommentListModel;
 class JXCommentReplyPanel;
+class QScrollArea;
 
 // The comment rows of a film as one widget over a JXCommentListModel: a row is
-// painted by JXDetailCommendCell, its height is measured once per width and kept,
-// and an appended page measures only its own rows. The widget is as tall as its
-// rows; the screen's scroll area moves it, and only the rows in sight are painted.
-// An open comment shows its reply list, a real widget, under its row.
+// painted by JXDetailCommendCell, estimated from its text's length until it comes
+// into view, measured then and kept per width, so a page of thousands of comments
+// costs a screenful of text layouts. The widget is as tall as its rows; the
+// screen's scroll area moves it, and only the rows in sight are painted. An open
+// comment shows its reply list, a widget of its own, under its row.
 class JXCommentListView : public QWidget
 {
     Q_OBJECT
@@ -25,7 +28,8 @@ public:
     JXCommentListModel *model() const { return m_model; }
     JXDetailCommendCell *cell() const { return m_cell; }
     int count() const;
-    // The whole row (with its reply list), the comment itself, and one part of it.
+    // The whole row (with its reply list), the comment itself, and one part of it;
+    // the row is measured first when it was only estimated.
     QRect rowRect(int row) const;
     QRect bodyRect(int row) const;
     QRect partRect(int row, Part part) const;
@@ -49,9 +53,16 @@ public:
     void refreshRow(int row);
     // Every open row's reply list again, and every row painted again.
     void refreshOpenRows();
+    // Measures the rows in sight (and the replies in sight of open rows).
+    void measureInView();
+    // The text layouts paid for so far measuring comment rows.
+    qint64 measurements() const { return m_rows.measurements(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+    // The scroll area that moves a widget; null when there is none.
+    static QScrollArea *scrollAreaAround(const QWidget *widget);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -63,15 +74,18 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void rowsInserted(int first, int last);
     void remeasure();
-    // Row tops from row on, after a height changed.
-    void placeFrom(int row);
-    int measure(int row) const;
-    int rowHeight(int row) const;
+    // Heights changed: the reply lists follow their rows, the list its height.
+    void heightsChanged();
+    void placePanels();
+    void panelResized(JXCommentReplyPanel *panel);
+    // Measures the row when it was only estimated.
+    void settleRow(int row) const;
+    void watchScrollArea();
     void activate(int row, Part part);
     bool moveFocus(bool next);
     void showFocused();
@@ -80,10 +94,9 @@ private:
     JXCommentListModel *m_model = nullptr;
     JXDetailCommendCell *m_cell = nullptr;
     int m_width = 0;
-    QVector<int> m_body; // the comment's own height at m_width
-    QVector<int> m_tops; // one more than the rows: the last is the total height
+    mutable JXRowHeights m_rows; // a row's extra height is its open reply list
     QHash<int, JXCommentReplyPanel *> m_panels;
-    QHash<int, int> m_panelHeights;
+    QPointer<QScrollArea> m_scrollArea;
     int m_focusRow = -1;
     Part m_focusPart = Part::None;
 };

@@ -28,6 +28,8 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThread>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 JXCommentsSection::JXCommentsSection(QWidget *parent)
@@ -141,10 +143,8 @@ void JXCommentsSection::setListComment(int start, int limit)
         m_filmId, JXUserObject::sharedInstance().getIdOfUser(), start > 0 ? m_lastNewId : QString(),
         QString::number(limit),
         [self, generation, start, limit](const QJsonValue &answer) {
-            if (!self || generation != self->m_generation)
-                return;
-            self->m_loading = false;
-            self->takeAnswer(start, limit, answer.toObject());
+            if (self && generation == self->m_generation)
+                self->takeAnswer(start, limit, answer.toObject());
         },
         [self, generation](const ApiError &) {
             if (self && generation == self->m_generation)
@@ -152,49 +152,103 @@ void JXCommentsSection::setListComment(int start, int limit)
         });
 }
 
-std::shared_ptr<JXCommentObject> JXCommentsSection::recordFrom(const QJsonValue &item) const
+std::shared_ptr<JXCommentObject> JXCommentsSection::recordFrom(const QJsonValue &item,
+                                                               const QString &filmId)
 {
     std::shared_ptr<JXCommentObject> record = JXCommentObject::getJXCommentFromObject(item);
     record->setObjectDict(item.toObject());
-    record->setIdFilm(m_filmId);
+    record->setIdFilm(filmId);
     QJsonObject header { { QStringLiteral("title"), QStringLiteral("Reply Comment") },
-                         { QStringLiteral("filmId"), m_filmId } };
+                         { QStringLiteral("filmId"), filmId } };
     if (const std::optional<QString> id = record->getCommentID())
         header.insert(QStringLiteral("ownerId"), *id);
     record->setListSubComment(std::make_shared<JXSubCommentList>(JXSubCommentList { header }));
     return record;
 }
 
+JXCommentsSection::Page JXCommentsSection::makeRecords(const QString &filmId, const QJsonArray &top,
+                                                       const QJsonArray &fresh, QThread *home)
+{
+    Page page;
+    RecordList<JXCommentObject> &records = page.rows.records;
+    records.reserve(top.size() + fresh.size());
+    page.topCount = int(top.size());
+    for (const QJsonArray &items : { top, fresh }) {
+        for (const QJsonValue item : items) {
+            records.append(recordFrom(item, filmId));
+            records.last()->moveToThread(home); // the list's thread uses and deletes it
+        }
+    }
+    for (qsizetype at = records.size() - 1; at >= page.topCount && page.lastNewId.isEmpty(); --at) {
+        if (const std::optional<QString> id = records.at(at)->getCommentID())
+            page.lastNewId = *id;
+    }
+    return page;
+}
+
 void JXCommentsSection::takeAnswer(int start, int limit, const QJsonObject &answer)
 {
     const ApiAnswer reply(answer);
     if (!reply.isAccepted() && !reply.isStatusAccepted()) {
+        m_loading = false;
         m_noloadmorecomment = true;
-    } else {
-        const QJsonObject data = reply.data().toObject();
-        m_totalComment = JsonValue::integerValue(data.value(QLatin1String("total")));
-        const QJsonArray top = data.value(QLatin1String("top")).toArray();
-        const QJsonArray fresh = data.value(QLatin1String("new")).toArray();
-        if (top.size() < limit && fresh.size() < limit)
-            m_noloadmorecomment = true;
-        JXCommentListModel *model = m_listView->model();
-        RecordList<JXCommentObject> page;
-        if (start == 0) {
-            model->clear();
-            if (!top.isEmpty())
-                m_totalTopComment = int(top.size());
-            for (const QJsonValue item : top)
-                page.append(recordFrom(item));
-        }
-        for (const QJsonValue item : fresh) {
-            std::shared_ptr<JXCommentObject> record = recordFrom(item);
-            if (const std::optional<QString> id = record->getCommentID())
-                m_lastNewId = *id;
-            page.append(record);
-        }
-        model->append(page); // drops the comments already listed
-        m_header->setTotalComment(m_totalComment);
+        pageTaken();
+        return;
     }
+    const QJsonObject data = reply.data().toObject();
+    m_totalComment = JsonValue::integerValue(data.value(QLatin1String("total")));
+    m_header->setTotalComment(m_totalComment);
+    const QJsonArray top = data.value(QLatin1String("top")).toArray();
+    const QJsonArray fresh = data.value(QLatin1String("new")).toArray();
+    if (top.size() < limit && fresh.size() < limit)
+        m_noloadmorecomment = true;
+    // A page may hold thousands of comments: a worker makes their records and the
+    // list takes them on a later turn here (still loading until then).
+    // The repeats are dropped there too, against the ids listed now (a first page
+    // comes to an empty list).
+    const JXCommentListModel *list = m_listView->model();
+    const int generation = m_generation;
+    QPointer<JXCommentsSection> self(this);
+    QThreadPool::globalInstance()->start(
+        [self, generation, start, filmId = m_filmId, topItems = start == 0 ? top : QJsonArray(),
+         fresh, listed = start == 0 ? QHash<QString, int>() : list->ids(),
+         rows = start == 0 ? 0 : list->rowCount(), revision = list->revision(), home = thread()] {
+            Page page = makeRecords(filmId, topItems, fresh, home);
+            page.rows = JXCommentListModel::prepare(page.rows.records, listed, rows, revision);
+            QCoreApplication *app = QCoreApplication::instance();
+            if (!app)
+                return;
+            QMetaObject::invokeMethod(
+                app,
+                [self, generation, start, page = std::move(page)]() mutable {
+                    if (self && generation == self->m_generation)
+                        self->takeRecords(start, std::move(page));
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void JXCommentsSection::takeRecords(int start, Page page)
+{
+    m_loading = false;
+    JXCommentListModel *model = m_listView->model();
+    if (start == 0) {
+        model->clear();
+        if (page.topCount > 0)
+            m_totalTopComment = page.topCount;
+    }
+    if (!page.lastNewId.isEmpty())
+        m_lastNewId = page.lastNewId;
+    // Only now may a notice reach them: one the worker dropped as listed already died
+    // there, never heard.
+    for (const std::shared_ptr<JXCommentObject> &record : page.rows.records)
+        record->markComplete();
+    model->append(std::move(page.rows)); // the comments already listed are dropped
+    pageTaken();
+}
+
+void JXCommentsSection::pageTaken()
+{
     if (m_rateCell)
         m_rateCell->setListComment(listComment());
     if (m_isActive && m_delegate)
@@ -214,16 +268,13 @@ void JXCommentsSection::watchScrollArea()
 {
     if (m_scrollArea)
         return;
-    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
-        if (auto *area = qobject_cast<QScrollArea *>(up)) {
-            m_scrollArea = area;
-            connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
-                    &JXCommentsSection::loadMoreIfNeeded);
-            connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-                    &JXCommentsSection::loadMoreIfNeeded);
-            return;
-        }
-    }
+    m_scrollArea = JXCommentListView::scrollAreaAround(this);
+    if (!m_scrollArea)
+        return;
+    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &JXCommentsSection::loadMoreIfNeeded);
+    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            &JXCommentsSection::loadMoreIfNeeded);
 }
 
 void JXCommentsSection::loadMoreIfNeeded()

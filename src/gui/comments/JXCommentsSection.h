@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/comments/JXCommentCustomView.h"
+#include "gui/comments/JXCommentListModel.h"
 #include "gui/comments/JXDetailCommentHeader.h"
 
 #include "gui/ui/JXDimView.h"
@@ -113,14 +114,27 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // An answer's records made ready for the list, the top comments first.
+    struct Page
+    {
+        JXCommentListModel::Page rows;
+        int topCount = 0;
+        QString lastNewId; // empty when no new comment had an id
+    };
+    // Answers are read here; their records are made on a worker and taken back here.
     void takeAnswer(int start, int limit, const QJsonObject &answer);
+    static Page makeRecords(const QString &filmId, const QJsonArray &top, const QJsonArray &fresh,
+                            QThread *home);
+    void takeRecords(int start, Page page);
+    void pageTaken();
     void setListCommentFromNotice(const QVariant &object);
     void recieveDidClickReply(const QVariant &object);
     void scrollToRowWithIDComment(const QString &commentId);
     void watchScrollArea();
     QWidget *overlayHost();
     void setTabBarHidden(bool hidden);
-    std::shared_ptr<JXCommentObject> recordFrom(const QJsonValue &item) const;
+    static std::shared_ptr<JXCommentObject> recordFrom(const QJsonValue &item,
+                                                       const QString &filmId);
 
     JXCommentsSectionDelegate *m_delegate = nullptr;
     QString m_filmId;

@@ -1,18 +1,17 @@
 #include "gui/comments/JXDetailCommendCell.h"
 
+#include "gui/comments/JXAvatarPictures.h"
 #include "gui/comments/JXCommentText.h"
 
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceProfile.h"
 #include "gui/ui/CellText.h"
-#include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QTextLayout>
 
 namespace {
@@ -58,8 +57,9 @@ struct JXDetailCommendCell::Metrics
 
 JXDetailCommendCell::JXDetailCommendCell(QObject *parent)
     : QAbstractItemDelegate(parent)
-    , m_self(this)
+    , m_pictures(new JXAvatarPictures(this))
 {
+    connect(m_pictures, &JXAvatarPictures::arrived, this, &JXDetailCommendCell::avatarArrived);
 }
 
 JXDetailCommendCell::Metrics JXDetailCommendCell::metrics(int width) const
@@ -122,12 +122,22 @@ int JXDetailCommendCell::textHeight(const QString &text, int width) const
     return qCeil(layout.boundingRect().height());
 }
 
-int JXDetailCommendCell::bodyHeight(const JXCommentObject &comment, int width) const
+int JXDetailCommendCell::bodyHeightForText(int textHeight, int width) const
 {
     const Metrics m = metrics(width);
-    const int column = m.bylineHeight + kLineGap
-        + textHeight(partText(comment, Part::Text), m.columnWidth) + kLineGap + kActionHeight;
+    const int column = m.bylineHeight + kLineGap + textHeight + kLineGap + kActionHeight;
     return kTop + qMax(m.avatar, column) + kBottom;
+}
+
+int JXDetailCommendCell::bodyHeight(const JXCommentObject &comment, int width) const
+{
+    return bodyHeightForText(textHeight(partText(comment, Part::Text), metrics(width).columnWidth),
+                             width);
+}
+
+int JXDetailCommendCell::estimatedHeight(int width) const
+{
+    return bodyHeightForText(qCeil(QFontMetricsF(JXFontFormat::textNormalFont()).height()), width);
 }
 
 QRect JXDetailCommendCell::partRect(const JXCommentObject &comment, const QRect &rect,
@@ -197,21 +207,8 @@ bool JXDetailCommendCell::isLikeShown(const JXCommentObject &comment) const
 void JXDetailCommendCell::paintAvatar(QPainter *painter, const QRect &rect,
                                       const JXCommentObject &comment) const
 {
-    const QString address = comment.getAvatar();
-    QImage image;
-    if (!address.isEmpty()) {
-        image = ImageLoader::sharedInstance().cachedImage(address);
-        if (image.isNull() && !m_avatarAsked.contains(address)) {
-            m_avatarAsked.insert(address);
-            QPointer<JXDetailCommendCell> self(m_self);
-            ImageLoader::sharedInstance().load(address, m_self, [self](const QImage &) {
-                if (self)
-                    Q_EMIT self->avatarArrived();
-            });
-        }
-    }
-    JXCommentText::paintAvatar(painter, QRectF(rect).adjusted(1, 1, -1, -1), image,
-                               comment.getUserName());
+    JXCommentText::paintAvatar(painter, QRectF(rect).adjusted(1, 1, -1, -1),
+                               m_pictures->picture(comment.getAvatar()), comment.getUserName());
 }
 
 void JXDetailCommendCell::paintComment(QPainter *painter, const QRect &rect,

@@ -5,6 +5,8 @@
 #include <QAbstractItemDelegate>
 #include <QSet>
 
+class JXAvatarPictures;
+
 // A comment of the film's comment list, painted: author, time, text, the like
 // button with its count and the reply button with the reply count. The rows of a
 // list are painted by one instance; it measures a row's height and tells which
@@ -28,8 +30,10 @@ public:
     // A comment without an id offers no like.
     static bool canLike(const JXCommentObject &comment);
 
-    // The height of the comment itself (without its reply list) at that width.
+    // The height of the comment itself (without its reply list) at that width, and
+    // that of a comment of one line, which a row not in view yet is taken to be.
     int bodyHeight(const JXCommentObject &comment, int width) const;
+    int estimatedHeight(int width) const;
     // Where a part lies in a row whose comment body is at rect; empty when the row
     // does not show it.
     QRect partRect(const JXCommentObject &comment, const QRect &rect, Part part) const;
@@ -61,7 +65,8 @@ private:
     int textHeight(const QString &text, int width) const;
     void paintAvatar(QPainter *painter, const QRect &rect, const JXCommentObject &comment) const;
 
-    JXDetailCommendCell *m_self; // what a picture's arrival reaches from a const paint
+    int bodyHeightForText(int textHeight, int width) const;
+
+    JXAvatarPictures *m_pictures = nullptr;
     QSet<const JXCommentObject *> m_likePending;
-    mutable QSet<QString> m_avatarAsked;
 };

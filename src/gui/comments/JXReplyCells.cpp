@@ -1,9 +1,10 @@
 #include "gui/comments/JXReplyCells.h"
 
-#include "gui/comments/JXCommentAvatarView.h"
+#include "gui/comments/JXAvatarPictures.h"
 #include "gui/comments/JXCommentPosting.h"
 #include "gui/comments/JXCommentText.h"
-#include "gui/comments/JXCommentViews.h"
+#include "gui/comments/JXReplyListModel.h"
+#include "gui/comments/JXReplyListView.h"
 
 #include "core/base/AlertPresenter.h"
 #include "core/base/LocalizationSystem.h"
@@ -14,13 +15,13 @@
 #include "gui/ui/JXImage.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QStyleOptionViewItem>
+#include <QTextLayout>
 
 ReplyCommentCell::ReplyCommentCell(QWidget *parent)
     : QWidget(parent)
@@ -91,71 +92,184 @@ void ReplyCommentCell::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), JXColor::backgroundColor());
 }
 
-SubCommentCell::SubCommentCell(QWidget *parent)
-    : QWidget(parent)
+namespace {
+
+// The row as the reply widgets had it: the avatar under the comment's text column,
+// the name, time and heart on one line, the text under them.
+constexpr int kLeft = 46;
+constexpr int kRight = 10;
+constexpr int kTopBottom = 6;
+constexpr int kAvatar = 26;
+constexpr int kColumnX = kLeft + kAvatar + 8;
+constexpr int kBylineGap = 6;
+constexpr int kLineGap = 2;
+constexpr int kHeart = 12;
+const QColor kDateGrey(146, 146, 148);
+
+QFont nameFont()
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(46, 6, 10, 6);
-    row->setSpacing(8);
-    m_imageAvatar = new JXCommentAvatarView(26, this);
-    row->addWidget(m_imageAvatar, 0, Qt::AlignTop);
-    auto *column = new QVBoxLayout;
-    column->setSpacing(2);
-    auto *byline = new QHBoxLayout;
-    m_labelName = JXCommentViews::nameLabel(this, 12);
-    m_labelDate = JXCommentViews::dateLabel(this);
-    m_labelLiked = new QLabel(this); // a drawn heart: symbol glyphs are missing from many fonts
-    m_labelLiked->setFixedSize(12, 12);
-    byline->addWidget(m_labelName);
-    byline->addWidget(m_labelDate, 1);
-    byline->addWidget(m_labelLiked);
-    column->addLayout(byline);
-    m_labelCommend = JXCommentViews::textLabel(this);
-    column->addWidget(m_labelCommend);
-    row->addLayout(column, 1);
+    return JXFontFormat::normalFontWithSize(12);
 }
 
-void SubCommentCell::configCell(const std::shared_ptr<JXCommentObject> &comment)
+QFont dateFont()
 {
-    m_commentObject = comment;
-    if (!comment)
-        return;
-    m_labelCommend->setText(JXCommentText::displayText(*comment, false));
-    m_labelName->setText(CellText::capped(comment->getUserName()));
-    m_labelDate->setText(JXCommentText::dateText(comment->getPublishTime()));
-    const bool liked = JsonValue::textReadsTrue(comment->getisLike());
-    m_labelLiked->setPixmap(JXImage::named(QStringLiteral("icon_reply_liked.png"), QSize(12, 12),
-                                           liked ? QColor(216, 63, 22) : QColor(Qt::white)));
-    m_imageAvatar->setAvatar(comment->getAvatar(), comment->getUserName());
+    return JXFontFormat::normalFontWithSize(10);
 }
 
-void SubCommentCell::paintEvent(QPaintEvent *)
+int bylineHeight()
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), JXColor::backgroundColor());
-    if (m_bottomLine) {
-        painter.setPen(JXColor::selectionColor());
-        painter.drawLine(46, height() - 1, width() - 10, height() - 1);
+    return qMax(kHeart, qMax(QFontMetrics(nameFont()).height(), QFontMetrics(dateFont()).height()));
+}
+
+int columnWidth(int width)
+{
+    return qMax(1, width - kColumnX - kRight);
+}
+
+int rowHeightForText(int textHeight)
+{
+    const int column = bylineHeight() + kLineGap + textHeight;
+    return kTopBottom + qMax(kAvatar, column) + kTopBottom;
+}
+
+} // namespace
+
+SubCommentCell::SubCommentCell(QObject *parent)
+    : QAbstractItemDelegate(parent)
+    , m_pictures(new JXAvatarPictures(this))
+{
+    connect(m_pictures, &JXAvatarPictures::arrived, this, &SubCommentCell::avatarArrived);
+}
+
+QString SubCommentCell::partText(const JXCommentObject &reply, Part part)
+{
+    switch (part) {
+    case Part::Text:
+        return JXCommentText::displayText(reply, false);
+    case Part::Name:
+        return CellText::capped(reply.getUserName());
+    case Part::Date:
+        return JXCommentText::dateText(reply.getPublishTime());
+    default:
+        return {};
     }
+}
+
+int SubCommentCell::rowHeight(const JXCommentObject &reply, int width) const
+{
+    QTextLayout text(partText(reply, Part::Text), JXFontFormat::textNormalFont());
+    JXCommentText::layOut(text, columnWidth(width));
+    return rowHeightForText(qCeil(text.boundingRect().height()));
+}
+
+int SubCommentCell::estimatedHeight()
+{
+    return rowHeightForText(qCeil(QFontMetricsF(JXFontFormat::textNormalFont()).height()));
+}
+
+QRect SubCommentCell::partRect(const JXCommentObject &reply, const QRect &row, Part part) const
+{
+    const int x = row.left() + kColumnX;
+    const int width = columnWidth(row.width());
+    const int top = row.top() + kTopBottom;
+    const int byline = bylineHeight();
+    const QRect heart(x + width - kHeart, top + (byline - kHeart) / 2, kHeart, kHeart);
+    // Whole pixels that hold the name's fractional width, or what is left of the line.
+    const int dateWidth = QFontMetrics(dateFont()).horizontalAdvance(partText(reply, Part::Date));
+    const int nameWidth
+        = qMin(qCeil(QFontMetricsF(nameFont()).horizontalAdvance(partText(reply, Part::Name))) + 1,
+               qMax(0, width - kHeart - dateWidth - 2 * kBylineGap));
+    switch (part) {
+    case Part::Avatar:
+        return { row.left() + kLeft, top, kAvatar, kAvatar };
+    case Part::Name:
+        return { x, top, nameWidth, byline };
+    case Part::Date:
+        return { x + nameWidth + kBylineGap, top,
+                 qMax(0, qMin(dateWidth, heart.left() - kBylineGap - x - nameWidth - kBylineGap)),
+                 byline };
+    case Part::Liked:
+        return heart;
+    case Part::Text:
+        return { x, top + byline + kLineGap, width,
+                 qMax(0, row.bottom() + 1 - kTopBottom - (top + byline + kLineGap)) };
+    }
+    return {};
+}
+
+void SubCommentCell::paintReply(QPainter *painter, const QRect &row, const JXCommentObject &reply,
+                                bool bottomLine) const
+{
+    painter->save();
+    painter->fillRect(row, JXColor::backgroundColor());
+    JXCommentText::paintAvatar(painter,
+                               QRectF(partRect(reply, row, Part::Avatar)).adjusted(1, 1, -1, -1),
+                               m_pictures->picture(reply.getAvatar()), reply.getUserName());
+    const QRect name = partRect(reply, row, Part::Name);
+    painter->setFont(nameFont());
+    painter->setPen(Qt::white);
+    painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
+                      CellText::elided(partText(reply, Part::Name), nameFont(), name.width()));
+    painter->setFont(dateFont());
+    painter->setPen(kDateGrey);
+    painter->drawText(partRect(reply, row, Part::Date), Qt::AlignLeft | Qt::AlignVCenter,
+                      partText(reply, Part::Date));
+    const bool liked = JsonValue::textReadsTrue(reply.getisLike());
+    painter->drawPixmap(partRect(reply, row, Part::Liked),
+                        JXImage::named(QStringLiteral("icon_reply_liked.png"),
+                                       QSize(kHeart, kHeart),
+                                       liked ? JXColor::orangeColor() : QColor(Qt::white)));
+    QTextLayout text(partText(reply, Part::Text), JXFontFormat::textNormalFont());
+    JXCommentText::layOut(text, columnWidth(row.width()));
+    painter->setPen(JXColor::textNameCommend());
+    text.draw(painter, partRect(reply, row, Part::Text).topLeft());
+    if (bottomLine) {
+        painter->setPen(JXColor::selectionColor());
+        painter->drawLine(row.left() + kLeft, row.bottom(), row.right() - kRight, row.bottom());
+    }
+    painter->restore();
+}
+
+void SubCommentCell::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                           const QModelIndex &index) const
+{
+    if (const auto *reply = index.data(Qt::UserRole).value<JXCommentObject *>())
+        paintReply(painter, option.rect, *reply, true);
+}
+
+QSize SubCommentCell::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *reply = index.data(Qt::UserRole).value<JXCommentObject *>();
+    const int width = option.rect.width();
+    return { width, reply ? rowHeight(*reply, width) : 0 };
 }
 
 JXCommentReplyPanel::JXCommentReplyPanel(QWidget *parent)
     : QWidget(parent)
 {
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 6);
-    m_layout->setSpacing(0);
     m_replyInput = new ReplyCommentCell(this);
-    m_layout->addWidget(m_replyInput);
+    m_replyList = new JXReplyListView(this);
     m_buttonMore = new QPushButton(this);
     m_buttonMore->setCursor(Qt::PointingHandCursor);
-    m_buttonMore->setFixedHeight(32);
     m_buttonMore->setStyleSheet(
         QStringLiteral("QPushButton { color: rgb(216,63,22); background: transparent; border: none;"
                        " text-align: left; padding-left: 46px; }"));
     connect(m_buttonMore, &QPushButton::clicked, this, &JXCommentReplyPanel::showMoreReplies);
-    m_layout->addWidget(m_buttonMore);
     m_buttonMore->hide();
+    connect(m_replyList, &JXReplyListView::heightChanged, this, [this] {
+        placeRows();
+        Q_EMIT heightChanged();
+    });
+}
+
+int JXCommentReplyPanel::shownReplies() const
+{
+    return m_replyList->model()->rowCount();
+}
+
+int JXCommentReplyPanel::hiddenReplies() const
+{
+    return m_replyList->model()->hidden();
 }
 
 void JXCommentReplyPanel::setComment(const std::shared_ptr<JXCommentObject> &comment)
@@ -164,53 +278,35 @@ void JXCommentReplyPanel::setComment(const std::shared_ptr<JXCommentObject> &com
     // what the user had opened; a list shown whole stays whole.
     const bool same = comment && m_comment && comment->getCommentID() == m_comment->getCommentID();
     const bool wasWhole = same && hiddenReplies() == 0;
-    const int wasShown = same ? int(m_replyCells.size()) : 0;
+    const int wasShown = same ? shownReplies() : 0;
     m_comment = comment;
-    qDeleteAll(m_replyCells);
-    m_replyCells.clear();
-    m_replies.clear();
-    if (!comment) {
-        updateMoreButton();
-        return;
-    }
+    RecordList<JXCommentObject> replies;
     QJsonObject header { { QStringLiteral("title"), QStringLiteral("Reply Comment") } };
-    const std::shared_ptr<JXSubCommentList> &list = comment->listSubComment();
+    const std::shared_ptr<JXSubCommentList> &list
+        = comment ? comment->listSubComment() : std::shared_ptr<JXSubCommentList>();
     if (list && !list->isEmpty() && std::holds_alternative<QJsonObject>(list->first()))
         header = std::get<QJsonObject>(list->first());
-    if (!header.contains(QLatin1String("ownerId")) && comment->getCommentID())
+    if (comment && !header.contains(QLatin1String("ownerId")) && comment->getCommentID())
         header.insert(QStringLiteral("ownerId"), *comment->getCommentID());
-    if (!header.contains(QLatin1String("filmId")) && comment->idFilm())
+    if (comment && !header.contains(QLatin1String("filmId")) && comment->idFilm())
         header.insert(QStringLiteral("filmId"), *comment->idFilm());
-    m_replyInput->configCell(header);
+    if (comment)
+        m_replyInput->configCell(header);
     if (list) {
+        replies.reserve(list->size());
         for (const JXSubCommentItem &item : *list) {
             if (std::holds_alternative<std::shared_ptr<JXCommentObject>>(item))
-                m_replies.append(std::get<std::shared_ptr<JXCommentObject>>(item));
+                replies.append(std::get<std::shared_ptr<JXCommentObject>>(item));
         }
     }
-    showReplies(wasWhole ? int(m_replies.size()) : std::max<int>(kPageSize, wasShown));
+    const int shown = wasWhole ? int(replies.size()) : std::max<int>(kPageSize, wasShown);
+    m_replyList->model()->setReplies(replies, shown);
+    updateMoreButton();
 }
 
 void JXCommentReplyPanel::showMoreReplies()
 {
-    showReplies(int(m_replyCells.size()) + kPageSize);
-}
-
-void JXCommentReplyPanel::showReplies(int count)
-{
-    const int target = std::min<int>(count, int(m_replies.size()));
-    if (!m_replyCells.isEmpty())
-        m_replyCells.last()->setBottomLineHidden(false);
-    for (int i = int(m_replyCells.size()); i < target; ++i) {
-        auto *cell = new SubCommentCell(this);
-        cell->configCell(m_replies.at(i));
-        // Before the "See more" button, which stays last.
-        m_layout->insertWidget(m_layout->count() - 1, cell);
-        cell->show(); // counted by the list's height at once, not after the next event
-        m_replyCells.append(cell);
-    }
-    if (!m_replyCells.isEmpty())
-        m_replyCells.last()->setBottomLineHidden(hiddenReplies() == 0);
+    m_replyList->model()->showMore(kPageSize);
     updateMoreButton();
 }
 
@@ -220,7 +316,37 @@ void JXCommentReplyPanel::updateMoreButton()
     m_buttonMore->setText(QStringLiteral("%1 (%2)")
                               .arg(JXLocalizedString(QStringLiteral("See more")))
                               .arg(QLocale().toString(hidden)));
-    m_buttonMore->setVisible(hidden > 0);
+    const bool shown = hidden > 0;
+    if (m_buttonMore->isVisibleTo(this) != shown) {
+        m_buttonMore->setVisible(shown);
+        placeRows();
+        Q_EMIT heightChanged();
+    }
+}
+
+int JXCommentReplyPanel::heightAt(int width)
+{
+    const int more = m_buttonMore->isVisibleTo(this) ? kMoreHeight : 0;
+    return ReplyCommentCell::kHeight + m_replyList->heightAt(width) + more + kBottomMargin;
+}
+
+void JXCommentReplyPanel::measureInView()
+{
+    m_replyList->measureInView();
+}
+
+void JXCommentReplyPanel::placeRows()
+{
+    const int rows = m_replyList->heightAt(width());
+    m_replyInput->setGeometry(0, 0, width(), ReplyCommentCell::kHeight);
+    m_replyList->setGeometry(0, ReplyCommentCell::kHeight, width(), rows);
+    m_buttonMore->setGeometry(0, ReplyCommentCell::kHeight + rows, width(), kMoreHeight);
+}
+
+void JXCommentReplyPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeRows();
 }
 
 void JXCommentReplyPanel::paintEvent(QPaintEvent *)

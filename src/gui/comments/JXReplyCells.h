@@ -2,14 +2,14 @@
 
 #include "core/api/JXCommentObject.h"
 
+#include <QAbstractItemDelegate>
 #include <QJsonObject>
 #include <QWidget>
 
-class JXCommentAvatarView;
-class QLabel;
+class JXAvatarPictures;
+class JXReplyListView;
 class QLineEdit;
 class QPushButton;
-class QVBoxLayout;
 
 // The first row of an open reply list: a field for a reply to the comment named
 // by the reply-input item ("ownerId", "filmId") and its post button.
@@ -44,44 +44,50 @@ private:
     bool m_posting = false;
 };
 
-// A reply under a comment: author, time and text, read only.
-class SubCommentCell : public QWidget
+// A reply under a comment, painted: avatar, author, time, a heart (orange when the
+// user liked it) and the text; read only. One instance paints and measures every row
+// of a reply list.
+class SubCommentCell : public QAbstractItemDelegate
 {
     Q_OBJECT
 public:
-    explicit SubCommentCell(QWidget *parent = nullptr);
-    void configCell(const std::shared_ptr<JXCommentObject> &comment);
-    const std::shared_ptr<JXCommentObject> &commentObject() const { return m_commentObject; }
-    QLabel *labelCommend() const { return m_labelCommend; }
-    QLabel *labelName() const { return m_labelName; }
+    enum class Part { Avatar, Name, Date, Liked, Text };
 
-    void setBottomLineHidden(bool hidden)
-    {
-        m_bottomLine = !hidden;
-        update();
-    }
+    explicit SubCommentCell(QObject *parent = nullptr);
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
+    // What a part shows: the text, the name or the time.
+    static QString partText(const JXCommentObject &reply, Part part);
+    // The row's height at a width, and that of a reply of one line, which a row not in
+    // view yet is taken to be.
+    int rowHeight(const JXCommentObject &reply, int width) const;
+    static int estimatedHeight();
+    QRect partRect(const JXCommentObject &reply, const QRect &row, Part part) const;
+    // bottomLine: the line under the row, which the list's last goes without.
+    void paintReply(QPainter *painter, const QRect &row, const JXCommentObject &reply,
+                    bool bottomLine) const;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+Q_SIGNALS:
+    // A picture arrived; the rows paint again.
+    void avatarArrived();
 
 private:
-    std::shared_ptr<JXCommentObject> m_commentObject;
-    JXCommentAvatarView *m_imageAvatar = nullptr;
-    QLabel *m_labelName = nullptr;
-    QLabel *m_labelDate = nullptr;
-    QLabel *m_labelCommend = nullptr;
-    QLabel *m_labelLiked = nullptr;
-    bool m_bottomLine = true;
+    JXAvatarPictures *m_pictures = nullptr;
 };
 
-// The reply list under an open comment: the reply field, then the replies a page
-// at a time, as the comments come: a comment with thousands of replies builds the
-// rows of one page, and "See more" under them adds the next.
+// The reply list under an open comment: the reply field, the replies a page at a
+// time as rows of one painted list, and "See more" under them, which shows the next
+// page. A press costs the rows it adds, however many are shown already.
 class JXCommentReplyPanel : public QWidget
 {
     Q_OBJECT
 public:
     static constexpr int kPageSize = 20;
+    static constexpr int kMoreHeight = 32;
+    static constexpr int kBottomMargin = 6;
 
     explicit JXCommentReplyPanel(QWidget *parent = nullptr);
     // Fills the list from the comment's replies as loaded. The same comment again
@@ -89,23 +95,33 @@ public:
     void setComment(const std::shared_ptr<JXCommentObject> &comment);
     const std::shared_ptr<JXCommentObject> &comment() const { return m_comment; }
     ReplyCommentCell *replyInput() const { return m_replyInput; }
-    QList<SubCommentCell *> replyCells() const { return m_replyCells; }
+    // The shown replies.
+    JXReplyListView *replyList() const { return m_replyList; }
+    int shownReplies() const;
     // The replies not shown yet, and the button that shows the next page of them.
-    int hiddenReplies() const { return int(m_replies.size()) - int(m_replyCells.size()); }
+    int hiddenReplies() const;
     QPushButton *buttonMore() const { return m_buttonMore; }
     void showMoreReplies();
 
+    // The panel's height at a width.
+    int heightAt(int width);
+    // Measures the replies in sight.
+    void measureInView();
+
+Q_SIGNALS:
+    // What the panel holds changed height.
+    void heightChanged();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void showReplies(int count);
     void updateMoreButton();
+    void placeRows();
 
     std::shared_ptr<JXCommentObject> m_comment;
-    QVBoxLayout *m_layout = nullptr;
     ReplyCommentCell *m_replyInput = nullptr;
+    JXReplyListView *m_replyList = nullptr;
     QPushButton *m_buttonMore = nullptr;
-    QList<std::shared_ptr<JXCommentObject>> m_replies; // every reply, oldest first
-    QList<SubCommentCell *> m_replyCells; // the rows of the shown ones
 };

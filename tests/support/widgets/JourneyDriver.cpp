@@ -508,13 +508,17 @@ bool JourneyDriver::click(const Target &target, QWidget *within, int ceilingMs)
 {
     // A user aims at something that stays put: not at a page still sliding in, a list
     // still filling above it or a form scrolling to its field. Steady means at one
-    // spot for a while and, unless something lies on it for good, under the pointer.
+    // spot for a while, over several turns of the event loop (a layout redone on a
+    // zero timer may come a turn late on a busy machine) and, unless something lies
+    // on it for good, under the pointer.
+    constexpr int kStillTurns = 4;
     constexpr qint64 kStillMs = 60;
     constexpr qint64 kCoveredMs = 1500;
     QPointer<QWidget> scope(within);
     Sighting seen;
     QPoint before(-1, -1);
     QElapsedTimer still;
+    int turns = 0;
     const bool steady = QTest::qWaitFor(
         [&] {
             QWidget *shown = appWindow();
@@ -524,9 +528,10 @@ bool JourneyDriver::click(const Target &target, QWidget *within, int ceilingMs)
             if (!seen || at != before) {
                 before = at;
                 still.start();
+                turns = 0;
                 return false;
             }
-            return still.elapsed() >= kStillMs
+            return ++turns >= kStillTurns && still.elapsed() >= kStillMs
                 && (reaches(shown, seen, at) || still.elapsed() >= kCoveredMs);
         },
         ceilingMs);
