@@ -1,12 +1,13 @@
-// A screen that lives through a change (the language switched, the tablet turned, the
-// phone's window made smaller, the user signed in or out) looks just as the same screen
-// opened fresh in the new state. Each row (a Change) opens every kind of screen on its
-// stack, makes its change, then brings each screen back in turn and keeps a picture of
-// it; a new launch in the new state opens the same screens, and the two pictures of
-// each are compared pixel for pixel. Pictures stay out of it: every poster and banner
-// of the service fails, so each shows its placeholder, and the carousels (which turn by
-// the clock) are masked. On the way, each grid is seen to hold the columns its width
-// holds. A new change (a deleted download, say) is one more row of changes().
+// A screen that lives through a change (the language switched, the tablet turned under
+// the player, the phone played a film, its window made smaller, the user signed in or
+// out, a download deleted) looks just as the same screen opened fresh in the new state.
+// Each row (a Change) opens every kind of screen on its stack, makes its change, then
+// brings each screen back in turn and keeps a picture of it; a new launch in the new
+// state opens the same screens, and the two pictures of each are compared pixel for
+// pixel. Pictures stay out of it: every poster and banner of the service fails, so each
+// shows its placeholder, and the carousels (which turn by the clock) are masked, as are
+// the player's picture and clock. On the way, each grid is seen to hold the columns its
+// width holds. A new change is one more row of changes().
 #include "journeys/JourneySteps.h"
 #include "support/widgets/JourneyDriver.h"
 #include "support/widgets/WidgetSettle.h"
@@ -15,6 +16,7 @@
 #include "core/device/DeviceProfile.h"
 #include "gui/app/AppDelegate.h"
 #include "gui/app/JXTabarViewController.h"
+#include "gui/player/JXPlayerToolBarView.h"
 #include "gui/ui/AppWindow.h"
 #include "gui/ui/BaseCollectionController.h"
 #include "gui/ui/BaseCollectionView.h"
@@ -24,8 +26,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
+#include <QSlider>
 #include <QTest>
 
 #include <algorithm>
@@ -45,6 +50,7 @@ struct Tour
     OverHome overHome = OverHome::Search;
     bool filmPage = true; // on the phone; the tablet opens films in a popover
     bool settings = true; // Settings over More
+    bool player = false; // a film of the list playing over it all
 };
 
 using Step = std::function<bool(JourneyDriver &app)>;
@@ -180,6 +186,24 @@ inline bool downloadThenDelete(JourneyDriver &app)
         && app.waitFor(Target::text(shown("Edit")));
 }
 
+// The film of the page shown playing, its picture on screen.
+inline bool play(JourneyDriver &app)
+{
+    // The page, or the tablet's popover showing it.
+    const Sighting page = app.waitFor(Target::className("JXFilmDetailViewController"));
+    return page && app.click(Target::accessibleName(QStringLiteral("Play")), page.widget)
+        && app.waitForScreen("JXPlayerViewController") && app.waitForVideoPicture();
+}
+
+// The player turns the phone to play and back when left.
+inline bool playAndLeave(JourneyDriver &app)
+{
+    if (!play(app))
+        return false;
+    app.press(Qt::Key_Escape);
+    return app.waitForScreen("JXFilmDetailViewController") != nullptr;
+}
+
 inline JourneyDriver::Launch phone(const QSize &size = {})
 {
     return { false, size };
@@ -209,8 +233,8 @@ const QMap<QString, Change> &changes()
             {} } },
         { QStringLiteral("tablet turned to portrait"),
           { tablet({ 1024, 768 }),
-            {},
-            { Tour::OverHome::Search, false },
+            signInAndSettle, // to play
+            { Tour::OverHome::Search, false, true, true },
             turnTablet,
             tablet({ 768, 1024 }),
             {} } },
@@ -223,6 +247,8 @@ const QMap<QString, Change> &changes()
             },
             phone({ 320, 480 }),
             {} } },
+        { QStringLiteral("played on the phone"),
+          { phone(), signInAndSettle, { Tour::OverHome::Search }, playAndLeave, phone(), {} } },
         { QStringLiteral("signed in"),
           { phone(), {}, { Tour::OverHome::Search, true, false }, signInAndSettle, phone(), {} } },
         { QStringLiteral("signed out"),
@@ -240,19 +266,6 @@ const QMap<QString, Change> &changes()
             downloadThenDelete,
             phone(),
             {} } },
-    };
-    return table;
-}
-
-// What a row still finds on a screen whose mend lies elsewhere.
-const QMap<QPair<QString, QString>, const char *> &knownFaults()
-{
-    static const char *const serviceTexts
-        = "the film page keeps the service's texts (episode names, description) in the "
-          "language it was opened in";
-    static const QMap<QPair<QString, QString>, const char *> table {
-        { { QStringLiteral("to English"), QStringLiteral("film page") }, serviceTexts },
-        { { QStringLiteral("back to Vietnamese"), QStringLiteral("film page") }, serviceTexts },
     };
     return table;
 }
@@ -325,8 +338,8 @@ inline QString checkColumns(JourneyDriver &app, bool recent)
         .arg(expected);
 }
 
-// The window at rest, twice the same (carousels masked).
-inline Shot take(JourneyDriver &app)
+// The window at rest, twice the same (carousels and what goes by the clock masked).
+inline Shot take(JourneyDriver &app, const QList<QWidget *> &clocks = {})
 {
     QWidget *window = app.window();
     Shot shot;
@@ -342,7 +355,8 @@ inline Shot take(JourneyDriver &app)
         waitForAnimations(window);
         shot.masks.clear();
         for (QWidget *turning : window->findChildren<QWidget *>()) {
-            if (turning->isVisible() && turning->inherits("JXICarouseView"))
+            if (turning->isVisible()
+                && (turning->inherits("JXICarouseView") || clocks.contains(turning)))
                 shot.masks << QRect(turning->mapTo(window, QPoint(0, 0)), turning->size());
         }
         QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -422,7 +436,8 @@ inline bool openTour(JourneyDriver &app, const Tour &tour)
         if (!app.waitForScreen("JXCategoryDetailViewController"))
             return false;
     }
-    if (!tour.filmPage || DeviceProfile::isPad())
+    const bool filmPage = tour.filmPage && !DeviceProfile::isPad();
+    if (!filmPage && !tour.player)
         return true;
     QWidget *list = app.currentScreen();
     BaseCollectionView *grid = nullptr;
@@ -436,7 +451,39 @@ inline bool openTour(JourneyDriver &app, const Tour &tour)
     if (!stack || !QTest::qWaitFor([stack] { return !stack->delay(); }))
         return false;
     app.click(Sighting { grid->viewport(), first, {} });
-    return app.waitForScreen("JXFilmDetailViewController");
+    // The tablet shows it in a popover over the list.
+    const bool opened = DeviceProfile::isPad()
+        ? bool(app.waitFor(Target::className("JXFilmDetailViewController")))
+        : app.waitForScreen("JXFilmDetailViewController") != nullptr;
+    return opened && (!tour.player || play(app));
+}
+
+// The player paused with its controls up, kept apart from its picture and clock; then
+// left, and the film's popover on the tablet closed.
+inline bool keepPlayer(JourneyDriver &app, Shots &shots)
+{
+    QWidget *player = app.waitForScreen("JXPlayerViewController");
+    auto *controls = player ? player->findChild<JXPlayerToolBarView *>() : nullptr;
+    if (!controls)
+        return false;
+    app.press(Qt::Key_Space);
+    if (!QTest::qWaitFor(
+            [controls] { return controls->playButton()->property("paused").toBool(); }))
+        return false;
+    controls->showAndStay();
+    QList<QWidget *> clocks = player->findChildren<QWidget *>();
+    clocks.removeIf([controls](QWidget *widget) {
+        return !widget->inherits("VideoSurface") && widget != controls->currentTimeLabel()
+            && widget != controls->timeSlider();
+    });
+    shots.append({ QStringLiteral("player"), take(app, clocks) });
+    app.press(Qt::Key_Escape);
+    if (!app.waitUntilGone(Target::className("JXPlayerViewController")))
+        return false;
+    if (!DeviceProfile::isPad())
+        return app.waitForScreen("JXFilmDetailViewController") != nullptr;
+    app.press(Qt::Key_Escape);
+    return app.waitUntilGone(Target::className("JXFilmDetailViewController"));
 }
 
 // Brings each screen of the tour back, top of each stack first, and keeps its picture.
@@ -449,6 +496,8 @@ inline Shots visitTour(JourneyDriver &app, const Tour &tour)
             shot.columns = checkColumns(app, recent);
         shots.append({ stop, shot });
     };
+    if (tour.player && !keepPlayer(app, shots))
+        return shots;
     if (!showTab(app, MoreTab, "More",
                  tour.settings ? "JXSettingViewController" : "JXMoreViewController"))
         return shots;
@@ -584,13 +633,8 @@ inline void lookAsOpenedFresh(const QString &change)
             savePair(change, stop, changed.at(i).second, fresh.at(i).second);
         }
         faults.removeDuplicates();
-        const QString report = stop + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
-        if (const char *known = knownFaults().value({ change, stop })) {
-            QEXPECT_FAIL(QTest::currentDataTag(), known, Continue);
-            QVERIFY2(faults.isEmpty(), qPrintable(report));
-        } else if (!faults.isEmpty()) {
-            unexpected << report;
-        }
+        if (!faults.isEmpty())
+            unexpected << stop + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
     }
     QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
 }

@@ -59,6 +59,8 @@ enum class Act {
     Space, // the key (the player follows a pause)
     Left,
     Paused, // the movie player says paused
+    Picture, // the first picture shows, the content still loading
+    Loaded, // the content loads (b seconds long); the movie player then follows play and pause
     NextContent, // waits for the next episode's content
     LinkAnswered, // waits for the answer to the next episode's link request
 };
@@ -204,6 +206,17 @@ class TestPlayerViewStates : public QObject
             return true;
         case Act::Paused:
             m_fake->setPlaybackState(MoviePlayer::PlaybackStatePaused);
+            return true;
+        case Act::Picture:
+            m_fake->setReadyForDisplay(true);
+            return true;
+        case Act::Loaded:
+            m_fake->setFollowsCommands(true); // as a real backend does, loaded
+            m_fake->setDuration(step.b);
+            m_fake->setPlayableDuration(step.b);
+            m_fake->setLoadState(MoviePlayer::LoadStatePlayable);
+            m_clock.advance(0); // the first load's own step
+            m_clock.advance(PlayerSession::kRecheckMs);
             return true;
         case Act::NextContent: {
             const QUrl before = m_fake->contentURL();
@@ -383,6 +396,16 @@ private Q_SLOTS:
                      0,
                      0,
                      { Phase::PausedByUser, false, "-", false, true, "0:00:00", 0 } },
+               };
+
+        // A pause pressed as the first picture shows holds once the content has loaded.
+        QTest::newRow("a pause as the first picture shows")
+            << Setup { "1001" }
+            << QList<Step> {
+                   { Act::Open, 0, 0, loading },
+                   { Act::Picture, 0, 0, loading },
+                   { Act::Space, 0, 0, { Phase::PausedByUser, false, "-", false, true } },
+                   { Act::Loaded, 0, 10, { Phase::PausedByUser, false, "-", false, true } },
                };
 
         // The dead-link check speaks once, by its toast.

@@ -198,7 +198,9 @@ void PlayerSession::loadStateDidChange()
         }
         m_targetDuration = 0; // a resume point at or past the end: from the start
         updatePlaybackTime();
-        play();
+        // A pause pressed while the first picture showed holds.
+        if (!m_facts.pauseHeld)
+            play();
     });
 }
 

@@ -146,6 +146,8 @@ void JXFilmDetailViewController::registerNotification()
         m_retry->setText(JXLocalizedString(QStringLiteral("Retry")));
         m_table->changeLanguage();
         m_header->languageChangeHandle();
+        // Episode names and the description come from the service in the request's language.
+        callAPIgetDataWithFilmId(m_filmId, m_film != nullptr);
     });
 }
 
