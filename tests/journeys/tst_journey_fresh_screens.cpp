@@ -7,7 +7,8 @@
 // pixel. Pictures stay out of it: every poster and banner of the service fails, so each
 // shows its placeholder, and the carousels (which turn by the clock) are masked, as are
 // the player's picture and clock. On the way, each grid is seen to hold the columns its
-// width holds. A new change is one more row of changes().
+// width holds, and every scroll bar to be a thin indicator. A new change is one more row
+// of changes().
 #include "journeys/JourneySteps.h"
 #include "support/widgets/JourneyDriver.h"
 #include "support/widgets/WidgetSettle.h"
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 
@@ -76,6 +78,7 @@ struct Shot
     QList<QPair<QRect, QString>> texts;
     bool settled = false; // two pictures in a row were the same
     QString columns; // a grid that left a column's room empty
+    QStringList bars; // scroll bars drawn as a desktop's, with arrows
 };
 using Shots = QList<QPair<QString, Shot>>;
 
@@ -338,6 +341,8 @@ inline QString checkColumns(JourneyDriver &app, bool recent)
         .arg(expected);
 }
 
+constexpr int kThinBar = 6;
+
 // The window at rest, twice the same (carousels and what goes by the clock masked).
 inline Shot take(JourneyDriver &app, const QList<QWidget *> &clocks = {})
 {
@@ -377,6 +382,18 @@ inline Shot take(JourneyDriver &app, const QList<QWidget *> &clocks = {})
                        },
                        10000);
     shot.image = last;
+    // Every list scrolls with the thin indicator of a phone.
+    for (QScrollBar *bar : window->findChildren<QScrollBar *>()) {
+        const int extent = bar->orientation() == Qt::Vertical ? bar->width() : bar->height();
+        QWidget *owner = bar->parentWidget();
+        while (owner && !owner->inherits("QAbstractScrollArea"))
+            owner = owner->parentWidget();
+        if (bar->isVisible() && extent > kThinBar)
+            shot.bars << QStringLiteral("a scroll bar %1 px across in %2")
+                             .arg(extent)
+                             .arg(QString::fromLatin1(owner ? owner->metaObject()->className()
+                                                            : "the window"));
+    }
     for (const Sighting &text : app.findAll(Target::text(QString())))
         shot.texts.append(
             { QRect(text.widget->mapTo(window, text.rect.topLeft()), text.rect.size()),
@@ -626,6 +643,7 @@ inline void lookAsOpenedFresh(const QString &change)
                 faults << QStringLiteral("kept changing");
             if (!shot->columns.isEmpty())
                 faults << shot->columns;
+            faults << shot->bars;
         }
         const QString how = difference(changed.at(i).second, fresh.at(i).second);
         if (!how.isEmpty()) {

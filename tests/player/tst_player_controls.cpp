@@ -72,12 +72,12 @@ using Pan = JXPlayerToolBarView::PanState;
 using Kind = JXPlayerToolBarView::PanKind;
 
 // A series of that many seasons of three episodes.
-std::shared_ptr<DetailFilmObject> series(int count)
+std::shared_ptr<DetailFilmObject> series(int count, int perSeason = 3)
 {
     QJsonArray seasons;
     for (int season = 0; season < count; ++season) {
         QJsonArray episodes;
-        for (int e = 0; e < 3; ++e)
+        for (int e = 0; e < perSeason; ++e)
             episodes.append(QJsonObject { { "id", 5000000 + season * 10 + e },
                                           { "name", QStringLiteral("Tập %1").arg(e + 1) },
                                           { "order", e + 1 } });
@@ -124,12 +124,12 @@ class TestPlayerControls : public QObject
     RecordingDelegate m_delegate;
 
     // The list of a series of that many seasons over the host at that size, one open.
-    std::unique_ptr<JXPlayerListView> listOver(QSize size, int seasons, int open)
+    std::unique_ptr<JXPlayerListView> listOver(QSize size, int seasons, int open, int perSeason = 3)
     {
         m_host->resize(size);
         auto list = std::make_unique<JXPlayerListView>(m_host.get());
         list->setGeometry(m_host->rect());
-        list->createWithFilmObject(series(seasons), open);
+        list->createWithFilmObject(series(seasons, perSeason), open);
         list->show();
         return list;
     }
@@ -601,6 +601,21 @@ private Q_SLOTS:
         wheelOver(strip->viewport());
         QVERIFY(strip->horizontalScrollBar()->value() > before);
         QVERIFY(noneCutAtTheStart());
+    }
+
+    // A season of more episodes than the list shows scrolls with the thin indicator of
+    // every list, not a desktop bar with arrows.
+    void episodeRowsScrollWithAThinBar()
+    {
+        const auto list = listOver(QSize(480, 320), 1, 0, 24);
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        auto *rows = list->findChild<QWidget *>(QStringLiteral("playerEpisodeRows"));
+        QVERIFY(rows);
+        auto *area = qobject_cast<QAbstractScrollArea *>(rows->parentWidget()->parentWidget());
+        QVERIFY(area);
+        QScrollBar *bar = area->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY2(bar->width() <= 6, QByteArray::number(bar->width()));
     }
 
     // The three pickers with their few rows: each title whole, no scroll bar, and

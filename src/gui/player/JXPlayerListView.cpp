@@ -4,6 +4,7 @@
 #include "core/model/DetailFilmObject.h"
 #include "core/model/JXEpisodeObject.h"
 #include "gui/detail/JXDetailEpisodeCell.h"
+#include "gui/ui/ScrollIndicators.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -56,6 +57,7 @@ JXPlayerListView::JXPlayerListView(QWidget *parent)
     m_rowsArea = new QScrollArea(m_panel);
     m_rowsArea->setWidgetResizable(true);
     m_rowsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    useThinScrollBars(m_rowsArea);
     m_rows = new QWidget;
     m_rows->setObjectName(QStringLiteral("playerEpisodeRows"));
     m_rowsLayout = new QVBoxLayout(m_rows);
