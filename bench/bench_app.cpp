@@ -1,12 +1,15 @@
 // The whole program as a user runs it (the delegate, the tab frame, the film's page
 // and the player screen in one window, against the demo service), each measurement
-// in a fresh process of its own (this program in child mode), side by side with its
-// anchor in the same run: Play to the picture and the process's start to the
-// picture against gst-launch's playbin, the start to the first poster on screen
-// against a bare window with a label, memory and CPU while playing 720p, memory
-// over many openings of the player, and CPU and picture requests at rest with
-// pictures that fail, private memory at rest on Home against a bare window, and the
-// splash's fade.
+// in a fresh process of its own (this program in child mode) drawing to the X server
+// the benchmarks run on, side by side with its anchor in the same run: the process's
+// start, the film opened by a push payload and Play pressed as soon as it takes
+// clicks, to the picture first painted, against gst-launch's playbin drawing to X at
+// the same size; the start to the first poster painted against a bare window in a
+// program of its own; memory and CPU while playing 720p against playbin drawing to
+// X; memory over many openings of the player; CPU and picture requests over a minute
+// at rest on Home (with pictures, and with every picture failing) and on the offline
+// Library; private memory at rest on Home against a bare window; and the splash's
+// fade over ten launches, the worst of them counting.
 #include "journeys/JourneySteps.h"
 #include "player/SpinLoop.h"
 #include "support/DemoService.h"
@@ -35,6 +38,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "BenchFixtures.h"
@@ -53,9 +57,8 @@ namespace {
 DemoService *g_demo = nullptr;
 QString g_signedInHome; // a data root the demo user is signed in on
 
-const QString kFilm = QStringLiteral("The Silent River"); // an MP4 film
-const QString kFilmId = QStringLiteral("1001"); // the same
-const QString kHlsFilm = QStringLiteral("The Broken Kingdom"); // an HLS film
+const QString kFilmId = QStringLiteral("1001"); // an MP4 film, "The Silent River"
+const QString kHlsFilmId = QStringLiteral("1003"); // an HLS film, "The Broken Kingdom"
 const char kMp4[] = "/media/sample.mp4";
 const char kHls[] = "/media/hls/index.m3u8";
 const char kMp4_720[] = "/media/sample-720p.mp4";
@@ -65,17 +68,26 @@ const char kMp4_720[] = "/media/sample-720p.mp4";
 // film can be opened before.
 constexpr double kSplashMs = 3000;
 constexpr double kSplashFadeMs = 500;
-// A user reads the film's page before pressing Play; the decoders load meanwhile.
-constexpr int kReadPageMs = 1000;
 // Playing 720p: both sides play this long before, then over, the measured window.
 constexpr int kSettleMs = 1000;
 constexpr int kWindowMs = 3000;
+int playWindowMs()
+{
+    const int ms = qEnvironmentVariableIntValue("VOD_BENCH_PLAY_WINDOW_MS");
+    return ms > 0 ? ms : kWindowMs;
+}
 constexpr int kCycles = 200;
 constexpr int kEarlyCycles = 20;
-// At rest: the program settles this long, then its CPU is read over the window. The
-// whole run stays well inside the loader's first back-off (30 s).
+// At rest: the program settles this long, then its CPU is read over the window,
+// which sees two of the loader's back-offs (30 s, then 60 s) begin; VOD_BENCH_QUICK
+// shortens it for a quick pass.
 constexpr int kRestSettleMs = 3000;
-constexpr int kRestWindowMs = 10000;
+int restWindowMs()
+{
+    return qEnvironmentVariableIsSet("VOD_BENCH_QUICK") ? 10000 : 62000;
+}
+// The splash's fade: this many launches, the longest stall over all of them counts.
+constexpr int kFadeLaunches = 10;
 constexpr int kOfflineRows = 1000;
 const QString kPictures = QStringLiteral("/media/posters/*");
 // The first poster against the bare window: rounds of each, after a warming round.
@@ -166,17 +178,7 @@ private:
 };
 
 // The program started on the prepared data root (the demo service the parent
-// runs), past its splash, and on the film's page from Home: the page, or null.
-// *homeAt is when the splash had gone and Home took clicks.
-QWidget *launchToFilm(JourneyDriver &app, const QString &film, double *homeAt)
-{
-    if (!app.relaunch(launchAt(false)) || !spinUntil([&] { return !splashShows(app); }, 30000, 1))
-        return nullptr;
-    *homeAt = monotonicMs();
-    return JourneySteps::openFilmFromHome(app, film);
-}
-
-// The same, the page opened as a link to the film opens it (on the tablet it
+// runs), the film's page opened as a link to the film opens it (on the tablet it
 // shows in a popover over Home).
 QWidget *launchToFilmPage(JourneyDriver &app, bool tablet, const QString &filmId)
 {
@@ -264,32 +266,126 @@ bool waitForPicture(JourneyDriver &app)
     return spinUntil([&] { return app.showsVideoPicture(); }, 30000, 1);
 }
 
-// Prints when the splash had gone, when Play was clicked and when the picture
-// showed (on the system-wide clock), and the size the picture is drawn at. Without
-// the splash, Home takes clicks as soon as the program has made it.
-int firstFrameChild(const QString &film, bool withSplash)
+// The program's window, once it shows.
+QWidget *shownWindow()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->isVisible() && window->windowHandle())
+            return window;
+    }
+    return nullptr;
+}
+
+// A user pressing the film page's Play as soon as it takes clicks: looked at every
+// millisecond, pressed once the page has its film and the button is what lies
+// under the pointer (not the splash, not a page still sliding over it), and pressed
+// again until the player opens. Also notes when the splash went.
+class PlayPresser : public QObject
+{
+public:
+    double splashGoneAt = 0;
+    double clickedAt = 0;
+
+    PlayPresser()
+    {
+        m_poll.setTimerType(Qt::PreciseTimer);
+        m_poll.setInterval(1);
+        connect(&m_poll, &QTimer::timeout, this, &PlayPresser::look);
+        m_poll.start();
+    }
+
+private:
+    void look()
+    {
+        QWidget *window = shownWindow();
+        if (!window)
+            return;
+        if (!window->findChildren<JXPlayerViewController *>().isEmpty()) {
+            m_poll.stop();
+            return;
+        }
+        const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+        for (QWidget *widget : widgets) {
+            if (widget->inherits("LoadingViewController") && widget->isVisible())
+                return;
+        }
+        if (splashGoneAt <= 0)
+            splashGoneAt = monotonicMs();
+        const auto pages = window->findChildren<JXFilmDetailViewController *>();
+        for (JXFilmDetailViewController *page : pages) {
+            if (!page->isVisible() || !page->detailFilm() || page->isLoading())
+                continue;
+            const QList<QWidget *> controls = page->findChildren<QWidget *>();
+            for (QWidget *button : controls) {
+                if (button->accessibleName() != QLatin1String("Play") || !button->isVisible()
+                    || !button->isEnabled())
+                    continue;
+                const QPoint at = button->mapTo(window, button->rect().center());
+                const QWidget *hit = window->childAt(at);
+                if (hit != button && !button->isAncestorOf(hit))
+                    continue;
+                clickedAt = monotonicMs();
+                QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+                return;
+            }
+        }
+    }
+
+    QTimer m_poll;
+};
+
+// When the player's surface first painted a picture (the paint over, so handed to
+// the window system), and the size it is drawn at.
+class PictureWatch : public QObject
+{
+public:
+    double paintedAt = 0;
+    QSize drawn;
+    QEventLoop *until = nullptr;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_seen || event->type() != QEvent::Paint)
+            return false;
+        auto *surface = qobject_cast<VideoSurface *>(watched);
+        if (!surface || surface->videoRect().isEmpty())
+            return false;
+        drawn = surface->videoRect().size();
+        QTimer::singleShot(0, this, [this] {
+            paintedAt = monotonicMs();
+            if (until)
+                until->quit();
+        });
+        m_seen = true;
+        return false;
+    }
+
+private:
+    bool m_seen = false;
+};
+
+bool runWatched(QObject *watch, QEventLoop &loop, const QVariantMap &options = {});
+
+// Launched with a push payload that opens the film, Play pressed as soon as it
+// takes clicks: prints when the splash had gone, when Play was pressed and when the
+// picture was first painted (on the system-wide clock), and the size it is drawn at.
+int firstFrameChild(const QString &filmId, bool withSplash)
 {
     SplashRemover remover;
     if (!withSplash)
         qApp->installEventFilter(&remover);
-    JourneyDriver app;
-    double homeAt = 0;
-    QWidget *detail = launchToFilm(app, film, &homeAt);
-    if (detail)
-        spinFor(kReadPageMs);
-    const Sighting play = detail ? steadyPlayButton(app, detail) : Sighting();
-    if (!play)
-        return failed("no film page to play from");
-    // From the press: what the click sets off runs inside it.
-    const double clickedAt = monotonicMs();
-    app.click(play);
-    if (!waitForPicture(app))
-        return failed("no picture");
-    const double pictureAt = monotonicMs();
-    auto *player = qobject_cast<JXPlayerViewController *>(app.currentScreen());
-    const QSize drawn = player ? player->videoSurface()->videoRect().size() : QSize();
-    printf("APP_FIRST_FRAME %.3f %.3f %.3f %d %d\n", homeAt, clickedAt, pictureAt, drawn.width(),
-           drawn.height());
+    PlayPresser presser;
+    PictureWatch watch;
+    QEventLoop loop;
+    watch.until = &loop;
+    QVariantMap payload { { QStringLiteral("object_ids"), QStringList { filmId } } };
+    if (!runWatched(&watch, loop,
+                    { { AppDelegate::kLaunchOptionsRemoteNotificationKey, payload } }))
+        return failed("no launch");
+    if (watch.paintedAt <= 0 || presser.clickedAt <= 0)
+        return failed(presser.clickedAt <= 0 ? "Play never took a click" : "no picture");
+    printf("APP_FIRST_FRAME %.3f %.3f %.3f %d %d\n", presser.splashGoneAt, presser.clickedAt,
+           watch.paintedAt, watch.drawn.width(), watch.drawn.height());
     fflush(stdout);
     return 0;
 }
@@ -318,15 +414,19 @@ int playingChild(bool tablet)
             && movie->playbackState() == MoviePlayer::PlaybackStatePlaying
             && app.showsVideoPicture();
     };
-    if (!spinUntil(on720p, 30000))
+    if (!spinUntil(on720p, 30000)) {
+        fprintf(stderr, "bench_app: playing %s, state %d, picture %d\n",
+                qPrintable(movie->contentURL().toString()), int(movie->playbackState()),
+                int(app.showsVideoPicture()));
         return failed("720p did not play");
+    }
     runFor(kSettleMs);
     PaintCounter paints;
     surface->installEventFilter(&paints);
     const double playedFrom = movie->currentPlaybackTime();
     const double cpuFrom = processCpuSeconds();
     const double from = monotonicMs();
-    runFor(kWindowMs);
+    runFor(playWindowMs());
     const double seconds = (monotonicMs() - from) / 1000.0;
     const double cpuShare = (processCpuSeconds() - cpuFrom) / seconds;
     const double rss = rssMiB();
@@ -382,7 +482,7 @@ bool dropStoredPictures(const QString &home)
 // The program launched on the phone's window as its main() does, with no driver
 // polling in between (the anchors have none) and the watch on every event, run until
 // the watch leaves the loop or 30 s have passed; false when it did not launch.
-bool runWatched(QObject *watch, QEventLoop &loop)
+bool runWatched(QObject *watch, QEventLoop &loop, const QVariantMap &options)
 {
     qApp->installEventFilter(watch);
     QApplication::setApplicationName(QStringLiteral("vod"));
@@ -390,7 +490,7 @@ bool runWatched(QObject *watch, QEventLoop &loop)
     DeviceProfile::setKind(DeviceProfile::Kind::Phone);
     DeviceProfile::setWindowSize(launchAt(false).phoneSize);
     auto delegate = std::make_unique<AppDelegate>();
-    const bool launched = delegate->didFinishLaunchingWithOptions({});
+    const bool launched = delegate->didFinishLaunchingWithOptions(options);
     if (launched) {
         QTimer::singleShot(30000, &loop, &QEventLoop::quit);
         loop.exec();
@@ -416,20 +516,6 @@ int firstPosterChild(bool withSplash)
     if (watch.paintedAt <= 0)
         return failed("no poster on Home");
     printf("APP_FIRST_POSTER %.3f\n", watch.paintedAt);
-    fflush(stdout);
-    return 0;
-}
-
-// The anchor: a bare window of the same size with one label, painted.
-int bareWindowChild()
-{
-    QWidget window;
-    window.resize(375, 667);
-    auto *label = new QLabel(QStringLiteral("Nổi bật"), &window);
-    label->move(20, 20);
-    window.show();
-    window.repaint();
-    printf("APP_BARE_WINDOW %.3f\n", monotonicMs());
     fflush(stdout);
     return 0;
 }
@@ -480,7 +566,7 @@ int restChild(const QString &where, const QString &origin)
     const int asksFrom = ImageLoader::sharedInstance().requestsStarted();
     const double cpuFrom = processCpuSeconds();
     const double from = monotonicMs();
-    runFor(kRestWindowMs);
+    runFor(restWindowMs());
     const double seconds = (monotonicMs() - from) / 1000.0;
     const double cpuPercent = (processCpuSeconds() - cpuFrom) / seconds * 100.0;
     printf("APP_REST %.3f %d\n", cpuPercent,
@@ -669,93 +755,6 @@ QList<double> runChild(const QStringList &arguments, const QString &resultTag,
     return numbers;
 }
 
-// What a video sink on a desktop does with each frame when nothing is done for
-// it in hardware: converts it to the window's pixel format at the size it is
-// shown, then hands it over in time.
-QString drawingSink(const QSize &size)
-{
-    return QStringLiteral("videoconvert ! videoscale ! video/x-raw,format=BGRx,width=%1,height=%2 "
-                          "! fakesink sync=true")
-        .arg(size.width())
-        .arg(size.height());
-}
-
-// gst-launch's playbin on the URL, drawing at that size: from its process start
-// (our clock, before starting it) to the pipeline having prerolled, that is
-// holding its first frame at the sink; -1 when it did not.
-double playbinPrerollFromStartMs(const QUrl &url, const QSize &size)
-{
-    QProcess gst;
-    const double startedAt = monotonicMs();
-    startPlaybin(gst, url, { QStringLiteral("flags=3") }, drawingSink(size));
-    static const QRegularExpression prerolled(
-        QStringLiteral("bin_handle_async_done:<playbin0> committing state from READY to PAUSED"));
-    QByteArray output;
-    double ms = -1;
-    while (ms < 0 && monotonicMs() - startedAt < 20000 && gst.state() != QProcess::NotRunning) {
-        gst.waitForReadyRead(100);
-        output += gst.readAll();
-        if (prerolled.match(QString::fromLatin1(output)).hasMatch())
-            ms = monotonicMs() - startedAt;
-    }
-    gst.kill();
-    gst.waitForFinished(3000);
-    return ms;
-}
-
-// Two counters against playbin's whole start (its process start to its first frame
-// held at the sink): Play clicked to the picture; and the process's start to the
-// picture, that is its launch to Home taking clicks and Play to the picture (the
-// user's own steps between are left out), with the splash (the anchor then has the
-// splash's fixed length and fade added) and without it (the program's own time).
-void BM_AppFirstFrameVersusPlaybin(benchmark::State &state, const QString &film, const char *path)
-{
-    const QUrl url = g_demo->url(QString::fromLatin1(path));
-    double launch = 0; // process start to the splash gone, Home taking clicks
-    double play = 0; // Play clicked to the picture
-    double bareLaunch = 0; // the same two, the splash taken away at once
-    double barePlay = 0;
-    double playbin = 0;
-    for (auto _ : state) {
-        double spawnedAt = 0;
-        const QList<double> ours = runChild({ QStringLiteral("--first-frame"), film },
-                                            QStringLiteral("APP_FIRST_FRAME"), &spawnedAt);
-        double bareSpawnedAt = 0;
-        const QList<double> bare
-            = runChild({ QStringLiteral("--first-frame"), film, QStringLiteral("nosplash") },
-                       QStringLiteral("APP_FIRST_FRAME"), &bareSpawnedAt);
-        if (ours.size() != 5 || bare.size() != 5) {
-            state.SkipWithError("the program showed no picture");
-            break;
-        }
-        const double playbinMs = playbinPrerollFromStartMs(url, QSize(int(ours[3]), int(ours[4])));
-        if (playbinMs < 0) {
-            state.SkipWithError("gst-launch-1.0 gave no preroll");
-            break;
-        }
-        launch += ours[0] - spawnedAt;
-        play += ours[2] - ours[1];
-        bareLaunch += bare[0] - bareSpawnedAt;
-        barePlay += bare[2] - bare[1];
-        playbin += playbinMs;
-        state.SetIterationTime((ours[0] - spawnedAt + ours[2] - ours[1]) / 1000);
-    }
-    if (state.iterations() == 0 || playbin <= 0)
-        return;
-    const double n = double(state.iterations());
-    state.counters["launch_ms"] = launch / n;
-    state.counters["play_ms"] = play / n;
-    state.counters["launch_no_splash_ms"] = bareLaunch / n;
-    state.counters["play_no_splash_ms"] = barePlay / n;
-    state.counters["playbin_ms"] = playbin / n;
-    state.counters["play_to_picture_per_playbin"] = play / playbin;
-    state.counters["start_to_picture_per_playbin_and_splash"]
-        = (launch + play) / (playbin + (kSplashMs + kSplashFadeMs) * n);
-    state.counters["start_to_picture_per_playbin"] = (bareLaunch + barePlay) / playbin;
-}
-BENCHMARK_CAPTURE(BM_AppFirstFrameVersusPlaybin, mp4, kFilm, kMp4)->Apply(onceOnItsOwnClock);
-BENCHMARK_CAPTURE(BM_AppFirstFrameVersusPlaybin, hls, kHlsFilm, kHls)->Apply(onceOnItsOwnClock);
-
 // The middle value of a run's timings.
 double median(QList<double> values)
 {
@@ -776,16 +775,136 @@ double spread(const QList<double> &values)
     return (*high - *low) / middle;
 }
 
+// The largest of a run's timings: the worst a user met.
+double maximum(const QList<double> &values)
+{
+    return values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+// What a video sink on a desktop does with each frame when nothing is done for
+// it in hardware: converts it to the window's pixel format at the size it is
+// shown, then hands it over in time.
+QString drawingSink(const QSize &size)
+{
+    // On an X server it draws there, as the program does; without one (offscreen)
+    // it only hands the frames over in time.
+    const bool onX = qEnvironmentVariableIsSet("DISPLAY")
+        && qgetenv("QT_QPA_PLATFORM") != QByteArrayLiteral("offscreen");
+    return QStringLiteral("videoconvert ! videoscale ! video/x-raw,format=BGRx,width=%1,height=%2 "
+                          "! %3")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(onX ? QStringLiteral("ximagesink sync=true") : QStringLiteral("fakesink sync=true"));
+}
+
+// gst-launch's playbin on the URL, drawing at that size: from its process start
+// (our clock, before starting it) to the pipeline having prerolled, that is
+// holding its first frame at the sink (a sink drawing to X shows it then); -1 when
+// it did not.
+double playbinPrerollFromStartMs(const QUrl &url, const QSize &size)
+{
+    QProcess gst;
+    const double startedAt = monotonicMs();
+    startPlaybin(gst, url, { QStringLiteral("flags=3") }, drawingSink(size));
+    static const QRegularExpression prerolled(
+        QStringLiteral("bin_handle_async_done:<playbin0> committing state from READY to PAUSED"));
+    QByteArray output;
+    double ms = -1;
+    while (ms < 0 && monotonicMs() - startedAt < 20000 && gst.state() != QProcess::NotRunning) {
+        gst.waitForReadyRead(100);
+        output += gst.readAll();
+        if (prerolled.match(QString::fromLatin1(output)).hasMatch())
+            ms = monotonicMs() - startedAt;
+    }
+    gst.kill();
+    gst.waitForFinished(3000);
+    return ms;
+}
+
+// The process's start, launched with a push payload that opens the film, Play
+// pressed as soon as it takes clicks, to the picture first painted, against
+// playbin's whole start drawing at the same size: without the splash (the
+// program's own time), and with it (the anchor then has the splash's fixed length
+// and fade added). Also Play pressed to the picture, and how long after the splash
+// had gone Play first took a click (the median and the worst run).
+void BM_AppFirstFrameVersusPlaybin(benchmark::State &state, const QString &filmId, const char *path)
+{
+    const QUrl url = g_demo->url(QString::fromLatin1(path));
+    QList<double> withSplash; // process start to the picture
+    QList<double> withoutSplash;
+    QList<double> playbin;
+    QList<double> pressToPicture; // without the splash: the decoders as a user finds them
+    QList<double> clickableAfterSplash;
+    for (auto _ : state) {
+        double spawnedAt = 0;
+        const QList<double> ours = runChild({ QStringLiteral("--first-frame"), filmId },
+                                            QStringLiteral("APP_FIRST_FRAME"), &spawnedAt);
+        double bareSpawnedAt = 0;
+        const QList<double> bare
+            = runChild({ QStringLiteral("--first-frame"), filmId, QStringLiteral("nosplash") },
+                       QStringLiteral("APP_FIRST_FRAME"), &bareSpawnedAt);
+        if (ours.size() != 5 || bare.size() != 5) {
+            state.SkipWithError("the program showed no picture");
+            break;
+        }
+        const double playbinMs = playbinPrerollFromStartMs(url, QSize(int(ours[3]), int(ours[4])));
+        if (playbinMs < 0) {
+            state.SkipWithError("gst-launch-1.0 gave no preroll");
+            break;
+        }
+        withSplash << ours[2] - spawnedAt;
+        withoutSplash << bare[2] - bareSpawnedAt;
+        playbin << playbinMs;
+        pressToPicture << bare[2] - bare[1];
+        clickableAfterSplash << ours[1] - ours[0];
+        state.SetIterationTime((ours[2] - spawnedAt) / 1000);
+    }
+    if (state.iterations() == 0 || playbin.isEmpty())
+        return;
+    const double anchor = median(playbin);
+    state.counters["start_to_picture_ms"] = median(withSplash);
+    state.counters["start_to_picture_no_splash_ms"] = median(withoutSplash);
+    state.counters["playbin_ms"] = anchor;
+    state.counters["press_to_picture_ms"] = median(pressToPicture);
+    state.counters["play_clickable_after_splash_ms"] = median(clickableAfterSplash);
+    state.counters["play_clickable_after_splash_worst_ms"] = maximum(clickableAfterSplash);
+    state.counters["play_to_picture_per_playbin"] = median(pressToPicture) / anchor;
+    state.counters["start_to_picture_per_playbin_and_splash"]
+        = median(withSplash) / (anchor + kSplashMs + kSplashFadeMs);
+    state.counters["start_to_picture_per_playbin"] = median(withoutSplash) / anchor;
+}
+BENCHMARK_CAPTURE(BM_AppFirstFrameVersusPlaybin, mp4, kFilmId, kMp4)->Apply(onceOnItsOwnClock);
+BENCHMARK_CAPTURE(BM_AppFirstFrameVersusPlaybin, hls, kHlsFilmId, kHls)->Apply(onceOnItsOwnClock);
+
+// The bare window's own program: its process start to its first paint over, or -1.
+double anchorFirstPaintMs()
+{
+    QProcess window;
+    window.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const double startedAt = monotonicMs();
+    window.start(QCoreApplication::applicationDirPath() + QStringLiteral("/anchor_bare_window"),
+                 { QStringLiteral("--first-paint") });
+    if (!window.waitForFinished(30000) || window.exitCode() != 0)
+        return -1;
+    static const QRegularExpression line(QStringLiteral("^BARE_FIRST_PAINT (\\S+)"),
+                                         QRegularExpression::MultilineOption);
+    const auto match = line.match(QString::fromLatin1(window.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toDouble() - startedAt : -1;
+}
+
 // The whole program (shell, tab bar, splash, warm-up, Home from the service) from
 // its process start to its first poster painted where the user sees it, against a
-// bare window with one label from its process start to its first paint: without
-// the splash (the program's own time), and with it (the anchor then has the
-// splash's fixed length and fade added). Both are this same program started the
-// same way; a first round warms the disk cache and is left out, then the rounds
-// take turns, each starting with the other side, and the middle values count.
+// bare window with one label (a program of its own that loads only Qt Widgets) from
+// its process start to its first paint, on the same X server: without the splash
+// (the program's own time), and with it (the anchor then has the splash's fixed
+// length and fade added). A first round warms the disk cache and is left out, then
+// the rounds take turns, each starting with the other side, and the middle values
+// count.
 void BM_AppFirstPosterVersusBareWindow(benchmark::State &state)
 {
     const auto timed = [](const QStringList &arguments, const char *tag) {
+        if (arguments == QStringList { QStringLiteral("--bare-window") })
+            return anchorFirstPaintMs();
         double spawnedAt = 0;
         const QList<double> at
             = runChild(arguments, QString::fromLatin1(tag), &spawnedAt, &dropStoredPictures);
@@ -838,50 +957,75 @@ void BM_AppFirstPosterVersusBareWindow(benchmark::State &state)
 }
 BENCHMARK(BM_AppFirstPosterVersusBareWindow)->Apply(onceOnItsOwnClock);
 
-// Left alone on Home, and on Library › Offline with a thousand finished downloads,
-// while every picture answers 404: the program's CPU share over the window, the
-// picture requests in it, and the most requests the service saw for one address
-// over the whole run (launch included), shorter than the first back-off.
-void BM_AppAtRestWithFailingPictures(benchmark::State &state, const QString &where)
+// How many times the loader may ask for one failing address in a run that long:
+// once at first, then once at the end of each back-off (30 s, then twice as long
+// after each failure), each due time counted once it has come.
+int allowedAsks(double runMs)
 {
-    double cpu = 0;
+    int asks = 1;
+    double due = ImageLoader::kFirstRetryMs;
+    for (double wait = ImageLoader::kFirstRetryMs; due <= runMs; wait *= 2, due += wait)
+        ++asks;
+    return asks;
+}
+
+// Left alone on Home (pictures as the service has them, or every picture failing
+// with 404), and on Library › Offline with a thousand finished downloads whose
+// pictures fail: the program's CPU share over a window of a minute, the picture
+// requests in it, and the most requests the service saw for one address over the
+// whole run (launch included), against what the back-off allows in that time.
+void BM_AppAtRest(benchmark::State &state, const QString &where, bool failing)
+{
+    QList<double> cpu;
     double asks = 0;
     int maxAsks = 0;
+    double perBackOff = 0;
     for (auto _ : state) {
         const int logFrom = int(g_demo->serviceLog().size());
-        const QList<double> ours
-            = runChild({ QStringLiteral("--rest"), where, g_demo->origin() },
-                       QStringLiteral("APP_REST"), nullptr, [](const QString &home) {
-                           return dropStoredPictures(home)
-                               && g_demo->setFault(kPictures, QStringLiteral("http404"));
-                       });
+        double spawnedAt = 0;
+        const QList<double> ours = runChild(
+            { QStringLiteral("--rest"), where, g_demo->origin() }, QStringLiteral("APP_REST"),
+            &spawnedAt, [failing](const QString &home) {
+                return dropStoredPictures(home)
+                    && (!failing || g_demo->setFault(kPictures, QStringLiteral("http404")));
+            });
+        const double runMs = monotonicMs() - spawnedAt;
         if (ours.size() != 2) {
             state.SkipWithError("the program did not come to rest");
             break;
         }
         std::map<QString, int> perAddress;
-        static const QRegularExpression request(QStringLiteral("^GET (/media/posters/\\S+) 404"),
+        static const QRegularExpression request(QStringLiteral("^GET (/media/posters/\\S+) "),
                                                 QRegularExpression::MultilineOption);
         auto matches = request.globalMatch(g_demo->serviceLog().mid(logFrom));
         while (matches.hasNext())
             ++perAddress[matches.next().captured(1)];
-        for (const auto &[address, count] : perAddress)
+        for (const auto &[address, count] : perAddress) {
             maxAsks = std::max(maxAsks, count);
-        cpu += ours[0];
+            perBackOff = std::max(perBackOff, double(count) / allowedAsks(runMs));
+        }
+        cpu << ours[0];
         asks += ours[1];
-        state.SetIterationTime(kRestWindowMs / 1000.0);
+        state.SetIterationTime(restWindowMs() / 1000.0);
     }
-    if (state.iterations() == 0)
+    if (state.iterations() == 0 || cpu.isEmpty())
         return;
-    const double n = double(state.iterations());
-    state.counters["rest_cpu_percent"] = cpu / n;
-    state.counters["picture_requests_in_window"] = asks / n;
+    state.counters["rest_cpu_percent"] = median(cpu);
+    state.counters["rest_cpu_percent_worst"] = maximum(cpu);
+    state.counters["picture_requests_in_window"] = asks / double(state.iterations());
     state.counters["max_asks_per_address"] = maxAsks;
+    state.counters["max_asks_per_address_per_backoff"] = perBackOff;
 }
-BENCHMARK_CAPTURE(BM_AppAtRestWithFailingPictures, home, QStringLiteral("home"))
-    ->Apply(onceOnItsOwnClock);
-BENCHMARK_CAPTURE(BM_AppAtRestWithFailingPictures, offline_library, QStringLiteral("library"))
-    ->Apply(onceOnItsOwnClock);
+// Two runs of a minute each, whatever repetitions the others get.
+BENCHMARK_CAPTURE(BM_AppAtRest, home, QStringLiteral("home"), false)
+    ->Apply(onceOnItsOwnClock)
+    ->Repetitions(2);
+BENCHMARK_CAPTURE(BM_AppAtRest, home_failing, QStringLiteral("home"), true)
+    ->Apply(onceOnItsOwnClock)
+    ->Repetitions(2);
+BENCHMARK_CAPTURE(BM_AppAtRest, offline_library, QStringLiteral("library"), true)
+    ->Apply(onceOnItsOwnClock)
+    ->Repetitions(2);
 
 // Private dirty memory (what the process itself holds) at rest on Home, after its first
 // poster, against a bare window with one label in a program of its own; and the
@@ -929,37 +1073,42 @@ void BM_AppIdleMemoryVersusBareWindow(benchmark::State &state)
 }
 BENCHMARK(BM_AppIdleMemoryVersusBareWindow)->Apply(onceOnItsOwnClock);
 
-// The splash's fade: the GUI thread's CPU over the fade as a share of the launch's
-// whole CPU to the splash gone, and the longest a frame of the fade came late.
+// The splash's fade over ten launches: the GUI thread's CPU over the fade as a
+// share of the launch's whole CPU to the splash gone, and the longest a frame of
+// the fade came late, in the worst launch and in the middle one.
 void BM_AppSplashFade(benchmark::State &state)
 {
     double fadeCpu = 0;
     double launchCpu = 0;
-    double longest = 0;
+    QList<double> stalls;
     double frames = 0;
     for (auto _ : state) {
-        const QList<double> ours
-            = runChild({ QStringLiteral("--splash-fade") }, QStringLiteral("APP_SPLASH_FADE"));
-        if (ours.size() != 4 || ours[1] <= 0) {
-            state.SkipWithError("the splash did not fade");
-            break;
+        for (int launch = 0; launch < kFadeLaunches; ++launch) {
+            const QList<double> ours
+                = runChild({ QStringLiteral("--splash-fade") }, QStringLiteral("APP_SPLASH_FADE"));
+            if (ours.size() != 4 || ours[1] <= 0) {
+                state.SkipWithError("the splash did not fade");
+                return;
+            }
+            fadeCpu += ours[0];
+            launchCpu += ours[1];
+            stalls << ours[2];
+            frames += ours[3];
         }
-        fadeCpu += ours[0];
-        launchCpu += ours[1];
-        longest = std::max(longest, ours[2]);
-        frames += ours[3];
-        state.SetIterationTime(ours[0] / 1000);
+        state.SetIterationTime(median(stalls) / 1000);
     }
-    if (state.iterations() == 0 || launchCpu <= 0)
+    if (stalls.isEmpty() || launchCpu <= 0)
         return;
-    const double n = double(state.iterations());
+    const double n = double(stalls.size());
     state.counters["fade_cpu_ms"] = fadeCpu / n;
     state.counters["launch_cpu_ms"] = launchCpu / n;
     state.counters["fade_share_of_launch_cpu"] = fadeCpu / launchCpu;
-    state.counters["fade_longest_stall_ms"] = longest;
+    state.counters["fade_longest_stall_ms"] = maximum(stalls);
+    state.counters["fade_median_stall_ms"] = median(stalls);
     state.counters["fade_frames"] = frames / n;
 }
-BENCHMARK(BM_AppSplashFade)->Apply(onceOnItsOwnClock);
+// Ten launches in one run, whatever repetitions the others get.
+BENCHMARK(BM_AppSplashFade)->Apply(onceOnItsOwnClock)->Repetitions(1);
 
 // Memory and CPU while the player screen plays 720p in the program's window
 // (the phone held sideways, the tablet), against playbin drawing at the size
@@ -1053,8 +1202,6 @@ std::optional<int> runChildMode(int argc, char **argv)
         return firstFrameChild(argument, second != QLatin1String("nosplash"));
     if (mode == "--first-poster")
         return firstPosterChild(argument != QLatin1String("nosplash"));
-    if (mode == "--bare-window")
-        return bareWindowChild();
     if (mode == "--rest")
         return restChild(argument, second);
     if (mode == "--playing")

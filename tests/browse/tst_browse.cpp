@@ -277,6 +277,69 @@ private Q_SLOTS:
         Clock::setShared(nullptr);
     }
 
+    // A slide repaints the banners alone: not the page dots (but once, when the page
+    // changes), not the screen behind, and nothing once it has stopped.
+    void carouselSlideRepaintsOnlyWhatMoves()
+    {
+        ManualClock clock;
+        Clock::setShared(&clock);
+        auto window = makeWindow({ 375, 300 }, false);
+        QWidget page(window.get());
+        page.setGeometry(0, 0, 375, 300);
+        auto *carousel = new JXICarouseView(&page);
+        carousel->setGeometry(0, 0, 375, 200);
+        QList<JXBannerObject> list;
+        for (int i = 0; i < 4; ++i) {
+            JXBannerObject banner;
+            banner.setImage(QStringLiteral("http://127.0.0.1:1/none%1.png").arg(i));
+            list << banner;
+        }
+        carousel->setUpiCarouseViewWithObject(list);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCoreApplication::processEvents();
+        struct Paints : QObject
+        {
+            QList<QRect> carousel;
+            int behind = 0;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint) {
+                    if (qobject_cast<JXICarouseView *>(watched))
+                        carousel << static_cast<QPaintEvent *>(event)->rect();
+                    else
+                        ++behind;
+                }
+                return false;
+            }
+        } paints;
+        carousel->installEventFilter(&paints);
+        page.installEventFilter(&paints);
+        const auto sliding = [carousel] {
+            const auto animations = carousel->findChildren<QVariantAnimation *>();
+            return std::any_of(animations.begin(), animations.end(), [](QVariantAnimation *a) {
+                return a->state() == QAbstractAnimation::Running;
+            });
+        };
+        clock.advance(JXICarouseView::kAutoScrollMs);
+        QVERIFY(sliding());
+        QTRY_VERIFY(!sliding());
+        QCOMPARE(carousel->currentItemIndex(), 1);
+        QVERIFY(paints.carousel.size() >= 3);
+        const QRect dots(0, 190, 375, 10);
+        const auto withDots = std::count_if(paints.carousel.begin(), paints.carousel.end(),
+                                            [&](const QRect &r) { return r.intersects(dots); });
+        QCOMPARE(withDots, 1);
+        QCOMPARE(paints.behind, 0);
+        // At rest until the next 4 s mark: nothing runs, nothing is painted.
+        const qsizetype afterSlide = paints.carousel.size();
+        clock.advance(JXICarouseView::kAutoScrollMs - 1);
+        QCoreApplication::processEvents();
+        QVERIFY(!sliding());
+        QCOMPARE(paints.carousel.size(), afterSlide);
+        Clock::setShared(nullptr);
+    }
+
     // ---- poster cell ----
 
     void nameLine_data()

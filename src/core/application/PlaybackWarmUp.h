@@ -8,8 +8,8 @@
 // film's page opens (the user is one press from Play), then makes the player's
 // backend and a first player on the GUI thread. Loading the decoders alone takes a
 // few hundred milliseconds, which the first Play would otherwise wait for; the
-// plugins stay loaded for the process. Nothing is loaded at launch: a user who
-// never plays never pays for them.
+// plugins stay loaded for the process. Nothing is loaded at launch, unless a push
+// opens a film then: a user who never plays never pays for them.
 namespace PlaybackWarmUp {
 
 // The framework's names of the plugins a film (MP4 or HLS over HTTP) goes through.

@@ -3,6 +3,7 @@
 #include "core/account/CommentCoolDown.h"
 #include "core/account/LoginState.h"
 #include "core/application/ApplicationLayers.h"
+#include "core/application/PlaybackWarmUp.h"
 #include "core/base/AppConfig.h"
 #include "core/base/Clock.h"
 #include "core/base/HeapRelease.h"
@@ -167,6 +168,10 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     });
     m_layers->clearBadge();
     if (!m_userInfo.isEmpty()) {
+        // The payload opens its film in a moment: its decoders load meanwhile, so Play
+        // does not wait for them.
+        if (m_userInfo.contains(QStringLiteral("object_ids")))
+            PlaybackWarmUp::filmPageOpened();
         const QVariantMap payload = m_userInfo;
         Clock::shared().singleShot(
             500, this, [this, payload] { m_layers->awakeFromPushNotification(payload); });

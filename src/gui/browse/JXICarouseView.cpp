@@ -23,7 +23,8 @@
 JXICarouseView::JXICarouseView(QWidget *parent)
     : QWidget(parent)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // Every pixel is painted, so a frame of the slide repaints nothing behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
 }
@@ -33,6 +34,7 @@ JXICarouseView::~JXICarouseView() = default;
 void JXICarouseView::setUpiCarouseViewWithObject(const QList<JXBannerObject> &banners)
 {
     m_listItems = banners;
+    m_tiles.clear();
     if (m_animation)
         m_animation->stop();
     m_offset = 0;
@@ -90,8 +92,24 @@ int JXICarouseView::currentItemIndex() const
 
 void JXICarouseView::setOffset(double offset)
 {
+    const int page = currentItemIndex();
     m_offset = offset;
-    update();
+    update(bannerArea());
+    if (currentItemIndex() != page)
+        update(dotsArea());
+}
+
+QRect JXICarouseView::bannerArea() const
+{
+    if (!isCarousel())
+        return rect();
+    return QRect(0, 0, width(), int(std::ceil(height() - 15.0)));
+}
+
+QRect JXICarouseView::dotsArea() const
+{
+    const QRect banners = bannerArea();
+    return QRect(0, banners.bottom() + 1, width(), height() - banners.height());
 }
 
 void JXICarouseView::scrollToItemIndex(int index, bool animated)
@@ -335,48 +353,83 @@ void JXICarouseView::mouseReleaseEvent(QMouseEvent *event)
     carouselDidEndDragging();
 }
 
-void JXICarouseView::drawBanner(QPainter &painter, const QRectF &rect, const JXBannerObject &banner)
+QPixmap JXICarouseView::tile(int index, const QSize &size)
 {
+    const qreal ratio = devicePixelRatioF();
+    if (const auto found = m_tiles.constFind(index); found != m_tiles.constEnd()
+        && found->deviceIndependentSize().toSize() == size
+        && qFuzzyCompare(found->devicePixelRatio(), ratio))
+        return *found;
+    const QString address = m_listItems.at(index).image();
+    ImageLoader &loader = ImageLoader::sharedInstance();
+    const QImage picture = loader.cachedImage(address, (QSizeF(size) * ratio).toSize());
+    // Opaque, its corners on the view's background: a frame copies it as it is.
+    QImage drawn((QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
+    drawn.setDevicePixelRatio(ratio);
+    drawn.fill(JXColor::backgroundColor());
+    QPainter painter(&drawn);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF rect(QPointF(0, 0), QSizeF(size));
     QPainterPath clip;
     clip.addRoundedRect(rect, 6, 6);
-    painter.save();
     painter.setClipPath(clip);
-    painter.drawImage(rect.topLeft(), ImageLoader::placeholder(rect.size().toSize()));
-    ImageLoader &loader = ImageLoader::sharedInstance();
-    const QImage image
-        = loader.cachedImage(banner.image(), (rect.size() * devicePixelRatioF()).toSize());
-    if (image.isNull()) {
-        QPointer<JXICarouseView> self(this);
-        loader.load(banner.image(), this, [self](const QImage &) {
-            if (self)
-                self->update();
-        });
-    } else {
+    painter.drawImage(QPointF(), ImageLoader::placeholder(size));
+    if (!picture.isNull()) {
         const QSizeF scaled
-            = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatioByExpanding);
+            = QSizeF(picture.size()).scaled(rect.size(), Qt::KeepAspectRatioByExpanding);
         painter.drawImage(
             QRectF(rect.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled),
-            image);
+            picture);
     }
-    painter.restore();
+    painter.end();
+    const QPixmap made = QPixmap::fromImage(std::move(drawn));
+    m_tiles.insert(index, made);
+    if (picture.isNull()) {
+        // The placeholder stays until the picture comes (a failure waits out its
+        // back-off without a repaint); an address that fails at once is left so.
+        QPointer<JXICarouseView> self(this);
+        m_buildingTile = true;
+        loader.load(address, this, [self, address](const QImage &) {
+            if (self && !self->m_buildingTile)
+                self->dropTile(address);
+        });
+        m_buildingTile = false;
+    }
+    return made;
 }
 
-void JXICarouseView::paintEvent(QPaintEvent *)
+void JXICarouseView::dropTile(const QString &address)
+{
+    for (qsizetype i = 0; i < m_listItems.size(); ++i) {
+        if (m_listItems.at(i).image() == address)
+            m_tiles.remove(int(i));
+    }
+    update(bannerArea());
+}
+
+void JXICarouseView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.fillRect(rect(), JXColor::backgroundColor());
+    const QRect dirty = event->rect();
+    painter.fillRect(dirty, JXColor::backgroundColor());
     const int count = int(m_listItems.size());
     if (count == 0)
         return;
     const double h = height() - 1;
     const bool marked = KeyboardFocus::shows(this);
+    // Whole pixels: a banner is copied, never resampled, as it slides.
+    const auto drawTile = [&](double x, double w, double tileHeight, int index) {
+        const QRect r(int(std::lround(x)), 0, int(std::lround(w)), int(std::lround(tileHeight)));
+        if (r.intersects(dirty))
+            painter.drawPixmap(r.topLeft(), tile(index, r.size()));
+        return r;
+    };
     if (!isCarousel()) {
         const double w = stripItemWidth();
         for (int i = 0; i < count; ++i) {
-            const QRectF r(stripLeft() + i * (w + spacing()) - m_offset, 0, w, h);
-            drawBanner(painter, r, m_listItems.at(i));
+            const QRect r = drawTile(stripLeft() + i * (w + spacing()) - m_offset, w, h, i);
             if (marked && i == m_keyIndex)
                 KeyboardFocus::paintRing(&painter, r);
         }
@@ -391,9 +444,7 @@ void JXICarouseView::paintEvent(QPaintEvent *)
         const double x = left + (i - m_offset) * (w + spacing());
         if (x > width() || x + w < 0)
             continue;
-        const int index = ((i % count) + count) % count;
-        const QRectF r(x, 0, w, h - 14);
-        drawBanner(painter, r, m_listItems.at(index));
+        const QRect r = drawTile(x, w, h - 14, ((i % count) + count) % count);
         // Items beside the current one are dimmed.
         const double distance = qMin(1.0, qAbs(i - m_offset));
         if (distance > 0.01)
@@ -401,6 +452,8 @@ void JXICarouseView::paintEvent(QPaintEvent *)
         else if (marked)
             KeyboardFocus::paintRing(&painter, r);
     }
+    if (!dirty.intersects(dotsArea()))
+        return;
     // Page dots.
     const int current = currentItemIndex();
     const double dot = 6, gap = 6;

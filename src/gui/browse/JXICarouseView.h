@@ -2,7 +2,9 @@
 
 #include "core/model/JXBannerObject.h"
 
+#include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -76,11 +78,19 @@ private:
     double maxStripOffset() const;
     double stripLeft() const;
     void setOffset(double offset);
-    void drawBanner(QPainter &painter, const QRectF &rect, const JXBannerObject &banner);
+    // Where the banners lie (the page dots below them change only with the page).
+    QRect bannerArea() const;
+    QRect dotsArea() const;
+    // A banner drawn once at its size, with its corners and placeholder, so a frame of
+    // the slide only copies it.
+    QPixmap tile(int index, const QSize &size);
+    void dropTile(const QString &address);
 
     QList<JXBannerObject> m_listItems;
     // Carousel: position in items (fractional while moving); strip: pixels.
     double m_offset = 0;
+    QHash<int, QPixmap> m_tiles; // by banner index
+    bool m_buildingTile = false;
     QPointer<QVariantAnimation> m_animation;
     int m_timerGeneration = 0;
     int m_touchGeneration = 0;
