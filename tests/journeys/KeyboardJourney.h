@@ -352,9 +352,11 @@ inline bool keySignIn(JourneyDriver &app)
 }
 
 // Home's search from the keyboard (Ctrl+F), the first result opened with Return.
+inline QString shown(const char *key);
+
 inline QWidget *keyOpenFilm(JourneyDriver &app, const QString &name)
 {
-    if (!keyToTab(app, QStringLiteral("Nổi bật"), "JXFeatureViewController"))
+    if (!keyToTab(app, shown("Feature"), "JXFeatureViewController"))
         return nullptr;
     app.press(Qt::Key_F, Qt::ControlModifier);
     if (!QTest::qWaitFor([&app] { return qobject_cast<QLineEdit *>(app.focusWidget()); }, 10000))
