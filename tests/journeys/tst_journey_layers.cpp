@@ -66,8 +66,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("tablet");
         QTest::addColumn<QString>("language");
-        QTest::newRow("phone, vi") << false << QStringLiteral("vi");
-        QTest::newRow("tablet, en") << true << QStringLiteral("en");
+        for (const bool tablet : { false, true }) {
+            for (const char *language : { "vi", "en" }) {
+                QTest::addRow("%s, %s", tablet ? "tablet" : "phone", language)
+                    << tablet << QString::fromLatin1(language);
+            }
+        }
     }
     void everyLayerByKeyboard()
     {
@@ -190,7 +194,7 @@ private Q_SLOTS:
         app.press(Qt::Key_Escape);
         if (tablet)
             QTRY_VERIFY_WITH_TIMEOUT(!popoverBox(), 10000);
-        for (int back = 0; !tablet && back < 3; ++back) {
+        for (int back = 0; back < 3; ++back) {
             if (app.waitForScreen("JXFeatureViewController", 3000))
                 break;
             app.press(Qt::Key_Escape);

@@ -93,6 +93,8 @@ JXPlayerViewController::JXPlayerViewController(MoviePlayer *player, QWidget *hos
         m_host->installEventFilter(this);
         setGeometry(m_host->rect());
     }
+    // A page over everything, the film's popover included: the keys are its own.
+    LayerStack::open(this);
     raise();
     show();
     // Where the focus was goes back to it when the player closes.
