@@ -51,14 +51,25 @@ inline QString stopFault(JourneyDriver &app, const QWidget *layer)
     if (!QTest::qWaitFor([&app] { return bool(app.focused()); }, 1500))
         return QStringLiteral("hidden or covered");
     QWidget *window = app.window();
-    const QRect rect = inWindow(focus, window);
+    QRect rect = inWindow(focus, window);
+    // The comment list walks Tab through parts of its own (a comment's like and
+    // replies) and tells where the keys are in it.
+    const QRect part = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    if (focus->inherits("JXCommentListView") && !part.isEmpty())
+        rect = part.translated(rect.topLeft());
     QRect room = window->rect();
     for (QWidget *parent = focus->parentWidget(); parent && parent != window;
          parent = parent->parentWidget())
         room &= inWindow(parent, window);
     const QRect shown = rect & room;
-    const bool tall = rect.height() > room.height() || rect.width() > room.width();
-    if (tall ? shown.height() * 2 < room.height() : shown != rect)
+    // Each way: whole, or over half the room where it is longer than the room.
+    const auto fits = [](int size, int seen, int roomSize, bool whole) {
+        return size > roomSize ? seen * 2 >= roomSize : whole;
+    };
+    if (!fits(rect.height(), shown.height(), room.height(),
+              shown.top() == rect.top() && shown.bottom() == rect.bottom())
+        || !fits(rect.width(), shown.width(), room.width(),
+                 shown.left() == rect.left() && shown.right() == rect.right()))
         return QStringLiteral("partly out of sight");
     for (QWidget *bar : window->findChildren<QWidget *>()) {
         if ((!bar->inherits("JXNavigationBar") && !bar->inherits("JXTabBarView"))
@@ -68,6 +79,27 @@ inline QString stopFault(JourneyDriver &app, const QWidget *layer)
             return QStringLiteral("under the %1").arg(QString::fromLatin1(bar->metaObject()->className()));
     }
     return {};
+}
+
+// Tab `forth` times, then Shift+Tab `forth` + `beyond` times, from where the focus
+// is; each stop checked as in crawl, none for its mark.
+inline QStringList walk(JourneyDriver &app, const QString &name,
+                        const std::function<QWidget *()> &layer, int forth, int beyond)
+{
+    QStringList faults;
+    for (int press = 0; press < 2 * forth + beyond && faults.isEmpty(); ++press) {
+        const bool back = press >= forth;
+        app.press(Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        settleEvents(3);
+        const QString fault = stopFault(app, layer());
+        if (!fault.isEmpty()) {
+            faults << QStringLiteral("%1, %2: %3 (%4)")
+                          .arg(name, QLatin1String(back ? "Shift+Tab" : "Tab"),
+                               describe(app.focusWidget()), fault);
+            app.saveScreenshot(QStringLiteral("walk-%1").arg(name));
+        }
+    }
+    return faults;
 }
 
 // Tabs round the layer (until its first stop comes back, at most `most` presses), then
@@ -89,8 +121,10 @@ inline QStringList crawl(JourneyDriver &app, const QString &name,
         }
         if (!seen.contains(focus)) {
             seen.append(focus);
-            if (!showsMark(app, focus))
+            if (!showsMark(app, focus)) {
                 faults << QStringLiteral("%1: %2 (no mark)").arg(name, describe(focus));
+                app.saveScreenshot(QStringLiteral("crawl-%1").arg(faults.size()));
+            }
         }
     };
     QPointer<QWidget> first;

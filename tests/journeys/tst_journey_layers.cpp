@@ -5,6 +5,8 @@
 #include "core/account/CommentCoolDown.h"
 #include "gui/comments/JXCommendViewController.h"
 #include "gui/comments/JXCommentCustomView.h"
+#include "gui/comments/JXCommentListView.h"
+#include "gui/comments/JXReplyCells.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "journeys/LayerCrawl.h"
 
@@ -115,6 +117,11 @@ private Q_SLOTS:
         from = opener(app);
         app.press(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(shownMenu(), 10000);
+        // Once it has dropped down.
+        QRect menuAt;
+        QTRY_VERIFY_WITH_TIMEOUT(shownMenu() && std::exchange(menuAt, shownMenu()->geometry())
+                                     == shownMenu()->geometry(),
+                                 10000);
         faults += crawl(app, QStringLiteral("genres"), [] { return shownMenu(); });
         app.press(Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!shownMenu(), 10000);
@@ -179,6 +186,12 @@ private Q_SLOTS:
                 },
                 QStringLiteral("the comment panel")));
         }
+
+        // Through the page's comments and back: each like and reply count whole in
+        // sight, clear of both bars.
+        QWidget *page = tablet ? popoverBox() : app.window();
+        QVERIFY(tabUntil(app, ofClass("JXCommentListView"), 150));
+        faults += walk(app, QStringLiteral("comments"), [page] { return page; }, 8, 10);
 
         // The share sheet, from the page's bar.
         QVERIFY(tabUntil(app, barButton(tablet ? popoverBox() : detail, true), 150));
@@ -254,6 +267,55 @@ private Q_SLOTS:
         QVERIFY(focusBack(app, on(edit), QStringLiteral("edit mode")));
 
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // A reply by keyboard alone: Return on a comment's reply count opens its replies,
+    // Tab reaches the reply field, the words and Return post the reply.
+    void replyByKeyboard_data() { phoneAndTabletRows(); }
+    void replyByKeyboard()
+    {
+        QFETCH(bool, tablet);
+        JourneyDriver app;
+        QVERIFY(app.launch({ tablet, tablet ? QSize() : QSize(375, 667) }));
+        QVERIFY(keySignIn(app));
+        QWidget *detail = keyOpenFilm(app, QStringLiteral("Lost Island"));
+        QVERIFY(detail);
+        const auto onReplies = [](QWidget *focus) {
+            auto *list = qobject_cast<JXCommentListView *>(focus);
+            return list && list->focusRow() >= 0
+                && list->focusPart() == JXCommentListView::Part::Replies
+                && list->partText(list->focusRow(), JXCommentListView::Part::Replies)
+                           .section(QLatin1Char(' '), 0, 0)
+                           .toInt()
+                    > 0;
+        };
+        QVERIFY(tabUntil(app, onReplies, 200));
+        auto *list = qobject_cast<JXCommentListView *>(app.focusWidget());
+        const int row = list->focusRow();
+        app.press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(list->replyPanel(row) && list->replyPanel(row)->isVisible(),
+                                 10000);
+        QPointer<JXCommentReplyPanel> panel = list->replyPanel(row);
+        QVERIFY(tabUntil(app, [panel](QWidget *focus) {
+            return panel && qobject_cast<QLineEdit *>(focus) && panel->isAncestorOf(focus);
+        }, 3));
+        QVERIFY(showsMark(app, app.focusWidget()));
+        app.type(QStringLiteral("Thanks for this"));
+        app.press(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(app.demo()
+                                      .lastRequest(QStringLiteral("/comment/add"))
+                                      .value("form")
+                                      .toObject()
+                                      .value("comment")
+                                      .toString(),
+                                  QStringLiteral("Thanks for this"), 10000);
+        QVERIFY(!app.demo()
+                     .lastRequest(QStringLiteral("/comment/add"))
+                     .value("form")
+                     .toObject()
+                     .value("replyCmtId")
+                     .toString()
+                     .isEmpty());
     }
 };
 

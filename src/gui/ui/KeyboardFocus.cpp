@@ -104,15 +104,16 @@ QPair<int, int> coveredByBars(QWidget *viewport)
     int foot = 0;
     for (QWidget *bar : window->findChildren<QWidget *>()) {
         if ((!bar->inherits("JXTabBarView") && !bar->inherits("JXNavigationBar"))
-            || !bar->isVisible() || bar->isAncestorOf(viewport) || isCovered(bar))
+            || !bar->isVisible() || bar->isAncestorOf(viewport)
+            || LayerStack::isBelowTopmost(bar))
             continue;
         const QRect over = QRect(bar->mapTo(window, QPoint(0, 0)), bar->size()) & port;
         if (over.isEmpty() || over.height() >= port.height())
             continue;
-        if (over.top() == port.top())
-            head = qMax(head, over.height());
-        else if (over.bottom() == port.bottom())
-            foot = qMax(foot, over.height());
+        if (over.center().y() < port.center().y())
+            head = qMax(head, over.bottom() + 1 - port.top());
+        else
+            foot = qMax(foot, port.bottom() + 1 - over.top());
     }
     return { head, foot };
 }
@@ -146,17 +147,9 @@ protected:
         if ((reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) || g_inFromHidden)
             return false;
         auto *widget = static_cast<QWidget *>(watched);
-        for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
-            auto *area = qobject_cast<QScrollArea *>(parent);
-            if (!area || !area->widget() || !area->widget()->isAncestorOf(widget))
-                continue;
-            const QRect shown(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
-            const QSize room = area->viewport()->size();
-            const auto [head, foot] = coveredByBars(area->viewport());
-            bringIn(area->verticalScrollBar(), shown.top(), shown.bottom(), head,
-                    room.height() - foot);
-            bringIn(area->horizontalScrollBar(), shown.left(), shown.right(), 0, room.width());
-        }
+        // Passing over what lies under a layer, nothing scrolls.
+        if (!isCovered(widget))
+            bringIntoView(widget);
         return false;
     }
 };
@@ -201,7 +194,8 @@ bool isOutside(const QWidget *widget)
 
 bool passesTabOn(const QWidget *widget)
 {
-    return isCovered(widget) || isScreen(widget) || isLeaving(widget) || isOutside(widget);
+    return isCovered(widget) || isScreen(widget) || isLeaving(widget) || isOutside(widget)
+        || widget == LayerStack::topmost(widget->window());
 }
 
 // Tab and Shift+Tab never stop on what something covers (a page behind a popover's
@@ -229,8 +223,6 @@ protected:
         if (event->type() != QEvent::KeyPress || widget != QApplication::focusWidget())
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
-        if (movesInLayer(widget, key))
-            return true;
         if (!isCovered(widget)) {
             // Return and Enter press any focused button as Space does (a stock push
             // button outside a dialog would let them pass).
@@ -258,31 +250,6 @@ protected:
     }
 
 private:
-    // Inside the topmost layer Tab goes from stop to stop of the layer alone, round
-    // at its ends, never through what lies under it.
-    static bool movesInLayer(QWidget *widget, const QKeyEvent *key)
-    {
-        if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
-            || (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
-            || !LayerStack::topmost(widget->window()))
-            return false;
-        const bool next = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
-        QWidget *target = nextReachable(widget->window(), widget, next);
-        // The layer itself (an alert, a form) may hold the keys, but is no stop.
-        if (target && target == LayerStack::topmost(widget->window()))
-            target = nextReachable(widget->window(), target, next);
-        if (target) {
-            if (target != widget) {
-                target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            } else {
-                // The only stop: Tab shows where the keyboard is.
-                widget->setProperty(kByKeyboard, true);
-                widget->update();
-            }
-        }
-        return true;
-    }
-
     // After the move under way has ended.
     static void hopOn(QWidget *widget, bool next)
     {
@@ -301,6 +268,21 @@ private:
     }
 };
 } // namespace
+
+void bringIntoView(QWidget *widget, const QRect &part)
+{
+    const QRect inWidget = part.isEmpty() ? widget->rect() : part;
+    for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(parent);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(widget))
+            continue;
+        const QRect shown = inWidget.translated(widget->mapTo(area->viewport(), QPoint(0, 0)));
+        const QSize room = area->viewport()->size();
+        const auto [head, foot] = coveredByBars(area->viewport());
+        bringIn(area->verticalScrollBar(), shown.top(), shown.bottom(), head, room.height() - foot);
+        bringIn(area->horizontalScrollBar(), shown.left(), shown.right(), 0, room.width());
+    }
+}
 
 bool isCovered(const QWidget *widget)
 {
@@ -328,8 +310,9 @@ bool isCovered(const QWidget *widget)
 
 bool isReachable(const QWidget *widget)
 {
+    // The topmost layer itself (a panel, an alert) may hold the keys but is no stop.
     return widget && isTabStop(widget) && !isCovered(widget) && !isLeaving(widget)
-        && !isOutside(widget);
+        && !isOutside(widget) && widget != LayerStack::topmost(widget->window());
 }
 
 void setLeaving(QWidget *screen, bool leaving)
