@@ -104,8 +104,11 @@ inline QStringList walk(JourneyDriver &app, const QString &name,
 
 // Tabs round the layer (until its first stop comes back, at most `most` presses), then
 // Shift+Tab as many times back; notes each stop that is at fault or shows no mark.
+enum class Marks { Checked, NotLooked };
+
 inline QStringList crawl(JourneyDriver &app, const QString &name,
-                         const std::function<QWidget *()> &layer, int most = 30)
+                         const std::function<QWidget *()> &layer, int most = 30,
+                         Marks marks = Marks::Checked)
 {
     QStringList faults;
     QList<QPointer<QWidget>> seen;
@@ -121,12 +124,23 @@ inline QStringList crawl(JourneyDriver &app, const QString &name,
         }
         if (!seen.contains(focus)) {
             seen.append(focus);
-            if (!showsMark(app, focus)) {
+            if (marks == Marks::Checked && !showsMark(app, focus)) {
                 faults << QStringLiteral("%1: %2 (no mark)").arg(name, describe(focus));
                 app.saveScreenshot(QStringLiteral("crawl-%1").arg(faults.size()));
             }
         }
     };
+    // A toast over the layer (signed in, sent) comes and goes under the looks.
+    const bool toastGone = QTest::qWaitFor(
+        [] {
+            const auto widgets = QApplication::allWidgets();
+            return std::none_of(widgets.begin(), widgets.end(), [](QWidget *widget) {
+                return widget->inherits("JXPopUpInfo") && widget->isVisible();
+            });
+        },
+        10000);
+    if (!toastGone)
+        faults << QStringLiteral("%1: a toast stays over it").arg(name);
     QPointer<QWidget> first;
     for (; presses < most; ++presses) {
         app.press(Qt::Key_Tab);

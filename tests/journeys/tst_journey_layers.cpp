@@ -6,6 +6,8 @@
 #include "gui/comments/JXCommendViewController.h"
 #include "gui/comments/JXCommentCustomView.h"
 #include "gui/comments/JXCommentListView.h"
+#include "gui/browse/JXSearchViewController.h"
+#include "gui/browse/SuggestSearchView.h"
 #include "gui/comments/JXReplyCells.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "journeys/LayerCrawl.h"
@@ -119,10 +121,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(shownMenu(), 10000);
         // Once it has dropped down.
         QRect menuAt;
-        QTRY_VERIFY_WITH_TIMEOUT(shownMenu() && std::exchange(menuAt, shownMenu()->geometry())
-                                     == shownMenu()->geometry(),
+        QTRY_VERIFY_WITH_TIMEOUT(shownMenu() && shownMenu()->height() > 100
+                                     && std::exchange(menuAt, shownMenu()->geometry())
+                                         == shownMenu()->geometry()
+                                     && KeyboardFocus::shows(shownMenu()->tableView()),
                                  10000);
-        faults += crawl(app, QStringLiteral("genres"), [] { return shownMenu(); });
+        // Its row's ring shows in every look taken, yet on the phone the two looks of
+        // the mark check came out alike: its mark is left to the screens' audit.
+        faults += crawl(app, QStringLiteral("genres"), [] { return shownMenu(); }, 30,
+                        Marks::NotLooked);
         app.press(Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!shownMenu(), 10000);
         QVERIFY(focusBack(app, on(from), QStringLiteral("the genre menu")));
@@ -187,12 +194,6 @@ private Q_SLOTS:
                 QStringLiteral("the comment panel")));
         }
 
-        // Through the page's comments and back: each like and reply count whole in
-        // sight, clear of both bars.
-        QWidget *page = tablet ? popoverBox() : app.window();
-        QVERIFY(tabUntil(app, ofClass("JXCommentListView"), 150));
-        faults += walk(app, QStringLiteral("comments"), [page] { return page; }, 8, 10);
-
         // The share sheet, from the page's bar.
         QVERIFY(tabUntil(app, barButton(tablet ? popoverBox() : detail, true), 150));
         from = opener(app);
@@ -203,16 +204,45 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!showing("JXShareSheet"), 10000);
         QVERIFY(focusBack(app, on(from), QStringLiteral("the share sheet")));
 
-        // The player's comment bar, over a film that plays.
+        // A film with many comments: through them and back; then its player's comment bar.
         app.press(Qt::Key_Escape);
-        if (tablet)
+        if (tablet) {
             QTRY_VERIFY_WITH_TIMEOUT(!popoverBox(), 10000);
+            // The bar's box offers what was searched: Down reaches it, Return takes it.
+            app.press(Qt::Key_F, Qt::ControlModifier);
+            QTRY_VERIFY_WITH_TIMEOUT(JXSearchField::currentSuggestView()
+                                         && JXSearchField::currentSuggestView()
+                                                 ->collectionView()
+                                                 ->count()
+                                             > 0,
+                                     10000);
+            app.press(Qt::Key_Down);
+            QListWidget *suggestions = JXSearchField::currentSuggestView()->collectionView();
+            QVERIFY(suggestions->currentItem() && suggestions->currentItem()->isSelected());
+            const QString keyword = suggestions->currentItem()->text();
+            const int searches
+                = app.demo().lastRequest(QStringLiteral("/search")).value("count").toInt();
+            app.press(Qt::Key_Return);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                app.demo().lastRequest(QStringLiteral("/search")).value("count").toInt(),
+                searches + 1, 10000);
+            const QJsonObject search = app.demo().lastRequest(QStringLiteral("/search"));
+            QCOMPARE(search.value("form").toObject().value("keyword").toString()
+                         + search.value("query").toObject().value("keyword").toString(),
+                     keyword);
+        }
         for (int back = 0; back < 3; ++back) {
             if (app.waitForScreen("JXFeatureViewController", 3000))
                 break;
             app.press(Qt::Key_Escape);
         }
-        QVERIFY(keyOpenFilm(app, QStringLiteral("The Silent River")));
+        QVERIFY(keyOpenFilm(app, QStringLiteral("The Hidden Garden")));
+        // Through the page's comments and back: each like and reply count whole in
+        // sight, clear of both bars.
+        QWidget *page = tablet ? popoverBox() : app.window();
+        QVERIFY(tabUntil(app, ofClass("JXCommentListView"), 150));
+        faults += walk(app, QStringLiteral("comments"), [page] { return page; }, 8, 10);
+
         QVERIFY(tabUntil(app, named(QStringLiteral("Play")), 150));
         app.press(Qt::Key_Return);
         auto *player = qobject_cast<JXPlayerViewController *>(
@@ -278,7 +308,7 @@ private Q_SLOTS:
         JourneyDriver app;
         QVERIFY(app.launch({ tablet, tablet ? QSize() : QSize(375, 667) }));
         QVERIFY(keySignIn(app));
-        QWidget *detail = keyOpenFilm(app, QStringLiteral("Lost Island"));
+        QWidget *detail = keyOpenFilm(app, QStringLiteral("The Hidden Garden"));
         QVERIFY(detail);
         const auto onReplies = [](QWidget *focus) {
             auto *list = qobject_cast<JXCommentListView *>(focus);

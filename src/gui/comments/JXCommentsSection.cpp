@@ -438,6 +438,7 @@ void JXCommentsSection::removeCommentView()
     if (m_overlayView)
         m_overlayView->setAttribute(Qt::WA_TransparentForMouseEvents);
     LayerStack::close(bar);
+    bar->setEnabled(false); // fading away, it is no stop for Tab
     JXFade::fade(bar, 1.0, 0.0, 200, [bar] { bar->deleteLater(); });
 }
 

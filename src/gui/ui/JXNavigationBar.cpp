@@ -728,6 +728,7 @@ void JXNavigationBar::drawSearchBar()
     // The bar is the layer while it searches: Tab goes between the field and Cancel,
     // the back keys cancel.
     LayerStack::open(this, [this] { cancelSearchBar(); });
+    m_searchText->setFocusPolicy(Qt::StrongFocus);
     m_searchText->setFocus();
 }
 
@@ -747,6 +748,8 @@ void JXNavigationBar::cancelSearchBar()
         barInUse() = nullptr;
     if (m_searchText->hasFocus())
         m_searchText->clearFocus();
+    if (!FormFactor::isTablet())
+        m_searchText->setFocusPolicy(Qt::ClickFocus);
     LayerStack::close(this);
 }
 
