@@ -377,6 +377,18 @@ inline QWidget *keyOpenFilm(JourneyDriver &app, const QString &name)
     return page && app.waitFor(Target::textContaining(name), page) ? page : nullptr;
 }
 
+// The form of the last request the service had on that path.
+inline QJsonObject lastForm(JourneyDriver &app, const QString &path)
+{
+    return app.demo().lastRequest(path).value("form").toObject();
+}
+
+// The words of the last comment or reply the service had.
+inline QString lastComment(JourneyDriver &app)
+{
+    return lastForm(app, QStringLiteral("/comment/add")).value("comment").toString();
+}
+
 inline QString auditReport(const Audit &audit)
 {
     return QStringLiteral("no mark: %1\nout of reach: %2")

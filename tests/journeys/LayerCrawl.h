@@ -76,7 +76,8 @@ inline QString stopFault(JourneyDriver &app, const QWidget *layer)
             || !bar->isVisible() || bar->isAncestorOf(focus) || !drawnOver(bar, focus))
             continue;
         if (shown.intersects(inWindow(bar, window)))
-            return QStringLiteral("under the %1").arg(QString::fromLatin1(bar->metaObject()->className()));
+            return QStringLiteral("under the %1")
+                .arg(QString::fromLatin1(bar->metaObject()->className()));
     }
     return {};
 }
@@ -118,7 +119,8 @@ inline QStringList crawl(JourneyDriver &app, const QString &name,
         QWidget *focus = app.focusWidget();
         const QString fault = stopFault(app, layer());
         if (!fault.isEmpty()) {
-            faults << QStringLiteral("%1, %2: %3 (%4)").arg(name, QLatin1String(key), describe(focus), fault);
+            faults << QStringLiteral("%1, %2: %3 (%4)")
+                          .arg(name, QLatin1String(key), describe(focus), fault);
             app.saveScreenshot(QStringLiteral("crawl-%1").arg(faults.size()));
             return;
         }
@@ -160,16 +162,15 @@ inline QStringList crawl(JourneyDriver &app, const QString &name,
     return faults;
 }
 
-// After a close the focus is back on the opener (or where `back` says), in sight.
-inline bool focusBack(JourneyDriver &app, const std::function<bool(QWidget *)> &back,
-                      const QString &name)
+// After a close the focus is back on the opener (or where `back` says), in sight;
+// else what is wrong.
+inline QStringList focusBack(JourneyDriver &app, const std::function<bool(QWidget *)> &back,
+                             const QString &name)
 {
     if (QTest::qWaitFor([&] { return back(app.focusWidget()) && app.focused(); }, 5000))
-        return true;
-    qWarning("after closing %s the focus is on %s", qPrintable(name),
-             qPrintable(app.describeFocus()));
+        return {};
     app.saveScreenshot(QStringLiteral("focus-not-back"));
-    return false;
+    return { QStringLiteral("after closing %1 the focus is on %2").arg(name, app.describeFocus()) };
 }
 
 inline std::function<bool(QWidget *)> on(const QPointer<QWidget> &opener)

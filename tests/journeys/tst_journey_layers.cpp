@@ -3,11 +3,11 @@
 // sight and clear of the bars, with a mark; the back keys close only the layer, and
 // the focus goes back to what opened it.
 #include "core/account/CommentCoolDown.h"
+#include "gui/browse/JXSearchViewController.h"
+#include "gui/browse/SuggestSearchView.h"
 #include "gui/comments/JXCommendViewController.h"
 #include "gui/comments/JXCommentCustomView.h"
 #include "gui/comments/JXCommentListView.h"
-#include "gui/browse/JXSearchViewController.h"
-#include "gui/browse/SuggestSearchView.h"
 #include "gui/comments/JXReplyCells.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "journeys/LayerCrawl.h"
@@ -94,7 +94,7 @@ private Q_SLOTS:
         faults += crawl(app, QStringLiteral("sign-in"), [] { return showing("LoginView"); });
         app.press(Qt::Key_Escape);
         QVERIFY(app.waitUntilGone(Target::className("LoginView")));
-        QVERIFY(focusBack(app, on(from), QStringLiteral("the sign-in form")));
+        faults += focusBack(app, on(from), QStringLiteral("the sign-in form"));
         QVERIFY(keySignIn(app));
         QVERIFY(keyToLanguage(app, language));
         QVERIFY(keyToTab(app, KeyboardJourney::shown("Feature"), "JXFeatureViewController"));
@@ -110,7 +110,7 @@ private Q_SLOTS:
             faults += crawl(app, QStringLiteral("search"), [bar] { return bar.data(); });
             app.press(Qt::Key_Escape);
             QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<QLineEdit *>(app.focusWidget()), 10000);
-            QVERIFY(focusBack(app, on(from), QStringLiteral("the search")));
+            faults += focusBack(app, on(from), QStringLiteral("the search"));
         }
 
         // The genre menu.
@@ -128,17 +128,18 @@ private Q_SLOTS:
                                  10000);
         // Its row's ring shows in every look taken, yet on the phone the two looks of
         // the mark check came out alike: its mark is left to the screens' audit.
-        faults += crawl(app, QStringLiteral("genres"), [] { return shownMenu(); }, 30,
-                        Marks::NotLooked);
+        faults += crawl(
+            app, QStringLiteral("genres"), [] { return shownMenu(); }, 30, Marks::NotLooked);
         app.press(Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!shownMenu(), 10000);
-        QVERIFY(focusBack(app, on(from), QStringLiteral("the genre menu")));
+        faults += focusBack(app, on(from), QStringLiteral("the genre menu"));
 
         // The film page (the tablet's popover) and what opens over it.
         QWidget *detail = keyOpenFilm(app, QStringLiteral("Lost Island"));
         QVERIFY(detail);
         if (tablet)
-            faults += crawl(app, QStringLiteral("film popover"), [] { return popoverBox(); }, 20);
+            faults += crawl(
+                app, QStringLiteral("film popover"), [] { return popoverBox(); }, 20);
 
         // The rate sheet: a comment typed, Tab five times, Escape: Close's work (the
         // rating goes), the page stays.
@@ -158,12 +159,12 @@ private Q_SLOTS:
         QVERIFY(app.waitUntilGone(Target::className("JXCommendViewController"), nullptr, 10000));
         QVERIFY2(app.find(Target::className("JXFilmDetailViewController")),
                  "Escape closed the film page too");
-        QVERIFY(focusBack(
+        faults += focusBack(
             app,
             [detail, row](QWidget *focus) {
                 return focus && detail->isAncestorOf(focus) && row && !row->isAncestorOf(focus);
             },
-            QStringLiteral("the rate sheet")));
+            QStringLiteral("the rate sheet"));
 
         // The comment panel: closed with Escape, then a comment posted.
         const FocusTest writeComment = showing(app, KeyboardJourney::shown("Write a comment..."));
@@ -186,12 +187,12 @@ private Q_SLOTS:
                 app.press(Qt::Key_Escape);
             }
             QTRY_VERIFY_WITH_TIMEOUT(!showing("JXCommentCustomView"), 10000);
-            QVERIFY(focusBack(
+            faults += focusBack(
                 app,
                 [&](QWidget *focus) {
                     return (from && focus == from) || (!from && writeComment(focus));
                 },
-                QStringLiteral("the comment panel")));
+                QStringLiteral("the comment panel"));
         }
 
         // The share sheet, from the page's bar.
@@ -202,7 +203,7 @@ private Q_SLOTS:
         faults += crawl(app, QStringLiteral("share sheet"), [] { return showing("JXShareSheet"); });
         app.press(Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!showing("JXShareSheet"), 10000);
-        QVERIFY(focusBack(app, on(from), QStringLiteral("the share sheet")));
+        faults += focusBack(app, on(from), QStringLiteral("the share sheet"));
 
         // A film with many comments: through them and back; then its player's comment bar.
         app.press(Qt::Key_Escape);
@@ -210,12 +211,10 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!popoverBox(), 10000);
             // The bar's box offers what was searched: Down reaches it, Return takes it.
             app.press(Qt::Key_F, Qt::ControlModifier);
-            QTRY_VERIFY_WITH_TIMEOUT(JXSearchField::currentSuggestView()
-                                         && JXSearchField::currentSuggestView()
-                                                 ->collectionView()
-                                                 ->count()
-                                             > 0,
-                                     10000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                JXSearchField::currentSuggestView()
+                    && JXSearchField::currentSuggestView()->collectionView()->count() > 0,
+                10000);
             app.press(Qt::Key_Down);
             QListWidget *suggestions = JXSearchField::currentSuggestView()->collectionView();
             QVERIFY(suggestions->currentItem() && suggestions->currentItem()->isSelected());
@@ -241,17 +240,21 @@ private Q_SLOTS:
         // sight, clear of both bars.
         QWidget *page = tablet ? popoverBox() : app.window();
         QVERIFY(tabUntil(app, ofClass("JXCommentListView"), 150));
-        faults += walk(app, QStringLiteral("comments"), [page] { return page; }, 8, 10);
+        faults += walk(
+            app, QStringLiteral("comments"), [page] { return page; }, 8, 10);
 
         QVERIFY(tabUntil(app, named(QStringLiteral("Play")), 150));
         app.press(Qt::Key_Return);
-        auto *player = qobject_cast<JXPlayerViewController *>(
-            app.waitForScreen("JXPlayerViewController"));
+        auto *player
+            = qobject_cast<JXPlayerViewController *>(app.waitForScreen("JXPlayerViewController"));
         QVERIFY(player);
         QVERIFY(app.waitForVideoPicture());
-        QVERIFY(tabUntil(app, [](QWidget *focus) {
-            return focus && focus->objectName() == QStringLiteral("playerComment");
-        }, 30));
+        QVERIFY(tabUntil(
+            app,
+            [](QWidget *focus) {
+                return focus && focus->objectName() == QStringLiteral("playerComment");
+            },
+            30));
         from = opener(app);
         app.press(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(player->commentView() && player->commentView()->isVisible(),
@@ -261,7 +264,7 @@ private Q_SLOTS:
         app.press(Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!player->commentView()->isVisible(), 10000);
         QVERIFY(app.find(Target::className("JXPlayerViewController")));
-        QVERIFY(focusBack(app, on(from), QStringLiteral("the player's comment bar")));
+        faults += focusBack(app, on(from), QStringLiteral("the player's comment bar"));
         app.press(Qt::Key_Escape);
         QVERIFY(app.waitUntilGone(Target::className("JXPlayerViewController")));
         if (tablet) {
@@ -278,7 +281,8 @@ private Q_SLOTS:
         app.press(Qt::Key_Return);
         QVERIFY(app.waitFor(Target::text(KeyboardJourney::shown("Delete"))));
         QWidget *window = app.window();
-        faults += crawl(app, QStringLiteral("edit mode"), [window] { return window; }, 20);
+        faults += crawl(
+            app, QStringLiteral("edit mode"), [window] { return window; }, 20);
         QVERIFY(tabUntil(app, [library](QWidget *focus) {
             return focus && focus->inherits("BaseCollectionView") && library->isAncestorOf(focus);
         }));
@@ -290,11 +294,11 @@ private Q_SLOTS:
         faults += crawl(app, QStringLiteral("delete question"), [&app] { return shownAlert(app); });
         app.press(Qt::Key_Escape);
         QTRY_VERIFY2_WITH_TIMEOUT(!shownAlert(app), "Escape left the delete question open", 10000);
-        QVERIFY(focusBack(app, on(from), QStringLiteral("the delete question")));
+        faults += focusBack(app, on(from), QStringLiteral("the delete question"));
         QVERIFY(!app.storeRows(QStringLiteral("MyRecent")).isEmpty());
         app.press(Qt::Key_Escape);
         QVERIFY(app.waitFor(Target::text(KeyboardJourney::shown("Edit"))));
-        QVERIFY(focusBack(app, on(edit), QStringLiteral("edit mode")));
+        faults += focusBack(app, on(edit), QStringLiteral("edit mode"));
 
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
@@ -315,9 +319,9 @@ private Q_SLOTS:
             return list && list->focusRow() >= 0
                 && list->focusPart() == JXCommentListView::Part::Replies
                 && list->partText(list->focusRow(), JXCommentListView::Part::Replies)
-                           .section(QLatin1Char(' '), 0, 0)
-                           .toInt()
-                    > 0;
+                       .section(QLatin1Char(' '), 0, 0)
+                       .toInt()
+                > 0;
         };
         QVERIFY(tabUntil(app, onReplies, 200));
         auto *list = qobject_cast<JXCommentListView *>(app.focusWidget());
@@ -326,23 +330,23 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(list->replyPanel(row) && list->replyPanel(row)->isVisible(),
                                  10000);
         QPointer<JXCommentReplyPanel> panel = list->replyPanel(row);
-        QVERIFY(tabUntil(app, [panel](QWidget *focus) {
-            return panel && qobject_cast<QLineEdit *>(focus) && panel->isAncestorOf(focus);
-        }, 3));
+        // Its field in place (the replies come from the service first).
+        QTRY_VERIFY_WITH_TIMEOUT(
+            panel && panel->replyInput()
+                && KeyboardFocus::isReachable(panel->replyInput()->textComment())
+                && !panel->graphicsEffect(),
+            10000);
+        QVERIFY(tabUntil(
+            app,
+            [panel](QWidget *focus) {
+                return panel && qobject_cast<QLineEdit *>(focus) && panel->isAncestorOf(focus);
+            },
+            3));
         QVERIFY(showsMark(app, app.focusWidget()));
         app.type(QStringLiteral("Thanks for this"));
         app.press(Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(app.demo()
-                                      .lastRequest(QStringLiteral("/comment/add"))
-                                      .value("form")
-                                      .toObject()
-                                      .value("comment")
-                                      .toString(),
-                                  QStringLiteral("Thanks for this"), 10000);
-        QVERIFY(!app.demo()
-                     .lastRequest(QStringLiteral("/comment/add"))
-                     .value("form")
-                     .toObject()
+        QTRY_COMPARE_WITH_TIMEOUT(lastComment(app), QStringLiteral("Thanks for this"), 10000);
+        QVERIFY(!lastForm(app, QStringLiteral("/comment/add"))
                      .value("replyCmtId")
                      .toString()
                      .isEmpty());

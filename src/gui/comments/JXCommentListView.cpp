@@ -505,8 +505,8 @@ bool JXCommentListView::moveThroughPanels(bool next)
     }
     if (!hasFocus() || m_focusRow < 0)
         return false;
-    const bool firstPart = m_focusPart == Part::Like
-        || !JXDetailCommendCell::canLike(*m_model->comment(m_focusRow));
+    const bool firstPart
+        = m_focusPart == Part::Like || !JXDetailCommendCell::canLike(*m_model->comment(m_focusRow));
     const int into = next ? (m_focusPart == Part::Replies ? m_focusRow : -1)
                           : (firstPart ? m_focusRow - 1 : -1);
     const QList<QWidget *> stops = into >= 0 ? panelStops(into) : QList<QWidget *>();

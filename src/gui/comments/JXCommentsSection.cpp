@@ -20,8 +20,8 @@
 #include "gui/ui/BaseViewController.h"
 #include "gui/ui/JXDimView.h"
 #include "gui/ui/JXLayoutHelper.h"
-#include "gui/ui/LayerStack.h"
 #include "gui/ui/JXPopUpInfo.h"
+#include "gui/ui/LayerStack.h"
 #include "gui/ui/Shell.h"
 
 #include <QAbstractAnimation>

@@ -104,8 +104,7 @@ QPair<int, int> coveredByBars(QWidget *viewport)
     int foot = 0;
     for (QWidget *bar : window->findChildren<QWidget *>()) {
         if ((!bar->inherits("JXTabBarView") && !bar->inherits("JXNavigationBar"))
-            || !bar->isVisible() || bar->isAncestorOf(viewport)
-            || LayerStack::isBelowTopmost(bar))
+            || !bar->isVisible() || bar->isAncestorOf(viewport) || LayerStack::isBelowTopmost(bar))
             continue;
         const QRect over = QRect(bar->mapTo(window, QPoint(0, 0)), bar->size()) & port;
         if (over.isEmpty() || over.height() >= port.height())

@@ -53,11 +53,11 @@ QWidget *nearestStop(QWidget *window, const QPoint &at, const QWidget *skip)
     qint64 bestDistance = std::numeric_limits<qint64>::max();
     for (QWidget *widget = window->nextInFocusChain(); widget && widget != window;
          widget = widget->nextInFocusChain()) {
-        if (!KeyboardFocus::isReachable(widget) || holds(skip, widget))
+        if (!window->isAncestorOf(widget) || !KeyboardFocus::isReachable(widget)
+            || holds(skip, widget))
             continue;
         const QRect rect(widget->mapTo(window, QPoint(0, 0)), widget->size());
-        const int dx = at.x() < rect.left() ? rect.left() - at.x()
-                                            : qMax(0, at.x() - rect.right());
+        const int dx = at.x() < rect.left() ? rect.left() - at.x() : qMax(0, at.x() - rect.right());
         const int dy = at.y() < rect.top() ? rect.top() - at.y() : qMax(0, at.y() - rect.bottom());
         const qint64 distance = qint64(dx) * dx + qint64(dy) * dy;
         if (distance < bestDistance) {
@@ -137,7 +137,10 @@ private:
         }
         // The next stop on from the opener where it stays (the stars a rating
         // locked), else the one nearest to where it was.
-        QWidget *window = entry.window;
+        // The layer's window now (it may have been put in place after it opened).
+        QWidget *window = entry.layer ? entry.layer->window() : entry.window.data();
+        if (window && !window->isWindow())
+            window = window->window();
         QWidget *next = nullptr;
         if (window && entry.opener && window->isAncestorOf(entry.opener))
             next = KeyboardFocus::nextReachable(window, entry.opener, true, entry.layer);
