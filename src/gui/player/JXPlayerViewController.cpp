@@ -780,7 +780,6 @@ QWidget *JXPlayerViewController::openLayer() const
 void JXPlayerViewController::enterLayer(QWidget *layer, QWidget *opener)
 {
     m_layerOpener = opener;
-    LayerStack::open(layer);
     KeyboardFocus::enterLayer(layer, opener && KeyboardFocus::shows(opener));
 }
 
