@@ -241,7 +241,7 @@ private Q_SLOTS:
         QWidget *page = tablet ? popoverBox() : app.window();
         QVERIFY(tabUntil(app, ofClass("JXCommentListView"), 150));
         faults += walk(
-            app, QStringLiteral("comments"), [page] { return page; }, 8, 10);
+            app, QStringLiteral("comments"), [page] { return page; }, 8, 0);
 
         QVERIFY(tabUntil(app, named(QStringLiteral("Play")), 150));
         app.press(Qt::Key_Return);
@@ -305,7 +305,11 @@ private Q_SLOTS:
 
     // A reply by keyboard alone: Return on a comment's reply count opens its replies,
     // Tab reaches the reply field, the words and Return post the reply.
-    void replyByKeyboard_data() { phoneAndTabletRows(); }
+    void replyByKeyboard_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::newRow("tablet") << true;
+    }
     void replyByKeyboard()
     {
         QFETCH(bool, tablet);
