@@ -352,9 +352,11 @@ inline bool keySignIn(JourneyDriver &app)
 }
 
 // Home's search from the keyboard (Ctrl+F), the first result opened with Return.
+inline QString shown(const char *key);
+
 inline QWidget *keyOpenFilm(JourneyDriver &app, const QString &name)
 {
-    if (!keyToTab(app, QStringLiteral("Nổi bật"), "JXFeatureViewController"))
+    if (!keyToTab(app, shown("Feature"), "JXFeatureViewController"))
         return nullptr;
     app.press(Qt::Key_F, Qt::ControlModifier);
     if (!QTest::qWaitFor([&app] { return qobject_cast<QLineEdit *>(app.focusWidget()); }, 10000))
@@ -373,6 +375,18 @@ inline QWidget *keyOpenFilm(JourneyDriver &app, const QString &name)
     // A screen of its own on the phone, a popover over the window on the tablet.
     QWidget *page = app.waitFor(Target::className("JXFilmDetailViewController")).widget;
     return page && app.waitFor(Target::textContaining(name), page) ? page : nullptr;
+}
+
+// The form of the last request the service had on that path.
+inline QJsonObject lastForm(JourneyDriver &app, const QString &path)
+{
+    return app.demo().lastRequest(path).value("form").toObject();
+}
+
+// The words of the last comment or reply the service had.
+inline QString lastComment(JourneyDriver &app)
+{
+    return lastForm(app, QStringLiteral("/comment/add")).value("comment").toString();
 }
 
 inline QString auditReport(const Audit &audit)

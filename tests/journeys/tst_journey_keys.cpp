@@ -394,12 +394,7 @@ private Q_SLOTS:
         const QJsonObject rated
             = app.demo().lastRequest(QStringLiteral("/content/rate")).value("form").toObject();
         QCOMPARE(rated.value("mark").toString(), QStringLiteral("5"));
-        QTRY_COMPARE_WITH_TIMEOUT(app.demo()
-                                      .lastRequest(QStringLiteral("/comment/add"))
-                                      .value("form")
-                                      .toObject()
-                                      .value("comment")
-                                      .toString(),
+        QTRY_COMPARE_WITH_TIMEOUT(lastComment(app),
                                   withWords ? QStringLiteral("Lovely islands") : QString(), 10000);
         QVERIFY(app.waitUntilGone(Target::className("JXCommendViewController"), nullptr, 10000));
         // The row shows the five stars, and the keyboard is on the page again, past

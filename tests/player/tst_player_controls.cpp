@@ -193,6 +193,16 @@ private Q_SLOTS:
         m_clock.advance(1000);
         QVERIFY(!m_view->isShowing());
 
+        // So does a key on a focused control (Tab on to the next one).
+        m_view->showAllControl(true);
+        m_view->playMidButton()->setFocus(Qt::TabFocusReason);
+        m_clock.advance(2000);
+        QTest::keyClick(m_view->playMidButton(), Qt::Key_Tab);
+        m_clock.advance(2000);
+        QVERIFY(m_view->isShowing());
+        m_clock.advance(1000);
+        QVERIFY(!m_view->isShowing());
+
         // A single film has no list and no next button; a series has both.
         m_view->updateViewWithFilmType(0);
         m_view->enableButtonChooseListFilm(true);

@@ -290,7 +290,11 @@ private Q_SLOTS:
         QVERIFY(m_host->isFullScreen());
         QVERIFY(controls()->isShowFull());
 
-        // Leaving the player gives the window back as it was.
+        // Escape leaves full screen first, as the button does; then the player, which
+        // gives the window back as it was.
+        QTest::keyClick(m_page, Qt::Key_Escape);
+        QVERIFY(m_page && !m_host->isFullScreen());
+        QVERIFY(!controls()->isShowFull());
         QTest::keyClick(m_page, Qt::Key_Escape);
         QTRY_VERIFY(!m_page);
         QVERIFY(!m_host->isFullScreen());

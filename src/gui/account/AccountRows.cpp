@@ -290,7 +290,9 @@ void styleFormField(QWidget *field)
 {
     field->setStyleSheet(
         QStringLiteral("QLineEdit,QPlainTextEdit{color:white;background:rgb(38,43,49);"
-                       "border:1px solid rgb(60,66,72);border-radius:4px;padding:6px;}"));
+                       "border:1px solid rgb(60,66,72);border-radius:4px;padding:6px;}"
+                       "QLineEdit:focus,QPlainTextEdit:focus{border-color:%1;}")
+            .arg(JXColor::orangeColor().name()));
     field->setFont(JXFontFormat::normalFontWithSize(14));
 }
 

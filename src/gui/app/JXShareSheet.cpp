@@ -6,6 +6,8 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
+#include "gui/ui/KeyboardFocus.h"
+#include "gui/ui/LayerStack.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -34,6 +36,7 @@ QPushButton *makeButton(const QString &text, bool primary, QWidget *parent)
             .arg(fill,
                  primary ? JXColor::orangeColor().darker(120).name()
                          : QStringLiteral("rgba(255,255,255,0.16)")));
+    KeyboardFocus::markFocus(button); // a lighter fill alone is hard to see
     return button;
 }
 
@@ -66,6 +69,7 @@ JXShareSheet *JXShareSheet::present(const JXFacebookHelper::ShareContent &conten
         return nullptr;
     QApplication::clipboard()->setText(content.url.toString());
     auto *sheet = new JXShareSheet(content, window);
+    LayerStack::open(sheet);
     sheet->show();
     sheet->raise();
     return sheet;

@@ -239,12 +239,18 @@ QPoint JXTabBarView::hiddenPosition() const
     return QPoint(0, parentHeight + height());
 }
 
+// Hidden once out of the window, so that Tab never reaches it there; shown before it
+// slides back in.
 void JXTabBarView::slideTo(const QPoint &position, bool animated)
 {
     if (m_slide)
         m_slide->stop();
+    const bool hiding = m_status == 0;
+    if (!hiding)
+        setVisible(true);
     if (!animated || !isVisible()) {
         move(position);
+        setVisible(!hiding);
         return;
     }
     auto *slide = new QPropertyAnimation(this, "pos", this);
@@ -253,6 +259,8 @@ void JXTabBarView::slideTo(const QPoint &position, bool animated)
     slide->setStartValue(pos());
     slide->setEndValue(position);
     m_slide = slide;
+    if (hiding)
+        connect(slide, &QPropertyAnimation::finished, this, &QWidget::hide);
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

@@ -3,11 +3,13 @@
 #include "core/base/NotificationManager.h"
 #include "core/device/DeviceProfile.h"
 #include "core/store/JXDatabaseHelper.h"
+#include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXNavigationBar.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -41,7 +43,11 @@ SuggestSearchView::SuggestSearchView(QWidget *parent)
         QStringLiteral("QListWidget { background: transparent; color: white; outline: none; }"
                        "QListWidget::item { background: rgba(0,0,0,150); padding-left: 44px;"
                        " border-bottom: 1px solid rgba(255,255,255,18); }"
-                       "QListWidget::item:hover { background: rgba(40,44,50,230); }"));
+                       "QListWidget::item:hover { background: rgba(40,44,50,230); }"
+                       // The keyboard's row (Up and Down from the field) is marked.
+                       "QListWidget::item:selected { background: rgba(40,44,50,230);"
+                       " border: 2px solid %1; }")
+            .arg(JXColor::orangeColor().name()));
     connect(m_list, &QListWidget::itemClicked, this, [](QListWidgetItem *item) {
         NotificationManager::postNotificationWhenSearchSuggestChangeWithObject(item->text());
     });
@@ -151,6 +157,36 @@ bool JXSearchField::eventFilter(QObject *watched, QEvent *event)
             if (bar && bar->searchText() == field)
                 hideSuggestions();
         }
+    } else if (event->type() == QEvent::KeyPress && current()) {
+        auto *field = qobject_cast<QLineEdit *>(watched);
+        JXNavigationBar *bar = field ? barOf(field) : nullptr;
+        if (bar && bar->searchText() == field)
+            return chooseByKey(field, static_cast<QKeyEvent *>(event)->key());
+    }
+    return false;
+}
+
+// The suggestions are reached from the field, which keeps the keys: Down and Up move
+// through them (above the first, back to the typed text), Return takes the one marked.
+bool JXSearchField::chooseByKey(QLineEdit *field, int key)
+{
+    QListWidget *list = current()->collectionView();
+    if ((key == Qt::Key_Down || key == Qt::Key_Up) && list->count() > 0) {
+        const int row = list->currentRow() + (key == Qt::Key_Down ? 1 : -1);
+        if (row < 0)
+            list->setCurrentRow(-1, QItemSelectionModel::Clear);
+        else
+            list->setCurrentRow(qMin(row, list->count() - 1));
+        if (list->currentItem())
+            list->scrollToItem(list->currentItem());
+        return true;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && list->currentItem()
+        && list->currentItem()->isSelected()) {
+        // As if typed: the field's own Return searches for it.
+        field->setText(list->currentItem()->text());
+        Q_EMIT field->returnPressed();
+        return true;
     }
     return false;
 }

@@ -63,4 +63,5 @@ private:
     void attach(QLineEdit *field);
     void showSuggestions(QLineEdit *field);
     void hideSuggestions();
+    static bool chooseByKey(QLineEdit *field, int key);
 };

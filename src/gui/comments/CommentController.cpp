@@ -1,5 +1,7 @@
 #include "gui/comments/CommentController.h"
 
+#include "gui/ui/KeyboardFocus.h"
+
 #include "gui/comments/JXCommentText.h"
 
 #include "gui/ui/CellText.h"
@@ -230,6 +232,9 @@ CommentController::CommentController(QWidget *parent)
     : QScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
+    // Room round the rows for the keyboard's mark, which the rows would hide.
+    setViewportMargins(2, 2, 2, 2);
+    KeyboardFocus::markFocus(this);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The app's thin indicator, not the platform's bar with arrow buttons.

@@ -25,6 +25,8 @@
 #include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/JXQWActivityView.h"
 #include "gui/ui/KeyboardFocus.h"
+#include "gui/ui/LayerStack.h"
+#include "gui/ui/Shell.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -134,6 +136,10 @@ void JXCommendViewController::viewDidLoad()
     m_buttonPost->setCursor(Qt::PointingHandCursor);
     m_buttonPost->setStyleSheet(kPostButton);
     connect(m_buttonPost, &QPushButton::clicked, this, &JXCommendViewController::pressPost);
+    // The app's mark on each: their own looks barely change with the focus.
+    for (QWidget *control : std::initializer_list<QWidget *> {
+             m_textViewComment, m_buttonCheckFacebook, m_buttonClose, m_buttonPost })
+        KeyboardFocus::markFocus(control);
     buttons->addWidget(m_buttonCheckFacebook, 1);
     buttons->addWidget(m_buttonClose);
     buttons->addWidget(m_buttonPost);
@@ -199,14 +205,17 @@ void JXCommendViewController::paintEvent(QPaintEvent *)
 void JXCommendViewController::presentOver(QWidget *host)
 {
     loadViewIfNeeded();
-    m_focusBefore = QApplication::focusWidget();
-    m_keyedBefore = m_focusBefore && KeyboardFocus::shows(m_focusBefore);
+    // Tab stays on the card, and the back keys do what Close does: the rating goes.
+    LayerStack::open(this, [this] { pressClose(); });
     JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
     if (DeviceProfile::isPad() && popover.popNavigationController()) {
         m_inPopover = true;
         popover.presentViewController(this, 1, true, [] {});
         return;
     }
+    // The card covers the page to the window's foot: the tab bar would lie over its
+    // list and take Tab's stops there.
+    Shell::current().setTabBarHidden(true);
     setParent(host);
     setGeometry(0, host->height(), host->width(), host->height());
     show();
@@ -339,11 +348,12 @@ void JXCommendViewController::dismissViewController()
         JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
         if (QWidget *dim = popover.backgroundChildView())
             dim->setAttribute(Qt::WA_TransparentForMouseEvents);
-        giveFocusBack();
+        LayerStack::close(this);
         popover.dismissViewController(this, true, {});
         return;
     }
-    giveFocusBack();
+    Shell::current().setTabBarHidden(false);
+    LayerStack::close(this);
     QWidget *host = parentWidget();
     auto *slide = new QPropertyAnimation(this, "pos", this);
     slide->setDuration(kSlideMs);
@@ -355,22 +365,6 @@ void JXCommendViewController::dismissViewController()
         deleteLater();
     });
     slide->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-void JXCommendViewController::giveFocusBack()
-{
-    QWidget *focus = QApplication::focusWidget();
-    if (focus && focus != this && !isAncestorOf(focus))
-        return; // the keys went elsewhere meanwhile
-    if (m_focusBefore && KeyboardFocus::isReachable(m_focusBefore)) {
-        KeyboardFocus::restore(m_focusBefore);
-        return;
-    }
-    QWidget *from = m_focusBefore ? m_focusBefore.data() : parentWidget();
-    if (QWidget *next = KeyboardFocus::nextReachable(window(), from, true, this))
-        next->setFocus(m_keyedBefore ? Qt::TabFocusReason : Qt::OtherFocusReason);
-    else if (focus)
-        focus->clearFocus();
 }
 
 bool JXCommendViewController::eventFilter(QObject *watched, QEvent *event)

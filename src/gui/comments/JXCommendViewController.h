@@ -81,9 +81,6 @@ private:
     void trackEvent(const QString &label);
     void setPosting(bool posting);
     void dismissViewController();
-    // The keys go back to the page: where they were, or the next stop on when that
-    // takes none now (the stars a rating locked).
-    void giveFocusBack();
     void layoutPanel();
     void elideByline();
 
@@ -95,8 +92,6 @@ private:
     bool m_posting = false;
     bool m_closing = false;
     bool m_inPopover = false;
-    QPointer<QWidget> m_focusBefore;
-    bool m_keyedBefore = false;
 
     QWidget *m_viewContentAll = nullptr;
     JXRateView *m_rateView = nullptr;

@@ -92,6 +92,11 @@ void JXCommentCustomView::setupLayout()
     m_buttonPost->setMinimumHeight(36);
     m_buttonPost->setCursor(Qt::PointingHandCursor);
     connect(m_buttonPost, &QPushButton::clicked, this, &JXCommentCustomView::submit);
+    // The app's mark: the flat back arrow, the white field and the button's fill
+    // barely change with the focus.
+    for (QWidget *control :
+         std::initializer_list<QWidget *> { m_btnBack, m_commentTextField, m_buttonPost })
+        KeyboardFocus::markFocus(control);
     panel->addWidget(m_imageAvatarUser);
     panel->addWidget(m_commentTextField, 1);
     panel->addWidget(m_buttonPost);

@@ -10,6 +10,9 @@
 #include "core/base/UserDefaults.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXDimView.h"
+#include "gui/ui/KeyboardFocus.h"
+
+#include <QApplication>
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -455,8 +458,69 @@ bool JXCommentListView::moveFocus(bool next)
     return true;
 }
 
+// The stops of an open row's replies (the reply field, its Post, More), in Tab's order.
+QList<QWidget *> JXCommentListView::panelStops(int row) const
+{
+    QList<QWidget *> stops;
+    JXCommentReplyPanel *panel = m_panels.value(row);
+    if (!panel)
+        return stops;
+    for (QWidget *widget = panel->nextInFocusChain(); widget && widget != panel;
+         widget = widget->nextInFocusChain()) {
+        if (!panel->isAncestorOf(widget))
+            break;
+        if (KeyboardFocus::isReachable(widget))
+            stops.append(widget);
+    }
+    return stops;
+}
+
+// Tab goes through an open row's replies after the row's own parts, and back.
+bool JXCommentListView::moveThroughPanels(bool next)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != this && isAncestorOf(focus)) {
+        for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it) {
+            if (!it.value()->isAncestorOf(focus))
+                continue;
+            const QList<QWidget *> stops = panelStops(it.key());
+            const qsizetype at = stops.indexOf(focus);
+            const qsizetype to = at + (next ? 1 : -1);
+            if (at >= 0 && to >= 0 && to < stops.size()) {
+                stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+            // Out of the replies: to the next row, or back to this row's own parts.
+            const int row = next ? it.key() + 1 : it.key();
+            if (row >= count())
+                return false;
+            m_focusRow = row;
+            m_focusPart = !next || !JXDetailCommendCell::canLike(*m_model->comment(row))
+                ? Part::Replies
+                : Part::Like;
+            setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+        return false;
+    }
+    if (!hasFocus() || m_focusRow < 0)
+        return false;
+    const bool firstPart
+        = m_focusPart == Part::Like || !JXDetailCommendCell::canLike(*m_model->comment(m_focusRow));
+    const int into = next ? (m_focusPart == Part::Replies ? m_focusRow : -1)
+                          : (firstPart ? m_focusRow - 1 : -1);
+    const QList<QWidget *> stops = into >= 0 ? panelStops(into) : QList<QWidget *>();
+    if (stops.isEmpty())
+        return false;
+    QWidget *stop = next ? stops.first() : stops.last();
+    stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 bool JXCommentListView::focusNextPrevChild(bool next)
 {
+    if (moveThroughPanels(next))
+        return true;
     if (hasFocus() && moveFocus(next))
         return true;
     if (hasFocus())
@@ -470,7 +534,6 @@ void JXCommentListView::showFocused()
     QScrollArea *area = scrollAreaAround(this);
     if (m_focusRow < 0 || !area || !area->widget())
         return;
-    const QRect part = partRect(m_focusRow, m_focusPart);
-    const QPoint at = mapTo(area->widget(), part.center());
-    area->ensureVisible(at.x(), at.y(), 0, qMax(24, m_rows.ownHeight(m_focusRow) / 2));
+    // The whole of the part, clear of the bars over the list.
+    KeyboardFocus::bringIntoView(this, partRect(m_focusRow, m_focusPart));
 }

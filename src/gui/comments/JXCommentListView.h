@@ -77,6 +77,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QList<QWidget *> panelStops(int row) const;
+    bool moveThroughPanels(bool next);
     void rowsInserted(int first, int last);
     void remeasure();
     // Heights changed: the reply lists follow their rows, the list its height.

@@ -21,6 +21,7 @@
 #include "gui/ui/JXDimView.h"
 #include "gui/ui/JXLayoutHelper.h"
 #include "gui/ui/JXPopUpInfo.h"
+#include "gui/ui/LayerStack.h"
 #include "gui/ui/Shell.h"
 
 #include <QAbstractAnimation>
@@ -392,6 +393,7 @@ void JXCommentsSection::didClickComment()
             const int top = target->height() / 4;
             JXLayoutHelper::alightTopBotLeftRightWithConstrainTop(bar, target, top, 0, 0, 0);
         }
+        LayerStack::open(bar);
         bar->show();
         bar->raise();
         bar->showButtonPost();
@@ -431,7 +433,12 @@ void JXCommentsSection::removeCommentView()
     JXCommentCustomView *bar = m_commentCustomView;
     m_commentCustomView = nullptr;
     bar->setDelegate(nullptr);
-    bar->commentTextField()->clearFocus();
+    bar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The dim goes with it (it fades after): the keys go back to the page under both.
+    if (m_overlayView)
+        m_overlayView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    LayerStack::close(bar);
+    bar->setEnabled(false); // fading away, it is no stop for Tab
     JXFade::fade(bar, 1.0, 0.0, 200, [bar] { bar->deleteLater(); });
 }
 

@@ -32,9 +32,12 @@ ReplyCommentCell::ReplyCommentCell(QWidget *parent)
     row->setSpacing(6);
     m_textComment = new QLineEdit(this);
     m_textComment->setFont(JXFontFormat::italicFontWithSize(12));
-    m_textComment->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: rgb(38,43,49); color: white; border: 1px solid rgb(60,66,72);"
-        " border-radius: 6px; padding: 0 6px; }"));
+    // The orange edge of focus, as the sign-in fields have.
+    m_textComment->setStyleSheet(
+        QStringLiteral("QLineEdit { background: rgb(38,43,49); color: white;"
+                       " border: 1px solid rgb(60,66,72); border-radius: 6px; padding: 0 6px; }"
+                       " QLineEdit:focus { border-color: %1; }")
+            .arg(JXColor::orangeColor().name()));
     connect(m_textComment, &QLineEdit::returnPressed, this, &ReplyCommentCell::clickPost);
     m_buttonPost = new QPushButton(this);
     m_buttonPost->setCursor(Qt::PointingHandCursor);

@@ -262,8 +262,16 @@ void JXLibraryViewController::didCancelEdit()
 void JXLibraryViewController::didAskToLeaveEdit()
 {
     // Through the bar's "Done", so the bar and the page leave edit mode together.
-    if (m_editing && navigationBar())
-        navigationBar()->buttonRight()->click();
+    if (!m_editing || !navigationBar())
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    const bool inBar = focus && m_deleteView->isAncestorOf(focus);
+    const bool keyed = inBar && KeyboardFocus::shows(focus);
+    JXBarButton *edit = navigationBar()->buttonRight();
+    edit->click();
+    // The keys go back to Edit, which opened the mode, not on from the bar sliding away.
+    if (inBar && edit->isVisible() && edit->isEnabled())
+        edit->setFocus(keyed ? Qt::TabFocusReason : Qt::OtherFocusReason);
 }
 
 void JXLibraryViewController::didPressDelete()

@@ -317,6 +317,9 @@ void JXPlayerToolBarView::build()
 
 bool JXPlayerToolBarView::eventFilter(QObject *watched, QEvent *event)
 {
+    // A key on a control counts as a touch: the controls stay their full while.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::FocusIn) && m_showing)
+        setupTimer();
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         switch (static_cast<QKeyEvent *>(event)->key()) {
         case Qt::Key_Space:

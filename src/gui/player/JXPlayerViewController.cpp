@@ -22,6 +22,7 @@
 #include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/JXQWActivityView.h"
 #include "gui/ui/KeyboardFocus.h"
+#include "gui/ui/LayerStack.h"
 #include "gui/ui/Shell.h"
 
 #include <QApplication>
@@ -92,6 +93,8 @@ JXPlayerViewController::JXPlayerViewController(MoviePlayer *player, QWidget *hos
         m_host->installEventFilter(this);
         setGeometry(m_host->rect());
     }
+    // A page over everything, the film's popover included: the keys are its own.
+    LayerStack::open(this);
     raise();
     show();
     // Where the focus was goes back to it when the player closes.
@@ -483,11 +486,13 @@ void JXPlayerViewController::hideCommentView()
         m_overlayView->deleteLater();
         m_overlayView = nullptr;
     }
-    if (m_commentView->commentTextField()->hasFocus())
-        setFocus();
+    // The controls come back first: the keys go back to the button that opened the bar.
+    m_controls->showAllControl(true);
     m_commentView->hide();
     placeCommentView();
-    m_controls->showAllControl(true);
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !focus->isVisible())
+        setFocus();
 }
 
 void JXPlayerViewController::saveEpisodeOnCompleteBlock(std::function<void()> complete)
@@ -611,12 +616,16 @@ void JXPlayerViewController::backPressed()
         inner->goBack();
         return;
     }
-    didPressBackTop(nullptr);
+    goBack();
 }
 
+// Full screen is left first, as the button does; then the player.
 bool JXPlayerViewController::goBack()
 {
-    didPressBackTop(nullptr);
+    if (m_fullScreen)
+        m_controls->pressFullScreen();
+    else
+        didPressBackTop(nullptr);
     return true;
 }
 
@@ -680,6 +689,8 @@ void JXPlayerViewController::showCommentView()
         return;
     }
     m_stateComment = true;
+    // Opened before the controls hide, with the keys still on the button.
+    LayerStack::open(m_commentView);
     // A dimming layer under the bar stays while it is up; a click on it closes the bar.
     m_controls->showAllControl(false);
     m_commentView->prepareForHeader();
@@ -756,7 +767,8 @@ QWidget *JXPlayerViewController::openLayer() const
     for (QWidget *layer :
          { static_cast<QWidget *>(m_qualityPicker.data()),
            static_cast<QWidget *>(m_subtitlePicker.data()),
-           static_cast<QWidget *>(m_serverPicker.data()), static_cast<QWidget *>(m_list.data()) }) {
+           static_cast<QWidget *>(m_serverPicker.data()), static_cast<QWidget *>(m_list.data()),
+           static_cast<QWidget *>(m_commentView) }) {
         if (layer && layer->isVisible())
             return layer;
     }

@@ -4,6 +4,7 @@
 #include "gui/ui/BaseNavigationController.h"
 #include "gui/ui/JXAlertView.h"
 #include "gui/ui/JXCustomPopoverViewController.h"
+#include "gui/ui/LayerStack.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -48,6 +49,9 @@ bool BackNavigation::goBack(QWidget *window)
 {
     if (!window)
         return false;
+    // The topmost layer opened over the window, and then only it.
+    if (LayerStack::goBack(window))
+        return true;
     // The topmost thing on screen first (an alert, a sheet, a picker, the player),
     // and then only it.
     QWidget *cover = nullptr;
@@ -124,6 +128,8 @@ bool BackNavigation::eventFilter(QObject *watched, QEvent *event)
             return false;
         // Wherever the focus is (it may have fallen to the page under an alert that
         // went), the topmost thing on screen takes Escape.
+        if (LayerStack::goBack(widget->window()))
+            return true;
         if (BackTarget *target = BackTarget::topmostIn(widget->window())) {
             target->goBack();
             return true;

@@ -10,6 +10,7 @@
 #include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/JXWindowController.h"
 #include "gui/ui/KeyboardFocus.h"
+#include "gui/ui/LayerStack.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -72,6 +73,7 @@ JXAlertView *JXAlertView::showAlertViewWithTitle(const QString &title, const QSt
     alert->m_onCancel = std::move(onCancel);
     alert->build(title, message, cancelTitle, otherButtonTitles);
     JXLayoutHelper::alightTopBotLeftRight(alert, container);
+    LayerStack::open(alert);
     alert->show();
     alert->raise();
     JXPopUpInfo::keepAboveToasts(alert);
@@ -206,8 +208,9 @@ QPushButton *JXAlertView::defaultButton() const
 }
 
 // A lone answer is also the way out; between several, only a cancel is: the cancel
-// button, else the answer that reads "Cancel" in the interface's language (the
-// sign-in gates keep it in its place beside "Login").
+// button, else the answer that reads "Cancel" or "Dismiss" in the interface's
+// language (the sign-in gates keep "Cancel" in its place beside "Login", the
+// Library's delete question "Dismiss" beside "Delete").
 bool JXAlertView::goBack()
 {
     if (m_cancelButton) {
@@ -218,9 +221,10 @@ bool JXAlertView::goBack()
         pressButtonAtIndex(0);
         return true;
     }
-    const QString cancel = JXLocalizedString(QStringLiteral("Cancel"));
+    const QStringList cancels = { JXLocalizedString(QStringLiteral("Cancel")),
+                                  JXLocalizedString(QStringLiteral("Dismiss")) };
     for (int i = 0; i < m_buttons.size(); ++i) {
-        if (m_buttons.at(i)->text() == cancel) {
+        if (cancels.contains(m_buttons.at(i)->text())) {
             pressButtonAtIndex(i);
             return true;
         }
@@ -247,6 +251,7 @@ void JXAlertView::close(const std::function<void()> &callback)
         else if (focus)
             focus->clearFocus();
     }
+    LayerStack::close(this);
     QPointer<JXAlertView> self(this);
     JXFade::fade(this, 1.0, 0.0, kFadeMs, [self] {
         if (self)

@@ -9,6 +9,7 @@
 #include "gui/ui/JXLayoutHelper.h"
 #include "gui/ui/JXWindowController.h"
 #include "gui/ui/KeyboardFocus.h"
+#include "gui/ui/LayerStack.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -102,6 +103,13 @@ void JXCustomPopoverViewController::createPopNavigationWithViewController(
     m_previousFocus = QApplication::focusWidget();
     auto *box = new BaseNavigationController(viewController, container);
     box->setObjectName(QStringLiteral("popoverBox"));
+    // The back keys go back a screen in the box, or close it from its first one.
+    LayerStack::open(box, [this] {
+        if (m_popNavigationController && m_popNavigationController->viewControllers().size() > 1)
+            m_popNavigationController->popViewControllerAnimated(true);
+        else
+            popView();
+    });
     box->setAutoFillBackground(true);
     QPalette palette = box->palette();
     palette.setColor(QPalette::Window, JXColor::backgroundColor());
@@ -282,8 +290,13 @@ void JXCustomPopoverViewController::hiddenViewAndBackground(bool hidden)
 {
     if (m_backgroundView)
         m_backgroundView->setHidden(hidden);
-    if (m_popNavigationController)
-        m_popNavigationController->setHidden(hidden);
+    if (!m_popNavigationController)
+        return;
+    m_popNavigationController->setHidden(hidden);
+    // Back after a sign-in, it takes the keyboard again.
+    QWidget *focus = QApplication::focusWidget();
+    if (!hidden)
+        KeyboardFocus::enterLayer(m_popNavigationController, focus && KeyboardFocus::shows(focus));
 }
 
 JXCustomPopoverView &JXCustomPopoverView::sharedInstance()

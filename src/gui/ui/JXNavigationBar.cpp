@@ -13,6 +13,7 @@
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXLayoutHelper.h"
 #include "gui/ui/KeyboardFocus.h"
+#include "gui/ui/LayerStack.h"
 #include "gui/ui/Shell.h"
 #include "gui/ui/UiEvents.h"
 
@@ -724,12 +725,15 @@ void JXNavigationBar::drawSearchBar()
     JXFade::fade(m_viewSearch, 0.0, 1.0, kAnimationMs);
     drawOverlayView();
     barInUse() = this;
+    // The bar is the layer while it searches: Tab goes between the field and Cancel,
+    // the back keys cancel.
+    LayerStack::open(this, [this] { cancelSearchBar(); });
+    m_searchText->setFocusPolicy(Qt::StrongFocus);
     m_searchText->setFocus();
 }
 
 void JXNavigationBar::cancelSearchBar()
 {
-    m_searchText->clearFocus();
     m_rightNavi = RightKind::Search;
     setTabBarHidden(false);
     m_buttonLeft->setVisible(m_leftNavi != LeftKind::None);
@@ -742,6 +746,11 @@ void JXNavigationBar::cancelSearchBar()
     layoutBar();
     if (barInUse() == this)
         barInUse() = nullptr;
+    if (m_searchText->hasFocus())
+        m_searchText->clearFocus();
+    if (!FormFactor::isTablet())
+        m_searchText->setFocusPolicy(Qt::ClickFocus);
+    LayerStack::close(this);
 }
 
 bool JXNavigationBar::textFieldShouldReturn(QLineEdit *textField)
@@ -842,6 +851,7 @@ void JXNavigationBar::drawMenuBar()
     const int screenHeight = screen ? screen->height() : host->height();
     const int fullHeight = qMax(0, qMin(screenHeight - kMenuBottomGap, host->height() - top));
     list->setGeometry(0, top, width(), 0);
+    LayerStack::open(list);
     list->show();
     list->raise();
     m_categoryFilmView = list;
@@ -860,6 +870,7 @@ void JXNavigationBar::drawMenuBarIpad()
     if (!list)
         return;
     m_categoryFilmView = list;
+    LayerStack::open(list);
     JXCustomPopoverView::sharedInstance().createPopViewWithView(list, kPadMenuSize,
                                                                 m_buttonLeft->geometry());
 }
@@ -890,6 +901,7 @@ void JXNavigationBar::cancelMenuBar()
             // Folding away, it takes neither a click, nor the back keys, nor Tab.
             list->setAttribute(Qt::WA_TransparentForMouseEvents);
             list->setEnabled(false);
+            LayerStack::close(list);
             auto *fold = new QPropertyAnimation(list, "geometry", list);
             fold->setDuration(kAnimationMs);
             fold->setStartValue(list->geometry());

@@ -2,6 +2,7 @@
 
 #include "core/base/FormFactor.h"
 #include "gui/ui/KeyboardFocus.h"
+#include "gui/ui/LayerStack.h"
 
 #include <QEvent>
 
@@ -11,6 +12,7 @@ JXWindowOverlay::JXWindowOverlay(QWidget *window)
     setAttribute(Qt::WA_DeleteOnClose);
     if (window) {
         m_focusBefore = window->window()->focusWidget();
+        LayerStack::open(this);
         setGeometry(window->rect());
         window->installEventFilter(this);
     } else {

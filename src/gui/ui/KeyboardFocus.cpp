@@ -1,6 +1,7 @@
 #include "gui/ui/KeyboardFocus.h"
 
 #include "gui/ui/JXColor.h"
+#include "gui/ui/LayerStack.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -75,34 +76,45 @@ private:
     bool m_painting = false;
 };
 
-constexpr int kScrollMargin = 50;
+// Room kept between what Tab reached and a bar laid over the list's edge.
+constexpr int kScrollMargin = 8;
 
-// Scrolls so that the span [first, last] of the viewport's length lies inside it,
-// a margin from its ends where there is room.
-void bringIn(QScrollBar *bar, int first, int last, int length)
+// Scrolls so that the span [first, last] lies inside [low, high] of the viewport,
+// a margin from its ends where there is room; the top wins when it is too long.
+void bringIn(QScrollBar *bar, int first, int last, int low, int high)
 {
-    const int margin = qMin(kScrollMargin, qMax(0, (length - (last - first)) / 2));
-    if (first < margin)
-        bar->setValue(bar->value() + first - margin);
-    else if (last > length - margin)
-        bar->setValue(bar->value() + last - (length - margin));
+    const int margin = qMin(kScrollMargin, qMax(0, ((high - low) - (last - first)) / 2));
+    int shift = 0;
+    if (last > high - margin)
+        shift = last - (high - margin);
+    if (first - shift < low + margin)
+        shift = first - (low + margin);
+    if (shift != 0)
+        bar->setValue(bar->value() + shift);
 }
 
-// How much of the viewport's foot the tab bar lies over (the phone's lists run on
-// under it): what Tab reaches is brought in above it.
-int coveredAtFoot(QWidget *viewport)
+// How much of the viewport's head and foot the bars lie over (the phone's lists run
+// on under the navigation bar and the tab bar): what Tab reaches is brought in
+// between them.
+QPair<int, int> coveredByBars(QWidget *viewport)
 {
     QWidget *window = viewport->window();
     const QRect port(viewport->mapTo(window, QPoint(0, 0)), viewport->size());
-    int covered = 0;
+    int head = 0;
+    int foot = 0;
     for (QWidget *bar : window->findChildren<QWidget *>()) {
-        if (!bar->inherits("JXTabBarView") || !bar->isVisible() || bar->isAncestorOf(viewport))
+        if ((!bar->inherits("JXTabBarView") && !bar->inherits("JXNavigationBar"))
+            || !bar->isVisible() || bar->isAncestorOf(viewport) || LayerStack::isBelowTopmost(bar))
             continue;
         const QRect over = QRect(bar->mapTo(window, QPoint(0, 0)), bar->size()) & port;
-        if (!over.isEmpty() && over.bottom() == port.bottom())
-            covered = qMax(covered, over.height());
+        if (over.isEmpty() || over.height() >= port.height())
+            continue;
+        if (over.center().y() < port.center().y())
+            head = qMax(head, over.bottom() + 1 - port.top());
+        else
+            foot = qMax(foot, port.bottom() + 1 - over.top());
     }
-    return covered;
+    return { head, foot };
 }
 
 // Scrolls every list around a widget that Tab reached so that it shows.
@@ -134,18 +146,9 @@ protected:
         if ((reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) || g_inFromHidden)
             return false;
         auto *widget = static_cast<QWidget *>(watched);
-        for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
-            auto *area = qobject_cast<QScrollArea *>(parent);
-            if (!area || !area->widget() || !area->widget()->isAncestorOf(widget))
-                continue;
-            // A margin keeps it clear of a bar laid over the list's edge (the
-            // navigation bar, the tab bar).
-            const QRect shown(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
-            const QSize room = area->viewport()->size();
-            bringIn(area->verticalScrollBar(), shown.top(), shown.bottom(),
-                    room.height() - coveredAtFoot(area->viewport()));
-            bringIn(area->horizontalScrollBar(), shown.left(), shown.right(), room.width());
-        }
+        // Passing over what lies under a layer, nothing scrolls.
+        if (!isCovered(widget))
+            bringIntoView(widget);
         return false;
     }
 };
@@ -174,9 +177,24 @@ bool isLeaving(const QWidget *widget)
     return false;
 }
 
+// Slid out of its parent (the tab bar in edit mode): out of sight. What lies in a
+// scrolled list's content is not: Tab scrolls it in.
+bool isOutside(const QWidget *widget)
+{
+    for (; widget && !widget->isWindow(); widget = widget->parentWidget()) {
+        const QWidget *parent = widget->parentWidget();
+        if (!parent || qobject_cast<const QScrollArea *>(parent->parentWidget()))
+            continue;
+        if (!widget->geometry().intersects(parent->rect()))
+            return true;
+    }
+    return false;
+}
+
 bool passesTabOn(const QWidget *widget)
 {
-    return isCovered(widget) || isScreen(widget) || isLeaving(widget);
+    return isCovered(widget) || isScreen(widget) || isLeaving(widget) || isOutside(widget)
+        || widget == LayerStack::topmost(widget->window());
 }
 
 // Tab and Shift+Tab never stop on what something covers (a page behind a popover's
@@ -250,8 +268,25 @@ private:
 };
 } // namespace
 
+void bringIntoView(QWidget *widget, const QRect &part)
+{
+    const QRect inWidget = part.isEmpty() ? widget->rect() : part;
+    for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(parent);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(widget))
+            continue;
+        const QRect shown = inWidget.translated(widget->mapTo(area->viewport(), QPoint(0, 0)));
+        const QSize room = area->viewport()->size();
+        const auto [head, foot] = coveredByBars(area->viewport());
+        bringIn(area->verticalScrollBar(), shown.top(), shown.bottom(), head, room.height() - foot);
+        bringIn(area->horizontalScrollBar(), shown.left(), shown.right(), 0, room.width());
+    }
+}
+
 bool isCovered(const QWidget *widget)
 {
+    if (LayerStack::isBelowTopmost(widget))
+        return true;
     for (const QWidget *child = widget; child && !child->isWindow();
          child = child->parentWidget()) {
         const QWidget *parent = child->parentWidget();
@@ -274,7 +309,9 @@ bool isCovered(const QWidget *widget)
 
 bool isReachable(const QWidget *widget)
 {
-    return widget && isTabStop(widget) && !isCovered(widget) && !isLeaving(widget);
+    // The topmost layer itself (a panel, an alert) may hold the keys but is no stop.
+    return widget && isTabStop(widget) && !isCovered(widget) && !isLeaving(widget)
+        && !isOutside(widget) && widget != LayerStack::topmost(widget->window());
 }
 
 void setLeaving(QWidget *screen, bool leaving)

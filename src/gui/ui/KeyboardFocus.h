@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 
 class QAbstractButton;
 class QFocusEvent;
 class QKeyEvent;
 class QPainter;
+
 class QRectF;
 class QWidget;
 
@@ -45,6 +47,10 @@ void chainInOrder(const QList<QWidget *> &parts);
 // sheet or alert; keys never reach a covered widget.
 void ensureInstalled();
 
+// Scrolls every list around the widget so that the part of it (its own coordinates;
+// the whole of it when empty) shows whole, clear of the bars laid over the lists'
+// edges (the navigation bar, the tab bar).
+void bringIntoView(QWidget *widget, const QRect &part = {});
 // Whether something shown lies over the whole of one of the widget's parents,
 // above it: the widget is out of sight and out of the keyboard's reach.
 bool isCovered(const QWidget *widget);

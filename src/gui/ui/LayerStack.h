@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+// The layers open over a window (a sheet, a panel, the phone's search, a popover, a
+// picker, an alert, the player's lists and comment bar, a form), newest on top. The
+// topmost shown one alone takes the keyboard: Tab and Shift+Tab stay inside it,
+// nothing outside it takes a key, and the back keys (Escape, Alt+Left, the mouse's
+// back button) reach only it. When it goes (hidden, deleted or closed here), the focus
+// goes back to the widget that had it when the layer opened, or to the nearest stop
+// after it when that one is gone.
+namespace LayerStack {
+
+// Puts the layer on top (again, if it was already open). `close` is what the back
+// keys do to it, its own way out; without one they go to a back target inside it,
+// else to the layer itself when it is one, else on to the focused widget in it.
+void open(QWidget *layer, std::function<void()> close = {});
+// The layer leaves the stack now (it may still slide or fade away); the focus goes
+// back as above when the keyboard was inside it or nowhere.
+void close(QWidget *layer);
+// The topmost layer shown in the window, if any.
+QWidget *topmost(const QWidget *window);
+// Whether the widget lies outside the window's topmost layer: out of the keyboard's reach.
+bool isBelowTopmost(const QWidget *widget);
+// Hands the back keys to the window's topmost layer; false when none is open or it
+// answers them itself (a form).
+bool goBack(QWidget *window);
+
+} // namespace LayerStack
