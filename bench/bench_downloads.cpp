@@ -1,17 +1,24 @@
 // Downloads over loopback, from nginx (the anchor's own server) and from the demo
 // service, against curl on the same file from the same server in the same run:
-// throughput, one and two at once; the CPU per GiB of a process that does only that;
-// and what one download adds to that process's peak memory.
+// throughput, one and two at once (from the demo, episodes through the program's
+// download manager); the CPU per GiB of a process that does only that; and what one
+// download adds to that process's peak memory.
+#include "core/account/JXUserObject.h"
+#include "core/base/DownloadPath.h"
 #include "core/base/HeapRelease.h"
+#include "core/base/NotificationManager.h"
+#include "core/downloads/DLManager.h"
 #include "core/downloads/ZRDownloadOperation.h"
-#include "downloads/DemoMediaServer.h"
+#include "core/store/JXDatabaseHelper.h"
 #include "downloads/DownloadTestUtil.h"
 #include "downloads/NginxServer.h"
+#include "support/DemoService.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +32,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char **environ;
 
@@ -38,24 +46,36 @@ qint64 fileBytes()
 
 enum Server { Nginx, Demo };
 
+// The demo film whose episodes' download link is the service's /media/sample.mp4.
+const QString kDemoFilm = QStringLiteral("1006");
+const QStringList kDemoEpisodes { QStringLiteral("10060101"), QStringLiteral("10060104") };
+
 struct Fixture
 {
     QTemporaryDir served;
     QTemporaryDir out;
     NginxServer nginx;
-    DemoMediaServer demo;
+    DemoService demo;
     bool ready = false;
 
     Fixture()
     {
+        // The demo's episodes download sample.mp4: the big file under that name too.
         ready = downloadtest::writePatternFile(served.filePath("big.bin"), fileBytes())
             && downloadtest::writePatternFile(served.filePath("small.bin"), 64 * 1024)
+            && ::link(QFile::encodeName(served.filePath("big.bin")).constData(),
+                      QFile::encodeName(served.filePath("sample.mp4")).constData())
+                == 0
             && nginx.start(served.path()) && demo.start(served.path());
+        if (ready) // the manager downloads for a signed-in user only
+            JXUserObject::sharedInstance().setUserIsLoginWithDict(QJsonObject {
+                { "access_token", "tok-demo-101" }, { "userId", "101" }, { "username", "demo" } });
     }
 
     QString url(int server, const QString &name) const
     {
-        return server == Demo ? demo.url(name) : nginx.url(name);
+        return server == Demo ? demo.url(QStringLiteral("/media/") + name).toString()
+                              : nginx.url(name);
     }
 };
 
@@ -226,6 +246,61 @@ ChildRun runChildren(const QList<QStringList> &commands)
     return run;
 }
 
+QString episodeFile(const QString &episodeId)
+{
+    return DownloadPath::getPathWithURL(fixture().url(Demo, QStringLiteral("sample.mp4")),
+                                        episodeId);
+}
+
+// Each episode afresh, as before its first download: its row as the episode list
+// stores it before asking the manager, and no file.
+bool freshEpisodes(int count)
+{
+    JXFilmObject film;
+    film.id_film = kDemoFilm;
+    bool ok = JXDatabaseHelper::saveDetailFilm(film);
+    for (const QString &episodeId : kDemoEpisodes.mid(0, count)) {
+        JXDatabaseHelper::deleteEpisodeWithEpisodeId(episodeId);
+        QFile::remove(episodeFile(episodeId));
+        EpisodeRow row;
+        row.id_episode = episodeId;
+        row.id_film = kDemoFilm;
+        row.isDownloading = QStringLiteral("0");
+        row.isDownloaded = QStringLiteral("0");
+        ok = JXDatabaseHelper::saveOneEpisode(row, film) && ok;
+    }
+    return ok;
+}
+
+// The program's own download of demo episodes, as its download button asks for it
+// (login gate, link request, slots and queue): from the call to the manager to
+// every file complete on disk. False when one failed.
+bool managerDownloadAll(int count)
+{
+    int ends = 0;
+    bool ok = true;
+    QEventLoop loop; // not qWaitFor: its 10 ms naps would throttle the transfer
+    QObject observer;
+    const auto ended = [&](bool success) {
+        return [&, success](const QVariant &) {
+            ++ends;
+            ok = ok && success;
+            if (ends == count)
+                loop.quit();
+        };
+    };
+    NotificationManager::registerNotificationWhenDownloadedFilmWithObserver(&observer, ended(true));
+    NotificationManager::registerNotificationWhenPauseDownloadFilmWithObserver(&observer,
+                                                                               ended(false));
+    for (const QString &episodeId : kDemoEpisodes.mid(0, count))
+        DLManager::shareInstance().downloadWithFilmID(kDemoFilm, episodeId, QStringLiteral("1"));
+    if (ends < count)
+        loop.exec();
+    for (const QString &episodeId : kDemoEpisodes.mid(0, count))
+        ok = ok && QFileInfo(episodeFile(episodeId)).size() == fileBytes();
+    return ok && ends == count;
+}
+
 bool curlAll(const QList<std::pair<QString, QString>> &urlAndPath)
 {
     std::vector<std::unique_ptr<QProcess>> curls;
@@ -250,17 +325,20 @@ double timedMs(const std::function<bool()> &run, bool *ok)
 
 QList<std::pair<QString, QString>> targets(int server, int count, const QString &who)
 {
+    // From the demo, curl gets the episodes' own link.
+    const QString file = server == Demo ? QStringLiteral("sample.mp4") : QStringLiteral("big.bin");
     QList<std::pair<QString, QString>> list;
     for (int i = 0; i < count; ++i)
-        list.append({ fixture().url(server, QStringLiteral("big.bin")),
+        list.append({ fixture().url(server, file),
                       fixture().out.filePath(QStringLiteral("%1%2.bin").arg(who).arg(i)) });
     return list;
 }
 
 // Ours and curl take turns on the same file from the same server (who goes first
-// alternates), so a machine busy with other work weighs on both alike. The time is
-// ours; the counter is the ratio of throughputs, curl's time over ours (1.0 or
-// more: at least as fast as curl).
+// alternates), so a machine busy with other work weighs on both alike. From the
+// demo, ours is the download manager fetching episodes; from nginx, the transfer
+// alone. The time is ours; the counter is the ratio of throughputs, curl's time
+// over ours (1.0 or more: at least as fast as curl).
 void BM_VersusCurl(benchmark::State &state, int server, int count)
 {
     if (!fixture().ready)
@@ -274,9 +352,14 @@ void BM_VersusCurl(benchmark::State &state, int server, int count)
     for (auto _ : state) {
         double oursMs = 0;
         double curlMs = 0;
+        for (const auto &target : curlTargets)
+            QFile::remove(target.second);
+        if (server == Demo)
+            ok = freshEpisodes(count) && ok;
         if (curlFirst)
             curlMs = timedMs([&] { return curlAll(curlTargets); }, &ok);
-        oursMs = timedMs([&] { return downloadAll(ourTargets); }, &ok);
+        oursMs = server == Demo ? timedMs([&] { return managerDownloadAll(count); }, &ok)
+                                : timedMs([&] { return downloadAll(ourTargets); }, &ok);
         if (!curlFirst)
             curlMs = timedMs([&] { return curlAll(curlTargets); }, &ok);
         curlFirst = !curlFirst;
@@ -290,6 +373,8 @@ void BM_VersusCurl(benchmark::State &state, int server, int count)
     // reclaimed, during the benchmarks that follow.
     for (const auto &target : ourTargets + curlTargets)
         QFile::remove(target.second);
+    if (server == Demo)
+        freshEpisodes(count);
     state.SetBytesProcessed(int64_t(state.iterations()) * fileBytes() * count);
     state.counters["curl_ms"] = curl / double(state.iterations());
     const double ratio = ours > 0 ? curl / ours : 0;
