@@ -383,7 +383,7 @@ QPixmap JXICarouseView::tile(int index, const QSize &size)
             picture);
     }
     painter.end();
-    const QPixmap made = QPixmap::fromImage(std::move(drawn));
+    QPixmap made = QPixmap::fromImage(std::move(drawn));
     m_tiles.insert(index, made);
     if (picture.isNull()) {
         // The placeholder stays until the picture comes (a failure waits out its
