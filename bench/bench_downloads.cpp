@@ -1,8 +1,9 @@
-// Downloads over loopback, from nginx (the anchor's own server) and from the demo
-// service, against curl on the same file from the same server in the same run:
-// throughput, one and two at once (from the demo, episodes through the program's
-// download manager); the CPU per GiB of a process that does only that; and what one
-// download adds to that process's peak memory.
+// The program's own download (episodes through its download manager: login gate,
+// link request, slots and queue, the file written and its progress stored), from
+// nginx (the anchor's own server) and from the demo service, against curl on the
+// same file from the same server in the same run: throughput, one and two at once;
+// the CPU per GiB of a process that does only that; and what one download adds to
+// that process's peak memory.
 #include "core/account/JXUserObject.h"
 #include "core/base/DownloadPath.h"
 #include "core/base/HeapRelease.h"
@@ -15,6 +16,7 @@
 #include "support/DemoService.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -50,6 +52,13 @@ enum Server { Nginx, Demo };
 const QString kDemoFilm = QStringLiteral("1006");
 const QStringList kDemoEpisodes { QStringLiteral("10060101"), QStringLiteral("10060104") };
 
+// The manager downloads for a signed-in user only.
+void signIn()
+{
+    JXUserObject::sharedInstance().setUserIsLoginWithDict(QJsonObject {
+        { "access_token", "tok-demo-101" }, { "userId", "101" }, { "username", "demo" } });
+}
+
 struct Fixture
 {
     QTemporaryDir served;
@@ -67,9 +76,8 @@ struct Fixture
                       QFile::encodeName(served.filePath("sample.mp4")).constData())
                 == 0
             && nginx.start(served.path()) && demo.start(served.path());
-        if (ready) // the manager downloads for a signed-in user only
-            JXUserObject::sharedInstance().setUserIsLoginWithDict(QJsonObject {
-                { "access_token", "tok-demo-101" }, { "userId", "101" }, { "username", "demo" } });
+        if (ready)
+            signIn();
     }
 
     QString url(int server, const QString &name) const
@@ -138,30 +146,32 @@ bool downloadAll(const QList<std::pair<QString, QString>> &urlAndPath)
     return ok && ends == urlAndPath.size();
 }
 
-// Child mode: --fetch <report> <count> <url> <path prefix>. One small download
+bool managerDownloadAll(int count);
+bool freshEpisodes(int count);
+
+// Child mode: --fetch <report> <count> <data root> <small file's URL>, the demo
+// service's settings inherited. Signed in on a fresh data root, one small transfer
 // first (the network stack up, as in a program that has talked to the service),
-// then `count` downloads of the URL at once; writes "<rss before> <peak>" in KiB
-// and the CPU milliseconds the downloads took (all threads) to the report. The exit
-// code tells success.
+// then `count` episodes through the download manager, as its download button asks
+// for them; writes "<rss before> <peak>" in KiB and the CPU milliseconds of the
+// manager's download (all threads) to the report. The exit code tells success.
 int fetchChild(int argc, char **argv)
 {
+    qputenv("VOD_HOME", argv[4]);
     QCoreApplication app(argc, argv);
     const QString report = QString::fromLocal8Bit(argv[2]);
     const int count = atoi(argv[3]);
-    const QString url = QString::fromLocal8Bit(argv[4]);
-    const QString prefix = QString::fromLocal8Bit(argv[5]);
-    QString small = url;
-    small.replace(QLatin1String("big.bin"), QLatin1String("small.bin"));
-    if (!downloadAll({ { small, prefix + QStringLiteral("-warm") } }))
+    const QString small = QString::fromLocal8Bit(argv[5]);
+    const QString warm = QString::fromLocal8Bit(argv[4]) + QStringLiteral("/warm");
+    QDir().mkpath(QString::fromLocal8Bit(argv[4]));
+    signIn();
+    if (!freshEpisodes(count) || !downloadAll({ { small, warm } }))
         return 1;
-    QFile::remove(prefix + QStringLiteral("-warm"));
+    QFile::remove(warm);
     const QString self = QStringLiteral("/proc/self/status");
     const qint64 before = statusKiB(self, "VmRSS:");
     const double cpuBefore = selfCpuMs();
-    QList<std::pair<QString, QString>> downloads;
-    for (int i = 0; i < count; ++i)
-        downloads.append({ url, prefix + QString::number(i) });
-    if (!downloadAll(downloads))
+    if (!managerDownloadAll(count))
         return 1;
     const double cpu = selfCpuMs() - cpuBefore;
     QFile out(report);
@@ -246,10 +256,16 @@ ChildRun runChildren(const QList<QStringList> &commands)
     return run;
 }
 
+// Where the manager writes an episode: the link's file is sample.mp4 on either server.
 QString episodeFile(const QString &episodeId)
 {
-    return DownloadPath::getPathWithURL(fixture().url(Demo, QStringLiteral("sample.mp4")),
-                                        episodeId);
+    return DownloadPath::getPathWithURL(QStringLiteral("http://127.0.0.1/sample.mp4"), episodeId);
+}
+
+// The demo's download links name the file on that server.
+bool serveDownloadsFrom(int server)
+{
+    return fixture().demo.setDownloadMedia(server == Nginx ? fixture().nginx.url({}) : QString());
 }
 
 // Each episode afresh, as before its first download: its row as the episode list
@@ -323,28 +339,26 @@ double timedMs(const std::function<bool()> &run, bool *ok)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-QList<std::pair<QString, QString>> targets(int server, int count, const QString &who)
+// curl on the episodes' own link (sample.mp4 on that server).
+QList<std::pair<QString, QString>> curlTargets(int server, int count)
 {
-    // From the demo, curl gets the episodes' own link.
-    const QString file = server == Demo ? QStringLiteral("sample.mp4") : QStringLiteral("big.bin");
     QList<std::pair<QString, QString>> list;
     for (int i = 0; i < count; ++i)
-        list.append({ fixture().url(server, file),
-                      fixture().out.filePath(QStringLiteral("%1%2.bin").arg(who).arg(i)) });
+        list.append({ fixture().url(server, QStringLiteral("sample.mp4")),
+                      fixture().out.filePath(QStringLiteral("curl%1.bin").arg(i)) });
     return list;
 }
 
-// Ours and curl take turns on the same file from the same server (who goes first
-// alternates), so a machine busy with other work weighs on both alike. From the
-// demo, ours is the download manager fetching episodes; from nginx, the transfer
-// alone. The time is ours; the counter is the ratio of throughputs, curl's time
-// over ours (1.0 or more: at least as fast as curl).
+// Ours (the download manager fetching episodes whose link names that server) and
+// curl take turns on the same file from the same server (who goes first
+// alternates), so a machine busy with other work weighs on both alike. The time is
+// ours; the counter is the ratio of throughputs, curl's time over ours (1.0 or
+// more: at least as fast as curl).
 void BM_VersusCurl(benchmark::State &state, int server, int count)
 {
-    if (!fixture().ready)
+    if (!fixture().ready || !serveDownloadsFrom(server))
         return state.SkipWithError("nginx, the demo service or the served file is missing");
-    const auto ourTargets = targets(server, count, QStringLiteral("client"));
-    const auto curlTargets = targets(server, count, QStringLiteral("curl"));
+    const auto curlTargets = ::curlTargets(server, count);
     double ours = 0;
     double curl = 0;
     bool ok = true;
@@ -354,12 +368,10 @@ void BM_VersusCurl(benchmark::State &state, int server, int count)
         double curlMs = 0;
         for (const auto &target : curlTargets)
             QFile::remove(target.second);
-        if (server == Demo)
-            ok = freshEpisodes(count) && ok;
+        ok = freshEpisodes(count) && ok;
         if (curlFirst)
             curlMs = timedMs([&] { return curlAll(curlTargets); }, &ok);
-        oursMs = server == Demo ? timedMs([&] { return managerDownloadAll(count); }, &ok)
-                                : timedMs([&] { return downloadAll(ourTargets); }, &ok);
+        oursMs = timedMs([&] { return managerDownloadAll(count); }, &ok);
         if (!curlFirst)
             curlMs = timedMs([&] { return curlAll(curlTargets); }, &ok);
         curlFirst = !curlFirst;
@@ -371,10 +383,10 @@ void BM_VersusCurl(benchmark::State &state, int server, int count)
     }
     // Gigabytes of dirty pages left behind would be written back, and their memory
     // reclaimed, during the benchmarks that follow.
-    for (const auto &target : ourTargets + curlTargets)
+    for (const auto &target : curlTargets)
         QFile::remove(target.second);
-    if (server == Demo)
-        freshEpisodes(count);
+    freshEpisodes(count);
+    serveDownloadsFrom(Demo);
     state.SetBytesProcessed(int64_t(state.iterations()) * fileBytes() * count);
     state.counters["curl_ms"] = curl / double(state.iterations());
     const double ratio = ours > 0 ? curl / ours : 0;
@@ -384,31 +396,31 @@ void BM_VersusCurl(benchmark::State &state, int server, int count)
         state.counters[count == 1 ? "ours_per_curl_demo" : "ours_per_curl_demo_2x"] = ratio;
 }
 
-// CPU per GiB of one download, and of two at once, in a process of ours that does
-// only that, against curl (one process per download, whole), taking turns on the
-// same file from the same server. ours_cpu_per_curl counts our downloads from their
-// start to their end, as in the running program; process_cpu_per_curl adds our
-// process's start (loading Qt and the program's libraries). For one download, also
-// what it adds to the process's peak memory, against curl's whole peak.
+// CPU per GiB of one episode's download, and of two at once, through the download
+// manager of a process of ours that does only that, against curl (one process per
+// download, whole), taking turns on the same file from the same server.
+// ours_cpu_per_curl counts the manager's work from the call to the files complete,
+// as in the running program; process_cpu_per_curl adds our process's start (loading
+// Qt and the program's libraries, the store opened). For one download, also what
+// it adds to the process's peak memory, against curl's whole peak.
 void BM_CpuVersusCurl(benchmark::State &state, int server, int count)
 {
-    if (!fixture().ready)
+    if (!fixture().ready || !serveDownloadsFrom(server))
         return state.SkipWithError("nginx, the demo service or the served file is missing");
-    const QString url = fixture().url(server, QStringLiteral("big.bin"));
-    const QString oursPrefix = cpuOutDir() + QStringLiteral("/ours");
+    const QString url = fixture().url(server, QStringLiteral("sample.mp4"));
+    const QString home = cpuOutDir() + QStringLiteral("/home");
     const QString report = cpuOutDir() + QStringLiteral("/ours-report");
     const QList<QStringList> ours { { QCoreApplication::applicationFilePath(),
                                       QStringLiteral("--fetch"), report, QString::number(count),
-                                      url, oursPrefix } };
+                                      home, fixture().url(server, QStringLiteral("small.bin")) } };
     QList<QStringList> curl;
     for (int i = 0; i < count; ++i)
         curl.append({ QStringLiteral("curl"), QStringLiteral("-s"), QStringLiteral("-o"),
                       cpuOutDir() + QStringLiteral("/curl%1").arg(i), url });
     const auto removeOutputs = [&] {
-        for (int i = 0; i < count; ++i) {
-            QFile::remove(oursPrefix + QString::number(i));
+        QDir(home).removeRecursively();
+        for (int i = 0; i < count; ++i)
             QFile::remove(cpuOutDir() + QStringLiteral("/curl%1").arg(i));
-        }
     };
     ChildRun oursTotal;
     ChildRun curlTotal;
@@ -430,8 +442,8 @@ void BM_CpuVersusCurl(benchmark::State &state, int server, int count)
         const QList<QByteArray> rss = reportFile.open(QIODevice::ReadOnly)
             ? reportFile.readAll().split(' ')
             : QList<QByteArray>();
-        if (!o.ok || !c.ok || QFileInfo(oursPrefix + QStringLiteral("0")).size() != fileBytes()
-            || rss.size() != 3)
+        // The child checks its files' sizes itself.
+        if (!o.ok || !c.ok || rss.size() != 3)
             return state.SkipWithError("a download failed (curl installed?)");
         addedMiB = std::max(addedMiB, double(rss[1].toLongLong() - rss[0].toLongLong()) / 1024.0);
         downloadCpuMs += rss[2].toDouble();
@@ -445,6 +457,7 @@ void BM_CpuVersusCurl(benchmark::State &state, int server, int count)
     }
     removeOutputs();
     QFile::remove(report);
+    serveDownloadsFrom(Demo);
     const double gib
         = double(state.iterations()) * double(count) * double(fileBytes()) / double(1 << 30);
     const double runs = double(state.iterations());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 using nlohmann::json;
@@ -60,15 +61,57 @@ json subtitleList(const Catalogue &catalogue, bool present, const std::string &f
         { { { "url", catalogue.address("/media/subs/" + file) }, { "name", name } } });
 }
 
+// Where the files of download links are served: the demo's own media until a
+// test (a benchmark against another server) names another loopback folder.
+class DownloadMediaHost
+{
+public:
+    std::string address(const Catalogue &catalogue, const std::string &file)
+    {
+        std::lock_guard lock(m_mutex);
+        return m_prefix.empty() ? catalogue.address("/media/" + file) : m_prefix + file;
+    }
+    void set(std::string prefix)
+    {
+        std::lock_guard lock(m_mutex);
+        m_prefix = std::move(prefix);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::string m_prefix;
+};
+
 } // namespace
 
 void addLinkRoutes(Service &service)
 {
     const Catalogue &catalogue = service.catalogue();
+    auto media = std::make_shared<DownloadMediaHost>();
+    service.addResetHook([media] { media->set({}); });
+
+    // Test control: POST {"media": "http://127.0.0.1:<port>/"} serves the files of
+    // download links from there until reset; {"media": null} restores the demo's own.
+    service.controlPost(
+        "/__demo/download-media", [media](const httplib::Request &req, httplib::Response &res) {
+            const json body = json::parse(req.body, nullptr, false);
+            const json prefix = body.is_object() ? body.value("media", json()) : json();
+            const std::string loopback = "http://127.0.0.1:";
+            if (prefix.is_null())
+                media->set({});
+            else if (prefix.is_string() && prefix.get<std::string>().rfind(loopback, 0) == 0
+                     && prefix.get<std::string>().back() == '/')
+                media->set(prefix.get<std::string>());
+            else
+                return Service::sendJson(
+                    res, { { "error", "expected {\"media\": \"http://127.0.0.1:<port>/\"}" } },
+                    400);
+            Service::sendJson(res, { { "ok", true } });
+        });
 
     // The links of one episode under "data": what to play or download, the other
     // servers, the subtitles and, for the cloud video host, the cookie token.
-    service.addSignedRoute("/content/download", [&catalogue](const ApiRequest &request) {
+    service.addSignedRoute("/content/download", [&catalogue, media](const ApiRequest &request) {
         long long filmId = 0;
         const Film *film
             = demo::parseId(request.param("movie_id"), filmId) ? catalogue.film(filmId) : nullptr;
@@ -109,19 +152,22 @@ void addLinkRoutes(Service &service)
             kind = LinkKind::File; // a playlist cannot be downloaded as one file
         const std::string id = std::to_string(ref.episode->id);
         switch (kind) {
-        case LinkKind::File:
+        case LinkKind::File: {
             if (film->kind != FilmKind::Movie)
                 data["type"] = "mp4"; // single films go without a type
+            const auto file = [&](const std::string &name) {
+                return type == "download" ? media->address(catalogue, name)
+                                          : catalogue.address("/media/" + name);
+            };
             if (server == "2")
                 data["download"]
-                    = json::array({ { { "url", catalogue.address("/media/sample-720p.mp4") },
-                                      { "quality", "720" } } });
+                    = json::array({ { { "url", file("sample-720p.mp4") }, { "quality", "720" } } });
             else
-                data["download"] = json::array(
-                    { { { "url", catalogue.address("/media/sample.mp4") }, { "quality", "360" } },
-                      { { "url", catalogue.address("/media/sample-720p.mp4") },
-                        { "quality", "720" } } });
+                data["download"]
+                    = json::array({ { { "url", file("sample.mp4") }, { "quality", "360" } },
+                                    { { "url", file("sample-720p.mp4") }, { "quality", "720" } } });
             break;
+        }
         case LinkKind::Hls:
             data["type"] = "hls";
             data["download"]

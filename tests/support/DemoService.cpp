@@ -288,6 +288,16 @@ bool DemoService::setBigPicture(const QString &path, int width, int height)
     return status == 200;
 }
 
+bool DemoService::setDownloadMedia(const QString &prefix)
+{
+    const QJsonObject body { { QStringLiteral("media"),
+                               prefix.isEmpty() ? QJsonValue() : QJsonValue(prefix) } };
+    int status = 0;
+    control("POST", QStringLiteral("/__demo/download-media"),
+            QJsonDocument(body).toJson(QJsonDocument::Compact), &status);
+    return status == 200;
+}
+
 bool DemoService::reset()
 {
     int status = 0;

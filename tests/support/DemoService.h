@@ -58,6 +58,9 @@ public:
     // Every picture under the path becomes one PNG of that many pixels (small on the
     // wire; 8000 by 8000 decodes to 244 MiB), until reset.
     bool setBigPicture(const QString &path, int width, int height);
+    // Download links name their files under this loopback prefix
+    // ("http://127.0.0.1:<port>/") until reset; an empty one restores the demo's own.
+    bool setDownloadMedia(const QString &prefix);
     // Clears faults and recorded requests, and restores the hosted backend's rows.
     bool reset();
     // The last request on that path: method, path, query, headers, form (decoded),
