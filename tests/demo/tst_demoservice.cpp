@@ -970,6 +970,34 @@ private Q_SLOTS:
         QCOMPARE(restored.value(QStringLiteral("force_update")).toBool(true), false);
     }
 
+    // A benchmark names another loopback server for the files of download links; the
+    // links go back to the demo's own media on reset, and no other host is taken.
+    void downloadMediaLastsUntilReset()
+    {
+        const auto firstLink = [this] {
+            const Form episode { { QStringLiteral("movie_id"), QStringLiteral("1006") },
+                                 { QStringLiteral("episode_id"), QStringLiteral("10060101") },
+                                 { QStringLiteral("type"), QStringLiteral("download") } };
+            return callSigned(QStringLiteral("/content/download"), episode)
+                .object()
+                .value(QStringLiteral("data"))
+                .toObject()
+                .value(QStringLiteral("download"))
+                .toArray()
+                .first()
+                .toObject()
+                .value(QStringLiteral("url"))
+                .toString();
+        };
+        const QString own = m_demo.origin() + QStringLiteral("/media/sample.mp4");
+        QCOMPARE(firstLink(), own);
+        QVERIFY(!m_demo.setDownloadMedia(QStringLiteral("http://example.com/")));
+        QVERIFY(m_demo.setDownloadMedia(QStringLiteral("http://127.0.0.1:1/")));
+        QCOMPARE(firstLink(), QStringLiteral("http://127.0.0.1:1/sample.mp4"));
+        QVERIFY(m_demo.reset());
+        QCOMPARE(firstLink(), own);
+    }
+
     // The OAuth provider: a code from the authorisation page is exchanged once, by
     // its client, with its exact redirect and the PKCE verifier of its challenge.
     void tokenExchange_data()
