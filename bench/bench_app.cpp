@@ -614,7 +614,9 @@ double threadCpuSeconds()
 // Follows the splash's fade from its paints: from the first paint once it hides
 // (the picture it takes of itself as the fade starts) to its hiding, the GUI
 // thread's CPU, the frames, and the longest gap between two frames beyond the
-// fade's own frame interval (a frame the user sees stuck).
+// fade's own frame interval (a frame the user sees stuck); also the most CPU the
+// GUI thread spent within one such gap, which tells the program's own work in a
+// stall from a wait (for the X server's reply, or for a core on a busy machine).
 class FadeWatch : public QObject
 {
 public:
@@ -630,12 +632,13 @@ public:
                 m_cpuFrom = threadCpuSeconds();
                 m_interval = splash->fadeFrameInterval();
             } else {
-                longestStallMs = std::max(longestStallMs, now - m_lastFrame - m_interval);
+                noteGap(now);
             }
             m_lastFrame = now;
+            m_lastFrameCpu = threadCpuSeconds();
             ++frames;
         } else if (event->type() == QEvent::Hide && fading) {
-            longestStallMs = std::max(longestStallMs, monotonicMs() - m_lastFrame - m_interval);
+            noteGap(monotonicMs());
             fadeCpuMs = (threadCpuSeconds() - m_cpuFrom) * 1000;
             launchCpuMs = processCpuSeconds() * 1000;
             done = true;
@@ -648,6 +651,7 @@ public:
     bool fading = false;
     bool done = false;
     double longestStallMs = 0;
+    double busiestStallCpuMs = 0;
     double fadeCpuMs = 0;
     double launchCpuMs = 0; // the whole process's, from its start to the splash gone
     int frames = 0;
@@ -657,6 +661,16 @@ private:
     double m_cpuFrom = 0;
     double m_lastFrame = 0;
     double m_interval = 0;
+    double m_lastFrameCpu = 0;
+
+    void noteGap(double now)
+    {
+        const double late = now - m_lastFrame - m_interval;
+        longestStallMs = std::max(longestStallMs, late);
+        if (late > 0)
+            busiestStallCpuMs
+                = std::max(busiestStallCpuMs, (threadCpuSeconds() - m_lastFrameCpu) * 1000);
+    }
 };
 
 // The launch with its splash, to the splash gone: prints the GUI thread's CPU over
@@ -671,8 +685,8 @@ int splashFadeChild()
         return failed("no launch");
     if (!watch.done)
         return failed("the splash did not fade");
-    printf("APP_SPLASH_FADE %.3f %.3f %.3f %d\n", watch.fadeCpuMs, watch.launchCpuMs,
-           watch.longestStallMs, watch.frames);
+    printf("APP_SPLASH_FADE %.3f %.3f %.3f %d %.3f\n", watch.fadeCpuMs, watch.launchCpuMs,
+           watch.longestStallMs, watch.frames, watch.busiestStallCpuMs);
     fflush(stdout);
     return 0;
 }
@@ -1075,18 +1089,20 @@ BENCHMARK(BM_AppIdleMemoryVersusBareWindow)->Apply(onceOnItsOwnClock);
 
 // The splash's fade over ten launches: the GUI thread's CPU over the fade as a
 // share of the launch's whole CPU to the splash gone, and the longest a frame of
-// the fade came late, in the worst launch and in the middle one.
+// the fade came late, in the worst launch and in the middle one, with the most
+// the GUI thread worked within one late frame (the program's share of a stall).
 void BM_AppSplashFade(benchmark::State &state)
 {
     double fadeCpu = 0;
     double launchCpu = 0;
     QList<double> stalls;
+    QList<double> busyInStall;
     double frames = 0;
     for (auto _ : state) {
         for (int launch = 0; launch < kFadeLaunches; ++launch) {
             const QList<double> ours
                 = runChild({ QStringLiteral("--splash-fade") }, QStringLiteral("APP_SPLASH_FADE"));
-            if (ours.size() != 4 || ours[1] <= 0) {
+            if (ours.size() != 5 || ours[1] <= 0) {
                 state.SkipWithError("the splash did not fade");
                 return;
             }
@@ -1094,6 +1110,7 @@ void BM_AppSplashFade(benchmark::State &state)
             launchCpu += ours[1];
             stalls << ours[2];
             frames += ours[3];
+            busyInStall << ours[4];
         }
         state.SetIterationTime(median(stalls) / 1000);
     }
@@ -1105,6 +1122,7 @@ void BM_AppSplashFade(benchmark::State &state)
     state.counters["fade_share_of_launch_cpu"] = fadeCpu / launchCpu;
     state.counters["fade_longest_stall_ms"] = maximum(stalls);
     state.counters["fade_median_stall_ms"] = median(stalls);
+    state.counters["fade_stall_gui_cpu_worst_ms"] = maximum(busyInStall);
     state.counters["fade_frames"] = frames / n;
 }
 // Ten launches in one run, whatever repetitions the others get.
