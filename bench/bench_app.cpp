@@ -1128,9 +1128,21 @@ void BM_AppSplashFade(benchmark::State &state)
 // Ten launches in one run, whatever repetitions the others get.
 BENCHMARK(BM_AppSplashFade)->Apply(onceOnItsOwnClock)->Repetitions(1);
 
+// Whether gst-launch can make the last element of a video sink: without it the
+// sink's description falls apart silently, and playbin then converts, scales and
+// draws nothing (ximagesink comes with gstreamer1.0-x).
+bool sinkElementMissing(const QString &videoSink)
+{
+    const QString element = videoSink.section(QStringLiteral(" ! "), -1).section(u' ', 0, 0);
+    return QProcess::execute(QStringLiteral("gst-inspect-1.0"),
+                             { QStringLiteral("--exists"), element })
+        != 0;
+}
+
 // Memory and CPU while the player screen plays 720p in the program's window
 // (the phone held sideways, the tablet), against playbin drawing at the size
-// the picture is drawn.
+// the picture is drawn, both over the same length of play: each process's
+// whole CPU time (all its threads) and its resident memory at the end.
 void BM_AppPlaying720pVersusPlaybin(benchmark::State &state, bool tablet)
 {
     const QUrl url = g_demo->url(QString::fromLatin1(kMp4_720));
@@ -1150,8 +1162,12 @@ void BM_AppPlaying720pVersusPlaybin(benchmark::State &state, bool tablet)
             break;
         }
         drawn = QSize(int(ours[2]), int(ours[3]));
-        const PlaybinUse reference
-            = playbinWhilePlaying(url, kSettleMs, kWindowMs, drawingSink(drawn));
+        const QString sink = drawingSink(drawn);
+        if (sinkElementMissing(sink)) {
+            state.SkipWithError("gst-launch-1.0 cannot make the anchor's video sink");
+            break;
+        }
+        const PlaybinUse reference = playbinWhilePlaying(url, kSettleMs, playWindowMs(), sink);
         if (reference.rssMiB < 0 || reference.cpuShare < 0) {
             state.SkipWithError("gst-launch-1.0 did not play");
             break;

@@ -341,6 +341,8 @@ void BM_FrameConvert720p(benchmark::State &state)
 BENCHMARK(BM_FrameConvert720p)
     ->Args({ 1280, 720 })
     ->Args({ 568, 320 })
+    ->Args({ 666, 375 }) // the phone held sideways
+    ->Args({ 768, 432 }) // the tablet
     ->Args({ 1024, 576 })
     ->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QVideoFrame>
 
+#include <cmath>
 #include <vector>
 
 using PF = QVideoFrameFormat::PixelFormat;
@@ -150,6 +151,47 @@ QVideoFrameFormat videoFormat(PF pixelFormat, QSize size)
     format.setColorSpace(QVideoFrameFormat::ColorSpace_BT601);
     format.setColorRange(QVideoFrameFormat::ColorRange_Video);
     return format;
+}
+
+// Paints the fixture's frame in horizontal bands of equal height, top to bottom.
+void paintBands(Fixture &fixture, PF format, QSize size, const QList<Yuv> &bands)
+{
+    const auto band = [&](int row, int rows) { return bands[row * bands.size() / rows]; };
+    const VideoFrameImage::Planes &p = fixture.planes;
+    const int height = size.height();
+    if (format == PF::Format_YUYV || format == PF::Format_UYVY) {
+        const bool yFirst = format == PF::Format_YUYV;
+        for (int y = 0; y < height; ++y)
+            for (int cx = 0; cx < (size.width() + 1) / 2; ++cx) {
+                uchar *at = fixture.plane[0].data() + y * p.bytesPerLine[0] + cx * 4;
+                const Yuv c = band(y, height);
+                const uchar yuyv[4] = { c.y, c.u, c.y, c.v };
+                const uchar uyvy[4] = { c.u, c.y, c.v, c.y };
+                memcpy(at, yFirst ? yuyv : uyvy, 4);
+            }
+        return;
+    }
+    for (int y = 0; y < height; ++y)
+        memset(fixture.plane[0].data() + y * p.bytesPerLine[0], band(y, height).y,
+               size_t(size.width()));
+    const int chromaHeight = format == PF::Format_YUV422P ? height : (height + 1) / 2;
+    const int chromaWidth = (size.width() + 1) / 2;
+    for (int cy = 0; cy < chromaHeight; ++cy) {
+        const Yuv c = band(cy, chromaHeight);
+        if (format == PF::Format_NV12 || format == PF::Format_NV21) {
+            uchar *row = fixture.plane[1].data() + cy * p.bytesPerLine[1];
+            for (int cx = 0; cx < chromaWidth; ++cx) {
+                row[2 * cx] = format == PF::Format_NV12 ? c.u : c.v;
+                row[2 * cx + 1] = format == PF::Format_NV12 ? c.v : c.u;
+            }
+            continue;
+        }
+        const int uPlane = format == PF::Format_YV12 ? 2 : 1;
+        memset(fixture.plane[uPlane].data() + cy * p.bytesPerLine[uPlane], c.u,
+               size_t(chromaWidth));
+        memset(fixture.plane[3 - uPlane].data() + cy * p.bytesPerLine[3 - uPlane], c.v,
+               size_t(chromaWidth));
+    }
 }
 
 } // namespace
@@ -315,6 +357,70 @@ private Q_SLOTS:
                     qPrintable(QStringLiteral("at %1,%2: %3").arg(x).arg(y).arg(describe(actual))));
             }
         QVERIFY(blend.matches());
+    }
+
+    // Shrunk to the sizes a window shows (odd ones too, wider than the vector
+    // code's blocks), every row comes out in the frame's colours, the last one
+    // included: horizontal bands keep their order, matrix and range.
+    void shrinksBandsToAnySize_data()
+    {
+        QTest::addColumn<PF>("format");
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QSize>("asked");
+        QTest::addColumn<QVideoFrameFormat::ColorSpace>("space");
+        QTest::addColumn<int>("bandCount");
+        const auto bt601 = QVideoFrameFormat::ColorSpace_BT601;
+        const auto bt709 = QVideoFrameFormat::ColorSpace_BT709;
+        QTest::newRow("I420 phone sideways")
+            << PF::Format_YUV420P << QSize(1280, 720) << QSize(666, 375) << bt709 << 3;
+        QTest::newRow("NV12 tablet")
+            << PF::Format_NV12 << QSize(1280, 720) << QSize(768, 432) << bt709 << 3;
+        QTest::newRow("YV12 odd") << PF::Format_YV12 << QSize(96, 60) << QSize(37, 23) << bt601
+                                  << 3;
+        QTest::newRow("UYVY odd") << PF::Format_UYVY << QSize(96, 60) << QSize(45, 29) << bt601
+                                  << 3;
+        QTest::newRow("YUYV one row")
+            << PF::Format_YUYV << QSize(64, 6) << QSize(31, 1) << bt601 << 1;
+        QTest::newRow("I422 three rows")
+            << PF::Format_YUV422P << QSize(64, 6) << QSize(33, 3) << bt709 << 1;
+    }
+    void shrinksBandsToAnySize()
+    {
+        QFETCH(PF, format);
+        QFETCH(QSize, frame);
+        QFETCH(QSize, asked);
+        QFETCH(QVideoFrameFormat::ColorSpace, space);
+        QFETCH(int, bandCount);
+        // Top to bottom red, green, blue; or green alone.
+        const bool hd = space == QVideoFrameFormat::ColorSpace_BT709;
+        const QList<Yuv> all = hd
+            ? QList<Yuv> { { 63, 102, 240 }, { 173, 42, 26 }, { 32, 240, 118 } }
+            : QList<Yuv> { kRed, kGreen, kBlue };
+        const QList<QColor> colours = { Qt::red, Qt::green, Qt::blue };
+        const QList<Yuv> bands = bandCount == 3 ? all : QList<Yuv> { all[1] };
+        Fixture fixture(format, frame.width(), frame.height(), 8);
+        paintBands(fixture, format, frame, bands);
+        QVideoFrameFormat videoFormat(frame, format);
+        videoFormat.setColorSpace(space);
+        videoFormat.setColorRange(QVideoFrameFormat::ColorRange_Video);
+
+        const QImage image = VideoFrameImage::convert(fixture.planes, videoFormat, QImage(), asked);
+        QCOMPARE(image.size(), asked);
+        for (int y = 0; y < asked.height(); ++y) {
+            // Away from the bands' edges, where the filter blends them (chroma,
+            // at half the picture's resolution, over two rows more).
+            const double at = (y + 0.5) * bandCount / asked.height();
+            const double edge = std::round(at);
+            if (edge > 0 && edge < bandCount && qAbs(at - edge) * asked.height() / bandCount < 3)
+                continue;
+            const QColor wanted = bandCount == 3 ? colours[int(at)] : colours[1];
+            for (int x : { 0, asked.width() / 2, asked.width() - 1 })
+                QVERIFY2(near(image.pixelColor(x, y), wanted, 8),
+                         qPrintable(QStringLiteral("at %1,%2: %3")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(describe(image.pixelColor(x, y)))));
+        }
     }
 
     // 32-bit RGB frames come back as the picture they were made from.

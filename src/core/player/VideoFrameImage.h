@@ -28,10 +28,10 @@ bool supports(QVideoFrameFormat::PixelFormat pixelFormat);
 // when it has the size and format and nothing else shares it, so a player
 // converting frame after frame does not allocate each time. Null for a format
 // it does not support or planes too small for the frame's size. A smaller
-// `size` scales YUV frames down to it while converting (bilinear, as a smooth
-// painter would), so a picture shown small never exists at full size; an empty
-// or larger one keeps the frame's size. Thread-safe: each thread keeps its own
-// scaler.
+// `size` scales YUV frames down to it before converting (bilinear, as a smooth
+// painter would; chroma at its own resolution), so a picture shown small never
+// exists at full size; an empty or larger one keeps the frame's size.
+// Thread-safe: each thread keeps its own scalers.
 QImage convert(const Planes &planes, const QVideoFrameFormat &format, QImage into = {},
                QSize size = {});
 
