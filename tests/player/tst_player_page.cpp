@@ -34,6 +34,7 @@
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/JXQWActivityView.h"
+#include "gui/ui/KeyboardFocus.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -840,6 +841,45 @@ private Q_SLOTS:
         }
         QTest::keyClick(windowHandle(), Qt::Key_Return);
         QTRY_COMPARE(m_fake->calls(), QStringList { QStringLiteral("pause") });
+    }
+
+    // A key on the controls, or on the page while they show, counts as a touch: they
+    // stay their full 3 s from it, Return pressing a button included (the program's
+    // keyboard filters take that one before the button sees it).
+    void keysKeepTheControlsUp_data()
+    {
+        QTest::addColumn<QString>("control"); // empty: the page itself
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return on back 30 s")
+            << QStringLiteral("playerBack30") << int(Qt::Key_Return);
+        QTest::newRow("Left on the time line")
+            << QStringLiteral("playerTimeLine") << int(Qt::Key_Left);
+        QTest::newRow("Right on the page") << QString() << int(Qt::Key_Right);
+        QTest::newRow("Space on the page") << QString() << int(Qt::Key_Space);
+    }
+    void keysKeepTheControlsUp()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        KeyboardFocus::ensureInstalled(); // as every screen of the program has it
+        QVERIFY(open("1001"));
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        QApplication::setActiveWindow(m_host.get());
+        playing(100, 600);
+        controls()->readyForPlay(true);
+        controls()->showAllControl(true);
+        QWidget *target = control.isEmpty() ? static_cast<QWidget *>(m_page)
+                                            : controls()->findChild<QWidget *>(control);
+        QVERIFY(target);
+        target->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(target->hasFocus());
+        m_clock.advance(JXPlayerToolBarView::kAutoHideMs - 1000);
+        QVERIFY(controls()->isShowing());
+        QTest::keyClick(windowHandle(), Qt::Key(key));
+        m_clock.advance(JXPlayerToolBarView::kAutoHideMs - 1000);
+        QVERIFY2(controls()->isShowing(), "the controls hid under the keys");
+        m_clock.advance(1000);
+        QVERIFY(!controls()->isShowing());
     }
 
     // A link that fails to load (the dead-link check, a playback error) leaves no

@@ -3,6 +3,7 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/model/DetailFilmObject.h"
 #include "core/model/JXEpisodeObject.h"
+#include "gui/detail/DetailWidgets.h"
 #include "gui/detail/JXDetailEpisodeCell.h"
 #include "gui/ui/ScrollIndicators.h"
 
@@ -170,6 +171,9 @@ void JXPlayerListView::fillRows()
             cell->setDataForCell(episode, playing ? playing->getID() : QString());
             cell->setRow(row);
             cell->setFixedHeight(JXDetailEpisodeCell::kHeight);
+            // One Tab stop a row, its play: the download stays the mouse's here (the
+            // film's page offers it to the keys).
+            cell->buttonDown()->setFocusPolicy(Qt::NoFocus);
             connect(cell, &JXDetailEpisodeCell::chosen, this,
                     [this](int index) { Q_EMIT episodeChosen(m_season, index); });
             connect(cell, &JXDetailEpisodeCell::playPressed, this,
