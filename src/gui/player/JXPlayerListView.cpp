@@ -42,6 +42,8 @@ JXPlayerListView::JXPlayerListView(QWidget *parent)
     m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_strip->setWidgetResizable(true);
+    // The rows are the keys' stops, not the areas that scroll them.
+    m_strip->setFocusPolicy(Qt::NoFocus);
     m_seasonButtons = new QWidget;
     m_seasonButtons->setObjectName(QStringLiteral("playerSeasonButtons"));
     m_seasonLayout = new QHBoxLayout(m_seasonButtons);
@@ -57,6 +59,7 @@ JXPlayerListView::JXPlayerListView(QWidget *parent)
 
     m_rowsArea = new QScrollArea(m_panel);
     m_rowsArea->setWidgetResizable(true);
+    m_rowsArea->setFocusPolicy(Qt::NoFocus);
     m_rowsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     useThinScrollBars(m_rowsArea);
     m_rows = new QWidget;

@@ -811,13 +811,15 @@ void JXPlayerViewController::closeLayer(QWidget *layer)
         return;
     QWidget *focus = QApplication::focusWidget();
     const bool held = focus && layer->isAncestorOf(focus);
-    LayerStack::close(layer);
+    // The phone hid the controls as the button opened it: they come back first, for
+    // the keys to go back to it.
+    if (held && m_layerOpener && m_controls->isAncestorOf(m_layerOpener)
+        && m_controls->isReadyForPlay())
+        m_controls->showAllControl(true);
     layer->hide();
+    LayerStack::close(layer);
     if (!held)
         return;
-    // The phone hid the controls as the button opened it: they come back with it.
-    if (m_layerOpener && m_controls->isAncestorOf(m_layerOpener) && m_controls->isReadyForPlay())
-        m_controls->showAllControl(true);
     if (m_layerOpener && m_layerOpener->isVisible())
         KeyboardFocus::restore(m_layerOpener);
     else
