@@ -35,6 +35,7 @@
 #include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/JXQWActivityView.h"
 #include "gui/ui/KeyboardFocus.h"
+#include "gui/ui/LayerStack.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -657,6 +658,45 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_fake->callCount("setContentURL") > before, 15000);
         QCOMPARE(m_page->session()->currentEpisode()->getID(),
                  m_page->session()->film()->episodeAt(0, 0)->getID());
+    }
+
+    // Each picker opened by Return lies on top of the window's layers, over the page:
+    // Tab stays in it, Escape closes it alone, and the keys are back on its button
+    // with the controls (the phone hid them as it opened).
+    void pickersByKeyboard_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("quality") << QStringLiteral("playerQuality");
+        QTest::newRow("subtitles") << QStringLiteral("playerSubtitles");
+        QTest::newRow("server") << QStringLiteral("playerServer");
+    }
+    void pickersByKeyboard()
+    {
+        QFETCH(QString, button);
+        KeyboardFocus::ensureInstalled();
+        QVERIFY(open("1006", 0, 0));
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        QApplication::setActiveWindow(m_host.get());
+        playing();
+        controls()->readyForPlay(true);
+        controls()->showAllControl(true);
+        auto *opener = controls()->findChild<QPushButton *>(button);
+        QVERIFY(opener && opener->isEnabled());
+        opener->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(opener->hasFocus());
+        QTest::keyClick(windowHandle(), Qt::Key_Return);
+        QWidget *picker = LayerStack::topmost(m_host.get());
+        QVERIFY2(qobject_cast<JXPlayerQualityView *>(picker), "the picker is not the top layer");
+        for (int press = 0; press < 3; ++press) {
+            QTest::keyClick(windowHandle(), Qt::Key_Tab);
+            QVERIFY(picker->isAncestorOf(QApplication::focusWidget()));
+        }
+        QTest::keyClick(windowHandle(), Qt::Key_Escape);
+        QVERIFY(!picker->isVisible());
+        QCOMPARE(LayerStack::topmost(m_host.get()), m_page.data());
+        QVERIFY(controls()->isShowing());
+        QCOMPARE(QApplication::focusWidget(), opener);
+        QVERIFY(KeyboardFocus::shows(opener));
     }
 
     // The comment bar opened from the keyboard keeps it: keys its field lets pass
