@@ -1,12 +1,13 @@
 // The keyboard crawler over the player's own layers: each picker, the episode list and
 // the comment bar, opened from its button by Return, Tab round it and Shift+Tab back;
 // every stop lies in the layer, in sight, with a mark; Escape closes only the layer,
-// and the focus goes back to its button. Then full screen: Escape leaves it first,
-// a second one leaves the player.
+// and the focus goes back to its button. Escape in full screen leaves it first, not
+// the player.
 #include "gui/comments/JXCommentCustomView.h"
 #include "gui/detail/JXDetailEpisodeCell.h"
 #include "gui/player/JXPlayerListView.h"
 #include "gui/player/JXPlayerQualityView.h"
+#include "gui/player/JXPlayerToolBarView.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "journeys/LayerCrawl.h"
 
@@ -88,6 +89,11 @@ private Q_SLOTS:
             = qobject_cast<JXPlayerViewController *>(app.waitForScreen("JXPlayerViewController"));
         QVERIFY(player);
         QVERIFY(app.waitForVideoPicture());
+        // Paused, so that the short episode does not end under the crawl (the next one
+        // streams in one quality: no picker).
+        app.press(Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(player->controls()->playMidButton()->property("paused").toBool(),
+                                 10000);
         QStringList faults;
 
         faults
@@ -118,6 +124,14 @@ private Q_SLOTS:
         app.press(Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!isUp(list), 10000);
 
+        // Full screen: Escape leaves it first, not the player.
+        QWidget *window = app.window();
+        app.press(Qt::Key_F);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isFullScreen(), 10000);
+        app.press(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isFullScreen(), 10000);
+        QVERIFY2(player->isVisible(), "Escape in full screen left the player");
+
         // A quality chosen by the keys: the picker goes, the keys are back on its button.
         QVERIFY(tabUntil(app, objectNamed(QStringLiteral("playerQuality")), 40));
         const QPointer<QWidget> quality = app.focusWidget();
@@ -129,13 +143,7 @@ private Q_SLOTS:
         QCOMPARE(player->qualityPicker()->selectedRow(), 1);
         faults += focusBack(app, on(quality), QStringLiteral("the quality chosen"));
 
-        // Full screen: Escape leaves it first, and only then the player.
-        QWidget *window = app.window();
-        app.press(Qt::Key_F);
-        QTRY_VERIFY_WITH_TIMEOUT(window->isFullScreen(), 10000);
-        app.press(Qt::Key_Escape);
-        QTRY_VERIFY_WITH_TIMEOUT(!window->isFullScreen(), 10000);
-        QVERIFY2(player->isVisible(), "Escape in full screen left the player");
+        // Out of full screen, Escape leaves the player.
         app.press(Qt::Key_Escape);
         QVERIFY(app.waitUntilGone(Target::className("JXPlayerViewController")));
 
