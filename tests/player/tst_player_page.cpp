@@ -132,6 +132,19 @@ class TestPlayerPage : public QObject
         m_clock.advance(PlayerSession::kRecheckMs);
     }
 
+    // The page for the keys: its window active, the film playing from the position, the
+    // controls ready and shown or hidden.
+    bool openForKeys(const QString &filmId, int season, int episode, double position, bool shown)
+    {
+        if (!open(filmId, season, episode) || !QTest::qWaitForWindowExposed(m_host.get()))
+            return false;
+        QApplication::setActiveWindow(m_host.get());
+        playing(position);
+        controls()->readyForPlay(true);
+        controls()->showAllControl(shown);
+        return true;
+    }
+
     // The episode list, opened from the controls' button: null when it did not show.
     JXPlayerListView *openList()
     {
@@ -568,12 +581,7 @@ private Q_SLOTS:
     // Escape closes it alone; either way the focus comes back to its button.
     void listAndPickerByKeyboard()
     {
-        QVERIFY(open("1006", 0, 2));
-        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
-        QApplication::setActiveWindow(m_host.get());
-        playing();
-        controls()->readyForPlay(true);
-        controls()->showAllControl(false);
+        QVERIFY(openForKeys(QStringLiteral("1006"), 0, 2, 5, false));
         QVERIFY(m_page->session()->listQualities().size() >= 2);
         const auto press = [this](Qt::Key key) { QTest::keyClick(windowHandle(), key); };
         const auto focused = [] { return QApplication::focusWidget(); };
@@ -674,12 +682,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, button);
         KeyboardFocus::ensureInstalled();
-        QVERIFY(open("1006", 0, 0));
-        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
-        QApplication::setActiveWindow(m_host.get());
-        playing();
-        controls()->readyForPlay(true);
-        controls()->showAllControl(true);
+        QVERIFY(openForKeys(QStringLiteral("1006"), 0, 0, 5, true));
         auto *opener = controls()->findChild<QPushButton *>(button);
         QVERIFY(opener && opener->isEnabled());
         opener->setFocus(Qt::TabFocusReason);
@@ -704,12 +707,7 @@ private Q_SLOTS:
     // is typed next lands there.
     void commentFieldKeepsTheKeys()
     {
-        QVERIFY(open("1001"));
-        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
-        QApplication::setActiveWindow(m_host.get());
-        playing();
-        controls()->readyForPlay(true);
-        controls()->showAllControl(false);
+        QVERIFY(openForKeys(QStringLiteral("1001"), 0, 0, 5, false));
         const auto press = [this](Qt::Key key) { QTest::keyClick(windowHandle(), key); };
         press(Qt::Key_Tab);
         for (int i = 0; i < 30 && QApplication::focusWidget() != controls()->commentButton(); ++i)
@@ -861,12 +859,7 @@ private Q_SLOTS:
     // nothing, and the key after that presses the control.
     void keysBringTheControlsBackWithTheFocus()
     {
-        QVERIFY(open("1001"));
-        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
-        QApplication::setActiveWindow(m_host.get());
-        playing(100, 600);
-        controls()->readyForPlay(true);
-        controls()->showAllControl(true);
+        QVERIFY(openForKeys(QStringLiteral("1001"), 0, 0, 100, true));
         controls()->playButton()->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(controls()->playButton()->hasFocus());
         for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backtab }) {
@@ -902,12 +895,7 @@ private Q_SLOTS:
         QFETCH(QString, control);
         QFETCH(int, key);
         KeyboardFocus::ensureInstalled(); // as every screen of the program has it
-        QVERIFY(open("1001"));
-        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
-        QApplication::setActiveWindow(m_host.get());
-        playing(100, 600);
-        controls()->readyForPlay(true);
-        controls()->showAllControl(true);
+        QVERIFY(openForKeys(QStringLiteral("1001"), 0, 0, 100, true));
         QWidget *target = control.isEmpty() ? static_cast<QWidget *>(m_page)
                                             : controls()->findChild<QWidget *>(control);
         QVERIFY(target);
