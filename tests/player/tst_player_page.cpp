@@ -34,6 +34,8 @@
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/JXQWActivityView.h"
+#include "gui/ui/KeyboardFocus.h"
+#include "gui/ui/LayerStack.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -128,6 +130,19 @@ class TestPlayerPage : public QObject
         m_fake->setPlaybackState(MoviePlayer::PlaybackStatePlaying);
         m_fake->setReadyForDisplay(true);
         m_clock.advance(PlayerSession::kRecheckMs);
+    }
+
+    // The page for the keys: its window active, the film playing from the position, the
+    // controls ready and shown or hidden.
+    bool openForKeys(const QString &filmId, int season, int episode, double position, bool shown)
+    {
+        if (!open(filmId, season, episode) || !QTest::qWaitForWindowExposed(m_host.get()))
+            return false;
+        QApplication::setActiveWindow(m_host.get());
+        playing(position);
+        controls()->readyForPlay(true);
+        controls()->showAllControl(shown);
+        return true;
     }
 
     // The episode list, opened from the controls' button: null when it did not show.
@@ -566,12 +581,7 @@ private Q_SLOTS:
     // Escape closes it alone; either way the focus comes back to its button.
     void listAndPickerByKeyboard()
     {
-        QVERIFY(open("1006", 0, 2));
-        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
-        QApplication::setActiveWindow(m_host.get());
-        playing();
-        controls()->readyForPlay(true);
-        controls()->showAllControl(false);
+        QVERIFY(openForKeys(QStringLiteral("1006"), 0, 2, 5, false));
         QVERIFY(m_page->session()->listQualities().size() >= 2);
         const auto press = [this](Qt::Key key) { QTest::keyClick(windowHandle(), key); };
         const auto focused = [] { return QApplication::focusWidget(); };
@@ -658,17 +668,46 @@ private Q_SLOTS:
                  m_page->session()->film()->episodeAt(0, 0)->getID());
     }
 
+    // Each picker opened by Return lies on top of the window's layers, over the page:
+    // Tab stays in it, Escape closes it alone, and the keys are back on its button
+    // with the controls (the phone hid them as it opened).
+    void pickersByKeyboard_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("quality") << QStringLiteral("playerQuality");
+        QTest::newRow("subtitles") << QStringLiteral("playerSubtitles");
+        QTest::newRow("server") << QStringLiteral("playerServer");
+    }
+    void pickersByKeyboard()
+    {
+        QFETCH(QString, button);
+        KeyboardFocus::ensureInstalled();
+        QVERIFY(openForKeys(QStringLiteral("1006"), 0, 0, 5, true));
+        auto *opener = controls()->findChild<QPushButton *>(button);
+        QVERIFY(opener && opener->isEnabled());
+        opener->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(opener->hasFocus());
+        QTest::keyClick(windowHandle(), Qt::Key_Return);
+        QWidget *picker = LayerStack::topmost(m_host.get());
+        QVERIFY2(qobject_cast<JXPlayerQualityView *>(picker), "the picker is not the top layer");
+        for (int press = 0; press < 3; ++press) {
+            QTest::keyClick(windowHandle(), Qt::Key_Tab);
+            QVERIFY(picker->isAncestorOf(QApplication::focusWidget()));
+        }
+        QTest::keyClick(windowHandle(), Qt::Key_Escape);
+        QVERIFY(!picker->isVisible());
+        QCOMPARE(LayerStack::topmost(m_host.get()), m_page.data());
+        QVERIFY(controls()->isShowing());
+        QCOMPARE(QApplication::focusWidget(), opener);
+        QVERIFY(KeyboardFocus::shows(opener));
+    }
+
     // The comment bar opened from the keyboard keeps it: keys its field lets pass
     // (the arrows up and down, page keys) leave the focus in the field, and what
     // is typed next lands there.
     void commentFieldKeepsTheKeys()
     {
-        QVERIFY(open("1001"));
-        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
-        QApplication::setActiveWindow(m_host.get());
-        playing();
-        controls()->readyForPlay(true);
-        controls()->showAllControl(false);
+        QVERIFY(openForKeys(QStringLiteral("1001"), 0, 0, 5, false));
         const auto press = [this](Qt::Key key) { QTest::keyClick(windowHandle(), key); };
         press(Qt::Key_Tab);
         for (int i = 0; i < 30 && QApplication::focusWidget() != controls()->commentButton(); ++i)
@@ -820,12 +859,7 @@ private Q_SLOTS:
     // nothing, and the key after that presses the control.
     void keysBringTheControlsBackWithTheFocus()
     {
-        QVERIFY(open("1001"));
-        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
-        QApplication::setActiveWindow(m_host.get());
-        playing(100, 600);
-        controls()->readyForPlay(true);
-        controls()->showAllControl(true);
+        QVERIFY(openForKeys(QStringLiteral("1001"), 0, 0, 100, true));
         controls()->playButton()->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(controls()->playButton()->hasFocus());
         for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backtab }) {
@@ -840,6 +874,40 @@ private Q_SLOTS:
         }
         QTest::keyClick(windowHandle(), Qt::Key_Return);
         QTRY_COMPARE(m_fake->calls(), QStringList { QStringLiteral("pause") });
+    }
+
+    // A key on the controls, or on the page while they show, counts as a touch: they
+    // stay their full 3 s from it, Return pressing a button included (the program's
+    // keyboard filters take that one before the button sees it).
+    void keysKeepTheControlsUp_data()
+    {
+        QTest::addColumn<QString>("control"); // empty: the page itself
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return on back 30 s")
+            << QStringLiteral("playerBack30") << int(Qt::Key_Return);
+        QTest::newRow("Left on the time line")
+            << QStringLiteral("playerTimeLine") << int(Qt::Key_Left);
+        QTest::newRow("Right on the page") << QString() << int(Qt::Key_Right);
+        QTest::newRow("Space on the page") << QString() << int(Qt::Key_Space);
+    }
+    void keysKeepTheControlsUp()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        KeyboardFocus::ensureInstalled(); // as every screen of the program has it
+        QVERIFY(openForKeys(QStringLiteral("1001"), 0, 0, 100, true));
+        QWidget *target = control.isEmpty() ? static_cast<QWidget *>(m_page)
+                                            : controls()->findChild<QWidget *>(control);
+        QVERIFY(target);
+        target->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(target->hasFocus());
+        m_clock.advance(JXPlayerToolBarView::kAutoHideMs - 1000);
+        QVERIFY(controls()->isShowing());
+        QTest::keyClick(windowHandle(), Qt::Key(key));
+        m_clock.advance(JXPlayerToolBarView::kAutoHideMs - 1000);
+        QVERIFY2(controls()->isShowing(), "the controls hid under the keys");
+        m_clock.advance(1000);
+        QVERIFY(!controls()->isShowing());
     }
 
     // A link that fails to load (the dead-link check, a playback error) leaves no

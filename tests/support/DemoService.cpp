@@ -24,7 +24,9 @@
 
 namespace {
 
-constexpr int kStartTimeoutMs = 10000;
+// A ceiling, not a wait: a sanitized service on two busy cores may take longer than
+// 10 s to say its port.
+constexpr int kStartTimeoutMs = 30000;
 constexpr int kControlTimeoutMs = 5000;
 
 QString logFile(const QTemporaryDir &dir)

@@ -3,6 +3,7 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/model/DetailFilmObject.h"
 #include "core/model/JXEpisodeObject.h"
+#include "gui/detail/DetailWidgets.h"
 #include "gui/detail/JXDetailEpisodeCell.h"
 #include "gui/ui/ScrollIndicators.h"
 
@@ -41,6 +42,8 @@ JXPlayerListView::JXPlayerListView(QWidget *parent)
     m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_strip->setWidgetResizable(true);
+    // The rows are the keys' stops, not the areas that scroll them.
+    m_strip->setFocusPolicy(Qt::NoFocus);
     m_seasonButtons = new QWidget;
     m_seasonButtons->setObjectName(QStringLiteral("playerSeasonButtons"));
     m_seasonLayout = new QHBoxLayout(m_seasonButtons);
@@ -56,6 +59,7 @@ JXPlayerListView::JXPlayerListView(QWidget *parent)
 
     m_rowsArea = new QScrollArea(m_panel);
     m_rowsArea->setWidgetResizable(true);
+    m_rowsArea->setFocusPolicy(Qt::NoFocus);
     m_rowsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     useThinScrollBars(m_rowsArea);
     m_rows = new QWidget;
@@ -170,6 +174,9 @@ void JXPlayerListView::fillRows()
             cell->setDataForCell(episode, playing ? playing->getID() : QString());
             cell->setRow(row);
             cell->setFixedHeight(JXDetailEpisodeCell::kHeight);
+            // One Tab stop a row, its play: the download stays the mouse's here (the
+            // film's page offers it to the keys).
+            cell->buttonDown()->setFocusPolicy(Qt::NoFocus);
             connect(cell, &JXDetailEpisodeCell::chosen, this,
                     [this](int index) { Q_EMIT episodeChosen(m_season, index); });
             connect(cell, &JXDetailEpisodeCell::playPressed, this,

@@ -28,7 +28,9 @@ JXPlayerQualityView::JXPlayerQualityView(QWidget *parent)
             " outline: none; }"
             "QListWidget::item { height: 30px; border-radius: 14px; padding: 0 %1px; }"
             "QListWidget::item:hover { background: rgba(255,255,255,30); }"
-            "QListWidget:focus::item:selected { background: rgba(255,255,255,30);"
+            // The row the keys are on, while the list has them: an item "has the
+            // focus" only then.
+            "QListWidget::item:focus { background: rgba(255,255,255,30);"
             " border: %2px solid #f5a623; }")
             .arg(kRowPadding)
             .arg(kRingWidth));

@@ -249,26 +249,28 @@ void JXPlayerToolBarView::build()
     });
     connect(m_share, &QPushButton::clicked, this,
             [this] { tell(&JXPlayerToolBarDelegate::didPressShare); });
+    // What a button opens takes the keys from it before the phone hides the controls:
+    // it knows its opener, and whether the keyboard pressed it.
     connect(m_list, &QPushButton::clicked, this, [this] {
-        hideOnPhone();
         invalidateTimer();
         tell(&JXPlayerToolBarDelegate::didPressListFilm);
         Q_EMIT listPressed();
+        hideOnPhone();
     });
     connect(m_server, &QPushButton::clicked, this, [this] {
-        hideOnPhone();
         invalidateTimer();
         Q_EMIT serverPressed();
+        hideOnPhone();
     });
     connect(m_cc, &QPushButton::clicked, this, [this] {
-        hideOnPhone();
         invalidateTimer();
         Q_EMIT subtitlePressed();
+        hideOnPhone();
     });
     connect(m_hq, &QPushButton::clicked, this, [this] {
-        hideOnPhone();
         invalidateTimer();
         Q_EMIT qualityPressed();
+        hideOnPhone();
     });
     connect(m_fullScreen, &QPushButton::clicked, this, &JXPlayerToolBarView::pressFullScreen);
     connect(m_play, &QPushButton::clicked, this, [this] {
@@ -317,9 +319,12 @@ void JXPlayerToolBarView::build()
 
 bool JXPlayerToolBarView::eventFilter(QObject *watched, QEvent *event)
 {
-    // A key on a control counts as a touch: the controls stay their full while.
-    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::FocusIn) && m_showing)
-        setupTimer();
+    // A key on a control counts as a touch: the controls stay their full while. The
+    // override check comes before every key, also one that a filter of the
+    // application takes (Return pressing the button).
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress
+        || event->type() == QEvent::FocusIn)
+        restartAutoHide();
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         switch (static_cast<QKeyEvent *>(event)->key()) {
         case Qt::Key_Space:
@@ -471,6 +476,12 @@ void JXPlayerToolBarView::showAndStay()
 {
     showAllControl(true);
     invalidateTimer();
+}
+
+void JXPlayerToolBarView::restartAutoHide()
+{
+    if (m_showing)
+        setupTimer();
 }
 
 void JXPlayerToolBarView::setupTimer()

@@ -54,6 +54,8 @@ public:
     bool showWithFocusBack();
     // Shown and kept up (an error on screen needs the back button and the retry).
     void showAndStay();
+    // A key while the controls show counts as a touch: they stay their full while.
+    void restartAutoHide();
     bool isSpanning() const { return m_spanning; }
     bool isIntroShown() const;
     void readyForPlay(bool ready);

@@ -107,6 +107,10 @@ JXPlayerViewController::~JXPlayerViewController()
 {
     if (m_host)
         m_host->removeEventFilter(this);
+    // The layers leave the window's stack while the page is whole: going with it, they
+    // would hand the keys back among its half-deleted parts.
+    for (QWidget *layer : layers())
+        LayerStack::close(layer);
     // Letting a playing pipeline go runs events, some for this page's handlers: the
     // session and its player go while the page is still whole.
     delete m_session;
@@ -351,6 +355,9 @@ bool JXPlayerViewController::eventFilter(QObject *watched, QEvent *event)
 
 void JXPlayerViewController::keyPressEvent(QKeyEvent *event)
 {
+    // A key on the page while its controls show (Space, the arrows) counts as a touch.
+    if (keysArePages())
+        m_controls->restartAutoHide();
     switch (event->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Back:
@@ -751,8 +758,10 @@ void JXPlayerViewController::openPicker(JXPlayerQualityView *picker, const QJson
                                         QWidget *button)
 {
     for (JXPlayerQualityView *other : { m_qualityPicker, m_subtitlePicker, m_serverPicker }) {
-        if (other && other != picker)
+        if (other && other != picker) {
+            LayerStack::close(other);
             other->hide();
+        }
     }
     picker->setGeometry(m_surface->rect());
     picker->setRows(rows);
@@ -762,24 +771,37 @@ void JXPlayerViewController::openPicker(JXPlayerQualityView *picker, const QJson
     enterLayer(picker, button);
 }
 
-QWidget *JXPlayerViewController::openLayer() const
+QList<QWidget *> JXPlayerViewController::layers() const
 {
+    QList<QWidget *> made;
     for (QWidget *layer :
          { static_cast<QWidget *>(m_qualityPicker.data()),
            static_cast<QWidget *>(m_subtitlePicker.data()),
            static_cast<QWidget *>(m_serverPicker.data()), static_cast<QWidget *>(m_list.data()),
            static_cast<QWidget *>(m_commentView) }) {
-        if (layer && layer->isVisible())
+        if (layer)
+            made << layer;
+    }
+    return made;
+}
+
+QWidget *JXPlayerViewController::openLayer() const
+{
+    for (QWidget *layer : layers()) {
+        if (layer->isVisible())
             return layer;
     }
     return nullptr;
 }
 
-// A list or picker opened takes the keyboard (marked when the key opened it), and
+// A list or picker opened lies on the window's layers: Tab stays in it, the back
+// keys close it alone. It takes the keyboard (marked when the key opened it) and
 // gives it back to its button when it closes.
 void JXPlayerViewController::enterLayer(QWidget *layer, QWidget *opener)
 {
     m_layerOpener = opener;
+    // Opened before the phone hides the controls, with the keys still on the button.
+    LayerStack::open(layer);
     KeyboardFocus::enterLayer(layer, opener && KeyboardFocus::shows(opener));
 }
 
@@ -789,7 +811,13 @@ void JXPlayerViewController::closeLayer(QWidget *layer)
         return;
     QWidget *focus = QApplication::focusWidget();
     const bool held = focus && layer->isAncestorOf(focus);
+    // The phone hid the controls as the button opened it: they come back first, for
+    // the keys to go back to it.
+    if (held && m_layerOpener && m_controls->isAncestorOf(m_layerOpener)
+        && m_controls->isReadyForPlay())
+        m_controls->showAllControl(true);
     layer->hide();
+    LayerStack::close(layer);
     if (!held)
         return;
     if (m_layerOpener && m_layerOpener->isVisible())

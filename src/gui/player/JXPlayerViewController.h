@@ -153,6 +153,8 @@ private:
     void openSubtitlePicker();
     void openPicker(JXPlayerQualityView *picker, const QJsonArray &rows, QWidget *button);
     template<typename Picker> Picker *makePicker(std::function<void(const QJsonObject &)> chosen);
+    // The pickers, the list and the comment bar made so far, the topmost first.
+    QList<QWidget *> layers() const;
     // The open list or picker, if any (a picker lies over the list).
     QWidget *openLayer() const;
     bool keysArePages() const;
