@@ -82,17 +82,22 @@ inline QString stopFault(JourneyDriver &app, const QWidget *layer)
     return {};
 }
 
+enum class Marks { Checked, NotLooked };
+
 // Tab `forth` times, then Shift+Tab `forth` + `beyond` times, from where the focus
-// is; each stop checked as in crawl, none for its mark.
+// is; each stop checked as in crawl, for its mark too when `marks` says so.
 inline QStringList walk(JourneyDriver &app, const QString &name,
-                        const std::function<QWidget *()> &layer, int forth, int beyond)
+                        const std::function<QWidget *()> &layer, int forth, int beyond,
+                        Marks marks = Marks::NotLooked)
 {
     QStringList faults;
     for (int press = 0; press < 2 * forth + beyond && faults.isEmpty(); ++press) {
         const bool back = press >= forth;
         app.press(Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
         settleEvents(3);
-        const QString fault = stopFault(app, layer());
+        QString fault = stopFault(app, layer());
+        if (fault.isEmpty() && marks == Marks::Checked && !showsMark(app, app.focusWidget()))
+            fault = QStringLiteral("no mark");
         if (!fault.isEmpty()) {
             faults << QStringLiteral("%1, %2: %3 (%4)")
                           .arg(name, QLatin1String(back ? "Shift+Tab" : "Tab"),
@@ -105,7 +110,6 @@ inline QStringList walk(JourneyDriver &app, const QString &name,
 
 // Tabs round the layer (until its first stop comes back, at most `most` presses), then
 // Shift+Tab as many times back; notes each stop that is at fault or shows no mark.
-enum class Marks { Checked, NotLooked };
 
 inline QStringList crawl(JourneyDriver &app, const QString &name,
                          const std::function<QWidget *()> &layer, int most = 30,

@@ -305,11 +305,7 @@ private Q_SLOTS:
 
     // A reply by keyboard alone: Return on a comment's reply count opens its replies,
     // Tab reaches the reply field, the words and Return post the reply.
-    void replyByKeyboard_data()
-    {
-        QTest::addColumn<bool>("tablet");
-        QTest::newRow("tablet") << true;
-    }
+    void replyByKeyboard_data() { phoneAndTabletRows(); }
     void replyByKeyboard()
     {
         QFETCH(bool, tablet);
@@ -343,11 +339,15 @@ private Q_SLOTS:
         const FocusTest replyField = [panel](QWidget *focus) {
             return panel && qobject_cast<QLineEdit *>(focus) && panel->isAncestorOf(focus);
         };
-        // Next after the count; or back up to it where the rows moved under the keys
-        // as the replies came.
-        QVERIFY(tabUntil(app, replyField, 3)
-                || pressUntil(app, Qt::Key_Tab, replyField, 12, Qt::ShiftModifier));
-        QVERIFY(showsMark(app, app.focusWidget()));
+        // Next after the count.
+        QVERIFY(tabUntil(app, replyField, 1));
+        // On through the reply's Post to the next comment and back, each stop marked,
+        // in sight and clear of the bars.
+        QWidget *page = tablet ? popoverBox() : app.window();
+        const QStringList faults = walk(
+            app, QStringLiteral("replies"), [page] { return page; }, 2, 0, Marks::Checked);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY(replyField(app.focusWidget()));
         app.type(QStringLiteral("Thanks for this"));
         app.press(Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(lastComment(app), QStringLiteral("Thanks for this"), 10000);

@@ -465,11 +465,11 @@ QList<QWidget *> JXCommentListView::panelStops(int row) const
     JXCommentReplyPanel *panel = m_panels.value(row);
     if (!panel)
         return stops;
+    // Round the whole chain: a screen that orders its parts' stops again (the phone's
+    // film page) takes the panel's own out from behind it.
     for (QWidget *widget = panel->nextInFocusChain(); widget && widget != panel;
          widget = widget->nextInFocusChain()) {
-        if (!panel->isAncestorOf(widget))
-            break;
-        if (KeyboardFocus::isReachable(widget))
+        if (panel->isAncestorOf(widget) && KeyboardFocus::isReachable(widget))
             stops.append(widget);
     }
     return stops;
