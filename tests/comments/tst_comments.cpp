@@ -466,6 +466,53 @@ private Q_SLOTS:
         QCOMPARE(view->focusPart(), Part::Like);
     }
 
+    // A reload of the comments (the rate screen's notice) keeps the keyboard on the
+    // comment it was on, with its mark: on a heart, or, from an open reply field (which
+    // goes with the reload), on the count that opened it.
+    void keyboardPlaceSurvivesAReload_data()
+    {
+        QTest::addColumn<bool>("inReplies");
+        QTest::newRow("heart") << false;
+        QTest::newRow("reply field") << true;
+    }
+    void keyboardPlaceSurvivesAReload()
+    {
+        QFETCH(bool, inReplies);
+        auto window = makeDeviceWindow({ 375, 667 });
+        CommentsHost *host = openHost(window.get(), m_shortFilm);
+        QTRY_COMPARE(host->loads, 1);
+        JXCommentListView *view = host->section->listView();
+        const int row = firstUnliked(view);
+        QVERIFY(row >= 0);
+        window->activateWindow();
+        view->setFocus(Qt::TabFocusReason);
+        const Part part = inReplies ? Part::Replies : Part::Like;
+        while (view->focusRow() < row || view->focusPart() != part)
+            QTest::keyClick(view, Qt::Key_Tab);
+        if (inReplies) {
+            QTest::keyClick(view, Qt::Key_Return);
+            QTRY_VERIFY(
+                view->replyPanel(row)
+                && KeyboardFocus::isReachable(view->replyPanel(row)->replyInput()->textComment()));
+            QTest::keyClick(view, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(),
+                     view->replyPanel(row)->replyInput()->textComment());
+        }
+        const QString id = *view->model()->comment(row)->getCommentID();
+
+        NotificationCenter::defaultCenter().post(JXNotification::Comment,
+                                                 JXCommendViewController::notice(m_shortFilm, 3));
+        QTRY_COMPARE(host->loads, 2);
+        QVERIFY(view->hasFocus());
+        QCOMPARE(view->focusRow(), view->model()->rowOf(id));
+        QCOMPARE(view->focusPart(), part);
+        // The ring: the part looks otherwise once the list lets the keys go.
+        const QRect at = view->partRect(view->focusRow(), part).adjusted(-2, -2, 2, 2);
+        const QImage marked = view->grab(at).toImage();
+        view->clearFocus();
+        QVERIFY(view->grab(at).toImage() != marked);
+    }
+
     void shortOrRefusedPageStops_data()
     {
         QTest::addColumn<bool>("refused");

@@ -97,6 +97,26 @@ private Q_SLOTS:
         faults += focusBack(app, on(from), QStringLiteral("the sign-in form"));
         QVERIFY(keySignIn(app));
         QVERIFY(keyToLanguage(app, language));
+
+        // The feedback form: a screen of More on the phone, a popover on the tablet.
+        QVERIFY(keyToTab(app, KeyboardJourney::shown("More"), "JXMoreViewController"));
+        QVERIFY(tabUntil(app, showing(app, KeyboardJourney::shown("Setting"))));
+        app.press(Qt::Key_Return);
+        QVERIFY(app.waitForScreen("JXSettingViewController"));
+        QVERIFY(tabUntil(app, showing(app, KeyboardJourney::shown("Feed back"))));
+        from = opener(app);
+        QVERIFY(stacksReady(app));
+        app.press(Qt::Key_Return);
+        QWidget *form = app.waitFor(Target::className("FeedbackViewController")).widget;
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QLineEdit *>(app.focusWidget())
+                                     && form->isAncestorOf(app.focusWidget()),
+                                 10000);
+        faults += crawl(app, QStringLiteral("feedback form"),
+                        [&app, tablet] { return tablet ? popoverBox() : app.window(); });
+        app.press(Qt::Key_Escape);
+        QVERIFY(app.waitUntilGone(Target::className("FeedbackViewController")));
+        faults += focusBack(app, on(from), QStringLiteral("the feedback form"));
         QVERIFY(keyToTab(app, KeyboardJourney::shown("Feature"), "JXFeatureViewController"));
 
         // The phone's search.
@@ -126,10 +146,7 @@ private Q_SLOTS:
                                          == shownMenu()->geometry()
                                      && KeyboardFocus::shows(shownMenu()->tableView()),
                                  10000);
-        // Its row's ring shows in every look taken, yet on the phone the two looks of
-        // the mark check came out alike: its mark is left to the screens' audit.
-        faults += crawl(
-            app, QStringLiteral("genres"), [] { return shownMenu(); }, 30, Marks::NotLooked);
+        faults += crawl(app, QStringLiteral("genres"), [] { return shownMenu(); });
         app.press(Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!shownMenu(), 10000);
         faults += focusBack(app, on(from), QStringLiteral("the genre menu"));
