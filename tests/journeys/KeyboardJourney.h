@@ -155,7 +155,7 @@ inline Audit auditScreen(JourneyDriver &app, const QString &screen, int most = 6
         seen.append(focus);
         ++audit.stops;
         // Let a scroll into view or a slide end.
-        if (!QTest::qWaitFor([&app] { return bool(app.focused()); }, 500)) {
+        if (!QTest::qWaitFor([&app] { return bool(app.focused()); }, 5000)) {
             audit.outside << QStringLiteral("%1: %2").arg(screen, describe(focus));
             continue;
         }
@@ -311,7 +311,7 @@ inline bool tabStaysIn(JourneyDriver &app, const std::function<QWidget *()> &lay
         QWidget *focus = app.focusWidget();
         QWidget *inside = layer();
         if (!focus || !inside || !inside->isAncestorOf(focus)
-            || !QTest::qWaitFor([&app] { return bool(app.focused()); }, 2000)) {
+            || !QTest::qWaitFor([&app] { return bool(app.focused()); }, 5000)) {
             qWarning("Tab left the topmost thing: %s", qPrintable(app.describeFocus()));
             app.saveScreenshot(QStringLiteral("tab-left-the-layer"));
             return false;

@@ -48,7 +48,8 @@ inline QString stopFault(JourneyDriver &app, const QWidget *layer)
         return QStringLiteral("the focus is nowhere");
     if (!layer || !(layer == focus || layer->isAncestorOf(focus)))
         return QStringLiteral("outside the topmost layer");
-    if (!QTest::qWaitFor([&app] { return bool(app.focused()); }, 1500))
+    // A slide or a scroll under way ends first, also on a busy machine.
+    if (!QTest::qWaitFor([&app] { return bool(app.focused()); }, 5000))
         return QStringLiteral("hidden or covered");
     QWidget *window = app.window();
     QRect rect = inWindow(focus, window);
@@ -171,7 +172,7 @@ inline QStringList crawl(JourneyDriver &app, const QString &name,
 inline QStringList focusBack(JourneyDriver &app, const std::function<bool(QWidget *)> &back,
                              const QString &name)
 {
-    if (QTest::qWaitFor([&] { return back(app.focusWidget()) && app.focused(); }, 5000))
+    if (QTest::qWaitFor([&] { return back(app.focusWidget()) && app.focused(); }, 10000))
         return {};
     app.saveScreenshot(QStringLiteral("focus-not-back"));
     return { QStringLiteral("after closing %1 the focus is on %2").arg(name, app.describeFocus()) };

@@ -247,9 +247,11 @@ private Q_SLOTS:
                          + search.value("query").toObject().value("keyword").toString(),
                      keyword);
         }
-        for (int back = 0; back < 3; ++back) {
-            if (app.waitForScreen("JXFeatureViewController", 3000))
-                break;
+        // Back to Home, each Escape once the stacks take it (a pop under way holds
+        // them).
+        for (int back = 0; back < 3 && !app.waitForScreen("JXFeatureViewController", 3000);
+             ++back) {
+            QVERIFY(stacksReady(app));
             app.press(Qt::Key_Escape);
         }
         QVERIFY(keyOpenFilm(app, QStringLiteral("The Hidden Garden")));
