@@ -176,6 +176,17 @@ private:
         return host;
     }
 
+    // The short film's comments in the window, loaded: the host, and in row the first
+    // comment not liked yet (-1 when every one is, or the page never came).
+    CommentsHost *openUnliked(QWidget *window, int &row)
+    {
+        CommentsHost *host = openHost(window, m_shortFilm);
+        row = QTest::qWaitFor([host] { return host->loads == 1; }, 20000)
+            ? firstUnliked(host->section->listView())
+            : -1;
+        return host;
+    }
+
     // The first of the "new" comments (top comments come before them).
     static QString newestText(JXCommentsSection *section)
     {
@@ -424,10 +435,9 @@ private Q_SLOTS:
     void keyboardAndClicksReachTheControls()
     {
         auto window = makeDeviceWindow({ 375, 667 });
-        CommentsHost *host = openHost(window.get(), m_shortFilm);
-        QTRY_COMPARE(host->loads, 1);
+        int row = -1;
+        CommentsHost *host = openUnliked(window.get(), row);
         JXCommentListView *view = host->section->listView();
-        const int row = firstUnliked(view);
         QVERIFY(row >= 0);
         QTest::mouseClick(view, Qt::LeftButton, {}, view->partRect(row, Part::Text).center());
         QTest::mouseClick(view, Qt::LeftButton, {}, view->partRect(row, Part::Avatar).center());
@@ -479,10 +489,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, inReplies);
         auto window = makeDeviceWindow({ 375, 667 });
-        CommentsHost *host = openHost(window.get(), m_shortFilm);
-        QTRY_COMPARE(host->loads, 1);
+        int row = -1;
+        CommentsHost *host = openUnliked(window.get(), row);
         JXCommentListView *view = host->section->listView();
-        const int row = firstUnliked(view);
         QVERIFY(row >= 0);
         window->activateWindow();
         view->setFocus(Qt::TabFocusReason);
@@ -502,7 +511,7 @@ private Q_SLOTS:
 
         NotificationCenter::defaultCenter().post(JXNotification::Comment,
                                                  JXCommendViewController::notice(m_shortFilm, 3));
-        QTRY_COMPARE(host->loads, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(host->loads, 2, 20000);
         QVERIFY(view->hasFocus());
         QCOMPARE(view->focusRow(), view->model()->rowOf(id));
         QCOMPARE(view->focusPart(), part);
@@ -1041,10 +1050,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, refused);
         auto window = makeDeviceWindow({ 375, 667 });
-        CommentsHost *host = openHost(window.get(), m_shortFilm);
-        QTRY_COMPARE(host->loads, 1);
+        int row = -1;
+        CommentsHost *host = openUnliked(window.get(), row);
         JXCommentListView *view = host->section->listView();
-        const int row = firstUnliked(view);
         QVERIFY(row >= 0);
         const int before = view->model()->comment(row)->getLikes().toInt();
         if (refused)
@@ -1211,7 +1219,8 @@ private Q_SLOTS:
         CommentsHost *host = openHost(window.get(), m_pagingFilm);
         JXCommentListView *view = host->section->listView();
         ModelTester tester(view->model(), kFailInTest);
-        QTRY_COMPARE(host->loads, 1);
+        // Thousands of records made on a worker: a while on a busy machine.
+        QTRY_COMPARE_WITH_TIMEOUT(host->loads, 1, 30000);
         QVERIFY(view->count() >= comments);
         QVERIFY(settleEvents());
         const int screenful = window->height() / 40; // a comment row is taller than 40

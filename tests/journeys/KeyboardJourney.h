@@ -24,6 +24,7 @@
 #include "support/UrlSink.h"
 #include "support/widgets/JourneyDriver.h"
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -369,6 +370,11 @@ inline QWidget *keyOpenFilm(JourneyDriver &app, const QString &name)
     if (!tabUntil(app, [results](QWidget *focus) {
             return focus && focus->inherits("BaseCollectionView") && results->isAncestorOf(focus);
         }))
+        return nullptr;
+    // The results may come after the keys (the bar's title names the film already):
+    // their first becomes current then.
+    const QPointer<QAbstractItemView> list = qobject_cast<QAbstractItemView *>(app.focusWidget());
+    if (!QTest::qWaitFor([list] { return list && list->currentIndex().isValid(); }, 10000))
         return nullptr;
     QVERIFY_STACKS_READY(app);
     app.press(Qt::Key_Return);

@@ -255,12 +255,12 @@ private Q_SLOTS:
             app.press(Qt::Key_Escape);
         }
         QVERIFY(keyOpenFilm(app, QStringLiteral("The Hidden Garden")));
-        // Through the page's comments and back: each like and reply count whole in
-        // sight, clear of both bars.
+        // Through the page's comments and back: each like and reply count marked, whole
+        // in sight, clear of both bars.
         QWidget *page = tablet ? popoverBox() : app.window();
         QVERIFY(tabUntil(app, ofClass("JXCommentListView"), 150));
         faults += walk(
-            app, QStringLiteral("comments"), [page] { return page; }, 8, 0);
+            app, QStringLiteral("comments"), [page] { return page; }, 8, 0, Marks::Checked);
 
         QVERIFY(tabUntil(app, named(QStringLiteral("Play")), 150));
         app.press(Qt::Key_Return);

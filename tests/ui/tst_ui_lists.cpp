@@ -407,6 +407,28 @@ private Q_SLOTS:
         QVERIFY(field->hasFocus());
     }
 
+    // Focused before its rows came (a search still under way): the first item they
+    // bring becomes current, so its mark shows and Return opens it.
+    void rowsComeUnderTheKeyboard()
+    {
+        QWidget window;
+        window.resize(375, 600);
+        auto *grid = new BaseCollectionView(&window);
+        grid->setGeometry(0, 0, 375, 600);
+        auto *controller = new GridController(&window);
+        controller->initWithTargetCollection(grid, false);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        grid->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(grid->hasFocus());
+        controller->updateCollectionViewWithListItem(films(3, QStringLiteral("r")));
+        QTRY_COMPARE(controller->itemAtIndexPath({ 0, 0 }), QVariant("r 1"));
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+        QCOMPARE(controller->selected.size(), 1);
+    }
+
     void lookups_data()
     {
         QTest::addColumn<bool>("fresh");
