@@ -106,19 +106,21 @@ inline int clearlyChanged(const QImage &one, const QImage &other)
 inline bool showsMark(JourneyDriver &app, QWidget *focus)
 {
     QWidget *window = app.window();
-    settleEvents(3);
-    const QImage with = around(window, focus);
-    const bool keyed = true;
+    const auto steadyLook = [window, focus] {
+        QImage look;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            settleEvents(2);
+            look = around(window, focus);
+            QTest::qWait(30);
+            if (around(window, focus) == look)
+                break;
+        }
+        return look;
+    };
+    const QImage with = steadyLook();
     focus->clearFocus();
-    QImage without;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        settleEvents(2);
-        without = around(window, focus);
-        QTest::qWait(30);
-        if (around(window, focus) == without)
-            break;
-    }
-    focus->setFocus(keyed ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    const QImage without = steadyLook();
+    focus->setFocus(Qt::TabFocusReason);
     settleEvents(3);
     // A ring round even a small button changes well over this many.
     return clearlyChanged(with, without) >= 24;

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 namespace LayerCrawl {
 
@@ -148,6 +149,22 @@ inline QStringList crawl(JourneyDriver &app, const QString &name,
         10000);
     if (!toastGone)
         faults << QStringLiteral("%1: a toast stays over it").arg(name);
+    // A layer still fading in or sliding up is waited out (a busy machine draws its
+    // steps late).
+    QRect placed;
+    const bool atRest = QTest::qWaitFor(
+        [&] {
+            QWidget *top = layer();
+            QRect now = top ? inWindow(top, app.window()) : QRect();
+            for (QWidget *up = top; up; up = up->parentWidget()) {
+                if (up->graphicsEffect())
+                    now = QRect();
+            }
+            return !now.isEmpty() && std::exchange(placed, now) == now;
+        },
+        10000);
+    if (!atRest)
+        faults << QStringLiteral("%1: it never comes to rest").arg(name);
     QPointer<QWidget> first;
     for (; presses < most; ++presses) {
         app.press(Qt::Key_Tab);

@@ -413,14 +413,18 @@ private Q_SLOTS:
     {
         QWidget window;
         window.resize(375, 600);
+        auto *field = new QLineEdit(&window);
+        field->setGeometry(0, 0, 375, 30);
         auto *grid = new BaseCollectionView(&window);
-        grid->setGeometry(0, 0, 375, 600);
+        grid->setGeometry(0, 40, 375, 560);
         auto *controller = new GridController(&window);
         controller->initWithTargetCollection(grid, false);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QApplication::setActiveWindow(&window);
-        grid->setFocus(Qt::TabFocusReason);
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
         QTRY_VERIFY(grid->hasFocus());
         controller->updateCollectionViewWithListItem(films(3, QStringLiteral("r")));
         QTRY_COMPARE(controller->itemAtIndexPath({ 0, 0 }), QVariant("r 1"));
