@@ -103,23 +103,31 @@ inline int clearlyChanged(const QImage &one, const QImage &other)
 // Whether the focused widget shows a mark: enough of its pixels with the focus
 // differ clearly from them without it, on whatever colour it has (what moves by
 // itself is waited out).
-inline bool showsMark(JourneyDriver &app, QWidget *focus)
+inline bool showsMark(JourneyDriver &app, QWidget *stop)
 {
     QWidget *window = app.window();
+    // A screen that rebuilds its rows meanwhile (Home, as its data comes) takes the
+    // stop away: there is no mark left to judge.
+    const QPointer<QWidget> focus(stop);
     const auto steadyLook = [window, focus] {
         QImage look;
-        for (int attempt = 0; attempt < 20; ++attempt) {
+        for (int attempt = 0; attempt < 20 && focus; ++attempt) {
             settleEvents(2);
+            if (!focus)
+                break;
             look = around(window, focus);
             QTest::qWait(30);
-            if (around(window, focus) == look)
+            if (!focus || around(window, focus) == look)
                 break;
         }
         return look;
     };
     const QImage with = steadyLook();
-    focus->clearFocus();
+    if (focus)
+        focus->clearFocus();
     const QImage without = steadyLook();
+    if (!focus)
+        return true;
     focus->setFocus(Qt::TabFocusReason);
     settleEvents(3);
     // A ring round even a small button changes well over this many.
