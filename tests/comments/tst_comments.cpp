@@ -176,6 +176,17 @@ private:
         return host;
     }
 
+    // The short film's comments in the window, loaded: the host, and in row the first
+    // comment not liked yet (-1 when every one is, or the page never came).
+    CommentsHost *openUnliked(QWidget *window, int &row)
+    {
+        CommentsHost *host = openHost(window, m_shortFilm);
+        row = QTest::qWaitFor([host] { return host->loads == 1; }, 20000)
+            ? firstUnliked(host->section->listView())
+            : -1;
+        return host;
+    }
+
     // The first of the "new" comments (top comments come before them).
     static QString newestText(JXCommentsSection *section)
     {
@@ -424,10 +435,9 @@ private Q_SLOTS:
     void keyboardAndClicksReachTheControls()
     {
         auto window = makeDeviceWindow({ 375, 667 });
-        CommentsHost *host = openHost(window.get(), m_shortFilm);
-        QTRY_COMPARE(host->loads, 1);
+        int row = -1;
+        CommentsHost *host = openUnliked(window.get(), row);
         JXCommentListView *view = host->section->listView();
-        const int row = firstUnliked(view);
         QVERIFY(row >= 0);
         QTest::mouseClick(view, Qt::LeftButton, {}, view->partRect(row, Part::Text).center());
         QTest::mouseClick(view, Qt::LeftButton, {}, view->partRect(row, Part::Avatar).center());
@@ -464,6 +474,52 @@ private Q_SLOTS:
         QTest::keyClick(view, Qt::Key_Backtab);
         QCOMPARE(view->focusRow(), row);
         QCOMPARE(view->focusPart(), Part::Like);
+    }
+
+    // A reload of the comments (the rate screen's notice) keeps the keyboard on the
+    // comment it was on, with its mark: on a heart, or, from an open reply field (which
+    // goes with the reload), on the count that opened it.
+    void keyboardPlaceSurvivesAReload_data()
+    {
+        QTest::addColumn<bool>("inReplies");
+        QTest::newRow("heart") << false;
+        QTest::newRow("reply field") << true;
+    }
+    void keyboardPlaceSurvivesAReload()
+    {
+        QFETCH(bool, inReplies);
+        auto window = makeDeviceWindow({ 375, 667 });
+        int row = -1;
+        CommentsHost *host = openUnliked(window.get(), row);
+        JXCommentListView *view = host->section->listView();
+        QVERIFY(row >= 0);
+        window->activateWindow();
+        view->setFocus(Qt::TabFocusReason);
+        const Part part = inReplies ? Part::Replies : Part::Like;
+        while (view->focusRow() < row || view->focusPart() != part)
+            QTest::keyClick(view, Qt::Key_Tab);
+        if (inReplies) {
+            QTest::keyClick(view, Qt::Key_Return);
+            QTRY_VERIFY(
+                view->replyPanel(row)
+                && KeyboardFocus::isReachable(view->replyPanel(row)->replyInput()->textComment()));
+            QTest::keyClick(view, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(),
+                     view->replyPanel(row)->replyInput()->textComment());
+        }
+        const QString id = *view->model()->comment(row)->getCommentID();
+
+        NotificationCenter::defaultCenter().post(JXNotification::Comment,
+                                                 JXCommendViewController::notice(m_shortFilm, 3));
+        QTRY_COMPARE_WITH_TIMEOUT(host->loads, 2, 20000);
+        QVERIFY(view->hasFocus());
+        QCOMPARE(view->focusRow(), view->model()->rowOf(id));
+        QCOMPARE(view->focusPart(), part);
+        // The ring: the part looks otherwise once the list lets the keys go.
+        const QRect at = view->partRect(view->focusRow(), part).adjusted(-2, -2, 2, 2);
+        const QImage marked = view->grab(at).toImage();
+        view->clearFocus();
+        QVERIFY(view->grab(at).toImage() != marked);
     }
 
     void shortOrRefusedPageStops_data()
@@ -994,10 +1050,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, refused);
         auto window = makeDeviceWindow({ 375, 667 });
-        CommentsHost *host = openHost(window.get(), m_shortFilm);
-        QTRY_COMPARE(host->loads, 1);
+        int row = -1;
+        CommentsHost *host = openUnliked(window.get(), row);
         JXCommentListView *view = host->section->listView();
-        const int row = firstUnliked(view);
         QVERIFY(row >= 0);
         const int before = view->model()->comment(row)->getLikes().toInt();
         if (refused)
@@ -1164,7 +1219,8 @@ private Q_SLOTS:
         CommentsHost *host = openHost(window.get(), m_pagingFilm);
         JXCommentListView *view = host->section->listView();
         ModelTester tester(view->model(), kFailInTest);
-        QTRY_COMPARE(host->loads, 1);
+        // Thousands of records made on a worker: a while on a busy machine.
+        QTRY_COMPARE_WITH_TIMEOUT(host->loads, 1, 30000);
         QVERIFY(view->count() >= comments);
         QVERIFY(settleEvents());
         const int screenful = window->height() / 40; // a comment row is taller than 40

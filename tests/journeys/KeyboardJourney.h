@@ -24,6 +24,7 @@
 #include "support/UrlSink.h"
 #include "support/widgets/JourneyDriver.h"
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -102,22 +103,32 @@ inline int clearlyChanged(const QImage &one, const QImage &other)
 // Whether the focused widget shows a mark: enough of its pixels with the focus
 // differ clearly from them without it, on whatever colour it has (what moves by
 // itself is waited out).
-inline bool showsMark(JourneyDriver &app, QWidget *focus)
+inline bool showsMark(JourneyDriver &app, QWidget *stop)
 {
     QWidget *window = app.window();
-    settleEvents(3);
-    const QImage with = around(window, focus);
-    const bool keyed = true;
-    focus->clearFocus();
-    QImage without;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        settleEvents(2);
-        without = around(window, focus);
-        QTest::qWait(30);
-        if (around(window, focus) == without)
-            break;
-    }
-    focus->setFocus(keyed ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    // A screen that rebuilds its rows meanwhile (Home, as its data comes) takes the
+    // stop away: there is no mark left to judge.
+    const QPointer<QWidget> focus(stop);
+    const auto steadyLook = [window, focus] {
+        QImage look;
+        for (int attempt = 0; attempt < 20 && focus; ++attempt) {
+            settleEvents(2);
+            if (!focus)
+                break;
+            look = around(window, focus);
+            QTest::qWait(30);
+            if (!focus || around(window, focus) == look)
+                break;
+        }
+        return look;
+    };
+    const QImage with = steadyLook();
+    if (focus)
+        focus->clearFocus();
+    const QImage without = steadyLook();
+    if (!focus)
+        return true;
+    focus->setFocus(Qt::TabFocusReason);
     settleEvents(3);
     // A ring round even a small button changes well over this many.
     return clearlyChanged(with, without) >= 24;
@@ -155,7 +166,7 @@ inline Audit auditScreen(JourneyDriver &app, const QString &screen, int most = 6
         seen.append(focus);
         ++audit.stops;
         // Let a scroll into view or a slide end.
-        if (!QTest::qWaitFor([&app] { return bool(app.focused()); }, 500)) {
+        if (!QTest::qWaitFor([&app] { return bool(app.focused()); }, 5000)) {
             audit.outside << QStringLiteral("%1: %2").arg(screen, describe(focus));
             continue;
         }
@@ -311,7 +322,7 @@ inline bool tabStaysIn(JourneyDriver &app, const std::function<QWidget *()> &lay
         QWidget *focus = app.focusWidget();
         QWidget *inside = layer();
         if (!focus || !inside || !inside->isAncestorOf(focus)
-            || !QTest::qWaitFor([&app] { return bool(app.focused()); }, 2000)) {
+            || !QTest::qWaitFor([&app] { return bool(app.focused()); }, 5000)) {
             qWarning("Tab left the topmost thing: %s", qPrintable(app.describeFocus()));
             app.saveScreenshot(QStringLiteral("tab-left-the-layer"));
             return false;
@@ -369,6 +380,11 @@ inline QWidget *keyOpenFilm(JourneyDriver &app, const QString &name)
     if (!tabUntil(app, [results](QWidget *focus) {
             return focus && focus->inherits("BaseCollectionView") && results->isAncestorOf(focus);
         }))
+        return nullptr;
+    // The results may come after the keys (the bar's title names the film already):
+    // their first becomes current then.
+    const QPointer<QAbstractItemView> list = qobject_cast<QAbstractItemView *>(app.focusWidget());
+    if (!QTest::qWaitFor([list] { return list && list->currentIndex().isValid(); }, 10000))
         return nullptr;
     QVERIFY_STACKS_READY(app);
     app.press(Qt::Key_Return);

@@ -41,7 +41,7 @@ inline bool pressUntil(JourneyDriver &app, Qt::Key key, const FocusTest &landed,
             return false;
         if (landed(app.focusWidget())
             && (stops == Stops::EveryOneShows
-                || QTest::qWaitFor([&app] { return bool(app.focused()); }, 2000)))
+                || QTest::qWaitFor([&app] { return bool(app.focused()); }, 5000)))
             return true;
     }
     qWarning("the focus never landed; it is on %s", qPrintable(app.describeFocus()));

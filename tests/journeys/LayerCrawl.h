@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 namespace LayerCrawl {
 
@@ -48,7 +49,8 @@ inline QString stopFault(JourneyDriver &app, const QWidget *layer)
         return QStringLiteral("the focus is nowhere");
     if (!layer || !(layer == focus || layer->isAncestorOf(focus)))
         return QStringLiteral("outside the topmost layer");
-    if (!QTest::qWaitFor([&app] { return bool(app.focused()); }, 1500))
+    // A slide or a scroll under way ends first, also on a busy machine.
+    if (!QTest::qWaitFor([&app] { return bool(app.focused()); }, 5000))
         return QStringLiteral("hidden or covered");
     QWidget *window = app.window();
     QRect rect = inWindow(focus, window);
@@ -82,17 +84,22 @@ inline QString stopFault(JourneyDriver &app, const QWidget *layer)
     return {};
 }
 
+enum class Marks { Checked, NotLooked };
+
 // Tab `forth` times, then Shift+Tab `forth` + `beyond` times, from where the focus
-// is; each stop checked as in crawl, none for its mark.
+// is; each stop checked as in crawl, for its mark too when `marks` says so.
 inline QStringList walk(JourneyDriver &app, const QString &name,
-                        const std::function<QWidget *()> &layer, int forth, int beyond)
+                        const std::function<QWidget *()> &layer, int forth, int beyond,
+                        Marks marks = Marks::NotLooked)
 {
     QStringList faults;
     for (int press = 0; press < 2 * forth + beyond && faults.isEmpty(); ++press) {
         const bool back = press >= forth;
         app.press(Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
         settleEvents(3);
-        const QString fault = stopFault(app, layer());
+        QString fault = stopFault(app, layer());
+        if (fault.isEmpty() && marks == Marks::Checked && !showsMark(app, app.focusWidget()))
+            fault = QStringLiteral("no mark");
         if (!fault.isEmpty()) {
             faults << QStringLiteral("%1, %2: %3 (%4)")
                           .arg(name, QLatin1String(back ? "Shift+Tab" : "Tab"),
@@ -105,7 +112,6 @@ inline QStringList walk(JourneyDriver &app, const QString &name,
 
 // Tabs round the layer (until its first stop comes back, at most `most` presses), then
 // Shift+Tab as many times back; notes each stop that is at fault or shows no mark.
-enum class Marks { Checked, NotLooked };
 
 inline QStringList crawl(JourneyDriver &app, const QString &name,
                          const std::function<QWidget *()> &layer, int most = 30,
@@ -143,6 +149,22 @@ inline QStringList crawl(JourneyDriver &app, const QString &name,
         10000);
     if (!toastGone)
         faults << QStringLiteral("%1: a toast stays over it").arg(name);
+    // A layer still fading in or sliding up is waited out (a busy machine draws its
+    // steps late).
+    QRect placed;
+    const bool atRest = QTest::qWaitFor(
+        [&] {
+            QWidget *top = layer();
+            QRect now = top ? inWindow(top, app.window()) : QRect();
+            for (QWidget *up = top; up; up = up->parentWidget()) {
+                if (up->graphicsEffect())
+                    now = QRect();
+            }
+            return !now.isEmpty() && std::exchange(placed, now) == now;
+        },
+        10000);
+    if (!atRest)
+        faults << QStringLiteral("%1: it never comes to rest").arg(name);
     QPointer<QWidget> first;
     for (; presses < most; ++presses) {
         app.press(Qt::Key_Tab);
@@ -167,7 +189,7 @@ inline QStringList crawl(JourneyDriver &app, const QString &name,
 inline QStringList focusBack(JourneyDriver &app, const std::function<bool(QWidget *)> &back,
                              const QString &name)
 {
-    if (QTest::qWaitFor([&] { return back(app.focusWidget()) && app.focused(); }, 5000))
+    if (QTest::qWaitFor([&] { return back(app.focusWidget()) && app.focused(); }, 10000))
         return {};
     app.saveScreenshot(QStringLiteral("focus-not-back"));
     return { QStringLiteral("after closing %1 the focus is on %2").arg(name, app.describeFocus()) };

@@ -434,7 +434,15 @@ private Q_SLOTS:
         QPointer<QWidget> dim = JXCustomPopoverViewController::sharedInstance().backgroundView();
         QVERIFY(dim);
         QWidget *window = app.window();
-        const QRect beside(0, 0, popoverBox()->mapTo(window, QPoint(0, 0)).x(), window->height());
+        // Under Home's banners, which slide on by themselves every few seconds.
+        int top = 0;
+        for (QWidget *banners : window->findChildren<QWidget *>()) {
+            if (banners->inherits("JXICarouseView") && banners->isVisible())
+                top = qMax(top, banners->mapTo(window, QPoint(0, banners->height())).y());
+        }
+        const QRect beside(0, top, popoverBox()->mapTo(window, QPoint(0, 0)).x(),
+                           window->height() - top);
+        QVERIFY(beside.height() > 200);
         const auto look = [window, beside] {
             settleEvents(3);
             return window->grab(beside).toImage();

@@ -97,6 +97,26 @@ private Q_SLOTS:
         faults += focusBack(app, on(from), QStringLiteral("the sign-in form"));
         QVERIFY(keySignIn(app));
         QVERIFY(keyToLanguage(app, language));
+
+        // The feedback form: a screen of More on the phone, a popover on the tablet.
+        QVERIFY(keyToTab(app, KeyboardJourney::shown("More"), "JXMoreViewController"));
+        QVERIFY(tabUntil(app, showing(app, KeyboardJourney::shown("Setting"))));
+        app.press(Qt::Key_Return);
+        QVERIFY(app.waitForScreen("JXSettingViewController"));
+        QVERIFY(tabUntil(app, showing(app, KeyboardJourney::shown("Feed back"))));
+        from = opener(app);
+        QVERIFY(stacksReady(app));
+        app.press(Qt::Key_Return);
+        QWidget *form = app.waitFor(Target::className("FeedbackViewController")).widget;
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QLineEdit *>(app.focusWidget())
+                                     && form->isAncestorOf(app.focusWidget()),
+                                 10000);
+        faults += crawl(app, QStringLiteral("feedback form"),
+                        [&app, tablet] { return tablet ? popoverBox() : app.window(); });
+        app.press(Qt::Key_Escape);
+        QVERIFY(app.waitUntilGone(Target::className("FeedbackViewController")));
+        faults += focusBack(app, on(from), QStringLiteral("the feedback form"));
         QVERIFY(keyToTab(app, KeyboardJourney::shown("Feature"), "JXFeatureViewController"));
 
         // The phone's search.
@@ -126,10 +146,7 @@ private Q_SLOTS:
                                          == shownMenu()->geometry()
                                      && KeyboardFocus::shows(shownMenu()->tableView()),
                                  10000);
-        // Its row's ring shows in every look taken, yet on the phone the two looks of
-        // the mark check came out alike: its mark is left to the screens' audit.
-        faults += crawl(
-            app, QStringLiteral("genres"), [] { return shownMenu(); }, 30, Marks::NotLooked);
+        faults += crawl(app, QStringLiteral("genres"), [] { return shownMenu(); });
         app.press(Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!shownMenu(), 10000);
         faults += focusBack(app, on(from), QStringLiteral("the genre menu"));
@@ -230,18 +247,20 @@ private Q_SLOTS:
                          + search.value("query").toObject().value("keyword").toString(),
                      keyword);
         }
-        for (int back = 0; back < 3; ++back) {
-            if (app.waitForScreen("JXFeatureViewController", 3000))
-                break;
+        // Back to Home, each Escape once the stacks take it (a pop under way holds
+        // them).
+        for (int back = 0; back < 3 && !app.waitForScreen("JXFeatureViewController", 3000);
+             ++back) {
+            QVERIFY(stacksReady(app));
             app.press(Qt::Key_Escape);
         }
         QVERIFY(keyOpenFilm(app, QStringLiteral("The Hidden Garden")));
-        // Through the page's comments and back: each like and reply count whole in
-        // sight, clear of both bars.
+        // Through the page's comments and back: each like and reply count marked, whole
+        // in sight, clear of both bars.
         QWidget *page = tablet ? popoverBox() : app.window();
         QVERIFY(tabUntil(app, ofClass("JXCommentListView"), 150));
         faults += walk(
-            app, QStringLiteral("comments"), [page] { return page; }, 8, 0);
+            app, QStringLiteral("comments"), [page] { return page; }, 8, 0, Marks::Checked);
 
         QVERIFY(tabUntil(app, named(QStringLiteral("Play")), 150));
         app.press(Qt::Key_Return);
@@ -305,11 +324,7 @@ private Q_SLOTS:
 
     // A reply by keyboard alone: Return on a comment's reply count opens its replies,
     // Tab reaches the reply field, the words and Return post the reply.
-    void replyByKeyboard_data()
-    {
-        QTest::addColumn<bool>("tablet");
-        QTest::newRow("tablet") << true;
-    }
+    void replyByKeyboard_data() { phoneAndTabletRows(); }
     void replyByKeyboard()
     {
         QFETCH(bool, tablet);
@@ -343,11 +358,15 @@ private Q_SLOTS:
         const FocusTest replyField = [panel](QWidget *focus) {
             return panel && qobject_cast<QLineEdit *>(focus) && panel->isAncestorOf(focus);
         };
-        // Next after the count; or back up to it where the rows moved under the keys
-        // as the replies came.
-        QVERIFY(tabUntil(app, replyField, 3)
-                || pressUntil(app, Qt::Key_Tab, replyField, 12, Qt::ShiftModifier));
-        QVERIFY(showsMark(app, app.focusWidget()));
+        // Next after the count.
+        QVERIFY(tabUntil(app, replyField, 1));
+        // On through the reply's Post to the next comment and back, each stop marked,
+        // in sight and clear of the bars.
+        QWidget *page = tablet ? popoverBox() : app.window();
+        const QStringList faults = walk(
+            app, QStringLiteral("replies"), [page] { return page; }, 2, 0, Marks::Checked);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY(replyField(app.focusWidget()));
         app.type(QStringLiteral("Thanks for this"));
         app.press(Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(lastComment(app), QStringLiteral("Thanks for this"), 10000);

@@ -218,6 +218,34 @@ void dragViewport(QWidget *viewport, QPoint from, QPoint to)
 
 } // namespace
 
+// A field over a grid in a window: the keys start on the field, Tab goes on to the grid.
+struct FieldOverGrid
+{
+    QWidget window;
+    QLineEdit *field = new QLineEdit(&window);
+    BaseCollectionView *grid = new BaseCollectionView(&window);
+    GridController *controller = new GridController(&window);
+
+    FieldOverGrid()
+    {
+        window.resize(375, 600);
+        field->setGeometry(0, 0, 375, 30);
+        grid->setGeometry(0, 40, 375, 560);
+        controller->initWithTargetCollection(grid, false);
+    }
+
+    // Shown and active, the keys on the field.
+    bool show()
+    {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        QApplication::setActiveWindow(&window);
+        field->setFocus();
+        return QTest::qWaitFor([this] { return field->hasFocus(); });
+    }
+};
+
 class TestUiLists : public QObject
 {
     Q_OBJECT
@@ -364,20 +392,13 @@ private Q_SLOTS:
     // mark, the arrows move through it, and Return or Space opens the item as a click.
     void gridFromTheKeyboard()
     {
-        QWidget window;
-        window.resize(375, 600);
-        auto *field = new QLineEdit(&window);
-        field->setGeometry(0, 0, 375, 30);
-        auto *grid = new BaseCollectionView(&window);
-        grid->setGeometry(0, 40, 375, 560);
-        auto *controller = new GridController(&window);
-        controller->initWithTargetCollection(grid, false);
+        FieldOverGrid ui;
+        QWidget &window = ui.window;
+        QLineEdit *field = ui.field;
+        BaseCollectionView *grid = ui.grid;
+        GridController *controller = ui.controller;
         controller->updateCollectionViewWithListItem(films(9, QStringLiteral("p")));
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QApplication::setActiveWindow(&window);
-        field->setFocus();
-        QTRY_VERIFY(field->hasFocus());
+        QVERIFY(ui.show());
         const QImage unfocused = grid->viewport()->grab().toImage();
 
         QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
@@ -405,6 +426,21 @@ private Q_SLOTS:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->currentIndex()).center());
         QVERIFY(field->hasFocus());
+    }
+
+    // Focused before its rows came (a search still under way): the first item they
+    // bring becomes current, so its mark shows and Return opens it.
+    void rowsComeUnderTheKeyboard()
+    {
+        FieldOverGrid ui;
+        QVERIFY(ui.show());
+        QTest::keyClick(ui.window.windowHandle(), Qt::Key_Tab);
+        QTRY_VERIFY(ui.grid->hasFocus());
+        ui.controller->updateCollectionViewWithListItem(films(3, QStringLiteral("r")));
+        QTRY_COMPARE(ui.controller->itemAtIndexPath({ 0, 0 }), QVariant("r 1"));
+        QCOMPARE(ui.grid->currentIndex().row(), 0);
+        QTest::keyClick(ui.window.windowHandle(), Qt::Key_Return);
+        QCOMPARE(ui.controller->selected.size(), 1);
     }
 
     void lookups_data()

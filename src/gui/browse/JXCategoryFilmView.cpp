@@ -194,6 +194,10 @@ void JXCategoryFilmView::setGenredSelected(const QString &genreId)
 
 void JXCategoryFilmView::reloadRows()
 {
+    // The keyboard's row (and its ring) stays when the rows come again (the genres
+    // arrived with the menu open).
+    const int current = m_tableView->currentRow();
+    const bool keepCurrent = current >= 0 || m_tableView->hasFocus();
     m_tableView->clear();
     ++m_rowsGeneration;
     const QSize iconSize(kIconSize, kIconSize);
@@ -224,6 +228,10 @@ void JXCategoryFilmView::reloadRows()
         notice->setSizeHint(QSize(0, kRowHeight));
         m_tableView->addItem(notice);
     }
+    if (keepCurrent)
+        m_tableView->setCurrentRow(current >= 0 ? qMin(current, m_tableView->count() - 1)
+                                                : markedRow(),
+                                   QItemSelectionModel::NoUpdate);
 }
 
 bool JXCategoryFilmView::showsLoadFailure() const
@@ -260,6 +268,15 @@ bool JXCategoryFilmView::isMarkedAt(int row) const
     return item && item->data(kMarkedRole).toBool();
 }
 
+int JXCategoryFilmView::markedRow() const
+{
+    for (int row = 0; row < m_tableView->count(); ++row) {
+        if (isMarkedAt(row))
+            return row;
+    }
+    return 0;
+}
+
 void JXCategoryFilmView::selectRow(int row)
 {
     if (row < 0 || row > m_listCategory.size())
@@ -292,12 +309,7 @@ void JXCategoryFilmView::showEvent(QShowEvent *event)
         [this, list, keyed] {
             if (!list || !list->isVisible())
                 return;
-            int row = 0;
-            for (int i = 0; i < list->count(); ++i) {
-                if (isMarkedAt(i))
-                    row = i;
-            }
-            list->setCurrentRow(row, QItemSelectionModel::NoUpdate);
+            list->setCurrentRow(markedRow(), QItemSelectionModel::NoUpdate);
             list->setFocus(keyed ? Qt::TabFocusReason : Qt::OtherFocusReason);
         },
         Qt::QueuedConnection);

@@ -34,6 +34,8 @@ public:
     // The row's icon (the genre's picture, else a placeholder) and check mark.
     QPixmap iconAt(int row) const;
     bool isMarkedAt(int row) const;
+    // The chosen genre's row ("All" when none is).
+    int markedRow() const;
     // Whether the menu says the genres could not be loaded (only "All" above it).
     bool showsLoadFailure() const;
 

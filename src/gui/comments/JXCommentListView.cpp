@@ -22,6 +22,8 @@
 
 #include <QScrollBar>
 
+#include <utility>
+
 JXCommentListView::JXCommentListView(QWidget *parent)
     : QWidget(parent)
     , m_model(new JXCommentListModel(this))
@@ -40,7 +42,12 @@ JXCommentListView::JXCommentListView(QWidget *parent)
     connect(m_model, &QAbstractItemModel::modelReset, this, followRows);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, followRows);
     connect(m_model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int last) { rowsInserted(first, last); });
+            [this](const QModelIndex &, int first, int last) {
+                rowsInserted(first, last);
+                takeFocusPlaceBack();
+            });
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this,
+            &JXCommentListView::keepFocusPlace);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         qDeleteAll(m_panels);
         m_panels.clear();
@@ -381,6 +388,47 @@ void JXCommentListView::clickShowReply(int row)
                                             [shown](const ApiError &) { shown(); });
 }
 
+void JXCommentListView::keepFocusPlace()
+{
+    QWidget *focus = QApplication::focusWidget();
+    int row = hasFocus() ? m_focusRow : -1;
+    Part part = m_focusPart;
+    for (auto panel = m_panels.cbegin(); panel != m_panels.cend(); ++panel) {
+        if (focus && panel.value()->isAncestorOf(focus)) {
+            row = panel.key();
+            part = Part::Replies;
+        }
+    }
+    if (row < 0 || row >= count())
+        return;
+    m_keptId = m_model->comment(row)->getCommentID();
+    m_keptRow = row;
+    m_keptPart = part;
+    if (!hasFocus()) {
+        // Out of the reply list before it goes, onto the count that opened it.
+        m_focusRow = row;
+        m_focusPart = Part::Replies;
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void JXCommentListView::takeFocusPlaceBack()
+{
+    if (m_keptRow < 0)
+        return;
+    const int kept = std::exchange(m_keptRow, -1);
+    if (!hasFocus() || m_focusRow >= 0)
+        return;
+    int row = m_keptId ? m_model->rowOf(*m_keptId) : -1;
+    if (row < 0)
+        row = qMin(kept, count() - 1); // gone: the row that took its place
+    m_focusRow = row;
+    m_focusPart = m_keptPart == Part::Like && JXDetailCommendCell::canLike(*m_model->comment(row))
+        ? Part::Like
+        : Part::Replies;
+    update();
+}
+
 void JXCommentListView::activate(int row, Part part)
 {
     if (part == Part::Like)
@@ -465,11 +513,11 @@ QList<QWidget *> JXCommentListView::panelStops(int row) const
     JXCommentReplyPanel *panel = m_panels.value(row);
     if (!panel)
         return stops;
+    // Round the whole chain: a screen that orders its parts' stops again (the phone's
+    // film page) takes the panel's own out from behind it.
     for (QWidget *widget = panel->nextInFocusChain(); widget && widget != panel;
          widget = widget->nextInFocusChain()) {
-        if (!panel->isAncestorOf(widget))
-            break;
-        if (KeyboardFocus::isReachable(widget))
+        if (panel->isAncestorOf(widget) && KeyboardFocus::isReachable(widget))
             stops.append(widget);
     }
     return stops;

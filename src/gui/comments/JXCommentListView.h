@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class JXCommentListModel;
 class JXCommentReplyPanel;
 class QScrollArea;
@@ -88,6 +90,9 @@ private:
     // Measures the row when it was only estimated.
     void settleRow(int row) const;
     void watchScrollArea();
+    // A reload (the rows go and come again) keeps the keyboard's comment and part.
+    void keepFocusPlace();
+    void takeFocusPlaceBack();
     void activate(int row, Part part);
     bool moveFocus(bool next);
     void showFocused();
@@ -101,4 +106,8 @@ private:
     QPointer<QScrollArea> m_scrollArea;
     int m_focusRow = -1;
     Part m_focusPart = Part::None;
+    // Where the keys were when the rows went: the comment, its row then and the part.
+    std::optional<QString> m_keptId;
+    int m_keptRow = -1;
+    Part m_keptPart = Part::None;
 };

@@ -13,6 +13,7 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
+#include "gui/ui/KeyboardFocus.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -45,6 +46,8 @@ ReplyCommentCell::ReplyCommentCell(QWidget *parent)
         QStringLiteral("QPushButton { color: rgb(216,63,22); border: none; padding: 0 6px; }"
                        " QPushButton:disabled { color: rgb(91,91,91); }"));
     connect(m_buttonPost, &QPushButton::clicked, this, &ReplyCommentCell::clickPost);
+    // A flat text button shows no focus of its own.
+    KeyboardFocus::markFocus(m_buttonPost);
     row->addWidget(m_textComment, 1);
     row->addWidget(m_buttonPost);
 }
@@ -258,6 +261,7 @@ JXCommentReplyPanel::JXCommentReplyPanel(QWidget *parent)
         QStringLiteral("QPushButton { color: rgb(216,63,22); background: transparent; border: none;"
                        " text-align: left; padding-left: 46px; }"));
     connect(m_buttonMore, &QPushButton::clicked, this, &JXCommentReplyPanel::showMoreReplies);
+    KeyboardFocus::markFocus(m_buttonMore);
     m_buttonMore->hide();
     connect(m_replyList, &JXReplyListView::heightChanged, this, [this] {
         placeRows();

@@ -559,7 +559,11 @@ void JXFilmDetailViewController::layoutContent()
     m_header->setCoverHeight(cover - 10);
     m_table->setGeometry(rect());
     m_cover->lower();
-    if (navigationBar())
+    // The bar over the table, and still under what opened over the page (the rate
+    // sheet, which the tab bar's going makes the page grow under).
+    if (navigationBar() && navigationBar()->parentWidget() == m_table->parentWidget())
+        m_table->stackUnder(navigationBar());
+    else if (navigationBar())
         navigationBar()->raise();
     if (m_activity)
         m_activity->move((width() - m_activity->width()) / 2,

@@ -328,10 +328,12 @@ void BaseCollectionView::setModel(QAbstractItemModel *model)
         const int row = m_rowBeforeReset;
         m_rowBeforeReset = -1;
         const int rows = this->model()->rowCount(rootIndex());
-        if (row < 0 || rows == 0 || !hasFocus())
+        // Tabbed to while it had no rows (a search under way), it starts as Tab would.
+        if (rows == 0 || !hasFocus() || (row < 0 && !KeyboardFocus::shows(this)))
             return;
-        const QModelIndex kept = this->model()->index(qMin(row, rows - 1), 0, rootIndex());
-        if (!isHeaderRow(kept))
+        const QModelIndex kept
+            = row < 0 ? QModelIndex() : this->model()->index(qMin(row, rows - 1), 0, rootIndex());
+        if (kept.isValid() && !isHeaderRow(kept))
             selectionModel()->setCurrentIndex(kept, QItemSelectionModel::NoUpdate);
         else
             ensureCurrent();
