@@ -2,6 +2,7 @@
 
 // The keyboard crawler over a layer (a sheet, a panel, a popover, a picker, an alert, a
 // form): Tab round it and Shift+Tab back, each stop checked as a user sees it.
+#include "gui/player/JXPlayerViewController.h"
 #include "journeys/KeyboardJourney.h"
 
 #include <QPointer>
@@ -198,6 +199,22 @@ inline QStringList focusBack(JourneyDriver &app, const std::function<bool(QWidge
 inline std::function<bool(QWidget *)> on(const QPointer<QWidget> &opener)
 {
     return [opener](QWidget *focus) { return opener && focus == opener; };
+}
+
+inline FocusTest named(const QString &name)
+{
+    return [name](QWidget *focus) { return focus && focus->accessibleName() == name; };
+}
+
+// From an open film page: Tab to Play, Return, and the player once its picture shows.
+inline JXPlayerViewController *keyPlay(JourneyDriver &app)
+{
+    if (!tabUntil(app, named(QStringLiteral("Play")), 150))
+        return nullptr;
+    app.press(Qt::Key_Return);
+    auto *player
+        = qobject_cast<JXPlayerViewController *>(app.waitForScreen("JXPlayerViewController"));
+    return player && app.waitForVideoPicture() ? player : nullptr;
 }
 
 } // namespace LayerCrawl

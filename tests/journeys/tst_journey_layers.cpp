@@ -9,7 +9,6 @@
 #include "gui/comments/JXCommentCustomView.h"
 #include "gui/comments/JXCommentListView.h"
 #include "gui/comments/JXReplyCells.h"
-#include "gui/player/JXPlayerViewController.h"
 #include "journeys/LayerCrawl.h"
 
 using namespace JourneySteps;
@@ -26,11 +25,6 @@ QWidget *showing(const char *className)
             return widget;
     }
     return nullptr;
-}
-
-FocusTest named(const QString &name)
-{
-    return [name](QWidget *focus) { return focus && focus->accessibleName() == name; };
 }
 
 FocusTest starOf(QWidget *within, int stars)
@@ -262,12 +256,8 @@ private Q_SLOTS:
         faults += walk(
             app, QStringLiteral("comments"), [page] { return page; }, 8, 0, Marks::Checked);
 
-        QVERIFY(tabUntil(app, named(QStringLiteral("Play")), 150));
-        app.press(Qt::Key_Return);
-        auto *player
-            = qobject_cast<JXPlayerViewController *>(app.waitForScreen("JXPlayerViewController"));
+        auto *player = keyPlay(app);
         QVERIFY(player);
-        QVERIFY(app.waitForVideoPicture());
         QVERIFY(tabUntil(
             app,
             [](QWidget *focus) {

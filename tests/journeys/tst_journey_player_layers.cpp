@@ -8,7 +8,6 @@
 #include "gui/player/JXPlayerListView.h"
 #include "gui/player/JXPlayerQualityView.h"
 #include "gui/player/JXPlayerToolBarView.h"
-#include "gui/player/JXPlayerViewController.h"
 #include "journeys/LayerCrawl.h"
 
 using namespace JourneySteps;
@@ -23,11 +22,6 @@ const QString kSeries = QStringLiteral("The Hidden Garden");
 FocusTest objectNamed(const QString &name)
 {
     return [name](QWidget *focus) { return focus && focus->objectName() == name; };
-}
-
-FocusTest named(const QString &name)
-{
-    return [name](QWidget *focus) { return focus && focus->accessibleName() == name; };
 }
 
 // Shown and taking clicks (not on its way out).
@@ -83,12 +77,8 @@ private Q_SLOTS:
         QVERIFY(app.launch({ tablet, tablet ? QSize() : QSize(375, 667) }));
         QVERIFY(keySignIn(app));
         QVERIFY(keyOpenFilm(app, kSeries));
-        QVERIFY(tabUntil(app, named(QStringLiteral("Play")), 150));
-        app.press(Qt::Key_Return);
-        auto *player
-            = qobject_cast<JXPlayerViewController *>(app.waitForScreen("JXPlayerViewController"));
+        auto *player = keyPlay(app);
         QVERIFY(player);
-        QVERIFY(app.waitForVideoPicture());
         // Paused, so that the short episode does not end under the crawl (the next one
         // streams in one quality: no picker).
         app.press(Qt::Key_Space);
