@@ -993,14 +993,15 @@ private Q_SLOTS:
 
     // ---- Pictures ----
 
-    void screenshots_data()
+    // Saves pictures for a person to look at; nothing compares them.
+    void savePicturesToLookAt_data()
     {
         QTest::addColumn<bool>("tablet");
         QTest::addColumn<QSize>("size");
         QTest::newRow("phone") << false << QSize(320, 480);
         QTest::newRow("tablet") << true << QSize(768, 1024);
     }
-    void screenshots()
+    void savePicturesToLookAt()
     {
         QFETCH(bool, tablet);
         QFETCH(QSize, size);

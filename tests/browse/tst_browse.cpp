@@ -2270,14 +2270,16 @@ private Q_SLOTS:
 
     // ---- pictures ----
 
-    void screenshots_data()
+    // Saves pictures for a person to look at (nothing compares them); on the way, the
+    // search field suggests what was searched for before.
+    void savePicturesToLookAt_data()
     {
         QTest::addColumn<bool>("tablet");
         QTest::newRow("phone") << false;
         QTest::newRow("tablet") << true;
     }
 
-    void screenshots()
+    void savePicturesToLookAt()
     {
         QFETCH(bool, tablet);
         // Lists and pictures load from the service: a ceiling that holds on a busy machine.

@@ -49,8 +49,6 @@
 #include <QTextLayout>
 #include <QThreadPool>
 
-#include <limits>
-
 namespace {
 
 // A bar host that records what the bar hands over.
@@ -101,6 +99,33 @@ using ReplyPart = SubCommentCell::Part;
 using ModelTester = QAbstractItemModelTester;
 constexpr auto kFailInTest = QAbstractItemModelTester::FailureReportingMode::QtTest;
 
+// Puts a list of comments, and each reply list it opens, under the model tester: a
+// wrong signal or index fails whichever test drove the list there.
+class ListsUnderTester : public QObject
+{
+public:
+    explicit ListsUnderTester(JXCommentListView *view)
+        : QObject(view)
+    {
+        new ModelTester(view->model(), kFailInTest, view->model());
+        view->installEventFilter(this);
+    }
+
+protected:
+    // A reply panel is polished as it first shows, its replies already set.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildPolished) {
+            QObject *child = static_cast<QChildEvent *>(event)->child();
+            for (JXReplyListView *replies : child->findChildren<JXReplyListView *>()) {
+                if (!replies->model()->findChild<ModelTester *>())
+                    new ModelTester(replies->model(), kFailInTest, replies->model());
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // A list holding the one comment, shown alone in a window as a user would see it.
 struct LoneList
 {
@@ -115,6 +140,7 @@ LoneList listOf(const QJsonObject &object)
     LoneList list { std::make_unique<QWidget>(), nullptr };
     list.window->resize(768, 400);
     list.view = new JXCommentListView(list.window.get());
+    new ListsUnderTester(list.view);
     list.window->show();
     list.view->resize(375, 10);
     list.view->model()->append({ commentRecord(object) });
@@ -169,6 +195,7 @@ private:
     CommentsHost *openHost(QWidget *window, const QString &filmId, const QString &rate = "0")
     {
         auto *host = new CommentsHost(window);
+        new ListsUnderTester(host->section->listView());
         host->setGeometry(window->rect());
         host->description->setText(QStringLiteral("Một bộ phim về tình bạn và những chuyến đi."));
         host->show();
@@ -1103,7 +1130,6 @@ private Q_SLOTS:
         JXCommentReplyPanel *panel = view->replyPanel(0);
         QVERIFY(panel);
         JXReplyListView *list = panel->replyList();
-        ModelTester tester(list->model(), kFailInTest);
         const int page = JXCommentReplyPanel::kPageSize;
         QCOMPARE(panel->shownReplies(), page);
         QCOMPARE(panel->hiddenReplies(), replies - page);
@@ -1158,7 +1184,6 @@ private Q_SLOTS:
         QTRY_VERIFY(view->replyPanel(row) && view->replyPanel(row)->shownReplies() > 0);
         JXCommentReplyPanel *panel = view->replyPanel(row);
         JXReplyListView *list = panel->replyList();
-        ModelTester tester(list->model(), kFailInTest);
         const int page = JXCommentReplyPanel::kPageSize;
         const qsizetype widgets = panel->findChildren<QWidget *>().size();
         for (int press = 2; press <= 11; ++press) {
@@ -1218,7 +1243,6 @@ private Q_SLOTS:
         auto window = makeDeviceWindow({ 375, 667 });
         CommentsHost *host = openHost(window.get(), m_pagingFilm);
         JXCommentListView *view = host->section->listView();
-        ModelTester tester(view->model(), kFailInTest);
         // Thousands of records made on a worker: a while on a busy machine.
         QTRY_COMPARE_WITH_TIMEOUT(host->loads, 1, 30000);
         QVERIFY(view->count() >= comments);
@@ -1697,7 +1721,8 @@ private Q_SLOTS:
         QCOMPARE(mark(), empty);
     }
 
-    void screenshots()
+    // Saves pictures for a person to look at; nothing compares them.
+    void savePicturesToLookAt()
     {
         // The list at both phone sizes and on the tablet, in both languages, a reply
         // list open and the keyboard on the row in sight.
@@ -1750,32 +1775,6 @@ private Q_SLOTS:
                         tablet ? QStringLiteral("rate-screen-tablet.png")
                                : QStringLiteral("rate-screen-phone.png"));
         }
-    }
-
-    // By hand: VOD_TRY_COMMENTS=<film id> [VOD_TRY_DEVICE=ipad] [VOD_TRY_LANG=en]
-    // runs the host in a real window (under X) until it is closed.
-    void tryByHand()
-    {
-        const QString film = qEnvironmentVariable("VOD_TRY_COMMENTS");
-        if (film.isEmpty())
-            QSKIP("set VOD_TRY_COMMENTS to a film id to try the widgets by hand");
-        const bool tablet = qEnvironmentVariable("VOD_TRY_DEVICE") == QLatin1String("ipad");
-        const QString size = qEnvironmentVariable("VOD_TRY_SIZE", tablet ? "768x1024" : "375x667");
-        LocalizationSystem::sharedLocalSystem().setLanguage(
-            qEnvironmentVariable("VOD_TRY_LANG", "vi"));
-        Clock::setShared(nullptr);
-        AppNavigator real;
-        ScopedNavigator installed(&real);
-        if (qEnvironmentVariableIsSet("VOD_TRY_LOGGED_OUT"))
-            logIn(false);
-        auto window = makeDeviceWindow(
-            QSize(size.section('x', 0, 0).toInt(), size.section('x', 1, 1).toInt()), tablet);
-        window->setWindowTitle(QStringLiteral("comments"));
-        openHost(window.get(), film);
-        qInfo("service at %s", qPrintable(m_demo.origin()));
-        (void)QTest::qWaitFor([&window] { return !window->isVisible(); },
-                              std::numeric_limits<int>::max());
-        Clock::setShared(&m_clock);
     }
 };
 

@@ -881,13 +881,14 @@ private Q_SLOTS:
         m_shell.setIsReview(false);
     }
 
-    void screenshots_data()
+    // Saves pictures for a person to look at; nothing compares them.
+    void savePicturesToLookAt_data()
     {
         QTest::addColumn<bool>("tablet");
         QTest::newRow("phone") << false;
         QTest::newRow("tablet") << true;
     }
-    void screenshots()
+    void savePicturesToLookAt()
     {
         QFETCH(bool, tablet);
         const QSize size = tablet ? QSize(768, 1024) : QSize(375, 667);

@@ -688,7 +688,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!sheet);
     }
 
-    void screenshots_data()
+    // The selected tab's title in the accent colour, every title fitting its tab; the
+    // picture is saved for a person to look at, nothing compares it.
+    void selectedTabTitleInAccent_data()
     {
         QTest::addColumn<bool>("tablet");
         QTest::addColumn<QSize>("size");
@@ -710,7 +712,7 @@ private Q_SLOTS:
             << true << tablet << 1 << QStringLiteral("shell-topchart-tablet.png");
     }
 
-    void screenshots()
+    void selectedTabTitleInAccent()
     {
         QFETCH(bool, tablet);
         QFETCH(QSize, size);

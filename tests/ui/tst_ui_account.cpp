@@ -846,8 +846,9 @@ private Q_SLOTS:
         QVERIFY(screen->grab().save(uiOutputDir() + "/account-user-info-phone.png"));
     }
 
-    // Pictures of the three screens at the other sizes.
-    void screenshots_data()
+    // Pictures of the three screens at the other sizes, saved for a person to look at;
+    // nothing compares them.
+    void savePicturesToLookAt_data()
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("tablet");
@@ -855,7 +856,7 @@ private Q_SLOTS:
         QTest::newRow("phone 375") << QSize(375, 667) << false << "phone-375";
         QTest::newRow("tablet") << QSize(768, 1024) << true << "tablet";
     }
-    void screenshots()
+    void savePicturesToLookAt()
     {
         QFETCH(QSize, size);
         QFETCH(bool, tablet);

@@ -1246,7 +1246,9 @@ private Q_SLOTS:
         QVERIFY2(arrow.height() == 0 || arrow.width() == 0, "the bar draws an arrow button");
     }
 
-    void screenshots()
+    // Saves pictures for a person to look at (nothing compares them); on the way, the
+    // series page follows a change of language.
+    void savePicturesToLookAt()
     {
         logIn();
         {

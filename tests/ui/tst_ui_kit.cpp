@@ -1252,7 +1252,8 @@ private Q_SLOTS:
 
     // ---- Pictures ----
 
-    void screenshots()
+    // Saves pictures for a person to look at; nothing compares them.
+    void savePicturesToLookAt()
     {
         JXNavigationBar::setGenreMenuFactory(genreList);
         const QSize phone(375, 667);

@@ -804,6 +804,8 @@ private Q_SLOTS:
         view->setGeometry(window.rect());
         RowController controller;
         controller.initWithItems({ "Cài đặt", "Giới thiệu" }, view);
+        QAbstractItemModelTester tester(&controller,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         window.show();
         QCOMPARE(controller.rowCount(), 2);
         QCOMPARE(view->visualRect(controller.index(1)).height(), 60);
@@ -822,9 +824,22 @@ private Q_SLOTS:
         controller.insertTableViewWithListItem({ "Đăng xuất" });
         QTRY_COMPARE(controller.rowCount(), 3);
         QCOMPARE(inserted.count(), 1);
+
+        // A row redrawn, the rows laid out again, then the list replaced by a shorter one.
+        controller.updateTableCellAtIndexPath({ 0, 2 });
+        controller.reloadTableView();
+        QTRY_COMPARE(layout.count(), 1);
+        controller.updateTableViewWithListItem({ "Đăng nhập" });
+        QTRY_COMPARE(reset.count(), 1);
+        QCOMPARE(controller.rowCount(), 1);
+        QCOMPARE(controller.index(0).data(RowController::ItemRole), QVariant("Đăng nhập"));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(controller.index(0)).center());
+        QCOMPARE(controller.cell->chosen, QStringList({ "Giới thiệu", "Đăng nhập" }));
     }
 
-    void screenshot()
+    // Saves a picture for a person to look at; nothing compares it.
+    void savePictureToLookAt()
     {
         const QSize phone(375, 667);
         DeviceProfile::setWindowSize(phone);
