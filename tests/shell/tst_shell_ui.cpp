@@ -1,5 +1,7 @@
 #include "support/ManualClock.h"
+#include "support/widgets/JourneyDriver.h"
 #include "support/widgets/StubShell.h"
+#include "support/widgets/WidgetSettle.h"
 #include "support/widgets/WidgetTestSetup.h"
 
 #include "core/account/LoginState.h"
@@ -689,7 +691,8 @@ private Q_SLOTS:
     }
 
     // The selected tab's title in the accent colour, every title fitting its tab; the
-    // picture is saved for a person to look at, nothing compares it.
+    // pictures are saved for a person to look at (the More tab's is compared with the
+    // program's below).
     void selectedTabTitleInAccent_data()
     {
         QTest::addColumn<bool>("tablet");
@@ -750,6 +753,58 @@ private Q_SLOTS:
         for (QLabel *label : bar->collectionLabel())
             QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
                      qPrintable(label->text()));
+        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+        DeviceProfile::setWindowSize({});
+    }
+
+    // The More tab drawn here for nobody signed in is, pixel for pixel, the one the
+    // program shows such a user at that size. Last: the program takes the data root over.
+    void moreTabAsTheProgramShowsIt_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("phone") << false << QSize(375, 667);
+        QTest::newRow("small phone") << false << QSize(320, 480);
+        QTest::newRow("tablet") << true << QSize(768, 1024);
+    }
+    void moreTabAsTheProgramShowsIt()
+    {
+        QFETCH(bool, tablet);
+        QFETCH(QSize, size);
+        LoginState::setShared(std::make_unique<FixedLogin>(false));
+        DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
+        DeviceProfile::setWindowSize(size);
+        QImage here;
+        {
+            auto window = std::make_unique<AppWindow>();
+            window->setRootWidget(new JXTabarViewController);
+            window->show();
+            rootOf(window)->setTabSelected(JXTabBarView::kTabCount - 1);
+            QVERIFY(waitForAnimations(window.get()));
+            here = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        }
+        LoginState::setShared(nullptr);
+        QImage there;
+        {
+            JourneyDriver app;
+            QVERIFY(app.launch({ tablet, size }));
+            QVERIFY(app.click(Target::text(JXLocalizedString(QStringLiteral("More")).trimmed())));
+            QVERIFY(app.waitForScreen("JXMoreViewController"));
+            QVERIFY(waitForNetworkIdle());
+            QVERIFY(waitForAnimations(app.window()));
+            there = app.window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        }
+        prepareWidgetTest(m_home.path(), &m_clock);
+        const QString stem = outputDir()
+            + QStringLiteral("/shell-more-%1x%2-").arg(size.width()).arg(size.height());
+        if (here != there) {
+            here.save(stem + QStringLiteral("here.png"));
+            there.save(stem + QStringLiteral("program.png"));
+        }
+        QVERIFY2(here == there,
+                 qPrintable(QStringLiteral("the More tab differs from the "
+                                           "program's; see %1*.png")
+                                .arg(stem)));
         DeviceProfile::setKind(DeviceProfile::Kind::Phone);
         DeviceProfile::setWindowSize({});
     }
