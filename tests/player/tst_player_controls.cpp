@@ -16,6 +16,7 @@
 #include "gui/player/JXPlayerToolBarDelegate.h"
 #include "gui/player/JXPlayerToolBarView.h"
 #include "gui/player/VideoSurface.h"
+#include "gui/ui/JXColor.h"
 #include "gui/ui/JXPopUpInfo.h"
 #include "support/FakeMoviePlayer.h"
 
@@ -703,6 +704,29 @@ private Q_SLOTS:
         QCOMPARE(chosen.first(), (QVariantList { 19, 1 }));
         QTest::mouseClick(&list, Qt::LeftButton, {}, QPoint(5, 100));
         QCOMPARE(hidden.size(), 1);
+    }
+
+    // The chosen quality, the open season and the time played show in the app's one
+    // accent, as everywhere else.
+    void marksUseTheAppsAccent()
+    {
+        JXPlayerQualityView quality(m_host.get());
+        quality.setRows(
+            { QJsonObject { { "quality", "720p" } }, QJsonObject { { "quality", "480p" } } });
+        QCOMPARE(quality.list()->item(quality.selectedRow())->foreground().color(),
+                 JXColor::orangeColor());
+
+        QSlider *slider = m_view->timeSlider();
+        slider->setRange(0, 100);
+        slider->setValue(60);
+        QVERIFY2(accentPixels(slider->grab().toImage()) > slider->width(), "time played");
+
+        const auto list = listOver(QSize(600, 320), 2, 0);
+        const auto seasons = list->seasonButtons()->findChildren<QPushButton *>();
+        const auto open = std::find_if(seasons.begin(), seasons.end(),
+                                       [](QPushButton *button) { return button->isChecked(); });
+        QVERIFY(open != seasons.end());
+        QVERIFY2(accentPixels((*open)->grab().toImage()) >= (*open)->width(), "open season");
     }
 
     // Over a playing picture the controls are drawn once per change of theirs,

@@ -134,6 +134,42 @@ private:
 private Q_SLOTS:
     void initTestCase() { prepareWidgetTest(m_home.path(), &m_clock); }
 
+    // A named colour handed to a style sheet draws as the colour itself, the nearly
+    // clear ones too (a style sheet reads an alpha of 0 or 1 as a fraction).
+    void styleSheetColours_data()
+    {
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("accent") << JXColor::orangeColor();
+        QTest::newRow("translucent") << JXColor::popUpColor();
+        QTest::newRow("shade") << JXColor::white(46);
+        QTest::newRow("alpha 1") << JXColor::white(1);
+        QTest::newRow("alpha 2") << JXColor::white(2);
+        QTest::newRow("clear") << JXColor::white(0);
+    }
+
+    void styleSheetColours()
+    {
+        QFETCH(QColor, colour);
+        QWidget ground;
+        ground.resize(8, 8);
+        ground.setObjectName(QStringLiteral("ground"));
+        ground.setAttribute(Qt::WA_StyledBackground);
+        ground.setStyleSheet(QStringLiteral("#ground { background: black; }"
+                                            "#paint { background: %1; }")
+                                 .arg(JXColor::css(colour)));
+        QWidget paint(&ground);
+        paint.setObjectName(QStringLiteral("paint"));
+        paint.setAttribute(Qt::WA_StyledBackground);
+        paint.resize(ground.size());
+        const QColor drawn = ground.grab().toImage().pixelColor(4, 4);
+        // Over black, the colour's channels scaled by its alpha.
+        const auto over = [&](int channel) { return qRound(channel * colour.alphaF()); };
+        QVERIFY2(qAbs(drawn.red() - over(colour.red())) <= 1
+                     && qAbs(drawn.green() - over(colour.green())) <= 1
+                     && qAbs(drawn.blue() - over(colour.blue())) <= 1,
+                 qPrintable(JXColor::css(colour) + QStringLiteral(" drew ") + drawn.name()));
+    }
+
     void cleanupTestCase()
     {
         Clock::setShared(nullptr);

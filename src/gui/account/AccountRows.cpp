@@ -95,10 +95,10 @@ void AccountRow::paintRow(QPainter *painter, const QRect &rect, const QFont &fon
     painter->translate(rect.topLeft());
     if (down)
         painter->fillRect(QRect(0, 0, rect.width(), height), JXColor::selectionColor());
-    painter->fillRect(QRect(12, height - 1, rect.width() - 12, 1), QColor(255, 255, 255, 20));
+    painter->fillRect(QRect(12, height - 1, rect.width() - 12, 1), JXColor::listDividerColor());
     int left = 14;
     if (!iconName.isEmpty() && JXImage::exists(iconName)) {
-        const QPixmap icon = JXImage::named(iconName, QSize(20, 20), QColor(255, 255, 255, 200));
+        const QPixmap icon = JXImage::named(iconName, QSize(20, 20), JXColor::white(200));
         painter->drawPixmap(left, (height - 20) / 2, icon);
         left += 32;
     }
@@ -121,13 +121,13 @@ void AccountRow::paintRow(QPainter *painter, const QRect &rect, const QFont &fon
         const int titleNeed = metrics.horizontalAdvance(CellText::capped(title)) + 10;
         detailWidth = qMin(metrics.horizontalAdvance(CellText::capped(detail)) + 2,
                            qMax(available / 2, available - titleNeed));
-        painter->setPen(QColor(255, 255, 255, 150));
+        painter->setPen(JXColor::white(150));
         painter->drawText(QRect(right - detailWidth, 0, detailWidth, height),
                           Qt::AlignRight | Qt::AlignVCenter,
                           CellText::elided(detail, font, detailWidth));
         detailWidth += 10;
     }
-    painter->setPen(QColor(255, 255, 255, 215));
+    painter->setPen(JXColor::white(215));
     const int titleWidth = qMax(0, right - detailWidth - left);
     painter->drawText(QRect(left, 0, titleWidth, height), Qt::AlignLeft | Qt::AlignVCenter,
                       CellText::elided(title, font, titleWidth));
@@ -148,7 +148,7 @@ void AccountSwitch::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(isChecked() ? JXColor::orangeColor() : QColor(80, 86, 92));
+    painter.setBrush(isChecked() ? JXColor::orangeColor() : JXColor::switchOffColor());
     painter.drawRoundedRect(rect(), height() / 2.0, height() / 2.0);
     painter.setBrush(Qt::white);
     const int d = height() - 4;
@@ -288,11 +288,12 @@ QVBoxLayout *formColumn(QWidget *screen)
 
 void styleFormField(QWidget *field)
 {
-    field->setStyleSheet(
-        QStringLiteral("QLineEdit,QPlainTextEdit{color:white;background:rgb(38,43,49);"
-                       "border:1px solid rgb(60,66,72);border-radius:4px;padding:6px;}"
-                       "QLineEdit:focus,QPlainTextEdit:focus{border-color:%1;}")
-            .arg(JXColor::orangeColor().name()));
+    field->setStyleSheet(QStringLiteral("QLineEdit,QPlainTextEdit{color:white;background:%1;"
+                                        "border:1px solid %2;border-radius:4px;padding:6px;}"
+                                        "QLineEdit:focus,QPlainTextEdit:focus{border-color:%3;}")
+                             .arg(JXColor::selectionColor().name(),
+                                  JXColor::fieldBorderColor().name(),
+                                  JXColor::orangeColor().name()));
     field->setFont(JXFontFormat::normalFontWithSize(14));
 }
 
@@ -320,7 +321,7 @@ void showUserAvatar(QPushButton *button)
     if (!address.isEmpty() && button->property("avatarAddress").toString() == address)
         return;
     button->setIcon(JXImage::named(QStringLiteral("ic_user_default.png"), QSize(side / 2, side / 2),
-                                   QColor(255, 255, 255, 230)));
+                                   JXColor::white(230)));
     button->setIconSize(QSize(side / 2, side / 2));
     button->setProperty("avatarAddress", QString());
     if (address.isEmpty())

@@ -3,6 +3,7 @@
 #include "core/base/LocalizationSystem.h"
 #include "gui/ui/JXActivityIndicatorView.h"
 #include "gui/ui/JXBorder.h"
+#include "gui/ui/JXColor.h"
 #include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/JXWindowController.h"
 
@@ -32,7 +33,8 @@ AlertLoadingLogin::AlertLoadingLogin(QWidget *window)
     m_contentAlertView->setObjectName(QStringLiteral("contentAlertView"));
     m_contentAlertView->setAttribute(Qt::WA_StyledBackground);
     m_contentAlertView->setStyleSheet(
-        QStringLiteral("#contentAlertView{background:rgba(0,0,0,200);border-radius:10px;}"));
+        QStringLiteral("#contentAlertView{background:%1;border-radius:10px;}")
+            .arg(JXColor::css(JXColor::black(200))));
     m_contentAlertView->setFixedSize(90, 90);
     m_contentAlertView->move((width() - 90) / 2, (height() - 90) / 2);
     m_indicator = new JXActivityIndicatorView(m_contentAlertView);
@@ -43,7 +45,7 @@ AlertLoadingLogin::AlertLoadingLogin(QWidget *window)
 
 void AlertLoadingLogin::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 60));
+    QPainter(this).fillRect(rect(), JXColor::black(60));
 }
 
 void AlertLoadingLogin::hiddenAlert()

@@ -177,9 +177,10 @@ void JXGiftcodeViewController::viewDidLoad()
     column->setSpacing(12);
     m_textFieldGiftCode = new QLineEdit(this);
     m_textFieldGiftCode->setFont(JXFontFormat::normalFontWithSize(14));
-    m_textFieldGiftCode->setStyleSheet(QStringLiteral(
-        "QLineEdit{color:white;background:rgb(38,43,49);border:0.8px solid lightgray;"
-        "border-radius:5px;padding:8px;}"));
+    m_textFieldGiftCode->setStyleSheet(
+        QStringLiteral("QLineEdit{color:white;background:%1;border:0.8px solid %2;"
+                       "border-radius:5px;padding:8px;}")
+            .arg(JXColor::selectionColor().name(), JXColor::giftCodeBorderColor().name()));
     column->addWidget(m_textFieldGiftCode);
     auto *buttons = new QHBoxLayout;
     m_buttonCancel = AccountRows::actionButton({}, this, JXColor::selectionColor());

@@ -1,5 +1,6 @@
 #include "gui/account/JXUserInfoHeader.h"
 
+#include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 
 #include <QGraphicsBlurEffect>
@@ -47,10 +48,10 @@ void JXUserInfoHeader::setCover(const QImage &cover)
 void JXUserInfoHeader::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(18, 23, 28));
+    painter.fillRect(rect(), JXColor::barColor());
     if (!m_cover.isNull())
         painter.drawImage(rect(), m_cover.scaled(size(), Qt::KeepAspectRatioByExpanding));
-    painter.fillRect(rect(), QColor(0, 0, 0, 70));
+    painter.fillRect(rect(), JXColor::black(70));
 }
 
 void JXUserInfoHeader::resizeEvent(QResizeEvent *event)

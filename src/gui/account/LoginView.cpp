@@ -19,6 +19,7 @@
 #include "gui/ui/JXCustomPopoverViewController.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
+#include "gui/ui/JXMetrics.h"
 #include "gui/ui/JXWindowController.h"
 #include "gui/ui/KeyboardFocus.h"
 #include "gui/ui/Shell.h"
@@ -52,22 +53,28 @@ QPushButton *roundButton(QWidget *parent, const QString &name, const QColor &col
     button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
     KeyboardFocus::enable(button); // the app's mark, not a lighter fill
-    button->setMinimumHeight(40);
+    button->setMinimumHeight(JXMetrics::buttonHeight);
     button->setFont(JXFontFormat::boldFontWithSize(14));
     button->setStyleSheet(QStringLiteral("QPushButton{color:white;background:%1;border:none;"
-                                         "border-radius:6px;padding:0 10px;}"
+                                         "border-radius:%5px;padding:0 10px;}"
                                          "QPushButton:pressed{background:%2;}"
-                                         "QPushButton:disabled{background:#555;color:#aaa;}")
-                              .arg(color.name(), color.darker(125).name()));
+                                         "QPushButton:disabled{background:%3;color:%4;}")
+                              .arg(color.name(), color.darker(125).name(),
+                                   JXColor::disabledButtonColor().name(),
+                                   JXColor::disabledButtonTextColor().name())
+                              .arg(JXMetrics::cornerRadius));
     return button;
 }
 
 QLineEdit *field(QWidget *parent, const QString &name)
 {
-    return accountField(parent, name, 38,
-                        QStringLiteral("QLineEdit{color:white;background:rgba(0,0,0,110);"
-                                       "border:1px solid rgba(255,255,255,60);border-radius:6px;"
-                                       "padding:0 8px;}QLineEdit:focus{border-color:%1;}"));
+    return accountField(
+        parent, name, 38,
+        QStringLiteral("QLineEdit{color:white;background:%1;"
+                       "border:1px solid %2;border-radius:%3px;padding:0 8px;}")
+                .arg(JXColor::css(JXColor::black(110)), JXColor::css(JXColor::white(60)))
+                .arg(JXMetrics::cornerRadius)
+            + QStringLiteral("QLineEdit:focus{border-color:%1;}"));
 }
 
 } // namespace
@@ -155,9 +162,10 @@ void LoginView::initView()
     m_btnLogin = roundButton(m_contentView, QStringLiteral("btnLogin"), JXColor::orangeColor());
     column->addWidget(m_btnLogin);
     column->addSpacing(6);
-    m_loginFacebook
-        = roundButton(m_contentView, QStringLiteral("loginFacebook"), QColor(59, 89, 152));
-    m_loginGamil = roundButton(m_contentView, QStringLiteral("loginGamil"), QColor(219, 68, 55));
+    m_loginFacebook = roundButton(m_contentView, QStringLiteral("loginFacebook"),
+                                  JXColor::loginFacebookColor());
+    m_loginGamil
+        = roundButton(m_contentView, QStringLiteral("loginGamil"), JXColor::loginGamilColor());
     column->addWidget(m_loginFacebook);
     column->addWidget(m_loginGamil);
 
@@ -170,7 +178,7 @@ void LoginView::initView()
     m_status->setWordWrap(true);
     m_status->setTextFormat(Qt::PlainText);
     m_status->setFont(JXFontFormat::normalFontWithSize(12));
-    m_status->setStyleSheet(QStringLiteral("color:#ddd;"));
+    m_status->setStyleSheet(QStringLiteral("color:%1;").arg(JXColor::statusTextColor().name()));
     m_status->hide();
     statusRow->addWidget(m_spinner, 0, Qt::AlignTop);
     statusRow->addWidget(m_status, 1);
@@ -279,11 +287,11 @@ void LoginView::paintEvent(QPaintEvent *)
             = m_background.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         painter.drawImage(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2),
                           scaled);
-        painter.fillRect(rect(), QColor(0, 0, 0, 120));
+        painter.fillRect(rect(), JXColor::black(120));
         return;
     }
     QLinearGradient shade(0, 0, 0, height());
-    shade.setColorAt(0, QColor(38, 43, 49));
+    shade.setColorAt(0, JXColor::selectionColor());
     shade.setColorAt(1, JXColor::backgroundColor().darker(140));
     painter.fillRect(rect(), shade);
 }

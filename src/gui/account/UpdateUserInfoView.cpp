@@ -13,6 +13,7 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
+#include "gui/ui/JXMetrics.h"
 #include "gui/ui/JXWindowController.h"
 #include "gui/ui/KeyboardFocus.h"
 
@@ -39,9 +40,10 @@ QLineEdit *formField(QWidget *parent, const QString &name, const QString &placeh
 {
     QLineEdit *edit = accountField(
         parent, name, 36,
-        QStringLiteral("QLineEdit{color:white;background:rgba(255,255,255,18);border:none;"
-                       "border-bottom:1px solid rgba(255,255,255,80);padding:0 6px;}"
-                       "QLineEdit:focus{border-bottom-color:%1;}"));
+        QStringLiteral("QLineEdit{color:white;background:%1;border:none;"
+                       "border-bottom:1px solid %2;padding:0 6px;}")
+                .arg(JXColor::css(JXColor::white(18)), JXColor::css(JXColor::white(80)))
+            + QStringLiteral("QLineEdit:focus{border-bottom-color:%1;}"));
     edit->setPlaceholderText(placeholder);
     return edit;
 }
@@ -113,12 +115,13 @@ UpdateUserInfoView::UpdateUserInfoView(QWidget *window)
     m_btnSubmit->setObjectName(QStringLiteral("btnSubmit"));
     m_btnSubmit->setCursor(Qt::PointingHandCursor);
     KeyboardFocus::enable(m_btnSubmit);
-    m_btnSubmit->setMinimumHeight(40);
+    m_btnSubmit->setMinimumHeight(JXMetrics::buttonHeight);
     m_btnSubmit->setFont(JXFontFormat::boldFontWithSize(14));
     m_btnSubmit->setText(JXLocalizedString(QStringLiteral("Update")));
     m_btnSubmit->setStyleSheet(QStringLiteral("QPushButton{color:white;background:%1;border:none;"
-                                              "border-radius:6px;}")
-                                   .arg(JXColor::orangeColor().name()));
+                                              "border-radius:%2px;}")
+                                   .arg(JXColor::orangeColor().name())
+                                   .arg(JXMetrics::cornerRadius));
     column->addSpacing(4);
     column->addWidget(m_btnSubmit);
     connect(m_btnSubmit, &QPushButton::clicked, this, &UpdateUserInfoView::submit);
@@ -157,8 +160,8 @@ void UpdateUserInfoView::updateUser()
         m_textUserDisplayName->setText(user.getNameOfUser());
     if (user.getUserName().size() > 6)
         m_textUserUserName->setText(user.getUserName());
-    m_avatar->setPixmap(JXImage::named(QStringLiteral("ic_user_default.png"), QSize(30, 30),
-                                       QColor(255, 255, 255, 230)));
+    m_avatar->setPixmap(
+        JXImage::named(QStringLiteral("ic_user_default.png"), QSize(30, 30), JXColor::white(230)));
     const QString avatar = user.getAvatar();
     if (!avatar.isEmpty()) {
         QPointer<QLabel> label(m_avatar);
@@ -196,7 +199,7 @@ void UpdateUserInfoView::keyPressEvent(QKeyEvent *event)
 
 void UpdateUserInfoView::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 170));
+    QPainter(this).fillRect(rect(), JXColor::black(170));
 }
 
 QString UpdateUserInfoView::checkString(const QString &text)

@@ -13,6 +13,7 @@
 #include "gui/ui/JXCustomPopoverViewController.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
+#include "gui/ui/JXMetrics.h"
 #include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/KeyboardFocus.h"
 
@@ -37,9 +38,10 @@ QLineEdit *profileField(QWidget *parent, const QString &name, bool editable)
     edit->setMinimumHeight(36);
     edit->setFont(JXFontFormat::normalFontWithSize(14));
     edit->setStyleSheet(QStringLiteral("QLineEdit{color:%1;background:%2;border:none;"
-                                       "border-radius:6px;padding:0 8px;}")
+                                       "border-radius:%3px;padding:0 8px;}")
                             .arg(editable ? QStringLiteral("white") : JXColor::grayColor().name(),
-                                 JXColor::selectionColor().name()));
+                                 JXColor::selectionColor().name())
+                            .arg(JXMetrics::cornerRadius));
     return edit;
 }
 
@@ -93,12 +95,12 @@ void UserInfoViewController::viewDidLoad()
     // Tab reaches it with the mark; a click leaves the focus where it was, so that
     // disabling it while the update goes out moves nothing.
     KeyboardFocus::enable(m_btnUpdate);
-    m_btnUpdate->setMinimumHeight(40);
+    m_btnUpdate->setMinimumHeight(JXMetrics::buttonHeight);
     m_btnUpdate->setFont(JXFontFormat::boldFontWithSize(14));
     m_btnUpdate->setStyleSheet(
         QStringLiteral("QPushButton{color:white;background:%1;border:none;"
-                       "border-radius:10px;}QPushButton:disabled{background:#555;}")
-            .arg(JXColor::orangeColor().name()));
+                       "border-radius:10px;}QPushButton:disabled{background:%2;}")
+            .arg(JXColor::orangeColor().name(), JXColor::disabledButtonColor().name()));
     column->addSpacing(6);
     column->addWidget(m_btnUpdate);
     connect(m_btnUpdate, &QPushButton::clicked, this, &UserInfoViewController::submit);

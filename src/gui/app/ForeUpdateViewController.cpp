@@ -60,9 +60,11 @@ QString buttonStyle(bool primary)
                               "QPushButton:pressed { background: %2; }")
             .arg(JXColor::orangeColor().name(), JXColor::orangeColor().darker(120).name());
     }
-    return QStringLiteral("QPushButton { background: rgba(255,255,255,30); color: white;"
-                          " border: 1px solid rgba(255,255,255,90); border-radius: 5px; }"
-                          "QPushButton:pressed { background: rgba(255,255,255,60); }");
+    return QStringLiteral("QPushButton { background: %1; color: white;"
+                          " border: 1px solid %2; border-radius: 5px; }"
+                          "QPushButton:pressed { background: %3; }")
+        .arg(JXColor::css(JXColor::white(30)), JXColor::css(JXColor::white(90)),
+             JXColor::css(JXColor::white(60)));
 }
 
 } // namespace
@@ -134,8 +136,8 @@ void ForeUpdateViewController::viewDidLoad()
     m_txtAlert->setFrameShape(QFrame::NoFrame);
     m_txtAlert->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_txtAlert->setFont(JXFontFormat::textNormalFont());
-    m_txtAlert->setStyleSheet(
-        QStringLiteral("QTextEdit { background: transparent; color: rgb(230, 232, 235); }"));
+    m_txtAlert->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; color: %1; }")
+                                  .arg(JXColor::brightTextColor().name()));
     m_txtAlert->viewport()->setAutoFillBackground(false);
 
     m_viewControl = new QWidget(this);

@@ -6,6 +6,7 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
+#include "gui/ui/JXMetrics.h"
 #include "gui/ui/KeyboardFocus.h"
 #include "gui/ui/LayerStack.h"
 
@@ -26,16 +27,15 @@ QPushButton *makeButton(const QString &text, bool primary, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
-    button->setMinimumHeight(40);
+    button->setMinimumHeight(JXMetrics::buttonHeight);
     button->setFont(JXFontFormat::boldFontWithSize(14));
-    const QString fill
-        = primary ? JXColor::orangeColor().name() : QStringLiteral("rgba(255,255,255,0.08)");
+    const QString fill = primary ? JXColor::orangeColor().name() : JXColor::css(JXColor::white(20));
     button->setStyleSheet(
         QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;}"
                        "QPushButton:pressed{background:%2;}")
             .arg(fill,
                  primary ? JXColor::orangeColor().darker(120).name()
-                         : QStringLiteral("rgba(255,255,255,0.16)")));
+                         : JXColor::css(JXColor::white(40))));
     KeyboardFocus::markFocus(button); // a lighter fill alone is hard to see
     return button;
 }
@@ -206,7 +206,7 @@ void JXShareSheet::dismiss()
 void JXShareSheet::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 150));
+    painter.fillRect(rect(), JXColor::black(150));
 }
 
 void JXShareSheet::mousePressEvent(QMouseEvent *event)

@@ -170,8 +170,8 @@ void JXTabBarView::resizeEvent(QResizeEvent *event)
 void JXTabBarView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(16, 20, 24));
-    painter.fillRect(QRect(0, 0, width(), 1), QColor(255, 255, 255, 18));
+    painter.fillRect(rect(), JXColor::tabBarColor());
+    painter.fillRect(QRect(0, 0, width(), 1), JXColor::dividerColor());
 }
 
 void JXTabBarView::pressTab(QAbstractButton *button)

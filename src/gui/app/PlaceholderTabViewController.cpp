@@ -16,15 +16,15 @@ namespace {
 
 const char *const kScreenNames[] = { "Feature", "Top Chart", "Movies", "Library" };
 
-const QColor kHeaderColor(18, 23, 28);
-const QColor kBone(255, 255, 255, 14);
-const QColor kBoneLight(255, 255, 255, 24);
+const QColor kHeaderColor = JXColor::barColor();
+const QColor kBone = JXColor::white(14);
+const QColor kBoneLight = JXColor::white(24);
 
 void drawBone(QPainter &painter, const QRectF &box, qreal radius, bool light = false)
 {
     QLinearGradient shine(box.topLeft(), box.bottomRight());
     shine.setColorAt(0, light ? kBoneLight : kBone);
-    shine.setColorAt(1, QColor(255, 255, 255, light ? 12 : 7));
+    shine.setColorAt(1, JXColor::white(light ? 12 : 7));
     painter.setPen(Qt::NoPen);
     painter.setBrush(shine);
     painter.drawRoundedRect(box, radius, radius);
@@ -123,7 +123,7 @@ void PlaceholderTabViewController::paintEvent(QPaintEvent *)
 
     const int header = headerHeight();
     painter.fillRect(QRect(0, 0, width(), header), kHeaderColor);
-    painter.fillRect(QRect(0, header - 1, width(), 1), QColor(255, 255, 255, 14));
+    painter.fillRect(QRect(0, header - 1, width(), 1), JXColor::white(14));
 
     const bool pad = DeviceHelper::isDeviceIPad();
     const qreal margin = pad ? 20 : 12;
@@ -137,7 +137,7 @@ void PlaceholderTabViewController::paintEvent(QPaintEvent *)
         drawBone(painter, QRectF(margin, y, width() - 2 * margin, bannerHeight), 10, true);
         const qreal dotsY = y + bannerHeight - 14;
         for (int i = 0; i < 5; ++i) {
-            painter.setBrush(i == 0 ? JXColor::orangeColor() : QColor(255, 255, 255, 60));
+            painter.setBrush(i == 0 ? JXColor::orangeColor() : JXColor::white(60));
             painter.drawEllipse(QPointF(width() / 2.0 - 24 + i * 12, dotsY), 3, 3);
         }
         y += bannerHeight + margin * 1.6;

@@ -51,7 +51,7 @@ public:
         painter->save();
         const QRect rect = option.rect;
         if (option.state & QStyle::State_MouseOver)
-            painter->fillRect(rect, QColor(255, 255, 255, 12));
+            painter->fillRect(rect, JXColor::white(12));
         const bool marked = index.data(kMarkedRole).toBool();
         const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
         const bool keyed = view && KeyboardFocus::shows(view) && view->currentIndex() == index;
@@ -80,7 +80,7 @@ public:
         painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                           option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
                                                         Qt::ElideRight, textRect.width()));
-        painter->setPen(QColor(255, 255, 255, 20));
+        painter->setPen(JXColor::listDividerColor());
         painter->drawLine(textX, rect.bottom(), rect.right(), rect.bottom());
         if (keyed)
             KeyboardFocus::paintRing(painter, QRectF(rect).adjusted(4, 1, -4, -1));

@@ -165,15 +165,15 @@ void JXMyRecentCollectionViewCell::paint(QPainter *painter,
     // The watched part along the picture's bottom.
     const double fraction = watchedFraction(*m_recent);
     painter->fillRect(QRectF(picture.left(), picture.bottom() - 3, picture.width(), 3),
-                      QColor(255, 255, 255, 50));
+                      JXColor::watchedTrackColor());
     painter->fillRect(QRectF(picture.left(), picture.bottom() - 3, picture.width() * fraction, 3),
                       JXColor::orangeColor());
     painter->setRenderHint(QPainter::Antialiasing);
     // The play button: resumes the film.
     const QRectF playButton = playButtonRect(option.rect);
     const bool playDown = m_pressed == Part::Play;
-    painter->setPen(QPen(QColor(255, 255, 255, 230), 1.5));
-    painter->setBrush(playDown ? JXColor::orangeColor() : QColor(0, 0, 0, 120));
+    painter->setPen(QPen(JXColor::white(230), 1.5));
+    painter->setBrush(playDown ? JXColor::orangeColor() : JXColor::posterButtonColor());
     painter->drawEllipse(playButton);
     const QPointF c = playButton.center();
     const double r = playButton.width() / 2;
@@ -186,7 +186,8 @@ void JXMyRecentCollectionViewCell::paint(QPainter *painter,
     // The info button: the film's page.
     const QRectF info = infoButtonRect(option.rect).adjusted(4, 4, -4, -4);
     painter->setPen(QPen(Qt::white, 1.3));
-    painter->setBrush(m_pressed == Part::Info ? JXColor::orangeColor() : QColor(0, 0, 0, 120));
+    painter->setBrush(m_pressed == Part::Info ? JXColor::orangeColor()
+                                              : JXColor::posterButtonColor());
     painter->drawEllipse(info);
     const QPointF dot(info.center().x(), info.top() + info.height() * 0.3);
     painter->setPen(Qt::NoPen);
@@ -198,7 +199,7 @@ void JXMyRecentCollectionViewCell::paint(QPainter *painter,
                              1, 1);
     if (isDownloaded(*m_recent))
         CellMarks::drawDownloadedBadge(painter, downloadedBadgeRect(option.rect));
-    painter->setPen(QColor(222, 224, 228));
+    painter->setPen(JXColor::titleTextColor());
     painter->setFont(JXFontFormat::normalFontWithSize(DeviceProfile::isPad() ? 12 : 11));
     const QRectF line(cell.left(), picture.bottom() + 4, cell.width(), 18);
     painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
@@ -389,8 +390,9 @@ JXFeatureTopFilmTableViewCell::JXFeatureTopFilmTableViewCell(JXFeatureStripContr
     m_buttonSeeAll = textButton(JXLocalizedString(QStringLiteral("See more")), this);
     m_buttonSeeAll->setFont(JXFontFormat::normalFontWithSize(DeviceProfile::isPad() ? 14 : 12));
     m_buttonSeeAll->setStyleSheet(
-        QStringLiteral("QPushButton { color: rgb(216,63,22); border: none; padding: 0 4px; }"
-                       "QPushButton:pressed { color: rgb(240,120,80); }"));
+        QStringLiteral("QPushButton { color: %1; border: none; padding: 0 4px; }"
+                       "QPushButton:pressed { color: %2; }")
+            .arg(JXColor::orangeColor().name(), JXColor::orangePressedColor().name()));
     connect(m_buttonSeeAll, &QPushButton::clicked, this, [this] { pressSeeAll(); });
     m_collectionView = new BaseCollectionView(this);
     m_collectionView->setScrollDirection(Qt::Horizontal);
@@ -529,9 +531,11 @@ void JXFeatureTopHeaderView::resizeEvent(QResizeEvent *event)
 JXFeatureInfoTableViewCell::JXFeatureInfoTableViewCell(QWidget *parent)
     : QWidget(parent)
 {
-    const QString style = QStringLiteral("QPushButton { color: white; background: rgb(44,52,60); "
-                                         "border-radius: 3px; padding: 0 12px; }"
-                                         "QPushButton:pressed { background: rgb(60,70,80); }");
+    const QString style
+        = QStringLiteral("QPushButton { color: white; background: %1; "
+                         "border-radius: 3px; padding: 0 12px; }"
+                         "QPushButton:pressed { background: %2; }")
+              .arg(JXColor::cardButtonColor().name(), JXColor::cardButtonPressedColor().name());
     m_btnShare = textButton(JXLocalizedString(QStringLiteral("Fan page")), this);
     m_btnFeedBack = textButton(JXLocalizedString(QStringLiteral("Request a film")), this);
     for (QPushButton *button : { m_btnShare, m_btnFeedBack }) {
@@ -540,7 +544,7 @@ JXFeatureInfoTableViewCell::JXFeatureInfoTableViewCell(QWidget *parent)
     }
     m_note = new QLabel(JXLocalizedString(QStringLiteral("Can't find your film? Tell us.")), this);
     m_note->setAlignment(Qt::AlignCenter);
-    m_note->setStyleSheet(QStringLiteral("color: rgb(146,146,148);"));
+    m_note->setStyleSheet(QStringLiteral("color: %1;").arg(JXColor::grayColor().name()));
     m_note->setFont(JXFontFormat::normalFontWithSize(12));
     // Like every address handed to the browser, only a web page opens.
     QUrl fanPage;

@@ -563,14 +563,15 @@ void JXFeatureTableView::rebuildRows()
                          box);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("color: rgb(200,202,206);"));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(JXColor::sectionTextColor().name()));
         label->setFont(JXFontFormat::normalFontWithSize(14));
         auto *retry = new QPushButton(JXLocalizedString(QStringLiteral("Try again")), box);
         retry->setObjectName(QStringLiteral("retryButton"));
         retry->setCursor(Qt::PointingHandCursor);
         retry->setStyleSheet(
-            QStringLiteral("QPushButton { color: white; background: rgb(216,63,22); border-radius: "
-                           "4px; padding: 8px 22px; }"));
+            QStringLiteral("QPushButton { color: white; background: %1; border-radius: "
+                           "4px; padding: 8px 22px; }")
+                .arg(JXColor::orangeColor().name()));
         auto *layout = new QVBoxLayout(box);
         layout->setContentsMargins(30, 40, 30, 20);
         layout->addWidget(label);

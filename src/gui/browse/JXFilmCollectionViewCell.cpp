@@ -103,12 +103,12 @@ Drawing boxDrawing(const QImage &image, bool shade)
             QRectF(box.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), image);
         if (shade) {
             QLinearGradient foot(0, box.height() - 36, 0, box.height());
-            foot.setColorAt(0, QColor(0, 0, 0, 0));
-            foot.setColorAt(1, QColor(0, 0, 0, 110));
+            foot.setColorAt(0, JXColor::black(0));
+            foot.setColorAt(1, JXColor::black(110));
             painter.fillRect(QRectF(0, box.height() - 36, box.width(), 36), foot);
         }
         painter.setClipping(false);
-        painter.setPen(QPen(QColor(255, 255, 255, 18), 1));
+        painter.setPen(QPen(JXColor::dividerColor(), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
     };
@@ -133,7 +133,7 @@ QPixmap selectedVeil(const QSize &size, qreal dpr)
     return drawnOnce(partCache(), sizeKey(QStringLiteral("veil"), size, dpr), size, dpr,
                      [](QPainter &painter, const QRectF &box) {
                          painter.setPen(Qt::NoPen);
-                         painter.setBrush(QColor(0, 0, 0, 90));
+                         painter.setBrush(JXColor::black(90));
                          painter.drawRoundedRect(box, kRadius, kRadius);
                      });
 }
@@ -161,7 +161,7 @@ QPixmap bellPixmap(const QSize &size, qreal dpr)
     return drawnOnce(partCache(), sizeKey(QStringLiteral("bell"), size, dpr), size, dpr,
                      [](QPainter &painter, const QRectF &bell) {
                          painter.setPen(Qt::NoPen);
-                         painter.setBrush(QColor(0, 0, 0, 150));
+                         painter.setBrush(JXColor::black(150));
                          painter.drawEllipse(bell);
                          const QPointF c = bell.center();
                          QPainterPath dome;
@@ -342,7 +342,7 @@ void JXFilmCollectionViewCell::paint(QPainter *painter, const QStyleOptionViewIt
 
     const QRectF nameBox(cell.left() + 2, poster.bottom() + 4, cell.width() - 4,
                          cell.bottom() - poster.bottom() - 4);
-    painter->setPen(QColor(222, 224, 228));
+    painter->setPen(JXColor::titleTextColor());
     painter->setFont(JXFontFormat::normalFontWithSize(DeviceProfile::isPad() ? 12 : 11));
     painter->drawText(nameBox, Qt::AlignLeft | Qt::AlignTop,
                       wrappedName(m_name, painter->font(), nameBox.size()));

@@ -448,7 +448,7 @@ void JXICarouseView::paintEvent(QPaintEvent *event)
         // Items beside the current one are dimmed.
         const double distance = qMin(1.0, qAbs(i - m_offset));
         if (distance > 0.01)
-            painter.fillRect(r, QColor(0, 0, 0, int(120 * distance)));
+            painter.fillRect(r, JXColor::black(int(120 * distance)));
         else if (marked)
             KeyboardFocus::paintRing(&painter, r);
     }
@@ -460,7 +460,7 @@ void JXICarouseView::paintEvent(QPaintEvent *event)
     double x = (width() - (count * dot + (count - 1) * gap)) / 2;
     painter.setPen(Qt::NoPen);
     for (int i = 0; i < count; ++i, x += dot + gap) {
-        painter.setBrush(i == current ? JXColor::orangeColor() : QColor(255, 255, 255, 70));
+        painter.setBrush(i == current ? JXColor::orangeColor() : JXColor::white(70));
         painter.drawEllipse(QRectF(x, h - 9, dot, dot));
     }
 }

@@ -181,8 +181,9 @@ void JXNewTopChartView::viewDidLoad()
     m_retry->setCursor(Qt::PointingHandCursor);
     m_retry->setFixedSize(120, 36);
     KeyboardFocus::enable(m_retry); // the app's mark when Tab reaches it
-    m_retry->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; background: rgb(216,63,22); border-radius: 4px; }"));
+    m_retry->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: %1; border-radius: 4px; }")
+            .arg(JXColor::orangeColor().name()));
     m_retry->hide();
     connect(m_retry, &QPushButton::clicked, this, [this] {
         // The keyboard stays on the screen, on the grid that loads, rather than

@@ -41,13 +41,14 @@ SuggestSearchView::SuggestSearchView(QWidget *parent)
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setStyleSheet(
         QStringLiteral("QListWidget { background: transparent; color: white; outline: none; }"
-                       "QListWidget::item { background: rgba(0,0,0,150); padding-left: 44px;"
-                       " border-bottom: 1px solid rgba(255,255,255,18); }"
-                       "QListWidget::item:hover { background: rgba(40,44,50,230); }"
+                       "QListWidget::item { background: %1; padding-left: 44px;"
+                       " border-bottom: 1px solid %2; }"
+                       "QListWidget::item:hover { background: %3; }"
                        // The keyboard's row (Up and Down from the field) is marked.
-                       "QListWidget::item:selected { background: rgba(40,44,50,230);"
-                       " border: 2px solid %1; }")
-            .arg(JXColor::orangeColor().name()));
+                       "QListWidget::item:selected { background: %3;"
+                       " border: 2px solid %4; }")
+            .arg(JXColor::css(JXColor::black(150)), JXColor::css(JXColor::dividerColor()),
+                 JXColor::css(JXColor::suggestHoverColor()), JXColor::orangeColor().name()));
     connect(m_list, &QListWidget::itemClicked, this, [](QListWidgetItem *item) {
         NotificationManager::postNotificationWhenSearchSuggestChangeWithObject(item->text());
     });
@@ -103,7 +104,7 @@ void SuggestSearchView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     // A magnifier-like clock mark before each keyword says "from your history".
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(255, 255, 255, 110), 1.5));
+    painter.setPen(QPen(JXColor::white(110), 1.5));
     for (int i = 0; i < m_keywords.size(); ++i) {
         const QPointF c(m_listX + 22, i * kRowHeight + kRowHeight / 2.0);
         painter.drawEllipse(c, 7, 7);

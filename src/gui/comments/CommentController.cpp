@@ -129,7 +129,7 @@ void CommentCollectionCell::paint(QPainter *painter, const QRect &row,
     painter->fillPath(path, likeColor);
 
     painter->setFont(dateFont());
-    painter->setPen(QColor(146, 146, 148));
+    painter->setPen(JXColor::grayColor());
     painter->drawText(partRect(row, Part::Date), Qt::AlignLeft | Qt::AlignVCenter,
                       partText(comment, Part::Date));
 

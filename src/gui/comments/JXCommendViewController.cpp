@@ -22,6 +22,7 @@
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/JXLayoutHelper.h"
+#include "gui/ui/JXMetrics.h"
 #include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/JXQWActivityView.h"
 #include "gui/ui/KeyboardFocus.h"
@@ -41,12 +42,18 @@
 
 namespace {
 constexpr int kFacebookCheckSide = 18;
-const QString kButton = QStringLiteral(
-    "QPushButton { color: white; background: rgb(60,66,72); border: none; border-radius: 6px;"
-    " padding: 0 18px; min-height: 34px; }");
-const QString kPostButton = QStringLiteral(
-    "QPushButton { color: white; background: rgb(216,63,22); border: none; border-radius: 6px;"
-    " padding: 0 18px; min-height: 34px; } QPushButton:disabled { background: rgb(91,91,91); }");
+const QString kButton
+    = QStringLiteral(
+          "QPushButton { color: white; background: %1; border: none; border-radius: %2px;"
+          " padding: 0 18px; min-height: 34px; }")
+          .arg(JXColor::fieldBorderColor().name())
+          .arg(JXMetrics::cornerRadius);
+const QString kPostButton
+    = QStringLiteral(
+          "QPushButton { color: white; background: %1; border: none; border-radius: %3px;"
+          " padding: 0 18px; min-height: 34px; } QPushButton:disabled { background: %2; }")
+          .arg(JXColor::orangeColor().name(), JXColor::disabledColor().name())
+          .arg(JXMetrics::cornerRadius);
 
 } // namespace
 
@@ -80,7 +87,7 @@ void JXCommendViewController::viewDidLoad()
     m_statusComment->setTextFormat(Qt::PlainText);
     m_statusComment->setAlignment(Qt::AlignCenter);
     m_statusComment->setFont(JXFontFormat::boldFontWithSize(14));
-    m_statusComment->setStyleSheet(QStringLiteral("color: rgb(216,63,22);"));
+    m_statusComment->setStyleSheet(QStringLiteral("color: %1;").arg(JXColor::orangeColor().name()));
     column->addWidget(m_statusComment);
 
     auto *byline = new QHBoxLayout;
@@ -112,8 +119,9 @@ void JXCommendViewController::viewDidLoad()
     m_buttonCheckFacebook->setFlat(true);
     m_buttonCheckFacebook->setCursor(Qt::PointingHandCursor);
     m_buttonCheckFacebook->setStyleSheet(
-        QStringLiteral("QPushButton { color: rgb(146,146,148); border: none; text-align: left; }"
-                       " QPushButton:checked { color: white; }"));
+        QStringLiteral("QPushButton { color: %1; border: none; text-align: left; }"
+                       " QPushButton:checked { color: white; }")
+            .arg(JXColor::grayColor().name()));
     connect(m_buttonCheckFacebook, &QPushButton::clicked, this, [this] {
         m_buttonCheckFacebook->setChecked(!m_buttonCheckFacebook->isChecked());
         pressPostFacebook();

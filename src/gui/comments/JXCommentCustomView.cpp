@@ -12,6 +12,7 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
+#include "gui/ui/JXMetrics.h"
 #include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/KeyboardFocus.h"
 
@@ -26,12 +27,17 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kPostEnabled = QStringLiteral(
-    "QPushButton { color: white; background: rgb(216,63,22); border: none; border-radius: 6px;"
-    " padding: 0 12px; }");
+const QString kPostEnabled
+    = QStringLiteral(
+          "QPushButton { color: white; background: %1; border: none; border-radius: %2px;"
+          " padding: 0 12px; }")
+          .arg(JXColor::orangeColor().name())
+          .arg(JXMetrics::cornerRadius);
 const QString kPostDisabled
-    = QStringLiteral("QPushButton { color: rgb(91,91,91); background: rgb(38,43,49); border: none;"
-                     " border-radius: 6px; padding: 0 12px; }");
+    = QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
+                     " border-radius: %3px; padding: 0 12px; }")
+          .arg(JXColor::disabledColor().name(), JXColor::selectionColor().name())
+          .arg(JXMetrics::cornerRadius);
 } // namespace
 
 JXCommentCustomView::JXCommentCustomView(QWidget *parent)

@@ -23,7 +23,7 @@ constexpr int kGap = 10;
 constexpr int kLineGap = 3;
 constexpr int kActionHeight = 24;
 constexpr int kLikeWidth = 28;
-const QColor kGrey(146, 146, 148);
+const QColor kGrey = JXColor::grayColor();
 
 QPainterPath heart(const QRectF &box)
 {

@@ -37,9 +37,11 @@ void JXDetailCommentHeader::setupLayout()
     m_buttonComment->setCursor(Qt::PointingHandCursor);
     m_buttonComment->setMinimumHeight(34);
     KeyboardFocus::enable(m_buttonComment); // the app's mark when Tab reaches it
-    m_buttonComment->setStyleSheet(QStringLiteral(
-        "QPushButton { text-align: left; padding: 0 10px; color: rgb(146,146,148);"
-        " background: rgb(38,43,49); border: 1px solid rgb(60,66,72); border-radius: 8px; }"));
+    m_buttonComment->setStyleSheet(
+        QStringLiteral("QPushButton { text-align: left; padding: 0 10px; color: %1;"
+                       " background: %2; border: 1px solid %3; border-radius: 8px; }")
+            .arg(JXColor::grayColor().name(), JXColor::selectionColor().name(),
+                 JXColor::fieldBorderColor().name()));
     connect(m_buttonComment, &QPushButton::clicked, this,
             &JXDetailCommentHeader::pressButtonComment);
     row->addWidget(m_imageAvatarUser);

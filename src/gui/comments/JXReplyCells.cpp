@@ -13,6 +13,7 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
+#include "gui/ui/JXMetrics.h"
 #include "gui/ui/KeyboardFocus.h"
 
 #include <QHBoxLayout>
@@ -35,16 +36,19 @@ ReplyCommentCell::ReplyCommentCell(QWidget *parent)
     m_textComment->setFont(JXFontFormat::italicFontWithSize(12));
     // The orange edge of focus, as the sign-in fields have.
     m_textComment->setStyleSheet(
-        QStringLiteral("QLineEdit { background: rgb(38,43,49); color: white;"
-                       " border: 1px solid rgb(60,66,72); border-radius: 6px; padding: 0 6px; }"
-                       " QLineEdit:focus { border-color: %1; }")
-            .arg(JXColor::orangeColor().name()));
+        QStringLiteral("QLineEdit { background: %1; color: white;"
+                       " border: 1px solid %2; border-radius: %4px; padding: 0 6px; }"
+                       " QLineEdit:focus { border-color: %3; }")
+            .arg(JXColor::selectionColor().name(), JXColor::fieldBorderColor().name(),
+                 JXColor::orangeColor().name())
+            .arg(JXMetrics::cornerRadius));
     connect(m_textComment, &QLineEdit::returnPressed, this, &ReplyCommentCell::clickPost);
     m_buttonPost = new QPushButton(this);
     m_buttonPost->setCursor(Qt::PointingHandCursor);
     m_buttonPost->setStyleSheet(
-        QStringLiteral("QPushButton { color: rgb(216,63,22); border: none; padding: 0 6px; }"
-                       " QPushButton:disabled { color: rgb(91,91,91); }"));
+        QStringLiteral("QPushButton { color: %1; border: none; padding: 0 6px; }"
+                       " QPushButton:disabled { color: %2; }")
+            .arg(JXColor::orangeColor().name(), JXColor::disabledColor().name()));
     connect(m_buttonPost, &QPushButton::clicked, this, &ReplyCommentCell::clickPost);
     // A flat text button shows no focus of its own.
     KeyboardFocus::markFocus(m_buttonPost);
@@ -110,7 +114,7 @@ constexpr int kColumnX = kLeft + kAvatar + 8;
 constexpr int kBylineGap = 6;
 constexpr int kLineGap = 2;
 constexpr int kHeart = 12;
-const QColor kDateGrey(146, 146, 148);
+const QColor kDateGrey = JXColor::grayColor();
 
 QFont nameFont()
 {
@@ -258,8 +262,9 @@ JXCommentReplyPanel::JXCommentReplyPanel(QWidget *parent)
     m_buttonMore = new QPushButton(this);
     m_buttonMore->setCursor(Qt::PointingHandCursor);
     m_buttonMore->setStyleSheet(
-        QStringLiteral("QPushButton { color: rgb(216,63,22); background: transparent; border: none;"
-                       " text-align: left; padding-left: 46px; }"));
+        QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
+                       " text-align: left; padding-left: 46px; }")
+            .arg(JXColor::orangeColor().name()));
     connect(m_buttonMore, &QPushButton::clicked, this, &JXCommentReplyPanel::showMoreReplies);
     KeyboardFocus::markFocus(m_buttonMore);
     m_buttonMore->hide();

@@ -65,16 +65,17 @@ void WatchRingButton::paintEvent(QPaintEvent *)
     const double thickness = side * 0.15 / 2;
     const QRectF ring = box.adjusted(thickness / 2, thickness / 2, -thickness / 2, -thickness / 2);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, isDown() ? 170 : 120));
+    painter.setBrush(isDown() ? JXColor::black(170) : JXColor::posterButtonColor());
     painter.drawEllipse(ring);
     if (m_trackShown) {
-        painter.setPen(QPen(QColor(200, 200, 200, 102), thickness));
+        painter.setPen(QPen(JXColor::downloadTrackColor(), thickness));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(ring);
-        painter.setPen(QPen(QColor(219, 22, 0), thickness, Qt::SolidLine, Qt::FlatCap));
+        painter.setPen(
+            QPen(JXColor::downloadProgressColor(), thickness, Qt::SolidLine, Qt::FlatCap));
         painter.drawArc(ring, 90 * 16, -int(m_progress * 360 * 16));
     } else {
-        painter.setPen(QPen(QColor(255, 255, 255, 200), 1.5));
+        painter.setPen(QPen(JXColor::white(200), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(ring);
     }
@@ -219,7 +220,7 @@ void DetailIconButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor color = isChecked() ? JXColor::orangeColor() : QColor(230, 232, 235);
+    QColor color = isChecked() ? JXColor::orangeColor() : JXColor::brightTextColor();
     if (!isEnabled())
         color = JXColor::grayColor();
     if (isDown())
@@ -229,7 +230,7 @@ void DetailIconButton::paintEvent(QPaintEvent *)
                          iconSide, iconSide);
     drawDetailIcon(painter, m_icon, iconBox, color, isChecked());
     if (hasFocus()) {
-        painter.setPen(QPen(QColor(255, 255, 255, 90), 1, Qt::DotLine));
+        painter.setPen(QPen(JXColor::white(90), 1, Qt::DotLine));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     }
     if (text().isEmpty())
@@ -271,7 +272,7 @@ void StarRowView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double side = std::min<double>(height(), 14);
-    const QColor gold(245, 182, 36);
+    const QColor gold = JXColor::starColor();
     for (int i = 0; i < m_names.size(); ++i) {
         const QRectF box(i * (side + 1), (height() - side) / 2, side, side);
         const QPainterPath star = starPath(box);

@@ -41,10 +41,11 @@ JXDetailEpisodeCell::JXDetailEpisodeCell(QWidget *parent)
     m_buttonPlay->setCursor(Qt::PointingHandCursor);
     m_buttonPlay->setAccessibleName(QStringLiteral("Play"));
     KeyboardFocus::enable(m_buttonPlay);
-    m_buttonPlay->setStyleSheet(QStringLiteral(
-        "QPushButton { border: 1px solid rgba(255,255,255,150); border-radius: 15px; background: "
-        "transparent; }"
-        "QPushButton:pressed, QPushButton:disabled { background: rgba(216,63,22,120); }"));
+    m_buttonPlay->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { border: 1px solid %1; border-radius: 15px; background: transparent; }"
+            "QPushButton:pressed, QPushButton:disabled { background: %2; }")
+            .arg(JXColor::css(JXColor::outlineColor()), JXColor::css(JXColor::playPressedColor())));
     connect(m_buttonPlay, &QPushButton::clicked, this, [this] { Q_EMIT playPressed(m_row); });
     m_labelName = new QLabel(this);
     m_labelName->setTextFormat(Qt::PlainText);
@@ -53,7 +54,7 @@ JXDetailEpisodeCell::JXDetailEpisodeCell(QWidget *parent)
     m_labelName->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_labelWatched = new QLabel(this);
     m_labelWatched->setFont(JXFontFormat::normalFontWithSize(11));
-    m_labelWatched->setStyleSheet(QStringLiteral("color: rgb(146,146,148);"));
+    m_labelWatched->setStyleSheet(QStringLiteral("color: %1;").arg(JXColor::grayColor().name()));
     m_labelWatched->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_labelWatched->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_labelWatched->hide();
@@ -210,7 +211,7 @@ void JXDetailEpisodeCell::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), JXColor::backgroundColor());
-    painter.fillRect(QRect(52, height() - 1, width() - 52, 1), QColor(255, 255, 255, 18));
+    painter.fillRect(QRect(52, height() - 1, width() - 52, 1), JXColor::dividerColor());
     if (m_ribbon)
         painter.fillRect(QRect(0, 4, 4, height() - 8), JXColor::orangeColor());
     // The play glyph inside the round button.
@@ -218,7 +219,7 @@ void JXDetailEpisodeCell::paintEvent(QPaintEvent *)
     drawDetailIcon(painter, DetailIconButton::Play, play, Qt::white, true);
     if (m_watchedShown) {
         const int track = std::max(0, width() - 52 - 44 - 8);
-        painter.fillRect(QRect(52, height() - 4, track, 2), QColor(255, 255, 255, 40));
+        painter.fillRect(QRect(52, height() - 4, track, 2), JXColor::trackColor());
         painter.fillRect(QRect(52, height() - 4, int(track * m_progressEachFilm), 2),
                          JXColor::orangeColor());
     }

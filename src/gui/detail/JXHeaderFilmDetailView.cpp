@@ -60,13 +60,14 @@ void JXHeaderFilmDetailView::setupLayout()
     m_labelIMDb = makeDetailLabel(this, JXFontFormat::boldFontWithSize(10), Qt::black, false);
     m_labelIMDb->setText(QStringLiteral("IMDb"));
     m_labelIMDb->setAlignment(Qt::AlignCenter);
-    m_labelIMDb->setStyleSheet(
-        QStringLiteral("background: rgb(245,197,24); border-radius: 3px; color: black;"));
+    m_labelIMDb->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px; color: black;")
+                                   .arg(JXColor::ratingBadgeColor().name()));
     m_labelIMDbRate = makeDetailLabel(this, JXFontFormat::normalFontWithSize(pad ? 14 : 12),
-                                      QColor(220, 222, 225), true);
+                                      JXColor::ratingTextColor(), true);
     m_labelBadges = makeDetailLabel(this, JXFontFormat::boldFontWithSize(10), Qt::white, false);
-    m_labelBadges->setStyleSheet(QStringLiteral(
-        "border: 1px solid rgba(255,255,255,150); border-radius: 3px; padding: 0 4px;"));
+    m_labelBadges->setStyleSheet(
+        QStringLiteral("border: 1px solid %1; border-radius: 3px; padding: 0 4px;")
+            .arg(JXColor::css(JXColor::outlineColor())));
     m_labelBadges->hide();
     m_stars = new StarRowView(this);
     m_labelVote
@@ -100,9 +101,9 @@ void JXHeaderFilmDetailView::setupLayout()
     m_progressDownloadView->setTextVisible(false);
     m_progressDownloadView->setRange(0, 1000);
     m_progressDownloadView->setStyleSheet(
-        QStringLiteral("QProgressBar { background: rgba(255,255,255,40); border: none; }"
-                       "QProgressBar::chunk { background: %1; }")
-            .arg(JXColor::orangeColor().name()));
+        QStringLiteral("QProgressBar { background: %1; border: none; }"
+                       "QProgressBar::chunk { background: %2; }")
+            .arg(JXColor::css(JXColor::trackColor()), JXColor::orangeColor().name()));
     m_progressDownloadView->hide();
     m_buttonBookmark = new DetailIconButton(DetailIconButton::Bookmark, this);
     m_buttonBookmark->setCheckable(true);

@@ -213,7 +213,7 @@ void DownloadingCell::paint(QPainter *painter, const QStyleOptionViewItem &optio
 void DownloadingCell::paintStill(QPainter *painter, const QRectF &cell, const QImage &image) const
 {
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QColor(255, 255, 255, 20));
+    painter->setPen(JXColor::listDividerColor());
     painter->drawLine(QPointF(cell.left() + 10, cell.bottom()),
                       QPointF(cell.right() - 10, cell.bottom()));
 
@@ -250,7 +250,7 @@ void DownloadingCell::paintStill(QPainter *painter, const QRectF &cell, const QI
         const QRectF textLine(bar.left(), bar.bottom() + 6, bar.width(), 18);
         const QRectF mark(textLine.left(), textLine.top() - 8, 14, 14);
         painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor(76, 175, 80));
+        painter->setBrush(JXColor::doneColor());
         painter->drawEllipse(mark);
         QPainterPath check;
         check.moveTo(mark.left() + 3.5, mark.center().y());
@@ -318,7 +318,7 @@ void DownloadingCell::paintProgress(QPainter *painter, const QRectF &cell) const
     }
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(255, 255, 255, 40));
+    painter->setBrush(JXColor::trackColor());
     painter->drawRoundedRect(bar, 2, 2);
     painter->setBrush(JXColor::orangeColor());
     painter->drawRoundedRect(

@@ -57,7 +57,8 @@ QLabel *emptyStateLabel(QWidget *list, const QString &key)
     auto *label = new QLabel(JXLocalizedString(key), list);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: rgb(146, 146, 148); background: transparent;"));
+    label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(JXColor::grayColor().name()));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     const auto place
         = [label, list] { label->setGeometry(16, 40, qMax(0, list->width() - 32), 60); };

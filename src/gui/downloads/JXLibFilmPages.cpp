@@ -108,21 +108,21 @@ void LibraryFilmCell::paint(QPainter *painter, const QStyleOptionViewItem &optio
     }
     if (m_item->watched >= 0) {
         painter->fillRect(QRectF(poster.left(), poster.bottom() - 3, poster.width(), 3),
-                          QColor(255, 255, 255, 50));
+                          JXColor::watchedTrackColor());
         painter->fillRect(
             QRectF(poster.left(), poster.bottom() - 3, poster.width() * m_item->watched, 3),
             JXColor::orangeColor());
     }
     if (m_item->editing && m_item->selected)
-        painter->fillRect(poster, QColor(0, 0, 0, 90));
+        painter->fillRect(poster, JXColor::black(90));
     painter->setClipping(false);
     if (m_item->editing)
         BaseCollectionViewCell::drawEditTick(
             painter, QRectF(poster.left() + 6, poster.top() + 6, 24, 24), m_item->selected);
     else if (m_item->recent) {
         const QRectF play = playButtonRect(option.rect);
-        painter->setPen(QPen(QColor(255, 255, 255, 230), 2));
-        painter->setBrush(m_playPressed ? JXColor::orangeColor() : QColor(0, 0, 0, 110));
+        painter->setPen(QPen(JXColor::white(230), 2));
+        painter->setBrush(m_playPressed ? JXColor::orangeColor() : JXColor::black(110));
         painter->drawEllipse(play);
         const double r = play.width() / 2;
         const QPointF c = play.center();

@@ -5,6 +5,7 @@
 #include "core/device/DeviceProfile.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXImage.h"
+#include "gui/ui/JXMetrics.h"
 #include "gui/ui/KeyboardFocus.h"
 
 #include <QHBoxLayout>
@@ -47,21 +48,25 @@ void JXTabDeleteView::setupLayout()
     // Under the mouse or pressed, a button shows a fill that keeps its text clear of
     // the edges; the keyboard's mark shows on it as on the app's other buttons.
     const QString states
-        = QStringLiteral("QPushButton:hover { background: rgba(255, 255, 255, 22); }"
-                         "QPushButton:pressed { background: rgba(255, 255, 255, 40); }");
+        = QStringLiteral("QPushButton:hover { background: %1; }"
+                         "QPushButton:pressed { background: %2; }")
+              .arg(JXColor::css(JXColor::white(22)), JXColor::css(JXColor::white(40)));
     for (QPushButton *button : { m_buttonSelectAll, m_buttonDeleteAll }) {
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
-        button->setMinimumHeight(40);
+        button->setMinimumHeight(JXMetrics::buttonHeight);
         KeyboardFocus::enable(button);
     }
     m_buttonSelectAll->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; border: none; border-radius: 6px; "
+        QStringLiteral("QPushButton { color: white; border: none; border-radius: %1px; "
                        "text-align: left; padding: 0 14px; }")
+            .arg(JXMetrics::cornerRadius)
         + states);
     m_buttonDeleteAll->setStyleSheet(
-        QStringLiteral("QPushButton { color: rgb(216, 63, 22); border: none; border-radius: 6px; "
+        QStringLiteral("QPushButton { color: %1; border: none; border-radius: %2px; "
                        "padding: 0 14px; font-weight: bold; }")
+            .arg(JXColor::orangeColor().name())
+            .arg(JXMetrics::cornerRadius)
         + states);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);

@@ -5,6 +5,7 @@
 #include "core/model/JXEpisodeObject.h"
 #include "gui/detail/DetailWidgets.h"
 #include "gui/detail/JXDetailEpisodeCell.h"
+#include "gui/ui/JXColor.h"
 #include "gui/ui/ScrollIndicators.h"
 
 #include <QButtonGroup>
@@ -25,14 +26,16 @@ JXPlayerListView::JXPlayerListView(QWidget *parent)
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("playerEpisodePanel"));
     m_panel->setAttribute(Qt::WA_StyledBackground);
-    m_panel->setStyleSheet(QStringLiteral(
-        "#playerEpisodePanel { background: rgba(15,15,15,235); }"
-        "QScrollArea { background: transparent; border: none; }"
-        "#playerSeasonButtons, #playerEpisodeRows { background: transparent; }"
-        "QPushButton[season=\"true\"] { color: white; background: transparent; border: none;"
-        " padding: 6px 8px; font-size: 13px; }"
-        "QPushButton[season=\"true\"]:checked { color: #f5a623;"
-        " border-bottom: 2px solid #f5a623; }"));
+    m_panel->setStyleSheet(
+        QStringLiteral(
+            "#playerEpisodePanel { background: %1; }"
+            "QScrollArea { background: transparent; border: none; }"
+            "#playerSeasonButtons, #playerEpisodeRows { background: transparent; }"
+            "QPushButton[season=\"true\"] { color: white; background: transparent; border: none;"
+            " padding: 6px 8px; font-size: 13px; }"
+            "QPushButton[season=\"true\"]:checked { color: %2;"
+            " border-bottom: 2px solid %2; }")
+            .arg(JXColor::css(JXColor::playerPanelColor()), JXColor::orangeColor().name()));
     auto *panel = new QVBoxLayout(m_panel);
     panel->setContentsMargins(0, 0, 0, 0);
     panel->setSpacing(0);

@@ -1,6 +1,7 @@
 #include "gui/player/JXPlayerQualityView.h"
 
 #include "core/base/LocalizationSystem.h"
+#include "gui/ui/JXColor.h"
 
 #include <QKeyEvent>
 #include <QListWidget>
@@ -23,17 +24,19 @@ JXPlayerQualityView::JXPlayerQualityView(QWidget *parent)
     m_box->setAttribute(Qt::WA_StyledBackground);
     m_box->setStyleSheet(
         QStringLiteral(
-            "#playerPickerBox { background: rgba(20,20,20,225); border-radius: 8px; }"
+            "#playerPickerBox { background: %3; border-radius: 8px; }"
             "QListWidget { background: transparent; border: none; color: white; font-size: 14px;"
             " outline: none; }"
             "QListWidget::item { height: 30px; border-radius: 14px; padding: 0 %1px; }"
-            "QListWidget::item:hover { background: rgba(255,255,255,30); }"
+            "QListWidget::item:hover { background: %4; }"
             // The row the keys are on, while the list has them: an item "has the
             // focus" only then.
-            "QListWidget::item:focus { background: rgba(255,255,255,30);"
-            " border: %2px solid #f5a623; }")
+            "QListWidget::item:focus { background: %4;"
+            " border: %2px solid %5; }")
             .arg(kRowPadding)
-            .arg(kRingWidth));
+            .arg(kRingWidth)
+            .arg(JXColor::css(JXColor::playerPickerColor()), JXColor::css(JXColor::white(30)),
+                 JXColor::orangeColor().name()));
     auto *layout = new QVBoxLayout(m_box);
     layout->setContentsMargins(kBoxMargin, kBoxMargin, kBoxMargin, kBoxMargin);
     m_list = new QListWidget(m_box);
@@ -72,7 +75,7 @@ void JXPlayerQualityView::fill()
         item->setSizeHint(QSize(0, kRowHeight));
         item->setTextAlignment(Qt::AlignCenter);
         // The chosen row is ringed in the accent colour.
-        item->setForeground(row == m_selected ? QColor(0xf5, 0xa6, 0x23) : QColor(Qt::white));
+        item->setForeground(row == m_selected ? JXColor::orangeColor() : QColor(Qt::white));
         QFont font = item->font();
         font.setBold(row == m_selected);
         item->setFont(font);

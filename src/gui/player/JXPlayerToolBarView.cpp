@@ -11,7 +11,9 @@
 #include "gui/player/JXPlayerToolBarDelegate.h"
 #include "gui/player/OverlayCache.h"
 #include "gui/ui/CellText.h"
+#include "gui/ui/JXColor.h"
 #include "gui/ui/JXImage.h"
+#include "gui/ui/JXMetrics.h"
 #include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/KeyboardFocus.h"
 
@@ -95,25 +97,31 @@ void JXPlayerToolBarView::setIcon(QPushButton *button, const QString &name, int 
 
 void JXPlayerToolBarView::build()
 {
-    setStyleSheet(QStringLiteral(
-        "#playerTopBar, #playerBottomBar { background: rgba(0,0,0,150); }"
-        "QPushButton { color: white; background: transparent; border: none; font-size: 18px;"
-        " min-width: 36px; min-height: 36px; }"
-        "QPushButton:disabled { color: rgba(255,255,255,70); }"
-        "QPushButton:pressed { background: rgba(255,255,255,50); border-radius: 6px; }"
-        "#playerMidPlay { background: rgba(0,0,0,120); border-radius: 32px; }"
-        "#playerBack30, #playerComment { background: rgba(0,0,0,120); border-radius: 24px; }"
-        "QLabel { color: white; background: transparent; font-size: 12px; }"
-        "#playerSeekReadout, #playerIntro, #playerDisconnected { background: rgba(0,0,0,170);"
-        " border-radius: 8px; }"
-        "#playerSeekReadout QLabel, #playerIntro QLabel, #playerDisconnected QLabel"
-        " { font-size: 16px; }"
-        "#playerRetry { background: #f5a623; color: white; border-radius: 16px; font-size: 14px;"
-        " padding: 0 14px; min-height: 32px; }"
-        "QSlider::groove:horizontal { height: 4px; background: rgba(255,255,255,90); }"
-        "QSlider::sub-page:horizontal { background: #f5a623; }"
-        "QSlider::handle:horizontal { background: white; width: 14px; margin: -5px 0;"
-        " border-radius: 7px; }"));
+    setStyleSheet(
+        QStringLiteral(
+            "#playerTopBar, #playerBottomBar { background: %1; }"
+            "QPushButton { color: white; background: transparent; border: none; font-size: 18px;"
+            " min-width: 36px; min-height: 36px; }"
+            "QPushButton:disabled { color: %2; }"
+            "QPushButton:pressed { background: %3; border-radius: %8px; }"
+            "#playerMidPlay { background: %4; border-radius: 32px; }"
+            "#playerBack30, #playerComment { background: %4; border-radius: 24px; }"
+            "QLabel { color: white; background: transparent; font-size: 12px; }"
+            "#playerSeekReadout, #playerIntro, #playerDisconnected { background: %5;"
+            " border-radius: 8px; }"
+            "#playerSeekReadout QLabel, #playerIntro QLabel, #playerDisconnected QLabel"
+            " { font-size: 16px; }"
+            "#playerRetry { background: %6; color: white; border-radius: 16px; font-size: 14px;"
+            " padding: 0 14px; min-height: 32px; }"
+            "QSlider::groove:horizontal { height: 4px; background: %7; }"
+            "QSlider::sub-page:horizontal { background: %6; }"
+            "QSlider::handle:horizontal { background: white; width: 14px; margin: -5px 0;"
+            " border-radius: 7px; }")
+            .arg(JXColor::css(JXColor::black(150)), JXColor::css(JXColor::white(70)),
+                 JXColor::css(JXColor::white(50)), JXColor::css(JXColor::posterButtonColor()),
+                 JXColor::css(JXColor::black(170)), JXColor::orangeColor().name(),
+                 JXColor::css(JXColor::white(90)))
+            .arg(JXMetrics::cornerRadius));
 
     m_top = new QWidget(this);
     m_top->setObjectName(QStringLiteral("playerTopBar"));

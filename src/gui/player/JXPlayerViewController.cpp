@@ -19,6 +19,7 @@
 #include "gui/ui/AppWindow.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXDimView.h"
+#include "gui/ui/JXMetrics.h"
 #include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/JXQWActivityView.h"
 #include "gui/ui/KeyboardFocus.h"
@@ -149,7 +150,9 @@ void JXPlayerViewController::build()
     // Words only: a click there reaches what lies under them (the list, a picker).
     m_message->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_message->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: "
-                                            "rgba(0,0,0,150); border-radius: 6px; padding: 8px;"));
+                                            "%1; border-radius: %2px; padding: 8px;")
+                                 .arg(JXColor::css(JXColor::black(150)))
+                                 .arg(JXMetrics::cornerRadius));
     m_message->hide();
 
     connect(m_session, &PlayerSession::closeRequested, this, &JXPlayerViewController::close);

@@ -3,6 +3,7 @@
 #include "core/device/DeviceProfile.h"
 #include "gui/player/OverlayCache.h"
 #include "gui/ui/CellText.h"
+#include "gui/ui/JXColor.h"
 
 #include <QFontMetricsF>
 
@@ -15,8 +16,9 @@ SubtitleLabel::SubtitleLabel(QWidget *surface)
     setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setStyleSheet(QStringLiteral("QLabel#playerSubtitle { color: white; background: "
-                                 "rgba(0,0,0,140); border-radius: 4px; padding: 2px 8px;"
-                                 " font-size: %1px; }")
+                                 "%1; border-radius: 4px; padding: 2px 8px;"
+                                 " font-size: %2px; }")
+                      .arg(JXColor::css(JXColor::black(140)))
                       .arg(DeviceProfile::isPad() ? 22 : 16));
     OverlayCache::install(this);
     hide();

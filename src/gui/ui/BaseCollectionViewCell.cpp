@@ -34,7 +34,7 @@ void BaseCollectionViewCell::drawEditTick(QPainter *painter, const QRectF &tick,
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QPen(Qt::white, 1.5));
-    painter->setBrush(selected ? JXColor::orangeColor() : QColor(0, 0, 0, 120));
+    painter->setBrush(selected ? JXColor::orangeColor() : JXColor::posterButtonColor());
     painter->drawEllipse(tick);
     if (selected) {
         QPainterPath check;

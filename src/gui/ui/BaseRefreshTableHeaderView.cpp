@@ -4,6 +4,7 @@
 #include "core/base/UserDefaults.h"
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXActivityIndicatorView.h"
+#include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
 
@@ -19,7 +20,7 @@ const QString BaseRefreshTableHeaderView::kLastRefreshKey
 namespace {
 constexpr int kArrowWidth = 20;
 constexpr int kArrowHeight = 40;
-const QColor kHeaderColor(18, 23, 28);
+const QColor kHeaderColor = JXColor::barColor();
 } // namespace
 
 BaseRefreshTableHeaderView::BaseRefreshTableHeaderView(QWidget *parent)
@@ -40,7 +41,8 @@ BaseRefreshTableHeaderView::BaseRefreshTableHeaderView(QWidget *parent)
         label->setTextFormat(Qt::PlainText);
         QPalette labelPalette = label->palette();
         labelPalette.setColor(QPalette::WindowText,
-                              label == m_statusLabel ? QColor(Qt::white) : QColor(170, 175, 181));
+                              label == m_statusLabel ? QColor(Qt::white)
+                                                     : JXColor::refreshTextColor());
         label->setPalette(labelPalette);
     }
     m_activityView = new JXActivityIndicatorView(this);

@@ -1,5 +1,7 @@
 #include "gui/ui/CellMarks.h"
 
+#include "gui/ui/JXColor.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -9,8 +11,8 @@ void drawDownloadedBadge(QPainter *painter, const QRectF &badge)
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(QColor(255, 255, 255, 220), 1));
-    painter->setBrush(QColor(76, 175, 80));
+    painter->setPen(QPen(JXColor::white(220), 1));
+    painter->setBrush(JXColor::doneColor());
     painter->drawEllipse(badge);
     const double w = badge.width();
     QPainterPath tick;

@@ -1,5 +1,7 @@
 #include "gui/ui/ImageLoader.h"
 
+#include "gui/ui/JXColor.h"
+
 #include "core/base/Clock.h"
 #include "core/base/DataRoot.h"
 #include "core/base/DownloadPath.h"
@@ -475,14 +477,14 @@ QImage ImageLoader::placeholder(const QSize &size)
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient shade(0, 0, 0, image.height());
-    shade.setColorAt(0, QColor(46, 54, 62));
-    shade.setColorAt(1, QColor(34, 40, 47));
+    shade.setColorAt(0, JXColor::placeholderTopColor());
+    shade.setColorAt(1, JXColor::placeholderBottomColor());
     painter.fillRect(image.rect(), shade);
     // A film-frame mark in the middle.
     const qreal side = qMin(image.width(), image.height()) * 0.32;
     const QRectF mark(QPointF((image.width() - side) / 2, (image.height() - side * 0.75) / 2),
                       QSizeF(side, side * 0.75));
-    painter.setPen(QPen(QColor(255, 255, 255, 50), qMax<qreal>(1.5, side / 18)));
+    painter.setPen(QPen(JXColor::white(50), qMax<qreal>(1.5, side / 18)));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(mark, side / 10, side / 10);
     QPainterPath play;
@@ -491,7 +493,7 @@ QImage ImageLoader::placeholder(const QSize &size)
     play.lineTo(c + QPointF(side * 0.16, 0));
     play.lineTo(c + QPointF(-side * 0.12, side * 0.16));
     play.closeSubpath();
-    painter.fillPath(play, QColor(255, 255, 255, 60));
+    painter.fillPath(play, JXColor::white(60));
     painter.end();
     if (made.size() > 32)
         made.clear();

@@ -33,11 +33,13 @@ QString buttonStyle(bool primary)
                               "QPushButton:pressed { background: %2; }"
                               "QPushButton:focus { outline: none; }")
             .arg(JXColor::orangeColor().name(), JXColor::orangeColor().darker(125).name());
-    return QStringLiteral("QPushButton { background: transparent; color: #e6e8eb;"
-                          " border: 1px solid rgba(255,255,255,46); border-radius: 19px;"
+    return QStringLiteral("QPushButton { background: transparent; color: %1;"
+                          " border: 1px solid %2; border-radius: 19px;"
                           " padding: 0 16px; }"
-                          "QPushButton:pressed { background: rgba(255,255,255,20); }"
-                          "QPushButton:focus { outline: none; }");
+                          "QPushButton:pressed { background: %3; }"
+                          "QPushButton:focus { outline: none; }")
+        .arg(JXColor::brightTextColor().name(), JXColor::css(JXColor::white(46)),
+             JXColor::css(JXColor::white(20)));
 }
 
 } // namespace
@@ -95,7 +97,8 @@ void JXAlertView::build(const QString &title, const QString &message, const QStr
     m_card = new QWidget(this);
     m_card->setObjectName(QStringLiteral("alertCard"));
     m_card->setAttribute(Qt::WA_StyledBackground);
-    m_card->setStyleSheet(QStringLiteral("#alertCard { background: rgb(36, 43, 51); }"));
+    m_card->setStyleSheet(
+        QStringLiteral("#alertCard { background: %1; }").arg(JXColor::alertCardColor().name()));
 
     auto *column = new QVBoxLayout(m_card);
     column->setContentsMargins(20, 20, 20, 16);
@@ -111,7 +114,7 @@ void JXAlertView::build(const QString &title, const QString &message, const QStr
     m_title->setFont(JXFontFormat::boldFontWithSize(16));
     m_title->setStyleSheet(QStringLiteral("color: white;"));
     m_message->setFont(JXFontFormat::normalFontWithSize(14));
-    m_message->setStyleSheet(QStringLiteral("color: rgb(196, 201, 207);"));
+    m_message->setStyleSheet(QStringLiteral("color: %1;").arg(JXColor::bodyTextColor().name()));
     m_title->setVisible(!title.isEmpty());
     m_message->setVisible(!message.isEmpty());
     column->addWidget(m_title);
@@ -164,7 +167,7 @@ void JXAlertView::layoutCard()
     const int height = m_card->heightForWidth(width) > 0 ? m_card->heightForWidth(width)
                                                          : m_card->sizeHint().height();
     m_card->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
-    JXBorder::addBorderForImage(m_card, 14, QColor(255, 255, 255, 24));
+    JXBorder::addBorderForImage(m_card, 14, JXColor::white(24));
 }
 
 QString JXAlertView::title() const

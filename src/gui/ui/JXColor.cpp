@@ -6,11 +6,26 @@
 #include <QPalette>
 #include <QStyleFactory>
 
+QString JXColor::css(const QColor &color)
+{
+    if (color.alpha() == 255)
+        return color.name();
+    // Style sheets read an alpha of 0 or 1 as a fraction of one: those go as fractions
+    // that come back to the same alpha.
+    const QString alpha = color.alpha() > 1 ? QString::number(color.alpha())
+                                            : QString::number((color.alpha() + 0.5) / 255, 'f', 4);
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(alpha);
+}
+
 void JXColor::applyApplicationAppearance()
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QPalette palette;
-    const QColor text(236, 238, 241);
+    const QColor text = textColor();
     palette.setColor(QPalette::Window, backgroundColor());
     palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::Base, backgroundColor().darker(115));

@@ -32,7 +32,7 @@ constexpr int kCenterHeight = 30;
 constexpr int kCenterY = (JXNavigationBar::kBarHeight - kCenterHeight) / 2;
 constexpr int kSearchHeight = 34;
 constexpr int kIconSize = 22;
-const QColor kBarColor(18, 23, 28);
+const QColor kBarColor = JXColor::barColor();
 
 JXNavigationBar::SearchScreenFactory &searchScreenFactory()
 {
@@ -188,7 +188,7 @@ void JXNavigationBar::setupLayout()
     m_line = new QWidget(this);
     m_line->setAutoFillBackground(true);
     QPalette linePalette = m_line->palette();
-    linePalette.setColor(QPalette::Window, QColor(255, 255, 255, 16));
+    linePalette.setColor(QPalette::Window, JXColor::white(16));
     m_line->setPalette(linePalette);
 
     m_title = new JXElidedLabel(this);

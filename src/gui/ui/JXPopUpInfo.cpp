@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/base/FormFactor.h"
 #include "gui/ui/JXBorder.h"
+#include "gui/ui/JXColor.h"
 #include "gui/ui/JXDimView.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXLayoutHelper.h"
@@ -91,7 +92,8 @@ JXPopUpInfo::JXPopUpInfo(QWidget *parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("JXPopUpInfo { background: rgba(44, 52, 61, 242); }"));
+    setStyleSheet(
+        QStringLiteral("JXPopUpInfo { background: %1; }").arg(JXColor::css(JXColor::popUpColor())));
 }
 
 void JXPopUpInfo::setupLayout()
@@ -102,7 +104,7 @@ void JXPopUpInfo::setupLayout()
     m_labelInfo->setAlignment(Qt::AlignCenter);
     m_labelInfo->setFont(JXFontFormat::normalFontWithSize(FormFactor::isTablet() ? 15 : 14));
     QPalette palette = m_labelInfo->palette();
-    palette.setColor(QPalette::WindowText, QColor(240, 242, 245));
+    palette.setColor(QPalette::WindowText, JXColor::popUpTextColor());
     m_labelInfo->setPalette(palette);
 }
 

@@ -77,9 +77,9 @@ void JXSegmentButton::paintEvent(QPaintEvent *)
         const qreal radius = box.height() / 2;
         if (m_selected) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(255, 255, 255, 34));
+            painter.setBrush(JXColor::white(34));
         } else {
-            painter.setPen(QPen(QColor(255, 255, 255, isDown() ? 60 : 22), 1));
+            painter.setPen(QPen(JXColor::white(isDown() ? 60 : 22), 1));
             painter.setBrush(Qt::NoBrush);
         }
         painter.drawRoundedRect(box, radius, radius);

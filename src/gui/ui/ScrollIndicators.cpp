@@ -1,5 +1,7 @@
 #include "gui/ui/ScrollIndicators.h"
 
+#include "gui/ui/JXColor.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
@@ -86,7 +88,7 @@ public:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor(255, 255, 255, 60));
+        painter->setBrush(JXColor::scrollHandleColor());
         painter->drawRoundedRect(QRectF(handle), kRadius, kRadius);
         painter->restore();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/ui/JXColor.h"
+
 #include <QString>
 
 class QAbstractScrollArea;
@@ -10,12 +12,13 @@ class QScrollBar;
 inline QString thinScrollBarStyle()
 {
     return QStringLiteral(
-        "QScrollBar:vertical { width: 6px; background: transparent; margin: 2px 1px; }"
-        "QScrollBar:horizontal { height: 6px; background: transparent; margin: 1px 2px; }"
-        "QScrollBar::handle { background: rgba(255, 255, 255, 60); border-radius: 2px;"
-        " min-height: 30px; min-width: 30px; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }");
+               "QScrollBar:vertical { width: 6px; background: transparent; margin: 2px 1px; }"
+               "QScrollBar:horizontal { height: 6px; background: transparent; margin: 1px 2px; }"
+               "QScrollBar::handle { background: %1; border-radius: 2px;"
+               " min-height: 30px; min-width: 30px; }"
+               "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+               "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+        .arg(JXColor::css(JXColor::scrollHandleColor()));
 }
 
 // The same indicators drawn by one shared style on the area's two bars. A style sheet
