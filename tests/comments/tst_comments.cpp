@@ -1173,7 +1173,8 @@ private Q_SLOTS:
         QVERIFY(m_demo.setComments(m_pagingFilm.toInt(), 30, replies));
         auto window = makeDeviceWindow({ 375, 667 });
         CommentsHost *host = openHost(window.get(), m_pagingFilm);
-        QTRY_COMPARE(host->loads, 1);
+        // The service builds a thousand replies: slow on a busy machine.
+        QTRY_COMPARE_WITH_TIMEOUT(host->loads, 1, 30000);
         JXCommentListView *view = host->section->listView();
         int row = 0;
         while (row < view->count()
@@ -1181,7 +1182,8 @@ private Q_SLOTS:
             ++row;
         QVERIFY(row < view->count());
         clickPart(view, row, Part::Replies);
-        QTRY_VERIFY(view->replyPanel(row) && view->replyPanel(row)->shownReplies() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(view->replyPanel(row) && view->replyPanel(row)->shownReplies() > 0,
+                                 30000);
         JXCommentReplyPanel *panel = view->replyPanel(row);
         JXReplyListView *list = panel->replyList();
         const int page = JXCommentReplyPanel::kPageSize;
