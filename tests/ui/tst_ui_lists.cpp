@@ -16,7 +16,6 @@
 #include "gui/ui/JXFontFormat.h"
 
 #include <QAbstractItemModelTester>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -741,15 +740,12 @@ private Q_SLOTS:
         BaseCollectionController::Items items = films(4000);
         items.append(BaseCollectionController::Section());
         items.append(films(6000, QStringLiteral("Tập")).first());
-        QElapsedTimer clock;
-        clock.start();
+        // How long it takes is bench_browse's to say: a time limit here fails on a busy machine.
         controller->updateCollectionViewWithListItem(items);
         QTRY_COMPARE(controller->rowCount(), 10000);
         QScrollBar *bar = grid.view->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 0); // laid out
         grid.view->scrollToBottom();
-        qInfo() << "10000 items shown and scrolled to the end in" << clock.elapsed() << "ms";
-        QVERIFY(clock.elapsed() < 3000);
 
         auto bottomRow = [&grid] {
             const QWidget *viewport = grid.view->viewport();
