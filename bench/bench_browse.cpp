@@ -1,4 +1,5 @@
 #include "support/DemoService.h"
+#include "support/StubAppState.h"
 #include "support/TestUtil.h"
 #include "support/widgets/StubShell.h"
 
@@ -299,6 +300,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     StubShell shell; // the screens ask it for the window and the tab bar
+    StubAppState state;
 
     DemoService demo;
     if (!demo.start())

@@ -8,6 +8,7 @@
 #include "gui/downloads/JXLibDownloadedView.h"
 #include "gui/ui/BaseCollectionView.h"
 #include "gui/ui/JXColor.h"
+#include "support/StubAppState.h"
 #include "support/widgets/StubShell.h"
 
 #include <QApplication>
@@ -94,6 +95,7 @@ int main(int argc, char **argv)
     qputenv("VOD_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
     StubShell shell; // the screens ask it for the window and the tab bar
+    StubAppState state;
     DataRoot::reload();
     UserDefaults::reload();
     JXColor::applyApplicationAppearance();

@@ -4,6 +4,7 @@
 #include "player/PlayerTestUtil.h"
 #include "player/SpinLoop.h"
 #include "support/DemoService.h"
+#include "support/StubAppState.h"
 #include "support/widgets/StubShell.h"
 
 #include "core/model/LinkDownloadObject.h"
@@ -140,6 +141,7 @@ int main(int argc, char **argv)
     qputenv("QT_LOGGING_RULES", "qt.multimedia.*=false;qt.rhi.*=false;vod.*.info=false");
     QApplication app(argc, argv);
     StubShell shell; // the screens ask it for the window and the tab bar
+    StubAppState state;
     DemoService demo;
     if (!demo.start())
         return 1;

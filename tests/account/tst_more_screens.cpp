@@ -1,6 +1,7 @@
 #include "support/DemoService.h"
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
+#include "support/StubAppState.h"
 #include "support/TestUtil.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetSettle.h"
@@ -123,6 +124,7 @@ class TestMoreScreens : public QObject
 private:
     DemoService m_demo;
     StubShell m_shell;
+    StubAppState m_state;
     // Every screen's outside opens reach the navigator; a test may install its own.
     RecordingNavigator m_navigator;
     std::unique_ptr<QWidget> m_window;

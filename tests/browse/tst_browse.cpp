@@ -2,6 +2,7 @@
 #include "support/ManualClock.h"
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
+#include "support/StubAppState.h"
 #include "support/TestUtil.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetSettle.h"
@@ -106,6 +107,7 @@ class TestBrowse : public QObject
 private:
     DemoService m_demo;
     StubShell m_shell;
+    StubAppState m_state;
 
     std::unique_ptr<QWidget> makeWindow(QSize size, bool tablet)
     {
@@ -1579,11 +1581,11 @@ private Q_SLOTS:
         home.initDelegateAndDataSource();
 
         auto &network = static_cast<FakeReachability &>(Reachability::shared());
-        const int checks = m_shell.updateChecks();
+        const int checks = m_state.updateChecks();
         network.setStatus(Reachability::NotReachable);
-        QTRY_COMPARE(m_shell.updateChecks(), checks + 1);
+        QTRY_COMPARE(m_state.updateChecks(), checks + 1);
         network.setStatus(Reachability::ReachableViaWiFi);
-        QTRY_COMPARE(m_shell.updateChecks(), checks + 2);
+        QTRY_COMPARE(m_state.updateChecks(), checks + 2);
         QTRY_VERIFY(!home.isShowingError() && !home.isShowingPlaceholder());
         // The reload's other calls must not reach the service after the next test's reset.
         QVERIFY(waitForNetworkIdle());
@@ -1625,9 +1627,9 @@ private Q_SLOTS:
         JXUserObject::sharedInstance().setUserIsLoginWithDict(QJsonObject {
             { "access_token", "tok-demo-101" }, { "userId", "101" }, { "username", "demo" } });
         // As at launch: no recents while the service's review flag is unanswered.
-        m_shell.setIsReview(true);
+        m_state.setIsReview(true);
         const auto signOut = qScopeGuard([this] {
-            m_shell.setIsReview(false);
+            m_state.setIsReview(false);
             JXUserObject::sharedInstance().logoutUser();
             JXDatabaseHelper::deleteAllMyRecent();
         });
@@ -1651,7 +1653,7 @@ private Q_SLOTS:
         recent->setLastDuration(QStringLiteral("1200"));
         recent->setTimeSave(QStringLiteral("1700000000"));
         QVERIFY(JXDatabaseHelper::addOneMyRecentWithEpObject(*recent));
-        m_shell.setIsReview(false);
+        m_state.setIsReview(false);
         home.getListRecent();
         QTRY_VERIFY(home.recentRow());
         QVERIFY(waitForNetworkIdle());

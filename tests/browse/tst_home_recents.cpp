@@ -15,6 +15,7 @@
 #include "support/DemoService.h"
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
+#include "support/StubAppState.h"
 #include "support/TestUtil.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetTestSetup.h"
@@ -68,6 +69,7 @@ class TestHomeRecents : public QObject
 
     DemoService m_demo;
     StubShell m_shell;
+    StubAppState m_state;
     RecordingNavigator m_navigator;
     std::unique_ptr<JXMyRecentTableViewCell> m_row;
 
@@ -130,7 +132,7 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_demo.reset());
-        m_shell.setIsReview(false);
+        m_state.setIsReview(false);
         JXUserObject::sharedInstance().setUserIsLoginWithDict(QJsonObject {
             { "access_token", "tok-demo-101" }, { "userId", "101" }, { "username", "demo" } });
         JXDatabaseHelper::deleteAllMyRecent();

@@ -1,6 +1,7 @@
 #include "CommentsHost.h"
 #include "support/DemoService.h"
 #include "support/RecordingNavigator.h"
+#include "support/StubAppState.h"
 #include "support/TestUtil.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetTestSetup.h"
@@ -186,6 +187,7 @@ private:
     QTemporaryDir m_home;
     ManualClock m_clock;
     StubShell m_shell;
+    StubAppState m_state;
     RecordingNavigator m_navigator;
     QString m_pagingFilm; // three top comments apart from the first ten new ones
     QString m_shortFilm; // fewer than ten comments

@@ -6,12 +6,14 @@
 // A new folder takes its place in its tree's list.
 // gui/ui, the widget kit, is a library of its own (vod_ui) on the ground alone: it
 // includes no core layer but base, and its library needs no other of the program's
-// libraries than vod_base, which needs none.
+// libraries than vod_base, which needs none; nor does it name the product: review
+// mode, the update check or a class of the screens above it.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -65,14 +67,13 @@ struct Include
     bool quoted;
 };
 
-QList<Include> includesOf(const QString &root)
+// Each line of the files under root that match the patterns, with the file (relative to
+// src) and the line's number.
+template<typename Visit>
+void forEachLine(const QString &root, const QStringList &patterns, Visit visit)
 {
-    static const QRegularExpression include(
-        QStringLiteral("^\\s*#\\s*include\\s*([<\"])([^\">]+)[\">]"));
     const QDir src(srcDir());
-    QList<Include> out;
-    QDirIterator it(root, { QStringLiteral("*.h"), QStringLiteral("*.cpp") }, QDir::Files,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(root, patterns, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile file(path);
@@ -81,13 +82,23 @@ QList<Include> includesOf(const QString &root)
         int number = 0;
         while (!file.atEnd()) {
             const QString text = QString::fromUtf8(file.readLine());
-            ++number;
-            const QRegularExpressionMatch match = include.match(text);
-            if (match.hasMatch())
-                out.append({ src.relativeFilePath(path), number, match.captured(2),
-                             match.captured(1) == QLatin1String("\"") });
+            visit(src.relativeFilePath(path), ++number, text);
         }
     }
+}
+
+QList<Include> includesOf(const QString &root)
+{
+    static const QRegularExpression include(
+        QStringLiteral("^\\s*#\\s*include\\s*([<\"])([^\">]+)[\">]"));
+    QList<Include> out;
+    forEachLine(root, { QStringLiteral("*.h"), QStringLiteral("*.cpp") },
+                [&out](const QString &file, int line, const QString &text) {
+                    const QRegularExpressionMatch match = include.match(text);
+                    if (match.hasMatch())
+                        out.append({ file, line, match.captured(2),
+                                     match.captured(1) == QLatin1String("\"") });
+                });
     return out;
 }
 
@@ -142,6 +153,27 @@ QStringList neededLibraries(const QString &path, QString *error)
     if (needed.isEmpty())
         *error = path + QStringLiteral(": no needed libraries found");
     return needed;
+}
+
+// The classes the gui layers above the kit define in their headers (forward
+// declarations of others' classes aside).
+QSet<QString> productClasses()
+{
+    static const QRegularExpression defined(
+        QStringLiteral("^(?:class|struct)\\s+([A-Za-z_]\\w*)\\b(?!\\s*;)"));
+    QSet<QString> names;
+    const QDir gui(srcDir() + QStringLiteral("/gui"));
+    for (const QString &layer : kGuiLayers) {
+        if (layer == QLatin1String("ui"))
+            continue;
+        forEachLine(gui.filePath(layer), { QStringLiteral("*.h") },
+                    [&names](const QString &, int, const QString &text) {
+                        const QRegularExpressionMatch match = defined.match(text);
+                        if (match.hasMatch())
+                            names.insert(match.captured(1));
+                    });
+    }
+    return names;
 }
 
 QString describe(const Include &include)
@@ -291,6 +323,32 @@ private Q_SLOTS:
         for (const QString &name : ours(needed, QStringLiteral("libvod")))
             neededOwn << name.mid(3).section(u'.', 0, 0);
         QCOMPARE(neededOwn, own);
+    }
+
+    // The kit is the product's ground, not a part of it: what it does differently
+    // for the product comes in through its settings and seams.
+    void kitNamesNoProduct()
+    {
+        static const QRegularExpression state(
+            QStringLiteral("review[\\s_]*mode|isReview|check[\\s_]*update|update[\\s_]*check"),
+            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression word(QStringLiteral("[A-Za-z_]\\w*"));
+        const QSet<QString> classes = productClasses();
+        QVERIFY2(classes.contains(QStringLiteral("AppDelegate")), "no product class found");
+        QStringList faults;
+        forEachLine(srcDir() + QStringLiteral("/gui/ui"),
+                    { QStringLiteral("*.h"), QStringLiteral("*.cpp") },
+                    [&](const QString &file, int line, const QString &text) {
+                        const QString place = QStringLiteral("%1:%2").arg(file).arg(line);
+                        const QRegularExpressionMatch mode = state.match(text);
+                        if (mode.hasMatch())
+                            faults << place + QStringLiteral(" names \"") + mode.captured() + u'"';
+                        for (const QRegularExpressionMatch &name : word.globalMatch(text)) {
+                            if (classes.contains(name.captured()))
+                                faults << place + QStringLiteral(" names ") + name.captured();
+                        }
+                    });
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     void coreIncludesNoGui()

@@ -5,6 +5,7 @@
 #include "detail/DetailTestUtil.h"
 #include "support/DemoService.h"
 #include "support/RecordingNavigator.h"
+#include "support/StubAppState.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetSettle.h"
 #include "support/widgets/WidgetTestSetup.h"
@@ -96,6 +97,7 @@ class TestDetailFollows : public QObject
 
     DemoService m_demo;
     StubShell m_shell;
+    StubAppState m_state;
     RecordingNavigator m_navigator;
 
     std::unique_ptr<QWidget> makeWindow(QSize size)

@@ -21,6 +21,7 @@
 #include "support/DemoService.h"
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
+#include "support/StubAppState.h"
 #include "support/TestUtil.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetSettle.h"
@@ -85,6 +86,7 @@ class TestDownloadScreens : public QObject
 private:
     DemoService m_demo;
     StubShell m_shell;
+    StubAppState m_state;
     RecordingNavigator m_navigator;
     std::unique_ptr<QWidget> m_window;
 

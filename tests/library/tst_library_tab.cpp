@@ -26,6 +26,7 @@
 #include "support/DemoService.h"
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
+#include "support/StubAppState.h"
 #include "support/TestUtil.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetSettle.h"
@@ -85,6 +86,7 @@ class TestLibraryTab : public QObject
 private:
     DemoService m_demo;
     StubShell m_shell;
+    StubAppState m_state;
     RecordingNavigator m_navigator;
 
     // The films the player was asked to play.
@@ -170,7 +172,7 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_demo.reset());
-        m_shell.setIsReview(false);
+        m_state.setIsReview(false);
         m_shell.reset();
         JXDatabaseHelper::deleteAllMyRecent();
         JXDatabaseHelper::deleteAllMyFavorite();
@@ -868,7 +870,7 @@ private Q_SLOTS:
     // Review mode shows Favourite alone, and edit acts on it.
     void reviewMode()
     {
-        m_shell.setIsReview(true);
+        m_state.setIsReview(true);
         addFavourite("1001");
         addRecent("1002", "100", "100", "50");
         auto library = openLibrary();
@@ -878,7 +880,7 @@ private Q_SLOTS:
         library->didPressSelectAll(true);
         QCOMPARE(library->myFavoriteVC()->selectedIds(), QStringList { "1001" });
         QVERIFY(library->libDownload()->getListItem().isEmpty());
-        m_shell.setIsReview(false);
+        m_state.setIsReview(false);
     }
 
     // Saves pictures for a person to look at; nothing compares them.

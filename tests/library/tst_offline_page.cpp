@@ -19,6 +19,7 @@
 #include "support/ManualClock.h"
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
+#include "support/StubAppState.h"
 #include "support/TestUtil.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetTestSetup.h"
@@ -87,6 +88,7 @@ class TestOfflinePage : public QObject
 private:
     DemoService m_demo;
     StubShell m_shell;
+    StubAppState m_state;
     RecordingNavigator m_navigator;
 
     static std::unique_ptr<JXLibDownloadedView> openPage(QSize size = { 375, 560 })

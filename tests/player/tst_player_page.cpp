@@ -8,6 +8,7 @@
 #include "support/ManualClock.h"
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
+#include "support/StubAppState.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetSettle.h"
 
@@ -98,6 +99,7 @@ class TestPlayerPage : public QObject
     DemoService m_demo;
     ManualClock m_clock;
     StubShell m_shell;
+    StubAppState m_state;
     RecordingNavigator m_navigator;
     std::unique_ptr<QWidget> m_host;
     QPointer<JXPlayerViewController> m_page;

@@ -5,8 +5,10 @@
 #include "player/SpinLoop.h"
 #include "support/DemoService.h"
 #include "support/RecordingNavigator.h"
+#include "support/StubAppState.h"
 #include "support/widgets/StubShell.h"
 
+#include "core/application/PlayerLifecycle.h"
 #include "core/device/DeviceProfile.h"
 #include "core/model/JXMyRecentObject.h"
 #include "core/model/LinkDownloadObject.h"
@@ -19,7 +21,6 @@
 #include "gui/player/JXPlayerViewController.h"
 #include "gui/player/SubtitleLabel.h"
 #include "gui/player/VideoSurface.h"
-#include "gui/ui/PlayerLifecycle.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +37,7 @@ class TestPlayerScreen : public QObject
 
     DemoService m_demo;
     StubShell m_shell;
+    StubAppState m_state;
     RecordingNavigator m_navigator;
 
     // The page over host for the film's first episode, once it has played a second.
@@ -102,11 +104,11 @@ private Q_SLOTS:
         const double watched = player->currentPlaybackTime();
         QVERIFY(watched >= before);
 
-        // The shell reaches the page through its player interface.
-        m_shell.setPlayer(page);
-        QCOMPARE(m_shell.player(), static_cast<PlayerLifecycle *>(page.data()));
+        // The application reaches the page through its player interface.
+        m_state.setPlayer(page);
+        QCOMPARE(m_state.player(), static_cast<PlayerLifecycle *>(page.data()));
         bool synced = false;
-        m_shell.player()->saveEpisodeOnCompleteBlock([&] { synced = true; });
+        m_state.player()->saveEpisodeOnCompleteBlock([&] { synced = true; });
         QVERIFY(JXDatabaseHelper::getMyRecentWithRecentId("1001")); // stored before returning
         QVERIFY(spinUntil([&] { return synced; }, 10000));
 
@@ -114,7 +116,7 @@ private Q_SLOTS:
         QTest::mouseClick(page->backButton(), Qt::LeftButton);
         QVERIFY(spinUntil([&] { return page.isNull(); }, 5000));
         QCOMPARE(host.size(), QSize(320, 480));
-        QVERIFY(!m_shell.player());
+        QVERIFY(!m_state.player());
         const auto recent = JXDatabaseHelper::getMyRecentWithRecentId("1001");
         QVERIFY(recent && recent->lastDuration());
         const double stored = recent->lastDuration()->toDouble();

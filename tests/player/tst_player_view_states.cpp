@@ -9,6 +9,7 @@
 #include "support/ManualClock.h"
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
+#include "support/StubAppState.h"
 #include "support/widgets/StubShell.h"
 
 #include "core/base/DataRoot.h"
@@ -110,6 +111,7 @@ class TestPlayerViewStates : public QObject
     DemoService m_demo;
     ManualClock m_clock;
     StubShell m_shell;
+    StubAppState m_state;
     RecordingNavigator m_navigator;
     std::unique_ptr<QWidget> m_host;
     QPointer<JXPlayerViewController> m_page;

@@ -1,5 +1,6 @@
 #include "support/DemoService.h"
 #include "support/RecordingNavigator.h"
+#include "support/StubAppState.h"
 #include "support/UrlSink.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetTestSetup.h"
@@ -48,6 +49,7 @@ class TestOutsideOpens : public QObject
 
     DemoService m_demo;
     StubShell m_shell;
+    StubAppState m_state;
     UrlSink m_system; // what bypasses the navigator
     std::unique_ptr<QWidget> m_window;
 

@@ -6,6 +6,7 @@
 #include "core/analytics/GaiTrackManager.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/application/ApplicationLayers.h"
+#include "core/application/PlayerLifecycle.h"
 #include "core/base/DataRoot.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
@@ -18,7 +19,6 @@
 #include "gui/app/JXTabarViewController.h"
 #include "gui/app/LoadingViewController.h"
 #include "gui/ui/BaseNavigationController.h"
-#include "gui/ui/PlayerLifecycle.h"
 #include "gui/ui/UiEvents.h"
 
 #include <QApplication>

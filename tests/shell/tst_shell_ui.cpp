@@ -1,4 +1,5 @@
 #include "support/ManualClock.h"
+#include "support/StubAppState.h"
 #include "support/widgets/JourneyDriver.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetSettle.h"
@@ -115,6 +116,7 @@ private:
     ManualClock m_clock;
     QTemporaryDir m_home;
     StubShell m_shell;
+    StubAppState m_state;
 
     // A root with its five tabs in a phone- or tablet-sized window, shown.
     std::unique_ptr<AppWindow> makeRoot(DeviceProfile::Kind kind)

@@ -4,6 +4,7 @@
 #include "support/DemoService.h"
 #include "support/OAuthBrowser.h"
 #include "support/Settle.h"
+#include "support/StubAppState.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetSettle.h"
 
@@ -76,6 +77,7 @@ private:
     DemoService m_demo;
     OAuthBrowser m_browser;
     StubShell m_shell;
+    StubAppState m_state;
     BrowserRecorder m_navigator;
     std::unique_ptr<QWidget> m_window;
     QUrl m_authorisation;

@@ -3,6 +3,7 @@
 #include "support/DemoService.h"
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
+#include "support/StubAppState.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/TextDirection.h"
 #include "support/widgets/WidgetSettle.h"
@@ -109,6 +110,7 @@ private:
     DemoService m_demo;
     FakeReachability *m_network = nullptr;
     StubShell m_shell;
+    StubAppState m_state;
     RecordingNavigator m_navigator;
 
     // What reached the share offer.

@@ -3,6 +3,7 @@
 #include "UiTestUtil.h"
 #include "support/DemoService.h"
 #include "support/ManualClock.h"
+#include "support/StubAppState.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetTestSetup.h"
 
@@ -74,6 +75,7 @@ private:
     ManualClock m_clock;
     QTemporaryDir m_home;
     StubShell m_shell;
+    StubAppState m_state;
 
     static void save(QWidget *widget, const QString &name)
     {

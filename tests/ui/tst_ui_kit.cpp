@@ -2,6 +2,7 @@
 #include "support/ManualClock.h"
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
+#include "support/StubAppState.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetSettle.h"
 #include "support/widgets/WidgetTestSetup.h"
@@ -105,6 +106,7 @@ private:
     ManualClock m_clock;
     QTemporaryDir m_home;
     StubShell m_shell;
+    StubAppState m_state;
 
     // A plain window of the device's size, shown and active.
     std::unique_ptr<QWidget> makeWindow(QSize size,
@@ -1212,7 +1214,7 @@ private Q_SLOTS:
         QFETCH(QSizeF, category);
         DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
         DeviceProfile::setWindowSize(window);
-        m_shell.setIsReview(review);
+        m_state.setIsReview(review);
         const JXGetSizeItemHelper &sizes = JXGetSizeItemHelper::sharedInstance();
         QCOMPARE(sizes.getSizeTopCollectionView(), poster);
         QCOMPARE(sizes.getSizeTableFeatureTop(), topRow);
@@ -1221,7 +1223,7 @@ private Q_SLOTS:
         QCOMPARE(sizes.getSizeFeatureHeaderBanner(), banner);
         QCOMPARE(sizes.getHeightFeatureHeaderBanner(), bannerHeader);
         QCOMPARE(sizes.getSizeListCateFeature(), category);
-        m_shell.setIsReview(false);
+        m_state.setIsReview(false);
     }
 
     // ---- Activity views ----

@@ -2,6 +2,7 @@
 
 #include "core/account/JXUserObject.h"
 #include "core/api/JXAPIEngineer.h"
+#include "core/application/AppState.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/Logging.h"
 #include "core/base/Navigator.h"
@@ -22,7 +23,6 @@
 #include "gui/ui/JXMetrics.h"
 #include "gui/ui/JXWindowController.h"
 #include "gui/ui/KeyboardFocus.h"
-#include "gui/ui/Shell.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -230,7 +230,7 @@ void LoginView::retranslate()
 
 void LoginView::setupBG()
 {
-    const QString address = Shell::current().loginBackgroundURL(width() > height());
+    const QString address = AppState::current().loginBackgroundURL(width() > height());
     if (address.isEmpty())
         return;
     ImageLoader::sharedInstance().load(address, this, [this](const QImage &image) {

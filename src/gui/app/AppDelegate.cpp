@@ -4,6 +4,7 @@
 #include "core/account/LoginState.h"
 #include "core/application/ApplicationLayers.h"
 #include "core/application/PlaybackWarmUp.h"
+#include "core/application/PlayerLifecycle.h"
 #include "core/base/AppConfig.h"
 #include "core/base/Clock.h"
 #include "core/base/HeapRelease.h"
@@ -29,7 +30,6 @@
 #include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
-#include "gui/ui/PlayerLifecycle.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -81,6 +81,7 @@ AppDelegate::AppDelegate(QObject *parent)
 {
     g_current = this;
     m_previousShell = Shell::install(this);
+    m_previousState = AppState::install(this);
     // The kit's reports and pictures, before any screen shows.
     KitSeams::install();
     // Records read review mode through this, since the core cannot see the delegate.
@@ -98,6 +99,8 @@ AppDelegate::~AppDelegate()
         Navigator::install(m_previousNavigator);
     if (Shell::isInstalled() && &Shell::current() == this)
         Shell::install(m_previousShell);
+    if (AppState::isInstalled() && &AppState::current() == this)
+        AppState::install(m_previousState);
     if (g_current == this)
         g_current = nullptr;
 }

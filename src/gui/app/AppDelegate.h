@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/application/AppState.h"
 #include "gui/ui/Shell.h"
 
 #include <QJsonObject>
@@ -26,9 +27,9 @@ class RemoteNotificationObject;
 // window with the five-tab root and the splash, and reacts to the application's
 // lifecycle (window hidden or minimised: resign active and background; shown
 // again: become active; focus lost to another window: nothing; quitting:
-// terminate). It also holds the states all areas share, and is the shell the kit
-// and the screens see.
-class AppDelegate : public QObject, public Shell
+// terminate). It is the shell the kit and the screens see, and holds the state all
+// areas share (AppState).
+class AppDelegate : public QObject, public Shell, public AppState
 {
     Q_OBJECT
 public:
@@ -75,6 +76,8 @@ public:
     void setTabBarCanTouch(bool canTouch) override;
     void selectTab(int index) override;
     void pushScreen(QWidget *screen) override;
+
+    // AppState.
     QString loginBackgroundURL(bool landscape) const override;
 
     JXTabarViewController *tabbar() const;
@@ -151,6 +154,7 @@ private:
     void startPushInbox();
 
     Shell *m_previousShell = nullptr;
+    AppState *m_previousState = nullptr;
     Navigator *m_previousNavigator = nullptr;
     bool m_navigatorInstalled = false;
     std::unique_ptr<ApplicationLayers> m_layers;

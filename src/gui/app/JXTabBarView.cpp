@@ -130,6 +130,7 @@ int JXTabBarView::barHeight()
 JXTabBarView::JXTabBarView(QWidget *parent)
     : JXBaseView(parent)
 {
+    KeyboardFocus::coverListEdge(this);
 }
 
 void JXTabBarView::setupLayout()

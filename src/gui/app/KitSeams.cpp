@@ -2,8 +2,11 @@
 
 #include "core/analytics/GaiTrackManager.h"
 #include "core/analytics/JXFacebookHelper.h"
+#include "core/application/AppState.h"
 #include "core/device/Reachability.h"
 #include "gui/ui/ImageFetch.h"
+#include "gui/ui/JXGetSizeItemHelper.h"
+#include "gui/ui/JXSegmentView.h"
 #include "gui/ui/UiEvents.h"
 
 #include <QNetworkReply>
@@ -84,6 +87,11 @@ private:
     NetworkPolicy::Failure m_lastFailure = NetworkPolicy::Failure::None;
 };
 
+bool isReview()
+{
+    return AppState::isInstalled() && AppState::current().isReview();
+}
+
 PolicyImageFetch &imageFetch()
 {
     static PolicyImageFetch fetch;
@@ -97,6 +105,9 @@ void KitSeams::install()
     static TrackedEvents events;
     UiEvents::install(&events);
     ImageFetch::install(&imageFetch());
+    // Review mode hides the recents and keeps the catalogue to its two film kinds.
+    JXGetSizeItemHelper::sharedInstance().setRecentRowShown([] { return !isReview(); });
+    JXSegmentView::setPairShowsFilmKinds(isReview);
 }
 
 NetworkPolicy::Failure KitSeams::lastImageFailure()

@@ -5,7 +5,9 @@
 // What the widget kit gets of the rest of the program, installed by the application at
 // launch and by the widget tests' set-up: the kit's reports go to the tracker and the
 // social client, its pictures through the network policy with the network's return
-// from the reachability monitor. Installing again changes nothing.
+// from the reachability monitor, and what review mode changes in it (home's row of
+// recent films, the tablet's strip of two pages) follows the installed state.
+// Installing again changes nothing.
 class KitSeams
 {
 public:

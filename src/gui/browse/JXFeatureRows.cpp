@@ -1,5 +1,6 @@
 #include "gui/browse/JXFeatureRows.h"
 
+#include "core/application/AppState.h"
 #include "core/base/SafeId.h"
 #include "core/model/ServiceText.h"
 #include "gui/browse/JXFilmCollectionViewCell.h"
@@ -474,7 +475,7 @@ JXMyRecentTableViewCell::JXMyRecentTableViewCell(QWidget *parent)
 
 void JXMyRecentTableViewCell::dataForCell()
 {
-    if (Shell::current().isReview())
+    if (AppState::current().isReview())
         return;
     const RecordList<JXMyRecentObject> recents
         = JXUserVideoManager::sharedInstance().getAllMyRecent();
@@ -501,7 +502,7 @@ void JXMyRecentTableViewCell::pressSeeAll()
 {
     GaiTrackManager::sharedTracker().trackEventWithView(
         QStringLiteral("Feature-View"), QStringLiteral("See more"), QStringLiteral("My recent"));
-    Shell::current().setShowlibraryWithRecent(true);
+    AppState::current().setShowlibraryWithRecent(true);
     Shell::current().selectTab(3);
 }
 

@@ -6,6 +6,7 @@
 #include "core/account/JXUserObject.h"
 #include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
+#include "core/application/AppState.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceProfile.h"
 #include "core/device/Reachability.h"
@@ -114,7 +115,7 @@ JXFeatureTableView::JXFeatureTableView(QWidget *parent)
     // again; the catalogue is asked again when the network comes back after a failure.
     connect(&Reachability::shared(), &Reachability::statusChanged, this,
             [this](Reachability::Status status) {
-                Shell::current().checkUpdate();
+                AppState::current().checkUpdate();
                 if (status != Reachability::NotReachable
                     && (m_topFailed || m_listTopFilms.isEmpty()))
                     setdataForTableView();
@@ -242,7 +243,7 @@ void JXFeatureTableView::callAPIGetBanner()
 
 void JXFeatureTableView::getListRecent()
 {
-    if (!Shell::current().isReview())
+    if (!AppState::current().isReview())
         callAPIGetRecent();
 }
 
@@ -509,7 +510,7 @@ bool JXFeatureTableView::viewportEvent(QEvent *event)
 
 bool JXFeatureTableView::showsRecents() const
 {
-    return JXUserObject::sharedInstance().checkIsLogin() && !Shell::current().isReview()
+    return JXUserObject::sharedInstance().checkIsLogin() && !AppState::current().isReview()
         && !JXUserVideoManager::sharedInstance().getAllMyRecent().isEmpty();
 }
 

@@ -3,9 +3,9 @@
 #include "gui/browse/JXCategoryFilmView.h"
 #include "gui/browse/JXTopChartPages.h"
 
+#include "core/application/AppState.h"
 #include "core/base/LocalizationSystem.h"
 #include "gui/ui/JXSegmentView.h"
-#include "gui/ui/Shell.h"
 
 void JXMovieViewController::viewDidLoad()
 {
@@ -16,7 +16,7 @@ void JXMovieViewController::viewDidLoad()
 QList<JXNewTopChartView *> JXMovieViewController::createViewControllers()
 {
     QList<JXNewTopChartView *> pages { new JXMovieMovieView, new JXMovieMyTVView };
-    if (!Shell::current().isReview())
+    if (!AppState::current().isReview())
         pages.append(new JXTVMovieShowView);
     return pages;
 }
@@ -25,7 +25,7 @@ QStringList JXMovieViewController::setListTitle()
 {
     QStringList titles { JXLocalizedString(QStringLiteral("  Movie  ")),
                          JXLocalizedString(QStringLiteral("  TV Series  ")) };
-    if (!Shell::current().isReview())
+    if (!AppState::current().isReview())
         titles.append(JXLocalizedString(QStringLiteral("  TV Show  ")));
     return titles;
 }

@@ -1,11 +1,11 @@
 #include "gui/downloads/JXLibDownloadedView.h"
 
+#include "core/application/AppState.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
 #include "gui/ui/BaseCollectionView.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXNavigationBar.h"
-#include "gui/ui/Shell.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -20,7 +20,7 @@ JXLibDownloadedView::JXLibDownloadedView(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_collectionView);
-    m_controller->setReviewMode(Shell::current().isReview());
+    m_controller->setReviewMode(AppState::current().isReview());
     m_controller->initWithTargetCollection(m_collectionView);
     m_empty = emptyStateLabel(m_collectionView->viewport(), QStringLiteral("No downloads yet"));
     // The view's rows, not the list being read, decide: they change on the GUI thread's turn.

@@ -6,6 +6,7 @@
 #include "core/account/JXUserObject.h"
 #include "core/analytics/GaiTrackManager.h"
 #include "core/analytics/JXFacebookHelper.h"
+#include "core/application/AppState.h"
 #include "core/base/AlertPresenter.h"
 #include "core/base/DataRoot.h"
 #include "core/base/LocalizationSystem.h"
@@ -34,7 +35,6 @@
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXGetSizeItemHelper.h"
 #include "gui/ui/JXPopUpInfo.h"
-#include "gui/ui/Shell.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -283,7 +283,7 @@ void JXLibFilmPage::scrollViewDidScroll()
 
 void JXLibFilmPage::fetch(int start, bool byUser)
 {
-    if (Shell::current().isReview() && qobject_cast<JXLibRecentView *>(this)) {
+    if (AppState::current().isReview() && qobject_cast<JXLibRecentView *>(this)) {
         endRefreshing();
         return;
     }
@@ -321,7 +321,7 @@ void JXLibFilmPage::fetch(int start, bool byUser)
 void JXLibFilmPage::reloadList()
 {
     const QStringList ticked = selectedIds();
-    m_list = Shell::current().isReview() && qobject_cast<JXLibRecentView *>(this)
+    m_list = AppState::current().isReview() && qobject_cast<JXLibRecentView *>(this)
         ? QList<LibraryFilmPtr>()
         : readStore();
     QList<QVariant> items;

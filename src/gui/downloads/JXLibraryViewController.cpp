@@ -4,6 +4,7 @@
 #include "gui/downloads/JXLibFilmPages.h"
 
 #include "core/account/JXUserObject.h"
+#include "core/application/AppState.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
 #include "gui/ui/JXSegmentView.h"
@@ -26,7 +27,7 @@ JXLibraryViewController::~JXLibraryViewController()
 
 QStringList JXLibraryViewController::setListTitle()
 {
-    if (Shell::current().isReview())
+    if (AppState::current().isReview())
         return { JXLocalizedString(QStringLiteral("  Favorite  ")) };
     return { JXLocalizedString(QStringLiteral("  Recent  ")),
              JXLocalizedString(QStringLiteral("  Favorite  ")),
@@ -41,7 +42,7 @@ QList<BaseViewController *> JXLibraryViewController::createPages()
     m_recentVC->setIndexNumber(0);
     m_myFavoriteVC->setIndexNumber(1);
     m_libDownload->setIndexNumber(2);
-    if (Shell::current().isReview()) {
+    if (AppState::current().isReview()) {
         // The others still answer the edit calls; they are never shown.
         m_recentVC->setParent(this);
         m_recentVC->hide();
@@ -54,13 +55,13 @@ QList<BaseViewController *> JXLibraryViewController::createPages()
 
 bool JXLibraryViewController::isSwipeEnabled() const
 {
-    return !Shell::current().isReview() && pages().size() > 1;
+    return !AppState::current().isReview() && pages().size() > 1;
 }
 
 void JXLibraryViewController::viewDidLoad()
 {
     JXTopChartViewController::viewDidLoad();
-    if (Shell::current().isReview())
+    if (AppState::current().isReview())
         m_libraryIndex = 1;
     // Pages not shown yet still answer the Edit rule and the edit calls.
     m_recentVC->loadViewIfNeeded();
@@ -92,7 +93,7 @@ void JXLibraryViewController::setCustomNavigationBarInViewController(QWidget *co
     bar->drawButtonLeftKind(JXNavigationBar::LeftKind::None);
     bar->drawButtonRightKind(JXNavigationBar::RightKind::Edit);
     bar->buttonRight()->show();
-    if (Shell::current().isReview()) {
+    if (AppState::current().isReview()) {
         bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
         bar->title()->show();
     } else {
@@ -107,15 +108,15 @@ void JXLibraryViewController::setCustomNavigationBarInViewController(QWidget *co
 
 QString JXLibraryViewController::barTitle() const
 {
-    return Shell::current().isReview() ? JXLocalizedString(QStringLiteral("  Favorite  "))
-                                       : QString();
+    return AppState::current().isReview() ? JXLocalizedString(QStringLiteral("  Favorite  "))
+                                          : QString();
 }
 
 void JXLibraryViewController::fitCenterView()
 {
     // The strip keeps clear of the Edit button, also on the narrowest phone.
     JXNavigationBar *bar = navigationBar();
-    if (!bar || Shell::current().isReview())
+    if (!bar || AppState::current().isReview())
         return;
     QWidget *centre = bar->viewCenter();
     centre->setGeometry(centre->x(), centre->y(), qMax(0, width() - 70), centre->height());
@@ -124,8 +125,8 @@ void JXLibraryViewController::fitCenterView()
 void JXLibraryViewController::viewWillAppear(bool animated)
 {
     JXTopChartViewController::viewWillAppear(animated);
-    if (Shell::current().showlibraryWithRecent()) {
-        Shell::current().setShowlibraryWithRecent(false);
+    if (AppState::current().showlibraryWithRecent()) {
+        AppState::current().setShowlibraryWithRecent(false);
         showPage(0);
     }
     placeDeleteView();
@@ -203,7 +204,7 @@ void JXLibraryViewController::didFinishSwipe(int index)
     if (segmentView())
         segmentView()->librarysetSelectedButtonIndex(index);
     // Review mode shows the Favourite page alone: it is the library's page 1.
-    const int library = Shell::current().isReview() ? 1 : index;
+    const int library = AppState::current().isReview() ? 1 : index;
     if (library == m_libraryIndex)
         return;
     didCancelEdit();

@@ -1,6 +1,7 @@
 #include "gui/player/JXPlayerViewController.h"
 
 #include "core/account/JXUserObject.h"
+#include "core/application/AppState.h"
 #include "core/base/AlertPresenter.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/Navigator.h"
@@ -39,8 +40,9 @@ JXPlayerViewController *JXPlayerViewController::present(MoviePlayer *player)
 {
     Shell &shell = Shell::current();
     auto *page = new JXPlayerViewController(player, shell.window());
-    shell.setPlayer(page);
-    shell.setPlayerIsShowing(true);
+    AppState &state = AppState::current();
+    state.setPlayer(page);
+    state.setPlayerIsShowing(true);
     shell.setTabBarHidden(true, false);
     return page;
 }
@@ -450,11 +452,11 @@ void JXPlayerViewController::close()
             m_host->resize(m_sizeBefore);
         }
     }
-    Shell &shell = Shell::current();
-    if (shell.player() == this)
-        shell.setPlayer(nullptr);
-    shell.setPlayerIsShowing(false);
-    shell.setTabBarHidden(false, false);
+    AppState &state = AppState::current();
+    if (state.player() == this)
+        state.setPlayer(nullptr);
+    state.setPlayerIsShowing(false);
+    Shell::current().setTabBarHidden(false, false);
     if (m_focusBefore && m_focusBefore->isVisible() && !isAncestorOf(m_focusBefore))
         KeyboardFocus::restore(m_focusBefore);
     hide();

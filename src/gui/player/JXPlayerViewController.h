@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/application/PlayerLifecycle.h"
 #include "core/player/PlayerViewState.h"
 #include "gui/comments/JXCommentCustomView.h"
 #include "gui/player/JXPlayerToolBarDelegate.h"
 #include "gui/ui/BackTarget.h"
-#include "gui/ui/PlayerLifecycle.h"
 
 #include <QPointer>
 #include <QSize>

@@ -1,7 +1,6 @@
 #include "gui/ui/JXGetSizeItemHelper.h"
 
 #include "core/base/FormFactor.h"
-#include "gui/ui/Shell.h"
 
 namespace {
 
@@ -97,7 +96,7 @@ QSizeF JXGetSizeItemHelper::getSizeRecentCollectionView() const
 
 double JXGetSizeItemHelper::getSizeTableFeatureRecent() const
 {
-    if (Shell::current().isReview())
+    if (m_recentRowShown && !m_recentRowShown())
         return 0;
     switch (device()) {
     case Device::Pad:

@@ -163,6 +163,7 @@ void JXElidedLabel::paintEvent(QPaintEvent *)
 JXNavigationBar::JXNavigationBar(QWidget *parent)
     : JXBaseView(parent)
 {
+    KeyboardFocus::coverListEdge(this);
 }
 
 JXNavigationBar::~JXNavigationBar()

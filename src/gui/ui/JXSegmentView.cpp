@@ -6,7 +6,6 @@
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
 #include "gui/ui/KeyboardFocus.h"
-#include "gui/ui/Shell.h"
 #include "gui/ui/UiEvents.h"
 
 #include <QLabel>
@@ -25,6 +24,17 @@ constexpr int kIndicatorHeight = 2;
 // Where the layout puts the first button before the strip is fitted.
 constexpr int kFirstButtonX = 0;
 constexpr int kMinimumPillWidth = 36;
+
+std::function<bool()> &pairShowsFilmKinds()
+{
+    static std::function<bool()> answer;
+    return answer;
+}
+
+bool filmKindPair(bool two)
+{
+    return two && pairShowsFilmKinds() && pairShowsFilmKinds()();
+}
 
 } // namespace
 
@@ -134,6 +144,11 @@ void JXSegmentView::setupLayout()
     m_runingView->setGeometry(0, height() - kIndicatorHeight, kIndicatorWidth, kIndicatorHeight);
 }
 
+void JXSegmentView::setPairShowsFilmKinds(std::function<bool()> answer)
+{
+    pairShowsFilmKinds() = std::move(answer);
+}
+
 void JXSegmentView::setListTitleArray(const QStringList &titles, int type)
 {
     if (titles.size() < 2 || !m_leftButton)
@@ -155,9 +170,8 @@ void JXSegmentView::setListTitleArray(const QStringList &titles, int type)
         }
     }
     if (pad) {
-        const bool reviewPair = Shell::current().isReview() && two;
-        setBackgroundImage(reviewPair ? QStringLiteral("segment_tab_movie.png")
-                                      : QStringLiteral("segment_tab_new_ipad.png"));
+        setBackgroundImage(filmKindPair(two) ? QStringLiteral("segment_tab_movie.png")
+                                             : QStringLiteral("segment_tab_new_ipad.png"));
         if (two) {
             // Two pages share the picture in halves.
             const int half = width() / 2;
@@ -184,7 +198,7 @@ void JXSegmentView::setListTitleArray(const QStringList &titles, int type)
         m_listImage = { QString(), QString() };
         break;
     case 3:
-        if (Shell::current().isReview() && two)
+        if (filmKindPair(two))
             m_listImage = { QStringLiteral("segment_tab_movie.png"),
                             QStringLiteral("segment_tab_tv_show.png") };
         else

@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QPointer>
 
+#include <functional>
+
 class QLabel;
 
 class JXSegmentViewDelegate
@@ -58,6 +60,10 @@ public:
     // Builds the strip from the titles (fewer than two: nothing happens) and the
     // type, which chooses the tablet pictures and the indicator's targets.
     void setListTitleArray(const QStringList &titles, int type);
+    // Whether a tablet strip of two titles shows the film kinds' pictures (movie, TV
+    // show) in place of the pages' own, as the application says when a strip is
+    // built; without an answer it does not.
+    static void setPairShowsFilmKinds(std::function<bool()> answer);
     // The touch action of each button.
     void pressSegment(QAbstractButton *button);
     void setSelectedButtonIndex(int index);

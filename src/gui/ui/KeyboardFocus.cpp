@@ -78,6 +78,8 @@ private:
 
 // Room kept between what Tab reached and a bar laid over the list's edge.
 constexpr int kScrollMargin = 8;
+// The dynamic property that marks a bar over the lists' edge.
+constexpr const char *kCoversListEdge = "vodCoversListEdge";
 
 // Scrolls so that the span [first, last] lies inside [low, high] of the viewport,
 // a margin from its ends where there is room; the top wins when it is too long.
@@ -103,8 +105,8 @@ QPair<int, int> coveredByBars(QWidget *viewport)
     int head = 0;
     int foot = 0;
     for (QWidget *bar : window->findChildren<QWidget *>()) {
-        if ((!bar->inherits("JXTabBarView") && !bar->inherits("JXNavigationBar"))
-            || !bar->isVisible() || bar->isAncestorOf(viewport) || LayerStack::isBelowTopmost(bar))
+        if (!bar->property(kCoversListEdge).toBool() || !bar->isVisible()
+            || bar->isAncestorOf(viewport) || LayerStack::isBelowTopmost(bar))
             continue;
         const QRect over = QRect(bar->mapTo(window, QPoint(0, 0)), bar->size()) & port;
         if (over.isEmpty() || over.height() >= port.height())
@@ -267,6 +269,11 @@ private:
     }
 };
 } // namespace
+
+void coverListEdge(QWidget *bar)
+{
+    bar->setProperty(kCoversListEdge, true);
+}
 
 void bringIntoView(QWidget *widget, const QRect &part)
 {

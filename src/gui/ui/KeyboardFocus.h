@@ -47,6 +47,9 @@ void chainInOrder(const QList<QWidget *> &parts);
 // sheet or alert; keys never reach a covered widget.
 void ensureInstalled();
 
+// Marks a bar laid over the lists' edge (the navigation bar, the tab bar): while
+// it shows, what Tab reaches is brought into view clear of it.
+void coverListEdge(QWidget *bar);
 // Scrolls every list around the widget so that the part of it (its own coordinates;
 // the whole of it when empty) shows whole, clear of the bars laid over the lists'
 // edges (the navigation bar, the tab bar).

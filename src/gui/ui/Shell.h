@@ -1,13 +1,9 @@
 #pragma once
 
-#include <QString>
-
-class PlayerLifecycle;
-class QObject;
 class QWidget;
 
 // What the kit and the screens ask of the application's shell: the window, its tab
-// bar, the stack on show, review mode, the live player. The application installs
+// bar, the stack on show and the push onto it. The application installs
 // its shell when it starts and tests install a stub; below app/ nothing knows the
 // shell's class.
 class Shell
@@ -42,24 +38,4 @@ public:
     // Pushes a screen on the stack on show through the push guard: a push asked
     // for within half a second of the last one is dropped (and the screen deleted).
     virtual void pushScreen(QWidget *screen) = 0;
-
-    // Review mode: on from launch until the first answer or failure of the client
-    // initialisation.
-    virtual bool isReview() const = 0;
-    // The update check (the client initialisation); its answer ends review mode.
-    virtual void checkUpdate() = 0;
-
-    // Whether the library opens on its Recent page the next time it shows.
-    virtual bool showlibraryWithRecent() const = 0;
-    virtual void setShowlibraryWithRecent(bool show) = 0;
-
-    // The live player registers itself while it exists (a QObject that declares
-    // PlayerLifecycle), and says whether it shows.
-    virtual PlayerLifecycle *player() const = 0;
-    virtual void setPlayer(QObject *player) = 0;
-    virtual void setPlayerIsShowing(bool showing) = 0;
-
-    // The picture behind the login overlay for this device (the tablet's by
-    // orientation); empty when the service named none.
-    virtual QString loginBackgroundURL(bool landscape) const = 0;
 };

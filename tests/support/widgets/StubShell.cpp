@@ -1,7 +1,6 @@
 #include "support/widgets/StubShell.h"
 
 #include "gui/app/KitSeams.h"
-#include "gui/ui/PlayerLifecycle.h"
 
 StubShell::StubShell()
     : m_previous(Shell::install(this))
@@ -25,10 +24,8 @@ void StubShell::reset()
     }
     m_pushed.clear();
     m_selectedTabs.clear();
-    m_updateChecks = 0;
     m_tabBarHidden = false;
     m_tabBarCanTouch = true;
-    m_showlibraryWithRecent = false;
 }
 
 void StubShell::setTabBarHidden(bool hidden, bool animated)
@@ -41,9 +38,4 @@ void StubShell::pushScreen(QWidget *screen)
 {
     if (screen)
         m_pushed.append(screen);
-}
-
-PlayerLifecycle *StubShell::player() const
-{
-    return qobject_cast<PlayerLifecycle *>(m_player.data());
 }

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-// What the shell asks of the live player screen. The player registers itself
-// (Shell::setPlayer) while it exists; it must be a QObject that declares this
+// What the application asks of the live player screen. The player registers itself
+// (AppState::setPlayer) while it exists; it must be a QObject that declares this
 // interface (Q_INTERFACES(PlayerLifecycle)).
 class PlayerLifecycle
 {
