@@ -85,7 +85,7 @@ private Q_SLOTS:
                   QTest::newRow(name) << call << anonymous << message;
               };
         add(
-            "favourites of another user",
+            "favorites of another user",
             [](auto d, auto f) { api().getListFavoriteOfUser("102", 20, 0, d, f); }, false, other);
         add(
             "recents of another user",
@@ -104,7 +104,7 @@ private Q_SLOTS:
             [](auto d, auto f) { api().postCommentFilm("1001", "102", "x", "hi", d, f); }, false,
             other);
         add(
-            "favourite for another user",
+            "favorite for another user",
             [](auto d, auto f) { api().postBookmarkWithUserId("102", "1001", {}, d, f); }, false,
             other);
         add(
@@ -112,7 +112,7 @@ private Q_SLOTS:
             [](auto d, auto f) { api().getFilmDetailWithFilmId("1001", "102", d, f); }, false,
             other);
         add(
-            "favourites, logged out",
+            "favorites, logged out",
             [](auto d, auto f) { api().getListFavoriteOfUser("", 20, 0, d, f); }, true,
             "Please log in");
         add(
@@ -132,8 +132,8 @@ private Q_SLOTS:
         QCOMPARE(out.answer.toObject().value("message").toString(), message);
     }
 
-    // The favourite request toggles; the list and the detail follow.
-    void favouriteToggles()
+    // The favorite request toggles; the list and the detail follow.
+    void favoriteToggles()
     {
         const QVariantMap ext { { "id_episode", "1004" }, { "name_en", "Road" } };
         const auto toggle

@@ -278,7 +278,7 @@ private Q_SLOTS:
     void library_data()
     {
         columns();
-        row("favourites",
+        row("favorites",
             [](auto done, auto fail) { api().getListFavoriteOfUser("101", 20, 0, done, fail); },
             "/content/favourite", Query::Build,
             { { "user_id", "101" }, { "limit", "20" }, { "start", "0" } });
@@ -386,7 +386,7 @@ private Q_SLOTS:
         const QVariantMap bookmark { { "id_episode", "1004" },
                                      { "name_en", "Road" },
                                      { "thumb", "t.png" } };
-        row("favourite",
+        row("favorite",
             [bookmark](auto done, auto fail) {
                 api().postBookmarkWithUserId("101", "1004", bookmark, done, fail);
             },
@@ -403,7 +403,7 @@ private Q_SLOTS:
             [](auto done, auto fail) { api().removeListRecent("101", "1001,1006", done, fail); },
             "/content/deleterecents", Query::Build,
             { { "user_id", "101" }, { "movie_ids", "1001,1006" } });
-        row("favourites removed",
+        row("favorites removed",
             [](auto done, auto fail) { api().removeListFavorite("101", "1003", done, fail); },
             "/content/deletefavorites", Query::Build,
             { { "user_id", "101" }, { "movie_ids", "1003" } });

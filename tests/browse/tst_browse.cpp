@@ -391,8 +391,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("firstIsFavorite");
         QTest::addColumn<bool>("secondIsFavorite");
         QTest::newRow("film after film") << false << false;
-        QTest::newRow("favourite after favourite") << true << true;
-        QTest::newRow("favourite after film") << false << true;
+        QTest::newRow("favorite after favorite") << true << true;
+        QTest::newRow("favorite after film") << false << true;
     }
 
     void reusedCellShowsPlaceholder()
@@ -442,7 +442,7 @@ private Q_SLOTS:
         QCOMPARE(second.pixel(centre + QPoint(10, 20)), placeholder.pixel(inPlaceholder));
     }
 
-    // A favourite: its name line, no badge and no bell even after a film that had
+    // A favorite: its name line, no badge and no bell even after a film that had
     // both, and in edit mode the selection taken from isSelect.
     void favoriteCell_data()
     {

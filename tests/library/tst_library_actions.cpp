@@ -1,6 +1,6 @@
 // The user's list actions without widgets, against the demo service and a real
-// store: the favourite toggle, the notice registrations and the Recent and
-// Favourite deletes. The store and the notices follow the service only when it
+// store: the favorite toggle, the notice registrations and the Recent and
+// Favorite deletes. The store and the notices follow the service only when it
 // accepts; a refusal carries the service's message, a failure the transport error.
 #include "support/DemoService.h"
 #include "support/Settle.h"
@@ -9,7 +9,7 @@
 #include "core/account/JXUserObject.h"
 #include "core/api/ApiAnswer.h"
 #include "core/base/NotificationManager.h"
-#include "core/library/FavouriteToggle.h"
+#include "core/library/FavoriteToggle.h"
 #include "core/library/LibraryDeletes.h"
 #include "core/library/NoticeRegistration.h"
 #include "core/model/FilmObject.h"
@@ -42,7 +42,7 @@ ApiOutcome outcomeOf(const std::function<void(ApiOutcome::Done)> &start)
     return result->value_or(ApiOutcome::of(ApiError { ApiError::Kind::Network, 0, "none" }));
 }
 
-JXMyFavoriteObject favourite(const QString &filmId)
+JXMyFavoriteObject favorite(const QString &filmId)
 {
     JXMyFavoriteObject film;
     film.id_film = filmId;
@@ -61,7 +61,7 @@ void storeRecent(const QString &filmId)
     QVERIFY(JXDatabaseHelper::addOneMyRecent(row));
 }
 
-QStringList storedFavourites()
+QStringList storedFavorites()
 {
     QStringList ids;
     for (const JXMyFavoriteObject &film : JXDatabaseHelper::getAllMyFavorite())
@@ -163,7 +163,7 @@ private Q_SLOTS:
 
     // Adding 1001 and removing 1010 (on demo's list): the service's answer decides
     // the stored row and the "library_change" notice.
-    void favouriteToggle_data()
+    void favoriteToggle_data()
     {
         QTest::addColumn<bool>("add");
         QTest::addColumn<QString>("mode");
@@ -176,20 +176,20 @@ private Q_SLOTS:
             QTest::addRow("%s dropped", way) << add << "drop" << Kind::Failed;
         }
     }
-    void favouriteToggle()
+    void favoriteToggle()
     {
         QFETCH(bool, add);
         QFETCH(QString, mode);
         QFETCH(Kind, kind);
         const QString filmId = add ? QStringLiteral("1001") : QStringLiteral("1010");
         if (!add)
-            QVERIFY(JXDatabaseHelper::addOneMyFavoriteWithFilmObject(favourite(filmId)));
-        const QStringList before = storedFavourites();
+            QVERIFY(JXDatabaseHelper::addOneMyFavoriteWithFilmObject(favorite(filmId)));
+        const QStringList before = storedFavorites();
         if (!mode.isEmpty())
             QVERIFY(m_demo.setFault("/content/user_setting", mode, 1, 0, 0, 3));
-        FavouriteToggle toggle;
+        FavoriteToggle toggle;
         const ApiOutcome outcome = outcomeOf([&](ApiOutcome::Done done) {
-            QVERIFY(toggle.toggle(favourite(filmId), add, std::move(done)));
+            QVERIFY(toggle.toggle(favorite(filmId), add, std::move(done)));
         });
         checkOutcome(outcome, kind);
         const QJsonObject form
@@ -205,36 +205,36 @@ private Q_SLOTS:
             QCOMPARE(m_notices.value(JXNotification::LibraryChange), 1);
             QCOMPARE(serviceList("/content/favourite").contains(filmId), add);
         } else {
-            QCOMPARE(storedFavourites(), before);
+            QCOMPARE(storedFavorites(), before);
             QCOMPARE(m_notices.value(JXNotification::LibraryChange), 0);
         }
     }
 
     // A screen's toggle sends a few presses, then nothing: no request, no callback.
-    void favouriteToggleFloodGuard()
+    void favoriteToggleFloodGuard()
     {
-        FavouriteToggle toggle;
-        for (int press = 1; press <= FavouriteToggle::kPressLimit; ++press) {
+        FavoriteToggle toggle;
+        for (int press = 1; press <= FavoriteToggle::kPressLimit; ++press) {
             const ApiOutcome outcome = outcomeOf([&](ApiOutcome::Done done) {
-                QVERIFY(toggle.toggle(favourite("1001"), press % 2 == 1, std::move(done)));
+                QVERIFY(toggle.toggle(favorite("1001"), press % 2 == 1, std::move(done)));
             });
             QVERIFY(outcome.isAccepted());
         }
         QCOMPARE(m_demo.lastRequest("/content/user_setting").value("count").toInt(),
-                 FavouriteToggle::kPressLimit);
+                 FavoriteToggle::kPressLimit);
         bool called = false;
         QVERIFY(
-            !toggle.toggle(favourite("1001"), false, [&](const ApiOutcome &) { called = true; }));
+            !toggle.toggle(favorite("1001"), false, [&](const ApiOutcome &) { called = true; }));
         QVERIFY(JXDatabaseHelper::checkFilmIsBookmark("1001")); // the third press added it
         // Another screen's toggle starts afresh; by its answer, a request of the
         // guarded press would have arrived too.
-        FavouriteToggle next;
+        FavoriteToggle next;
         QVERIFY(outcomeOf([&](ApiOutcome::Done done) {
-                    QVERIFY(next.toggle(favourite("1001"), false, std::move(done)));
+                    QVERIFY(next.toggle(favorite("1001"), false, std::move(done)));
                 }).isAccepted());
         QVERIFY(!called);
         QCOMPARE(m_demo.lastRequest("/content/user_setting").value("count").toInt(),
-                 FavouriteToggle::kPressLimit + 1);
+                 FavoriteToggle::kPressLimit + 1);
         QVERIFY(!JXDatabaseHelper::checkFilmIsBookmark("1001"));
     }
 
@@ -315,7 +315,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<Kind>("kind");
         for (const bool recent : { true, false }) {
-            const char *list = recent ? "recent" : "favourite";
+            const char *list = recent ? "recent" : "favorite";
             QTest::addRow("%s accepted", list) << recent << QString() << Kind::Accepted;
             QTest::addRow("%s refused", list) << recent << "code" << Kind::Refused;
             QTest::addRow("%s dropped", list) << recent << "drop" << Kind::Failed;
@@ -326,7 +326,7 @@ private Q_SLOTS:
         QFETCH(bool, recent);
         QFETCH(QString, mode);
         QFETCH(Kind, kind);
-        // demo's lists: recents 1001 1006 1009, favourites 1003 1010 1021.
+        // demo's lists: recents 1001 1006 1009, favorites 1003 1010 1021.
         const QStringList gone
             = recent ? QStringList { "1001", "1006" } : QStringList { "1010", "1021" };
         const QStringList kept = recent ? QStringList { "1009" } : QStringList { "1003" };
@@ -336,7 +336,7 @@ private Q_SLOTS:
             if (recent)
                 storeRecent(id);
             else
-                QVERIFY(JXDatabaseHelper::addOneMyFavoriteWithFilmObject(favourite(id)));
+                QVERIFY(JXDatabaseHelper::addOneMyFavoriteWithFilmObject(favorite(id)));
         }
         if (!mode.isEmpty())
             QVERIFY(m_demo.setFault(deletePath, mode, 1, 0, 0, 3));
@@ -344,15 +344,15 @@ private Q_SLOTS:
             if (recent)
                 LibraryDeletes::deleteRecents(gone, done);
             else
-                LibraryDeletes::deleteFavourites(gone, done);
+                LibraryDeletes::deleteFavorites(gone, done);
             // Gone from the store before the service answers.
-            QCOMPARE(recent ? storedRecents() : storedFavourites(), kept);
+            QCOMPARE(recent ? storedRecents() : storedFavorites(), kept);
         });
         checkOutcome(outcome, kind);
         const bool accepted = kind == Kind::Accepted;
         QCOMPARE(m_demo.lastRequest(deletePath).value("form").toObject().value("movie_ids"),
                  QJsonValue(gone.join(',')));
-        QCOMPARE(recent ? storedRecents() : storedFavourites(), kept);
+        QCOMPARE(recent ? storedRecents() : storedFavorites(), kept);
         QCOMPARE(m_notices.value(JXNotification::DeleteRecent), recent && accepted ? 1 : 0);
         QStringList all = gone + kept;
         all.sort();

@@ -1,4 +1,4 @@
-// The Recent and Favourite lists brought from the demo service into a real store:
+// The Recent and Favorite lists brought from the demo service into a real store:
 // a "code" 0 answer refreshes or extends the stored list in one transaction; a
 // refusal or a failed request keeps every row; pages merge one row per film;
 // a signed-out user asks nothing.
@@ -27,12 +27,12 @@ void storeRecent(const QString &filmId, const QString &timeSave, const QString &
     QVERIFY(JXDatabaseHelper::addOneMyRecent(row));
 }
 
-void storeFavourite(const QString &filmId)
+void storeFavorite(const QString &filmId)
 {
-    JXMyFavoriteObject favourite;
-    favourite.id_film = filmId;
-    favourite.name_en = QStringLiteral("Film %1").arg(filmId);
-    QVERIFY(JXDatabaseHelper::addOneMyFavoriteWithFilmObject(favourite));
+    JXMyFavoriteObject favorite;
+    favorite.id_film = filmId;
+    favorite.name_en = QStringLiteral("Film %1").arg(filmId);
+    QVERIFY(JXDatabaseHelper::addOneMyFavoriteWithFilmObject(favorite));
 }
 
 QStringList storedIds(Kind kind)
@@ -42,8 +42,8 @@ QStringList storedIds(Kind kind)
         for (const RecentRow &row : JXDatabaseHelper::getAllMyRecentRows())
             ids << row.id_film.value_or(QString());
     } else {
-        for (const JXMyFavoriteObject &favourite : JXDatabaseHelper::getAllMyFavorite())
-            ids << favourite.id_film.value_or(QString());
+        for (const JXMyFavoriteObject &favorite : JXDatabaseHelper::getAllMyFavorite())
+            ids << favorite.id_film.value_or(QString());
     }
     return ids;
 }
@@ -90,8 +90,8 @@ private:
     {
         storeRecent("1002", "4000000100", "40");
         storeRecent("1004", "4000000200", "80");
-        storeFavourite("1002");
-        storeFavourite("1004");
+        storeFavorite("1002");
+        storeFavorite("1004");
     }
 
 private Q_SLOTS:
@@ -113,9 +113,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<QStringList>("expected");
-        // Recents newest first; favourites in the service's order.
+        // Recents newest first; favorites in the service's order.
         QTest::newRow("recent") << Kind::Recent << QStringList { "1001", "1006", "1009" };
-        QTest::newRow("favourite") << Kind::Favourite << QStringList { "1021", "1010", "1003" };
+        QTest::newRow("favorite") << Kind::Favorite << QStringList { "1021", "1010", "1003" };
     }
     void refreshReplacesStoredList()
     {
@@ -156,8 +156,8 @@ private Q_SLOTS:
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<Outcome>("outcome");
-        for (const Kind kind : { Kind::Recent, Kind::Favourite }) {
-            const char *name = kind == Kind::Recent ? "recent" : "favourite";
+        for (const Kind kind : { Kind::Recent, Kind::Favorite }) {
+            const char *name = kind == Kind::Recent ? "recent" : "favorite";
             QTest::addRow("%s refused", name) << kind << "code" << Outcome::Refused;
             QTest::addRow("%s http 500", name) << kind << "http500" << Outcome::Failed;
             QTest::addRow("%s dropped", name) << kind << "drop" << Outcome::Failed;
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QFETCH(Outcome, outcome);
         storeStaleRows();
         const QList<RecentRow> recents = JXDatabaseHelper::getAllMyRecentRows();
-        const QList<JXMyFavoriteObject> favourites = JXDatabaseHelper::getAllMyFavorite();
+        const QList<JXMyFavoriteObject> favorites = JXDatabaseHelper::getAllMyFavorite();
         QVERIFY(m_demo.setFault(pathOf(kind), mode, -1, 0, 0, 1));
         LibraryListSync sync(kind);
         const LibraryListSync::Result result = fetch(sync, 0, 10);
@@ -179,7 +179,7 @@ private Q_SLOTS:
                      || (mode == "notjson" && result.outcome != Outcome::Stored),
                  qPrintable(QString::number(int(result.outcome))));
         QCOMPARE(JXDatabaseHelper::getAllMyRecentRows(), recents);
-        QCOMPARE(JXDatabaseHelper::getAllMyFavorite(), favourites);
+        QCOMPARE(JXDatabaseHelper::getAllMyFavorite(), favorites);
     }
 
     // Later pages add to the list: one row per film, however the pages overlap.
@@ -187,7 +187,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<Kind>("kind");
         QTest::newRow("recent") << Kind::Recent;
-        QTest::newRow("favourite") << Kind::Favourite;
+        QTest::newRow("favorite") << Kind::Favorite;
     }
     void pagesMergeOneRowPerFilm()
     {
@@ -231,8 +231,8 @@ private Q_SLOTS:
         QCOMPARE(recents.size(), 1);
         QCOMPARE(recents.first().lastDuration.value_or(QString()), QStringLiteral("5"));
         QCOMPARE(recents.first().thumb.value_or(QString()), QStringLiteral("http://x/c.jpg"));
-        const QList<JXMyFavoriteObject> favourites = LibraryListSync::favouritesOf(data);
-        QCOMPARE(favourites.size(), 2);
+        const QList<JXMyFavoriteObject> favorites = LibraryListSync::favoritesOf(data);
+        QCOMPARE(favorites.size(), 2);
     }
 
     // Signed out nothing is asked; an answer that arrives after a logout stores nothing.

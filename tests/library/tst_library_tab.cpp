@@ -1,5 +1,5 @@
 // The Library tab: the Edit button rule, edit mode across pages (tap or swipe),
-// select all, review mode, the Recent and Favourite pages' refresh from the demo
+// select all, review mode, the Recent and Favorite pages' refresh from the demo
 // service, delete and logout, and the Recent play button's Wi-Fi rule.
 #include "core/account/JXUserObject.h"
 #include "core/api/JXAPIEngineer.h"
@@ -59,14 +59,14 @@ void addRecent(const QString &filmId, const QString &timeSave, const QString &du
     QVERIFY(JXDatabaseHelper::addOneMyRecent(row));
 }
 
-void addFavourite(const QString &filmId)
+void addFavorite(const QString &filmId)
 {
-    JXMyFavoriteObject favourite;
-    favourite.id_film = filmId;
-    favourite.name_vi = QStringLiteral("Phim %1").arg(filmId);
-    favourite.name_en = QStringLiteral("Film %1").arg(filmId);
-    favourite.year = QStringLiteral("2015");
-    QVERIFY(JXDatabaseHelper::addOneMyFavoriteWithFilmObject(favourite));
+    JXMyFavoriteObject favorite;
+    favorite.id_film = filmId;
+    favorite.name_vi = QStringLiteral("Phim %1").arg(filmId);
+    favorite.name_en = QStringLiteral("Film %1").arg(filmId);
+    favorite.year = QStringLiteral("2015");
+    QVERIFY(JXDatabaseHelper::addOneMyFavoriteWithFilmObject(favorite));
 }
 
 QStringList filmIds(const QList<LibraryFilmPtr> &films)
@@ -196,7 +196,7 @@ private Q_SLOTS:
     void editButtonRule()
     {
         logIn(false);
-        addFavourite("1001");
+        addFavorite("1001");
         auto library = openLibrary();
         JXBarButton *edit = library->navigationBar()->buttonRight();
         QVERIFY(!edit->isVisible()); // Recent is empty
@@ -212,7 +212,7 @@ private Q_SLOTS:
     {
         addRecent("1001", "100", "3600", "1800");
         addRecent("1002", "200", "0", "10");
-        addFavourite("1003");
+        addFavorite("1003");
         auto library = openLibrary();
         library->didPressEdit();
         waitEdit(library.get());
@@ -248,7 +248,7 @@ private Q_SLOTS:
         QFETCH(QString, key);
         BackNavigation::ensureInstalled();
         addRecent("1001", "100", "3600", "1800");
-        addFavourite("1001");
+        addFavorite("1001");
         auto library = openLibrary();
         library->showPage(page);
         waitPageSettled(library.get());
@@ -360,7 +360,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("path");
         QTest::newRow("recent") << 0 << "/content/deleterecents";
-        QTest::newRow("favourite") << 1 << "/content/deletefavorites";
+        QTest::newRow("favorite") << 1 << "/content/deletefavorites";
     }
     void deleteOnEachFilmPage()
     {
@@ -368,7 +368,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         for (const char *id : { "1001", "1002", "1003" }) {
             addRecent(id, id, "100", "50");
-            addFavourite(id);
+            addFavorite(id);
         }
         auto library = openLibrary();
         library->showPage(page);
@@ -423,7 +423,7 @@ private Q_SLOTS:
         QVERIFY(JXDatabaseHelper::saveDetailFilm(stored));
         for (const char *id : { "1001", "1002" }) {
             addRecent(id, id, "100", "50");
-            addFavourite(id);
+            addFavorite(id);
             EpisodeRow row;
             row.id_episode = QString::fromLatin1(id);
             row.id_film = stored.id_film;
@@ -506,7 +506,7 @@ private Q_SLOTS:
             DeviceProfile::setKind(DeviceProfile::Kind::Phone);
             DeviceProfile::setWindowSize({});
         });
-        addFavourite("1001");
+        addFavorite("1001");
         auto library = openLibrary(size);
         library->showPage(1);
         waitPageSettled(library.get());
@@ -571,8 +571,8 @@ private Q_SLOTS:
         QFETCH(bool, signedIn);
         logIn(signedIn);
         KeyboardFocus::ensureInstalled();
-        addFavourite("1001");
-        addFavourite("1002");
+        addFavorite("1001");
+        addFavorite("1002");
         auto library = openLibrary();
         library->showPage(1);
         waitPageSettled(library.get());
@@ -604,7 +604,7 @@ private Q_SLOTS:
     void logoutEmptiesWithoutRequest()
     {
         addRecent("1001", "100", "100", "50");
-        addFavourite("1001");
+        addFavorite("1001");
         auto library = openLibrary();
         QCOMPARE(library->recentVC()->getListItem().size(), 1);
         // Opening asks once for each list; the logout asks nothing more.
@@ -656,7 +656,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_demo.reset());
         addRecent("1004", "100", "100", "50");
-        addFavourite("1004");
+        addFavorite("1004");
         auto library = openLibrary();
         QVERIFY(waitFor([&] {
             return filmIds(library->recentVC()->getListItem())
@@ -688,7 +688,7 @@ private Q_SLOTS:
     void swipeBetweenPages()
     {
         addRecent("1001", "100", "100", "50");
-        addFavourite("1001");
+        addFavorite("1001");
         auto library = openLibrary();
         library->didPressEdit();
         waitEdit(library.get());
@@ -812,13 +812,13 @@ private Q_SLOTS:
         JXDatabaseHelper::deleteEpisodeWithEpisodeId(QStringLiteral("100201"));
     }
 
-    // In edit mode a tap on a favourite's selection button ticks it once (the grid's
+    // In edit mode a tap on a favorite's selection button ticks it once (the grid's
     // own tap is not counted again), a tap elsewhere on the poster ticks too, the
-    // cell draws the tick, and delete removes the ticked favourite.
-    void favouriteSelectionButton()
+    // cell draws the tick, and delete removes the ticked favorite.
+    void favoriteSelectionButton()
     {
         for (const char *id : { "1001", "1002", "1003" })
-            addFavourite(id);
+            addFavorite(id);
         auto library = openLibrary();
         library->showPage(1);
         waitPageSettled(library.get());
@@ -867,11 +867,11 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return !cell->isStateEdit(); }));
     }
 
-    // Review mode shows Favourite alone, and edit acts on it.
+    // Review mode shows Favorite alone, and edit acts on it.
     void reviewMode()
     {
         m_state.setIsReview(true);
-        addFavourite("1001");
+        addFavorite("1001");
         addRecent("1002", "100", "100", "50");
         auto library = openLibrary();
         QCOMPARE(library->currentIndex(), 1);
@@ -899,7 +899,7 @@ private Q_SLOTS:
         for (int i = 1; i <= 7; ++i) {
             const QString id = QString::number(1000 + i);
             addRecent(id, id, "100", QString::number(i * 12));
-            addFavourite(id);
+            addFavorite(id);
         }
         auto library = openLibrary(size);
         const QString device = tablet ? "tablet" : "phone";

@@ -697,7 +697,7 @@ private Q_SLOTS:
         QCOMPARE(JsonValue::textForm(refused.getObjectMessage()), QStringLiteral("Film not found"));
     }
 
-    // The list-sync dictionaries: set fields only, the film id of a favourite as "id_episode".
+    // The list-sync dictionaries: set fields only, the film id of a favorite as "id_episode".
     void convertMyRecentObjectToDictionary_data()
     {
         QTest::addColumn<QJsonObject>("recent");

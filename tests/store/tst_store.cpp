@@ -732,9 +732,9 @@ private Q_SLOTS:
                  StoreText("http://img/shot"));
     }
 
-    // ---- favourites and genres ----
+    // ---- favorites and genres ----
 
-    void favourites()
+    void favorites()
     {
         QVERIFY(!JXDatabaseHelper::checkFilmIsBookmark(QStringLiteral("b")));
         QVERIFY(JXUserVideoManager::sharedInstance().getListMyFavorite().isEmpty());
@@ -756,7 +756,7 @@ private Q_SLOTS:
         QVERIFY(JXDatabaseHelper::getAllMyFavorite().isEmpty());
     }
 
-    void favouriteFromService_data()
+    void favoriteFromService_data()
     {
         QTest::addColumn<QString>("released");
         QTest::addColumn<QString>("year");
@@ -771,7 +771,7 @@ private Q_SLOTS:
                               << "2015";
     }
 
-    void favouriteFromService()
+    void favoriteFromService()
     {
         QFETCH(QString, released);
         const QJsonObject object {

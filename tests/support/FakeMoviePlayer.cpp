@@ -91,7 +91,6 @@ void FakeMoviePlayer::setContentURL(const QUrl &url)
 void FakeMoviePlayer::setInitialPlaybackTime(double seconds)
 {
     record(QStringLiteral("setInitialPlaybackTime ") + QString::number(seconds));
-    m_initialPlaybackTime = seconds;
 }
 
 void FakeMoviePlayer::setShouldAutoplay(bool autoplay)

@@ -42,7 +42,6 @@ public:
 
     QUrl contentURL() const override { return m_url; }
     void setContentURL(const QUrl &url) override;
-    double initialPlaybackTime() const override { return m_initialPlaybackTime; }
     void setInitialPlaybackTime(double seconds) override;
     bool shouldAutoplay() const override { return m_autoplay; }
     void setShouldAutoplay(bool autoplay) override;
@@ -78,7 +77,6 @@ private:
     QVideoSink *m_sink = nullptr;
 
     QUrl m_url;
-    double m_initialPlaybackTime = -1;
     bool m_autoplay = true;
     SourceType m_sourceType = SourceTypeUnknown;
     float m_volume = 1.0f;

@@ -673,9 +673,9 @@ private Q_SLOTS:
         QVERIFY(progress > 0 && progress <= 1);
     }
 
-    // ---- favourite and notice ----
+    // ---- favorite and notice ----
 
-    void favouriteAndItsRefusal()
+    void favoriteAndItsRefusal()
     {
         logIn();
         JXDatabaseHelper::deleteMyFavoriteWithId(QStringLiteral("1001"));

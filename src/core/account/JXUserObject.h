@@ -35,7 +35,7 @@ public:
     // session cleared, the user's stored data wiped (the installed wipe), observers
     // told and the event tracked.
     void logoutSequence();
-    // The store's wipe of the user's films, recents and favourites, run at logout;
+    // The store's wipe of the user's films, recents and favorites, run at logout;
     // it answers whether it succeeded. A failed wipe is reported and stays pending.
     static void setUserDataWipe(std::function<bool()> wipe);
     static bool isUserDataWipePending();

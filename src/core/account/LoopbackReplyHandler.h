@@ -40,9 +40,6 @@ public:
     // their way still go out.
     void close();
 
-    // Connections open now (answered ones still sending included).
-    int clientCount() const { return m_clients; }
-
 private:
     void accept();
     void read(QTcpSocket *socket);

@@ -145,7 +145,7 @@ void OAuthSignIn::start()
     m_timeout = new QTimer(this);
     m_timeout->setSingleShot(true);
     connect(m_timeout, &QTimer::timeout, this, [this] { finish(false, Failure::TimedOut); });
-    m_timeout->start(m_timeoutMs);
+    m_timeout->start(kTimeoutMs);
 
     m_flow->grant();
 }

@@ -50,7 +50,7 @@ public:
     };
     static Provider provider(const QString &name);
 
-    static constexpr int kDefaultTimeoutMs = 5 * 60 * 1000;
+    static constexpr int kTimeoutMs = 5 * 60 * 1000;
 
     explicit OAuthSignIn(const Provider &provider, QObject *parent = nullptr);
     ~OAuthSignIn() override;
@@ -63,7 +63,6 @@ public:
 
     // The exact address the provider must send the browser back to.
     QUrl redirectUri() const;
-    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
 
 Q_SIGNALS:
     void succeeded(const QString &accessToken);
@@ -82,7 +81,6 @@ private:
     QTimer *m_timeout = nullptr;
     QString m_verifier;
     QString m_state;
-    int m_timeoutMs = kDefaultTimeoutMs;
     bool m_running = false;
     bool m_exchanging = false;
 };

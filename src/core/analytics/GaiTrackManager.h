@@ -40,7 +40,6 @@ public:
 
     QUrl collectorURL() const { return m_collector; }
     int pendingCount() const { return int(m_queue.size()); }
-    bool isDispatching() const { return m_inFlight > 0; }
 
 Q_SIGNALS:
     // After each batch: how many events it held and whether they were accepted

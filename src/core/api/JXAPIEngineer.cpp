@@ -144,11 +144,6 @@ void JXAPIEngineer::reloadSettings()
     m_origin = AppConfig::serviceOrigin();
 }
 
-QString JXAPIEngineer::baseURL() const
-{
-    return m_origin;
-}
-
 QString JXAPIEngineer::getLangFromDefault()
 {
     return JXGetPath::getLangFromDefault();

@@ -197,8 +197,6 @@ public:
     void getParseRequestOnComplete(const JXCompletion &complete, JXErrorBlock error);
     // ---- end of call families -------------------------------------------------------
 
-    // The service origin requests resolve against.
-    QString baseURL() const;
     // Re-reads deployment settings (tests point the engine at a new demo service).
     void reloadSettings();
 
@@ -215,13 +213,17 @@ private:
     void send(const QNetworkRequest &request, const QByteArray &verb, const QByteArray &body,
               Reader reader, std::function<void(const QJsonValue &)> onJson, JXErrorBlock error);
 
-    // Helpers of the call families.
-    static QString withT(const char *path); // path + "?access_token=..&lang=..&build=.."
+    // Helpers of the call families. The query they add to a path is a template that
+    // replaceTokenString() fills as the request goes out.
+    // path + "?access_token={access_token}&lang={lang}&build={build_index}": most calls.
+    static QString withTokenLangBuild(const char *path);
     // The same with the access token filled in when one is given.
-    static QString withT(const char *path, const QString &accessToken);
+    static QString withTokenLangBuild(const char *path, const QString &accessToken);
     // The template's "{access_token}" filled with the token.
     static QString fillToken(QString templ, const QString &token);
-    static QString witht(const char *path); // the same without the build
+    // path + "?access_token={access_token}&lang={lang}" (no build): the sign-in, user,
+    // search, feedback, reply and film-notice calls.
+    static QString withTokenLang(const char *path);
     static void putIfGiven(JXParams &params, const char *key, const QString &value);
     // True (after calling error) when a required argument is null.
     static bool refuseMissing(const QString &value, const char *name, const JXErrorBlock &error);

@@ -6,18 +6,19 @@
 
 #include <limits>
 
-QString JXAPIEngineer::withT(const char *path)
+QString JXAPIEngineer::withTokenLangBuild(const char *path)
 {
     return QString::fromUtf8(path)
         + QStringLiteral("?access_token={access_token}&lang={lang}&build={build_index}");
 }
 
-QString JXAPIEngineer::withT(const char *path, const QString &accessToken)
+QString JXAPIEngineer::withTokenLangBuild(const char *path, const QString &accessToken)
 {
-    return accessToken.isEmpty() ? withT(path) : fillToken(withT(path), accessToken);
+    return accessToken.isEmpty() ? withTokenLangBuild(path)
+                                 : fillToken(withTokenLangBuild(path), accessToken);
 }
 
-QString JXAPIEngineer::witht(const char *path)
+QString JXAPIEngineer::withTokenLang(const char *path)
 {
     return QString::fromUtf8(path) + QStringLiteral("?access_token={access_token}&lang={lang}");
 }

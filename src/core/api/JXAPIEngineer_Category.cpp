@@ -2,6 +2,6 @@
 
 void JXAPIEngineer::getListCategoryFilmWithCompleteBlock(JXCompletion complete, JXErrorBlock error)
 {
-    requestWithLink(withT("/content/genres"), QStringLiteral("POST"), {}, std::move(complete),
-                    std::move(error));
+    requestWithLink(withTokenLangBuild("/content/genres"), QStringLiteral("POST"), {},
+                    std::move(complete), std::move(error));
 }

@@ -6,8 +6,8 @@ void JXAPIEngineer::getFilmDetailWithFilmId(const QString &filmId, const QString
     JXParams params;
     putIfGiven(params, "movie_id", filmId);
     putIfGiven(params, "user_id", userId);
-    requestWithLink(withT("/content/detail"), QStringLiteral("POST"), params, std::move(complete),
-                    std::move(error));
+    requestWithLink(withTokenLangBuild("/content/detail"), QStringLiteral("POST"), params,
+                    std::move(complete), std::move(error));
 }
 
 void JXAPIEngineer::getDetailCategoryWithCategoryId(const QString &categoryId, int start, int limit,
@@ -15,6 +15,6 @@ void JXAPIEngineer::getDetailCategoryWithCategoryId(const QString &categoryId, i
 {
     JXParams params { { QStringLiteral("start"), start }, { QStringLiteral("limit"), limit } };
     putIfGiven(params, "collection_id", categoryId);
-    requestWithLink(withT("/content/collection"), QStringLiteral("POST"), params,
+    requestWithLink(withTokenLangBuild("/content/collection"), QStringLiteral("POST"), params,
                     std::move(complete), std::move(error));
 }

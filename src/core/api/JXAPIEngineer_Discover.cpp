@@ -34,7 +34,8 @@ QString JXAPIEngineer::discoverTypeAt(int index)
 
 void JXAPIEngineer::getAllListCategoryWithCompleteBlock(JXCompletion complete, JXErrorBlock error)
 {
-    requestCached(withT("/content/discover"), {}, true, std::move(complete), std::move(error));
+    requestCached(withTokenLangBuild("/content/discover"), {}, true, std::move(complete),
+                  std::move(error));
 }
 
 void JXAPIEngineer::getDiscoverHeaderWithPosition(int position, int page, int type, bool usingCache,
@@ -56,6 +57,6 @@ void JXAPIEngineer::getDiscoverHeaderWithPosition(int position, int page, int ty
                             { QStringLiteral("section"), section },
                             { QStringLiteral("type"), typeName } };
     qCDebug(lcApi).noquote() << "param:" << params;
-    requestCached(withT("/content/advertise"), params, usingCache, std::move(complete),
+    requestCached(withTokenLangBuild("/content/advertise"), params, usingCache, std::move(complete),
                   std::move(error));
 }

@@ -17,8 +17,8 @@ void JXAPIEngineer::getFilmFromFilmIdWithServer(const QString &filmId, const QSt
     putIfGiven(params, "movie_id", filmId);
     putIfGiven(params, "episode_id", episodeId);
     putIfGiven(params, "server", server);
-    requestWithLink(withT("/content/download"), QStringLiteral("POST"), params, std::move(complete),
-                    [this, error, filmId, episodeId](const ApiError &failure) {
+    requestWithLink(withTokenLangBuild("/content/download"), QStringLiteral("POST"), params,
+                    std::move(complete), [this, error, filmId, episodeId](const ApiError &failure) {
                         if (error)
                             error(failure);
                         reportFilmError(filmId, episodeId,

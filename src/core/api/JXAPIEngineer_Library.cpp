@@ -6,7 +6,7 @@ void JXAPIEngineer::getListFavoriteOfUser(const QString &userId, int limit, int 
     const JXParams params { { QStringLiteral("user_id"), userId },
                             { QStringLiteral("limit"), limit },
                             { QStringLiteral("start"), start } };
-    requestWithLink(withT("/content/favourite"), QStringLiteral("POST"), params,
+    requestWithLink(withTokenLangBuild("/content/favourite"), QStringLiteral("POST"), params,
                     std::move(complete), std::move(error));
 }
 
@@ -16,6 +16,6 @@ void JXAPIEngineer::getListRecentOfUser(const QString &userId, int limit, int st
     const JXParams params { { QStringLiteral("user_id"), userId },
                             { QStringLiteral("limit"), limit },
                             { QStringLiteral("start"), start } };
-    requestWithLink(withT("/content/recent"), QStringLiteral("POST"), params, std::move(complete),
-                    std::move(error));
+    requestWithLink(withTokenLangBuild("/content/recent"), QStringLiteral("POST"), params,
+                    std::move(complete), std::move(error));
 }

@@ -29,8 +29,8 @@ void JXAPIEngineer::postRecentWithUserId(const QString &userId, const QString &f
         wrapper.insert(QStringLiteral("ext"), QJsonObject::fromVariantMap(*recent));
     JXParams params { { QStringLiteral("recent"), compactJson(wrapper) } };
     putIfGiven(params, "user_id", userId);
-    requestWithLink(withT("/content/user_setting", accessToken), QStringLiteral("POST"), params,
-                    std::move(complete), std::move(error));
+    requestWithLink(withTokenLangBuild("/content/user_setting", accessToken),
+                    QStringLiteral("POST"), params, std::move(complete), std::move(error));
 }
 
 void JXAPIEngineer::postBookmarkWithUserId(const QString &userId, const QString &filmId,
@@ -41,7 +41,7 @@ void JXAPIEngineer::postBookmarkWithUserId(const QString &userId, const QString 
                                 { QStringLiteral("id"), filmId } };
     JXParams params { { QStringLiteral("favourite"), compactJson(wrapper) } };
     putIfGiven(params, "user_id", userId);
-    requestWithLink(withT("/content/user_setting"), QStringLiteral("POST"), params,
+    requestWithLink(withTokenLangBuild("/content/user_setting"), QStringLiteral("POST"), params,
                     std::move(complete), std::move(error));
 }
 
@@ -52,8 +52,8 @@ void JXAPIEngineer::getRecentWithUserId(const QString &userId, const QString &mo
     JXParams params;
     putIfGiven(params, "user_id", userId);
     putIfGiven(params, "movie_id", movieId);
-    requestWithLink(withT("/content/recentdetail", accessToken), QStringLiteral("POST"), params,
-                    std::move(complete), std::move(error));
+    requestWithLink(withTokenLangBuild("/content/recentdetail", accessToken),
+                    QStringLiteral("POST"), params, std::move(complete), std::move(error));
 }
 
 void JXAPIEngineer::removeListRecent(const QString &userId, const QString &movieIds,
@@ -62,7 +62,7 @@ void JXAPIEngineer::removeListRecent(const QString &userId, const QString &movie
     JXParams params;
     putIfGiven(params, "user_id", userId);
     putIfGiven(params, "movie_ids", movieIds);
-    requestWithLink(withT("/content/deleterecents"), QStringLiteral("POST"), params,
+    requestWithLink(withTokenLangBuild("/content/deleterecents"), QStringLiteral("POST"), params,
                     std::move(complete), std::move(error));
 }
 
@@ -72,7 +72,7 @@ void JXAPIEngineer::removeListFavorite(const QString &userId, const QString &mov
     JXParams params;
     putIfGiven(params, "user_id", userId);
     putIfGiven(params, "movie_ids", movieIds);
-    requestWithLink(withT("/content/deletefavorites"), QStringLiteral("POST"), params,
+    requestWithLink(withTokenLangBuild("/content/deletefavorites"), QStringLiteral("POST"), params,
                     std::move(complete), std::move(error));
 }
 
@@ -82,8 +82,8 @@ void JXAPIEngineer::requestNewFilm(const QString &title, const QString &content,
     JXParams params;
     putIfGiven(params, "title", title);
     putIfGiven(params, "content", content);
-    requestWithLink(witht("user/feedback"), QStringLiteral("POST"), params, std::move(complete),
-                    std::move(error));
+    requestWithLink(withTokenLang("user/feedback"), QStringLiteral("POST"), params,
+                    std::move(complete), std::move(error));
 }
 
 void JXAPIEngineer::getListRegistedNotifiFilmsWithStart(int start, int limit, JXCompletion complete,
@@ -91,7 +91,7 @@ void JXAPIEngineer::getListRegistedNotifiFilmsWithStart(int start, int limit, JX
 {
     const JXParams params { { QStringLiteral("start"), start },
                             { QStringLiteral("limit"), limit } };
-    requestWithLink(witht("/notification/get_list_film"), QStringLiteral("POST"), params,
+    requestWithLink(withTokenLang("/notification/get_list_film"), QStringLiteral("POST"), params,
                     std::move(complete), std::move(error));
 }
 
@@ -100,7 +100,7 @@ void JXAPIEngineer::registerPushWithFilmID(const QString &filmId, JXCompletion c
 {
     if (refuseMissing(filmId, "movie_id", error))
         return;
-    requestWithLink(witht("/notification/add_user_film"), QStringLiteral("POST"),
+    requestWithLink(withTokenLang("/notification/add_user_film"), QStringLiteral("POST"),
                     { { QStringLiteral("movie_id"), filmId } }, std::move(complete),
                     std::move(error));
 }
@@ -110,7 +110,7 @@ void JXAPIEngineer::removePushWithFilmID(const QString &filmId, JXCompletion com
 {
     if (refuseMissing(filmId, "movie_id", error))
         return;
-    requestWithLink(witht("/notification/delete_user_film"), QStringLiteral("POST"),
+    requestWithLink(withTokenLang("/notification/delete_user_film"), QStringLiteral("POST"),
                     { { QStringLiteral("movie_id"), filmId } }, std::move(complete),
                     std::move(error));
 }

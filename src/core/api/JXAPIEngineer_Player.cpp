@@ -9,6 +9,6 @@ void JXAPIEngineer::getAllEpisode(const QString &filmId, int start, int limit,
         params.insert(QStringLiteral("start"), start);
     if (limit != 0)
         params.insert(QStringLiteral("limit"), limit);
-    requestWithLink(withT("/content/episodes"), QStringLiteral("POST"), params, std::move(complete),
-                    std::move(error));
+    requestWithLink(withTokenLangBuild("/content/episodes"), QStringLiteral("POST"), params,
+                    std::move(complete), std::move(error));
 }

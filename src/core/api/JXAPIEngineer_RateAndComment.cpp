@@ -29,8 +29,8 @@ void JXAPIEngineer::postRateFilm(const QString &filmId, const QString &userId, c
     JXParams params { { QStringLiteral("mark"), wholeNumberOf(star) } };
     putIfGiven(params, "movie_id", filmId);
     putIfGiven(params, "user_id", userId);
-    requestWithLink(withT("/content/rate"), QStringLiteral("POST"), params, std::move(complete),
-                    std::move(error));
+    requestWithLink(withTokenLangBuild("/content/rate"), QStringLiteral("POST"), params,
+                    std::move(complete), std::move(error));
 }
 
 void JXAPIEngineer::postCommentFilm(const QString &filmId, const QString &userId,
@@ -43,8 +43,8 @@ void JXAPIEngineer::postCommentFilm(const QString &filmId, const QString &userId
     putIfGiven(params, "movie_id", filmId);
     putIfGiven(params, "user_id", userId);
     putIfGiven(params, "username", userName);
-    requestWithLink(withT("/comment/add"), QStringLiteral("POST"), params, std::move(complete),
-                    std::move(error));
+    requestWithLink(withTokenLangBuild("/comment/add"), QStringLiteral("POST"), params,
+                    std::move(complete), std::move(error));
 }
 
 void JXAPIEngineer::postReplyCommentWithOwnerID(const QString &ownerCommentId,
@@ -62,8 +62,8 @@ void JXAPIEngineer::postReplyCommentWithOwnerID(const QString &ownerCommentId,
     putIfGiven(params, "user_id", user.getIdOfUser());
     putIfGiven(params, "username", user.getUserName());
     putIfGiven(params, "replyCmtId", ownerCommentId);
-    requestWithLink(withT("/comment/add"), QStringLiteral("POST"), params, std::move(complete),
-                    std::move(error));
+    requestWithLink(withTokenLangBuild("/comment/add"), QStringLiteral("POST"), params,
+                    std::move(complete), std::move(error));
 }
 
 void JXAPIEngineer::getListCommentWithFilm(const QString &filmId, const QString &userId,
@@ -74,7 +74,7 @@ void JXAPIEngineer::getListCommentWithFilm(const QString &filmId, const QString 
     JXParams params { { QStringLiteral("limit"), limit } };
     putIfGiven(params, "movie_id", filmId);
     putIfGiven(params, "lastCmtId", lastCommentId);
-    requestWithLink(withT("comment/getComments"), QStringLiteral("POST"), params,
+    requestWithLink(withTokenLangBuild("comment/getComments"), QStringLiteral("POST"), params,
                     std::move(complete), std::move(error));
 }
 
@@ -83,7 +83,7 @@ void JXAPIEngineer::getDetailCommentWithCommentID(const QString &commentId, JXCo
 {
     JXParams params;
     putIfGiven(params, "commentId", commentId);
-    requestWithLink(witht("comment/get_detail"), QStringLiteral("POST"), params,
+    requestWithLink(withTokenLang("comment/get_detail"), QStringLiteral("POST"), params,
                     std::move(complete), std::move(error));
 }
 
@@ -93,7 +93,7 @@ void JXAPIEngineer::postLikeComment(const QString &commentId, const QString &use
     Q_UNUSED(userId) // the service takes the user from the access token
     if (refuseMissing(commentId, "commentId", error))
         return;
-    requestWithLink(withT("/comment/like"), QStringLiteral("POST"),
+    requestWithLink(withTokenLangBuild("/comment/like"), QStringLiteral("POST"),
                     { { QStringLiteral("commentId"), commentId } }, std::move(complete),
                     std::move(error));
 }

@@ -9,6 +9,6 @@ void JXAPIEngineer::searchFilmWithKeyword(const QString &keyword, const QString 
     Q_UNUSED(type)
     JXParams params { { QStringLiteral("start"), start }, { QStringLiteral("limit"), limit } };
     putIfGiven(params, "keyword", keyword);
-    requestWithLink(witht("/search"), QStringLiteral("POST"), params, std::move(complete),
+    requestWithLink(withTokenLang("/search"), QStringLiteral("POST"), params, std::move(complete),
                     std::move(error));
 }

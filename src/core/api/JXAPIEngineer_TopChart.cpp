@@ -15,27 +15,27 @@ void JXAPIEngineer::getTopNewestWithGenreId(const QString &genreId, const QStrin
                                             qint64 start, qint64 limit, JXCompletion complete,
                                             JXErrorBlock error)
 {
-    requestTopChartWithLink(withT("/content/top_newest"), genreId, type, start, limit,
+    requestTopChartWithLink(withTokenLangBuild("/content/top_newest"), genreId, type, start, limit,
                             std::move(complete), std::move(error));
 }
 
 void JXAPIEngineer::getTopDownWithGenreId(const QString &genreId, const QString &type, qint64 start,
                                           qint64 limit, JXCompletion complete, JXErrorBlock error)
 {
-    requestTopChartWithLink(withT("/content/top_download"), genreId, type, start, limit,
-                            std::move(complete), std::move(error));
+    requestTopChartWithLink(withTokenLangBuild("/content/top_download"), genreId, type, start,
+                            limit, std::move(complete), std::move(error));
 }
 
 void JXAPIEngineer::getTopVoteWithGenreId(const QString &genreId, const QString &type, qint64 start,
                                           qint64 limit, JXCompletion complete, JXErrorBlock error)
 {
-    requestTopChartWithLink(withT("/content/top_vote"), genreId, type, start, limit,
+    requestTopChartWithLink(withTokenLangBuild("/content/top_vote"), genreId, type, start, limit,
                             std::move(complete), std::move(error));
 }
 
 void JXAPIEngineer::getTopIMDbWithGenreId(const QString &genreId, const QString &type, qint64 start,
                                           qint64 limit, JXCompletion complete, JXErrorBlock error)
 {
-    requestTopChartWithLink(withT("/content/top_imdb"), genreId, type, start, limit,
+    requestTopChartWithLink(withTokenLangBuild("/content/top_imdb"), genreId, type, start, limit,
                             std::move(complete), std::move(error));
 }

@@ -22,7 +22,7 @@ void JXAPIEngineer::loginFacebookWithFacebookAccessToken(const QString &facebook
 {
     JXParams params;
     putIfGiven(params, "facebook_access_token", facebookAccessToken);
-    requestWithLink(witht("/account/login_facebook"), QStringLiteral("POST"), params,
+    requestWithLink(withTokenLang("/account/login_facebook"), QStringLiteral("POST"), params,
                     std::move(complete), std::move(error));
 }
 
@@ -31,7 +31,7 @@ void JXAPIEngineer::loginWithGooglePlusAccessToken(const QString &googleAccessTo
 {
     JXParams params;
     putIfGiven(params, "google_access_token", googleAccessToken);
-    requestWithLink(witht("/account/login_google"), QStringLiteral("POST"), params,
+    requestWithLink(withTokenLang("/account/login_google"), QStringLiteral("POST"), params,
                     std::move(complete), std::move(error));
 }
 
@@ -42,14 +42,14 @@ void JXAPIEngineer::loginWithUserName(const QString &userName, const QString &pa
         return;
     const JXParams params { { QStringLiteral("username"), userName },
                             { QStringLiteral("password"), password } };
-    requestWithLink(witht("/account/login"), QStringLiteral("POST"), params, std::move(complete),
-                    std::move(error));
+    requestWithLink(withTokenLang("/account/login"), QStringLiteral("POST"), params,
+                    std::move(complete), std::move(error));
 }
 
 void JXAPIEngineer::getUserInfoWithCompletBlock(JXCompletion complete, JXErrorBlock error)
 {
-    requestWithLink(witht("/user/get_info"), QStringLiteral("POST"), {}, std::move(complete),
-                    std::move(error));
+    requestWithLink(withTokenLang("/user/get_info"), QStringLiteral("POST"), {},
+                    std::move(complete), std::move(error));
 }
 
 void JXAPIEngineer::updateUserInfoWithDisplayName(const QString &displayName,
@@ -65,7 +65,7 @@ void JXAPIEngineer::updateUserInfoWithDisplayName(const QString &displayName,
     putIfGiven(params, "password", password);
     putIfGiven(params, "phone", phone);
     requestWithLink(
-        witht("/user/update_profile"), QStringLiteral("POST"), params,
+        withTokenLang("/user/update_profile"), QStringLiteral("POST"), params,
         [complete, error](const QJsonValue &answer) {
             const QJsonObject object = answer.toObject();
             if (wholeNumberOf(object.value(QLatin1String("code")).toVariant()) == 3) {
@@ -90,15 +90,15 @@ void JXAPIEngineer::getHistoryUser(const QString &userId, JXCompletion complete,
 {
     JXParams params;
     putIfGiven(params, "user_id", userId);
-    requestWithLink(withT("/content/historytransaction"), QStringLiteral("POST"), params,
-                    std::move(complete), std::move(error));
+    requestWithLink(withTokenLangBuild("/content/historytransaction"), QStringLiteral("POST"),
+                    params, std::move(complete), std::move(error));
 }
 
 void JXAPIEngineer::getUserPackage(const QString &userId, JXCompletion complete, JXErrorBlock error)
 {
     JXParams params;
     putIfGiven(params, "user_id", userId);
-    requestWithLink(withT("/content/getuserpackage"), QStringLiteral("POST"), params,
+    requestWithLink(withTokenLangBuild("/content/getuserpackage"), QStringLiteral("POST"), params,
                     std::move(complete), std::move(error));
 }
 
@@ -106,7 +106,7 @@ void JXAPIEngineer::getListPackage(const QString &userId, JXCompletion complete,
 {
     JXParams params;
     putIfGiven(params, "user_id", userId);
-    requestWithLink(withT("/content/getPackages"), QStringLiteral("POST"), params,
+    requestWithLink(withTokenLangBuild("/content/getPackages"), QStringLiteral("POST"), params,
                     std::move(complete), std::move(error));
 }
 
@@ -115,6 +115,6 @@ void JXAPIEngineer::postUserLoginWithUserId(const QString &userId, JXCompletion 
 {
     JXParams params;
     putIfGiven(params, "user_id", userId);
-    requestWithLink(withT("/content/addpackagefree"), QStringLiteral("POST"), params,
+    requestWithLink(withTokenLangBuild("/content/addpackagefree"), QStringLiteral("POST"), params,
                     std::move(complete), std::move(error));
 }

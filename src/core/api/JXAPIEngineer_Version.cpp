@@ -36,7 +36,7 @@ void JXAPIEngineer::checkAppVersionWithCompleteBlock(const JXCompletion &complet
                                                      JXErrorBlock error)
 {
     requestWithLink(
-        withT("/content/getnotifyupdate"), QStringLiteral("POST"), {},
+        withTokenLangBuild("/content/getnotifyupdate"), QStringLiteral("POST"), {},
         [complete](const QJsonValue &answer) {
             const qint64 code
                 = wholeNumberOf(answer.toObject().value(QLatin1String("code")).toVariant());
@@ -48,8 +48,8 @@ void JXAPIEngineer::checkAppVersionWithCompleteBlock(const JXCompletion &complet
 
 void JXAPIEngineer::clientInitOnComplete(JXCompletion complete, JXErrorBlock error)
 {
-    requestWithLink(withT("/client/init"), QStringLiteral("POST"), {}, std::move(complete),
-                    std::move(error));
+    requestWithLink(withTokenLangBuild("/client/init"), QStringLiteral("POST"), {},
+                    std::move(complete), std::move(error));
 }
 
 void JXAPIEngineer::getParseSetting()

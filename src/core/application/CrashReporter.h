@@ -19,8 +19,6 @@ public:
 
     // The folder reports go to.
     static QString reportsPath();
-    // The file this process would write.
-    QString reportFile() const { return m_file; }
 
 private:
     CrashReporter() = default;

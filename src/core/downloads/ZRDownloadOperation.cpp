@@ -123,7 +123,6 @@ void ZRDownloadOperation::onProgress(qint64 received, qint64 total)
 {
     if (m_finished)
         return;
-    m_expectedTotal = total;
     const QList<ProgressHandler> handlers = m_progressHandlers;
     QPointer<ZRDownloadOperation> guard(this);
     for (const ProgressHandler &handler : handlers) {

@@ -78,8 +78,6 @@ public:
     // The whole file's size as the service declared it; used only when the answer
     // gives none.
     void setDeclaredSize(qint64 bytes) { m_declaredSize = bytes; }
-    // The whole file's size as the answer gave it (-1 until the first report).
-    qint64 expectedTotal() const { return m_expectedTotal; }
 
     static constexpr int kProgressIntervalMs = 100;
 
@@ -101,7 +99,6 @@ private:
 
     std::shared_ptr<TransferControl> m_control;
     std::unique_ptr<QThread> m_thread;
-    qint64 m_expectedTotal = -1;
     qint64 m_declaredSize = -1;
     QByteArray m_resumeValidator;
     ValidatorBlock m_validatorBlock;

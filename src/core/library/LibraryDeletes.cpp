@@ -43,13 +43,13 @@ void deleteRecents(const QStringList &filmIds, ApiOutcome::Done done)
                                                      ApiOutcome::errorBlock(finish));
 }
 
-void deleteFavourites(const QStringList &filmIds, ApiOutcome::Done done)
+void deleteFavorites(const QStringList &filmIds, ApiOutcome::Done done)
 {
     for (const QString &id : filmIds)
         JXDatabaseHelper::deleteMyFavoriteWithId(id);
     JXUserVideoManager::sharedInstance().getListMyFavorite();
     const QString ids = filmIds.join(QLatin1Char(','));
-    const ApiOutcome::Done finish = logged(QStringLiteral("favourite"), ids, std::move(done));
+    const ApiOutcome::Done finish = logged(QStringLiteral("favorite"), ids, std::move(done));
     JXAPIEngineer::sharedInstance().removeListFavorite(JXUserObject::sharedInstance().getIdOfUser(),
                                                        ids, ApiOutcome::completion(finish),
                                                        ApiOutcome::errorBlock(finish));

@@ -56,7 +56,7 @@ QList<RecentRow> LibraryListSync::recentRowsOf(const QJsonArray &data)
     });
 }
 
-QList<JXMyFavoriteObject> LibraryListSync::favouritesOf(const QJsonArray &data)
+QList<JXMyFavoriteObject> LibraryListSync::favoritesOf(const QJsonArray &data)
 {
     return onePerFilm<JXMyFavoriteObject>(
         data, [](const QJsonObject &item) -> std::optional<JXMyFavoriteObject> {
@@ -122,7 +122,7 @@ LibraryListSync::Result LibraryListSync::store(const QJsonValue &answer, int sta
     const bool first = start == 0;
     const bool saved = m_kind == Kind::Recent
         ? LibraryStore::saveMyRecents(recentRowsOf(data), first, data.size() < limit)
-        : LibraryStore::saveMyFavorites(favouritesOf(data), first);
+        : LibraryStore::saveMyFavorites(favoritesOf(data), first);
     if (!saved) {
         result.outcome = Outcome::Failed;
         return result;

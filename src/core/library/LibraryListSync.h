@@ -8,18 +8,18 @@
 
 #include <functional>
 
-// Brings the signed-in user's recent or favourite list from the service into the
+// Brings the signed-in user's recent or favorite list from the service into the
 // store, a page at a time. The store changes only on a "code" 0 answer, each page in
 // one transaction. Recents merge: the service's rows join the stored ones (the later
 // save wins), and the first page drops only rows the service had and no longer
 // lists; a recent saved here that the service has not taken yet stays. The first
-// page of favourites replaces the stored list, a later page adds to it. A refusal or
+// page of favorites replaces the stored list, a later page adds to it. A refusal or
 // a failed request keeps every stored row.
 class LibraryListSync : public QObject
 {
     Q_OBJECT
 public:
-    enum class Kind { Recent, Favourite };
+    enum class Kind { Recent, Favorite };
     enum class Outcome {
         Stored, // the page is in the store
         Refused, // not accepted by the service: nothing changed
@@ -47,7 +47,7 @@ public:
     // The rows an answer's "data" holds, one per film (the first wins). A recent
     // without a "cover" picture is left out.
     static QList<RecentRow> recentRowsOf(const QJsonArray &data);
-    static QList<JXMyFavoriteObject> favouritesOf(const QJsonArray &data);
+    static QList<JXMyFavoriteObject> favoritesOf(const QJsonArray &data);
 
 private:
     Result store(const QJsonValue &answer, int start, int limit) const;

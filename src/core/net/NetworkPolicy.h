@@ -56,7 +56,6 @@ public:
     // The kind of a request not built with request(kind, url), such as the ones a
     // library makes itself on this instance (default Api).
     void setDefaultKind(Kind kind) { m_defaultKind = kind; }
-    Kind defaultKind() const { return m_defaultKind; }
 
     // A request of a kind: its timeout, encoding rule and redirect rule set.
     static QNetworkRequest request(Kind kind, const QUrl &url);

@@ -72,7 +72,6 @@ public:
     virtual QUrl contentURL() const = 0;
     virtual void setContentURL(const QUrl &url) = 0;
     // Where a new content starts; -1 (the default) is the content's own start.
-    virtual double initialPlaybackTime() const = 0;
     virtual void setInitialPlaybackTime(double seconds) = 0;
     // A content starts by itself once loaded unless this is off. On by default.
     virtual bool shouldAutoplay() const = 0;

@@ -126,7 +126,6 @@ public:
     bool isRetrying() const { return isStallCounterRunning(); }
     bool isPauseByButton() const { return m_facts.pauseByButton; }
     bool isSpinning() const { return m_viewState.spinner; }
-    bool isLeaving() const { return m_isWantToBack; }
     bool isDeadLinkCheckArmed() const;
     bool isClockRunning() const;
     bool isStallCounterRunning() const;
@@ -161,7 +160,6 @@ Q_SIGNALS:
     void toastRequested(const QString &text);
 
 private:
-    friend class PlayerSessionTest;
     enum class LinkPurpose { Open, Server, Episode };
     using Failure = PlayerFacts::Failure;
 

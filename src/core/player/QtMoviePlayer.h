@@ -33,13 +33,11 @@ public:
     // (PlaybackQuirks says exactly). The backend is held through a stall and
     // let go when data arrives (or, for streams that do not say, tried every
     // few seconds); what played between the stop and its detection is skipped.
-    static constexpr int DefaultStallCheckInterval = PlaybackQuirks::DefaultStallCheckInterval;
     int stallCheckInterval() const { return m_quirks.stallCheckInterval(); }
     void setStallCheckInterval(int msec) { m_quirks.setStallCheckInterval(msec); }
 
     QUrl contentURL() const override { return m_url; }
     void setContentURL(const QUrl &url) override;
-    double initialPlaybackTime() const override { return m_initialPlaybackTime; }
     void setInitialPlaybackTime(double seconds) override { m_initialPlaybackTime = seconds; }
     bool shouldAutoplay() const override { return m_quirks.autoplay(); }
     void setShouldAutoplay(bool autoplay) override;

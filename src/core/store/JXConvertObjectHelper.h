@@ -5,7 +5,7 @@
 class JXMyRecentObject;
 struct JXMyFavoriteObject;
 
-// The dictionaries the list-sync calls send for a recent and a favourite record.
+// The dictionaries the list-sync calls send for a recent and a favorite record.
 class JXConvertObjectHelper
 {
 public:

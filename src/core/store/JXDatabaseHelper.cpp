@@ -19,8 +19,9 @@ namespace {
 constexpr int kBusyTimeoutMs = 10000;
 
 // The schema steps, one list of statements per version: a store at version N runs the
-// lists after the N-th, in order. A step once shipped never changes; a change of schema
-// is a new list at the end.
+// lists after the N-th, in order. A store never runs a step again, so a change of
+// schema is a new list at the end; editing a shipped step reaches only the stores not
+// yet past it (step 4 was edited so, and says why).
 const std::vector<std::vector<const char *>> kSchemaSteps = {
     // 1: the entities.
     {
@@ -60,8 +61,8 @@ const std::vector<std::vector<const char *>> kSchemaSteps = {
     // 4: recents saved here that the service has not taken yet. Rows from before this
     // step may be the only copy of a watch position (saved while the service could not
     // take it), so they count as unsent: sent again rather than dropped as taken.
-    // New rows keep the default. The update mends the step as first shipped, which
-    // marked them taken; stores past it have already lost those rows.
+    // New rows keep the default. The update was added after the step first shipped
+    // without it, which marked them taken; stores past it have already lost those rows.
     {
         "ALTER TABLE MyRecent ADD COLUMN unsent INTEGER NOT NULL DEFAULT 0",
         "UPDATE MyRecent SET unsent = 1",

@@ -112,7 +112,7 @@ public:
     // The launch reset: running and queued downloads become paused ("0").
     static bool updateDownloadStateEpisode();
     // The logout wipe, in one transaction: episodes without a download, films without
-    // a downloading or downloaded episode, every recent and every favourite.
+    // a downloading or downloaded episode, every recent and every favorite.
     static bool clearAllDataOfUser();
     static bool deleteAllEpisode();
     static bool deleteAllFilm();
@@ -146,7 +146,7 @@ public:
     // Deletes the recents the service has; unsent ones stay.
     static bool deleteSentMyRecents();
 
-    // ---- Favourites (one row per film, in the order first added) ----
+    // ---- Favorites (one row per film, in the order first added) ----
     static bool addOneMyFavoriteWithFilmObject(const JXMyFavoriteObject &favorite);
     static QList<JXMyFavoriteObject> getAllMyFavorite();
     static bool checkFilmIsBookmark(const QString &filmId);

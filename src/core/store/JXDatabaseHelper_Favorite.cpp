@@ -9,7 +9,7 @@ using namespace StoreSql;
 bool JXDatabaseHelper::addOneMyFavoriteWithFilmObject(const JXMyFavoriteObject &favorite)
 {
     if (!favorite.id_film) {
-        qCWarning(lcStore) << "ERROR: a favourite without a film id is not stored";
+        qCWarning(lcStore) << "ERROR: a favorite without a film id is not stored";
         return false;
     }
     QSqlQuery query = prepare(QStringLiteral(

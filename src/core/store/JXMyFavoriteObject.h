@@ -14,7 +14,7 @@ struct JXMyFavoriteObject
     StoreText year;
     StoreText isSelect; // "1" when ticked in the library's edit mode; not stored
 
-    // From a film of the service's favourite list.
+    // From a film of the service's favorite list.
     static JXMyFavoriteObject myFavoriteObjectFromObject(const QJsonObject &object);
 
     bool operator==(const JXMyFavoriteObject &) const = default;

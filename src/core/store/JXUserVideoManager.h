@@ -5,7 +5,7 @@
 
 #include <QList>
 
-// The last loaded recent and favourite lists, for the screens. GUI thread only.
+// The last loaded recent and favorite lists, for the screens. GUI thread only.
 class JXUserVideoManager
 {
 public:
@@ -14,7 +14,7 @@ public:
     // Reloads the recents from the store, newest first. A recent whose film has a
     // screenshot "<film id>.jpg" in the documents folder shows that file as its thumb.
     RecordList<JXMyRecentObject> getAllMyRecent();
-    // Reloads the favourites from the store.
+    // Reloads the favorites from the store.
     QList<JXMyFavoriteObject> getListMyFavorite();
 
     const RecordList<JXMyRecentObject> &arrayRecent() const { return m_arrayRecent; }

@@ -5,7 +5,7 @@
 
 #include <QList>
 
-// Whole-list writes of the Library's recent and favourite lists, each in one
+// Whole-list writes of the Library's recent and favorite lists, each in one
 // transaction: on any failure nothing changes.
 namespace LibraryStore {
 
@@ -15,7 +15,7 @@ namespace LibraryStore {
 // oldest item (any row when the page is the whole list). A row saved here that the
 // service has not taken yet always stays.
 bool saveMyRecents(const QList<RecentRow> &recents, bool firstPage, bool wholeList);
-// Writes the favourites; replaceAll first deletes every stored favourite.
+// Writes the favorites; replaceAll first deletes every stored favorite.
 bool saveMyFavorites(const QList<JXMyFavoriteObject> &favorites, bool replaceAll);
 
 } // namespace LibraryStore

@@ -25,7 +25,6 @@ public:
     void sendEmail();
 
     AccountRow *systemRow(int row) const { return m_systemRows.value(row); }
-    AccountRow *feedbackRow() const { return m_feedbackRow; }
     AccountSwitch *wifiSwitch() const { return m_wifiSwitch; }
     AccountSwitch *gestureSwitch() const { return m_gestureSwitch; }
 

@@ -15,7 +15,6 @@ public:
     explicit PlaceholderTabViewController(int tabIndex, QWidget *parent = nullptr);
 
     int tabIndex() const { return m_tabIndex; }
-    JXSegmentView *segmentView() const { return m_segment; }
 
     // The header every stand-in screen shows, 52 pixels high (60 on the tablet).
     static int headerHeight();

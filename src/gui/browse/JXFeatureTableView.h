@@ -62,7 +62,6 @@ public:
     BaseRefreshTableHeaderView *refreshHeaderView() const { return m_refreshHeaderView; }
     void pullTo(double distance);
     void releasePull();
-    double pullDistance() const { return m_pull; }
     int contentInsetTop() const { return m_inset; }
 
     // The refresh header's questions.

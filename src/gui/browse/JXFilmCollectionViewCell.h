@@ -14,7 +14,7 @@ class QWidget;
 // The poster cell of every film grid and row: the poster (fading in the first time
 // it arrives), the name line, the episode badge, the notification bell, and the
 // selection mark of the library's edit mode. It shows a catalogue film (FilmPtr) or
-// a stored favourite (JXMyFavoriteObject).
+// a stored favorite (JXMyFavoriteObject).
 class JXFilmCollectionViewCell : public BaseCollectionViewCell
 {
     Q_OBJECT
@@ -26,7 +26,7 @@ public:
 
     static QSizeF cellSize();
     QSizeF getSize() const override { return cellSize(); }
-    // Anything but a film or a favourite shows an empty cell.
+    // Anything but a film or a favorite shows an empty cell.
     void configCell(const QVariant &item) override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option) const override;
     bool mouseEvent(QMouseEvent *event, const QStyleOptionViewItem &option) override;
@@ -34,7 +34,7 @@ public:
     // The badge shows counts of 1 or more.
     void updateLabelCount(int count) { m_count = qMax(0, count); }
     // Edit mode shows the selection mark and button; it lasts over configCell, which
-    // reads a favourite's isSelect while it is on. A film starts unselected.
+    // reads a favorite's isSelect while it is on. A film starts unselected.
     void updateStateEdit(bool edit);
     bool isStateEdit() const { return m_edit; }
     // The selection button: shown in edit mode only; its state for the item shown.

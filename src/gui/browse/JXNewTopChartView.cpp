@@ -442,11 +442,6 @@ void JXNewTopChartView::ErrorCode3()
         m_listFilm.append(kNoResult);
 }
 
-void JXNewTopChartView::setStatusText(const QString &text)
-{
-    m_statusText = text;
-}
-
 void JXNewTopChartView::reloadGrid()
 {
     BaseCollectionController::Items items;

@@ -100,7 +100,6 @@ public:
     BaseCollectionView *collectionView() const { return m_collectionView; }
     JXNewTopChartController *controller() const { return m_controller; }
     JXICarouseView *carousel() const { return m_carousel; }
-    QString statusText() const { return m_statusText; }
     // Shown under the error of a failed first load; loads again.
     QPushButton *retryButton() const { return m_retry; }
 
@@ -139,8 +138,6 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void resizeEvent(QResizeEvent *event) override;
-    void setStatusText(const QString &text);
-    virtual bool needsConnectionForLoad() const { return false; }
 
     // For pages that read their list themselves.
     void setListFilm(const QList<QVariant> &items) { m_listFilm = items; }
@@ -169,7 +166,6 @@ private:
     QList<QVariant> m_listFilm;
     QList<JXBannerObject> m_listBanner;
     QString m_genreId;
-    QString m_statusText;
     QString m_failureText; // the list's one item after a failed first load
     int m_indexNumber = 0;
     int m_generation = 0;

@@ -48,8 +48,6 @@ public:
     void pressPost();
     void pressClose();
     void pressPostFacebook();
-    // The service confirmed this count (0: none yet).
-    int confirmedStar() const { return m_confirmedStar; }
     bool isPostRate() const { return m_confirmedStar > 0; }
     bool isPosting() const { return m_posting; }
     bool isClosing() const { return m_closing; }

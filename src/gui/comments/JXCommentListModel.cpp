@@ -20,12 +20,6 @@ QVariant JXCommentListModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-bool JXCommentListModel::holds(const JXCommentObject &record) const
-{
-    const std::optional<QString> id = record.getCommentID();
-    return id && m_rowById.contains(*id);
-}
-
 JXCommentListModel::Page JXCommentListModel::prepare(const RecordList<JXCommentObject> &records,
                                                      const QHash<QString, int> &listed, int rows,
                                                      quint64 revision)
@@ -93,12 +87,4 @@ int JXCommentListModel::rowOf(const JXCommentObject *record) const
     const auto at = std::find_if(m_comments.cbegin(), m_comments.cend(),
                                  [record](const auto &listed) { return listed.get() == record; });
     return at == m_comments.cend() ? -1 : int(at - m_comments.cbegin());
-}
-
-void JXCommentListModel::refresh(int row)
-{
-    if (row < 0 || row >= m_comments.size())
-        return;
-    const QModelIndex at = index(row);
-    Q_EMIT dataChanged(at, at);
 }

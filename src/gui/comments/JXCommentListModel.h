@@ -42,13 +42,10 @@ public:
     // page made against another revision is made again against this one.
     int append(const RecordList<JXCommentObject> &records);
     int append(Page page);
-    bool holds(const JXCommentObject &record) const;
     void clear();
     // -1 when not listed.
     int rowOf(const QString &commentId) const;
     int rowOf(const JXCommentObject *record) const;
-    // The row's record changed (a like, its replies): views paint it again.
-    void refresh(int row);
 
 private:
     RecordList<JXCommentObject> m_comments;

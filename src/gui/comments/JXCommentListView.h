@@ -28,7 +28,6 @@ public:
     explicit JXCommentListView(QWidget *parent = nullptr);
 
     JXCommentListModel *model() const { return m_model; }
-    JXDetailCommendCell *cell() const { return m_cell; }
     int count() const;
     // The whole row (with its reply list), the comment itself, and one part of it;
     // the row is measured first when it was only estimated.

@@ -20,7 +20,6 @@ public:
     explicit JXReplyListView(QWidget *parent = nullptr);
 
     JXReplyListModel *model() const { return m_model; }
-    SubCommentCell *cell() const { return m_cell; }
     int count() const { return m_rows.count(); }
     // The height of the rows at that width (estimated again at a new width).
     int heightAt(int width);

@@ -36,7 +36,6 @@ public:
     int total() const { return count() == 0 ? 0 : top(count() - 1) + height(count() - 1); }
     // -1 outside the rows.
     int rowAt(int y) const;
-    bool isMeasured(int row) const { return m_measured.at(row); }
 
     // Measures the row once (again when asked); whether its height changed.
     bool measure(int row, bool again = false);

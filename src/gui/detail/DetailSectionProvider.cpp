@@ -58,21 +58,9 @@ QWidget *makeComments(JXDescriptionTableView *table, QWidget *parent)
     return section;
 }
 
-DetailSectionProvider::Factory &slot(DetailSectionProvider::Section section)
-{
-    static DetailSectionProvider::Factory rating = makeRating;
-    static DetailSectionProvider::Factory comments = makeComments;
-    return section == DetailSectionProvider::Section::Rating ? rating : comments;
-}
-
 } // namespace
-
-void DetailSectionProvider::setFactory(Section section, Factory factory)
-{
-    slot(section) = std::move(factory);
-}
 
 DetailSectionProvider::Factory DetailSectionProvider::factory(Section section)
 {
-    return slot(section);
+    return section == Section::Rating ? Factory(makeRating) : Factory(makeComments);
 }

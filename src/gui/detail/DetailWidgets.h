@@ -74,7 +74,6 @@ class StarRowView : public QWidget
     Q_OBJECT
 public:
     explicit StarRowView(QWidget *parent = nullptr);
-    QStringList imageNames() const { return m_names; }
     void setImageNames(const QStringList &names);
     QSize sizeHint() const override { return { 5 * 15, 14 }; }
 

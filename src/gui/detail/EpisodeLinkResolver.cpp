@@ -38,7 +38,6 @@ void EpisodeLinkResolver::finish(quint64 attempt, const Outcome &outcome)
 {
     if (attempt != m_attempt)
         return;
-    m_busy = false;
     const Done done = std::move(m_done);
     m_done = nullptr;
     if (done)
@@ -48,7 +47,6 @@ void EpisodeLinkResolver::finish(quint64 attempt, const Outcome &outcome)
 void EpisodeLinkResolver::resolve(const QString &filmId, const QString &episodeId, Done done)
 {
     const quint64 attempt = ++m_attempt;
-    m_busy = true;
     m_done = std::move(done);
     QPointer<EpisodeLinkResolver> self(this);
     JXAPIEngineer::sharedInstance().getFilmFromFilmId(

@@ -33,7 +33,6 @@ public:
     void resolve(const QString &filmId, const QString &episodeId, Done done);
     // Drops the attempt in flight; its answers are ignored.
     void cancel() { ++m_attempt; }
-    bool isBusy() const { return m_busy; }
 
     // The link of a finished download of the episode (by its stored row), or null.
     static std::shared_ptr<LinkDownloadObject> localLink(const QString &episodeId);
@@ -48,6 +47,5 @@ private:
     void finish(quint64 attempt, const Outcome &outcome);
 
     quint64 m_attempt = 0;
-    bool m_busy = false;
     Done m_done;
 };

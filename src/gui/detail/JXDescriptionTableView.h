@@ -80,7 +80,6 @@ public:
     const QList<std::shared_ptr<JXEpisodeObject>> &listEpisode() const { return m_listEpisode; }
     QString currentRecentEpisodeId() const { return m_currentRecentEpisodeId; }
     const JXDescriptionText &description() const { return m_description; }
-    bool isDescriptionExpanded() const { return m_moreState != 0; }
     QLabel *descriptionLabel() const { return m_descriptionLabel; }
     // The labels of the opened text's passages, the first being descriptionLabel.
     QList<QLabel *> descriptionPassages() const;
@@ -90,7 +89,6 @@ public:
     JXFeatureTopFilmTableViewCell *suggestionRow() const { return m_suggestions; }
     QWidget *ratingSection() const { return m_rating; }
     QWidget *commentSection() const { return m_comments; }
-    EpisodeLinkResolver *linkResolver() const { return m_resolver; }
 
     bool isOneShot() const;
     bool isReviewMode() const;

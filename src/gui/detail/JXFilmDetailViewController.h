@@ -88,7 +88,7 @@ private:
     // The logged-in user's resume point in the film.
     void callAPIgetRecent();
     void registerNotification();
-    // The account changed: the film's answer (the user's rating, favourite, notices,
+    // The account changed: the film's answer (the user's rating, favorite, notices,
     // comments and likes) is asked again.
     void followAccount();
     // Episodes whose download was deleted show as not downloaded.

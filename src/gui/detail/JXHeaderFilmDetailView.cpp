@@ -501,7 +501,7 @@ void JXHeaderFilmDetailView::pressBookmark()
     favorite.thumb = m_film->getPoster();
     favorite.year = m_film->getYear();
     QPointer<JXHeaderFilmDetailView> self(this);
-    const bool sent = m_favouriteToggle.toggle(
+    const bool sent = m_favoriteToggle.toggle(
         favorite, !wasSelected, [self, wasSelected](const ApiOutcome &outcome) {
             if (!self)
                 return;

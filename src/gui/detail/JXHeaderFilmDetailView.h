@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/library/FavouriteToggle.h"
+#include "core/library/FavoriteToggle.h"
 #include "gui/ui/JXBaseView.h"
 
 #include <QPointer>
@@ -32,7 +32,7 @@ public:
 
 // The block over the cover at the top of the film detail screen: names, IMDb line,
 // badges, stars, counts, the Play button with the watched ring, and the film's
-// actions (download of the current episode, favourite, new-episode notices, share).
+// actions (download of the current episode, favorite, new-episode notices, share).
 class JXHeaderFilmDetailView : public JXBaseView
 {
     Q_OBJECT
@@ -77,18 +77,15 @@ public:
     QLabel *labelVote() const { return m_labelVote; }
     QLabel *labelCommentCount() const { return m_labelCommentCount; }
     QLabel *labelEpisode() const { return m_labelEpisode; }
-    QLabel *labelBadges() const { return m_labelBadges; }
     StarRowView *stars() const { return m_stars; }
     WatchRingButton *buttonPlay() const { return m_buttonPlay; }
     DetailIconButton *buttonDownload() const { return m_buttonDownload; }
     DetailIconButton *imageDownloaded() const { return m_imageDownloaded; }
     DetailIconButton *buttonBookmark() const { return m_buttonBookmark; }
     DetailIconButton *btnRegisterNotifi() const { return m_btnRegisterNotifi; }
-    DetailIconButton *buttonShare() const { return m_buttonShare; }
     DetailIconButton *btnPLayerTRailer() const { return m_btnTrailer; }
     DXLoadingView *downloadAnimationView() const { return m_downloadAnimationView; }
     QProgressBar *progressDownloadView() const { return m_progressDownloadView; }
-    bool isShowingImdbIcon() const { return m_imdbIcon; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -122,7 +119,7 @@ private:
     QString m_currentEpisodeID;
     QString m_totalComment;
     bool m_isReview = false;
-    FavouriteToggle m_favouriteToggle;
+    FavoriteToggle m_favoriteToggle;
     int m_coverHeight = 160;
     bool m_imdbIcon = false;
     bool m_imdbHidden = false;

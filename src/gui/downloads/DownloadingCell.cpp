@@ -37,7 +37,7 @@ QWidget *viewportOf(const QStyleOptionViewItem &option)
     return view ? view->viewport() : const_cast<QWidget *>(option.widget);
 }
 
-enum Part { PartButton, PartDetail, PartThumb };
+enum Part { PartButton, PartDetail };
 
 // The title wrapped into its box, its last line cut with "…"; remembered, as a
 // progress repaint must not lay the text out again.

@@ -505,10 +505,10 @@ void JXLibRecentView::deleteFilms(const QStringList &filmIds)
     LibraryDeletes::deleteRecents(filmIds);
 }
 
-// ---- Favourite ----
+// ---- Favorite ----
 
 JXLibMyListView::JXLibMyListView(QWidget *parent)
-    : JXLibFilmPage(LibraryListSync::Kind::Favourite, parent)
+    : JXLibFilmPage(LibraryListSync::Kind::Favorite, parent)
 {
     NotificationCenter::defaultCenter().addObserver(this, JXNotification::LibraryChange,
                                                     [this](const QVariant &) { reloadList(); });
@@ -565,5 +565,5 @@ QVariant JXLibMyListView::gridItem(const LibraryFilmPtr &film) const
 
 void JXLibMyListView::deleteFilms(const QStringList &filmIds)
 {
-    LibraryDeletes::deleteFavourites(filmIds);
+    LibraryDeletes::deleteFavorites(filmIds);
 }

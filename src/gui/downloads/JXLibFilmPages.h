@@ -16,7 +16,7 @@ class DetailFilmObject;
 class JXMyRecentObject;
 class QLabel;
 
-// One film of the Library's Recent or Favourite page.
+// One film of the Library's Recent or Favorite page.
 struct LibraryFilm
 {
     QString filmId;
@@ -28,7 +28,7 @@ struct LibraryFilm
     bool editing = false;
     bool selected = false;
     std::shared_ptr<JXMyRecentObject> recent; // a Recent page film: what its play button plays
-    std::shared_ptr<JXMyFavoriteObject> favorite; // a Favourite page film: what its cell shows
+    std::shared_ptr<JXMyFavoriteObject> favorite; // a Favorite page film: what its cell shows
 };
 using LibraryFilmPtr = std::shared_ptr<LibraryFilm>;
 Q_DECLARE_METATYPE(LibraryFilmPtr)
@@ -62,7 +62,7 @@ private:
     bool m_lastPressOnButton = false;
 };
 
-// The poster cell on the Favourite page. The grid keeps its own copy of each record,
+// The poster cell on the Favorite page. The grid keeps its own copy of each record,
 // so the tick is read from the page's list by row and a tap needs no new items.
 class LibraryFavoriteCell : public JXFilmCollectionViewCell
 {
@@ -80,7 +80,7 @@ private:
     bool m_lastPressOnButton = false;
 };
 
-// The base of the Recent and Favourite pages, a grid page over the store: the
+// The base of the Recent and Favorite pages, a grid page over the store: the
 // films kept there, refreshed from the service for a signed-in user (pull to
 // refresh, more near the end), edit mode with ticks, select all, and deleting the
 // ticked films here and on the service. A logout empties the page without a request.

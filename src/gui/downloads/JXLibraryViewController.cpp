@@ -203,7 +203,7 @@ void JXLibraryViewController::didFinishSwipe(int index)
     JXTopChartViewController::didFinishSwipe(index);
     if (segmentView())
         segmentView()->librarysetSelectedButtonIndex(index);
-    // Review mode shows the Favourite page alone: it is the library's page 1.
+    // Review mode shows the Favorite page alone: it is the library's page 1.
     const int library = AppState::current().isReview() ? 1 : index;
     if (library == m_libraryIndex)
         return;

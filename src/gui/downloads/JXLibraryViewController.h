@@ -8,10 +8,10 @@ class JXLibDownloadedView;
 class JXLibMyListView;
 class JXLibRecentView;
 
-// The Library tab, a pager over the Recent, Favourite and Offline pages under a
+// The Library tab, a pager over the Recent, Favorite and Offline pages under a
 // three-title strip (tap or swipe), and one edit mode ("Edit" in the bar, a delete
 // bar from the bottom) that acts on the page shown; a page switch ends it. In
-// review mode only the Favourite page shows.
+// review mode only the Favorite page shows.
 class JXLibraryViewController : public JXTopChartViewController, public JXTabDeleteDelegate
 {
     Q_OBJECT
@@ -67,6 +67,6 @@ private:
     JXLibMyListView *m_myFavoriteVC = nullptr;
     JXLibDownloadedView *m_libDownload = nullptr;
     JXTabDeleteView *m_deleteView = nullptr;
-    int m_libraryIndex = 0; // the library's page: 0 Recent, 1 Favourite, 2 Offline
+    int m_libraryIndex = 0; // the library's page: 0 Recent, 1 Favorite, 2 Offline
     bool m_editing = false;
 };

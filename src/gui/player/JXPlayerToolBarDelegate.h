@@ -58,10 +58,4 @@ public:
     virtual void didPressCommentMid(QWidget *toolbar) { Q_UNUSED(toolbar); }
     // The retry of the disconnected state.
     virtual void didPressRetryConnect(QWidget *toolbar) { Q_UNUSED(toolbar); }
-    // An episode of the in-player list (its position in the current season).
-    virtual void didSelectEpisodeAtIndex(QWidget *list, int index)
-    {
-        Q_UNUSED(list);
-        Q_UNUSED(index);
-    }
 };

@@ -83,7 +83,6 @@ public:
     void handlePan(PanState state, QPointF translation);
     static PanKind classify(QPointF translation);
     PanKind panKind() const { return m_panKind; }
-    double seekValue() const { return m_seekValue; }
 
     // Parts, for the page and tests.
     QWidget *topBar() const { return m_top; }
@@ -95,7 +94,6 @@ public:
     QPushButton *serverButton() const { return m_server; }
     QPushButton *subtitleButton() const { return m_cc; }
     QPushButton *qualityButton() const { return m_hq; }
-    QPushButton *back30Button() const { return m_back30; }
     QPushButton *commentButton() const { return m_comment; }
     QPushButton *backButton() const { return m_backTop; }
     QLabel *titleLabel() const { return m_title; }

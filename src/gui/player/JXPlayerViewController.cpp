@@ -732,10 +732,6 @@ void JXPlayerViewController::didPressPostCommentWithComment(const std::optional<
     removeOverlayView();
     m_session->postCommentFromPlayerWithComment(*comment);
 }
-void JXPlayerViewController::didSelectEpisodeAtIndex(QWidget *, int index)
-{
-    m_session->playFilmAddIndex(index);
-}
 
 // ---- controls --------------------------------------------------------------------
 

@@ -122,7 +122,6 @@ public:
     void sliderDidChangeWithValue(QWidget *toolbar, double value) override;
     void didPressBackSecond(QWidget *toolbar) override;
     void didPressCommentMid(QWidget *toolbar) override;
-    void didSelectEpisodeAtIndex(QWidget *list, int index) override;
     void didPressRetryConnect(QWidget *toolbar) override;
 
     // JXCommentCustomViewDelegate.

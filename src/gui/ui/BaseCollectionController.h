@@ -61,7 +61,7 @@ public:
     // The user pulled to refresh; call doneLoadingTableViewData() when reloaded.
     virtual void refreshHeaderDidChange() { }
     // The user scrolled near the end while more can be loaded; add the next
-    // page with insertCollectionViewWithListItem() (or call doneLoadingMore()).
+    // page with insertCollectionViewWithListItem().
     virtual void loadMoreItems() { }
     // The item's size; the base asks the item's cell class.
     virtual QSizeF sizeForItemAtIndexPath(const JXIndexPath &indexPath) const;
@@ -129,7 +129,6 @@ public:
     bool canLoadMore() const { return m_canLoadMore; }
     void setCanLoadMore(bool canLoadMore) { m_canLoadMore = canLoadMore; }
     bool isLoadingMore() const { return m_isLoadingMore; }
-    void doneLoadingMore() { m_isLoadingMore = false; }
 
     // The model.
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;

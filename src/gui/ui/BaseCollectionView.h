@@ -90,17 +90,13 @@ public:
     // The pull as the pointer or the wheel makes it; also callable directly.
     void pullTo(double distance);
     void releasePull();
-    double pullDistance() const { return m_pull; }
-    bool isPulling() const { return m_pulling; }
     // The gap kept open above the content.
     int contentInsetTop() const { return m_inset; }
     void setContentInsetTop(int inset, bool animated);
     // The room kept below the content, so its end scrolls clear of a bar over it.
-    int contentInsetBottom() const { return m_insetBottom; }
     void setContentInsetBottom(int inset);
 
     // How close to the end (in points) counts as near it.
-    int nearEndDistance() const { return m_nearEndDistance; }
     void setNearEndDistance(int distance) { m_nearEndDistance = distance; }
     bool isNearEnd() const;
 

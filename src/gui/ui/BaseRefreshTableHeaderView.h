@@ -67,7 +67,6 @@ public:
 
     QLabel *statusLabel() const { return m_statusLabel; }
     QLabel *lastUpdatedLabel() const { return m_lastUpdatedLabel; }
-    double arrowRotation() const { return m_arrowRotation; }
 
 Q_SIGNALS:
     // The list closes the gap it kept open while loading.

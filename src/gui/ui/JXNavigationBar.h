@@ -46,7 +46,6 @@ public:
     void setBackgroundImageName(const QString &name);
     QColor titleColor() const { return m_titleColor; }
     void setTitleColor(const QColor &color);
-    Qt::Alignment contentAlignment() const { return m_alignment; }
     void setContentAlignment(Qt::Alignment alignment);
     // The width that shows the whole title.
     int fittedWidth() const;

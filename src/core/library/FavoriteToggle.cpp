@@ -1,4 +1,4 @@
-#include "core/library/FavouriteToggle.h"
+#include "core/library/FavoriteToggle.h"
 
 #include "core/account/LoginState.h"
 #include "core/analytics/GaiTrackManager.h"
@@ -8,8 +8,8 @@
 #include "core/store/JXConvertObjectHelper.h"
 #include "core/store/JXDatabaseHelper.h"
 
-bool FavouriteToggle::toggle(const JXMyFavoriteObject &favorite, bool add,
-                             const ApiOutcome::Done &done)
+bool FavoriteToggle::toggle(const JXMyFavoriteObject &favorite, bool add,
+                            const ApiOutcome::Done &done)
 {
     if (++m_presses > kPressLimit)
         return false;
