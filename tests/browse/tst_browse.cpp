@@ -1727,6 +1727,42 @@ private Q_SLOTS:
         QTRY_VERIFY(!home.isRefreshing());
     }
 
+    // A home built where answers are stored shows them at once, banners included, with
+    // no placeholder first, and keeps them when the service is down.
+    void homeShowsStoredAnswersAtOnce()
+    {
+        auto window = makeWindow({ 375, 667 }, false);
+        int collections = 0;
+        int banners = 0;
+        {
+            JXFeatureTableView first(window.get());
+            first.initDelegateAndDataSource();
+            QTRY_VERIFY(!first.isShowingPlaceholder() && first.isBannerResponse()
+                        && first.isTopResponse());
+            QVERIFY(waitForNetworkIdle());
+            JXAPICache::waitForPendingWrites();
+            collections = int(first.listTopFilms().size());
+            banners = int(first.listBanner().size());
+        }
+        QVERIFY(collections > 0 && banners > 0);
+        QVERIFY(m_demo.setFault(QStringLiteral("/content/discover"), QStringLiteral("http500")));
+        QVERIFY(m_demo.setFault(QStringLiteral("/content/advertise"), QStringLiteral("http500")));
+
+        JXFeatureTableView home(window.get());
+        home.initDelegateAndDataSource();
+        // Before any answer: the stored rows, the banner row first.
+        QVERIFY(!home.isShowingPlaceholder());
+        QVERIFY(!home.isBannerResponse() && !home.isTopResponse());
+        QCOMPARE(int(home.listTopFilms().size()), collections);
+        QCOMPARE(int(home.listBanner().size()), banners);
+        QVERIFY(home.headerView() && home.rows().value(0) == home.headerView());
+        QTRY_VERIFY(home.isBannerResponse() && home.isTopResponse());
+        QVERIFY(waitForNetworkIdle());
+        QVERIFY(!home.isShowingError());
+        QCOMPARE(int(home.listTopFilms().size()), collections);
+        QCOMPARE(int(home.listBanner().size()), banners);
+    }
+
     // Pulling the home down shows the refresh header in the gap over the rows: "Pull
     // down to refresh", past the threshold "Release to refresh", on release "Loading"
     // until the answers are in, and the time of the last update.

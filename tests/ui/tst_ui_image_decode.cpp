@@ -6,6 +6,7 @@
 #include "gui/ui/ImageLoader.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTest>
 #include <QThreadPool>
@@ -39,6 +40,19 @@ private:
         if (!QTest::qWaitFor([&] { return done; }, 60000))
             qWarning("no answer for %s", qPrintable(address));
         return image;
+    }
+
+    // Gives every thread of the pool a task that waits for release; how many.
+    static int occupyAll(QThreadPool *pool, QSemaphore &started, QSemaphore &release)
+    {
+        const int busy = pool->maxThreadCount();
+        for (int i = 0; i < busy; ++i) {
+            pool->start([&started, &release] {
+                started.release();
+                release.acquire();
+            });
+        }
+        return busy;
     }
 
 private Q_SLOTS:
@@ -122,15 +136,9 @@ private Q_SLOTS:
         ImageLoader &loader = ImageLoader::sharedInstance();
         loader.retryFailed();
         QThreadPool *global = QThreadPool::globalInstance();
-        const int busy = global->maxThreadCount();
         QSemaphore started;
         QSemaphore release;
-        for (int i = 0; i < busy; ++i) {
-            global->start([&] {
-                started.release();
-                release.acquire();
-            });
-        }
+        const int busy = occupyAll(global, started, release);
         QVERIFY(started.tryAcquire(busy, 10000));
         QObject view;
         const QImage poster
@@ -149,6 +157,31 @@ private Q_SLOTS:
         pool->waitForDone();
         QVERIFY2(nice > 0, qPrintable(QStringLiteral("nice %1").arg(nice)));
 #endif
+    }
+
+    // A picture asked for ahead of a first paint is decoded as it arrives, on the GUI
+    // thread: it does not wait behind the decoders' queue, busy here to the last thread.
+    void pictureForTheFirstPaintSkipsTheDecodersQueue()
+    {
+        QVERIFY(m_demo.reset());
+        ImageLoader &loader = ImageLoader::sharedInstance();
+        loader.retryFailed();
+        QThreadPool *pool = loader.decodePool();
+        QSemaphore started;
+        QSemaphore release;
+        const int busy = occupyAll(pool, started, release);
+        const auto freePool = qScopeGuard([&] {
+            release.release(busy);
+            pool->waitForDone();
+        });
+        QVERIFY(started.tryAcquire(busy, 10000));
+        const QString address = m_demo.origin() + QStringLiteral("/media/posters/poster-05.png");
+        QVERIFY(loader.cachedImage(address).isNull());
+        const int asked = loader.requestsStarted();
+        loader.prefetch(address, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!loader.cachedImage(address).isNull(), 30000);
+        QVERIFY(!loader.isLoading(address));
+        QCOMPARE(loader.requestsStarted(), asked + 1);
     }
 };
 

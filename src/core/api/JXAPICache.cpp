@@ -239,6 +239,13 @@ void JXAPICache::saveApiCacheInThreadWithObject(const QJsonValue &answer, const 
     saveKeyed(answer, JXAPICache::keyOf(params), url, method);
 }
 
+std::optional<QJsonValue> JXAPICache::storedAnswerNow(const QString &url, const JXParams &params)
+{
+    return JXDatabaseHelper::lookUpApiCacheWithURL(url, JXAPICache::keyOf(params), kPost,
+                                                   kParseOnCallerBytes)
+        .answer;
+}
+
 void JXAPICache::waitForPendingWrites()
 {
     writePool()->waitForDone();

@@ -32,6 +32,10 @@ public:
     // Asynchronous write; only an answer with "code" 0 is stored.
     static void saveApiCacheInThreadWithObject(const QJsonValue &answer, const JXParams &params,
                                                const QString &url, const QString &method);
+    // The answer stored for the path template url and params in the interface's
+    // language, read on the calling thread; nothing when none is stored or when it is
+    // too large to parse without holding the caller up.
+    static std::optional<QJsonValue> storedAnswerNow(const QString &url, const JXParams &params);
     // Blocks until every write asked for so far is in the store.
     static void waitForPendingWrites();
     // Blocks until every read started so far has handed its result to the GUI thread's

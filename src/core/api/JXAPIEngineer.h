@@ -65,6 +65,11 @@ public:
     // position, page and type index the banner tables; a bad index reaches the error callback.
     void getDiscoverHeaderWithPosition(int position, int page, int type, bool usingCache,
                                        JXCompletion complete, JXErrorBlock error);
+    // What the two calls above have stored, read at once (null when nothing is, or
+    // when it is too large to read without holding the caller up): a screen shows it
+    // before their first delivery.
+    QJsonValue storedAllListCategory() const;
+    QJsonValue storedDiscoverHeader(int position, int page, int type) const;
     static QString discoverSectionAt(int index); // null when out of range
     static QString discoverPageAt(int index);
     static QString discoverTypeAt(int index);

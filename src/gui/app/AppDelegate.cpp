@@ -52,6 +52,8 @@ const QString AppDelegate::kLaunchOptionsRemoteNotificationKey
 namespace {
 
 AppDelegate *g_current = nullptr;
+// Whether the tabs' roots are the catalogue's screens (a test may set others).
+bool g_browseRoots = false;
 
 // The splash shows this long after the launch, then fades.
 constexpr int kSplashMs = 3000;
@@ -143,6 +145,10 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     // Every launch starts in Vietnamese, whatever was chosen before.
     LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
     NotificationManager::postWhenDidChangeLanguageWithObject({});
+    // In the language just set, the stored answer's first banner comes while the
+    // window is built.
+    if (!JXTabarViewController::hasRootFactory() || g_browseRoots)
+        BrowseScreens::prefetchHomePictures();
     m_layers->initializeTheTracker();
     m_layers->setUpParse();
     m_layers->setupHeyzap();
@@ -205,6 +211,7 @@ void AppDelegate::buildWindow()
     if (!JXTabarViewController::hasRootFactory()) {
         BrowseScreens::install();
         JXTabarViewController::setRootFactory(&BrowseScreens::rootScreen);
+        g_browseRoots = true;
     }
     m_window = std::make_unique<AppWindow>();
     m_tabbar = new JXTabarViewController;

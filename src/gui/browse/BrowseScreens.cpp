@@ -6,7 +6,13 @@
 #include "gui/browse/JXSearchViewController.h"
 #include "gui/browse/SuggestSearchView.h"
 
+#include "gui/browse/BrowseHelper.h"
+#include "gui/browse/JXFeatureTableView.h"
+
+#include "core/api/ApiAnswer.h"
+#include "core/api/JXAPIEngineer.h"
 #include "core/store/JXDatabaseHelper.h"
+#include "gui/ui/ImageLoader.h"
 #include "gui/ui/JXNavigationBar.h"
 
 void BrowseScreens::install()
@@ -21,6 +27,20 @@ void BrowseScreens::install()
         [](const QString &keyword) { JXDatabaseHelper::createNewSuggestSearchWithKey(keyword); });
     JXCategoryFilmView::install();
     JXSearchField::install();
+}
+
+void BrowseScreens::prefetchHomePictures()
+{
+    // Home's banner row asks for the same picture as soon as it is built; asked now,
+    // it comes in while the window is built.
+    const ApiAnswer stored(JXAPIEngineer::sharedInstance().storedDiscoverHeader(
+        JXFeatureTableView::kBannerPosition, JXFeatureTableView::kBannerPage,
+        JXFeatureTableView::kBannerType));
+    if (stored.raw().isNull() || !stored.isAccepted())
+        return;
+    const QList<JXBannerObject> banners = BrowseHelper::bannersFromAnswer(stored.data());
+    if (!banners.isEmpty())
+        ImageLoader::sharedInstance().prefetch(banners.first().image(), true);
 }
 
 QWidget *BrowseScreens::rootScreen(int index)

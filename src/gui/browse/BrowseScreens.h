@@ -9,6 +9,9 @@ class BrowseScreens
 {
 public:
     static void install();
+    // Starts fetching the first banner of the stored answer Home shows at once, so
+    // that it can be ready by Home's first paint; nothing when no answer is stored.
+    static void prefetchHomePictures();
     // The root screen of a catalogue tab; null for the other tabs.
     static QWidget *rootScreen(int index);
 };

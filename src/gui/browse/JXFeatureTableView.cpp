@@ -147,10 +147,34 @@ void JXFeatureTableView::setdataForTableView()
     m_isBannerResponse = false;
     m_isTopResponse = false;
     m_topFailed = false;
-    if (m_listTopFilms.isEmpty() || m_errorShown)
+    if ((m_listTopFilms.isEmpty() || m_errorShown) && !showStoredAnswers())
         dataDefualt();
     callAPIGetBanner();
     callAPIGetListTop();
+}
+
+bool JXFeatureTableView::showStoredAnswers()
+{
+    // The stored catalogue is shown at once, so the first paint has the rows and
+    // pictures of the last visit rather than placeholders; the same answers delivered
+    // again by the calls change nothing.
+    JXAPIEngineer &api = JXAPIEngineer::sharedInstance();
+    const ApiAnswer top(api.storedAllListCategory());
+    if (top.raw().isNull() || !top.isAccepted())
+        return false;
+    m_listTopFilms = CollectionObject::createListDataFromListDict(top.data())
+                         .value_or(RecordList<CollectionObject>());
+    m_topAnswer = top.data();
+    m_placeholder = false;
+    const ApiAnswer banner(api.storedDiscoverHeader(kBannerPosition, kBannerPage, kBannerType));
+    m_listBanner.clear();
+    m_bannerAnswer = QJsonValue();
+    if (!banner.raw().isNull() && banner.isAccepted()) {
+        m_listBanner = BrowseHelper::bannersFromAnswer(banner.data());
+        m_bannerAnswer = banner.data();
+    }
+    rebuildRows();
+    return true;
 }
 
 void JXFeatureTableView::answered()
@@ -219,7 +243,7 @@ void JXFeatureTableView::callAPIGetBanner()
     const int generation = m_generation;
     QPointer<JXFeatureTableView> self(this);
     JXAPIEngineer::sharedInstance().getDiscoverHeaderWithPosition(
-        0, 1, 1, true,
+        kBannerPosition, kBannerPage, kBannerType, true,
         [self, generation](const QJsonValue &answer) {
             if (!self || generation != self->m_generation)
                 return;

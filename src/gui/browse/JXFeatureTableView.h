@@ -35,6 +35,10 @@ public:
         double height;
     };
     static RowSpec rowFor(CollectionObject &collection, bool last);
+    // The banner call's position, page and type: the header of the discover page.
+    static constexpr int kBannerPosition = 0;
+    static constexpr int kBannerPage = 1;
+    static constexpr int kBannerType = 1;
 
     explicit JXFeatureTableView(QWidget *parent = nullptr);
     ~JXFeatureTableView() override;
@@ -91,6 +95,8 @@ private:
     void callAPIGetRecent();
     void recentsChanged();
     void setRecentRowShown(bool shown);
+    // Shows the stored catalogue and banners; false when no catalogue is stored.
+    bool showStoredAnswers();
     void answered();
     void completeBlockSetDataForTableView();
     void dataDefualt();

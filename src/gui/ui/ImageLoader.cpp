@@ -210,8 +210,11 @@ QImage ImageLoader::cachedImage(const QString &address, const QSize &shown)
     return scaled;
 }
 
-void ImageLoader::prefetch(const QString &address)
+void ImageLoader::prefetch(const QString &address, bool forFirstPaint)
 {
+    if (forFirstPaint && !address.isEmpty() && !m_memory.contains(address)
+        && !m_waiting.contains(address) && !isBackingOff(address))
+        m_decodeOnArrival.insert(address);
     load(address, nullptr, {});
 }
 
@@ -306,7 +309,9 @@ void ImageLoader::fetch(const QString &address, QNetworkRequest::CacheLoadContro
         if (m_anyUnreachable
             && !reply->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool())
             networkReturned();
-        decode(address, reply->readAll(), {});
+        const QByteArray bytes = reply->readAll();
+        if (!m_decodeOnArrival.remove(address) || !decodeNow(address, bytes))
+            decode(address, bytes, {});
     });
 }
 
@@ -321,22 +326,44 @@ void ImageLoader::decode(const QString &address, const QByteArray &bytes, const 
         QMetaObject::invokeMethod(
             self.data(),
             [self, address, decoded] {
-                if (!self)
-                    return;
-                if (decoded.refused.isValid()) {
-                    ++self->m_picturesRefused;
-                    qCWarning(lcApi).noquote().nospace()
-                        << "refused a picture of " << decoded.refused.width() << "x"
-                        << decoded.refused.height() << " pixels: " << address.left(120);
-                }
-                self->finish(address, decoded.image);
+                if (self)
+                    self->decoded(address, decoded.image, decoded.refused);
             },
             Qt::QueuedConnection);
     });
 }
 
+bool ImageLoader::decodeNow(const QString &address, const QByteArray &bytes)
+{
+    // A picture the header says is large still goes to the decoders: only a small one
+    // is worth the GUI thread's few milliseconds.
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxWholeSide || size.height() > kMaxWholeSide)
+        return false;
+    const Decoded picture = decodeImage(bytes, {});
+    decoded(address, picture.image, picture.refused);
+    return true;
+}
+
+void ImageLoader::decoded(const QString &address, const QImage &image, const QSize &refused)
+{
+    if (refused.isValid()) {
+        ++m_picturesRefused;
+        qCWarning(lcApi).noquote().nospace()
+            << "refused a picture of " << refused.width() << "x" << refused.height()
+            << " pixels: " << address.left(120);
+    }
+    finish(address, image);
+}
+
 void ImageLoader::finish(const QString &address, const QImage &image, bool unreachable)
 {
+    m_decodeOnArrival.remove(address);
     QList<Waiter> waiters = m_waiting.take(address);
     if (!image.isNull()) {
         m_memory.insert(address, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes()));

@@ -66,8 +66,10 @@ public:
     // calls back: done waits for the next attempt and is called when that brings the
     // picture (one waiter per context and address; a view's later ask replaces its own).
     void load(const QString &address, QObject *context, Done done);
-    // Starts a load nobody waits for yet; a view asks again when it repaints.
-    void prefetch(const QString &address);
+    // Starts a load nobody waits for yet; a view asks again when it repaints. With
+    // forFirstPaint, a picture of at most kMaxWholeSide a side is decoded on the GUI
+    // thread as soon as it arrives, ahead of a paint that is about to show it.
+    void prefetch(const QString &address, bool forFirstPaint = false);
     bool isLoading(const QString &address) const { return m_waiting.contains(address); }
     // Whether no picture is being fetched or decoded.
     bool isIdle() const { return m_waiting.isEmpty(); }
@@ -121,6 +123,8 @@ private:
     void networkReturned();
     void watchNetwork();
     void decode(const QString &address, const QByteArray &bytes, const QString &file);
+    bool decodeNow(const QString &address, const QByteArray &bytes);
+    void decoded(const QString &address, const QImage &image, const QSize &refused);
     // The fetch's manager with the disk cache; null while none is installed.
     QNetworkAccessManager *network();
 
@@ -144,6 +148,8 @@ private:
     // Full decodes scaled since the screen last settled.
     QSet<QString> m_scaledFrom;
     QHash<QString, QList<Waiter>> m_waiting;
+    // Addresses decoded on the GUI thread when they arrive.
+    QSet<QString> m_decodeOnArrival;
     QHash<QString, Failed> m_failed;
     // Waiters of failed addresses, for their next attempt.
     QHash<QString, QList<Waiter>> m_parked;
