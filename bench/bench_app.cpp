@@ -28,7 +28,7 @@
 #include "gui/detail/JXFilmDetailViewController.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "gui/player/VideoSurface.h"
-#include "gui/ui/ImageLoader.h"
+#include "gui/ui/pictures/ImageLoader.h"
 
 #include <QApplication>
 #include <QDir>

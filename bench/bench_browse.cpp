@@ -9,9 +9,9 @@
 #include "gui/browse/JXFeatureTableView.h"
 #include "gui/browse/JXFilmCollectionViewCell.h"
 #include "gui/browse/JXNewTopChartView.h"
-#include "gui/ui/BaseCollectionView.h"
-#include "gui/ui/ImageLoader.h"
-#include "gui/ui/JXColor.h"
+#include "gui/ui/lists/BaseCollectionView.h"
+#include "gui/ui/pictures/ImageLoader.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QAbstractNetworkCache>
 #include <QApplication>

@@ -13,7 +13,7 @@
 #include "gui/comments/JXCommentListView.h"
 #include "gui/comments/JXCommentsSection.h"
 #include "gui/comments/JXReplyCells.h"
-#include "gui/ui/JXColor.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

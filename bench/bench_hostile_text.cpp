@@ -17,7 +17,7 @@
 #include "gui/detail/JXHeaderFilmDetailView.h"
 #include "gui/downloads/JXLibFilmPages.h"
 #include "gui/player/SubtitleLabel.h"
-#include "gui/ui/JXColor.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QApplication>
 #include <QImage>

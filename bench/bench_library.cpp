@@ -6,8 +6,8 @@
 #include "core/store/JXDatabaseHelper.h"
 #include "gui/downloads/DownloadedController.h"
 #include "gui/downloads/JXLibDownloadedView.h"
-#include "gui/ui/BaseCollectionView.h"
-#include "gui/ui/JXColor.h"
+#include "gui/ui/lists/BaseCollectionView.h"
+#include "gui/ui/style/JXColor.h"
 #include "support/StubAppState.h"
 #include "support/widgets/StubShell.h"
 

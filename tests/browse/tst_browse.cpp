@@ -39,13 +39,13 @@
 #include "gui/browse/JXTopChartPages.h"
 #include "gui/browse/JXTopChartViewController.h"
 #include "gui/browse/SuggestSearchView.h"
-#include "gui/ui/BaseCollectionView.h"
-#include "gui/ui/BaseNavigationController.h"
-#include "gui/ui/ImageLoader.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXNavigationBar.h"
-#include "gui/ui/JXPopUpInfo.h"
-#include "gui/ui/JXSegmentView.h"
+#include "gui/ui/lists/BaseCollectionView.h"
+#include "gui/ui/screens/BaseNavigationController.h"
+#include "gui/ui/pictures/ImageLoader.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/screens/JXNavigationBar.h"
+#include "gui/ui/overlays/JXPopUpInfo.h"
+#include "gui/ui/screens/JXSegmentView.h"
 
 #include <QAbstractNetworkCache>
 #include <QApplication>

@@ -11,7 +11,7 @@
 #include "core/model/DetailFilmObject.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "gui/browse/JXFeatureRows.h"
-#include "gui/ui/BaseCollectionView.h"
+#include "gui/ui/lists/BaseCollectionView.h"
 #include "support/DemoService.h"
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"

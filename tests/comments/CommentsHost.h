@@ -2,8 +2,8 @@
 
 #include "gui/comments/JXCommentsSection.h"
 #include "gui/comments/JXDetailRateCell.h"
-#include "gui/ui/BaseViewController.h"
-#include "gui/ui/JXColor.h"
+#include "gui/ui/screens/BaseViewController.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QLabel>
 #include <QScrollArea>

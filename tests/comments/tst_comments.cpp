@@ -30,12 +30,12 @@
 #include "gui/comments/JXReplyCells.h"
 #include "gui/comments/JXReplyListModel.h"
 #include "gui/comments/JXReplyListView.h"
-#include "gui/ui/JXAlertView.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXCustomPopoverViewController.h"
-#include "gui/ui/JXFontFormat.h"
-#include "gui/ui/JXPopUpInfo.h"
-#include "gui/ui/KeyboardFocus.h"
+#include "gui/ui/overlays/JXAlertView.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/overlays/JXCustomPopoverViewController.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/overlays/JXPopUpInfo.h"
+#include "gui/ui/screens/KeyboardFocus.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

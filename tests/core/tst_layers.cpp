@@ -7,7 +7,8 @@
 // gui/ui, the widget kit, is a library of its own (vod_ui) on the ground alone: it
 // includes no core layer but base, and its library needs no other of the program's
 // libraries than vod_base, which needs none; nor does it name the product: review
-// mode, the update check or a class of the screens above it.
+// mode, the update check or a class of the screens above it. Its files sit in
+// folders by what they are ("gui/ui/<folder>/X.h"), none loose.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -49,6 +50,16 @@ const QStringList kGuiLayers = {
     QStringLiteral("app"), // the composition root: delegate, tab frame, update, navigator
 };
 
+// The kit's folders, in no order: they may include one another.
+const QStringList kKitFolders = {
+    QStringLiteral("style"), // the palette, fonts, metrics, borders, scroll bars, sizes
+    QStringLiteral("pictures"), // pictures by name and by address, and where they are fetched
+    QStringLiteral("seams"), // what the application fills: the shell, use reports
+    QStringLiteral("lists"), // lists, grids, tables, their cells and refresh header
+    QStringLiteral("overlays"), // alerts, popovers, toasts, dimming, busy indicators
+    QStringLiteral("screens"), // screen bases, the stack, the bar, the pager, layers, keys
+};
+
 QString srcDir()
 {
     return QStringLiteral(VOD_SOURCE_DIR "/src");
@@ -56,6 +67,8 @@ QString srcDir()
 
 const QStringList &layersOf(const QString &tree)
 {
+    if (tree == QLatin1String("gui/ui"))
+        return kKitFolders;
     return tree == QLatin1String("core") ? kCoreLayers : kGuiLayers;
 }
 
@@ -196,6 +209,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tree");
         QTest::newRow("core") << QStringLiteral("core");
         QTest::newRow("gui") << QStringLiteral("gui");
+        QTest::newRow("gui/ui") << QStringLiteral("gui/ui");
     }
 
     void everyFolderIsALayer()
@@ -215,12 +229,12 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("files outside a layer: ") + loose.join(u' ')));
     }
 
-    // "core/<layer>/X.h" or "gui/<layer>/X.h" of a header that is there; nothing bare,
-    // relative or spelled with angle brackets.
+    // "core/<layer>/X.h", "gui/<layer>/X.h" or "gui/ui/<folder>/X.h" of a header that is
+    // there; nothing bare, relative or spelled with angle brackets.
     void includesNameTheirLibrary()
     {
         static const QRegularExpression own(
-            QStringLiteral("^(core|gui)/([A-Za-z]+)/[A-Za-z0-9_]+\\.h$"));
+            QStringLiteral("^(core|gui)/([A-Za-z]+)/(?:([A-Za-z]+)/)?[A-Za-z0-9_]+\\.h$"));
         const QDir src(srcDir());
         QStringList faults;
         for (const Include &include : includesOf(srcDir())) {
@@ -233,14 +247,23 @@ private Q_SLOTS:
             }
             if (include.target.endsWith(QLatin1String(".moc")))
                 continue;
+            const bool kit = match.captured(1) == QLatin1String("gui")
+                && match.captured(2) == QLatin1String("ui");
+            const bool placed
+                = kit ? kKitFolders.contains(match.captured(3)) : match.captured(3).isEmpty();
             if (!match.hasMatch() || !layersOf(match.captured(1)).contains(match.captured(2))
-                || !QFileInfo::exists(src.filePath(include.target)))
+                || !placed || !QFileInfo::exists(src.filePath(include.target)))
                 faults << describe(include);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
-    void includesRunDownward_data() { everyFolderIsALayer_data(); }
+    void includesRunDownward_data()
+    {
+        QTest::addColumn<QString>("tree");
+        QTest::newRow("core") << QStringLiteral("core");
+        QTest::newRow("gui") << QStringLiteral("gui");
+    }
 
     void includesRunDownward()
     {
@@ -249,7 +272,7 @@ private Q_SLOTS:
         QStringList faults;
         for (const Include &include : includesOf(srcDir() + QLatin1Char('/') + tree)) {
             const QStringList to = include.target.split(QLatin1Char('/'));
-            if (!include.quoted || to.size() != 3 || to.first() != tree)
+            if (!include.quoted || to.size() < 3 || to.first() != tree)
                 continue;
             const QString from = include.file.section(QLatin1Char('/'), 1, 1);
             if (layers.indexOf(to.at(1)) > layers.indexOf(from))
@@ -265,6 +288,28 @@ private Q_SLOTS:
         for (const Include &include : includesOf(srcDir() + QStringLiteral("/gui/ui"))) {
             if (include.target.startsWith(QLatin1String("core/"))
                 && !include.target.startsWith(QLatin1String("core/base/")))
+                faults << describe(include);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // The style and the seams are what every other folder of the kit builds on: they
+    // include none of it, so a colour or a seam never pulls in a screen or a list.
+    void kitStyleAndSeamsStandAlone_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("style") << QStringLiteral("style");
+        QTest::newRow("seams") << QStringLiteral("seams");
+    }
+
+    void kitStyleAndSeamsStandAlone()
+    {
+        QFETCH(QString, folder);
+        const QString own = QStringLiteral("gui/ui/%1/").arg(folder);
+        QStringList faults;
+        for (const Include &include : includesOf(srcDir() + QLatin1Char('/') + own)) {
+            if (include.target.startsWith(QLatin1String("gui/ui/"))
+                && !include.target.startsWith(own))
                 faults << describe(include);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));

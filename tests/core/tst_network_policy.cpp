@@ -8,7 +8,7 @@
 #include "core/net/NetworkPolicy.h"
 #include "core/player/CloudPageParser.h"
 #include "gui/app/KitSeams.h"
-#include "gui/ui/ImageLoader.h"
+#include "gui/ui/pictures/ImageLoader.h"
 
 #include <QApplication>
 #include <QDir>

@@ -174,7 +174,7 @@ const QMap<QString, QStringList> kNeverShown = {
       { QStringLiteral("Thông tin user") } },
     { QStringLiteral("gui/account/JXBankViewController.cpp"), { QStringLiteral("Đông Á") } },
     // Measured on a worker to load the fonts, never drawn.
-    { QStringLiteral("gui/ui/JXFontFormat.cpp"), { QStringLiteral("Nổi bật Phim mới") } },
+    { QStringLiteral("gui/ui/style/JXFontFormat.cpp"), { QStringLiteral("Nổi bật Phim mới") } },
 };
 
 // Every string literal of the sources outside comments, with its place ("file:line").

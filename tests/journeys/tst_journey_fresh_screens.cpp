@@ -18,12 +18,12 @@
 #include "gui/app/AppDelegate.h"
 #include "gui/app/JXTabarViewController.h"
 #include "gui/player/JXPlayerToolBarView.h"
-#include "gui/ui/AppWindow.h"
-#include "gui/ui/BaseCollectionController.h"
-#include "gui/ui/BaseCollectionView.h"
-#include "gui/ui/BaseNavigationController.h"
-#include "gui/ui/JXNavigationBar.h"
-#include "gui/ui/JXPagerViewController.h"
+#include "gui/ui/screens/AppWindow.h"
+#include "gui/ui/lists/BaseCollectionController.h"
+#include "gui/ui/lists/BaseCollectionView.h"
+#include "gui/ui/screens/BaseNavigationController.h"
+#include "gui/ui/screens/JXNavigationBar.h"
+#include "gui/ui/screens/JXPagerViewController.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The interface's language switched in Settings reaches every screen: after the switch
 // to English no screen, pop-up or alert shows a Vietnamese text of the program's own;
 // the service's names, descriptions and comments stay as the service sent them.
-#include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/screens/JXNavigationBar.h"
 #include "journeys/JourneySteps.h"
 #include "support/widgets/JourneyDriver.h"
 

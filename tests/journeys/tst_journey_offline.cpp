@@ -2,7 +2,7 @@
 #include "journeys/JourneySteps.h"
 #include "support/widgets/JourneyDriver.h"
 
-#include "gui/ui/ImageLoader.h"
+#include "gui/ui/pictures/ImageLoader.h"
 
 #include <QTest>
 

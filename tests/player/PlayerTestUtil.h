@@ -18,7 +18,7 @@
 #include <QJsonObject>
 #include <QTest>
 #ifdef QT_WIDGETS_LIB
-#include "gui/ui/JXColor.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QWidget>
 #endif

@@ -21,7 +21,7 @@
 #include "core/store/JXDatabaseHelper.h"
 #include "gui/player/JXPlayerToolBarView.h"
 #include "gui/player/JXPlayerViewController.h"
-#include "gui/ui/JXColor.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -9,7 +9,7 @@
 #include "support/Settle.h"
 
 #include "gui/player/SubtitleLabel.h"
-#include "gui/ui/CellText.h"
+#include "gui/ui/lists/CellText.h"
 
 #include <QFile>
 #include <QRandomGenerator>

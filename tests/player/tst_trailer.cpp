@@ -19,9 +19,9 @@
 #include "gui/detail/PlayerOpener.h"
 #include "gui/player/PlayerTrailerViewController.h"
 #include "gui/player/VideoSurface.h"
-#include "gui/ui/BaseNavigationController.h"
-#include "gui/ui/BaseViewController.h"
-#include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/screens/BaseNavigationController.h"
+#include "gui/ui/screens/BaseViewController.h"
+#include "gui/ui/screens/JXNavigationBar.h"
 
 #include <QDesktopServices>
 #include <QDir>

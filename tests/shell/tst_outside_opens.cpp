@@ -16,8 +16,8 @@
 #include "gui/app/JXShareSheet.h"
 #include "gui/browse/JXFeatureRows.h"
 #include "gui/detail/PlayerOpener.h"
-#include "gui/ui/BaseNavigationController.h"
-#include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/screens/BaseNavigationController.h"
+#include "gui/ui/screens/JXNavigationBar.h"
 
 #include <QDesktopServices>
 #include <QJsonArray>

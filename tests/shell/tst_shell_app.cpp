@@ -18,8 +18,8 @@
 #include "gui/app/JXTabBarView.h"
 #include "gui/app/JXTabarViewController.h"
 #include "gui/app/LoadingViewController.h"
-#include "gui/ui/BaseNavigationController.h"
-#include "gui/ui/UiEvents.h"
+#include "gui/ui/screens/BaseNavigationController.h"
+#include "gui/ui/seams/UiEvents.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/device/DeviceProfile.h"
-#include "gui/ui/JXBaseViewController.h"
-#include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/screens/JXBaseViewController.h"
+#include "gui/ui/screens/JXNavigationBar.h"
 
 #include <QApplication>
 #include <QDir>

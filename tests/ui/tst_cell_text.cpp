@@ -7,9 +7,9 @@
 #include "gui/browse/JXFeatureRows.h"
 #include "gui/browse/JXFilmCollectionViewCell.h"
 #include "gui/player/JXPlayerToolBarView.h"
-#include "gui/ui/CellText.h"
-#include "gui/ui/JXFontFormat.h"
-#include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/lists/CellText.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/screens/JXNavigationBar.h"
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>

@@ -27,9 +27,9 @@
 #include "gui/account/UpdateUserInfoView.h"
 #include "gui/account/UserInfoViewController.h"
 #include "gui/app/AppNavigator.h"
-#include "gui/ui/JXAlertView.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXPopUpInfo.h"
+#include "gui/ui/overlays/JXAlertView.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/overlays/JXPopUpInfo.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetTestSetup.h"
 
-#include "gui/ui/ImageLoader.h"
+#include "gui/ui/pictures/ImageLoader.h"
 
 #include <QApplication>
 #include <QScopeGuard>

@@ -6,7 +6,7 @@
 #include "core/device/Reachability.h"
 #include "core/model/JXBannerObject.h"
 #include "gui/browse/JXICarouseView.h"
-#include "gui/ui/ImageLoader.h"
+#include "gui/ui/pictures/ImageLoader.h"
 
 #include <QApplication>
 #include <QTcpServer>

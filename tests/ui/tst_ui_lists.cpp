@@ -9,11 +9,11 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceProfile.h"
-#include "gui/ui/BaseCollectionController.h"
-#include "gui/ui/BaseRefreshTableHeaderView.h"
-#include "gui/ui/BaseTableController.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXFontFormat.h"
+#include "gui/ui/lists/BaseCollectionController.h"
+#include "gui/ui/lists/BaseRefreshTableHeaderView.h"
+#include "gui/ui/lists/BaseTableController.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>

@@ -5,9 +5,9 @@
 #include "support/widgets/WidgetTestSetup.h"
 
 #include "core/device/DeviceProfile.h"
-#include "gui/ui/JXNavigationBar.h"
-#include "gui/ui/JXPagerViewController.h"
-#include "gui/ui/JXSegmentView.h"
+#include "gui/ui/screens/JXNavigationBar.h"
+#include "gui/ui/screens/JXPagerViewController.h"
+#include "gui/ui/screens/JXSegmentView.h"
 
 #include <QApplication>
 #include <QListWidget>

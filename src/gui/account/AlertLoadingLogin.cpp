@@ -1,11 +1,11 @@
 #include "gui/account/AlertLoadingLogin.h"
 
 #include "core/base/LocalizationSystem.h"
-#include "gui/ui/JXActivityIndicatorView.h"
-#include "gui/ui/JXBorder.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXPopUpInfo.h"
-#include "gui/ui/JXWindowController.h"
+#include "gui/ui/overlays/JXActivityIndicatorView.h"
+#include "gui/ui/style/JXBorder.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/overlays/JXPopUpInfo.h"
+#include "gui/ui/screens/JXWindowController.h"
 
 #include <QPainter>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/ui/JXWindowOverlay.h"
+#include "gui/ui/overlays/JXWindowOverlay.h"
 
 class JXActivityIndicatorView;
 

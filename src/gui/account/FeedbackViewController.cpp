@@ -7,8 +7,8 @@
 #include "core/device/DeviceHelper.h"
 #include "core/device/SUHardware.h"
 #include "gui/account/AccountRows.h"
-#include "gui/ui/JXAlertView.h"
-#include "gui/ui/JXColor.h"
+#include "gui/ui/overlays/JXAlertView.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QLabel>
 #include <QLineEdit>

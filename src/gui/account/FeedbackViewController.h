@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/ui/JXBaseViewController.h"
-#include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/screens/JXBaseViewController.h"
+#include "gui/ui/screens/JXNavigationBar.h"
 
 #include <QUrl>
 

@@ -6,8 +6,8 @@
 #include "core/base/Navigator.h"
 #include "core/net/NetworkPolicy.h"
 #include "gui/account/AccountRows.h"
-#include "gui/ui/ImageLoader.h"
-#include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/pictures/ImageLoader.h"
+#include "gui/ui/screens/JXNavigationBar.h"
 
 #include <QLabel>
 #include <QNetworkAccessManager>

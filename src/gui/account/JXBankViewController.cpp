@@ -4,10 +4,10 @@
 #include "core/base/NotificationManager.h"
 #include "core/device/DeviceHelper.h"
 #include "gui/account/AccountRows.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXFontFormat.h"
-#include "gui/ui/JXNavigationBar.h"
-#include "gui/ui/KeyboardFocus.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/screens/JXNavigationBar.h"
+#include "gui/ui/screens/KeyboardFocus.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "core/model/JsonValue.h"
 #include "gui/account/AccountRows.h"
 #include "gui/account/JXShowLoginViewHelper.h"
-#include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/screens/JXNavigationBar.h"
 
 #include <QJsonArray>
 #include <QPointer>

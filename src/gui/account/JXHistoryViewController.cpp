@@ -7,7 +7,7 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/model/JsonValue.h"
 #include "gui/account/AccountRows.h"
-#include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/screens/JXNavigationBar.h"
 
 #include <QJsonObject>
 #include <QLabel>

@@ -9,10 +9,10 @@
 #include "gui/account/AccountRows.h"
 #include "gui/account/JXAboutViewController.h"
 #include "gui/account/JXSettingViewController.h"
-#include "gui/ui/BaseNavigationController.h"
-#include "gui/ui/JXFontFormat.h"
-#include "gui/ui/JXNavigationBar.h"
-#include "gui/ui/Shell.h"
+#include "gui/ui/screens/BaseNavigationController.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/screens/JXNavigationBar.h"
+#include "gui/ui/seams/Shell.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>

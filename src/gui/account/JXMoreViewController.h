@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/ui/JXBaseViewController.h"
+#include "gui/ui/screens/JXBaseViewController.h"
 
 #include <functional>
 

@@ -6,10 +6,10 @@
 #include "core/base/UserDefaults.h"
 #include "gui/account/AccountRows.h"
 #include "gui/account/FeedbackViewController.h"
-#include "gui/ui/JXAlertView.h"
-#include "gui/ui/JXNavigationBar.h"
-#include "gui/ui/JXPopUpInfo.h"
-#include "gui/ui/ScreenPresenter.h"
+#include "gui/ui/overlays/JXAlertView.h"
+#include "gui/ui/screens/JXNavigationBar.h"
+#include "gui/ui/overlays/JXPopUpInfo.h"
+#include "gui/ui/screens/ScreenPresenter.h"
 
 #include <QLabel>
 #include <QPointer>

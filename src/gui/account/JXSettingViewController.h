@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/ui/JXBaseViewController.h"
+#include "gui/ui/screens/JXBaseViewController.h"
 
 class AccountRow;
 class AccountSwitch;

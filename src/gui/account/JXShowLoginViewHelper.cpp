@@ -2,7 +2,7 @@
 
 #include "core/base/LocalizationSystem.h"
 #include "gui/account/LoginView.h"
-#include "gui/ui/JXAlertView.h"
+#include "gui/ui/overlays/JXAlertView.h"
 
 JXShowLoginViewHelper &JXShowLoginViewHelper::shareInstance()
 {

@@ -3,7 +3,7 @@
 #include "core/account/OAuthSignIn.h"
 #include "core/application/AccountSession.h"
 
-#include "gui/ui/JXWindowOverlay.h"
+#include "gui/ui/overlays/JXWindowOverlay.h"
 
 #include <QPointer>
 

@@ -6,9 +6,9 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceHelper.h"
 #include "gui/account/JXShowLoginViewHelper.h"
-#include "gui/ui/BaseCollectionView.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXFontFormat.h"
+#include "gui/ui/lists/BaseCollectionView.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
 
 #include <QLabel>
 #include <QPainter>

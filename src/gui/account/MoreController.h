@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/ui/BaseCollectionController.h"
+#include "gui/ui/lists/BaseCollectionController.h"
 
 #include <functional>
 

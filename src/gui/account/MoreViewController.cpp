@@ -12,13 +12,13 @@
 #include "gui/account/JXSettingViewController.h"
 #include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/account/MoreController.h"
-#include "gui/ui/BaseCollectionView.h"
-#include "gui/ui/BaseNavigationController.h"
-#include "gui/ui/JXAlertView.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXFontFormat.h"
-#include "gui/ui/JXNavigationBar.h"
-#include "gui/ui/JXPopUpInfo.h"
+#include "gui/ui/lists/BaseCollectionView.h"
+#include "gui/ui/screens/BaseNavigationController.h"
+#include "gui/ui/overlays/JXAlertView.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/screens/JXNavigationBar.h"
+#include "gui/ui/overlays/JXPopUpInfo.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

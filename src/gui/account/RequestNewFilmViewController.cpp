@@ -5,8 +5,8 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceHelper.h"
 #include "gui/account/AccountRows.h"
-#include "gui/ui/JXAlertView.h"
-#include "gui/ui/ScreenPresenter.h"
+#include "gui/ui/overlays/JXAlertView.h"
+#include "gui/ui/screens/ScreenPresenter.h"
 
 #include <QJsonObject>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 
 #include "core/api/JXAPIEngineer.h"
 
-#include "gui/ui/JXWindowOverlay.h"
+#include "gui/ui/overlays/JXWindowOverlay.h"
 
 #include <functional>
 

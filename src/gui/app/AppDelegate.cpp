@@ -25,11 +25,11 @@
 #include "gui/app/KitSeams.h"
 #include "gui/app/LoadingViewController.h"
 #include "gui/browse/BrowseScreens.h"
-#include "gui/ui/AppWindow.h"
-#include "gui/ui/BaseNavigationController.h"
-#include "gui/ui/ImageLoader.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXFontFormat.h"
+#include "gui/ui/screens/AppWindow.h"
+#include "gui/ui/screens/BaseNavigationController.h"
+#include "gui/ui/pictures/ImageLoader.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/application/AppState.h"
-#include "gui/ui/Shell.h"
+#include "gui/ui/seams/Shell.h"
 
 #include <QJsonObject>
 #include <QObject>

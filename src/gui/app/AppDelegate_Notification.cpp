@@ -4,8 +4,8 @@
 #include "core/push/PushInbox.h"
 #include "core/push/RemoteNotificationObject.h"
 #include "gui/app/JXTabarViewController.h"
-#include "gui/ui/AppWindow.h"
-#include "gui/ui/BaseNavigationController.h"
+#include "gui/ui/screens/AppWindow.h"
+#include "gui/ui/screens/BaseNavigationController.h"
 
 void AppDelegate::startPushInbox()
 {

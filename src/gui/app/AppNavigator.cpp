@@ -12,11 +12,11 @@
 #include "gui/downloads/RegistedNotifiFilmViewController.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "gui/player/PlayerTrailerViewController.h"
-#include "gui/ui/JXAlertView.h"
-#include "gui/ui/JXCustomPopoverViewController.h"
-#include "gui/ui/JXPopUpInfo.h"
-#include "gui/ui/ScreenPresenter.h"
-#include "gui/ui/Shell.h"
+#include "gui/ui/overlays/JXAlertView.h"
+#include "gui/ui/overlays/JXCustomPopoverViewController.h"
+#include "gui/ui/overlays/JXPopUpInfo.h"
+#include "gui/ui/screens/ScreenPresenter.h"
+#include "gui/ui/seams/Shell.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -10,11 +10,11 @@
 #include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/app/AppDelegate.h"
 #include "gui/app/LoadingViewController.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXFontFormat.h"
-#include "gui/ui/JXImage.h"
-#include "gui/ui/JXPopUpInfo.h"
-#include "gui/ui/JXWindowController.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/pictures/JXImage.h"
+#include "gui/ui/overlays/JXPopUpInfo.h"
+#include "gui/ui/screens/JXWindowController.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/application/UpdateNotice.h"
-#include "gui/ui/BackTarget.h"
-#include "gui/ui/BaseViewController.h"
+#include "gui/ui/screens/BackTarget.h"
+#include "gui/ui/screens/BaseViewController.h"
 
 #include <QJsonObject>
 #include <QPixmap>

@@ -2,13 +2,13 @@
 
 #include "core/base/LocalizationSystem.h"
 #include "core/base/Navigator.h"
-#include "gui/ui/ImageLoader.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXFontFormat.h"
-#include "gui/ui/JXImage.h"
-#include "gui/ui/JXMetrics.h"
-#include "gui/ui/KeyboardFocus.h"
-#include "gui/ui/LayerStack.h"
+#include "gui/ui/pictures/ImageLoader.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/pictures/JXImage.h"
+#include "gui/ui/style/JXMetrics.h"
+#include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/screens/LayerStack.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/app/JXTabarViewController.h"
-#include "gui/ui/JXBaseView.h"
+#include "gui/ui/screens/JXBaseView.h"
 
 #include <QAbstractButton>
 #include <QPointer>

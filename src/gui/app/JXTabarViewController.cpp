@@ -8,7 +8,7 @@
 #include "gui/app/JXTabBarView.h"
 #include "gui/app/PlaceholderTabViewController.h"
 #include "gui/downloads/JXLibraryViewController.h"
-#include "gui/ui/BaseNavigationController.h"
+#include "gui/ui/screens/BaseNavigationController.h"
 
 #include <QApplication>
 #include <QResizeEvent>

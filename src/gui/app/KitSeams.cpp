@@ -4,10 +4,10 @@
 #include "core/analytics/JXFacebookHelper.h"
 #include "core/application/AppState.h"
 #include "core/device/Reachability.h"
-#include "gui/ui/ImageFetch.h"
-#include "gui/ui/JXGetSizeItemHelper.h"
-#include "gui/ui/JXSegmentView.h"
-#include "gui/ui/UiEvents.h"
+#include "gui/ui/pictures/ImageFetch.h"
+#include "gui/ui/style/JXGetSizeItemHelper.h"
+#include "gui/ui/screens/JXSegmentView.h"
+#include "gui/ui/seams/UiEvents.h"
 
 #include <QNetworkReply>
 #include <QPointer>

@@ -2,9 +2,9 @@
 
 #include "core/base/Clock.h"
 #include "core/device/DeviceHelper.h"
-#include "gui/ui/JXActivityIndicatorView.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXImage.h"
+#include "gui/ui/overlays/JXActivityIndicatorView.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/pictures/JXImage.h"
 
 #include <QBackingStore>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/ui/BaseViewController.h"
+#include "gui/ui/screens/BaseViewController.h"
 
 #include <QElapsedTimer>
 #include <QPixmap>

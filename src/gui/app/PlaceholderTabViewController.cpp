@@ -4,8 +4,8 @@
 #include "core/base/NotificationManager.h"
 #include "core/device/DeviceHelper.h"
 #include "gui/app/JXTabBarView.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXFontFormat.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
 
 #include <QLabel>
 #include <QLinearGradient>

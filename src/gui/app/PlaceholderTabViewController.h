@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/ui/BaseViewController.h"
-#include "gui/ui/JXSegmentView.h"
+#include "gui/ui/screens/BaseViewController.h"
+#include "gui/ui/screens/JXSegmentView.h"
 
 class JXSegmentView;
 class QLabel;

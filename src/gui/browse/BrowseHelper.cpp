@@ -5,8 +5,8 @@
 #include "core/base/Navigator.h"
 #include "core/device/DeviceProfile.h"
 #include "core/model/ServiceText.h"
-#include "gui/ui/JXCustomPopoverViewController.h"
-#include "gui/ui/Shell.h"
+#include "gui/ui/overlays/JXCustomPopoverViewController.h"
+#include "gui/ui/seams/Shell.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -12,8 +12,8 @@
 #include "core/api/ApiAnswer.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/store/JXDatabaseHelper.h"
-#include "gui/ui/ImageLoader.h"
-#include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/pictures/ImageLoader.h"
+#include "gui/ui/screens/JXNavigationBar.h"
 
 void BrowseScreens::install()
 {

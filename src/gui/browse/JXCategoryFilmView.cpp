@@ -8,15 +8,15 @@
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceHelper.h"
 #include "core/store/JXDatabaseHelper.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXCustomPopoverViewController.h"
-#include "gui/ui/JXFontFormat.h"
-#include "gui/ui/JXNavigationBar.h"
-#include "gui/ui/KeyboardFocus.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/overlays/JXCustomPopoverViewController.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/screens/JXNavigationBar.h"
+#include "gui/ui/screens/KeyboardFocus.h"
 
-#include "gui/ui/ImageLoader.h"
-#include "gui/ui/JXImage.h"
-#include "gui/ui/ScrollIndicators.h"
+#include "gui/ui/pictures/ImageLoader.h"
+#include "gui/ui/pictures/JXImage.h"
+#include "gui/ui/style/ScrollIndicators.h"
 
 #include <QApplication>
 #include <QJsonArray>

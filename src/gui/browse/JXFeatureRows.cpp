@@ -5,7 +5,7 @@
 #include "core/model/ServiceText.h"
 #include "gui/browse/JXFilmCollectionViewCell.h"
 #include "gui/browse/JXICarouseView.h"
-#include "gui/ui/CellText.h"
+#include "gui/ui/lists/CellText.h"
 
 #include "core/analytics/GaiTrackManager.h"
 #include "core/analytics/JXFacebookHelper.h"
@@ -20,14 +20,14 @@
 #include "core/model/DetailFilmObject.h"
 #include "core/push/OpenURLHelper.h"
 #include "core/store/JXUserVideoManager.h"
-#include "gui/ui/BaseCollectionView.h"
-#include "gui/ui/CellMarks.h"
-#include "gui/ui/ImageLoader.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXFontFormat.h"
-#include "gui/ui/JXGetSizeItemHelper.h"
-#include "gui/ui/KeyboardFocus.h"
-#include "gui/ui/Shell.h"
+#include "gui/ui/lists/BaseCollectionView.h"
+#include "gui/ui/lists/CellMarks.h"
+#include "gui/ui/pictures/ImageLoader.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXGetSizeItemHelper.h"
+#include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/seams/Shell.h"
 
 #include <QAbstractItemView>
 #include <QDir>

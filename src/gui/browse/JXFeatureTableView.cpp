@@ -12,12 +12,12 @@
 #include "core/device/Reachability.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "core/store/JXUserVideoManager.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXFontFormat.h"
-#include "gui/ui/JXGetSizeItemHelper.h"
-#include "gui/ui/KeyboardFocus.h"
-#include "gui/ui/ScrollIndicators.h"
-#include "gui/ui/Shell.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXGetSizeItemHelper.h"
+#include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/style/ScrollIndicators.h"
+#include "gui/ui/seams/Shell.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "gui/browse/JXFeatureRows.h"
-#include "gui/ui/BaseRefreshTableHeaderView.h"
+#include "gui/ui/lists/BaseRefreshTableHeaderView.h"
 class QLabel;
 class QPushButton;
 class QTimer;

@@ -8,7 +8,7 @@
 #include "core/base/NotificationCenter.h"
 #include "core/base/NotificationManager.h"
 #include "core/device/DeviceProfile.h"
-#include "gui/ui/JXColor.h"
+#include "gui/ui/style/JXColor.h"
 
 JXFeatureViewController::JXFeatureViewController(QWidget *parent)
     : JXBaseViewController(parent)

@@ -5,12 +5,12 @@
 #include "core/device/DeviceProfile.h"
 #include "core/library/NoticeRegistration.h"
 #include "core/model/JsonValue.h"
-#include "gui/ui/CellText.h"
-#include "gui/ui/ImageLoader.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXFontFormat.h"
-#include "gui/ui/JXGetSizeItemHelper.h"
-#include "gui/ui/JXPopUpInfo.h"
+#include "gui/ui/lists/CellText.h"
+#include "gui/ui/pictures/ImageLoader.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXGetSizeItemHelper.h"
+#include "gui/ui/overlays/JXPopUpInfo.h"
 
 #include <QAbstractItemView>
 #include <QCache>

@@ -3,7 +3,7 @@
 #include "gui/browse/BrowseHelper.h"
 
 #include "core/store/JXMyFavoriteObject.h"
-#include "gui/ui/BaseCollectionViewCell.h"
+#include "gui/ui/lists/BaseCollectionViewCell.h"
 
 #include <QRectF>
 

@@ -6,10 +6,10 @@
 #include "core/analytics/JXFacebookHelper.h"
 #include "core/base/Clock.h"
 #include "core/device/DeviceProfile.h"
-#include "gui/ui/ImageLoader.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXGetSizeItemHelper.h"
-#include "gui/ui/KeyboardFocus.h"
+#include "gui/ui/pictures/ImageLoader.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXGetSizeItemHelper.h"
+#include "gui/ui/screens/KeyboardFocus.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

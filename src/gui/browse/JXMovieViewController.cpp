@@ -5,7 +5,7 @@
 
 #include "core/application/AppState.h"
 #include "core/base/LocalizationSystem.h"
-#include "gui/ui/JXSegmentView.h"
+#include "gui/ui/screens/JXSegmentView.h"
 
 void JXMovieViewController::viewDidLoad()
 {

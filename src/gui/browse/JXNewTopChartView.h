@@ -2,8 +2,8 @@
 
 #include "gui/browse/BrowseHelper.h"
 
-#include "gui/ui/BaseCollectionController.h"
-#include "gui/ui/BaseViewController.h"
+#include "gui/ui/lists/BaseCollectionController.h"
+#include "gui/ui/screens/BaseViewController.h"
 
 #include <QJsonArray>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceHelper.h"
-#include "gui/ui/JXAlertView.h"
+#include "gui/ui/overlays/JXAlertView.h"
 
 #include <QJsonObject>
 

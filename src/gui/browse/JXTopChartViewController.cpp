@@ -8,7 +8,7 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
 #include "core/device/DeviceProfile.h"
-#include "gui/ui/JXSegmentView.h"
+#include "gui/ui/screens/JXSegmentView.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/ui/JXNavigationBar.h"
-#include "gui/ui/JXPagerViewController.h"
+#include "gui/ui/screens/JXNavigationBar.h"
+#include "gui/ui/screens/JXPagerViewController.h"
 
 #include <QList>
 

@@ -1,14 +1,14 @@
 #include "gui/comments/CommentController.h"
 
-#include "gui/ui/KeyboardFocus.h"
+#include "gui/ui/screens/KeyboardFocus.h"
 
 #include "gui/comments/JXCommentText.h"
 
-#include "gui/ui/CellText.h"
-#include "gui/ui/ImageLoader.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXFontFormat.h"
-#include "gui/ui/ScrollIndicators.h"
+#include "gui/ui/lists/CellText.h"
+#include "gui/ui/pictures/ImageLoader.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/ScrollIndicators.h"
 
 #include <QMouseEvent>
 #include <QPainter>

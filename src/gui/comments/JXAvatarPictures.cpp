@@ -1,6 +1,6 @@
 #include "gui/comments/JXAvatarPictures.h"
 
-#include "gui/ui/ImageLoader.h"
+#include "gui/ui/pictures/ImageLoader.h"
 
 #include <QPointer>
 

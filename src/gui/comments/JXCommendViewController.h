@@ -3,7 +3,7 @@
 #include "gui/comments/JXRateView.h"
 
 #include "core/api/JXCommentObject.h"
-#include "gui/ui/BaseViewController.h"
+#include "gui/ui/screens/BaseViewController.h"
 
 #include <QPointer>
 

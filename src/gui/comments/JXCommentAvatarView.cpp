@@ -1,7 +1,7 @@
 #include "gui/comments/JXCommentAvatarView.h"
 
-#include "gui/ui/ImageLoader.h"
-#include "gui/ui/JXColor.h"
+#include "gui/ui/pictures/ImageLoader.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -9,12 +9,12 @@
 #include "core/analytics/JXFacebookHelper.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceProfile.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXFontFormat.h"
-#include "gui/ui/JXImage.h"
-#include "gui/ui/JXMetrics.h"
-#include "gui/ui/JXPopUpInfo.h"
-#include "gui/ui/KeyboardFocus.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/pictures/JXImage.h"
+#include "gui/ui/style/JXMetrics.h"
+#include "gui/ui/overlays/JXPopUpInfo.h"
+#include "gui/ui/screens/KeyboardFocus.h"
 
 #include <QHBoxLayout>
 #include <QIcon>

@@ -2,8 +2,8 @@
 
 #include "gui/comments/CommentController.h"
 
-#include "gui/ui/BackTarget.h"
-#include "gui/ui/JXBaseView.h"
+#include "gui/ui/screens/BackTarget.h"
+#include "gui/ui/screens/JXBaseView.h"
 
 #include <optional>
 

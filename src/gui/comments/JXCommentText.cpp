@@ -1,7 +1,7 @@
 #include "gui/comments/JXCommentText.h"
 
-#include "gui/ui/CellText.h"
-#include "gui/ui/JXColor.h"
+#include "gui/ui/lists/CellText.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QPainter>
 #include <QPainterPath>

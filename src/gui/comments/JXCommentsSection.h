@@ -4,7 +4,7 @@
 #include "gui/comments/JXCommentListModel.h"
 #include "gui/comments/JXDetailCommentHeader.h"
 
-#include "gui/ui/JXDimView.h"
+#include "gui/ui/overlays/JXDimView.h"
 
 #include "core/api/JXCommentObject.h"
 

@@ -5,9 +5,9 @@
 
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceProfile.h"
-#include "gui/ui/CellText.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXFontFormat.h"
+#include "gui/ui/lists/CellText.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -5,9 +5,9 @@
 
 #include "core/account/JXUserObject.h"
 #include "core/base/LocalizationSystem.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXFontFormat.h"
-#include "gui/ui/KeyboardFocus.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/screens/KeyboardFocus.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

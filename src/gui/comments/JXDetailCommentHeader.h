@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/ui/JXBaseView.h"
+#include "gui/ui/screens/JXBaseView.h"
 
 class JXCommentAvatarView;
 class QLabel;

@@ -3,10 +3,10 @@
 #include "gui/comments/JXCommendViewController.h"
 #include "gui/comments/JXCommentText.h"
 
-#include "gui/ui/BaseViewController.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXFontFormat.h"
-#include "gui/ui/KeyboardFocus.h"
+#include "gui/ui/screens/BaseViewController.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/screens/KeyboardFocus.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -9,12 +9,12 @@
 #include "core/base/AlertPresenter.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
-#include "gui/ui/CellText.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXFontFormat.h"
-#include "gui/ui/JXImage.h"
-#include "gui/ui/JXMetrics.h"
-#include "gui/ui/KeyboardFocus.h"
+#include "gui/ui/lists/CellText.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/pictures/JXImage.h"
+#include "gui/ui/style/JXMetrics.h"
+#include "gui/ui/screens/KeyboardFocus.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 
 #include "gui/comments/JXReplyListModel.h"
 
-#include "gui/ui/JXColor.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QPaintEvent>
 #include <QPainter>

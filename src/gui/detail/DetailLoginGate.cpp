@@ -2,7 +2,7 @@
 
 #include "core/base/LocalizationSystem.h"
 #include "core/base/Navigator.h"
-#include "gui/ui/JXAlertView.h"
+#include "gui/ui/overlays/JXAlertView.h"
 
 #include <QPointer>
 #include <QWidget>

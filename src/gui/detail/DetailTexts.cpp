@@ -7,8 +7,8 @@
 #include "core/model/JXGetPath.h"
 #include "core/model/JsonValue.h"
 #include "core/model/ServiceText.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXFontFormat.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
 
 #include <QJsonArray>
 #include <QTextBoundaryFinder>

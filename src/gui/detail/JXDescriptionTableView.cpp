@@ -21,12 +21,12 @@
 #include "gui/detail/EpisodeLinkResolver.h"
 #include "gui/detail/JXDetailEpisodeCell.h"
 #include "gui/detail/PlayerOpener.h"
-#include "gui/ui/JXAlertView.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXFontFormat.h"
-#include "gui/ui/JXGetSizeItemHelper.h"
-#include "gui/ui/KeyboardFocus.h"
-#include "gui/ui/ScrollIndicators.h"
+#include "gui/ui/overlays/JXAlertView.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXGetSizeItemHelper.h"
+#include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/style/ScrollIndicators.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,5 +1,5 @@
 #include "gui/detail/JXDetailEpisodeCell.h"
-#include "gui/ui/CellText.h"
+#include "gui/ui/lists/CellText.h"
 
 #include "core/account/LoginState.h"
 #include "core/analytics/GaiTrackManager.h"
@@ -14,9 +14,9 @@
 #include "gui/detail/DetailLoginGate.h"
 #include "gui/detail/DetailTexts.h"
 #include "gui/detail/DetailWidgets.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXFontFormat.h"
-#include "gui/ui/KeyboardFocus.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/screens/KeyboardFocus.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -2,8 +2,8 @@
 
 #include "gui/detail/JXDescriptionTableView.h"
 #include "gui/detail/JXHeaderFilmDetailView.h"
-#include "gui/ui/JXBaseViewController.h"
-#include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/screens/JXBaseViewController.h"
+#include "gui/ui/screens/JXNavigationBar.h"
 
 #include <QPixmap>
 #include <QPointer>

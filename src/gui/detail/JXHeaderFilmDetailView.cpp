@@ -17,12 +17,12 @@
 #include "gui/detail/DetailLoginGate.h"
 #include "gui/detail/DetailTexts.h"
 #include "gui/detail/DetailWidgets.h"
-#include "gui/ui/CellText.h"
-#include "gui/ui/DXLoadingView.h"
-#include "gui/ui/JXAlertView.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXFontFormat.h"
-#include "gui/ui/JXPopUpInfo.h"
+#include "gui/ui/lists/CellText.h"
+#include "gui/ui/overlays/DXLoadingView.h"
+#include "gui/ui/overlays/JXAlertView.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/overlays/JXPopUpInfo.h"
 
 #include <QFontMetricsF>
 #include <QJsonObject>

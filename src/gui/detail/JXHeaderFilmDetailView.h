@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/library/FavoriteToggle.h"
-#include "gui/ui/JXBaseView.h"
+#include "gui/ui/screens/JXBaseView.h"
 
 #include <QPointer>
 

@@ -13,7 +13,7 @@
 #include "core/player/JXYoutubeParser.h"
 #include "gui/detail/DetailTexts.h"
 #include "gui/detail/EpisodeLinkResolver.h"
-#include "gui/ui/JXAlertView.h"
+#include "gui/ui/overlays/JXAlertView.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -14,8 +14,8 @@
 #include "core/model/DetailFilmObject.h"
 #include "core/model/LinkDownloadObject.h"
 #include "core/store/JXDatabaseHelper.h"
-#include "gui/ui/BaseCollectionView.h"
-#include "gui/ui/JXColor.h"
+#include "gui/ui/lists/BaseCollectionView.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QFileInfo>
 #include <QJsonObject>

@@ -3,7 +3,7 @@
 #include "gui/downloads/DownloadSpeedMeter.h"
 #include "gui/downloads/DownloadingCell.h"
 
-#include "gui/ui/BaseCollectionController.h"
+#include "gui/ui/lists/BaseCollectionController.h"
 
 #include <QElapsedTimer>
 #include <QHash>

@@ -5,10 +5,10 @@
 #include "core/device/DeviceHelper.h"
 #include "core/device/DeviceProfile.h"
 #include "core/model/ServiceText.h"
-#include "gui/ui/CellText.h"
-#include "gui/ui/ImageLoader.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXFontFormat.h"
+#include "gui/ui/lists/CellText.h"
+#include "gui/ui/pictures/ImageLoader.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
 
 #include <QAbstractItemView>
 #include <QCache>

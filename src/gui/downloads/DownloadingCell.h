@@ -2,7 +2,7 @@
 
 #include "core/model/JXEpisodeObject.h"
 #include "core/store/JXFilmObject.h"
-#include "gui/ui/BaseCollectionViewCell.h"
+#include "gui/ui/lists/BaseCollectionViewCell.h"
 
 #include <QHash>
 #include <QPixmap>

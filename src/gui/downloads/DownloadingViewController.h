@@ -2,7 +2,7 @@
 
 #include "gui/downloads/DownloadingController.h"
 
-#include "gui/ui/JXBaseViewController.h"
+#include "gui/ui/screens/JXBaseViewController.h"
 
 class BaseCollectionView;
 class QLabel;

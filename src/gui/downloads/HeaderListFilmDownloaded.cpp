@@ -3,11 +3,11 @@
 #include "gui/downloads/DownloadingViewController.h"
 
 #include "core/device/DeviceHelper.h"
-#include "gui/ui/CellText.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXFontFormat.h"
-#include "gui/ui/ScreenPresenter.h"
-#include "gui/ui/Shell.h"
+#include "gui/ui/lists/CellText.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/screens/ScreenPresenter.h"
+#include "gui/ui/seams/Shell.h"
 
 #include <QPainter>
 #include <QStyleOptionViewItem>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/ui/BaseCollectionViewCell.h"
+#include "gui/ui/lists/BaseCollectionViewCell.h"
 
 #include <QString>
 

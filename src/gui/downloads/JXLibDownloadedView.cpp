@@ -3,9 +3,9 @@
 #include "core/application/AppState.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
-#include "gui/ui/BaseCollectionView.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/lists/BaseCollectionView.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/screens/JXNavigationBar.h"
 
 #include <QEvent>
 #include <QLabel>

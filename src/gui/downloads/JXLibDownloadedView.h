@@ -2,7 +2,7 @@
 
 #include "gui/downloads/DownloadedController.h"
 
-#include "gui/ui/BaseViewController.h"
+#include "gui/ui/screens/BaseViewController.h"
 
 class BaseCollectionView;
 class QLabel;

@@ -27,14 +27,14 @@
 #include "core/store/JXUserVideoManager.h"
 #include "gui/browse/BrowseHelper.h"
 #include "gui/detail/PlayerOpener.h"
-#include "gui/ui/BaseCollectionView.h"
-#include "gui/ui/CellMarks.h"
-#include "gui/ui/CellText.h"
-#include "gui/ui/ImageLoader.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXFontFormat.h"
-#include "gui/ui/JXGetSizeItemHelper.h"
-#include "gui/ui/JXPopUpInfo.h"
+#include "gui/ui/lists/BaseCollectionView.h"
+#include "gui/ui/lists/CellMarks.h"
+#include "gui/ui/lists/CellText.h"
+#include "gui/ui/pictures/ImageLoader.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXGetSizeItemHelper.h"
+#include "gui/ui/overlays/JXPopUpInfo.h"
 
 #include <QAbstractItemView>
 #include <QDir>

@@ -7,9 +7,9 @@
 #include "core/application/AppState.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
-#include "gui/ui/JXSegmentView.h"
-#include "gui/ui/KeyboardFocus.h"
-#include "gui/ui/Shell.h"
+#include "gui/ui/screens/JXSegmentView.h"
+#include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/seams/Shell.h"
 
 #include <QApplication>
 #include <QPointer>

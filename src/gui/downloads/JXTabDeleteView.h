@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/ui/BackTarget.h"
-#include "gui/ui/JXBaseView.h"
+#include "gui/ui/screens/BackTarget.h"
+#include "gui/ui/screens/JXBaseView.h"
 
 class QPushButton;
 class QLabel;

@@ -9,9 +9,9 @@
 #include "core/library/NoticeRegistration.h"
 #include "core/model/FilmObject.h"
 #include "gui/browse/JXFilmCollectionViewCell.h"
-#include "gui/ui/BaseCollectionView.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXPopUpInfo.h"
+#include "gui/ui/lists/BaseCollectionView.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/overlays/JXPopUpInfo.h"
 
 #include <QJsonObject>
 

@@ -3,7 +3,7 @@
 #include "gui/downloads/JXLibDownloadedView.h"
 
 #include "core/base/LocalizationSystem.h"
-#include "gui/ui/BaseCollectionView.h"
+#include "gui/ui/lists/BaseCollectionView.h"
 
 #include <QLabel>
 

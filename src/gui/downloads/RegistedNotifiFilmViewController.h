@@ -2,8 +2,8 @@
 
 #include "gui/downloads/RegistedFilmsController.h"
 
-#include "gui/ui/JXBaseViewController.h"
-#include "gui/ui/JXNavigationBar.h"
+#include "gui/ui/screens/JXBaseViewController.h"
+#include "gui/ui/screens/JXNavigationBar.h"
 
 class BaseCollectionView;
 class QLabel;

@@ -5,8 +5,8 @@
 #include "core/model/JXEpisodeObject.h"
 #include "gui/detail/DetailWidgets.h"
 #include "gui/detail/JXDetailEpisodeCell.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/ScrollIndicators.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/ScrollIndicators.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

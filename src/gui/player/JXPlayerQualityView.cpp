@@ -1,7 +1,7 @@
 #include "gui/player/JXPlayerQualityView.h"
 
 #include "core/base/LocalizationSystem.h"
-#include "gui/ui/JXColor.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QKeyEvent>
 #include <QListWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/ui/BackTarget.h"
+#include "gui/ui/screens/BackTarget.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

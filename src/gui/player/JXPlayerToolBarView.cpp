@@ -10,12 +10,12 @@
 #include "core/player/PlayerScheduler.h"
 #include "gui/player/JXPlayerToolBarDelegate.h"
 #include "gui/player/OverlayCache.h"
-#include "gui/ui/CellText.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXImage.h"
-#include "gui/ui/JXMetrics.h"
-#include "gui/ui/JXPopUpInfo.h"
-#include "gui/ui/KeyboardFocus.h"
+#include "gui/ui/lists/CellText.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/pictures/JXImage.h"
+#include "gui/ui/style/JXMetrics.h"
+#include "gui/ui/overlays/JXPopUpInfo.h"
+#include "gui/ui/screens/KeyboardFocus.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -9,9 +9,9 @@
 #include "core/player/QtMoviePlayer.h"
 #include "gui/detail/PlayerOpener.h"
 #include "gui/player/VideoSurface.h"
-#include "gui/ui/BaseNavigationController.h"
-#include "gui/ui/JXColor.h"
-#include "gui/ui/JXFontFormat.h"
+#include "gui/ui/screens/BaseNavigationController.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
 
 #include <QKeyEvent>
 #include <QLabel>

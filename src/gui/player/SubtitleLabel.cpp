@@ -2,8 +2,8 @@
 
 #include "core/device/DeviceProfile.h"
 #include "gui/player/OverlayCache.h"
-#include "gui/ui/CellText.h"
-#include "gui/ui/JXColor.h"
+#include "gui/ui/lists/CellText.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QFontMetricsF>
 

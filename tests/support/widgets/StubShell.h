@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/ui/Shell.h"
+#include "gui/ui/seams/Shell.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "support/widgets/WidgetSettle.h"
 
 #include "core/net/NetworkPolicy.h"
-#include "gui/ui/ImageLoader.h"
-#include "gui/ui/JXColor.h"
+#include "gui/ui/pictures/ImageLoader.h"
+#include "gui/ui/style/JXColor.h"
 #include "support/Settle.h"
 
 #include <QAbstractAnimation>

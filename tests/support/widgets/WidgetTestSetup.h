@@ -6,7 +6,7 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/base/UserDefaults.h"
 #include "gui/app/KitSeams.h"
-#include "gui/ui/JXColor.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QString>
 

@@ -1,0 +1,510 @@
+#include "gui/ui/screens/KeyboardFocus.h"
+
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/screens/LayerStack.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QHash>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWidget>
+
+#include <utility>
+
+namespace KeyboardFocus {
+
+namespace {
+const char kByKeyboard[] = "keyboardFocus";
+
+// Qt moves the focus "by Tab" also when the focused widget is hidden (a screen pushed
+// by a click, an overlay closing): such a move shows no mark.
+bool g_leftHidden = false;
+bool g_inFromHidden = false;
+
+// Draws the mark over a stock widget once it has painted itself, notes how the focus
+// came and presses a button on Return.
+class FocusMark : public QObject
+{
+public:
+    explicit FocusMark(QWidget *widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            noteFocusIn(widget, static_cast<QFocusEvent *>(event));
+            widget->update();
+            break;
+        case QEvent::FocusOut:
+            widget->update();
+            break;
+        case QEvent::KeyPress:
+            if (auto *button = qobject_cast<QAbstractButton *>(widget))
+                return activates(button, static_cast<QKeyEvent *>(event));
+            break;
+        case QEvent::Paint:
+            if (!m_painting && shows(widget)) {
+                // The widget paints first (its own event handler, not the filters
+                // again), then the mark goes over it.
+                m_painting = true;
+                static_cast<QObject *>(widget)->event(event);
+                m_painting = false;
+                QPainter painter(widget);
+                paintRing(&painter, widget->rect());
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool m_painting = false;
+};
+
+// Room kept between what Tab reached and a bar laid over the list's edge.
+constexpr int kScrollMargin = 8;
+// The dynamic property that marks a bar over the lists' edge.
+constexpr const char *kCoversListEdge = "vodCoversListEdge";
+
+// Scrolls so that the span [first, last] lies inside [low, high] of the viewport,
+// a margin from its ends where there is room; the top wins when it is too long.
+void bringIn(QScrollBar *bar, int first, int last, int low, int high)
+{
+    const int margin = qMin(kScrollMargin, qMax(0, ((high - low) - (last - first)) / 2));
+    int shift = 0;
+    if (last > high - margin)
+        shift = last - (high - margin);
+    if (first - shift < low + margin)
+        shift = first - (low + margin);
+    if (shift != 0)
+        bar->setValue(bar->value() + shift);
+}
+
+// How much of the viewport's head and foot the bars lie over (the phone's lists run
+// on under the navigation bar and the tab bar): what Tab reaches is brought in
+// between them.
+QPair<int, int> coveredByBars(QWidget *viewport)
+{
+    QWidget *window = viewport->window();
+    const QRect port(viewport->mapTo(window, QPoint(0, 0)), viewport->size());
+    int head = 0;
+    int foot = 0;
+    for (QWidget *bar : window->findChildren<QWidget *>()) {
+        if (!bar->property(kCoversListEdge).toBool() || !bar->isVisible()
+            || bar->isAncestorOf(viewport) || LayerStack::isBelowTopmost(bar))
+            continue;
+        const QRect over = QRect(bar->mapTo(window, QPoint(0, 0)), bar->size()) & port;
+        if (over.isEmpty() || over.height() >= port.height())
+            continue;
+        if (over.center().y() < port.center().y())
+            head = qMax(head, over.bottom() + 1 - port.top());
+        else
+            foot = qMax(foot, port.bottom() + 1 - over.top());
+    }
+    return { head, foot };
+}
+
+// Scrolls every list around a widget that Tab reached so that it shows.
+class ScrollFollower : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!watched->isWidgetType())
+            return false;
+        if (event->type() == QEvent::FocusOut) {
+            // Also a focused button that a click disabled passes the focus on "by
+            // Tab": the mark goes along only if the button had it.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            const auto *left = static_cast<QWidget *>(watched);
+            g_leftHidden = (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                && (!left->isVisible()
+                    || (!left->isEnabled() && !left->property(kByKeyboard).toBool()));
+            return false;
+        }
+        if (event->type() != QEvent::FocusIn)
+            return false;
+        // Application filters see the event before the widget notes how it came.
+        g_inFromHidden = std::exchange(g_leftHidden, false);
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if ((reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) || g_inFromHidden)
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        // Passing over what lies under a layer, nothing scrolls.
+        if (!isCovered(widget))
+            bringIntoView(widget);
+        return false;
+    }
+};
+
+// A whole screen may take the focus to hear its own keys, but it shows no mark: Tab
+// passes on to its controls.
+bool isScreen(const QWidget *widget)
+{
+    return widget->inherits("BaseViewController");
+}
+
+bool isTabStop(const QWidget *widget)
+{
+    return widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)
+        && !widget->focusProxy() && !isScreen(widget);
+}
+
+const char kLeaving[] = "keyboardLeaving";
+
+bool isLeaving(const QWidget *widget)
+{
+    for (; widget && !widget->isWindow(); widget = widget->parentWidget()) {
+        if (widget->property(kLeaving).toBool())
+            return true;
+    }
+    return false;
+}
+
+// Slid out of its parent (the tab bar in edit mode): out of sight. What lies in a
+// scrolled list's content is not: Tab scrolls it in.
+bool isOutside(const QWidget *widget)
+{
+    for (; widget && !widget->isWindow(); widget = widget->parentWidget()) {
+        const QWidget *parent = widget->parentWidget();
+        if (!parent || qobject_cast<const QScrollArea *>(parent->parentWidget()))
+            continue;
+        if (!widget->geometry().intersects(parent->rect()))
+            return true;
+    }
+    return false;
+}
+
+bool passesTabOn(const QWidget *widget)
+{
+    return isCovered(widget) || isScreen(widget) || isLeaving(widget) || isOutside(widget)
+        || widget == LayerStack::topmost(widget->window());
+}
+
+// Tab and Shift+Tab never stop on what something covers (a page behind a popover's
+// dim layer) nor on a whole screen: Qt's own move (or a widget's, a list of parts)
+// goes on, and such a stop hops on to the next one in sight. Other keys never reach
+// a covered widget.
+class LayerKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                && passesTabOn(widget))
+                hopOn(widget, reason == Qt::TabFocusReason);
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress || widget != QApplication::focusWidget())
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!isCovered(widget)) {
+            // Return and Enter press any focused button as Space does (a stock push
+            // button outside a dialog would let them pass).
+            auto *button = qobject_cast<QAbstractButton *>(widget);
+            if (!button || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+                || (key->modifiers() & ~Qt::KeypadModifier))
+                return false;
+            if (!key->isAutoRepeat())
+                button->click();
+            return true;
+        }
+        const Qt::KeyboardModifiers modifiers
+            = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        // The back keys close the topmost thing wherever the focus is.
+        if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Back
+            || (key->key() == Qt::Key_Left && modifiers == Qt::AltModifier))
+            return false;
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && modifiers == Qt::NoModifier) {
+            const bool next = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+            if (QWidget *target = nextReachable(widget->window(), widget, next))
+                target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        }
+        return true;
+    }
+
+private:
+    // After the move under way has ended.
+    static void hopOn(QWidget *widget, bool next)
+    {
+        QPointer<QWidget> from(widget);
+        QMetaObject::invokeMethod(
+            qApp,
+            [from, next] {
+                if (!from || QApplication::focusWidget() != from || !passesTabOn(from))
+                    return;
+                QWidget *target = nextReachable(from->window(), from, next);
+                // A screen in sight keeps the keyboard until it shows a control.
+                if (target && !(isScreen(target) && !isCovered(from)))
+                    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            },
+            Qt::QueuedConnection);
+    }
+};
+} // namespace
+
+void coverListEdge(QWidget *bar)
+{
+    bar->setProperty(kCoversListEdge, true);
+}
+
+void bringIntoView(QWidget *widget, const QRect &part)
+{
+    const QRect inWidget = part.isEmpty() ? widget->rect() : part;
+    for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(parent);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(widget))
+            continue;
+        const QRect shown = inWidget.translated(widget->mapTo(area->viewport(), QPoint(0, 0)));
+        const QSize room = area->viewport()->size();
+        const auto [head, foot] = coveredByBars(area->viewport());
+        bringIn(area->verticalScrollBar(), shown.top(), shown.bottom(), head, room.height() - foot);
+        bringIn(area->horizontalScrollBar(), shown.left(), shown.right(), 0, room.width());
+    }
+}
+
+bool isCovered(const QWidget *widget)
+{
+    if (LayerStack::isBelowTopmost(widget))
+        return true;
+    for (const QWidget *child = widget; child && !child->isWindow();
+         child = child->parentWidget()) {
+        const QWidget *parent = child->parentWidget();
+        if (!parent)
+            break;
+        const QObjectList &siblings = parent->children();
+        const qsizetype at = siblings.indexOf(const_cast<QWidget *>(child));
+        for (qsizetype i = at + 1; i < siblings.size(); ++i) {
+            if (!siblings.at(i)->isWidgetType())
+                continue;
+            const auto *above = static_cast<const QWidget *>(siblings.at(i));
+            if (!above->isWindow() && above->isVisible()
+                && !above->testAttribute(Qt::WA_TransparentForMouseEvents)
+                && above->geometry().contains(parent->rect()))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool isReachable(const QWidget *widget)
+{
+    // The topmost layer itself (a panel, an alert) may hold the keys but is no stop.
+    return widget && isTabStop(widget) && !isCovered(widget) && !isLeaving(widget)
+        && !isOutside(widget) && widget != LayerStack::topmost(widget->window());
+}
+
+void setLeaving(QWidget *screen, bool leaving)
+{
+    if (screen)
+        screen->setProperty(kLeaving, leaving ? QVariant(true) : QVariant());
+}
+
+QWidget *nextReachable(QWidget *window, QWidget *from, bool next, const QWidget *skip)
+{
+    if (!window)
+        return nullptr;
+    QWidget *start = from && window->isAncestorOf(from) ? from : window;
+    QWidget *candidate = start;
+    // A screen that shows no control yet (still loading) holds the keyboard rather
+    // than a covered widget.
+    QWidget *screen = nullptr;
+    for (;;) {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (!candidate || candidate == start)
+            break;
+        if (candidate == window || !window->isAncestorOf(candidate)
+            || (skip && (candidate == skip || skip->isAncestorOf(candidate))))
+            continue;
+        if (isReachable(candidate))
+            return candidate;
+        if (!screen && isScreen(candidate) && candidate->isVisible() && candidate->isEnabled()
+            && (candidate->focusPolicy() & Qt::TabFocus) && !isCovered(candidate))
+            screen = candidate;
+    }
+    if (start != window && isReachable(start))
+        return start;
+    return screen;
+}
+
+void enterLayer(QWidget *layer, bool keyed)
+{
+    if (!layer || !layer->isVisible())
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && (focus == layer || layer->isAncestorOf(focus)))
+        return;
+    QWidget *candidate = layer;
+    for (;;) {
+        candidate = candidate->nextInFocusChain();
+        if (!candidate || candidate == layer)
+            break;
+        if (layer->isAncestorOf(candidate) && isReachable(candidate)) {
+            candidate->setFocus(keyed ? Qt::TabFocusReason : Qt::OtherFocusReason);
+            return;
+        }
+    }
+    if (focus && isCovered(focus))
+        focus->clearFocus();
+}
+
+void noteFocusIn(QWidget *widget, const QFocusEvent *event)
+{
+    const Qt::FocusReason reason = event->reason();
+    const bool tabbed
+        = (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !g_inFromHidden;
+    widget->setProperty(kByKeyboard, tabbed || reason == Qt::ShortcutFocusReason);
+}
+
+bool shows(const QWidget *widget)
+{
+    return widget->hasFocus() && widget->property(kByKeyboard).toBool();
+}
+
+void paintRing(QPainter *painter, const QRectF &rect)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(JXColor::orangeColor(), 2));
+    painter->drawRoundedRect(rect.adjusted(1, 1, -1, -1), 4, 4);
+    // A line of the screen's colour just inside: the mark shows on an orange or red
+    // button too, where the ring alone melts into the fill.
+    painter->setPen(QPen(JXColor::backgroundColor(), 1.5));
+    painter->drawRoundedRect(rect.adjusted(2.75, 2.75, -2.75, -2.75), 3, 3);
+    painter->restore();
+}
+
+bool activates(QAbstractButton *button, QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    if (!event->isAutoRepeat())
+        button->animateClick();
+    event->accept();
+    return true;
+}
+
+void ensureInstalled()
+{
+    static QPointer<ScrollFollower> follower;
+    if (!follower && qApp) {
+        follower = new ScrollFollower(qApp);
+        qApp->installEventFilter(follower);
+    }
+    static QPointer<LayerKeeper> keeper;
+    if (!keeper && qApp) {
+        keeper = new LayerKeeper(qApp);
+        qApp->installEventFilter(keeper);
+    }
+}
+
+void enable(QWidget *widget)
+{
+    widget->setFocusPolicy(Qt::TabFocus);
+    new FocusMark(widget);
+}
+
+void markFocus(QWidget *widget)
+{
+    new FocusMark(widget);
+}
+
+void restore(QWidget *widget)
+{
+    const bool byKeyboard = widget->property(kByKeyboard).toBool();
+    widget->setFocus(Qt::OtherFocusReason);
+    widget->setProperty(kByKeyboard, byKeyboard);
+    widget->update();
+}
+
+void chainInOrder(const QList<QWidget *> &parts)
+{
+    QWidget *window = nullptr;
+    QHash<const QWidget *, qsizetype> partAt;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (QWidget *part = parts.at(i)) {
+            window = part->window();
+            partAt.insert(part, i);
+        }
+    }
+    if (!window)
+        return;
+    // The stops of each part, as the window's focus chain has them now.
+    QList<QList<QWidget *>> stops(parts.size());
+    for (QWidget *widget = window->nextInFocusChain(); widget && widget != window;
+         widget = widget->nextInFocusChain()) {
+        if (!(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy())
+            continue;
+        for (const QWidget *up = widget; up && up != window; up = up->parentWidget()) {
+            if (const auto part = partAt.constFind(up); part != partAt.cend()) {
+                stops[*part].append(widget);
+                break;
+            }
+        }
+    }
+    QWidget *previous = nullptr;
+    for (const QList<QWidget *> &part : std::as_const(stops)) {
+        for (QWidget *stop : part) {
+            if (previous)
+                QWidget::setTabOrder(previous, stop);
+            previous = stop;
+        }
+    }
+}
+
+bool cycleWithin(QWidget *scope, bool next)
+{
+    QWidget *from = scope->window()->focusWidget();
+    if (!from || (from != scope && !scope->isAncestorOf(from)))
+        from = scope;
+    // The focus chain runs through the whole window; only the stops inside scope count.
+    QWidget *candidate = from;
+    for (;;) {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (!candidate)
+            break;
+        if (candidate == from) {
+            // The only stop: Tab shows where the keyboard is.
+            if (from == scope || !isTabStop(from))
+                break;
+            from->setProperty(kByKeyboard, true);
+            from->update();
+            return true;
+        }
+        if (candidate != scope && scope->isAncestorOf(candidate) && isTabStop(candidate)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace KeyboardFocus
