@@ -342,6 +342,70 @@ private Q_SLOTS:
         Clock::setShared(nullptr);
     }
 
+    // Mid-slide and at rest the current banner is shown as it is, the others under a
+    // black veil as dark as they are far from it (120 of 255 a banner away), and
+    // the gaps between them in the screen's colour. Phone: banners 335 wide, 6 apart.
+    void carouselDimsByDistance_data()
+    {
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("tileX"); // -1: a gap
+        QTest::addColumn<double>("distance");
+        QTest::newRow("at rest: current") << 0.0 << 187 << 167 << 0.0;
+        QTest::newRow("at rest: left") << 0.0 << 5 << 326 << 1.0;
+        QTest::newRow("at rest: right") << 0.0 << 368 << 7 << 1.0;
+        QTest::newRow("at rest: gap") << 0.0 << 17 << -1 << 0.0;
+        QTest::newRow("sliding: leaving") << 0.25 << 100 << 165 << 0.25;
+        QTest::newRow("sliding: coming") << 0.25 << 300 << 24 << 0.75;
+        QTest::newRow("sliding: gap") << 0.25 << 272 << -1 << 0.0;
+    }
+
+    void carouselDimsByDistance()
+    {
+        QFETCH(double, offset);
+        QFETCH(int, x);
+        QFETCH(int, tileX);
+        QFETCH(double, distance);
+        ManualClock clock;
+        Clock::setShared(&clock);
+        auto window = makeWindow({ 375, 300 }, false);
+        JXICarouseView carousel(window.get());
+        carousel.setGeometry(0, 0, 375, 200);
+        QList<JXBannerObject> list;
+        for (int i = 0; i < 3; ++i) {
+            JXBannerObject banner;
+            banner.setImage(QStringLiteral("http://127.0.0.1:1/none%1.png").arg(i));
+            list << banner;
+        }
+        carousel.setUpiCarouseViewWithObject(list);
+        carousel.show();
+        // Held part way by a drag.
+        const QPointF from(187, 100), to(187 - offset * 341, 100);
+        QMouseEvent press(QEvent::MouseButtonPress, from, from, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, to, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&carousel, &press);
+        if (offset > 0)
+            QCoreApplication::sendEvent(&carousel, &move);
+        const QImage shown = carousel.grab().toImage();
+        const int y = 20; // clear of the rounded corners and the placeholder's mark
+        QImage expected(1, 1, QImage::Format_RGB32);
+        if (tileX < 0) {
+            expected.fill(JXColor::backgroundColor());
+        } else {
+            expected.fill(ImageLoader::placeholder(QSize(335, 185)).pixelColor(tileX, y));
+            QPainter veil(&expected);
+            veil.fillRect(expected.rect(), JXColor::black(int(120 * distance)));
+        }
+        const QColor want = expected.pixelColor(0, 0), got = shown.pixelColor(x, y);
+        QVERIFY2(qAbs(want.red() - got.red()) <= 1 && qAbs(want.green() - got.green()) <= 1
+                     && qAbs(want.blue() - got.blue()) <= 1,
+                 qPrintable(QStringLiteral("%1 for %2").arg(got.name(), want.name())));
+        if (QByteArray(QTest::currentDataTag()) == "sliding: gap")
+            saveScreenshot(&carousel, QStringLiteral("carousel-sliding"));
+        Clock::setShared(nullptr);
+    }
+
     // ---- poster cell ----
 
     void nameLine_data()

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QVariantAnimation>
 #include <QtMath>
 
@@ -408,22 +409,50 @@ void JXICarouseView::dropTile(const QString &address)
     update(bannerArea());
 }
 
+namespace {
+
+// Qt's raster engine splits a blend of more than about a hundred rows over its
+// thread pool, waking several threads for a few microseconds of work; bands this
+// high (in device pixels) stay on the GUI thread.
+constexpr int kDimBandPixels = 48;
+
+void dim(QPainter *painter, const QRect &area, double distance, qreal ratio)
+{
+    const QColor shade = JXColor::black(int(120 * distance));
+    const int band = qMax(1, int(kDimBandPixels / ratio));
+    for (int y = area.top(); y <= area.bottom(); y += band)
+        painter->fillRect(QRect(area.left(), y, area.width(), qMin(band, area.bottom() + 1 - y)),
+                          shade);
+}
+
+} // namespace
+
 void JXICarouseView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect dirty = event->rect();
-    painter.fillRect(dirty, JXColor::backgroundColor());
+    // The banners are opaque: only what they leave bare gets the background.
+    QRegion bare(dirty);
+    const auto fillBare = [&] {
+        for (const QRect &r : bare)
+            painter.fillRect(r, JXColor::backgroundColor());
+        bare = QRegion();
+    };
     const int count = int(m_listItems.size());
-    if (count == 0)
+    if (count == 0) {
+        fillBare();
         return;
+    }
     const double h = height() - 1;
     const bool marked = KeyboardFocus::shows(this);
     // Whole pixels: a banner is copied, never resampled, as it slides.
     const auto drawTile = [&](double x, double w, double tileHeight, int index) {
         const QRect r(int(std::lround(x)), 0, int(std::lround(w)), int(std::lround(tileHeight)));
-        if (r.intersects(dirty))
+        if (r.intersects(dirty)) {
             painter.drawPixmap(r.topLeft(), tile(index, r.size()));
+            bare -= r;
+        }
         return r;
     };
     if (!isCarousel()) {
@@ -433,6 +462,7 @@ void JXICarouseView::paintEvent(QPaintEvent *event)
             if (marked && i == m_keyIndex)
                 KeyboardFocus::paintRing(&painter, r);
         }
+        fillBare();
         return;
     }
     const double w = itemWidth();
@@ -448,10 +478,11 @@ void JXICarouseView::paintEvent(QPaintEvent *event)
         // Items beside the current one are dimmed.
         const double distance = qMin(1.0, qAbs(i - m_offset));
         if (distance > 0.01)
-            painter.fillRect(r, JXColor::black(int(120 * distance)));
+            dim(&painter, r & dirty & rect(), distance, devicePixelRatioF());
         else if (marked)
             KeyboardFocus::paintRing(&painter, r);
     }
+    fillBare();
     if (!dirty.intersects(dotsArea()))
         return;
     // Page dots.
