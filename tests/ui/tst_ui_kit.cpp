@@ -172,6 +172,29 @@ private Q_SLOTS:
                  qPrintable(JXColor::css(colour) + QStringLiteral(" drew ") + drawn.name()));
     }
 
+    // A named size handed to a style sheet reads as it did when written out, and sets
+    // the same pixel size as the named font of that size.
+    void styleSheetSizes_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("body") << int(JXFontFormat::bodySize) << QStringLiteral("font-size: 14px");
+        QTest::newRow("small") << int(JXFontFormat::smallSize) << QStringLiteral("font-size: 13px");
+        QTest::newRow("caption") << int(JXFontFormat::captionSize)
+                                 << QStringLiteral("font-size: 12px");
+    }
+
+    void styleSheetSizes()
+    {
+        QFETCH(int, size);
+        QFETCH(QString, text);
+        QCOMPARE(JXFontFormat::css(size), text);
+        QLabel label(QStringLiteral("Phim"));
+        label.setStyleSheet(JXFontFormat::css(size) + u';');
+        label.ensurePolished();
+        QCOMPARE(label.font().pixelSize(), JXFontFormat::normalFontWithSize(size).pixelSize());
+    }
+
     void cleanupTestCase()
     {
         Clock::setShared(nullptr);

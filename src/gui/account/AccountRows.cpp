@@ -13,6 +13,7 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
+#include "gui/ui/JXMetrics.h"
 #include "gui/ui/JXNavigationBar.h"
 #include "gui/ui/KeyboardFocus.h"
 #include "gui/ui/ScreenPresenter.h"
@@ -30,7 +31,7 @@ AccountRow::AccountRow(const QString &title, QWidget *parent)
 {
     setText(title);
     setCursor(Qt::PointingHandCursor);
-    setFont(JXFontFormat::normalFontWithSize(14));
+    setFont(JXFontFormat::bodyFont());
     setMinimumHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -212,12 +213,13 @@ QPushButton *actionButton(const QString &text, QWidget *parent, const QColor &ba
     auto *button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
     KeyboardFocus::enable(button); // the app's mark, and a click leaves the focus be
-    button->setFont(JXFontFormat::boldFontWithSize(14));
+    button->setFont(JXFontFormat::bodyBoldFont());
     button->setMinimumHeight(34);
     button->setStyleSheet(
-        QStringLiteral("QPushButton{color:white;background:%1;border:none;border-radius:5px;"
+        QStringLiteral("QPushButton{color:white;background:%1;border:none;border-radius:%2;"
                        "padding:0 14px;}")
-            .arg((background.isValid() ? background : JXColor::orangeColor()).name()));
+            .arg((background.isValid() ? background : JXColor::orangeColor()).name(),
+                 JXMetrics::px(JXMetrics::smallButtonRadius)));
     return button;
 }
 
@@ -294,7 +296,7 @@ void styleFormField(QWidget *field)
                              .arg(JXColor::selectionColor().name(),
                                   JXColor::fieldBorderColor().name(),
                                   JXColor::orangeColor().name()));
-    field->setFont(JXFontFormat::normalFontWithSize(14));
+    field->setFont(JXFontFormat::bodyFont());
 }
 
 QPushButton *avatarButton(int side, QWidget *parent)

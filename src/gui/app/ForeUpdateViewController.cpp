@@ -13,6 +13,7 @@
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXImage.h"
+#include "gui/ui/JXMetrics.h"
 #include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/JXWindowController.h"
 
@@ -56,15 +57,16 @@ QString buttonStyle(bool primary)
 {
     if (primary) {
         return QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                              " border-radius: 5px; }"
+                              " border-radius: %3; }"
                               "QPushButton:pressed { background: %2; }")
-            .arg(JXColor::orangeColor().name(), JXColor::orangeColor().darker(120).name());
+            .arg(JXColor::orangeColor().name(), JXColor::orangeColor().darker(120).name(),
+                 JXMetrics::px(JXMetrics::smallButtonRadius));
     }
     return QStringLiteral("QPushButton { background: %1; color: white;"
-                          " border: 1px solid %2; border-radius: 5px; }"
+                          " border: 1px solid %2; border-radius: %4; }"
                           "QPushButton:pressed { background: %3; }")
         .arg(JXColor::css(JXColor::white(30)), JXColor::css(JXColor::white(90)),
-             JXColor::css(JXColor::white(60)));
+             JXColor::css(JXColor::white(60)), JXMetrics::px(JXMetrics::smallButtonRadius));
 }
 
 } // namespace

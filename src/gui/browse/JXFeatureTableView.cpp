@@ -589,7 +589,7 @@ void JXFeatureTableView::rebuildRows()
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("color: %1;").arg(JXColor::sectionTextColor().name()));
-        label->setFont(JXFontFormat::normalFontWithSize(14));
+        label->setFont(JXFontFormat::bodyFont());
         auto *retry = new QPushButton(JXLocalizedString(QStringLiteral("Try again")), box);
         retry->setObjectName(QStringLiteral("retryButton"));
         retry->setCursor(Qt::PointingHandCursor);

@@ -22,7 +22,7 @@ JXDetailRateCell::JXDetailRateCell(QWidget *parent)
     m_labelHeader = new QLabel(this);
     m_labelHeader->setTextFormat(Qt::PlainText);
     m_labelHeader->setAlignment(Qt::AlignCenter);
-    m_labelHeader->setFont(JXFontFormat::boldFontWithSize(14));
+    m_labelHeader->setFont(JXFontFormat::bodyBoldFont());
     m_labelHeader->setStyleSheet(QStringLiteral("color: white;"));
     column->addWidget(m_labelHeader);
     m_rateView = JXBaseView::drawJXView<JXRateView>(this);

@@ -118,7 +118,7 @@ const QColor kDateGrey = JXColor::grayColor();
 
 QFont nameFont()
 {
-    return JXFontFormat::normalFontWithSize(12);
+    return JXFontFormat::captionFont();
 }
 
 QFont dateFont()

@@ -49,7 +49,7 @@ JXDetailEpisodeCell::JXDetailEpisodeCell(QWidget *parent)
     connect(m_buttonPlay, &QPushButton::clicked, this, [this] { Q_EMIT playPressed(m_row); });
     m_labelName = new QLabel(this);
     m_labelName->setTextFormat(Qt::PlainText);
-    m_labelName->setFont(JXFontFormat::normalFontWithSize(14));
+    m_labelName->setFont(JXFontFormat::bodyFont());
     m_labelName->setStyleSheet(QStringLiteral("color: white;"));
     m_labelName->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_labelWatched = new QLabel(this);

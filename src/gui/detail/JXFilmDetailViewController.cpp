@@ -86,8 +86,7 @@ void JXFilmDetailViewController::viewDidLoad()
     m_table->setDescriptionTableViewDelegate(this);
     m_table->hide();
 
-    m_message = makeDetailLabel(this, JXFontFormat::normalFontWithSize(14),
-                                JXColor::bodyTextColor(), true);
+    m_message = makeDetailLabel(this, JXFontFormat::bodyFont(), JXColor::bodyTextColor(), true);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->hide();
     m_retry = new QPushButton(JXLocalizedString(QStringLiteral("Retry")), this);

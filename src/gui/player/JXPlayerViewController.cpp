@@ -20,6 +20,7 @@
 #include "gui/ui/AppWindow.h"
 #include "gui/ui/JXColor.h"
 #include "gui/ui/JXDimView.h"
+#include "gui/ui/JXFontFormat.h"
 #include "gui/ui/JXMetrics.h"
 #include "gui/ui/JXPopUpInfo.h"
 #include "gui/ui/JXQWActivityView.h"
@@ -151,10 +152,11 @@ void JXPlayerViewController::build()
     m_message->setAlignment(Qt::AlignCenter);
     // Words only: a click there reaches what lies under them (the list, a picker).
     m_message->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_message->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: "
+    m_message->setStyleSheet(QStringLiteral("color: white; %3; background: "
                                             "%1; border-radius: %2px; padding: 8px;")
                                  .arg(JXColor::css(JXColor::black(150)))
-                                 .arg(JXMetrics::cornerRadius));
+                                 .arg(JXMetrics::cornerRadius)
+                                 .arg(JXFontFormat::css(JXFontFormat::bodySize)));
     m_message->hide();
 
     connect(m_session, &PlayerSession::closeRequested, this, &JXPlayerViewController::close);

@@ -33,7 +33,7 @@ BaseRefreshTableHeaderView::BaseRefreshTableHeaderView(QWidget *parent)
     setPalette(palette);
 
     m_lastUpdatedLabel = new QLabel(this);
-    m_lastUpdatedLabel->setFont(JXFontFormat::normalFontWithSize(12));
+    m_lastUpdatedLabel->setFont(JXFontFormat::captionFont());
     m_statusLabel = new QLabel(this);
     m_statusLabel->setFont(JXFontFormat::boldFontWithSize(13));
     for (QLabel *label : { m_statusLabel, m_lastUpdatedLabel }) {

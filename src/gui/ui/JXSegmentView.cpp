@@ -118,8 +118,7 @@ void JXSegmentView::setupLayout()
     m_rightButton = new JXSegmentButton(this);
     for (JXSegmentButton *button : { m_leftButton, m_centerButton, m_rightButton }) {
         button->setPill(!pad);
-        button->setFont(pad ? JXFontFormat::normalFontWithSize(13)
-                            : JXFontFormat::boldFontWithSize(12));
+        button->setFont(pad ? JXFontFormat::smallFont() : JXFontFormat::boldFontWithSize(12));
         connect(button, &QAbstractButton::clicked, this, [this, button] { pressSegment(button); });
     }
     m_runingView = new QWidget(this);
