@@ -34,12 +34,12 @@
 #include "gui/account/UserInfoViewController.h"
 #include "gui/app/AppNavigator.h"
 #include "gui/browse/JXFeatureRows.h"
-#include "gui/ui/screens/BaseNavigationController.h"
 #include "gui/ui/lists/CellText.h"
 #include "gui/ui/overlays/JXAlertView.h"
-#include "gui/ui/style/JXColor.h"
+#include "gui/ui/screens/BaseNavigationController.h"
 #include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/seams/Shell.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QDir>
 #include <QElapsedTimer>

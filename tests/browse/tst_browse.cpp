@@ -40,12 +40,12 @@
 #include "gui/browse/JXTopChartViewController.h"
 #include "gui/browse/SuggestSearchView.h"
 #include "gui/ui/lists/BaseCollectionView.h"
-#include "gui/ui/screens/BaseNavigationController.h"
-#include "gui/ui/pictures/ImageLoader.h"
-#include "gui/ui/style/JXColor.h"
-#include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
+#include "gui/ui/pictures/ImageLoader.h"
+#include "gui/ui/screens/BaseNavigationController.h"
+#include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/screens/JXSegmentView.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QAbstractNetworkCache>
 #include <QApplication>

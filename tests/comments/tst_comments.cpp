@@ -31,11 +31,11 @@
 #include "gui/comments/JXReplyListModel.h"
 #include "gui/comments/JXReplyListView.h"
 #include "gui/ui/overlays/JXAlertView.h"
-#include "gui/ui/style/JXColor.h"
 #include "gui/ui/overlays/JXCustomPopoverViewController.h"
-#include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

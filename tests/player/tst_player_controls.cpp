@@ -16,8 +16,8 @@
 #include "gui/player/JXPlayerToolBarDelegate.h"
 #include "gui/player/JXPlayerToolBarView.h"
 #include "gui/player/VideoSurface.h"
-#include "gui/ui/style/JXColor.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
+#include "gui/ui/style/JXColor.h"
 #include "support/FakeMoviePlayer.h"
 
 #include <QApplication>

@@ -30,13 +30,13 @@
 #include "gui/player/VideoSurface.h"
 #include "gui/ui/overlays/JXActivityIndicatorView.h"
 #include "gui/ui/overlays/JXAlertView.h"
-#include "gui/ui/style/JXColor.h"
 #include "gui/ui/overlays/JXDimView.h"
-#include "gui/ui/pictures/JXImage.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/overlays/JXQWActivityView.h"
+#include "gui/ui/pictures/JXImage.h"
 #include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/screens/LayerStack.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QAbstractButton>
 #include <QApplication>

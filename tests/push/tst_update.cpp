@@ -16,9 +16,9 @@
 #include "gui/app/JXTabarViewController.h"
 #include "gui/app/LoadingViewController.h"
 #include "gui/detail/JXFilmDetailViewController.h"
-#include "gui/ui/screens/BaseNavigationController.h"
-#include "gui/ui/pictures/JXImage.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
+#include "gui/ui/pictures/JXImage.h"
+#include "gui/ui/screens/BaseNavigationController.h"
 
 #include <QDesktopServices>
 #include <QDir>

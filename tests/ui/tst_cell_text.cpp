@@ -8,8 +8,8 @@
 #include "gui/browse/JXFilmCollectionViewCell.h"
 #include "gui/player/JXPlayerToolBarView.h"
 #include "gui/ui/lists/CellText.h"
-#include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/screens/JXNavigationBar.h"
+#include "gui/ui/style/JXFontFormat.h"
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>

@@ -28,8 +28,8 @@
 #include "gui/account/UserInfoViewController.h"
 #include "gui/app/AppNavigator.h"
 #include "gui/ui/overlays/JXAlertView.h"
-#include "gui/ui/style/JXColor.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>

@@ -36,11 +36,11 @@
 #include "gui/detail/PlayerOpener.h"
 #include "gui/detail/PopoverFilm.h"
 #include "gui/player/JXPlayerViewController.h"
-#include "gui/ui/screens/AppWindow.h"
 #include "gui/ui/lists/CellText.h"
 #include "gui/ui/overlays/JXAlertView.h"
-#include "gui/ui/style/JXColor.h"
 #include "gui/ui/overlays/JXCustomPopoverViewController.h"
+#include "gui/ui/screens/AppWindow.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

@@ -16,11 +16,11 @@
 #include "gui/app/JXShareSheet.h"
 #include "gui/browse/JXFeatureRows.h"
 #include "gui/downloads/JXTabDeleteView.h"
-#include "gui/ui/pictures/ImageLoader.h"
 #include "gui/ui/overlays/JXAlertView.h"
-#include "gui/ui/style/JXColor.h"
-#include "gui/ui/pictures/JXImage.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
+#include "gui/ui/pictures/ImageLoader.h"
+#include "gui/ui/pictures/JXImage.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QDirIterator>
 #include <QGraphicsEffect>

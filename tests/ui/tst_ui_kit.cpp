@@ -15,21 +15,21 @@
 #include "core/device/DeviceProfile.h"
 #include "gui/app/AppNavigator.h"
 #include "gui/app/JXTabarViewController.h"
-#include "gui/ui/screens/AppWindow.h"
-#include "gui/ui/screens/BaseNavigationController.h"
 #include "gui/ui/overlays/DXLoadingView.h"
 #include "gui/ui/overlays/JXAlertView.h"
-#include "gui/ui/style/JXAttributeStringHelper.h"
-#include "gui/ui/style/JXColor.h"
 #include "gui/ui/overlays/JXCustomPopoverViewController.h"
 #include "gui/ui/overlays/JXDimView.h"
-#include "gui/ui/style/JXFontFormat.h"
-#include "gui/ui/style/JXGetSizeItemHelper.h"
-#include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/overlays/JXQWActivityView.h"
+#include "gui/ui/screens/AppWindow.h"
+#include "gui/ui/screens/BaseNavigationController.h"
+#include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/seams/UiEvents.h"
+#include "gui/ui/style/JXAttributeStringHelper.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXGetSizeItemHelper.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -170,6 +170,29 @@ private Q_SLOTS:
                      && qAbs(drawn.green() - over(colour.green())) <= 1
                      && qAbs(drawn.blue() - over(colour.blue())) <= 1,
                  qPrintable(JXColor::css(colour) + QStringLiteral(" drew ") + drawn.name()));
+    }
+
+    // A named size handed to a style sheet reads as it did when written out, and sets
+    // the same pixel size as the named font of that size.
+    void styleSheetSizes_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("body") << int(JXFontFormat::bodySize) << QStringLiteral("font-size: 14px");
+        QTest::newRow("small") << int(JXFontFormat::smallSize) << QStringLiteral("font-size: 13px");
+        QTest::newRow("caption") << int(JXFontFormat::captionSize)
+                                 << QStringLiteral("font-size: 12px");
+    }
+
+    void styleSheetSizes()
+    {
+        QFETCH(int, size);
+        QFETCH(QString, text);
+        QCOMPARE(JXFontFormat::css(size), text);
+        QLabel label(QStringLiteral("Phim"));
+        label.setStyleSheet(JXFontFormat::css(size) + u';');
+        label.ensurePolished();
+        QCOMPARE(label.font().pixelSize(), JXFontFormat::normalFontWithSize(size).pixelSize());
     }
 
     void cleanupTestCase()

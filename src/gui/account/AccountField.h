@@ -14,7 +14,7 @@ inline QLineEdit *accountField(QWidget *parent, const QString &name, int minimum
     edit->setObjectName(name);
     edit->setMinimumHeight(minimumHeight);
     edit->setClearButtonEnabled(true);
-    edit->setFont(JXFontFormat::normalFontWithSize(14));
+    edit->setFont(JXFontFormat::bodyFont());
     edit->setStyleSheet(styleSheet.arg(JXColor::orangeColor().name()));
     QPalette palette = edit->palette();
     palette.setColor(QPalette::PlaceholderText, JXColor::grayColor());

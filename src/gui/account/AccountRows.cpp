@@ -8,15 +8,16 @@
 #include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/account/UserInfoViewController.h"
 #include "gui/ui/lists/CellText.h"
-#include "gui/ui/pictures/ImageLoader.h"
 #include "gui/ui/overlays/JXAlertView.h"
-#include "gui/ui/style/JXColor.h"
-#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/pictures/ImageLoader.h"
 #include "gui/ui/pictures/JXImage.h"
 #include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/screens/ScreenPresenter.h"
 #include "gui/ui/seams/Shell.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXMetrics.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -30,7 +31,7 @@ AccountRow::AccountRow(const QString &title, QWidget *parent)
 {
     setText(title);
     setCursor(Qt::PointingHandCursor);
-    setFont(JXFontFormat::normalFontWithSize(14));
+    setFont(JXFontFormat::bodyFont());
     setMinimumHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -212,12 +213,13 @@ QPushButton *actionButton(const QString &text, QWidget *parent, const QColor &ba
     auto *button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
     KeyboardFocus::enable(button); // the app's mark, and a click leaves the focus be
-    button->setFont(JXFontFormat::boldFontWithSize(14));
+    button->setFont(JXFontFormat::bodyBoldFont());
     button->setMinimumHeight(34);
     button->setStyleSheet(
-        QStringLiteral("QPushButton{color:white;background:%1;border:none;border-radius:5px;"
+        QStringLiteral("QPushButton{color:white;background:%1;border:none;border-radius:%2;"
                        "padding:0 14px;}")
-            .arg((background.isValid() ? background : JXColor::orangeColor()).name()));
+            .arg((background.isValid() ? background : JXColor::orangeColor()).name(),
+                 JXMetrics::px(JXMetrics::smallButtonRadius)));
     return button;
 }
 
@@ -294,7 +296,7 @@ void styleFormField(QWidget *field)
                              .arg(JXColor::selectionColor().name(),
                                   JXColor::fieldBorderColor().name(),
                                   JXColor::orangeColor().name()));
-    field->setFont(JXFontFormat::normalFontWithSize(14));
+    field->setFont(JXFontFormat::bodyFont());
 }
 
 QPushButton *avatarButton(int side, QWidget *parent)

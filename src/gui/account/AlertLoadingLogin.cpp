@@ -2,10 +2,11 @@
 
 #include "core/base/LocalizationSystem.h"
 #include "gui/ui/overlays/JXActivityIndicatorView.h"
-#include "gui/ui/style/JXBorder.h"
-#include "gui/ui/style/JXColor.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/screens/JXWindowController.h"
+#include "gui/ui/style/JXBorder.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXMetrics.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -33,8 +34,8 @@ AlertLoadingLogin::AlertLoadingLogin(QWidget *window)
     m_contentAlertView->setObjectName(QStringLiteral("contentAlertView"));
     m_contentAlertView->setAttribute(Qt::WA_StyledBackground);
     m_contentAlertView->setStyleSheet(
-        QStringLiteral("#contentAlertView{background:%1;border-radius:10px;}")
-            .arg(JXColor::css(JXColor::black(200))));
+        QStringLiteral("#contentAlertView{background:%1;border-radius:%2;}")
+            .arg(JXColor::css(JXColor::black(200)), JXMetrics::px(JXMetrics::popupRadius)));
     m_contentAlertView->setFixedSize(90, 90);
     m_contentAlertView->move((width() - 90) / 2, (height() - 90) / 2);
     m_indicator = new JXActivityIndicatorView(m_contentAlertView);

@@ -4,10 +4,11 @@
 #include "core/base/NotificationManager.h"
 #include "core/device/DeviceHelper.h"
 #include "gui/account/AccountRows.h"
-#include "gui/ui/style/JXColor.h"
-#include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXMetrics.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -35,8 +36,9 @@ QLabel *note(const QString &text, QWidget *parent)
     return label;
 }
 
-const QString kButtonStyle = QStringLiteral(
-    "QPushButton{color:white;background:%1;border:none;border-radius:5px;padding:0 14px;}");
+const QString kButtonStyle = QStringLiteral("QPushButton{color:white;background:%1;border:none;")
+    + QStringLiteral("border-radius:") + JXMetrics::px(JXMetrics::smallButtonRadius)
+    + QStringLiteral(";padding:0 14px;}");
 
 } // namespace
 
@@ -176,11 +178,12 @@ void JXGiftcodeViewController::viewDidLoad()
     column->setContentsMargins(14, 20, 14, 20);
     column->setSpacing(12);
     m_textFieldGiftCode = new QLineEdit(this);
-    m_textFieldGiftCode->setFont(JXFontFormat::normalFontWithSize(14));
+    m_textFieldGiftCode->setFont(JXFontFormat::bodyFont());
     m_textFieldGiftCode->setStyleSheet(
         QStringLiteral("QLineEdit{color:white;background:%1;border:0.8px solid %2;"
-                       "border-radius:5px;padding:8px;}")
-            .arg(JXColor::selectionColor().name(), JXColor::giftCodeBorderColor().name()));
+                       "border-radius:%3;padding:8px;}")
+            .arg(JXColor::selectionColor().name(), JXColor::giftCodeBorderColor().name(),
+                 JXMetrics::px(JXMetrics::smallButtonRadius)));
     column->addWidget(m_textFieldGiftCode);
     auto *buttons = new QHBoxLayout;
     m_buttonCancel = AccountRows::actionButton({}, this, JXColor::selectionColor());

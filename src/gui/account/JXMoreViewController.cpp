@@ -10,9 +10,9 @@
 #include "gui/account/JXAboutViewController.h"
 #include "gui/account/JXSettingViewController.h"
 #include "gui/ui/screens/BaseNavigationController.h"
-#include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/seams/Shell.h"
+#include "gui/ui/style/JXFontFormat.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>

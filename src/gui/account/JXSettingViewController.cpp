@@ -7,8 +7,8 @@
 #include "gui/account/AccountRows.h"
 #include "gui/account/FeedbackViewController.h"
 #include "gui/ui/overlays/JXAlertView.h"
-#include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
+#include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/screens/ScreenPresenter.h"
 
 #include <QLabel>

@@ -4,10 +4,10 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceHelper.h"
 #include "gui/account/JXUserInfoHeader.h"
-#include "gui/ui/style/JXColor.h"
 #include "gui/ui/pictures/JXImage.h"
 #include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/seams/Shell.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -12,17 +12,17 @@
 #include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/account/UpdateUserInfoView.h"
 #include "gui/detail/PopoverFilm.h"
-#include "gui/ui/pictures/ImageLoader.h"
 #include "gui/ui/overlays/JXActivityIndicatorView.h"
 #include "gui/ui/overlays/JXAlertView.h"
-#include "gui/ui/style/JXBorder.h"
-#include "gui/ui/style/JXColor.h"
 #include "gui/ui/overlays/JXCustomPopoverViewController.h"
-#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/pictures/ImageLoader.h"
 #include "gui/ui/pictures/JXImage.h"
-#include "gui/ui/style/JXMetrics.h"
 #include "gui/ui/screens/JXWindowController.h"
 #include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/style/JXBorder.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXMetrics.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -54,7 +54,7 @@ QPushButton *roundButton(QWidget *parent, const QString &name, const QColor &col
     button->setCursor(Qt::PointingHandCursor);
     KeyboardFocus::enable(button); // the app's mark, not a lighter fill
     button->setMinimumHeight(JXMetrics::buttonHeight);
-    button->setFont(JXFontFormat::boldFontWithSize(14));
+    button->setFont(JXFontFormat::bodyBoldFont());
     button->setStyleSheet(QStringLiteral("QPushButton{color:white;background:%1;border:none;"
                                          "border-radius:%5px;padding:0 10px;}"
                                          "QPushButton:pressed{background:%2;}"
@@ -177,7 +177,7 @@ void LoginView::initView()
     m_status->setObjectName(QStringLiteral("loginStatus"));
     m_status->setWordWrap(true);
     m_status->setTextFormat(Qt::PlainText);
-    m_status->setFont(JXFontFormat::normalFontWithSize(12));
+    m_status->setFont(JXFontFormat::captionFont());
     m_status->setStyleSheet(QStringLiteral("color:%1;").arg(JXColor::statusTextColor().name()));
     m_status->hide();
     statusRow->addWidget(m_spinner, 0, Qt::AlignTop);

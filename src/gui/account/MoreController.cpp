@@ -28,7 +28,7 @@ void MoreCell::configCell(const QVariant &item)
 
 void MoreCell::paint(QPainter *painter, const QStyleOptionViewItem &option) const
 {
-    static const QFont font = JXFontFormat::normalFontWithSize(14);
+    static const QFont font = JXFontFormat::bodyFont();
     AccountRow::paintRow(painter, option.rect, font,
                          m_item.value(QStringLiteral("title")).toString(),
                          m_item.value(QStringLiteral("detail")).toString(),

@@ -13,12 +13,12 @@
 #include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/account/MoreController.h"
 #include "gui/ui/lists/BaseCollectionView.h"
-#include "gui/ui/screens/BaseNavigationController.h"
 #include "gui/ui/overlays/JXAlertView.h"
+#include "gui/ui/overlays/JXPopUpInfo.h"
+#include "gui/ui/screens/BaseNavigationController.h"
+#include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
-#include "gui/ui/screens/JXNavigationBar.h"
-#include "gui/ui/overlays/JXPopUpInfo.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -7,15 +7,15 @@
 #include "core/application/AccountSession.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
-#include "gui/ui/pictures/ImageLoader.h"
 #include "gui/ui/overlays/JXAlertView.h"
+#include "gui/ui/pictures/ImageLoader.h"
+#include "gui/ui/pictures/JXImage.h"
+#include "gui/ui/screens/JXWindowController.h"
+#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/JXBorder.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
-#include "gui/ui/pictures/JXImage.h"
 #include "gui/ui/style/JXMetrics.h"
-#include "gui/ui/screens/JXWindowController.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 
 #include <QIcon>
 #include <QKeyEvent>
@@ -66,8 +66,9 @@ UpdateUserInfoView::UpdateUserInfoView(QWidget *window)
     m_popupView = new QWidget(this);
     m_popupView->setObjectName(QStringLiteral("popupView"));
     m_popupView->setAttribute(Qt::WA_StyledBackground);
-    m_popupView->setStyleSheet(QStringLiteral("#popupView{background:%1;border-radius:10px;}")
-                                   .arg(JXColor::selectionColor().name()));
+    m_popupView->setStyleSheet(
+        QStringLiteral("#popupView{background:%1;border-radius:%2;}")
+            .arg(JXColor::selectionColor().name(), JXMetrics::px(JXMetrics::popupRadius)));
     auto *column = new QVBoxLayout(m_popupView);
     column->setContentsMargins(18, 16, 18, 18);
     column->setSpacing(10);
@@ -116,7 +117,7 @@ UpdateUserInfoView::UpdateUserInfoView(QWidget *window)
     m_btnSubmit->setCursor(Qt::PointingHandCursor);
     KeyboardFocus::enable(m_btnSubmit);
     m_btnSubmit->setMinimumHeight(JXMetrics::buttonHeight);
-    m_btnSubmit->setFont(JXFontFormat::boldFontWithSize(14));
+    m_btnSubmit->setFont(JXFontFormat::bodyBoldFont());
     m_btnSubmit->setText(JXLocalizedString(QStringLiteral("Update")));
     m_btnSubmit->setStyleSheet(QStringLiteral("QPushButton{color:white;background:%1;border:none;"
                                               "border-radius:%2px;}")

@@ -7,15 +7,15 @@
 #include "core/base/NotificationManager.h"
 #include "core/device/DeviceHelper.h"
 #include "gui/account/UpdateUserInfoView.h"
-#include "gui/ui/screens/BaseNavigationController.h"
-#include "gui/ui/pictures/ImageLoader.h"
-#include "gui/ui/style/JXColor.h"
 #include "gui/ui/overlays/JXCustomPopoverViewController.h"
-#include "gui/ui/style/JXFontFormat.h"
-#include "gui/ui/pictures/JXImage.h"
-#include "gui/ui/style/JXMetrics.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
+#include "gui/ui/pictures/ImageLoader.h"
+#include "gui/ui/pictures/JXImage.h"
+#include "gui/ui/screens/BaseNavigationController.h"
 #include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXMetrics.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -36,7 +36,7 @@ QLineEdit *profileField(QWidget *parent, const QString &name, bool editable)
     if (!editable)
         edit->setFocusPolicy(Qt::NoFocus);
     edit->setMinimumHeight(36);
-    edit->setFont(JXFontFormat::normalFontWithSize(14));
+    edit->setFont(JXFontFormat::bodyFont());
     edit->setStyleSheet(QStringLiteral("QLineEdit{color:%1;background:%2;border:none;"
                                        "border-radius:%3px;padding:0 8px;}")
                             .arg(editable ? QStringLiteral("white") : JXColor::grayColor().name(),
@@ -71,7 +71,7 @@ void UserInfoViewController::viewDidLoad()
     form->setVerticalSpacing(4);
     const auto label = [this](const QString &key) {
         auto *l = new QLabel(JXLocalizedString(key), m_content);
-        l->setFont(JXFontFormat::normalFontWithSize(12));
+        l->setFont(JXFontFormat::captionFont());
         l->setStyleSheet(QStringLiteral("color:%1;").arg(JXColor::grayColor().name()));
         return l;
     };
@@ -96,11 +96,12 @@ void UserInfoViewController::viewDidLoad()
     // disabling it while the update goes out moves nothing.
     KeyboardFocus::enable(m_btnUpdate);
     m_btnUpdate->setMinimumHeight(JXMetrics::buttonHeight);
-    m_btnUpdate->setFont(JXFontFormat::boldFontWithSize(14));
+    m_btnUpdate->setFont(JXFontFormat::bodyBoldFont());
     m_btnUpdate->setStyleSheet(
         QStringLiteral("QPushButton{color:white;background:%1;border:none;"
-                       "border-radius:10px;}QPushButton:disabled{background:%2;}")
-            .arg(JXColor::orangeColor().name(), JXColor::disabledButtonColor().name()));
+                       "border-radius:%3;}QPushButton:disabled{background:%2;}")
+            .arg(JXColor::orangeColor().name(), JXColor::disabledButtonColor().name(),
+                 JXMetrics::px(JXMetrics::popupRadius)));
     column->addSpacing(6);
     column->addWidget(m_btnUpdate);
     connect(m_btnUpdate, &QPushButton::clicked, this, &UserInfoViewController::submit);

@@ -25,9 +25,9 @@
 #include "gui/app/KitSeams.h"
 #include "gui/app/LoadingViewController.h"
 #include "gui/browse/BrowseScreens.h"
+#include "gui/ui/pictures/ImageLoader.h"
 #include "gui/ui/screens/AppWindow.h"
 #include "gui/ui/screens/BaseNavigationController.h"
-#include "gui/ui/pictures/ImageLoader.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 

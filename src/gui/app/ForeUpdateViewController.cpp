@@ -10,11 +10,12 @@
 #include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/app/AppDelegate.h"
 #include "gui/app/LoadingViewController.h"
+#include "gui/ui/overlays/JXPopUpInfo.h"
+#include "gui/ui/pictures/JXImage.h"
+#include "gui/ui/screens/JXWindowController.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
-#include "gui/ui/pictures/JXImage.h"
-#include "gui/ui/overlays/JXPopUpInfo.h"
-#include "gui/ui/screens/JXWindowController.h"
+#include "gui/ui/style/JXMetrics.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -56,15 +57,16 @@ QString buttonStyle(bool primary)
 {
     if (primary) {
         return QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                              " border-radius: 5px; }"
+                              " border-radius: %3; }"
                               "QPushButton:pressed { background: %2; }")
-            .arg(JXColor::orangeColor().name(), JXColor::orangeColor().darker(120).name());
+            .arg(JXColor::orangeColor().name(), JXColor::orangeColor().darker(120).name(),
+                 JXMetrics::px(JXMetrics::smallButtonRadius));
     }
     return QStringLiteral("QPushButton { background: %1; color: white;"
-                          " border: 1px solid %2; border-radius: 5px; }"
+                          " border: 1px solid %2; border-radius: %4; }"
                           "QPushButton:pressed { background: %3; }")
         .arg(JXColor::css(JXColor::white(30)), JXColor::css(JXColor::white(90)),
-             JXColor::css(JXColor::white(60)));
+             JXColor::css(JXColor::white(60)), JXMetrics::px(JXMetrics::smallButtonRadius));
 }
 
 } // namespace

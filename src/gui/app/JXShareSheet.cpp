@@ -3,12 +3,12 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/base/Navigator.h"
 #include "gui/ui/pictures/ImageLoader.h"
-#include "gui/ui/style/JXColor.h"
-#include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/pictures/JXImage.h"
-#include "gui/ui/style/JXMetrics.h"
 #include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/screens/LayerStack.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXMetrics.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,7 +28,7 @@ QPushButton *makeButton(const QString &text, bool primary, QWidget *parent)
     auto *button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(JXMetrics::buttonHeight);
-    button->setFont(JXFontFormat::boldFontWithSize(14));
+    button->setFont(JXFontFormat::bodyBoldFont());
     const QString fill = primary ? JXColor::orangeColor().name() : JXColor::css(JXColor::white(20));
     button->setStyleSheet(
         QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;}"
@@ -113,7 +113,7 @@ JXShareSheet::JXShareSheet(const JXFacebookHelper::ShareContent &content, QWidge
         m_description->setObjectName(QStringLiteral("shareDescription"));
         m_description->setTextFormat(Qt::PlainText);
         m_description->setWordWrap(true);
-        m_description->setFont(JXFontFormat::normalFontWithSize(13));
+        m_description->setFont(JXFontFormat::smallFont());
         m_description->setStyleSheet(QStringLiteral("color:%1;").arg(JXColor::grayColor().name()));
         layout->addWidget(m_description);
     }
@@ -129,7 +129,7 @@ JXShareSheet::JXShareSheet(const JXFacebookHelper::ShareContent &content, QWidge
                                    JXColor::grayColor()));
     copiedRow->addWidget(tick);
     auto *copiedText = new QLabel(JXLocalizedString(QStringLiteral("Link copied")), copied);
-    copiedText->setFont(JXFontFormat::normalFontWithSize(13));
+    copiedText->setFont(JXFontFormat::smallFont());
     copiedText->setStyleSheet(QStringLiteral("color:%1;").arg(JXColor::grayColor().name()));
     copiedRow->addWidget(copiedText, 1);
     layout->addWidget(copied);

@@ -4,12 +4,12 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceHelper.h"
 #include "gui/app/JXTabarViewController.h"
-#include "gui/ui/screens/BaseNavigationController.h"
-#include "gui/ui/style/JXColor.h"
-#include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/pictures/JXImage.h"
+#include "gui/ui/screens/BaseNavigationController.h"
 #include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/seams/Shell.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
 
 #include <QApplication>
 #include <QFocusEvent>

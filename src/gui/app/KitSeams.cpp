@@ -5,9 +5,9 @@
 #include "core/application/AppState.h"
 #include "core/device/Reachability.h"
 #include "gui/ui/pictures/ImageFetch.h"
-#include "gui/ui/style/JXGetSizeItemHelper.h"
 #include "gui/ui/screens/JXSegmentView.h"
 #include "gui/ui/seams/UiEvents.h"
+#include "gui/ui/style/JXGetSizeItemHelper.h"
 
 #include <QNetworkReply>
 #include <QPointer>

@@ -3,8 +3,8 @@
 #include "core/base/Clock.h"
 #include "core/device/DeviceHelper.h"
 #include "gui/ui/overlays/JXActivityIndicatorView.h"
-#include "gui/ui/style/JXColor.h"
 #include "gui/ui/pictures/JXImage.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QBackingStore>
 #include <QMouseEvent>

@@ -8,11 +8,11 @@
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceHelper.h"
 #include "core/store/JXDatabaseHelper.h"
-#include "gui/ui/style/JXColor.h"
 #include "gui/ui/overlays/JXCustomPopoverViewController.h"
-#include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
 
 #include "gui/ui/pictures/ImageLoader.h"
 #include "gui/ui/pictures/JXImage.h"

@@ -23,11 +23,12 @@
 #include "gui/ui/lists/BaseCollectionView.h"
 #include "gui/ui/lists/CellMarks.h"
 #include "gui/ui/pictures/ImageLoader.h"
+#include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/seams/Shell.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXGetSizeItemHelper.h"
-#include "gui/ui/screens/KeyboardFocus.h"
-#include "gui/ui/seams/Shell.h"
+#include "gui/ui/style/JXMetrics.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -310,7 +311,7 @@ void JXFeatureCategoryBannerCellCollectionViewCell::paint(QPainter *painter,
     drawPicture(painter, box, m_cover, option);
     if (m_cover.isEmpty() && !m_name.isEmpty()) {
         painter->setPen(Qt::white);
-        painter->setFont(JXFontFormat::boldFontWithSize(14));
+        painter->setFont(JXFontFormat::bodyBoldFont());
         painter->drawText(box, Qt::AlignCenter, m_name);
     }
 }
@@ -534,19 +535,20 @@ JXFeatureInfoTableViewCell::JXFeatureInfoTableViewCell(QWidget *parent)
 {
     const QString style
         = QStringLiteral("QPushButton { color: white; background: %1; "
-                         "border-radius: 3px; padding: 0 12px; }"
+                         "border-radius: %3; padding: 0 12px; }"
                          "QPushButton:pressed { background: %2; }")
-              .arg(JXColor::cardButtonColor().name(), JXColor::cardButtonPressedColor().name());
+              .arg(JXColor::cardButtonColor().name(), JXColor::cardButtonPressedColor().name(),
+                   JXMetrics::px(JXMetrics::badgeRadius));
     m_btnShare = textButton(JXLocalizedString(QStringLiteral("Fan page")), this);
     m_btnFeedBack = textButton(JXLocalizedString(QStringLiteral("Request a film")), this);
     for (QPushButton *button : { m_btnShare, m_btnFeedBack }) {
         button->setStyleSheet(style);
-        button->setFont(JXFontFormat::normalFontWithSize(13));
+        button->setFont(JXFontFormat::smallFont());
     }
     m_note = new QLabel(JXLocalizedString(QStringLiteral("Can't find your film? Tell us.")), this);
     m_note->setAlignment(Qt::AlignCenter);
     m_note->setStyleSheet(QStringLiteral("color: %1;").arg(JXColor::grayColor().name()));
-    m_note->setFont(JXFontFormat::normalFontWithSize(12));
+    m_note->setFont(JXFontFormat::captionFont());
     // Like every address handed to the browser, only a web page opens.
     QUrl fanPage;
     const bool web = OpenURLHelper::targetOfAddress(

@@ -12,12 +12,12 @@
 #include "core/device/Reachability.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "core/store/JXUserVideoManager.h"
+#include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/seams/Shell.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXGetSizeItemHelper.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/ScrollIndicators.h"
-#include "gui/ui/seams/Shell.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -589,7 +589,7 @@ void JXFeatureTableView::rebuildRows()
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("color: %1;").arg(JXColor::sectionTextColor().name()));
-        label->setFont(JXFontFormat::normalFontWithSize(14));
+        label->setFont(JXFontFormat::bodyFont());
         auto *retry = new QPushButton(JXLocalizedString(QStringLiteral("Try again")), box);
         retry->setObjectName(QStringLiteral("retryButton"));
         retry->setCursor(Qt::PointingHandCursor);

@@ -6,11 +6,11 @@
 #include "core/library/NoticeRegistration.h"
 #include "core/model/JsonValue.h"
 #include "gui/ui/lists/CellText.h"
+#include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/pictures/ImageLoader.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXGetSizeItemHelper.h"
-#include "gui/ui/overlays/JXPopUpInfo.h"
 
 #include <QAbstractItemView>
 #include <QCache>

@@ -7,9 +7,9 @@
 #include "core/base/Clock.h"
 #include "core/device/DeviceProfile.h"
 #include "gui/ui/pictures/ImageLoader.h"
+#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXGetSizeItemHelper.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

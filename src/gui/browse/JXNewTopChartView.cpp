@@ -13,13 +13,13 @@
 #include "core/device/DeviceProfile.h"
 #include "gui/ui/lists/BaseCollectionView.h"
 #include "gui/ui/lists/GridFlow.h"
+#include "gui/ui/overlays/JXPopUpInfo.h"
+#include "gui/ui/overlays/LoadingView.h"
+#include "gui/ui/screens/JXPagerViewController.h"
+#include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/seams/Shell.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXGetSizeItemHelper.h"
-#include "gui/ui/screens/JXPagerViewController.h"
-#include "gui/ui/overlays/JXPopUpInfo.h"
-#include "gui/ui/screens/KeyboardFocus.h"
-#include "gui/ui/overlays/LoadingView.h"
-#include "gui/ui/seams/Shell.h"
 
 #include <QJsonObject>
 #include <QPushButton>

@@ -3,9 +3,9 @@
 #include "core/base/NotificationManager.h"
 #include "core/device/DeviceProfile.h"
 #include "core/store/JXDatabaseHelper.h"
+#include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
-#include "gui/ui/screens/JXNavigationBar.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -29,7 +29,7 @@ constexpr int kTextInset = 70; // the text is measured at the owner width minus 
 
 QFont nameFont()
 {
-    return JXFontFormat::normalFontWithSize(13);
+    return JXFontFormat::smallFont();
 }
 QFont smallFont()
 {

@@ -16,18 +16,18 @@
 #include "core/base/NotificationManager.h"
 #include "core/device/DeviceProfile.h"
 #include "core/device/Reachability.h"
-#include "gui/ui/style/JXColor.h"
 #include "gui/ui/overlays/JXCustomPopoverViewController.h"
 #include "gui/ui/overlays/JXDimView.h"
-#include "gui/ui/style/JXFontFormat.h"
-#include "gui/ui/pictures/JXImage.h"
-#include "gui/ui/screens/JXLayoutHelper.h"
-#include "gui/ui/style/JXMetrics.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/overlays/JXQWActivityView.h"
+#include "gui/ui/pictures/JXImage.h"
+#include "gui/ui/screens/JXLayoutHelper.h"
 #include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/screens/LayerStack.h"
 #include "gui/ui/seams/Shell.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXMetrics.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -86,7 +86,7 @@ void JXCommendViewController::viewDidLoad()
     m_statusComment = new QLabel(m_viewContentAll);
     m_statusComment->setTextFormat(Qt::PlainText);
     m_statusComment->setAlignment(Qt::AlignCenter);
-    m_statusComment->setFont(JXFontFormat::boldFontWithSize(14));
+    m_statusComment->setFont(JXFontFormat::bodyBoldFont());
     m_statusComment->setStyleSheet(QStringLiteral("color: %1;").arg(JXColor::orangeColor().name()));
     column->addWidget(m_statusComment);
 
@@ -99,7 +99,7 @@ void JXCommendViewController::viewDidLoad()
     m_nameUser->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_nameUser->installEventFilter(this);
     m_nameUser->setStyleSheet(QStringLiteral("color: white;"));
-    m_nameUser->setFont(JXFontFormat::normalFontWithSize(13));
+    m_nameUser->setFont(JXFontFormat::smallFont());
     byline->addWidget(m_avatarUser);
     byline->addWidget(m_nameUser, 1);
     column->addLayout(byline);
@@ -107,8 +107,10 @@ void JXCommendViewController::viewDidLoad()
     m_textViewComment = new QPlainTextEdit(m_viewContentAll);
     m_textViewComment->setFixedHeight(DeviceProfile::isPad() ? 120 : 84);
     m_textViewComment->setTabChangesFocus(true);
-    m_textViewComment->setStyleSheet(QStringLiteral(
-        "QPlainTextEdit { background: white; color: black; border-radius: 8px; padding: 4px; }"));
+    m_textViewComment->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: white; color: black; border-radius: %1;"
+                       " padding: 4px; }")
+            .arg(JXMetrics::px(JXMetrics::cardRadius)));
     m_textViewComment->installEventFilter(this);
     column->addWidget(m_textViewComment);
 

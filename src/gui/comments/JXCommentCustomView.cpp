@@ -9,12 +9,12 @@
 #include "core/analytics/JXFacebookHelper.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceProfile.h"
+#include "gui/ui/overlays/JXPopUpInfo.h"
+#include "gui/ui/pictures/JXImage.h"
+#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
-#include "gui/ui/pictures/JXImage.h"
 #include "gui/ui/style/JXMetrics.h"
-#include "gui/ui/overlays/JXPopUpInfo.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -89,8 +89,10 @@ void JXCommentCustomView::setupLayout()
     m_imageAvatarUser = new JXCommentAvatarView(32, m_viewContentAll);
     m_commentTextField = new QLineEdit(m_viewContentAll);
     m_commentTextField->setMinimumHeight(36);
-    m_commentTextField->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: white; color: black; border-radius: 8px; padding: 0 8px; }"));
+    m_commentTextField->setStyleSheet(
+        QStringLiteral("QLineEdit { background: white; color: black; border-radius: %1;"
+                       " padding: 0 8px; }")
+            .arg(JXMetrics::px(JXMetrics::cardRadius)));
     m_commentTextField->installEventFilter(this);
     connect(m_commentTextField, &QLineEdit::textEdited, this, &JXCommentCustomView::showButtonPost);
     connect(m_commentTextField, &QLineEdit::returnPressed, this, &JXCommentCustomView::submit);

@@ -69,7 +69,7 @@ JXDetailCommendCell::Metrics JXDetailCommendCell::metrics(int width) const
                 pad ? 40 : 32,
                 0,
                 0,
-                JXFontFormat::normalFontWithSize(13),
+                JXFontFormat::smallFont(),
                 JXFontFormat::normalFontWithSize(10),
                 JXFontFormat::textNormalFont(),
                 JXFontFormat::normalFontWithSize(11),

@@ -5,9 +5,10 @@
 
 #include "core/account/JXUserObject.h"
 #include "core/base/LocalizationSystem.h"
+#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
-#include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/style/JXMetrics.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +28,7 @@ void JXDetailCommentHeader::setupLayout()
     column->setSpacing(8);
     m_labelComment = new QLabel(this);
     m_labelComment->setTextFormat(Qt::PlainText);
-    m_labelComment->setFont(JXFontFormat::boldFontWithSize(14));
+    m_labelComment->setFont(JXFontFormat::bodyBoldFont());
     m_labelComment->setStyleSheet(QStringLiteral("color: white;"));
     column->addWidget(m_labelComment);
     auto *row = new QHBoxLayout;
@@ -39,9 +40,9 @@ void JXDetailCommentHeader::setupLayout()
     KeyboardFocus::enable(m_buttonComment); // the app's mark when Tab reaches it
     m_buttonComment->setStyleSheet(
         QStringLiteral("QPushButton { text-align: left; padding: 0 10px; color: %1;"
-                       " background: %2; border: 1px solid %3; border-radius: 8px; }")
+                       " background: %2; border: 1px solid %3; border-radius: %4; }")
             .arg(JXColor::grayColor().name(), JXColor::selectionColor().name(),
-                 JXColor::fieldBorderColor().name()));
+                 JXColor::fieldBorderColor().name(), JXMetrics::px(JXMetrics::cardRadius)));
     connect(m_buttonComment, &QPushButton::clicked, this,
             &JXDetailCommentHeader::pressButtonComment);
     row->addWidget(m_imageAvatarUser);

@@ -4,9 +4,9 @@
 #include "gui/comments/JXCommentText.h"
 
 #include "gui/ui/screens/BaseViewController.h"
+#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -22,7 +22,7 @@ JXDetailRateCell::JXDetailRateCell(QWidget *parent)
     m_labelHeader = new QLabel(this);
     m_labelHeader->setTextFormat(Qt::PlainText);
     m_labelHeader->setAlignment(Qt::AlignCenter);
-    m_labelHeader->setFont(JXFontFormat::boldFontWithSize(14));
+    m_labelHeader->setFont(JXFontFormat::bodyBoldFont());
     m_labelHeader->setStyleSheet(QStringLiteral("color: white;"));
     column->addWidget(m_labelHeader);
     m_rateView = JXBaseView::drawJXView<JXRateView>(this);

@@ -6,8 +6,8 @@
 #include "core/analytics/GaiTrackManager.h"
 #include "core/base/Clock.h"
 #include "core/device/Reachability.h"
-#include "gui/ui/style/JXColor.h"
 #include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

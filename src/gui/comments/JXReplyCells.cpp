@@ -10,11 +10,11 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
 #include "gui/ui/lists/CellText.h"
+#include "gui/ui/pictures/JXImage.h"
+#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
-#include "gui/ui/pictures/JXImage.h"
 #include "gui/ui/style/JXMetrics.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -118,7 +118,7 @@ const QColor kDateGrey = JXColor::grayColor();
 
 QFont nameFont()
 {
-    return JXFontFormat::normalFontWithSize(12);
+    return JXFontFormat::captionFont();
 }
 
 QFont dateFont()

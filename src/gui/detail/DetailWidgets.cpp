@@ -1,9 +1,9 @@
 #include "gui/detail/DetailWidgets.h"
 
-#include "gui/ui/style/JXColor.h"
-#include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/pictures/JXImage.h"
 #include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -22,10 +22,10 @@
 #include "gui/detail/JXDetailEpisodeCell.h"
 #include "gui/detail/PlayerOpener.h"
 #include "gui/ui/overlays/JXAlertView.h"
+#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXGetSizeItemHelper.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/ScrollIndicators.h"
 
 #include <QEvent>

@@ -14,9 +14,9 @@
 #include "gui/detail/DetailLoginGate.h"
 #include "gui/detail/DetailTexts.h"
 #include "gui/detail/DetailWidgets.h"
+#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -49,7 +49,7 @@ JXDetailEpisodeCell::JXDetailEpisodeCell(QWidget *parent)
     connect(m_buttonPlay, &QPushButton::clicked, this, [this] { Q_EMIT playPressed(m_row); });
     m_labelName = new QLabel(this);
     m_labelName->setTextFormat(Qt::PlainText);
-    m_labelName->setFont(JXFontFormat::normalFontWithSize(14));
+    m_labelName->setFont(JXFontFormat::bodyFont());
     m_labelName->setStyleSheet(QStringLiteral("color: white;"));
     m_labelName->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_labelWatched = new QLabel(this);

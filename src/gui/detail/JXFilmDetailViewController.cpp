@@ -24,16 +24,16 @@
 #include "gui/detail/DetailWidgets.h"
 #include "gui/detail/EpisodeLinkResolver.h"
 #include "gui/detail/PlayerOpener.h"
-#include "gui/ui/screens/BaseNavigationController.h"
-#include "gui/ui/pictures/ImageLoader.h"
 #include "gui/ui/overlays/JXAlertView.h"
-#include "gui/ui/style/JXBorder.h"
-#include "gui/ui/style/JXColor.h"
 #include "gui/ui/overlays/JXCustomPopoverViewController.h"
-#include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/overlays/JXQWActivityView.h"
+#include "gui/ui/pictures/ImageLoader.h"
+#include "gui/ui/screens/BaseNavigationController.h"
 #include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/style/JXBorder.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
 
 #include <QJsonArray>
 #include <QKeyEvent>
@@ -86,8 +86,7 @@ void JXFilmDetailViewController::viewDidLoad()
     m_table->setDescriptionTableViewDelegate(this);
     m_table->hide();
 
-    m_message = makeDetailLabel(this, JXFontFormat::normalFontWithSize(14),
-                                JXColor::bodyTextColor(), true);
+    m_message = makeDetailLabel(this, JXFontFormat::bodyFont(), JXColor::bodyTextColor(), true);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->hide();
     m_retry = new QPushButton(JXLocalizedString(QStringLiteral("Retry")), this);

@@ -20,9 +20,10 @@
 #include "gui/ui/lists/CellText.h"
 #include "gui/ui/overlays/DXLoadingView.h"
 #include "gui/ui/overlays/JXAlertView.h"
+#include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
-#include "gui/ui/overlays/JXPopUpInfo.h"
+#include "gui/ui/style/JXMetrics.h"
 
 #include <QFontMetricsF>
 #include <QJsonObject>
@@ -60,20 +61,20 @@ void JXHeaderFilmDetailView::setupLayout()
     m_labelIMDb = makeDetailLabel(this, JXFontFormat::boldFontWithSize(10), Qt::black, false);
     m_labelIMDb->setText(QStringLiteral("IMDb"));
     m_labelIMDb->setAlignment(Qt::AlignCenter);
-    m_labelIMDb->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px; color: black;")
-                                   .arg(JXColor::ratingBadgeColor().name()));
+    m_labelIMDb->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: %2; color: black;")
+            .arg(JXColor::ratingBadgeColor().name(), JXMetrics::px(JXMetrics::badgeRadius)));
     m_labelIMDbRate = makeDetailLabel(this, JXFontFormat::normalFontWithSize(pad ? 14 : 12),
                                       JXColor::ratingTextColor(), true);
     m_labelBadges = makeDetailLabel(this, JXFontFormat::boldFontWithSize(10), Qt::white, false);
     m_labelBadges->setStyleSheet(
-        QStringLiteral("border: 1px solid %1; border-radius: 3px; padding: 0 4px;")
-            .arg(JXColor::css(JXColor::outlineColor())));
+        QStringLiteral("border: 1px solid %1; border-radius: %2; padding: 0 4px;")
+            .arg(JXColor::css(JXColor::outlineColor()), JXMetrics::px(JXMetrics::badgeRadius)));
     m_labelBadges->hide();
     m_stars = new StarRowView(this);
-    m_labelVote
-        = makeDetailLabel(this, JXFontFormat::normalFontWithSize(12), JXColor::grayColor(), false);
+    m_labelVote = makeDetailLabel(this, JXFontFormat::captionFont(), JXColor::grayColor(), false);
     m_labelCommentCount
-        = makeDetailLabel(this, JXFontFormat::normalFontWithSize(12), JXColor::grayColor(), false);
+        = makeDetailLabel(this, JXFontFormat::captionFont(), JXColor::grayColor(), false);
     m_labelEpisode = makeDetailLabel(this, JXFontFormat::boldFontWithSize(12), Qt::white, false);
     m_labelEpisode->setAlignment(Qt::AlignCenter);
     m_buttonPlay = new WatchRingButton(this);

@@ -280,7 +280,7 @@ void DownloadingCell::paintStill(QPainter *painter, const QRectF &cell, const QI
         painter->setPen(QPen(JXColor::grayColor(), 1.5));
         painter->setBrush(Qt::NoBrush);
         painter->drawEllipse(info);
-        painter->setFont(JXFontFormat::boldFontWithSize(14));
+        painter->setFont(JXFontFormat::bodyBoldFont());
         painter->drawText(info, Qt::AlignCenter, QStringLiteral("i"));
         break;
     }
@@ -306,7 +306,7 @@ void DownloadingCell::paintStill(QPainter *painter, const QRectF &cell, const QI
 void DownloadingCell::paintProgress(QPainter *painter, const QRectF &cell) const
 {
     static const QFont smallFonts[]
-        = { JXFontFormat::normalFontWithSize(11), JXFontFormat::normalFontWithSize(13) };
+        = { JXFontFormat::normalFontWithSize(11), JXFontFormat::smallFont() };
     const QRectF bar = barRect(cell);
     const QRectF textLine(bar.left(), bar.bottom() + 6, bar.width(), 18);
     painter->setFont(smallFonts[DeviceProfile::isPad() ? 1 : 0]);

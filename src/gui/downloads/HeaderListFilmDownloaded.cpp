@@ -4,10 +4,10 @@
 
 #include "core/device/DeviceHelper.h"
 #include "gui/ui/lists/CellText.h"
-#include "gui/ui/style/JXColor.h"
-#include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/screens/ScreenPresenter.h"
 #include "gui/ui/seams/Shell.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
 
 #include <QPainter>
 #include <QStyleOptionViewItem>
@@ -28,7 +28,7 @@ void HeaderListFilmDownloaded::paint(QPainter *painter, const QStyleOptionViewIt
     const QRect rect = option.rect;
     painter->fillRect(rect, JXColor::backgroundColor());
     painter->setPen(JXColor::grayColor());
-    painter->setFont(JXFontFormat::boldFontWithSize(14));
+    painter->setFont(JXFontFormat::bodyBoldFont());
     const QRect text = rect.adjusted(12, 0, -12, 0);
     painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                       CellText::elided(m_title, painter->font(), text.width()));

@@ -4,8 +4,8 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
 #include "gui/ui/lists/BaseCollectionView.h"
-#include "gui/ui/style/JXColor.h"
 #include "gui/ui/screens/JXNavigationBar.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -30,11 +30,11 @@
 #include "gui/ui/lists/BaseCollectionView.h"
 #include "gui/ui/lists/CellMarks.h"
 #include "gui/ui/lists/CellText.h"
+#include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/pictures/ImageLoader.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXGetSizeItemHelper.h"
-#include "gui/ui/overlays/JXPopUpInfo.h"
 
 #include <QAbstractItemView>
 #include <QDir>

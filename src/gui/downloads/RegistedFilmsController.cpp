@@ -10,8 +10,8 @@
 #include "core/model/FilmObject.h"
 #include "gui/browse/JXFilmCollectionViewCell.h"
 #include "gui/ui/lists/BaseCollectionView.h"
-#include "gui/ui/style/JXColor.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QJsonObject>
 

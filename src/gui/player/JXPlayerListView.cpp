@@ -6,6 +6,7 @@
 #include "gui/detail/DetailWidgets.h"
 #include "gui/detail/JXDetailEpisodeCell.h"
 #include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/ScrollIndicators.h"
 
 #include <QButtonGroup>
@@ -32,10 +33,11 @@ JXPlayerListView::JXPlayerListView(QWidget *parent)
             "QScrollArea { background: transparent; border: none; }"
             "#playerSeasonButtons, #playerEpisodeRows { background: transparent; }"
             "QPushButton[season=\"true\"] { color: white; background: transparent; border: none;"
-            " padding: 6px 8px; font-size: 13px; }"
+            " padding: 6px 8px; %3; }"
             "QPushButton[season=\"true\"]:checked { color: %2;"
             " border-bottom: 2px solid %2; }")
-            .arg(JXColor::css(JXColor::playerPanelColor()), JXColor::orangeColor().name()));
+            .arg(JXColor::css(JXColor::playerPanelColor()), JXColor::orangeColor().name(),
+                 JXFontFormat::css(JXFontFormat::smallSize)));
     auto *panel = new QVBoxLayout(m_panel);
     panel->setContentsMargins(0, 0, 0, 0);
     panel->setSpacing(0);

@@ -2,6 +2,8 @@
 
 #include "core/base/LocalizationSystem.h"
 #include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXMetrics.h"
 
 #include <QKeyEvent>
 #include <QListWidget>
@@ -23,20 +25,20 @@ JXPlayerQualityView::JXPlayerQualityView(QWidget *parent)
     m_box->setObjectName(QStringLiteral("playerPickerBox"));
     m_box->setAttribute(Qt::WA_StyledBackground);
     m_box->setStyleSheet(
-        QStringLiteral(
-            "#playerPickerBox { background: %3; border-radius: 8px; }"
-            "QListWidget { background: transparent; border: none; color: white; font-size: 14px;"
-            " outline: none; }"
-            "QListWidget::item { height: 30px; border-radius: 14px; padding: 0 %1px; }"
-            "QListWidget::item:hover { background: %4; }"
-            // The row the keys are on, while the list has them: an item "has the
-            // focus" only then.
-            "QListWidget::item:focus { background: %4;"
-            " border: %2px solid %5; }")
+        QStringLiteral("#playerPickerBox { background: %3; border-radius: %6; }"
+                       "QListWidget { background: transparent; border: none; color: white; %7;"
+                       " outline: none; }"
+                       "QListWidget::item { height: 30px; border-radius: 14px; padding: 0 %1px; }"
+                       "QListWidget::item:hover { background: %4; }"
+                       // The row the keys are on, while the list has them: an item "has the
+                       // focus" only then.
+                       "QListWidget::item:focus { background: %4;"
+                       " border: %2px solid %5; }")
             .arg(kRowPadding)
             .arg(kRingWidth)
             .arg(JXColor::css(JXColor::playerPickerColor()), JXColor::css(JXColor::white(30)),
-                 JXColor::orangeColor().name()));
+                 JXColor::orangeColor().name())
+            .arg(JXMetrics::px(JXMetrics::cardRadius), JXFontFormat::css(JXFontFormat::bodySize)));
     auto *layout = new QVBoxLayout(m_box);
     layout->setContentsMargins(kBoxMargin, kBoxMargin, kBoxMargin, kBoxMargin);
     m_list = new QListWidget(m_box);

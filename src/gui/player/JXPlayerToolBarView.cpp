@@ -11,11 +11,12 @@
 #include "gui/player/JXPlayerToolBarDelegate.h"
 #include "gui/player/OverlayCache.h"
 #include "gui/ui/lists/CellText.h"
-#include "gui/ui/style/JXColor.h"
-#include "gui/ui/pictures/JXImage.h"
-#include "gui/ui/style/JXMetrics.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
+#include "gui/ui/pictures/JXImage.h"
 #include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXMetrics.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -39,6 +40,12 @@ const char *const kIconProperty = "iconName";
 constexpr int kTopHeight = 48;
 constexpr int kBottomHeight = 48;
 constexpr int kSliderSteps = 1000;
+
+// The letters of the subtitle and quality buttons.
+QString badgeStyle()
+{
+    return JXFontFormat::css(JXFontFormat::smallSize) + QStringLiteral("; font-weight: bold;");
+}
 constexpr int kMidSize = 64;
 constexpr int kSideSize = 48;
 constexpr int kBarIcon = 22;
@@ -134,7 +141,7 @@ void JXPlayerToolBarView::build()
     m_title = new QLabel(m_top);
     m_title->setTextFormat(Qt::PlainText); // the film's name from the service
     m_title->setObjectName(QStringLiteral("playerControlsTitle"));
-    m_title->setStyleSheet(QStringLiteral("font-size: 14px;"));
+    m_title->setStyleSheet(JXFontFormat::css(JXFontFormat::bodySize) + u';');
     m_title->setMinimumWidth(0);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_list = makeButton(QString(), QStringLiteral("playerList"),
@@ -173,10 +180,10 @@ void JXPlayerToolBarView::build()
     // Letters, not symbols: every font has them.
     m_cc = makeButton(QStringLiteral("CC"), QStringLiteral("playerSubtitles"),
                       JXLocalizedString(QStringLiteral("Subtitle")), m_bottom);
-    m_cc->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: bold;"));
+    m_cc->setStyleSheet(badgeStyle());
     m_hq = makeButton(QStringLiteral("HD"), QStringLiteral("playerQuality"),
                       JXLocalizedString(QStringLiteral("Quality")), m_bottom);
-    m_hq->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: bold;"));
+    m_hq->setStyleSheet(badgeStyle());
     m_fullScreen = makeButton(QString(), QStringLiteral("playerFullScreen"), QString(), m_bottom);
     bottom->addWidget(m_play);
     bottom->addWidget(m_next);

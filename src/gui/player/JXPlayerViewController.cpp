@@ -17,15 +17,16 @@
 #include "gui/player/JXPlayerToolBarView.h"
 #include "gui/player/SubtitleLabel.h"
 #include "gui/player/VideoSurface.h"
-#include "gui/ui/screens/AppWindow.h"
-#include "gui/ui/style/JXColor.h"
 #include "gui/ui/overlays/JXDimView.h"
-#include "gui/ui/style/JXMetrics.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/overlays/JXQWActivityView.h"
+#include "gui/ui/screens/AppWindow.h"
 #include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/screens/LayerStack.h"
 #include "gui/ui/seams/Shell.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXMetrics.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -151,10 +152,11 @@ void JXPlayerViewController::build()
     m_message->setAlignment(Qt::AlignCenter);
     // Words only: a click there reaches what lies under them (the list, a picker).
     m_message->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_message->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: "
+    m_message->setStyleSheet(QStringLiteral("color: white; %3; background: "
                                             "%1; border-radius: %2px; padding: 8px;")
                                  .arg(JXColor::css(JXColor::black(150)))
-                                 .arg(JXMetrics::cornerRadius));
+                                 .arg(JXMetrics::cornerRadius)
+                                 .arg(JXFontFormat::css(JXFontFormat::bodySize)));
     m_message->hide();
 
     connect(m_session, &PlayerSession::closeRequested, this, &JXPlayerViewController::close);

@@ -92,7 +92,7 @@ void PlayerTrailerViewController::viewDidLoad()
     m_message->setTextFormat(Qt::PlainText);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
-    m_message->setFont(JXFontFormat::normalFontWithSize(14));
+    m_message->setFont(JXFontFormat::bodyFont());
     m_message->setStyleSheet(QStringLiteral("color: white;"));
     m_message->setAttribute(Qt::WA_TransparentForMouseEvents);
     JXBaseViewController::viewDidLoad();

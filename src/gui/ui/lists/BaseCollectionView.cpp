@@ -2,8 +2,8 @@
 
 #include "gui/ui/lists/BaseCollectionViewCell.h"
 #include "gui/ui/lists/BaseRefreshTableHeaderView.h"
-#include "gui/ui/style/JXColor.h"
 #include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/ScrollIndicators.h"
 
 #include <QKeyEvent>

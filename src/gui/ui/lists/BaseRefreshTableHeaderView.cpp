@@ -2,11 +2,11 @@
 
 #include "core/base/LocalizationSystem.h"
 #include "core/base/UserDefaults.h"
-#include "gui/ui/pictures/ImageLoader.h"
 #include "gui/ui/overlays/JXActivityIndicatorView.h"
+#include "gui/ui/pictures/ImageLoader.h"
+#include "gui/ui/pictures/JXImage.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
-#include "gui/ui/pictures/JXImage.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -33,7 +33,7 @@ BaseRefreshTableHeaderView::BaseRefreshTableHeaderView(QWidget *parent)
     setPalette(palette);
 
     m_lastUpdatedLabel = new QLabel(this);
-    m_lastUpdatedLabel->setFont(JXFontFormat::normalFontWithSize(12));
+    m_lastUpdatedLabel->setFont(JXFontFormat::captionFont());
     m_statusLabel = new QLabel(this);
     m_statusLabel->setFont(JXFontFormat::boldFontWithSize(13));
     for (QLabel *label : { m_statusLabel, m_lastUpdatedLabel }) {

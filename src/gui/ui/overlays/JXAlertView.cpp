@@ -2,15 +2,15 @@
 
 #include "core/base/FormFactor.h"
 #include "core/base/LocalizationSystem.h"
-#include "gui/ui/style/JXBorder.h"
-#include "gui/ui/style/JXColor.h"
 #include "gui/ui/overlays/JXDimView.h"
-#include "gui/ui/style/JXFontFormat.h"
-#include "gui/ui/screens/JXLayoutHelper.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
+#include "gui/ui/screens/JXLayoutHelper.h"
 #include "gui/ui/screens/JXWindowController.h"
 #include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/screens/LayerStack.h"
+#include "gui/ui/style/JXBorder.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -113,7 +113,7 @@ void JXAlertView::build(const QString &title, const QString &message, const QStr
     }
     m_title->setFont(JXFontFormat::boldFontWithSize(16));
     m_title->setStyleSheet(QStringLiteral("color: white;"));
-    m_message->setFont(JXFontFormat::normalFontWithSize(14));
+    m_message->setFont(JXFontFormat::bodyFont());
     m_message->setStyleSheet(QStringLiteral("color: %1;").arg(JXColor::bodyTextColor().name()));
     m_title->setVisible(!title.isEmpty());
     m_message->setVisible(!message.isEmpty());
@@ -134,7 +134,7 @@ void JXAlertView::build(const QString &title, const QString &message, const QStr
         m_buttons.append(m_cancelButton);
     }
     for (QPushButton *button : std::as_const(m_buttons)) {
-        button->setFont(JXFontFormat::normalFontWithSize(14));
+        button->setFont(JXFontFormat::bodyFont());
         button->setFixedHeight(kButtonHeight);
         button->setCursor(Qt::PointingHandCursor);
         // The app's own focus mark, not one of the alert's.

@@ -1,15 +1,15 @@
 #include "gui/ui/overlays/JXCustomPopoverViewController.h"
 
 #include "core/base/Clock.h"
-#include "gui/ui/screens/BaseNavigationController.h"
-#include "gui/ui/style/JXBorder.h"
-#include "gui/ui/style/JXColor.h"
 #include "gui/ui/overlays/JXDimView.h"
 #include "gui/ui/pictures/JXImage.h"
+#include "gui/ui/screens/BaseNavigationController.h"
 #include "gui/ui/screens/JXLayoutHelper.h"
 #include "gui/ui/screens/JXWindowController.h"
 #include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/screens/LayerStack.h"
+#include "gui/ui/style/JXBorder.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "gui/ui/screens/BackNavigation.h"
 
-#include "gui/ui/screens/BackTarget.h"
-#include "gui/ui/screens/BaseNavigationController.h"
 #include "gui/ui/overlays/JXAlertView.h"
 #include "gui/ui/overlays/JXCustomPopoverViewController.h"
+#include "gui/ui/screens/BackTarget.h"
+#include "gui/ui/screens/BaseNavigationController.h"
 #include "gui/ui/screens/LayerStack.h"
 
 #include <QAbstractButton>

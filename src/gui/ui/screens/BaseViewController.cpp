@@ -1,8 +1,8 @@
 #include "gui/ui/screens/BaseViewController.h"
 
 #include "gui/ui/screens/BaseNavigationController.h"
-#include "gui/ui/style/JXColor.h"
 #include "gui/ui/seams/UiEvents.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QShowEvent>
 

@@ -4,18 +4,18 @@
 #include "core/base/FormFactor.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
-#include "gui/ui/screens/BaseNavigationController.h"
 #include "gui/ui/lists/CellText.h"
-#include "gui/ui/style/JXColor.h"
 #include "gui/ui/overlays/JXCustomPopoverViewController.h"
 #include "gui/ui/overlays/JXDimView.h"
-#include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/pictures/JXImage.h"
+#include "gui/ui/screens/BaseNavigationController.h"
 #include "gui/ui/screens/JXLayoutHelper.h"
 #include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/screens/LayerStack.h"
 #include "gui/ui/seams/Shell.h"
 #include "gui/ui/seams/UiEvents.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>

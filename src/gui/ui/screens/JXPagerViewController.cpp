@@ -1,8 +1,8 @@
 #include "gui/ui/screens/JXPagerViewController.h"
 
-#include "gui/ui/style/JXColor.h"
 #include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/screens/JXSegmentView.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QAbstractScrollArea>
 #include <QMouseEvent>

@@ -2,11 +2,11 @@
 
 #include "core/base/FormFactor.h"
 #include "gui/ui/lists/CellText.h"
-#include "gui/ui/style/JXColor.h"
-#include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/pictures/JXImage.h"
 #include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/seams/UiEvents.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -118,8 +118,7 @@ void JXSegmentView::setupLayout()
     m_rightButton = new JXSegmentButton(this);
     for (JXSegmentButton *button : { m_leftButton, m_centerButton, m_rightButton }) {
         button->setPill(!pad);
-        button->setFont(pad ? JXFontFormat::normalFontWithSize(13)
-                            : JXFontFormat::boldFontWithSize(12));
+        button->setFont(pad ? JXFontFormat::smallFont() : JXFontFormat::boldFontWithSize(12));
         connect(button, &QAbstractButton::clicked, this, [this, button] { pressSegment(button); });
     }
     m_runingView = new QWidget(this);

@@ -1,7 +1,7 @@
 #include "gui/ui/screens/KeyboardFocus.h"
 
-#include "gui/ui/style/JXColor.h"
 #include "gui/ui/screens/LayerStack.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QAbstractButton>
 #include <QApplication>

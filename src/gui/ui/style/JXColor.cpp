@@ -44,5 +44,5 @@ void JXColor::applyApplicationAppearance()
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, grayColor());
     palette.setColor(QPalette::Disabled, QPalette::WindowText, grayColor());
     QApplication::setPalette(palette);
-    QApplication::setFont(JXFontFormat::normalFontWithSize(14));
+    QApplication::setFont(JXFontFormat::bodyFont());
 }

@@ -23,12 +23,17 @@ QStringList JXFontFormat::families()
     return { QStringLiteral("Roboto"), QStringLiteral("DejaVu Sans") };
 }
 
+QString JXFontFormat::css(int size)
+{
+    return QStringLiteral("font-size: %1px").arg(size);
+}
+
 void JXFontFormat::loadAhead()
 {
     // Latin and Vietnamese marks, in the regular and the bold cut.
     const QString sample = QStringLiteral("Nổi bật Phim mới");
-    QFontMetricsF(normalFontWithSize(14)).horizontalAdvance(sample);
-    QFontMetricsF(boldFontWithSize(14)).horizontalAdvance(sample);
+    QFontMetricsF(bodyFont()).horizontalAdvance(sample);
+    QFontMetricsF(bodyBoldFont()).horizontalAdvance(sample);
 }
 
 QFont JXFontFormat::textNormalFont()

@@ -14,6 +14,18 @@ public:
     // A bold cut of the same family, for titles.
     static QFont boldFontWithSize(double size);
 
+    // The sizes that recur, by role.
+    static constexpr int bodySize = 14; // rows, buttons, messages
+    static constexpr int smallSize = 13; // second lines, badges
+    static constexpr int captionSize = 12; // captions, times, counts
+    static QFont bodyFont() { return normalFontWithSize(bodySize); }
+    static QFont bodyBoldFont() { return boldFontWithSize(bodySize); }
+    static QFont smallFont() { return normalFontWithSize(smallSize); }
+    static QFont captionFont() { return normalFontWithSize(captionSize); }
+
+    // A size for a style sheet, written as "font-size: 14px".
+    static QString css(int size);
+
     // The families asked for, best first; all ship with the system's font packages.
     static QStringList families();
 
