@@ -104,7 +104,7 @@ void GaiTrackManager::scheduleDispatch()
 
 void GaiTrackManager::logLocally(const QJsonArray &events)
 {
-    for (const QJsonValue &event : events) {
+    for (const auto &event : events) {
         qCInfo(lcServices).noquote()
             << "analytics:" << QJsonDocument(event.toObject()).toJson(QJsonDocument::Compact);
     }
@@ -150,7 +150,7 @@ void GaiTrackManager::dispatch()
         qCInfo(lcServices) << "analytics: collector unreachable, batch kept:"
                            << reply->errorString();
         QJsonArray again = batch;
-        for (const QJsonValue &event : std::as_const(m_queue))
+        for (const auto &event : std::as_const(m_queue))
             again.append(event);
         m_queue = again;
         while (m_queue.size() > kMaxQueuedEvents)

@@ -2,6 +2,8 @@
 
 #include "core/api/ApiCallbacks.h"
 
+#include <utility>
+
 void JXAPIEngineer::getFilmFromFilmIdWithServer(const QString &filmId, const QString &episodeId,
                                                 const QString &server, int type,
                                                 JXCompletion complete, JXErrorBlock error)
@@ -18,7 +20,8 @@ void JXAPIEngineer::getFilmFromFilmIdWithServer(const QString &filmId, const QSt
     putIfGiven(params, "episode_id", episodeId);
     putIfGiven(params, "server", server);
     requestWithLink(withTokenLangBuild("/content/download"), QStringLiteral("POST"), params,
-                    std::move(complete), [this, error, filmId, episodeId](const ApiError &failure) {
+                    std::move(complete),
+                    [this, error = std::move(error), filmId, episodeId](const ApiError &failure) {
                         if (error)
                             error(failure);
                         reportFilmError(filmId, episodeId,
