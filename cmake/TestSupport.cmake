@@ -42,7 +42,8 @@ function(vod_reaches_widgets out source)
   set(${out} ${reaches} PARENT_SCOPE)
 endfunction()
 
-# Links target to the support part(s) its sources need.
+# Links target to the support part(s) its sources need, and gives it the precompiled
+# headers of that part (tests/CMakeLists.txt makes them).
 function(vod_link_test_support target)
   set(widgets FALSE)
   foreach(source ${ARGN})
@@ -52,8 +53,21 @@ function(vod_link_test_support target)
     endif()
   endforeach()
   if(widgets)
-    target_link_libraries(${target} PRIVATE vod_testsupport_widgets)
+    set(part vod_testsupport_widgets)
+    set(host vod_pch_widgets)
   else()
-    target_link_libraries(${target} PRIVATE vod_testsupport)
+    set(part vod_testsupport)
+    set(host vod_pch_core)
   endif()
+  target_link_libraries(${target} PRIVATE ${part})
+  # Qt Test defines the folder a test is built in, so only the hosts' own folder can
+  # take their headers; the few benchmarks parse theirs themselves.
+  get_target_property(host_dir ${host} BINARY_DIR)
+  if(host_dir STREQUAL CMAKE_CURRENT_BINARY_DIR)
+    target_precompile_headers(${target} REUSE_FROM ${host})
+  endif()
+  # AUTOMOC's file of a test is empty (the test includes its own .moc): it needs no
+  # headers.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
