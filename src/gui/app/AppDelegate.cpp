@@ -128,6 +128,10 @@ void AppDelegate::setNavigator(std::unique_ptr<AppNavigator> navigator)
 
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions)
 {
+    // Caught from the start: once the push inbox listens, a sender or a service manager
+    // can see the program, and the signal ends it as a close once the loop runs.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        quitOnSignals();
     // The splash's picture is drawn while the launch sets up the store and the
     // settings, and the plug-ins and fonts the first screen loads come in meanwhile too.
     LoadingViewController::drawBackgroundAhead(
@@ -242,7 +246,6 @@ void AppDelegate::followSystemLifecycle()
     // shown again is become active. Focus going to another window is neither: a
     // desktop user clicks elsewhere while a film plays.
     connect(app, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
-    quitOnSignals();
     m_window->installEventFilter(this);
     // Shown when the launch ends: that is the first activation.
     if (m_window->isVisible() && !(m_window->windowState() & Qt::WindowMinimized))
@@ -281,8 +284,13 @@ void AppDelegate::stopQuitOnSignals()
 {
     if (!m_quitSignals)
         return;
+    // After the quit step the process is on its way out: a repeated signal must not
+    // kill it (by the default action) while the application is torn down.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
     for (std::size_t i = 0; i < kQuitSignals.size(); ++i)
-        ::sigaction(kQuitSignals[i], &g_previousActions[i], nullptr);
+        ::sigaction(kQuitSignals[i], m_terminated ? &ignore : &g_previousActions[i], nullptr);
     g_signalsCaught = false;
     delete m_quitSignals;
 }
