@@ -1,7 +1,7 @@
 # Precompiled headers: the standard and Qt headers that most files include. They were
 # most of a file's compile time (a screen's file is some 3,000 lines of its own over
-# 150,000 of headers), so each library parses them once, and the tests and benchmarks
-# share one parse for the core ones and one for those with widgets.
+# 150,000 of headers), so each library parses them once, and the tests share one parse
+# for the core ones and one for those with widgets.
 # A header here is still included by every file that uses it: the set only speeds
 # the build up.
 set(VOD_PCH_BASE
@@ -23,14 +23,15 @@ set(VOD_PCH_TEST <QElapsedTimer> <QProcess> <QRegularExpression> <QScopeGuard> <
   <QTemporaryDir> <QTest> <QUrlQuery>)
 
 # A target that other targets take their precompiled headers from (REUSE_FROM): an
-# executable like them, since GCC refuses a header compiled for a library (-fPIC) in
-# an executable (-fPIE), linked with what they link so the flags match.
+# executable like them, linked with what they link and compiled with their OPTIONS,
+# since GCC refuses a header made under other flags or definitions.
 function(vod_add_pch_host target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LINK;HEADERS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LINK;HEADERS;OPTIONS")
   set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp)
   file(GENERATE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
   add_executable(${target} ${source})
   set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTORCC OFF)
   target_link_libraries(${target} PRIVATE ${arg_LINK})
+  target_compile_options(${target} PRIVATE ${arg_OPTIONS})
   target_precompile_headers(${target} PRIVATE ${arg_HEADERS})
 endfunction()

@@ -61,9 +61,11 @@ function(vod_link_test_support target)
   endif()
   target_link_libraries(${target} PRIVATE ${part})
   # Qt Test defines the folder a test is built in, so only the hosts' own folder can
-  # take their headers; the few benchmarks parse theirs themselves.
+  # take their headers; the few benchmarks parse theirs themselves and keep the build's
+  # optimisation. A test's code is compiled as its host's, so the headers fit.
   get_target_property(host_dir ${host} BINARY_DIR)
   if(host_dir STREQUAL CMAKE_CURRENT_BINARY_DIR)
+    target_compile_options(${target} PRIVATE ${VOD_TEST_CODE_OPTIONS})
     target_precompile_headers(${target} REUSE_FROM ${host})
   endif()
   # AUTOMOC's file of a test is empty (the test includes its own .moc): it needs no
