@@ -940,6 +940,10 @@
         <translation>The disk is full. Free at least %1MB to finish the download.</translation>
     </message>
     <message>
+        <source>The file is larger than this system allows.</source>
+        <translation>The file is larger than this system allows.</translation>
+    </message>
+    <message>
         <source>Could not load the genres. Open the menu again to try again.</source>
         <translation>Could not load the genres. Open the menu again to try again.</translation>
     </message>

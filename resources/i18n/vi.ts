@@ -940,6 +940,10 @@
         <translation>Ổ đĩa đã đầy. Hãy giải phóng ít nhất %1MB để tải xong.</translation>
     </message>
     <message>
+        <source>The file is larger than this system allows.</source>
+        <translation>Tệp lớn hơn mức hệ thống này cho phép.</translation>
+    </message>
+    <message>
         <source>Could not load the genres. Open the menu again to try again.</source>
         <translation>Không tải được thể loại. Mở lại menu để thử lại.</translation>
     </message>

@@ -5,6 +5,8 @@
 #include <QRandomGenerator>
 #include <QString>
 
+#include <sys/mount.h>
+
 // Helpers shared by the download tests and benchmarks.
 namespace downloadtest {
 
@@ -55,5 +57,39 @@ inline bool writePrefix(const QString &from, const QString &to, qint64 bytes,
     out.write(extra);
     return true;
 }
+
+// A tmpfs of a given size over a folder, while the object lives (root only).
+class SmallDisk
+{
+public:
+    SmallDisk() = default;
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+    ~SmallDisk() { unmount(); }
+    bool mount(const QString &folder, qint64 bytes)
+    {
+        if (!resize(folder, bytes, 0))
+            return false;
+        m_folder = folder;
+        return true;
+    }
+    bool grow(qint64 bytes) { return resize(m_folder, bytes, MS_REMOUNT); }
+    void unmount()
+    {
+        if (!m_folder.isEmpty())
+            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+        m_folder.clear();
+    }
+
+private:
+    static bool resize(const QString &folder, qint64 bytes, unsigned long flags)
+    {
+        const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
+        return ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs",
+                       flags | MS_NOSUID | MS_NODEV, options.constData())
+            == 0;
+    }
+    QString m_folder;
+};
 
 } // namespace downloadtest

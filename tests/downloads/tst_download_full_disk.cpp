@@ -1,7 +1,8 @@
 // A download onto a disk that fills up: it stops a few MiB short of full and says how
 // much space it needs, in the user's language; its part and its paused row with the
 // true progress stay (the store's own writes still fit); with room again it goes on
-// from its part and ends byte-identical.
+// from its part and ends byte-identical. A download under a file-size limit stops at
+// the limit the same way.
 #include "core/account/JXUserObject.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/DownloadPath.h"
@@ -23,7 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/statvfs.h>
 
 using namespace downloadtest;
@@ -36,35 +37,6 @@ constexpr qint64 kRoomyDisk = 128 * kMiB;
 constexpr qint64 kFile = 64 * kMiB;
 const QString kFilm = QStringLiteral("1006");
 const QString kEpisode = QStringLiteral("10060101"); // its link is the served sample.mp4
-
-// A tmpfs of a given size over a folder, while the object lives (root only).
-class SmallDisk
-{
-public:
-    ~SmallDisk()
-    {
-        if (!m_folder.isEmpty())
-            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
-    }
-    bool mount(const QString &folder, qint64 bytes)
-    {
-        if (!resize(folder, bytes, 0))
-            return false;
-        m_folder = folder;
-        return true;
-    }
-    bool grow(qint64 bytes) { return resize(m_folder, bytes, MS_REMOUNT); }
-
-private:
-    static bool resize(const QString &folder, qint64 bytes, unsigned long flags)
-    {
-        const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
-        return ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs",
-                       flags | MS_NOSUID | MS_NODEV, options.constData())
-            == 0;
-    }
-    QString m_folder;
-};
 
 qint64 bytesUnder(const QString &folder)
 {
@@ -214,6 +186,58 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("bytes=%1-").arg(part));
         QCOMPARE(sha256Of(path), sha256Of(m_source));
+    }
+
+    // Under a file-size limit (ulimit -f) a write past it fails instead of the signal
+    // ending the program: the download stops at the limit, says the file is larger
+    // than this system allows, and keeps its part and its paused row.
+    void fileSizeLimitStopsAndSaysSo()
+    {
+        DemoService demo;
+        QVERIFY(demo.start(m_served.path()));
+        JXAPIEngineer::sharedInstance().reloadSettings();
+        m_navigator.clear();
+        m_pauses.clear();
+        JXUserObject::sharedInstance().setUserIsLoginWithDict(QJsonObject {
+            { "access_token", "tok-demo-101" }, { "userId", "101" }, { "username", "demo" } });
+        JXFilmObject film;
+        film.id_film = kFilm;
+        QVERIFY(JXDatabaseHelper::saveDetailFilm(film));
+        EpisodeRow row;
+        row.id_episode = kEpisode;
+        row.id_film = kFilm;
+        QVERIFY(JXDatabaseHelper::saveOneEpisode(row, film));
+
+        constexpr qint64 kLimit = 16 * kMiB;
+        struct rlimit previous
+        {
+        };
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+        const auto unlimited = qScopeGuard([&previous] {
+            ::setrlimit(RLIMIT_FSIZE, &previous);
+            DLManager::shareInstance().resetForTests();
+        });
+        struct rlimit limited = previous;
+        limited.rlim_cur = rlim_t(kLimit);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+
+        DLManager::shareInstance().downloadWithFilmID(kFilm, kEpisode, QStringLiteral("1"));
+        QVERIFY(waitFor([&] { return m_pauses.contains(kEpisode); }, 60000));
+        QVERIFY(settleEvents());
+        const QString path
+            = DownloadPath::getPathWithURL(QStringLiteral("http://x/sample.mp4"), kEpisode);
+        QCOMPARE(QFileInfo(path).size(), kLimit);
+        QCOMPARE(headOf(path, kLimit), headOf(m_source, kLimit));
+        QCOMPARE(m_navigator.toasts(), QStringList { QStringLiteral("Add to downloads") });
+        QCOMPARE(m_navigator.alerts().size(), 1);
+        QCOMPARE(m_navigator.alerts().first().title, QStringLiteral("Error"));
+        QCOMPARE(m_navigator.alerts().first().message,
+                 QStringLiteral("The file is larger than this system allows."));
+        QCOMPARE(field(kEpisode, &JXEpisodeObject::isDownloading), QStringLiteral("0"));
+        QCOMPARE(field(kEpisode, &JXEpisodeObject::isDownloaded), QStringLiteral("0"));
+        QVERIFY(qAbs(field(kEpisode, &JXEpisodeObject::lastDownload).toDouble()
+                     - double(kLimit) / double(kFile))
+                < 1e-5);
     }
 };
 

@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -443,6 +445,62 @@ private Q_SLOTS:
         QVERIFY(!manager().operationsDictionay().contains(kC));
         QCOMPARE(manager().linkRequestsInFlight(), 0);
         QCOMPARE(field(kC, &JXEpisodeObject::isDownloading), QStringLiteral("0"));
+    }
+
+    // A transfer that ended while the store refused its row's last write leaves the
+    // row running or queued with nothing behind it: the pause puts it to rest, keeps
+    // its progress and says so.
+    void pauseRestsARowWhoseTransferEnded_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("left running") << QStringLiteral("1");
+        QTest::newRow("left queued") << QStringLiteral("2");
+    }
+    void pauseRestsARowWhoseTransferEnded()
+    {
+        QFETCH(QString, state);
+        makeRow(kA);
+        const QString path
+            = DownloadPath::getPathWithURL(QStringLiteral("http://x/sample.mp4"), kA);
+        QVERIFY(JXDatabaseHelper::updateOneEpisodeFromEpID(kA, 0.4, state, 527966.0, path,
+                                                           QStringLiteral("0")));
+        manager().pauseDownloadEpisodeWithID(kA);
+        QCOMPARE(field(kA, &JXEpisodeObject::isDownloading), QStringLiteral("0"));
+        QCOMPARE(field(kA, &JXEpisodeObject::lastDownload), QStringLiteral("0.400000"));
+        QCOMPARE(noticesFor(kA), QStringList { JXNotification::PauseDownloadFilm });
+        QCOMPARE(m_notices.last().object.value("id_film").toString(), kFilm);
+    }
+
+    // The store refuses the pause's write (a full disk, say): once it takes writes
+    // again, the row is written paused with the progress reached, and the lists are
+    // told to read it again.
+    void refusedStateWriteIsWrittenLater()
+    {
+        makeRow(kA);
+        QVERIFY(m_demo.setFault("/media/sample.mp4", "stall", 1, 30.0, 200000));
+        manager().downloadWithFilmID(kFilm, kA, "1");
+        const QString path
+            = DownloadPath::getPathWithURL(QStringLiteral("http://x/sample.mp4"), kA);
+        QVERIFY(waitFor([&] {
+            return QFileInfo(path).size() == 200000
+                && field(kA, &JXEpisodeObject::isDownloading) == QLatin1String("1");
+        }));
+        QSqlQuery store(JXDatabaseHelper::database());
+        const auto writable
+            = qScopeGuard([&store] { store.exec(QStringLiteral("PRAGMA query_only = OFF")); });
+        QVERIFY(store.exec(QStringLiteral("PRAGMA query_only = ON")));
+        manager().pauseDownloadEpisodeWithID(kA);
+        QVERIFY(!manager().operationsDictionay().contains(kA));
+        QCOMPARE(field(kA, &JXEpisodeObject::isDownloading), QStringLiteral("1"));
+
+        m_notices.clear();
+        QVERIFY(store.exec(QStringLiteral("PRAGMA query_only = OFF")));
+        QVERIFY(waitFor(
+            [&] { return field(kA, &JXEpisodeObject::isDownloading) == QLatin1String("0"); }));
+        QVERIFY(qAbs(field(kA, &JXEpisodeObject::lastDownload).toDouble()
+                     - 200000.0 / double(QFileInfo(m_source).size()))
+                < 1e-5);
+        QCOMPARE(noticesFor(kA), QStringList { JXNotification::PauseDownloadFilm });
     }
 
     void pauseDuringLinkRequestDropsTheAnswer()

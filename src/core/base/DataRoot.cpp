@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QStandardPaths>
 
+#include <csignal>
 #include <sys/stat.h>
 
 namespace {
@@ -29,6 +30,9 @@ void ownerOnly(const QString &path)
 void keepPrivate(const QString &root)
 {
     ::umask(077);
+    // A file that reaches the process's size limit (ulimit -f) then refuses the write
+    // (EFBIG), which its writer reports, instead of the signal ending the program.
+    ::signal(SIGXFSZ, SIG_IGN);
     QDir().mkpath(root);
     ownerOnly(root);
     for (const char *name : { "defaults.ini", "vod.sqlite", "vod.sqlite-wal", "vod.sqlite-shm",

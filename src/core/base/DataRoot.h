@@ -4,7 +4,8 @@
 
 // Everything the user owns lives under one folder: VOD_HOME when set, else the
 // platform's application-data folder. Owner only: the root and its folders 0700,
-// its files 0600 (the process umask becomes 077 when the root is first found).
+// its files 0600 (the process umask becomes 077 when the root is first found). From then
+// on a write past the process's file-size limit fails instead of ending the program.
 class DataRoot
 {
 public:

@@ -3,6 +3,7 @@
 #include "core/account/JXUserObject.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/AlertPresenter.h"
+#include "core/base/Clock.h"
 #include "core/base/DataRoot.h"
 #include "core/base/DownloadPath.h"
 #include "core/base/LocalizationSystem.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -54,6 +56,27 @@ void diskFullAlert(qint64 spaceNeeded)
             QStringLiteral("The disk is full. Free at least %1MB to finish the download."))
             .arg(QString::asprintf("%0.1f", megabytes)),
         { JXLocalizedString(QStringLiteral("Dismiss")) });
+}
+
+void fileTooLargeAlert()
+{
+    AlertPresenter::show(
+        JXLocalizedString(QStringLiteral("Error")),
+        JXLocalizedString(QStringLiteral("The file is larger than this system allows.")),
+        { JXLocalizedString(QStringLiteral("Dismiss")) });
+}
+
+QObject *retryContext()
+{
+    static QPointer<QObject> context;
+    if (!context)
+        context = new QObject(QCoreApplication::instance());
+    return context;
+}
+
+bool isBusyState(const StoreText &state)
+{
+    return state.value_or(QString()).toInt() != 0;
 }
 
 double storedFraction(const QString &episodeId)
@@ -101,7 +124,7 @@ void DLManager::dropQueue()
     const QStringList queued = std::exchange(m_listKeyOFQueues, {});
     const QHash<QString, QueueEntry> entries = std::exchange(m_queuesDictionary, {});
     for (const QString &episodeId : queued) {
-        releaseQueuedRow(episodeId);
+        releaseQueuedRow(entries.value(episodeId).filmId, episodeId);
         postPause(entries.value(episodeId).filmId, episodeId);
     }
 }
@@ -109,6 +132,7 @@ void DLManager::dropQueue()
 void DLManager::forceSaveDownload()
 {
     for (auto it = m_operationsDictionay.cbegin(); it != m_operationsDictionay.cend(); ++it) {
+        // Not kept for later when refused: the transfer goes on and writes its own end.
         if (const std::shared_ptr<LinkDownloadObject> link
             = m_linkDownloadsDictionay.value(it.key()))
             saveProgressOfLink(*link, QStringLiteral("0"));
@@ -121,6 +145,75 @@ bool DLManager::saveProgressOfLink(LinkDownloadObject &link, const QString &down
     return JXDatabaseHelper::updateOneEpisodeFromEpID(
         link.episodeId(), double(link.lastDownload()), QStringLiteral("0"), link.totalbyte(),
         path.isEmpty() ? std::nullopt : std::optional<QString>(path), downloadedState);
+}
+
+bool DLManager::keepProgressOfLink(const std::shared_ptr<LinkDownloadObject> &link,
+                                   const QString &downloadedState)
+{
+    const QString filmId = link->filmID();
+    const QString episodeId = link->episodeId();
+    return writeState(
+        episodeId, [link, downloadedState] { return saveProgressOfLink(*link, downloadedState); },
+        // The lists read the row again.
+        [this, filmId, episodeId, downloaded = downloadedState == QLatin1String("1")] {
+            if (downloaded)
+                NotificationManager::postNotificationWhenDownloadedFilmWithObject(
+                    notice(filmId, episodeId));
+            else
+                postPause(filmId, episodeId);
+        });
+}
+
+bool DLManager::writeState(const QString &episodeId, std::function<bool()> write,
+                           std::function<void()> announce)
+{
+    if (write()) {
+        m_unsavedStates.remove(episodeId);
+        // The store takes writes again: what it refused before goes now (on a turn of
+        // its own, not inside this caller's change).
+        m_retryDelayMs = kFirstRetryMs;
+        if (!m_unsavedStates.isEmpty())
+            scheduleStateRetry(0);
+        return true;
+    }
+    m_unsavedStates.insert(episodeId, { std::move(write), std::move(announce) });
+    if (!m_retryPending)
+        scheduleStateRetry(m_retryDelayMs);
+    return false;
+}
+
+void DLManager::scheduleStateRetry(int delayMs)
+{
+    // The latest schedule replaces an earlier, later one.
+    const quint64 ticket = ++m_retryTicket;
+    m_retryPending = true;
+    Clock::shared().singleShot(delayMs, retryContext(), [this, ticket] {
+        if (ticket == m_retryTicket)
+            retryUnsavedStates();
+    });
+}
+
+void DLManager::retryUnsavedStates()
+{
+    m_retryPending = false;
+    const QHash<QString, UnsavedState> unsaved = std::exchange(m_unsavedStates, {});
+    for (auto it = unsaved.cbegin(); it != unsaved.cend(); ++it) {
+        // A state written meanwhile is newer than this one.
+        if (m_unsavedStates.contains(it.key()))
+            continue;
+        if (!it->write()) {
+            m_unsavedStates.insert(it.key(), *it);
+            continue;
+        }
+        qCInfo(lcDownloads).noquote() << "download state written late:" << it.key();
+        if (it->announce)
+            it->announce();
+    }
+    if (!m_unsavedStates.isEmpty() && !m_retryPending) {
+        // Still refused: the next try waits longer.
+        scheduleStateRetry(m_retryDelayMs);
+        m_retryDelayMs = std::min(m_retryDelayMs * 2, kLongestRetryMs);
+    }
 }
 
 bool DLManager::isDownloadableLink(const QString &link)
@@ -147,11 +240,22 @@ void DLManager::postPause(const QString &filmId, const QString &episodeId)
 }
 
 // A queued row that leaves the queue without starting reads idle again.
-void DLManager::releaseQueuedRow(const QString &episodeId)
+void DLManager::releaseQueuedRow(const QString &filmId, const QString &episodeId)
 {
     const std::shared_ptr<JXEpisodeObject> row = JXDatabaseHelper::getOneEpisodeFromEpID(episodeId);
     if (row && row->isDownloading().value_or(QString()) == QLatin1String("2"))
-        JXDatabaseHelper::updateOneEpisodeStateIsDownloadFromEpID(episodeId, QStringLiteral("0"));
+        writeIdle(filmId, episodeId);
+}
+
+bool DLManager::writeIdle(const QString &filmId, const QString &episodeId)
+{
+    return writeState(
+        episodeId,
+        [episodeId] {
+            return JXDatabaseHelper::updateOneEpisodeStateIsDownloadFromEpID(episodeId,
+                                                                             QStringLiteral("0"));
+        },
+        [this, filmId, episodeId] { postPause(filmId, episodeId); });
 }
 
 void DLManager::downloadWithFilmID(const QString &filmId, const QString &episodeId,
@@ -176,7 +280,7 @@ void DLManager::downloadWithFilmID(const QString &filmId, const QString &episode
     if (m_queuesDictionary.contains(episodeId)) {
         const QueueEntry entry = m_queuesDictionary.take(episodeId);
         m_listKeyOFQueues.removeAll(episodeId);
-        JXDatabaseHelper::updateOneEpisodeStateIsDownloadFromEpID(episodeId, QStringLiteral("0"));
+        writeIdle(entry.filmId, episodeId);
         AlertPresenter::show(JXLocalizedString(QStringLiteral("Tevra")),
                              JXLocalizedString(QStringLiteral("Đang tải tập phim này!")),
                              { JXLocalizedString(QStringLiteral("Dismiss")) });
@@ -216,7 +320,7 @@ void DLManager::downloadWithFilmID(const QString &filmId, const QString &episode
             else
                 AlertPresenter::show(JXLocalizedString(QStringLiteral("Tevra")), message,
                                      { JXLocalizedString(QStringLiteral("Dismiss")) });
-            releaseQueuedRow(episodeId);
+            releaseQueuedRow(filmId, episodeId);
             postPause(filmId, episodeId);
             if (held)
                 advanceQueue();
@@ -258,7 +362,7 @@ void DLManager::onLinkData(const QString &filmId, const QString &episodeId, cons
         || DownloadPath::getPathWithURL(url, episodeId).isEmpty()) {
         qCInfo(lcDownloads).noquote() << "link refused for episode" << episodeId;
         refusalAlert();
-        releaseQueuedRow(episodeId);
+        releaseQueuedRow(filmId, episodeId);
         postPause(filmId, episodeId);
         if (heldSlot)
             advanceQueue();
@@ -301,8 +405,11 @@ void DLManager::addFilmToQueue(const LinkDownloadObject &link)
     double fraction = link.lastDownload() > 0 ? double(link.lastDownload()) : 0.01;
     if (const double stored = storedFraction(episodeId); stored > 0)
         fraction = stored;
-    JXDatabaseHelper::updateOneEpisodeFromEpID(episodeId, fraction, QStringLiteral("2"),
-                                               std::nullopt, std::nullopt, QStringLiteral("0"));
+    writeState(episodeId, [episodeId, fraction] {
+        return JXDatabaseHelper::updateOneEpisodeFromEpID(episodeId, fraction, QStringLiteral("2"),
+                                                          std::nullopt, std::nullopt,
+                                                          QStringLiteral("0"));
+    });
     const QueueEntry entry { link.filmID(), episodeId, link.idSeason() };
     // A queued episode's request is refused until it leaves the queue.
     Q_ASSERT(!m_queuesDictionary.contains(episodeId));
@@ -347,15 +454,16 @@ void DLManager::startTransfer(const std::shared_ptr<LinkDownloadObject> &link)
         if (handle && handle->progressBlock())
             handle->progressBlock()(epId, fraction);
     };
-    auto size = [weakLink, episodeId, path, startPending](double, double total) {
+    auto size = [this, weakLink, episodeId, path, startPending](double, double total) {
         const auto record = weakLink.lock();
         if (!record)
             return;
         record->setTotalbyte(total);
         const double stored = storedFraction(episodeId);
-        JXDatabaseHelper::updateOneEpisodeFromEpID(episodeId, stored != 0 ? stored : 0.01,
-                                                   QStringLiteral("1"), total, path,
-                                                   QStringLiteral("0"));
+        writeState(episodeId, [episodeId, path, total, fraction = stored != 0 ? stored : 0.01] {
+            return JXDatabaseHelper::updateOneEpisodeFromEpID(
+                episodeId, fraction, QStringLiteral("1"), total, path, QStringLiteral("0"));
+        });
         *startPending = true;
     };
     auto completion = [this, episodeId](bool success) { onTransferEnd(episodeId, success); };
@@ -396,27 +504,31 @@ void DLManager::onTransferEnd(const QString &episodeId, bool success)
             // A part the lists show stays to be resumed; before that, the episode is
             // simply not downloaded and its button offers the download again.
             const qint64 spaceNeeded = operation ? operation->spaceNeeded() : 0;
+            const bool tooLarge = operation && operation->isFileTooLarge();
+            const bool refused = spaceNeeded > 0 || tooLarge;
             if (dropUnlistedFile(*link)) {
-                if (spaceNeeded == 0)
+                if (!refused)
                     ToastPresenter::show(
                         JXLocalizedString(QStringLiteral("Download Fail. Could not load data!")));
             } else {
-                saveProgressOfLink(*link, QStringLiteral("0"));
-                if (spaceNeeded == 0)
+                keepProgressOfLink(link, QStringLiteral("0"));
+                if (!refused)
                     ToastPresenter::show(JXLocalizedString(QStringLiteral(
                         "Download interrupted. Press download to continue where it stopped.")));
             }
-            if (spaceNeeded > 0)
+            if (tooLarge)
+                fileTooLargeAlert();
+            else if (spaceNeeded > 0)
                 diskFullAlert(spaceNeeded);
             postPause(link->filmID(), episodeId);
         } else if (link->totalbyte() > 0) {
-            saveProgressOfLink(*link, QStringLiteral("1"));
+            keepProgressOfLink(link, QStringLiteral("1"));
             NotificationManager::postNotificationWhenDownloadedFilmWithObject(
                 notice(link->filmID(), episodeId));
             ToastPresenter::show(QStringLiteral("%1 %2").arg(
                 JXLocalizedString(QStringLiteral("Download success")), link->filmName()));
         } else {
-            saveProgressOfLink(*link, QStringLiteral("0"));
+            keepProgressOfLink(link, QStringLiteral("0"));
             ToastPresenter::show(
                 JXLocalizedString(QStringLiteral("Download Fail. Could not load data!")));
             postPause(link->filmID(), episodeId);
@@ -434,8 +546,7 @@ bool DLManager::dropUnlistedFile(LinkDownloadObject &link)
     const QString path = DownloadPath::getPathWithURL(link.getLink(), link.episodeId());
     if (!path.isEmpty() && QFileInfo::exists(path) && !QFile::remove(path))
         qCWarning(lcDownloads).noquote() << "cannot remove" << path;
-    JXDatabaseHelper::updateOneEpisodeStateIsDownloadFromEpID(link.episodeId(),
-                                                              QStringLiteral("0"));
+    writeIdle(link.filmID(), link.episodeId());
     return true;
 }
 
@@ -465,18 +576,20 @@ void DLManager::pauseDownloadEpisodeWithID(const QString &episodeId)
         operation->cancel();
         operation->deleteLater();
         if (!dropUnlistedFile(*link))
-            saveProgressOfLink(*link, QStringLiteral("0"));
+            keepProgressOfLink(link, QStringLiteral("0"));
         m_operationsDictionay.remove(episodeId);
         m_linkDownloadsDictionay.remove(episodeId);
         qCInfo(lcDownloads).noquote() << "-- Link: Remove object did pause --";
         postPause(link->filmID(), episodeId);
         freed = true;
     }
+    bool found = operation && link;
     if (m_queuesDictionary.contains(episodeId)) {
         const QueueEntry entry = m_queuesDictionary.take(episodeId);
         m_listKeyOFQueues.removeAll(episodeId);
-        JXDatabaseHelper::updateOneEpisodeStateIsDownloadFromEpID(episodeId, QStringLiteral("0"));
+        writeIdle(entry.filmId, episodeId);
         postPause(entry.filmId, episodeId);
+        found = true;
     }
     if (const auto request = m_linkRequests.constFind(episodeId);
         request != m_linkRequests.cend()) {
@@ -485,6 +598,21 @@ void DLManager::pauseDownloadEpisodeWithID(const QString &episodeId)
         const QString filmId = request->filmId;
         m_linkRequests.remove(episodeId);
         postPause(filmId, episodeId);
+        found = true;
+    }
+    // A transfer that ended while the store refused its row's last write still reads
+    // running (or queued): the pause puts the row to rest.
+    if (!found) {
+        const std::optional<EpisodeRow> row = JXDatabaseHelper::getOneEpisodeRowFromEpID(episodeId);
+        if (row && isBusyState(row->isDownloading)) {
+            const QString filmId = row->id_film.value_or(QString());
+            // The transfer's own last write, when refused, says more than "idle".
+            if (m_unsavedStates.contains(episodeId))
+                retryUnsavedStates();
+            else
+                writeIdle(filmId, episodeId);
+            postPause(filmId, episodeId);
+        }
     }
     removeHandlerWithEpID(episodeId);
     if (freed)
@@ -528,4 +656,8 @@ void DLManager::resetForTests()
     m_queuesDictionary.clear();
     m_listKeyOFQueues.clear();
     m_linkRequests.clear();
+    m_unsavedStates.clear();
+    ++m_retryTicket;
+    m_retryPending = false;
+    m_retryDelayMs = kFirstRetryMs;
 }

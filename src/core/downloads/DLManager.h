@@ -108,12 +108,24 @@ private:
     void addFilmToQueue(const LinkDownloadObject &link);
     void startTransfer(const std::shared_ptr<LinkDownloadObject> &link);
     void onTransferEnd(const QString &episodeId, bool success);
-    void releaseQueuedRow(const QString &episodeId);
-    static bool dropUnlistedFile(LinkDownloadObject &link);
+    // saveProgressOfLink, written again later when the store refuses it.
+    bool keepProgressOfLink(const std::shared_ptr<LinkDownloadObject> &link,
+                            const QString &downloadedState);
+    void releaseQueuedRow(const QString &filmId, const QString &episodeId);
+    // The row's isDownloading to "0" (idle), the lists told when written late.
+    bool writeIdle(const QString &filmId, const QString &episodeId);
+    bool dropUnlistedFile(LinkDownloadObject &link);
     void postPause(const QString &filmId, const QString &episodeId);
     int usedSlots() const;
     // Starts the first queued episode when a slot is free.
     void advanceQueue();
+    // Writes a row's download state. One the store refuses is written again later,
+    // until it takes it or a later state write of the row replaces it; `announce`
+    // runs once it has been written late.
+    bool writeState(const QString &episodeId, std::function<bool()> write,
+                    std::function<void()> announce = {});
+    void scheduleStateRetry(int delayMs);
+    void retryUnsavedStates();
 
     QHash<QString, QueueEntry> m_queuesDictionary;
     QStringList m_listKeyOFQueues;
@@ -129,5 +141,18 @@ private:
     // Link requests in flight by episode id; an answer whose id is gone is dropped.
     QHash<QString, LinkRequest> m_linkRequests;
     quint64 m_nextRequestId = 1;
+    struct UnsavedState
+    {
+        std::function<bool()> write;
+        std::function<void()> announce;
+    };
+    // State writes the store refused, by episode id.
+    QHash<QString, UnsavedState> m_unsavedStates;
+    // Refused state writes are tried again after a while, doubling up to the longest.
+    static constexpr int kFirstRetryMs = 1000;
+    static constexpr int kLongestRetryMs = 5000;
+    int m_retryDelayMs = kFirstRetryMs;
+    bool m_retryPending = false;
+    quint64 m_retryTicket = 0;
     int m_transferTimeoutMs = -1; // -1: the network policy's setting for downloads
 };

@@ -339,7 +339,9 @@ void DownloadTransfer::writePieces()
             failDiskFull(n);
             return;
         }
+        errno = 0;
         const qint64 written = m_file.write(piece.constData(), n);
+        const int writeError = errno; // what stopped a short write
         // A short write's bytes are on disk too: the progress counts them.
         m_downloaded += std::max<qint64>(written, 0);
         lock.unlock();
@@ -353,7 +355,13 @@ void DownloadTransfer::writePieces()
         }
         if (written != n) {
             qCWarning(lcDownloads).noquote() << "NOT WITE DATA TO SYSTEM :" << m_setup.url;
-            if (isDiskFullFor(n - std::max<qint64>(written, 0)))
+            if (writeError == EFBIG)
+                fail(QStringLiteral("could not write %1: the file is larger than this system "
+                                    "allows (%2 bytes)")
+                         .arg(m_setup.path)
+                         .arg(m_downloaded),
+                     0, true);
+            else if (isDiskFullFor(n - std::max<qint64>(written, 0)))
                 failDiskFull(n - std::max<qint64>(written, 0));
             else
                 fail(QStringLiteral("could not write %1: %2")
@@ -444,10 +452,10 @@ void DownloadTransfer::succeed()
     }
     m_finished = true;
     if (!cancelled() && m_events.end)
-        m_events.end(true, QString(), 0);
+        m_events.end(true, QString(), 0, false);
 }
 
-void DownloadTransfer::fail(const QString &message, qint64 spaceNeeded)
+void DownloadTransfer::fail(const QString &message, qint64 spaceNeeded, bool fileTooLarge)
 {
     if (m_finished)
         return;
@@ -459,7 +467,7 @@ void DownloadTransfer::fail(const QString &message, qint64 spaceNeeded)
         report();
     m_finished = true;
     if (!cancelled() && m_events.end)
-        m_events.end(false, message, spaceNeeded);
+        m_events.end(false, message, spaceNeeded, fileTooLarge);
 }
 
 void DownloadTransfer::stop()

@@ -54,8 +54,11 @@ public:
         std::function<void(qint64 received, qint64 total)> progress;
         std::function<void(const QByteArray &validator)> validator;
         // Exactly one, unless cancelled. spaceNeeded: when the disk is full, how many
-        // bytes more must be free to finish the file; 0 otherwise.
-        std::function<void(bool success, const QString &error, qint64 spaceNeeded)> end;
+        // bytes more must be free to finish the file; 0 otherwise. fileTooLarge: the
+        // file has reached the largest size the system lets it have.
+        std::function<void(bool success, const QString &error, qint64 spaceNeeded,
+                           bool fileTooLarge)>
+            end;
     };
 
     static constexpr qint64 kReadBufferSize = qint64(512) * 1024; // the reply's own buffer
@@ -102,7 +105,7 @@ private:
     bool continuesSentVersion() const;
     void noteValidator();
     void restartFromZero(const QString &why);
-    void fail(const QString &message, qint64 spaceNeeded = 0);
+    void fail(const QString &message, qint64 spaceNeeded = 0, bool fileTooLarge = false);
     void succeed();
     void maybeReport();
     void report();

@@ -24,11 +24,11 @@ protected:
     void run() override
     {
         DownloadTransfer::Events events = m_events;
-        events.end
-            = [this, end = m_events.end](bool success, const QString &error, qint64 spaceNeeded) {
-                  end(success, error, spaceNeeded);
-                  quit();
-              };
+        events.end = [this, end = m_events.end](bool success, const QString &error,
+                                                qint64 spaceNeeded, bool fileTooLarge) {
+            end(success, error, spaceNeeded, fileTooLarge);
+            quit();
+        };
         DownloadTransfer transfer(m_setup, m_control, std::move(events));
         transfer.start();
         exec(); // returns at once when quit() came first
@@ -110,9 +110,12 @@ void ZRDownloadOperation::start()
         QMetaObject::invokeMethod(
             this, [this, validator] { onValidator(validator); }, Qt::QueuedConnection);
     };
-    events.end = [this](bool success, const QString &error, qint64 spaceNeeded) {
+    events.end = [this](bool success, const QString &error, qint64 spaceNeeded, bool fileTooLarge) {
         QMetaObject::invokeMethod(
-            this, [this, success, error, spaceNeeded] { onEnd(success, error, spaceNeeded); },
+            this,
+            [this, success, error, spaceNeeded, fileTooLarge] {
+                onEnd(success, error, spaceNeeded, fileTooLarge);
+            },
             Qt::QueuedConnection);
     };
     m_thread = std::make_unique<TransferThread>(std::move(setup), m_control, std::move(events));
@@ -140,13 +143,15 @@ void ZRDownloadOperation::onValidator(const QByteArray &validator)
         m_validatorBlock(validator);
 }
 
-void ZRDownloadOperation::onEnd(bool success, const QString &error, qint64 spaceNeeded)
+void ZRDownloadOperation::onEnd(bool success, const QString &error, qint64 spaceNeeded,
+                                bool fileTooLarge)
 {
     if (m_finished)
         return;
     m_finished = true;
     m_errorString = error;
     m_spaceNeeded = spaceNeeded;
+    m_fileTooLarge = fileTooLarge;
     if (auto completion = std::exchange(m_completion, {}))
         completion(success);
 }

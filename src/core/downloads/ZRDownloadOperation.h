@@ -63,6 +63,8 @@ public:
     // When it failed for a full disk: how many bytes more must be free to finish the
     // file. 0 otherwise.
     qint64 spaceNeeded() const { return m_spaceNeeded; }
+    // It failed because the file reached the largest size the system allows.
+    bool isFileTooLarge() const { return m_fileTooLarge; }
     bool isFinished() const { return m_finished; }
 
     // A stall longer than this ends the transfer as a failure (0: never; default:
@@ -84,7 +86,7 @@ public:
 private:
     void onProgress(qint64 received, qint64 total);
     void onValidator(const QByteArray &validator);
-    void onEnd(bool success, const QString &error, qint64 spaceNeeded);
+    void onEnd(bool success, const QString &error, qint64 spaceNeeded, bool fileTooLarge);
     void stopWorker();
 
     QString m_urlString;
@@ -93,6 +95,7 @@ private:
     double m_expectedFileSize = 0;
     QString m_errorString;
     qint64 m_spaceNeeded = 0;
+    bool m_fileTooLarge = false;
 
     std::function<void(bool)> m_completion;
     QList<ProgressHandler> m_progressHandlers;
