@@ -940,6 +940,14 @@
         <translation>The disk is full. Free at least %1MB to finish the download.</translation>
     </message>
     <message>
+        <source>The data on this device was damaged and has been reset.</source>
+        <translation>The data on this device was damaged and has been reset.</translation>
+    </message>
+    <message>
+        <source>Nothing can be saved on this device.</source>
+        <translation>Nothing can be saved on this device.</translation>
+    </message>
+    <message>
         <source>The file is larger than this system allows.</source>
         <translation>The file is larger than this system allows.</translation>
     </message>

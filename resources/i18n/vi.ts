@@ -940,6 +940,14 @@
         <translation>Ổ đĩa đã đầy. Hãy giải phóng ít nhất %1MB để tải xong.</translation>
     </message>
     <message>
+        <source>The data on this device was damaged and has been reset.</source>
+        <translation>Dữ liệu trên máy bị hỏng và đã được tạo lại.</translation>
+    </message>
+    <message>
+        <source>Nothing can be saved on this device.</source>
+        <translation>Không lưu được dữ liệu trên máy này.</translation>
+    </message>
+    <message>
         <source>The file is larger than this system allows.</source>
         <translation>Tệp lớn hơn mức hệ thống này cho phép.</translation>
     </message>

@@ -9,8 +9,11 @@
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -976,6 +979,79 @@ private Q_SLOTS:
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    }
+
+    // A store file that is no database is set aside at once under a dated name beside
+    // it, with the log SQLite kept for it, and a new store is made: the launch does not
+    // wait on it, and the user is told.
+    void damagedStoreIsSetAsideAndMadeAnew()
+    {
+        const QByteArray garbage = QByteArray("no database here\n").repeated(300);
+        for (const QString &file : { DataRoot::storeFile(), DataRoot::storeFile() + "-wal" }) {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(garbage);
+        }
+        RecordingNavigator navigator;
+        QElapsedTimer took;
+        took.start();
+        ApplicationLayers().setUpObjectStore();
+        QVERIFY2(took.elapsed() < 5000, qPrintable(QString::number(took.elapsed())));
+        QVERIFY(JXDatabaseHelper::setupStore());
+        QVERIFY(JXDatabaseHelper::saveDetailFilm(film(QStringLiteral("f1"))));
+        QVERIFY(JXDatabaseHelper::getFilmFromFilmID(QStringLiteral("f1")));
+
+        // The file and its log; SQLite's shared-memory index may go along.
+        const QStringList aside
+            = QDir(m_home->path())
+                  .entryList({ QStringLiteral("vod.sqlite.damaged-*") }, QDir::Files, QDir::Name);
+        QVERIFY2(aside.size() >= 2, qPrintable(aside.join(QLatin1Char(' '))));
+        QVERIFY2(QRegularExpression(QStringLiteral("^vod\\.sqlite\\.damaged-\\d{8}-\\d{6}$"))
+                     .match(aside.first())
+                     .hasMatch(),
+                 qPrintable(aside.first()));
+        for (const QString &name : { aside.first(), aside.first() + QStringLiteral("-wal") }) {
+            QFile kept(m_home->filePath(name));
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), garbage);
+        }
+        QTRY_COMPARE(navigator.alertMessages(),
+                     QStringList { QStringLiteral(
+                         "The data on this device was damaged and has been reset.") });
+    }
+
+    // Writes the store or its disk refuses reach the user, once a launch, as "Nothing
+    // can be saved on this device."; a fault of the statement itself is for the log.
+    void refusedWritesAreToldOnceALaunch()
+    {
+        RecordingNavigator navigator;
+        const auto refuse = [](bool on) {
+            QSqlQuery query(JXDatabaseHelper::database());
+            return query.exec(QStringLiteral("PRAGMA query_only = %1").arg(on ? 1 : 0));
+        };
+        for (int launch = 0; launch < 2; ++launch) {
+            ApplicationLayers layers;
+            layers.setUpObjectStore();
+            QSqlQuery query(JXDatabaseHelper::database());
+            if (launch == 0) {
+                QVERIFY(query.exec(QStringLiteral("DROP TABLE MyFavoriteFilm")));
+                QVERIFY(!JXDatabaseHelper::addOneMyFavoriteWithFilmObject(
+                    { {}, {}, QStringLiteral("f"), {}, {}, {} }));
+                QVERIFY(settleEvents());
+                QVERIFY2(navigator.alerts().isEmpty(),
+                         qPrintable(navigator.alertMessages().join(QLatin1Char('|'))));
+            }
+            QVERIFY(refuse(true));
+            QVERIFY(!JXDatabaseHelper::createNewSuggestSearchWithKey(QStringLiteral("a")));
+            QVERIFY(!JXDatabaseHelper::saveDetailFilm(film(QStringLiteral("f1"))));
+            QVERIFY(!JXDatabaseHelper::addOneMyRecent(recent(QStringLiteral("f1"), "1", "r")));
+            QTRY_COMPARE(navigator.alertMessages(),
+                         QStringList { QStringLiteral("Nothing can be saved on this device.") });
+            QVERIFY(settleEvents());
+            QCOMPARE(navigator.alerts().size(), 1);
+            QVERIFY(refuse(false));
+            navigator.clear();
+        }
     }
 
     // Steps run in order from any older version; a version beyond the program's is not

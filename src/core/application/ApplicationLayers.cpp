@@ -91,20 +91,60 @@ void ApplicationLayers::socialActivateApp()
     JXFacebookHelper::sharedInstance().activateApp();
 }
 
+namespace {
+
+// The layers whose launch is told of the store's refusals.
+const ApplicationLayers *g_storeTeller = nullptr;
+
+// Shown once the window and its alert are up.
+void tellWhenUp(const char *key)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [key] {
+            AlertPresenter::show(JXLocalizedString(QStringLiteral("Tevra")),
+                                 JXLocalizedString(QString::fromUtf8(key)),
+                                 { JXLocalizedString(QStringLiteral("Dismiss")) });
+        },
+        Qt::QueuedConnection);
+}
+
+// Once a launch: from then on every refused write would say the same.
+void tellNothingCanBeSaved(std::atomic_bool &told)
+{
+    if (!told.exchange(true))
+        tellWhenUp(JX_LOCALIZABLE("Nothing can be saved on this device."));
+}
+
+} // namespace
+
+ApplicationLayers::ApplicationLayers()
+    : m_toldNothingSaved(std::make_shared<std::atomic_bool>(false))
+{
+}
+
+ApplicationLayers::~ApplicationLayers()
+{
+    if (g_storeTeller == this) {
+        JXDatabaseHelper::setRefusedWriteHandler({});
+        g_storeTeller = nullptr;
+    }
+}
+
 void ApplicationLayers::setUpObjectStore()
 {
+    // Writes refused from here on reach the user, not only the log.
+    g_storeTeller = this;
+    JXDatabaseHelper::setRefusedWriteHandler(
+        [told = m_toldNothingSaved] { tellNothingCanBeSaved(*told); });
     if (!JXDatabaseHelper::setupStore() && JXDatabaseHelper::storeIsNewerThanProgram()) {
-        // Told once the window and its alert are up; the file is left for the newer app.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [] {
-                AlertPresenter::show(JXLocalizedString(QStringLiteral("Tevra")),
-                                     JXLocalizedString(QStringLiteral(
-                                         "Your saved data comes from a newer version of the app. "
-                                         "Update the app to use it.")),
-                                     { JXLocalizedString(QStringLiteral("Dismiss")) });
-            },
-            Qt::QueuedConnection);
+        // The file is left for the newer app.
+        tellWhenUp(JX_LOCALIZABLE("Your saved data comes from a newer version of the app. "
+                                  "Update the app to use it."));
+    } else if (JXDatabaseHelper::storeCondition() == JXDatabaseHelper::StoreCondition::Reset) {
+        tellWhenUp(JX_LOCALIZABLE("The data on this device was damaged and has been reset."));
+    } else if (JXDatabaseHelper::storeCondition() == JXDatabaseHelper::StoreCondition::CannotSave) {
+        tellNothingCanBeSaved(*m_toldNothingSaved);
     }
     JXUserObject::setUserDataWipe([] {
         JXUserVideoManager::sharedInstance().setArrayRecent({});

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -15,14 +16,19 @@
 class ApplicationLayers
 {
 public:
-    virtual ~ApplicationLayers() = default;
+    ApplicationLayers();
+    virtual ~ApplicationLayers();
+    ApplicationLayers(const ApplicationLayers &) = delete;
+    ApplicationLayers &operator=(const ApplicationLayers &) = delete;
 
     // Ad mediation: started, never shows anything.
     virtual void startAdClient() { }
     virtual void setupHeyzap() { }
 
     // Object store.
-    // Opens the store and installs its logout wipe.
+    // Opens the store and installs its logout wipe. A store that was damaged and made
+    // anew, or one that takes no writes, is told once the window is up; so is,
+    // once a launch, any later write the store or its disk refuses.
     virtual void setUpObjectStore();
     virtual void updateDownloadStateEpisode();
     // At exit: the recents the service has go; those it has not taken yet stay.
@@ -73,4 +79,8 @@ public:
 
     // The remote settings record read at launch (empty until it arrives).
     static QJsonObject parseSetting();
+
+private:
+    // Whether this launch has said that nothing can be saved.
+    std::shared_ptr<std::atomic_bool> m_toldNothingSaved;
 };

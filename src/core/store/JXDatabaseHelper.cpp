@@ -6,11 +6,17 @@
 #include "core/store/StoreSql.h"
 
 #include <QAtomicInteger>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
 #include <QSqlError>
 #include <QThread>
 #include <QThreadStorage>
+#include <QUrl>
 
+#include <atomic>
 #include <charconv>
 #include <vector>
 
@@ -79,6 +85,77 @@ const std::vector<std::vector<const char *>> kSchemaSteps = {
 const int kSchemaVersion = int(kSchemaSteps.size());
 
 QAtomicInteger<quint64> g_connectionSerial;
+// Grows when the store file is replaced: every thread then opens the new one.
+QAtomicInteger<int> g_storeGeneration;
+
+QMutex g_handlerLock;
+std::function<void()> g_refusedWriteHandler;
+std::atomic<JXDatabaseHelper::StoreCondition> g_condition {
+    JXDatabaseHelper::StoreCondition::Sound
+};
+
+// SQLite's primary result codes that the store tells apart.
+enum SqliteCode {
+    kPerm = 3,
+    kBusy = 5,
+    kLocked = 6,
+    kReadOnly = 8,
+    kIoErr = 10,
+    kCorrupt = 11,
+    kFull = 13,
+    kCantOpen = 14,
+    kNotADatabase = 26,
+};
+
+int sqliteCode(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? code & 0xff : 0; // extended codes keep the primary one in the low byte
+}
+
+bool isBusy(int code)
+{
+    return code == kBusy || code == kLocked;
+}
+
+bool isDamaged(int code)
+{
+    return code == kNotADatabase || code == kCorrupt;
+}
+
+// The file or its disk refused, as opposed to a fault of the statement itself.
+bool isStoreFault(int code)
+{
+    switch (code) {
+    case kPerm:
+    case kBusy:
+    case kLocked:
+    case kReadOnly:
+    case kIoErr:
+    case kCorrupt:
+    case kFull:
+    case kCantOpen:
+    case kNotADatabase:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void reportRefusedWrite(const QString &sql, const QSqlError &error)
+{
+    if (!isStoreFault(sqliteCode(error))
+        || sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
+        return;
+    std::function<void()> handler;
+    {
+        QMutexLocker lock(&g_handlerLock);
+        handler = g_refusedWriteHandler;
+    }
+    if (handler)
+        handler();
+}
 
 void logFailure(const char *what, const QSqlError &error)
 {
@@ -90,39 +167,61 @@ bool execOn(QSqlDatabase &db, const QString &sql)
     QSqlQuery query(db);
     if (!query.exec(sql)) {
         qCWarning(lcStore).noquote() << "ERROR:" << sql << query.lastError().text();
+        reportRefusedWrite(sql, query.lastError());
         return false;
     }
     return true;
 }
 
-// Turns the file to write-ahead logging. SQLite answers "locked" at once, without
-// its busy wait, while another connection opens the file at the same moment, so
-// this waits as the busy timeout would; the mode stays for the file once set.
-bool useWriteAheadLog(QSqlDatabase &db)
+// Runs a statement on a connection being set up. SQLite answers "locked" at once,
+// without its busy wait, while another connection opens the file at the same moment,
+// so a busy store is waited for as the busy timeout would; any other failure is final
+// at once (a file that is no database, or one that cannot be written, stays so).
+bool execWhileBusy(QSqlQuery &query, const QString &sql)
 {
-    const QString sql = QStringLiteral("PRAGMA journal_mode = WAL");
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        QSqlQuery query(db);
         if (query.exec(sql))
             return true;
-        if (waited.elapsed() >= kBusyTimeoutMs) {
-            qCWarning(lcStore).noquote() << "ERROR:" << sql << query.lastError().text();
+        if (!isBusy(sqliteCode(query.lastError())) || waited.elapsed() >= kBusyTimeoutMs)
             return false;
-        }
         QThread::msleep(10);
     }
 }
 
-int userVersion(QSqlDatabase &db)
+// The file's schema version (PRAGMA user_version); -1 and the error on a failure.
+int userVersion(QSqlDatabase &db, QSqlError *error = nullptr)
 {
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+    if (!execWhileBusy(query, QStringLiteral("PRAGMA user_version")) || !query.next()) {
         logFailure("PRAGMA user_version", query.lastError());
+        if (error)
+            *error = query.lastError();
         return -1;
     }
     return query.value(0).toInt();
+}
+
+// Moves the store file, and the logs SQLite keeps beside it, to a dated name beside
+// it. False when it cannot be moved.
+bool setAside(const QString &file)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = QStringLiteral("%1.damaged-%2").arg(file, stamp);
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = QStringLiteral("%1.damaged-%2-%3").arg(file, stamp).arg(n);
+    if (!QFile::rename(file, aside)) {
+        qCWarning(lcStore).noquote() << "ERROR: cannot set aside the damaged store" << file;
+        return false;
+    }
+    for (const char *suffix : { "-wal", "-shm", "-journal" }) {
+        const QString log = file + QLatin1String(suffix);
+        if (QFileInfo::exists(log) && !QFile::rename(log, aside + QLatin1String(suffix)))
+            QFile::remove(log); // a stale log must not be played into the new store
+    }
+    qCWarning(lcStore).noquote() << "the store was not a database; set aside as" << aside;
+    return true;
 }
 
 // One connection per thread, closed with its thread. It follows the data root, so
@@ -133,10 +232,15 @@ struct ThreadConnection
 {
     QString name;
     QString path;
+    int generation = 0;
     bool usable = false;
     // Why the store could not be used; empty while it can.
     QString failure;
     bool newer = false;
+    // The file is not a database (or not one SQLite can read).
+    bool damaged = false;
+    // Opened for reading only: the file or its folder cannot be written.
+    bool readOnly = false;
 
     ~ThreadConnection() { close(); }
 
@@ -153,23 +257,72 @@ struct ThreadConnection
         usable = false;
         failure.clear();
         newer = false;
+        damaged = false;
+        readOnly = false;
+    }
+
+    QSqlDatabase connect(const QString &databaseName, const QString &options)
+    {
+        if (!name.isEmpty()) {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
+        name = QStringLiteral("vod.store.%1").arg(g_connectionSerial.fetchAndAddRelaxed(1));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(databaseName);
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1%2").arg(kBusyTimeoutMs).arg(options));
+        db.open();
+        return db;
+    }
+
+    // The file for reading only. SQLite cannot read a write-ahead-logged file without
+    // its shared-memory file, which a folder that cannot be written does not take:
+    // then the file is read as it is on disk.
+    QSqlDatabase openReadOnly(const QString &file, int *version)
+    {
+        const QString uri = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
+        QSqlDatabase db;
+        for (const char *mode : { "?mode=ro", "?immutable=1" }) {
+            db = QSqlDatabase();
+            db = connect(uri + QLatin1String(mode),
+                         QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+            if (db.isOpen() && (*version = userVersion(db)) >= 0)
+                return db;
+        }
+        return db;
     }
 
     QSqlDatabase open(const QString &file)
     {
         close();
         path = file;
-        name = QStringLiteral("vod.store.%1").arg(g_connectionSerial.fetchAndAddRelaxed(1));
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
-        if (!db.open()) {
+        generation = g_storeGeneration.loadRelaxed();
+        QSqlDatabase db = connect(file, {});
+        if (!db.isOpen()) {
             logFailure("cannot open the store", db.lastError());
             failure = QStringLiteral("cannot open %1: %2").arg(file, db.lastError().text());
             return db;
         }
+        QSqlError error;
+        int version = userVersion(db, &error);
+        if (version < 0 && isDamaged(sqliteCode(error))) {
+            logFailure("the store is damaged", error);
+            damaged = true;
+            failure = QStringLiteral("%1 is damaged: %2").arg(file, error.text());
+            return db;
+        }
+        if (version < 0) {
+            db = QSqlDatabase();
+            db = openReadOnly(file, &version);
+            readOnly = version >= 0;
+            if (!readOnly) {
+                logFailure("cannot read the store", error);
+                failure = QStringLiteral("cannot read %1: %2").arg(file, error.text());
+                return db;
+            }
+        }
         // A store written by a newer program may hold a schema this one would damage.
-        const int version = userVersion(db);
         if (version > kSchemaVersion) {
             newer = true;
             failure = QStringLiteral("%1 has schema version %2; this program knows up to %3")
@@ -179,8 +332,15 @@ struct ThreadConnection
             qCCritical(lcStore).noquote() << "ERROR: refused the store:" << failure;
             return db;
         }
+        if (!readOnly) {
+            QSqlQuery wal(db);
+            // A file that cannot be written keeps its journal as it is and is read so.
+            readOnly = !execWhileBusy(wal, QStringLiteral("PRAGMA journal_mode = WAL"));
+            if (readOnly)
+                qCWarning(lcStore).noquote()
+                    << "ERROR: PRAGMA journal_mode = WAL" << wal.lastError().text();
+        }
         usable = execOn(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs))
-            && useWriteAheadLog(db)
             // WAL keeps the file consistent at NORMAL; FULL would sync every commit.
             && execOn(db, QStringLiteral("PRAGMA synchronous = NORMAL"))
             && execOn(db, QStringLiteral("PRAGMA foreign_keys = ON"))
@@ -188,6 +348,19 @@ struct ThreadConnection
         if (!usable)
             failure = QStringLiteral("cannot prepare %1 (see the log)").arg(file);
         return db;
+    }
+
+    // Whether the store takes a write now: the schema version written again.
+    bool takesWrites()
+    {
+        if (!usable || readOnly)
+            return false;
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        QSqlQuery query(db);
+        if (query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)))
+            return true;
+        logFailure("the store takes no writes", query.lastError());
+        return false;
     }
 };
 
@@ -244,7 +417,32 @@ QSqlDatabase JXDatabaseHelper::database()
 
 bool JXDatabaseHelper::setupStore()
 {
-    return StoreSql::connection().isValid();
+    ThreadConnection &connection = threadConnection();
+    const QString file = DataRoot::storeFile();
+    StoreSql::connection();
+    StoreCondition condition = StoreCondition::Sound;
+    // Nothing can be read from such a file: it is kept beside a new store, for
+    // whoever wants to look at it, and every thread opens the new one.
+    if (connection.damaged && setAside(file)) {
+        g_storeGeneration.fetchAndAddRelaxed(1);
+        connection.open(file);
+        condition = StoreCondition::Reset;
+    }
+    if (!connection.newer && !connection.takesWrites())
+        condition = StoreCondition::CannotSave;
+    g_condition = condition;
+    return connection.usable;
+}
+
+JXDatabaseHelper::StoreCondition JXDatabaseHelper::storeCondition()
+{
+    return g_condition;
+}
+
+void JXDatabaseHelper::setRefusedWriteHandler(std::function<void()> handler)
+{
+    QMutexLocker lock(&g_handlerLock);
+    g_refusedWriteHandler = std::move(handler);
 }
 
 QString JXDatabaseHelper::storeFailure()
@@ -267,7 +465,8 @@ QSqlDatabase connection()
 {
     ThreadConnection &connection = threadConnection();
     const QString file = DataRoot::storeFile();
-    if (connection.name.isEmpty() || connection.path != file)
+    if (connection.name.isEmpty() || connection.path != file
+        || connection.generation != g_storeGeneration.loadRelaxed())
         connection.open(file);
     if (!connection.usable)
         return {};
@@ -278,8 +477,10 @@ QSqlQuery prepare(const QString &sql)
 {
     QSqlQuery query(connection());
     query.setForwardOnly(true);
-    if (!query.prepare(sql))
+    if (!query.prepare(sql)) {
         qCWarning(lcStore).noquote() << "ERROR:" << sql << query.lastError().text();
+        reportRefusedWrite(sql, query.lastError());
+    }
     return query;
 }
 
@@ -289,8 +490,10 @@ bool exec(QSqlQuery &query)
     const bool prepareFailed = query.lastError().isValid();
     if (query.exec())
         return true;
-    if (!prepareFailed)
+    if (!prepareFailed) {
         qCWarning(lcStore).noquote() << "ERROR:" << query.lastQuery() << query.lastError().text();
+        reportRefusedWrite(query.lastQuery(), query.lastError());
+    }
     return false;
 }
 

@@ -32,8 +32,20 @@ class JXDatabaseHelper
 {
 public:
     // Opens and migrates the store for this thread; false when it cannot be opened or
-    // was written by a newer program (such a file is left as it is).
+    // was written by a newer program (such a file is left as it is). A file that is no
+    // database is set aside under a dated name beside it and a new store made; one
+    // that cannot be written is read as far as it can be.
     static bool setupStore();
+    // What the last setupStore() found that the user is to hear of.
+    enum class StoreCondition {
+        Sound,
+        Reset, // the file was no database: it was set aside and a new store made
+        CannotSave, // nothing can be written: a read-only file, folder or disk, a full disk
+    };
+    static StoreCondition storeCondition();
+    // Called, on the writing thread, each time the store or its disk refuses a write
+    // (not for a fault of the statement itself). Empty: none.
+    static void setRefusedWriteHandler(std::function<void()> handler);
     // Why the store cannot be used (for the log); empty when it can.
     static QString storeFailure();
     // The store file has a schema newer than this program knows.

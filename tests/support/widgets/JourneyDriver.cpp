@@ -380,13 +380,24 @@ bool JourneyDriver::launch(const Launch &how)
     return start(how);
 }
 
+bool JourneyDriver::launchOn(const std::function<void(const QString &home)> &prepare)
+{
+    quit();
+    endTransfers();
+    m_demo.stop();
+    if (!m_demo.start())
+        return false;
+    prepare(m_demo.homePath());
+    return start({}, true);
+}
+
 bool JourneyDriver::relaunch(const Launch &how)
 {
     quit();
     return start(how);
 }
 
-bool JourneyDriver::start(const Launch &how)
+bool JourneyDriver::start(const Launch &how, bool untilWindow)
 {
     // Real time throughout: the program's timers, network and player run as they do
     // for a user.
@@ -402,13 +413,17 @@ bool JourneyDriver::start(const Launch &how)
     DeviceProfile::setKind(kind);
     DeviceProfile::setWindowSize(how.phoneSize.isEmpty() ? DeviceProfile::defaultWindowSize(kind)
                                                          : how.phoneSize);
-    // The data root is the program's until it quits, as main() takes it.
+    // The data root is the program's until it quits, as main() takes it: only a
+    // folder another program uses stops the launch (one that cannot be written has
+    // no lock, and the program goes on).
     m_dataRootLock = std::make_unique<DataRootLock>();
-    if (!m_dataRootLock->isHeld()) {
-        qWarning("journey: the data folder is in use (process %lld) or has no lock: %s",
-                 m_dataRootLock->ownerPid(), qPrintable(m_dataRootLock->errorString()));
+    if (m_dataRootLock->state() == DataRootLock::State::InUse) {
+        qWarning("journey: the data folder is in use (process %lld)", m_dataRootLock->ownerPid());
         return false;
     }
+    QElapsedTimer launching;
+    launching.start();
+    m_windowShownMs = -1;
     m_delegate = std::make_unique<AppDelegate>();
     if (!m_delegate->didFinishLaunchingWithOptions({}))
         return false;
@@ -418,11 +433,14 @@ bool JourneyDriver::start(const Launch &how)
         failed(QStringLiteral("the window"));
         return false;
     }
+    m_windowShownMs = launching.elapsed();
     shown->activateWindow();
     if (!QTest::qWaitForWindowActive(shown)) {
         failed(QStringLiteral("the window becoming active"));
         return false;
     }
+    if (untilWindow)
+        return true;
     // The splash stays at least 3 s.
     return waitForScreen("JXFeatureViewController") != nullptr;
 }

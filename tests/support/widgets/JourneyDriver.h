@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class AppDelegate;
@@ -73,6 +74,10 @@ public:
     // waits until the splash has gone and Home shows.
     bool launch(const Launch &how);
     bool launch() { return launch(Launch {}); }
+    // The same, with the fresh data root filled by `prepare` (a store, downloads)
+    // before the program starts; done once the window shows, without waiting for
+    // Home (an alert over the splash would hide it).
+    bool launchOn(const std::function<void(const QString &home)> &prepare);
     // Quits the program and starts it again on the same data root and settings
     // (against the service as it is then: running, faulted or stopped).
     bool relaunch(const Launch &how);
@@ -82,6 +87,8 @@ public:
     void quit();
 
     DemoService &demo() { return m_demo; }
+    // How long the last launch took from its start to the window showing.
+    qint64 windowShownMs() const { return m_windowShownMs; }
     QWidget *window() const;
 
     // The visible places of the target, top to bottom, left to right; only those
@@ -142,10 +149,11 @@ public:
     QList<QVariantMap> storeRows(const QString &table) const;
 
 private:
-    bool start(const Launch &how);
+    bool start(const Launch &how, bool untilWindow = false);
     void failed(const QString &what) const;
 
     DemoService m_demo;
     std::unique_ptr<DataRootLock> m_dataRootLock;
     std::unique_ptr<AppDelegate> m_delegate;
+    qint64 m_windowShownMs = -1;
 };
