@@ -78,6 +78,24 @@ private:
     QObject m_observer;
     QStringList m_pauses;
 
+    // Signed in, the episode's row stored idle, nothing said yet.
+    void signInWithIdleRow()
+    {
+        m_navigator.clear();
+        m_pauses.clear();
+        JXUserObject::sharedInstance().setUserIsLoginWithDict(QJsonObject {
+            { "access_token", "tok-demo-101" }, { "userId", "101" }, { "username", "demo" } });
+        JXFilmObject film;
+        film.id_film = kFilm;
+        QVERIFY(JXDatabaseHelper::saveDetailFilm(film));
+        EpisodeRow row;
+        row.id_episode = kEpisode;
+        row.id_film = kFilm;
+        row.isDownloading = QStringLiteral("0");
+        row.isDownloaded = QStringLiteral("0");
+        QVERIFY(JXDatabaseHelper::saveOneEpisode(row, film));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -117,19 +135,7 @@ private Q_SLOTS:
             DownloadTransfer::setFreeSpaceBound({});
             DLManager::shareInstance().resetForTests();
         });
-        m_navigator.clear();
-        m_pauses.clear();
-        JXUserObject::sharedInstance().setUserIsLoginWithDict(QJsonObject {
-            { "access_token", "tok-demo-101" }, { "userId", "101" }, { "username", "demo" } });
-        JXFilmObject film;
-        film.id_film = kFilm;
-        QVERIFY(JXDatabaseHelper::saveDetailFilm(film));
-        EpisodeRow row;
-        row.id_episode = kEpisode;
-        row.id_film = kFilm;
-        row.isDownloading = QStringLiteral("0");
-        row.isDownloaded = QStringLiteral("0");
-        QVERIFY(JXDatabaseHelper::saveOneEpisode(row, film));
+        signInWithIdleRow();
 
         DLManager &manager = DLManager::shareInstance();
         manager.downloadWithFilmID(kFilm, kEpisode, QStringLiteral("1"));
@@ -196,17 +202,7 @@ private Q_SLOTS:
         DemoService demo;
         QVERIFY(demo.start(m_served.path()));
         JXAPIEngineer::sharedInstance().reloadSettings();
-        m_navigator.clear();
-        m_pauses.clear();
-        JXUserObject::sharedInstance().setUserIsLoginWithDict(QJsonObject {
-            { "access_token", "tok-demo-101" }, { "userId", "101" }, { "username", "demo" } });
-        JXFilmObject film;
-        film.id_film = kFilm;
-        QVERIFY(JXDatabaseHelper::saveDetailFilm(film));
-        EpisodeRow row;
-        row.id_episode = kEpisode;
-        row.id_film = kFilm;
-        QVERIFY(JXDatabaseHelper::saveOneEpisode(row, film));
+        signInWithIdleRow();
 
         constexpr qint64 kLimit = 16 * kMiB;
         struct rlimit previous

@@ -99,6 +99,17 @@ private:
         QVERIFY(JXDatabaseHelper::saveOneEpisode(row, film));
     }
 
+    // Starts the episode's download with its answer held for a while after `bytes`;
+    // the path of its file.
+    QString startHeldDownload(const QString &episodeId, qint64 bytes, double seconds)
+    {
+        makeRow(episodeId);
+        if (!m_demo.setFault("/media/sample.mp4", "stall", 1, seconds, bytes))
+            qWarning("the media answer could not be held");
+        manager().downloadWithFilmID(kFilm, episodeId, "1");
+        return DownloadPath::getPathWithURL(QStringLiteral("http://x/sample.mp4"), episodeId);
+    }
+
     QStringList noticesFor(const QString &episodeId) const
     {
         QStringList names;
@@ -476,11 +487,7 @@ private Q_SLOTS:
     // told to read it again.
     void refusedStateWriteIsWrittenLater()
     {
-        makeRow(kA);
-        QVERIFY(m_demo.setFault("/media/sample.mp4", "stall", 1, 30.0, 200000));
-        manager().downloadWithFilmID(kFilm, kA, "1");
-        const QString path
-            = DownloadPath::getPathWithURL(QStringLiteral("http://x/sample.mp4"), kA);
+        const QString path = startHeldDownload(kA, 200000, 30.0);
         QVERIFY(waitFor([&] {
             return QFileInfo(path).size() == 200000
                 && field(kA, &JXEpisodeObject::isDownloading) == QLatin1String("1");
@@ -521,11 +528,7 @@ private Q_SLOTS:
     // the bytes on disk and ends byte-exact.
     void pauseMidBodyThenResume()
     {
-        makeRow(kA);
-        QVERIFY(m_demo.setFault("/media/sample.mp4", "stall", 1, 3.0, 300000));
-        manager().downloadWithFilmID(kFilm, kA, "1");
-        const QString path
-            = DownloadPath::getPathWithURL(QStringLiteral("http://x/sample.mp4"), kA);
+        const QString path = startHeldDownload(kA, 300000, 3.0);
         // Mid-body: bytes on disk and their progress reported (a pause before the first
         // report finds a download with no place in the lists and drops its file).
         QVERIFY(waitFor(

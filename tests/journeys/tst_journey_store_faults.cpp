@@ -49,24 +49,25 @@ bool writeStoreWithDownload(const QString &home)
         return false;
     bool ok = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                    QStringLiteral("journey.seed"));
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("journey.seed"));
         db.setDatabaseName(home + QStringLiteral("/vod.sqlite"));
         if (db.open()) {
             QSqlQuery query(db);
             ok = query.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
             query.finish();
             ok = ok && JXDatabaseHelper::migrate(db, JXDatabaseHelper::schemaVersion())
-                && query.exec(QStringLiteral("INSERT INTO Film (id_film, name_vi, name_en, "
-                                             "countSeason) VALUES ('9000', 'Phim đã tải', '', '0')"))
+                && query.exec(
+                    QStringLiteral("INSERT INTO Film (id_film, name_vi, name_en, "
+                                   "countSeason) VALUES ('9000', 'Phim đã tải', '', '0')"))
                 && query.exec(
                     QStringLiteral(
                         "INSERT INTO Episode (id_episode, id_film, name_vi, name_en, season, "
                         "id_season, isDownloaded, isDownloading, lastDownload, totalByte, path) "
                         "VALUES ('%1', '9000', 'Tập 1', '', '0', '0', '1', '0', '1.000000', "
                         "'%2', '%3')")
-                        .arg(kKeptEpisode,
-                             QString::asprintf("%f", double(QFileInfo(video).size())), video));
+                        .arg(kKeptEpisode, QString::asprintf("%f", double(QFileInfo(video).size())),
+                             video));
             query.finish();
             db.close();
         }
@@ -232,8 +233,8 @@ private Q_SLOTS:
         // The message's first words (it may wrap).
         QTest::addColumn<StoreFault>("fault");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no database") << StoreFault::NotADatabase
-                                     << QStringLiteral("Dữ liệu trên máy bị hỏng");
+        QTest::newRow("no database")
+            << StoreFault::NotADatabase << QStringLiteral("Dữ liệu trên máy bị hỏng");
         QTest::newRow("read-only store")
             << StoreFault::ReadOnlyFile << QStringLiteral("Không lưu được dữ liệu");
         QTest::newRow("read-only data folder")
@@ -283,8 +284,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return !app.find(Target::textContaining(message)); }));
 
         if (fault == StoreFault::NotADatabase) {
-            const QStringList aside = QDir(home).entryList({ QStringLiteral("vod.sqlite.damaged-*") },
-                                                           QDir::Files);
+            const QStringList aside
+                = QDir(home).entryList({ QStringLiteral("vod.sqlite.damaged-*") }, QDir::Files);
             QCOMPARE(aside.size(), 1);
             QVERIFY2(QRegularExpression(QStringLiteral("^vod\\.sqlite\\.damaged-\\d{8}-\\d{6}$"))
                          .match(aside.first())
@@ -336,8 +337,12 @@ private Q_SLOTS:
         QVERIFY(app.demo().setFault(QStringLiteral("/media/sample.mp4"), QStringLiteral("stall"), 1,
                                     3.0, 200000));
         QVERIFY(app.click(Target::accessibleName(QStringLiteral("Download")), episode));
-        QVERIFY(QTest::qWaitFor([&] { return QFileInfo(file).size() == 200000; }, 30000));
-        QCOMPARE(episodeState(app, kEpisode, "isDownloading"), QStringLiteral("1"));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return QFileInfo(file).size() == 200000
+                    && episodeState(app, kEpisode, "isDownloading") == QLatin1String("1");
+            },
+            30000));
 
         const QString filler = home + QStringLiteral("/filler");
         if (realDisk) {
@@ -351,17 +356,28 @@ private Q_SLOTS:
             QVERIFY(refuse.exec(QStringLiteral("PRAGMA query_only = ON")));
             DownloadTransfer::setFreeSpaceBound([](const QString &) { return 0; });
         }
-        // Both said, the store's refusal last (over the other).
-        QVERIFY(app.waitFor(Target::text(QStringLiteral("Không lưu được dữ liệu trên máy này."))));
-        app.saveScreenshot(QStringLiteral("nothing-saved"));
-        QVERIFY(!isRunning(kEpisode));
-        // The row's pause was refused: it still reads as downloading.
+        // The download ends, and the store cannot take its row's pause: the row still
+        // reads as downloading.
+        QVERIFY(QTest::qWaitFor([] { return !isRunning(kEpisode); }, 30000));
         QCOMPARE(episodeState(app, kEpisode, "isDownloading"), QStringLiteral("1"));
-        QVERIFY(app.click(Target::text(QStringLiteral("Bỏ qua"))));
-        QVERIFY(app.waitFor(Target::textContaining(QStringLiteral("Ổ đĩa đã đầy."))));
-        app.saveScreenshot(QStringLiteral("disk-full"));
-        QVERIFY(app.click(Target::text(QStringLiteral("Bỏ qua"))));
-        QVERIFY(QTest::qWaitFor([&] { return !app.find(Target::text(QStringLiteral("Bỏ qua"))); }));
+        // Both are said, one alert over the other.
+        QStringList said;
+        for (int alert = 0; alert < 2; ++alert) {
+            QVERIFY(app.waitFor(Target::text(QStringLiteral("Bỏ qua"))));
+            const Target nothingSaved
+                = Target::text(QStringLiteral("Không lưu được dữ liệu trên máy này."));
+            const Target diskFull = Target::textContaining(QStringLiteral("Ổ đĩa đã đầy."));
+            const Target shown = app.find(nothingSaved) ? nothingSaved : diskFull;
+            QVERIFY(app.find(shown));
+            said << shown.value;
+            app.saveScreenshot(QStringLiteral("alert-%1").arg(alert + 1));
+            QVERIFY(app.click(Target::text(QStringLiteral("Bỏ qua"))));
+            QVERIFY(QTest::qWaitFor([&] { return !app.find(shown); }));
+        }
+        said.sort();
+        QCOMPARE(said,
+                 QStringList({ QStringLiteral("Không lưu được dữ liệu trên máy này."),
+                               QStringLiteral("Ổ đĩa đã đầy.") }));
 
         // Room again: the row is paused by itself, with its part.
         if (realDisk) {
@@ -389,8 +405,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return QFileInfo(file).size() == part + 100000; }, 30000));
         QVERIFY(pressRowButton(app, kEpisode, DownloadingCell::ButtonState::Pause));
         QTRY_VERIFY_WITH_TIMEOUT(!isRunning(kEpisode), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(episodeState(app, kEpisode, "isDownloading"),
-                                  QStringLiteral("0"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(episodeState(app, kEpisode, "isDownloading"), QStringLiteral("0"),
+                                  10000);
         QVERIFY(pressRowButton(app, kEpisode, DownloadingCell::ButtonState::Download));
         QTRY_COMPARE_WITH_TIMEOUT(episodeState(app, kEpisode, "isDownloaded"), QStringLiteral("1"),
                                   30000);

@@ -65,7 +65,7 @@ QString DataRoot::path()
 
 static QString subFolder(const QString &name)
 {
-    const QString dir = DataRoot::path() + QLatin1Char('/') + name;
+    QString dir = DataRoot::path() + QLatin1Char('/') + name;
     QDir().mkpath(dir);
     return dir;
 }
