@@ -335,7 +335,7 @@ private Q_SLOTS:
         const QString source = DemoService::mediaPath() + QStringLiteral("/sample.mp4");
         // The answer holds still after 200,000 bytes while the disk fills.
         QVERIFY(app.demo().setFault(QStringLiteral("/media/sample.mp4"), QStringLiteral("stall"), 1,
-                                    3.0, 200000));
+                                    5.0, 200000));
         QVERIFY(app.click(Target::accessibleName(QStringLiteral("Download")), episode));
         QVERIFY(QTest::qWaitFor(
             [&] {
@@ -347,8 +347,11 @@ private Q_SLOTS:
         const QString filler = home + QStringLiteral("/filler");
         if (realDisk) {
             // The store's log starts empty, so its next write needs room on the disk.
-            QSqlQuery checkpoint(JXDatabaseHelper::database());
-            QVERIFY(checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+            QVERIFY(QTest::qWaitFor([] {
+                QSqlQuery checkpoint(JXDatabaseHelper::database());
+                return checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"))
+                    && checkpoint.next() && checkpoint.value(0).toInt() == 0;
+            }));
             QVERIFY(fillDisk(filler));
             QCOMPARE(freeBytes(home), 0);
         } else {
