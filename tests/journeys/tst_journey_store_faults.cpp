@@ -8,6 +8,7 @@
 #include "downloads/DownloadTestUtil.h"
 #include "gui/downloads/DownloadListController.h"
 #include "gui/ui/lists/BaseCollectionView.h"
+#include "gui/ui/overlays/JXAlertView.h"
 #include "journeys/JourneySteps.h"
 #include "support/DemoService.h"
 #include "support/FilePermissions.h"
@@ -206,6 +207,18 @@ bool pressRowButton(JourneyDriver &app, const QString &episodeId,
     return true;
 }
 
+// Waits until the alerts on the window have faded in (and the dismissed ones out), so
+// that a picture of them is what a user reads.
+bool alertsSettled(JourneyDriver &app)
+{
+    return QTest::qWaitFor([&app] {
+        const QList<JXAlertView *> alerts = app.window()->findChildren<JXAlertView *>();
+        return !alerts.isEmpty()
+            && std::none_of(alerts.cbegin(), alerts.cend(),
+                            [](const JXAlertView *alert) { return alert->graphicsEffect(); });
+    });
+}
+
 bool isRunning(const QString &episodeId)
 {
     return DLManager::shareInstance().operationsDictionay().contains(episodeId);
@@ -274,7 +287,10 @@ private Q_SLOTS:
         qInfo("window shown after %lld ms (a sound store: %lld ms)", app.windowShownMs(), soundMs);
 
         QVERIFY(app.waitFor(Target::textContaining(message)));
-        app.saveScreenshot(QStringLiteral("told"));
+        const QString row = QString::fromLatin1(QTest::currentDataTag())
+                                .replace(QLatin1Char(' '), QLatin1Char('-'));
+        QVERIFY(alertsSettled(app));
+        app.saveScreenshot(QStringLiteral("told-") + row);
         QVERIFY(app.click(Target::text(QStringLiteral("Bỏ qua"))));
         QVERIFY(app.waitForScreen("JXFeatureViewController"));
         QVERIFY(openTab(app, QStringLiteral("Thư viện"), "JXLibraryViewController"));
@@ -296,11 +312,11 @@ private Q_SLOTS:
             QCOMPARE(downloadtest::headOf(home + QStringLiteral("/vod.sqlite"), 16),
                      QByteArray("SQLite format 3", 16));
             QVERIFY(app.storeRows(QStringLiteral("Episode")).isEmpty());
-            app.saveScreenshot(QStringLiteral("offline"));
+            app.saveScreenshot(QStringLiteral("offline-") + row);
         } else {
             QVERIFY(app.waitFor(Target::text(QStringLiteral("0.5MB"))));
             QVERIFY(offlineRow(app, kKeptEpisode).episode);
-            app.saveScreenshot(QStringLiteral("offline"));
+            app.saveScreenshot(QStringLiteral("offline-") + row);
             QCOMPARE(downloadtest::sha256Of(home + QStringLiteral("/vod.sqlite")), storeBefore);
         }
         QVERIFY(!app.find(Target::textContaining(message)));
@@ -373,6 +389,7 @@ private Q_SLOTS:
             const Target shown = app.find(nothingSaved) ? nothingSaved : diskFull;
             QVERIFY(app.find(shown));
             said << shown.value;
+            QVERIFY(alertsSettled(app));
             app.saveScreenshot(QStringLiteral("alert-%1").arg(alert + 1));
             QVERIFY(app.click(Target::text(QStringLiteral("Bỏ qua"))));
             QVERIFY(QTest::qWaitFor([&] { return !app.find(shown); }));
