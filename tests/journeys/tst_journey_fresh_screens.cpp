@@ -1,6 +1,7 @@
 // A screen that lives through a change (the language switched, the tablet turned under
-// the player, the phone played a film, its window made smaller, the user signed in or
-// out, a download deleted) looks just as the same screen opened fresh in the new state.
+// the player or over the top chart, the phone played a film, its window made smaller, the
+// user signed in or out, a download deleted) looks just as the same screen opened fresh in
+// the new state.
 // Each row (a Change) opens every kind of screen on its stack, makes its change, then
 // brings each screen back in turn and keeps a picture of it; a new launch in the new
 // state opens the same screens, and the two pictures of each are compared pixel for
@@ -15,6 +16,7 @@
 
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceProfile.h"
+#include "gui/account/JXMoreViewController.h"
 #include "gui/app/AppDelegate.h"
 #include "gui/app/JXTabarViewController.h"
 #include "gui/player/JXPlayerToolBarView.h"
@@ -53,6 +55,10 @@ struct Tour
     bool filmPage = true; // on the phone; the tablet opens films in a popover
     bool settings = true; // Settings over More
     bool player = false; // a film of the list playing over it all
+    bool profile = false; // the profile over More (signed in), in place of Settings
+    int filmScroll = 0; // wheel notches the film page is scrolled down
+    bool chartGenre = true; // a genre chosen on the top chart
+    bool chartFirst = false; // the top chart looked at first, as the change left it
 };
 
 using Step = std::function<bool(JourneyDriver &app)>;
@@ -244,11 +250,22 @@ const QMap<QString, Change> &changes()
         { QStringLiteral("phone made smaller"),
           { phone({ 375, 667 }),
             signInAndSettle,
-            { Tour::OverHome::Collection },
+            // The film page scrolled part of the way its bar fills in.
+            { Tour::OverHome::Collection, true, false, false, true, 2 },
             [](JourneyDriver &app) {
                 return resizeTo(app, { 320, 480 });
             },
             phone({ 320, 480 }),
+            {} } },
+        { QStringLiteral("tablet turned over the top chart"),
+          { tablet({ 768, 1024 }),
+            {},
+            { Tour::OverHome::Search, false, true, false, false, 0, false, true },
+            [](JourneyDriver &app) {
+                return showTab(app, ChartsTab, "Top Chart", "JXTopChartViewController")
+                    && turnTablet(app);
+            },
+            tablet({ 1024, 768 }),
             {} } },
         { QStringLiteral("played on the phone"),
           { phone(), signInAndSettle, { Tour::OverHome::Search }, playAndLeave, phone(), {} } },
@@ -409,9 +426,10 @@ inline bool openTour(JourneyDriver &app, const Tour &tour)
         return false;
     QWidget *charts = app.currentScreen();
     const bool vietnamese = LocalizationSystem::sharedLocalSystem().getLanguage() == "vi";
-    if (!app.click(Target::text(shown("Genres")), charts)
-        || !app.click(
-            Target::text(vietnamese ? QStringLiteral("Hành động") : QStringLiteral("Action"))))
+    if (tour.chartGenre
+        && (!app.click(Target::text(shown("Genres")), charts)
+            || !app.click(
+                Target::text(vietnamese ? QStringLiteral("Hành động") : QStringLiteral("Action")))))
         return false;
     if (!showTab(app, MoviesTab, "Movies", "JXMovieViewController")
         || !showTab(app, LibraryTab, "Library", "JXLibraryViewController"))
@@ -422,6 +440,14 @@ inline bool openTour(JourneyDriver &app, const Tour &tour)
         && (!app.click(Target::text(shown("Setting")))
             || !app.waitForScreen("JXSettingViewController")))
         return false;
+    if (tour.profile) {
+        auto *more = qobject_cast<JXMoreViewController *>(app.currentScreen());
+        if (!more)
+            return false;
+        app.click(Sighting { more->buttonAvatar(), more->buttonAvatar()->rect(), {} });
+        if (!app.waitForScreen("UserInfoViewController"))
+            return false;
+    }
 
     if (!showTab(app, HomeTab, "Feature", "JXFeatureViewController"))
         return false;
@@ -469,10 +495,18 @@ inline bool openTour(JourneyDriver &app, const Tour &tour)
         return false;
     app.click(Sighting { grid->viewport(), first, {} });
     // The tablet shows it in a popover over the list.
-    const bool opened = DeviceProfile::isPad()
-        ? bool(app.waitFor(Target::className("JXFilmDetailViewController")))
-        : app.waitForScreen("JXFilmDetailViewController") != nullptr;
-    return opened && (!tour.player || play(app));
+    const Sighting page = app.waitFor(Target::className("JXFilmDetailViewController"));
+    if (!page || (!DeviceProfile::isPad() && !app.waitForScreen("JXFilmDetailViewController")))
+        return false;
+    if (tour.filmScroll > 0) {
+        // Once the film is in: the page scrolls no further than its empty frame.
+        const Sighting table
+            = app.waitFor(Target::className("JXDescriptionTableView"), page.widget);
+        if (!table || !app.waitFor(Target::accessibleName(QStringLiteral("Play")), page.widget))
+            return false;
+        app.scroll(table, tour.filmScroll);
+    }
+    return !tour.player || play(app);
 }
 
 // The player paused with its controls up, kept apart from its picture and clock; then
@@ -515,11 +549,16 @@ inline Shots visitTour(JourneyDriver &app, const Tour &tour)
     };
     if (tour.player && !keepPlayer(app, shots))
         return shots;
-    if (!showTab(app, MoreTab, "More",
-                 tour.settings ? "JXSettingViewController" : "JXMoreViewController"))
+    // Before it is shown again (which lays its bar out anew).
+    if (tour.chartFirst && showTab(app, ChartsTab, "Top Chart", "JXTopChartViewController"))
+        keep(QStringLiteral("top chart, first"), true);
+    const char *overMore = tour.profile ? "UserInfoViewController"
+        : tour.settings                 ? "JXSettingViewController"
+                                        : "JXMoreViewController";
+    if (!showTab(app, MoreTab, "More", overMore))
         return shots;
-    if (tour.settings) {
-        keep(QStringLiteral("settings"));
+    if (tour.profile || tour.settings) {
+        keep(tour.profile ? QStringLiteral("profile") : QStringLiteral("settings"));
         app.press(Qt::Key_Escape);
         app.waitForScreen("JXMoreViewController");
     }

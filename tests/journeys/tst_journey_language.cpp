@@ -193,6 +193,30 @@ private Q_SLOTS:
         QVERIFY2(m_faults.isEmpty(),
                  qPrintable(QStringLiteral("%1 Vietnamese texts in English").arg(m_faults.size())));
     }
+
+    // English on the smallest phone: a chosen genre's longer name shows whole on the
+    // genre button beside the top chart's three pages, whose titles show whole too.
+    void chosenGenreFitsBesideThePages()
+    {
+        JourneyDriver app;
+        QVERIFY(app.launch({ false, { 320, 480 } }));
+        QVERIFY(openTab(app, QStringLiteral("Thêm"), "JXMoreViewController"));
+        QVERIFY(app.click(Target::text(QStringLiteral("Cài đặt"))));
+        QVERIFY(app.waitForScreen("JXSettingViewController"));
+        QVERIFY(app.click(Target::text(QStringLiteral("Ngôn ngữ"))));
+        QVERIFY(app.waitFor(Target::text(QStringLiteral("Language"))));
+        QVERIFY(openTab(app, QStringLiteral("Top Chart"), "JXTopChartViewController"));
+        auto *bar = app.currentScreen()->findChild<JXNavigationBar *>();
+        QVERIFY(bar);
+        for (const QString &genre : { QStringLiteral("Martial arts"), QStringLiteral("Documentary"),
+                                      QStringLiteral("Science fiction") }) {
+            app.click(Sighting { bar->buttonLeft(), bar->buttonLeft()->rect(), {} });
+            QVERIFY(app.click(Target::text(genre)));
+            QVERIFY2(app.waitFor(Target::text(genre), bar, 10000), qPrintable(genre));
+            QVERIFY(JourneySteps::sees(app, { "Popular", "Hot", "Top IMDb" }));
+        }
+        app.saveScreenshot(QStringLiteral("genre-320x480"));
+    }
 };
 
 QTEST_MAIN(TstJourneyLanguage)

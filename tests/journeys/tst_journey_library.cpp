@@ -86,6 +86,24 @@ class TestJourneyLibrary : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // On the tablet as on the phone, a recent's name takes two lines under its
+    // picture: the film's year and the episode show, nothing is cut.
+    void recentNamesTakeTwoLinesOnTheTablet()
+    {
+        JourneyDriver app;
+        QVERIFY(app.launch({ true, {} }));
+        QVERIFY(signIn(app));
+        QVERIFY(openTab(app, QStringLiteral("Thư viện"), "JXLibraryViewController"));
+        const Sighting recent = app.waitFor(Target::className("JXLibRecentView"));
+        QVERIFY(recent);
+        QVERIFY(
+            app.waitFor(Target::textContaining(QStringLiteral("The Silent Road")), recent.widget));
+        QVERIFY(app.find(Target::textContaining(QStringLiteral("(2002): ")), recent.widget));
+        for (const Sighting &text : app.findAll(Target::text(QString()), recent.widget))
+            QVERIFY2(!text.text.endsWith(QChar(0x2026)), qPrintable(text.text));
+        app.saveScreenshot(QStringLiteral("recent-tablet"));
+    }
+
     // Watched while the service fails every recent it is sent: the row stays in the
     // store through a restart and the Library's first load, which merges the
     // service's list around it.

@@ -18,6 +18,7 @@
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXMetrics.h"
+#include "gui/ui/style/ScrollIndicators.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -169,6 +170,7 @@ QVBoxLayout *scrollColumn(QWidget *screen, int top, QScrollArea **area)
     // Not a stop of its own: Tab goes through its rows, each scrolled into view.
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    useThinScrollBars(scroll);
     auto *content = new QWidget(scroll);
     content->setAutoFillBackground(false);
     content->setStyleSheet(QStringLiteral("background:transparent;"));

@@ -6,6 +6,7 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
 #include "core/device/DeviceHelper.h"
+#include "gui/account/AccountRows.h"
 #include "gui/account/UpdateUserInfoView.h"
 #include "gui/ui/overlays/JXCustomPopoverViewController.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
@@ -13,10 +14,12 @@
 #include "gui/ui/pictures/JXImage.h"
 #include "gui/ui/screens/BaseNavigationController.h"
 #include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/seams/Shell.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXMetrics.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,7 +111,23 @@ void UserInfoViewController::viewDidLoad()
 
     updateCurrentUserInfo();
     JXBaseViewController::viewDidLoad();
+    // The form scrolls under the bar where the window is too short for it (the
+    // smallest phone), and its foot clears the tab bar laid over the screen's.
+    QVBoxLayout *page = AccountRows::scrollColumn(this, JXNavigationBar::kBarHeight);
+    const int foot = DeviceHelper::isDeviceIPad() ? 16 : 16 + Shell::tabBarHeight();
+    page->setContentsMargins(0, 16, 0, foot);
+    page->addWidget(m_content, 0, Qt::AlignHCenter);
+    page->addStretch(1);
+    // The field being typed in stays in sight, however the focus came there.
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget *, QWidget *now) { keepInView(now); });
     layoutContent();
+}
+
+void UserInfoViewController::keepInView(QWidget *widget)
+{
+    if (widget && m_content && m_content->isAncestorOf(widget))
+        KeyboardFocus::bringIntoView(widget);
 }
 
 void UserInfoViewController::setCustomNavigationBarInViewController(QWidget *controller)
@@ -214,15 +233,19 @@ void UserInfoViewController::layoutContent()
     if (!m_content)
         return;
     const int side = qMin(DeviceHelper::isDeviceIPad() ? 460 : 360, width() - 32);
-    m_content->setFixedWidth(side);
-    m_content->adjustSize();
-    m_content->move((width() - side) / 2, JXNavigationBar::kBarHeight + 16);
+    m_content->setFixedWidth(qMax(0, side));
 }
 
 void UserInfoViewController::resizeEvent(QResizeEvent *event)
 {
     JXBaseViewController::resizeEvent(event);
     layoutContent();
+    // A shorter window keeps the focused field in sight, once the form is laid out.
+    QPointer<UserInfoViewController> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->keepInView(QApplication::focusWidget());
+    });
 }
 
 void UserInfoViewController::paintEvent(QPaintEvent *)

@@ -36,6 +36,8 @@ protected:
 
 private:
     void layoutContent();
+    // Scrolls the form so that the widget, when it is one of the form's, shows whole.
+    void keepInView(QWidget *widget);
     // besideAlert: an alert of the service says why, and the toast keeps clear of it.
     void toast(const QString &key, bool besideAlert = false);
     void leave();

@@ -90,8 +90,9 @@ void JXTabarViewController::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_stack->setGeometry(rect());
     m_tabbarView->resize(width(), m_tabbarView->height());
-    m_tabbarView->move(m_tabbarView->status() ? m_tabbarView->shownPosition()
-                                              : m_tabbarView->hiddenPosition());
+    // A slide under way (the tab just shown) would end where the old size had the bar:
+    // the bar goes straight to its place in the new one.
+    m_tabbarView->setHiddenTabbarWithoutAnimation(!m_tabbarView->status());
 }
 
 void JXTabarViewController::setHiddenTabbar(bool hidden)

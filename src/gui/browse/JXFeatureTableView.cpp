@@ -463,11 +463,19 @@ void JXFeatureTableView::resizeEvent(QResizeEvent *event)
 void JXFeatureTableView::fitRowHeights()
 {
     // The rows' heights are those of the window now (a turned tablet's, say).
+    bool changed = false;
     for (QWidget *row : std::as_const(m_rows)) {
         const auto height = m_rowHeight.constFind(row);
-        if (height != m_rowHeight.constEnd() && row->height() != int((*height)()))
+        if (height != m_rowHeight.constEnd() && row->height() != int((*height)())) {
             row->setFixedHeight(int((*height)()));
+            changed = true;
+        }
     }
+    // Laid out again once the rows show: a page coming into sight is resized before its
+    // content counts as shown, and the rows' own request is dropped then, which left
+    // taller rows over one another in the old room.
+    if (changed)
+        QTimer::singleShot(0, this, [this] { m_layout->invalidate(); });
 }
 
 void JXFeatureTableView::watchForPulls(QWidget *widget)

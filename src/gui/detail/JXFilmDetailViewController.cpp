@@ -42,6 +42,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 
 #include <QTimer>
 #include <utility>
@@ -536,6 +537,19 @@ void JXFilmDetailViewController::descriptionTableViewDidScrollOffset(int offset)
     bar->title()->setVisible(ratio >= 0.7);
 }
 
+void JXFilmDetailViewController::viewWillAppear(bool animated)
+{
+    JXBaseViewController::viewWillAppear(animated);
+    // The page was away (the player, another tab): its bar shows what it covers now.
+    followScrollPosition();
+}
+
+void JXFilmDetailViewController::followScrollPosition()
+{
+    if (m_table)
+        descriptionTableViewDidScrollOffset(m_table->verticalScrollBar()->value());
+}
+
 void JXFilmDetailViewController::resizeEvent(QResizeEvent *event)
 {
     JXBaseViewController::resizeEvent(event);
@@ -557,6 +571,8 @@ void JXFilmDetailViewController::layoutContent()
     }
     m_header->setCoverHeight(cover - 10);
     m_table->setGeometry(rect());
+    // The bar is fully drawn further down a wider page: the same offset looks anew.
+    followScrollPosition();
     m_cover->lower();
     // The bar over the table, and still under what opened over the page (the rate
     // sheet, which the tab bar's going makes the page grow under).

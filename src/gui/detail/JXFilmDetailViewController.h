@@ -77,6 +77,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -98,6 +99,8 @@ private:
     void showFailure(const QString &message);
     void applyRecent(const JXMyRecentObject &recent);
     void layoutContent();
+    // The bar's look from where the page is scrolled now, at the page's width now.
+    void followScrollPosition();
     void goBack();
     void playDecided(const std::shared_ptr<JXEpisodeObject> &episode, bool fromHeader);
 

@@ -39,6 +39,7 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -136,8 +137,10 @@ void LibraryFilmCell::paint(QPainter *painter, const QStyleOptionViewItem &optio
     if (m_item->downloaded && !m_item->editing)
         CellMarks::drawDownloadedBadge(painter, downloadedBadgeRect(option.rect));
     painter->setPen(Qt::white);
-    painter->setFont(JXFontFormat::normalFontWithSize(DeviceProfile::isPad() ? 13 : 11));
-    const QRectF nameBox(cell.left(), poster.bottom() + 3, cell.width(), 30);
+    painter->setFont(JXFontFormat::normalFontWithSize(DeviceProfile::isPad() ? 12 : 11));
+    // Two lines of the name, on the tablet as on the phone.
+    const QRectF nameBox(cell.left(), poster.bottom() + 3, cell.width(),
+                         qMax(30.0, 2 * QFontMetricsF(painter->font()).lineSpacing()));
     const QString name = CellText::wrapped(m_item->name, painter->font(), nameBox.size());
     painter->drawText(nameBox, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, name);
     painter->restore();

@@ -17,7 +17,7 @@
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -32,6 +32,10 @@ constexpr int kCenterHeight = 30;
 constexpr int kCenterY = (JXNavigationBar::kBarHeight - kCenterHeight) / 2;
 constexpr int kSearchHeight = 34;
 constexpr int kIconSize = 22;
+constexpr double kButtonFontSize = 15;
+// A genre's name gets a smaller font, down to this, before it loses letters.
+constexpr double kGenreFontFloor = 11;
+constexpr int kButtonTextPadding = 24;
 const QColor kBarColor = JXColor::barColor();
 
 JXNavigationBar::SearchScreenFactory &searchScreenFactory()
@@ -87,7 +91,7 @@ JXBarButton::JXBarButton(QWidget *parent)
     , m_titleColor(JXColor::grayColor())
 {
     setCursor(Qt::PointingHandCursor);
-    setFont(JXFontFormat::normalFontWithSize(15));
+    setFont(JXFontFormat::normalFontWithSize(kButtonFontSize));
     // Tab reaches it (a click leaves the focus where it was), with the mark.
     KeyboardFocus::enable(this);
 }
@@ -120,7 +124,7 @@ int JXBarButton::fittedWidth() const
 {
     if (text().isEmpty())
         return 0;
-    return fontMetrics().horizontalAdvance(text()) + 24;
+    return fontMetrics().horizontalAdvance(text()) + kButtonTextPadding;
 }
 
 void JXBarButton::paintEvent(QPaintEvent *)
@@ -332,6 +336,7 @@ void JXNavigationBar::setBarHeight(int height)
 void JXNavigationBar::resetLook(JXBarButton *button)
 {
     button->setText(QString());
+    button->setFont(JXFontFormat::normalFontWithSize(kButtonFontSize));
     button->setImageName(QString());
     button->setBackgroundImageName(QString());
     button->setTitleColor(JXColor::grayColor());
@@ -381,14 +386,28 @@ void JXNavigationBar::setGenreButtonText(const QString &text, double maxShare)
     // Only a genre button names a genre: a back arrow carries no text.
     if (m_leftNavi != LeftKind::Genres)
         return;
+    fitGenreButton(text, maxShare);
+    followLeftButton();
+    layoutBar();
+}
+
+void JXNavigationBar::fitGenreButton(const QString &text, double maxShare)
+{
     const int widest = qMax(kButtonSize, int(width() * maxShare));
-    const QFontMetrics metrics(m_buttonLeft->font());
-    const int padding = 24;
+    const int room = widest - kButtonTextPadding;
     bool cut = false;
     const QString capped = CellText::capped(text, &cut);
-    const QString shown = !cut && metrics.horizontalAdvance(text) + padding <= widest
+    // As the tab titles do: a smaller font first, then "…" at the smallest.
+    double size = kButtonFontSize;
+    QFont font = JXFontFormat::normalFontWithSize(size);
+    while (size > kGenreFontFloor && QFontMetricsF(font).horizontalAdvance(capped) > room) {
+        size -= 0.5;
+        font = JXFontFormat::normalFontWithSize(size);
+    }
+    m_buttonLeft->setFont(font);
+    const QString shown = !cut && QFontMetricsF(font).horizontalAdvance(text) <= room
         ? text
-        : CellText::elided(text, m_buttonLeft->font(), widest - padding);
+        : CellText::elided(text, font, room);
     m_buttonLeft->setText(shown);
     // A tool tip reads markup as a label in auto-detect does: the name is escaped.
     m_buttonLeft->setToolTip(shown == text
@@ -396,8 +415,17 @@ void JXNavigationBar::setGenreButtonText(const QString &text, double maxShare)
                                  : Qt::convertFromPlainText(cut ? capped + QChar(0x2026) : capped,
                                                             Qt::WhiteSpaceNormal));
     restoreLeftButtonWidth(qMax(0, qMin(widest, m_buttonLeft->fittedWidth()) - kButtonSize));
-    drawCenterViewWithKind(m_centerNavi);
-    layoutBar();
+}
+
+void JXNavigationBar::followLeftButton()
+{
+    // The centre area beside the button starts where the button now ends and keeps its
+    // right edge: the bar drawn fresh, turned or relabelled puts it in the same place.
+    if (m_centerNavi != CenterKind::BesideLeft && m_centerNavi != CenterKind::BesideLeftInset)
+        return;
+    const QRect frame = m_viewCenter->geometry();
+    const int left = m_buttonLeft->geometry().right() + 1 + 2;
+    m_viewCenter->setGeometry(left, frame.y(), qMax(0, frame.right() + 1 - left), frame.height());
 }
 
 void JXNavigationBar::drawButtonLeftKind(LeftKind kind)
@@ -415,8 +443,7 @@ void JXNavigationBar::drawButtonLeftKind(LeftKind kind)
         m_buttonLeft->setImageName(QStringLiteral("btn_back_orange.png"));
         break;
     case LeftKind::Genres:
-        m_buttonLeft->setText(JXLocalizedString(QStringLiteral("Genres")));
-        restoreLeftButtonWidth(qMax(0, m_buttonLeft->fittedWidth() - kButtonSize));
+        fitGenreButton(JXLocalizedString(QStringLiteral("Genres")));
         break;
     case LeftKind::Cancel:
         drawButtonLeftCancel();

@@ -208,9 +208,11 @@ public:
     QString lastGenreId() const { return m_lastGenreId; }
     QString lastTitle() const { return m_lastTitle; }
     // The genre button's text: the button grows to fit it, up to the given share of
-    // the bar's width (the rest is elided), and the centre area follows. A left button
-    // of another kind keeps its look.
-    void setGenreButtonText(const QString &text, double maxShare = 0.3);
+    // the bar's width, where a smaller font (down to a floor) and then "…" fit it in,
+    // and the centre area follows, its right edge kept. A left button of another kind
+    // keeps its look.
+    static constexpr double kGenreButtonShare = 0.3;
+    void setGenreButtonText(const QString &text, double maxShare = kGenreButtonShare);
     // The title of a text button of the right kind, in the language now; empty for
     // the kinds that show a picture.
     static QString rightTitle(RightKind kind);
@@ -241,6 +243,11 @@ private:
     void setTabBarHidden(bool hidden);
     void subscribeToSearchNotices();
     void resetLook(JXBarButton *button);
+    // The genre button's text, font and width for the name, within the share of the
+    // bar's width.
+    void fitGenreButton(const QString &text, double maxShare = kGenreButtonShare);
+    // The centre area beside the left button follows its new width.
+    void followLeftButton();
     void restoreLeftButtonWidth(int extra);
 
     JXBarButton *m_buttonLeft = nullptr;
