@@ -87,8 +87,10 @@ QtMoviePlayer::QtMoviePlayer(QVideoSink *sink, QObject *parent)
             m_quirks.durationChanged(msec);
     });
     connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 msec) {
-        if (!m_releasing)
-            m_quirks.positionChanged(msec);
+        if (m_releasing)
+            return;
+        m_quirks.positionChanged(msec);
+        Q_EMIT currentPlaybackTimeDidChange();
     });
 }
 
@@ -245,6 +247,8 @@ double QtMoviePlayer::currentPlaybackTime() const
 void QtMoviePlayer::setCurrentPlaybackTime(double seconds)
 {
     m_quirks.seek(qRound64(seconds * 1000));
+    // A seek held until the content can seek reads as its target already.
+    Q_EMIT currentPlaybackTimeDidChange();
 }
 
 double QtMoviePlayer::playableDuration() const
