@@ -69,7 +69,8 @@ QtMoviePlayer::QtMoviePlayer(QVideoSink *sink, QObject *parent)
     }
     connect(m_feed, &VideoFrameFeed::frameChanged, this, [this](const QVideoFrame &frame) {
         if (!m_releasing)
-            m_quirks.frameArrived(frame.isValid());
+            m_quirks.frameArrived(frame.isValid(),
+                                  frame.startTime() >= 0 ? frame.startTime() / 1000 : -1);
     });
     if (!sink)
         sink = m_ownSink = VideoSinkThread::createSink();
