@@ -1,10 +1,16 @@
 // Journeys through downloads in the whole program: an episode downloaded from its
-// film's page, finished on the Offline page and in the store; downloads that fail; a
-// second program on the same data folder.
+// film's page, finished on the Offline page and in the store; the row's ring while
+// Offline takes part; downloads that fail; a second program on the same data folder.
 #include "core/downloads/DLManager.h"
 #include "core/downloads/DownloadTransfer.h"
 #include "downloads/DownloadTestUtil.h"
+#include "gui/detail/DetailWidgets.h"
+#include "gui/detail/JXDetailEpisodeCell.h"
 #include "gui/detail/JXFilmDetailViewController.h"
+#include "gui/downloads/DownloadedController.h"
+#include "gui/downloads/DownloadingCell.h"
+#include "gui/downloads/JXLibDownloadedView.h"
+#include "gui/ui/lists/BaseCollectionView.h"
 #include "journeys/JourneySteps.h"
 #include "support/VodProgram.h"
 #include "support/widgets/JourneyDriver.h"
@@ -16,6 +22,18 @@
 #include <QTest>
 
 using namespace JourneySteps;
+
+namespace {
+
+// Downloads held mid-body for as long as a test needs: no stall timeout until the
+// guard goes.
+auto withoutStallTimeout()
+{
+    DLManager::shareInstance().setTransferTimeout(0);
+    return qScopeGuard([] { DLManager::shareInstance().setTransferTimeout(-1); });
+}
+
+} // namespace
 
 class TestJourneyDownloads : public QObject
 {
@@ -66,6 +84,112 @@ private Q_SLOTS:
         const QFileInfo file(row.value(QStringLiteral("path")).toString());
         QVERIFY2(file.isFile(), qPrintable(file.filePath()));
         QCOMPARE(file.size(), qint64(row.value(QStringLiteral("totalByte")).toDouble()));
+    }
+
+    // A download started from its episode's row, paused and resumed on Library ›
+    // Offline in between: back on the film's page the row shows its ring where the
+    // download is, and follows it (Offline out of sight) to the tick. Each request of
+    // the file is held after so many bytes, for as long as the test needs.
+    void episodeRowFollowsItsDownload()
+    {
+        JourneyDriver app;
+        const SeriesPage series = openTheSeries(app);
+        QVERIFY(series.episode);
+        const auto policyTimeout = withoutStallTimeout();
+        const QString media = app.demo().mediaPath() + QStringLiteral("/sample.mp4");
+        const double whole = double(QFileInfo(media).size());
+        const QString file = app.demo().homePath() + QStringLiteral("/Documents/10070201.mp4");
+        const auto holdAfter = [&](qint64 bytes) {
+            return app.demo().setFault(QStringLiteral("/media/sample.mp4"), QStringLiteral("stall"),
+                                       1, 600.0, bytes);
+        };
+        const auto heldAt = [&](qint64 bytes) {
+            return QTest::qWaitFor([&] { return QFileInfo(file).size() == bytes; }, 30000);
+        };
+        const auto paused = [] {
+            return QTest::qWaitFor(
+                [] { return DLManager::shareInstance().operationsDictionay().isEmpty(); }, 10000);
+        };
+        // The rows may be built anew: each step finds the row again.
+        const auto pressRow = [&] {
+            QWidget *row = firstEpisodeRow(app, series.detail);
+            return row && app.click(Target::accessibleName(QStringLiteral("Download")), row);
+        };
+        const auto ringAt = [&](qint64 bytes) {
+            const bool shown = QTest::qWaitFor(
+                [&] {
+                    QWidget *row = firstEpisodeRow(app, series.detail);
+                    const Sighting ring
+                        = row ? app.find(Target::className("ProgressRingView"), row) : Sighting {};
+                    return ring
+                        && qAbs(qobject_cast<ProgressRingView *>(ring.widget)->value()
+                                - double(bytes) / whole)
+                        < 0.01;
+                },
+                10000);
+            if (!shown)
+                app.saveScreenshot(QStringLiteral("no-ring-at-%1").arg(bytes));
+            return shown;
+        };
+
+        QVERIFY(holdAfter(200000));
+        QVERIFY(pressRow());
+        QVERIFY(heldAt(200000));
+        QVERIFY(ringAt(200000));
+
+        // On Offline: paused and resumed from its row, which takes presses a while
+        // after each re-read.
+        QVERIFY(openTab(app, QStringLiteral("Thư viện"), "JXLibraryViewController"));
+        QVERIFY(app.click(Target::text(QStringLiteral("Ngoại tuyến"))));
+        QVERIFY(app.waitFor(Target::text(QStringLiteral("0.2/0.5MB"))));
+        auto *offline = app.window()->findChild<JXLibDownloadedView *>();
+        QVERIFY(offline);
+        const auto pressOffline = [&] {
+            DownloadedController *list = offline->controller();
+            if (!QTest::qWaitFor([&] { return !list->isButtonGuarded(QStringLiteral("10070201")); },
+                                 10000))
+                return false;
+            BaseCollectionView *view = offline->collectionView();
+            Sighting button;
+            button.widget = view->viewport();
+            button.rect
+                = DownloadingCell::buttonRect(view->visualRect(list->indexForIndexPath({ 0, 0 })))
+                      .toRect();
+            app.click(button);
+            return true;
+        };
+        QVERIFY(pressOffline());
+        QVERIFY(paused());
+        QVERIFY(holdAfter(100000));
+        QVERIFY(pressOffline());
+        QVERIFY(heldAt(300000));
+        QVERIFY(app.waitFor(Target::text(QStringLiteral("0.3/0.5MB"))));
+        app.saveScreenshot(QStringLiteral("offline"));
+
+        QVERIFY(app.click(Target::text(QStringLiteral("Nổi bật"))));
+        QCOMPARE(app.waitForScreen("JXFilmDetailViewController"), series.detail);
+        QVERIFY(ringAt(300000));
+        app.saveScreenshot(QStringLiteral("ring"));
+
+        // Paused and resumed from the row: the ring goes on from there.
+        QVERIFY(holdAfter(100000));
+        QVERIFY(pressRow());
+        QVERIFY(paused());
+        QVERIFY(pressRow());
+        QVERIFY(heldAt(400000));
+        QVERIFY(ringAt(400000));
+
+        QVERIFY(pressRow());
+        QVERIFY(paused());
+        QVERIFY(pressRow());
+        QVERIFY(app.waitFor(Target::text(QStringLiteral("Đã tải")), series.detail));
+        QWidget *row = firstEpisodeRow(app, series.detail);
+        QVERIFY(row);
+        QVERIFY(QTest::qWaitFor([&] {
+            return static_cast<JXDetailEpisodeCell *>(row)->isDownloadedMarkShown()
+                && !app.find(Target::className("ProgressRingView"), row);
+        }));
+        QCOMPARE(QFileInfo(file).size(), qint64(whole));
     }
 
     // A download refused before its first byte says so, leaves no file and no row in
@@ -167,10 +291,8 @@ private Q_SLOTS:
         JourneyDriver app;
         const SeriesPage series = openTheSeries(app);
         QVERIFY(series.episode);
-        // Held mid-body for as long as the test needs; no stall timeout meanwhile.
-        DLManager::shareInstance().setTransferTimeout(0);
-        const auto policyTimeout
-            = qScopeGuard([] { DLManager::shareInstance().setTransferTimeout(-1); });
+        // Held mid-body for as long as the test needs.
+        const auto policyTimeout = withoutStallTimeout();
         QVERIFY(app.demo().setFault(QStringLiteral("/media/sample.mp4"), QStringLiteral("stall"), 1,
                                     600.0, 300000));
         QVERIFY(app.click(Target::accessibleName(QStringLiteral("Download")), series.episode));

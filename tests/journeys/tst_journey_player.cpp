@@ -1,10 +1,12 @@
 // Journeys into the player of the whole program: from Home to a series, its
-// episode, and a picture on screen; a film watched to its end; the back keys.
+// episode, and a picture on screen; its title at the smallest phone; a film watched
+// to its end; the back keys.
 #include "journeys/JourneySteps.h"
 #include "support/Settle.h"
 #include "support/widgets/JourneyDriver.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QTest>
 #include <QVariantMap>
 
@@ -69,6 +71,56 @@ private Q_SLOTS:
             Target::text(QStringLiteral("The Hidden Garden - Khu vườn bí ẩn: S2, Tập 1")), player));
         QVERIFY(app.waitForVideoPicture());
         app.saveScreenshot(QStringLiteral("playing"));
+    }
+
+    // At 320x480 in English the series' title is longer than its room in the bar once
+    // the list and server buttons show: it ends in "…" within that room.
+    void titleFitsTheBar()
+    {
+        JourneyDriver app;
+        QVERIFY(app.launch({ false, QSize(320, 480) }));
+        QVERIFY(signIn(app));
+        // Its poster's caption is cut short on Home.
+        QWidget *detail = openFilmFromHome(app, QStringLiteral("The Hidden"));
+        QVERIFY(detail);
+        QVERIFY(openTab(app, QStringLiteral("Thêm"), "JXMoreViewController"));
+        QVERIFY(app.click(Target::text(QStringLiteral("Cài đặt"))));
+        QVERIFY(app.waitForScreen("JXSettingViewController"));
+        QVERIFY(app.click(Target::text(QStringLiteral("Ngôn ngữ"))));
+        QVERIFY(openTab(app, QStringLiteral("Feature"), "JXFilmDetailViewController"));
+        QVERIFY(app.waitFor(Target::text(QStringLiteral("Download")), detail));
+        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), detail));
+        QWidget *player = app.waitForScreen("JXPlayerViewController");
+        QVERIFY(player);
+        QVERIFY(app.waitForVideoPicture());
+        // Its whole name is its tool tip.
+        const auto *title = player->findChild<QWidget *>(QStringLiteral("playerControlsTitle"));
+        QVERIFY(title);
+        QVERIFY(QTest::qWaitFor(
+            [title] { return title->toolTip().contains(QStringLiteral("S2, Episode 1")); }));
+
+        app.hover(whole(player));
+        QVERIFY(app.waitFor(Target::objectName(QStringLiteral("playerList")), player));
+        const Sighting label
+            = app.waitFor(Target::objectName(QStringLiteral("playerControlsTitle")), player);
+        QVERIFY(label);
+        QString shown;
+        bool nudge = false;
+        const auto fits = [&] {
+            // The mouse moving over the picture keeps the controls up.
+            Sighting picture = whole(player);
+            picture.rect.translate((nudge = !nudge) ? 4 : 0, 0);
+            app.hover(picture);
+            const QList<Sighting> runs
+                = app.findAll(Target::textContaining(QStringLiteral("The Hidden")), label.widget);
+            shown = runs.size() == 1 ? runs.first().text
+                                     : app.visibleTexts(player).join(QStringLiteral(" | "));
+            return shown.endsWith(QChar(0x2026))
+                && QFontMetrics(label.widget->font()).horizontalAdvance(shown)
+                <= label.widget->width();
+        };
+        QVERIFY2(QTest::qWaitFor(fits, 10000), qPrintable(shown));
+        app.saveScreenshot(QStringLiteral("title"));
     }
 
     // A film played to its end stops there: paused at its last second, however long

@@ -1,12 +1,20 @@
 // Journeys through the player's overlay when things go wrong in the whole program: a
-// film whose data stops near its end and comes back after the stall count gave up,
-// and a start that fails.
+// film whose data stops near its end and comes back after the stall count gave up, one
+// whose data stops for a while just before its last two seconds, and a start that
+// fails.
+#include "gui/player/JXPlayerViewController.h"
+#include "gui/player/VideoSurface.h"
 #include "journeys/JourneySteps.h"
 #include "support/Settle.h"
 #include "support/widgets/JourneyDriver.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QTest>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+#include <algorithm>
 
 using namespace JourneySteps;
 
@@ -73,6 +81,43 @@ private Q_SLOTS:
         QVERIFY(!app.find(Target::textContaining(kLost), player));
         QVERIFY(!app.find(Target::className("JXQWActivityView"), player));
         QVERIFY(app.showsVideoPicture());
+        app.saveScreenshot(QStringLiteral("ended"));
+    }
+
+    // The data stops for 10 s after 420,000 of the file's bytes, 8 s into the film, its
+    // sound further on than its picture: the film is not over where its picture stood.
+    // Once the data is back the last two seconds play, and only then does it end.
+    void stallNearTheEndPlaysTheEnd()
+    {
+        JourneyDriver app;
+        QVERIFY(app.launch());
+        QVERIFY(signIn(app));
+        QWidget *detail = openFilmFromHome(app, kFilm);
+        QVERIFY(detail);
+        QVERIFY(app.demo().setFault(QStringLiteral("/media/*"), QStringLiteral("stall"), -1, 10,
+                                    420000));
+        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), detail));
+        auto *player
+            = qobject_cast<JXPlayerViewController *>(app.waitForScreen("JXPlayerViewController"));
+        QVERIFY(player);
+        QVERIFY(app.waitForVideoPicture());
+        // The times of the pictures shown, as the picture's sink has them.
+        QSet<qint64> shown;
+        QObject context;
+        QObject::connect(player->videoSurface()->videoSink(), &QVideoSink::videoFrameChanged,
+                         &context, [&shown](const QVideoFrame &frame) {
+                             if (frame.isValid() && frame.startTime() >= 0)
+                                 shown.insert(frame.startTime() / 1000);
+                         });
+
+        QVERIFY2(QTest::qWaitFor([&] { return atTheEnd(app, player); }, 60000),
+                 qPrintable(app.visibleTexts(player).join(QStringLiteral(" | "))));
+        // The last two seconds came on screen (at 25 pictures a second, a busy machine
+        // may drop some).
+        const auto lastSeconds = std::count_if(shown.cbegin(), shown.cend(),
+                                               [](qint64 ms) { return ms >= 8200 && ms <= 9800; });
+        QVERIFY2(lastSeconds >= 5, qPrintable(QString::number(lastSeconds)));
+        QVERIFY(!app.find(Target::objectName(QStringLiteral("playerMessage")), player));
         app.saveScreenshot(QStringLiteral("ended"));
     }
 

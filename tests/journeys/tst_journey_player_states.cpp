@@ -1,15 +1,18 @@
 // Journeys through the player's harder states in the whole program: a link that
 // never sends a byte, an episode list left open while the next episode starts on
-// its own, and the keys after a film has ended.
+// its own, a seek while paused on a subtitle, and the keys after a film has ended.
 #include "journeys/JourneySteps.h"
 #include "support/Settle.h"
 #include "support/widgets/JourneyDriver.h"
 
 #include "core/model/JXEpisodeObject.h"
+#include "core/player/MoviePlayer.h"
 #include "core/player/PlayerSession.h"
 #include "gui/player/JXPlayerViewController.h"
+#include "gui/player/SubtitleLabel.h"
 
 #include <QDateTime>
+#include <QLabel>
 #include <QTest>
 
 using namespace JourneySteps;
@@ -113,6 +116,47 @@ private Q_SLOTS:
         QVERIFY(app.click(Target::text(QStringLiteral("Tập 1")), again.widget));
         QVERIFY(QTest::qWaitFor([&] { return playingEpisode(player) == first; }, 30000));
         QVERIFY(app.waitForVideoPicture());
+    }
+
+    // Paused on the episode's last line of subtitles (6 s to 9.5 s), then Left: still
+    // paused at its start, the line shown is the start's (none), not the one left.
+    void subtitleFollowsASeekWhilePaused()
+    {
+        JourneyDriver app;
+        const SeriesPage series = openTheSeries(app);
+        QVERIFY(series.episode);
+        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), series.episode));
+        auto *player
+            = qobject_cast<JXPlayerViewController *>(app.waitForScreen("JXPlayerViewController"));
+        QVERIFY(player);
+        // The line lies under the controls' layer, which takes the clicks: it is read
+        // from the label itself.
+        const auto showsLastLine = [player] {
+            const QLabel *line = player->subtitleLabel();
+            return line->isVisible() && line->text().contains(QStringLiteral("Hết phim"));
+        };
+        QVERIFY(QTest::qWaitFor(showsLastLine, JourneyDriver::kCeilingMs));
+        app.press(Qt::Key_Space);
+        const auto paused = [player] {
+            return player->session()->player()->playbackState() == MoviePlayer::PlaybackStatePaused;
+        };
+        QVERIFY(QTest::qWaitFor(paused));
+        QVERIFY(showsLastLine());
+        app.saveScreenshot(QStringLiteral("paused-on-a-line"));
+
+        app.press(Qt::Key_Left);
+        app.hover(place(player, player->rect()));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return app.findAll(Target::text(QStringLiteral("0:00:00")), player).size()
+                             == 1;
+                     },
+                     10000),
+                 qPrintable(app.visibleTexts(player).join(QStringLiteral(" | "))));
+        QVERIFY(QTest::qWaitFor([&] { return !showsLastLine(); }, 5000));
+        QVERIFY(!player->subtitleLabel()->isVisible());
+        QVERIFY(paused());
+        app.saveScreenshot(QStringLiteral("back-at-the-start"));
     }
 
     // A film at its end, paused on its last frame: the Left key shows the picture

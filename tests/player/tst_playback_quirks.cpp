@@ -9,8 +9,9 @@ namespace {
 using Status = PlaybackQuirks::Status;
 
 // A backend that does what it is told and nothing else: it plays when told,
-// its position runs with the clock while data flows, and it checks for stalls
-// on the manual clock. Commands and reports go to one log.
+// its position runs with the clock while data flows (with a picture at each step,
+// for a content with pictures, while they come), and it checks for stalls on the
+// manual clock. Commands and reports go to one log.
 class ScriptedBackend : public QObject, public PlaybackQuirks::Host
 {
 public:
@@ -29,6 +30,8 @@ public:
     bool seekable = false;
     bool playing = false;
     bool flowing = true;
+    bool pictures = false; // the content has pictures
+    bool picturesCome = true; // off: the clock runs on while the picture stands
     Status status = Status::Other;
     std::function<void()> onReport; // after a load state report
 
@@ -40,6 +43,8 @@ public:
             if (playing && flowing) {
                 position += Step;
                 quirks.positionChanged(position);
+                if (pictures && picturesCome)
+                    quirks.frameArrived(true, position);
             }
         }
     }
@@ -190,9 +195,13 @@ void runStep(ScriptedBackend &backend, const QString &step)
         backend.length = number;
         quirks.durationChanged(number);
     } else if (verb == QLatin1String("frame")) {
-        quirks.frameArrived(true);
+        quirks.frameArrived(true, words.size() > 1 ? number : -1);
     } else if (verb == QLatin1String("error")) {
         quirks.errorOccurred(errorNamed(words.value(1)), QStringLiteral("said the backend"));
+    } else if (verb == QLatin1String("pictures")) {
+        backend.pictures = true;
+    } else if (verb == QLatin1String("picture")) {
+        backend.picturesCome = words.value(1) == QLatin1String("on");
     } else if (verb == QLatin1String("flow")) {
         backend.flowing = words.value(1) == QLatin1String("on");
     } else if (verb == QLatin1String("position")) {
@@ -377,6 +386,36 @@ private Q_SLOTS:
             << "content; status loaded; run 2000; flow off; run 1500; pause; run 5000"
             << kStarts + std::initializer_list<const char *> { "load 7", "pause",     "state 2",
                                                                "pause",  "watch off", "load 3" };
+        // A content with pictures: they say where it is. The clock running on while the
+        // picture stands ("picture off": its sound came further) is a stall, held where
+        // the picture stands, and only the picture moving on ends it.
+        QTest::newRow("a picture that stands while the clock runs on is a stall")
+            << "content; pictures; status loaded; run 2000; picture off; run 2500; at"
+            << kStarts + std::initializer_list<const char *> { "ready 1",   "load 7",  "pause",
+                                                               "seek 2000", "state 2", "at 2000" };
+        QTest::newRow("the clock moving alone does not end a stall")
+            << "content; pictures; status loaded; run 2000; picture off; run 2500; run 2600; at; "
+               "picture on; run 2600"
+            << kStarts
+                + std::initializer_list<const char *> { "ready 1", "load 7", "pause",  "seek 2000",
+                                                        "state 2", "play",   "pause",  "seek 2000",
+                                                        "at 2000", "play",   "load 3", "state 1" };
+        QTest::newRow("a picture from before a seek does not stand for it")
+            << "content; pictures; status loaded; run 2000; picture off; run 2500; frame 3500; "
+               "picture on; run 2100; at"
+            << kStarts + std::initializer_list<const char *> { "ready 1",   "load 7",  "pause",
+                                                               "seek 2000", "state 2", "play",
+                                                               "load 3",    "state 1", "at 2650" };
+        // The backend ends a stream whose data stopped where its picture stands.
+        QTest::newRow("an end before the picture got there is a stall, then the end")
+            << "content; pictures; duration 10000; seekable; run 2000; picture off; run 500; "
+               "position 10000; status ended; at; picture on; run 2100; position 9950; run 100; "
+               "status ended"
+            << QStringList { "duration 10" } + kStarts
+                + std::initializer_list<const char *> { "ready 1",   "load 7",        "pause",
+                                                        "seek 2000", "state 2",       "at 2000",
+                                                        "play",      "load 3",        "state 1",
+                                                        "watch off", "finish 0 none", "state 0" };
         QTest::newRow("an error during a stall ends it")
             << "content; status loaded; run 2000; flow off; run 1500; error network"
             << kStarts + std::initializer_list<const char *> { "load 7",           "pause",

@@ -113,6 +113,8 @@ Q_SIGNALS:
     void playbackStateDidChange();
     void sourceTypeAvailable();
     void readyForDisplayDidChange();
+    // The position moved: played on, or sought (paused too).
+    void currentPlaybackTimeDidChange();
     void playbackDidFinish(MoviePlayer::FinishReason reason, const MoviePlayerError &error);
 };
 

@@ -28,6 +28,10 @@ bool PlaybackQuirks::setContent(bool hasContent, qint64 initialSeek)
     m_lastPosition = -1;
     m_flowing = false;
     m_flowFrom = -1;
+    m_hasPictures = false;
+    m_pictureAt = -1;
+    m_pictureTarget = -1;
+    m_pictureFlowing = false;
     m_pendingSeek = initialSeek > 0 ? initialSeek : -1;
     const bool wasReady = m_readyForDisplay;
     m_readyForDisplay = false;
@@ -69,6 +73,8 @@ void PlaybackQuirks::play()
     m_lastPosition = -1;
     m_flowing = false;
     m_flowFrom = -1;
+    m_pictureFlowing = false;
+    m_pictureMovedAt = m_clock.nowMs();
     // Started early, the backend only asks for data: "playing" waits for the
     // content to load, or a dead link would read as a film playing in black.
     if (m_loaded)
@@ -131,7 +137,7 @@ void PlaybackQuirks::seek(qint64 msec)
 qint64 PlaybackQuirks::position() const
 {
     if (m_pendingSeek < 0)
-        return m_host.backendPosition();
+        return stalled() ? picturePosition() : m_host.backendPosition();
     // A held target is where the picture will be: never past the end.
     const qint64 duration = m_host.backendDuration();
     return duration > 0 ? qMin(m_pendingSeek, endOf(duration)) : m_pendingSeek;
@@ -173,6 +179,14 @@ void PlaybackQuirks::statusChanged(Status status)
     case Status::Ended: {
         if (m_finished)
             break;
+        // The backend also ends a progressive stream whose data stopped short: the
+        // content is at its end only when its picture got there.
+        const qint64 length = m_host.backendDuration();
+        const qint64 at = picturePosition();
+        if (m_wantPlaying && m_loaded && length > 0 && at < length - EarlyEndMargin) {
+            holdAtEarlyEnd(at);
+            break;
+        }
         qCDebug(lcPlayer) << "ended";
         m_wantPlaying = false;
         m_ended = true;
@@ -248,8 +262,9 @@ void PlaybackQuirks::positionChanged(qint64 msec)
 {
     if (!m_watching)
         return;
-    // Coming back from a stall is reported as soon as the picture moves.
-    if (observe(msec) && stalled() && m_host.backendPlaying())
+    // Coming back from a stall is reported as soon as the picture moves: the
+    // position, for a content without pictures.
+    if (observe(msec) && stalled() && m_host.backendPlaying() && !m_hasPictures)
         leaveStall();
 }
 
@@ -280,15 +295,56 @@ void PlaybackQuirks::errorOccurred(MoviePlayerError::Kind kind, const QString &m
         setState(MoviePlayer::PlaybackStateStopped);
 }
 
-void PlaybackQuirks::frameArrived(bool valid)
+void PlaybackQuirks::frameArrived(bool valid, qint64 pictureMs)
 {
-    if (!valid || m_readyForDisplay || !m_hasContent || m_failed)
+    if (!valid || !m_hasContent || m_failed)
+        return;
+    if (pictureMs >= 0 && !followPicture(pictureMs))
+        return;
+    if (m_readyForDisplay)
         return;
     m_readyForDisplay = true;
     const quint64 generation = m_generation;
     m_host.reportReadyForDisplay();
     if (generation == m_generation)
         markLoaded(); // a picture is proof enough
+}
+
+bool PlaybackQuirks::followPicture(qint64 pictureMs)
+{
+    if (m_pictureTarget >= 0) {
+        // The first pictures after a seek may be ones on their way before it: a few far
+        // from its target are let go (more are the seek's own, if not exact).
+        if (qAbs(pictureMs - m_pictureTarget) > StalePictureMargin
+            && ++m_stalePictures <= MaxStalePictures)
+            return true;
+        m_pictureTarget = -1;
+        m_hasPictures = true;
+        m_pictureAt = pictureMs;
+        m_pictureMovedAt = m_clock.nowMs();
+        return true;
+    }
+    m_hasPictures = true;
+    if (pictureMs <= m_pictureAt)
+        return true;
+    const qint64 held = m_pictureAt;
+    const bool resuming = held >= 0 && m_watching && stalled() && m_host.backendPlaying();
+    if (resuming && pictureMs > held + StalePictureMargin && !m_skipMended) {
+        // Going on, the backend skipped the pictures it still lacked (its clock ran
+        // on): it is put back to the picture that stood, once a stall.
+        m_skipMended = true;
+        seekBackend(held);
+        return true;
+    }
+    m_pictureAt = pictureMs;
+    m_pictureMovedAt = m_clock.nowMs();
+    m_pictureFlowing = m_pictureFlowing || held >= 0;
+    if (resuming) {
+        const quint64 generation = m_generation;
+        leaveStall();
+        return generation == m_generation;
+    }
+    return true;
 }
 
 void PlaybackQuirks::applyPendingSeek()
@@ -312,7 +368,30 @@ void PlaybackQuirks::applyPendingSeek()
     m_flowFrom = position;
     m_seekAt = m_clock.nowMs();
     qCDebug(lcPlayer) << "seek to" << position;
+    seekBackend(position);
+}
+
+void PlaybackQuirks::seekBackend(qint64 position)
+{
+    m_stalePictures = 0;
+    // The picture to come is the target's.
+    m_pictureAt = m_hasPictures ? position : -1;
+    m_pictureTarget = position;
+    m_pictureFlowing = false;
+    m_pictureMovedAt = m_clock.nowMs();
     m_host.seekBackend(position);
+}
+
+qint64 PlaybackQuirks::picturePosition() const
+{
+    const qint64 position = m_host.backendPosition();
+    return m_hasPictures && m_pictureAt >= 0 ? qMin(position, m_pictureAt) : position;
+}
+
+bool PlaybackQuirks::pictureStands(qint64 now) const
+{
+    return m_hasPictures && m_pictureAt >= 0 && m_host.backendPlaying()
+        && now - m_pictureMovedAt >= (m_pictureFlowing ? PictureStallAfter : StartGrace);
 }
 
 void PlaybackQuirks::updateStallWatch()
@@ -378,32 +457,38 @@ void PlaybackQuirks::checkStall()
                 resumeAfterStall();
             return;
         }
-        if (moved) {
+        // With pictures, only a picture moving on ends it (frameArrived).
+        if (moved && !m_hasPictures) {
             leaveStall();
         } else if (!late && now - m_heldAt >= RetryGrace) {
-            m_heldAt = now; // nothing came yet
-            m_host.pauseBackend();
+            holdBackend(); // nothing came yet
         }
         return;
     }
-    if (baseline || moved)
+    // The clock running on under a picture that stands is no progress.
+    const bool pictureStill = pictureStands(now);
+    if (baseline || (moved && !pictureStill))
         return;
     if (late) {
         // Our own thread was starved, and the backend likely with it.
         rebaseline(position);
+        m_pictureMovedAt = now;
         return;
     }
     ++m_stillChecks;
     const qint64 length = m_host.backendDuration();
-    if (length > 0 && position >= length - EndTolerance)
+    if (!pictureStill && length > 0 && position >= length - EndTolerance)
         return;
-    if (m_stillChecks >= StallChecks && now - m_lastMoveAt >= (m_flowing ? StallAfter : StartGrace))
+    if (pictureStill
+        || (m_stillChecks >= StallChecks
+            && now - m_lastMoveAt >= (m_flowing ? StallAfter : StartGrace)))
         enterStall();
 }
 
 void PlaybackQuirks::enterStall()
 {
-    qCInfo(lcPlayer) << "stalled at" << m_host.backendPosition();
+    qCInfo(lcPlayer) << "stalled at" << m_host.backendPosition() << "picture at" << m_pictureAt;
+    m_skipMended = false;
     const quint64 generation = m_generation;
     // The flag first: whoever hears "paused" asks whether it was a stall.
     setLoadState(m_loadState | MoviePlayer::LoadStateStalled);
@@ -412,14 +497,46 @@ void PlaybackQuirks::enterStall()
     // Left playing, the backend's clock runs on through the stall and the
     // picture skips ahead by as much when data comes back; held, it resumes
     // about where it stopped.
+    holdBackend();
+    setState(MoviePlayer::PlaybackStatePaused);
+}
+
+void PlaybackQuirks::holdBackend()
+{
     m_heldAt = m_clock.nowMs();
     m_host.pauseBackend();
+    // Its sound may have come further than its pictures, and its clock run on with
+    // it: held, it is put back where the picture stands, or the pictures it still
+    // lacks would be skipped when they come.
+    const qint64 picture = picturePosition();
+    if (picture < m_host.backendPosition() - StalePictureMargin)
+        seekBackend(picture);
+}
+
+void PlaybackQuirks::holdAtEarlyEnd(qint64 position)
+{
+    qCInfo(lcPlayer) << "data ran out at" << position << "of" << m_host.backendDuration();
+    if (!stalled()) {
+        m_skipMended = false;
+        const quint64 generation = m_generation;
+        setLoadState(m_loadState | MoviePlayer::LoadStateStalled);
+        if (generation != m_generation)
+            return;
+    }
+    m_heldAt = m_clock.nowMs();
+    m_host.pauseBackend();
+    // Paused after its end the backend went back to the start: it is put back where
+    // the picture stands, and asks for the data from there.
+    m_lastPosition = -1;
+    seekBackend(position);
     setState(MoviePlayer::PlaybackStatePaused);
 }
 
 void PlaybackQuirks::resumeAfterStall()
 {
     m_heldAt = m_clock.nowMs();
+    m_pictureFlowing = false;
+    m_pictureMovedAt = m_heldAt;
     rebaseline(m_host.backendPosition());
     m_host.playBackend();
     updateStallWatch();

@@ -10,8 +10,9 @@ class Clock;
 // apart from the backend so it can be driven by plain events and a hand-moved
 // clock. The backend does not start by itself, drops seeks made before it can
 // seek, stays "playing" with a frozen position through a network stall (its
-// clock running on), repeats one failure up to three times, calls a refused
-// seek a resource error and sometimes skips "loaded". Times are milliseconds.
+// clock running on), ends a stream whose data stopped short of its end, repeats
+// one failure up to three times, calls a refused seek a resource error and
+// sometimes skips "loaded". Times are milliseconds.
 class PlaybackQuirks
 {
 public:
@@ -69,6 +70,18 @@ public:
     static constexpr qint64 SeekFailureWindow = 5000;
     // A position this close to the end is the end arriving, not a stall.
     static constexpr qint64 EndTolerance = 250;
+    // Where the content has pictures, they say where it is: the backend's clock runs on
+    // while a stream's pictures stop (its sound came further), and the backend ends
+    // the stream there. An end with the picture this far before the length is the
+    // data running out: a stall.
+    static constexpr qint64 EarlyEndMargin = 1000;
+    // A picture this far from a seek's target may be one from before the seek: up to
+    // MaxStalePictures of them are not taken for where the content is.
+    static constexpr qint64 StalePictureMargin = 500;
+    static constexpr int MaxStalePictures = 3;
+    // A picture that stands this long while the clock runs on is a stall (longer than
+    // a still position: a busy machine drops pictures before its clock slows).
+    static constexpr qint64 PictureStallAfter = 2000;
 
     PlaybackQuirks(Host &host, Clock &clock);
 
@@ -95,7 +108,8 @@ public:
     void durationChanged(qint64 msec);
     void positionChanged(qint64 msec);
     void errorOccurred(MoviePlayerError::Kind kind, const QString &message);
-    void frameArrived(bool valid);
+    // A picture shown; pictureMs is its time (-1: not known).
+    void frameArrived(bool valid, qint64 pictureMs = -1);
     void checkStall();
 
     MoviePlayer::PlaybackState state() const { return m_state; }
@@ -104,7 +118,8 @@ public:
     bool loaded() const { return m_loaded; }
     bool readyForDisplay() const { return m_readyForDisplay; }
     double duration() const { return m_duration; } // seconds
-    qint64 position() const; // a held seek's target until it is applied
+    // A held seek's target until it is applied; through a stall, where the picture stands.
+    qint64 position() const;
     double playableDuration() const; // seconds
     quint64 generation() const { return m_generation; }
 
@@ -115,7 +130,17 @@ private:
     void applyPendingSeek();
     void rebaseline(qint64 position);
     bool observe(qint64 position); // true when the position moved
+    void seekBackend(qint64 position);
+    // Where the picture stands, for a content with pictures (never past the backend's
+    // position); else the backend's position.
+    qint64 picturePosition() const;
+    // The content has pictures and the last one has stood this long while playing.
+    bool pictureStands(qint64 now) const;
+    // A picture's time; false when a listener replaced the content.
+    bool followPicture(qint64 pictureMs);
     void enterStall();
+    void holdBackend();
+    void holdAtEarlyEnd(qint64 position);
     void resumeAfterStall();
     void leaveStall();
     void updateStallWatch();
@@ -153,4 +178,15 @@ private:
     bool m_flowing = false; // moved on since the start or the last seek
     qint64 m_flowFrom = -1; // where it started from (-1: the next baseline)
     qint64 m_heldAt = 0; // clock time the backend was last held or let go
+
+    // The pictures, per content.
+    bool m_hasPictures = false; // a timed picture came for this content
+    // Where the picture stands: the last one's time, or a seek's target until its
+    // picture came; -1: none yet.
+    qint64 m_pictureAt = -1;
+    qint64 m_pictureTarget = -1; // the last seek's, until a picture of it came
+    int m_stalePictures = 0; // let go since the last seek
+    qint64 m_pictureMovedAt = 0; // clock time the picture last moved on
+    bool m_pictureFlowing = false; // moved on since the last start, resume or seek
+    bool m_skipMended = false; // a skip over missing pictures was undone this stall
 };

@@ -69,7 +69,8 @@ QtMoviePlayer::QtMoviePlayer(QVideoSink *sink, QObject *parent)
     }
     connect(m_feed, &VideoFrameFeed::frameChanged, this, [this](const QVideoFrame &frame) {
         if (!m_releasing)
-            m_quirks.frameArrived(frame.isValid());
+            m_quirks.frameArrived(frame.isValid(),
+                                  frame.startTime() >= 0 ? frame.startTime() / 1000 : -1);
     });
     if (!sink)
         sink = m_ownSink = VideoSinkThread::createSink();
@@ -87,8 +88,10 @@ QtMoviePlayer::QtMoviePlayer(QVideoSink *sink, QObject *parent)
             m_quirks.durationChanged(msec);
     });
     connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 msec) {
-        if (!m_releasing)
-            m_quirks.positionChanged(msec);
+        if (m_releasing)
+            return;
+        m_quirks.positionChanged(msec);
+        Q_EMIT currentPlaybackTimeDidChange();
     });
 }
 
@@ -245,6 +248,8 @@ double QtMoviePlayer::currentPlaybackTime() const
 void QtMoviePlayer::setCurrentPlaybackTime(double seconds)
 {
     m_quirks.seek(qRound64(seconds * 1000));
+    // A seek held until the content can seek reads as its target already.
+    Q_EMIT currentPlaybackTimeDidChange();
 }
 
 double QtMoviePlayer::playableDuration() const

@@ -17,9 +17,13 @@ SubtitleDisplay::SubtitleDisplay(MoviePlayer *player, QObject *parent)
     , m_player(player)
     , m_scheduler(new PlayerScheduler(this))
 {
-    if (player)
+    if (player) {
         connect(player, &MoviePlayer::playbackStateDidChange, this,
                 &SubtitleDisplay::followPlaybackState);
+        // Paused too: a seek shows the line of the time sought.
+        connect(player, &MoviePlayer::currentPlaybackTimeDidChange, this,
+                &SubtitleDisplay::refresh);
+    }
 }
 
 bool SubtitleDisplay::loadFile(const QString &path)

@@ -8,9 +8,10 @@
 class MoviePlayer;
 class PlayerScheduler;
 
-// Follows the movie player's time with a subtitle track: while the player plays
-// it looks the time up every tick of the shared clock (and at once when playing
-// starts or the track changes) and reports the text to show when it changes.
+// Follows the movie player's time with a subtitle track: it looks the time up
+// whenever the position moves, playing or paused (a seek), every tick of the shared
+// clock while the player plays, and at once when playing starts or the track
+// changes, and reports the text to show when it changes.
 class SubtitleDisplay : public QObject
 {
     Q_OBJECT

@@ -10,6 +10,7 @@
 #include "core/model/DetailFilmObject.h"
 #include "core/model/JXEpisodeObject.h"
 #include "core/model/JsonValue.h"
+#include "core/model/LinkDownloadObject.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "gui/detail/DetailLoginGate.h"
 #include "gui/detail/DetailTexts.h"
@@ -149,12 +150,27 @@ void JXDetailEpisodeCell::setDataForCell(const std::shared_ptr<JXEpisodeObject> 
 void JXDetailEpisodeCell::attachListener()
 {
     QPointer<JXDetailEpisodeCell> self(this);
+    const QString id = m_episode->getID();
     DLManager::attachListenerWithObject(
         [self](const QString &episodeId, float fraction) {
             if (self)
                 self->onProgress(episodeId, double(fraction));
         },
-        {}, m_episode->getID());
+        {}, id);
+    // Reports may have gone to another view meanwhile: the ring starts where the
+    // transfer is, not at the next report.
+    const std::shared_ptr<LinkDownloadObject> link
+        = DLManager::shareInstance().linkDownloadsDictionay().value(id);
+    if (link && link->lastDownload() > 0)
+        onProgress(id, double(link->lastDownload()));
+}
+
+void JXDetailEpisodeCell::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The row the user looks at follows its download, whoever listened meanwhile.
+    if (m_episode)
+        attachListener();
 }
 
 void JXDetailEpisodeCell::onProgress(const QString &episodeId, double fraction)
@@ -188,6 +204,8 @@ void JXDetailEpisodeCell::pressDown()
         DLManager::shareInstance().downloadWithFilmID(film->getID(), m_episode->getID(),
                                                       text(m_episode->id_season()));
         m_buttonDown->setChecked(true);
+        // A pause dropped the listener; the row pressed follows what it started.
+        attachListener();
     }
     if (!m_buttonDown->isChecked())
         m_ring->hide();

@@ -17,6 +17,7 @@
 #include "gui/ui/lists/BaseCollectionView.h"
 #include "gui/ui/style/JXColor.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QPointer>
@@ -45,6 +46,8 @@ DownloadListController::~DownloadListController()
 
 void DownloadListController::registerNibWithCollection(BaseCollectionView *collectionView)
 {
+    // The list takes the engine's listeners each time it comes on screen.
+    collectionView->installEventFilter(this);
     QPalette palette = collectionView->palette();
     palette.setColor(QPalette::Base, JXColor::backgroundColor());
     collectionView->setPalette(palette);
@@ -101,10 +104,23 @@ void DownloadListController::rowChanged(int row)
     Q_EMIT dataChanged(changed, changed);
 }
 
+bool DownloadListController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched == targetCollectionView())
+        attachListeners();
+    return BaseCollectionController::eventFilter(watched, event);
+}
+
 void DownloadListController::attachListeners()
 {
+    // An episode has one listener: the view on screen keeps it. A list out of sight
+    // (another tab's) takes it when it shows again.
+    const BaseCollectionView *view = targetCollectionView();
+    if (!view || !view->isVisible())
+        return;
     QPointer<DownloadListController> self(this);
-    for (const QString &id : DLManager::shareInstance().operationsDictionay().keys()) {
+    const DLManager &manager = DLManager::shareInstance();
+    for (const QString &id : manager.operationsDictionay().keys()) {
         if (rowOf(id) < 0)
             continue;
         DLManager::attachListenerWithObject(
@@ -113,6 +129,10 @@ void DownloadListController::attachListeners()
                     self->updateCellWithProgress(episodeId, fraction);
             },
             {}, id);
+        // Reports went elsewhere meanwhile: the row starts where the transfer is.
+        const std::shared_ptr<LinkDownloadObject> link = manager.linkDownloadsDictionay().value(id);
+        if (link && link->lastDownload() > 0)
+            updateCellWithProgress(id, link->lastDownload());
     }
 }
 

@@ -64,6 +64,7 @@ Q_SIGNALS:
     void listChanged();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Reads the rows; prepare gives each its list state before it is shown.
     void loadRows(const std::function<void(JXEpisodeObject &row)> &prepare);
     int rowOf(const QString &episodeId) const { return m_rowOf.value(episodeId, -1); }

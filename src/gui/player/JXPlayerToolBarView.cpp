@@ -13,6 +13,7 @@
 #include "gui/ui/lists/CellText.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/pictures/JXImage.h"
+#include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
@@ -138,8 +139,9 @@ void JXPlayerToolBarView::build()
     m_backTop = makeButton(QString(), QStringLiteral("playerControlsBack"),
                            JXLocalizedString(QStringLiteral("Back")), m_top);
     setIcon(m_backTop, QStringLiteral("btn_back_white.png"), kBarIcon);
-    m_title = new QLabel(m_top);
-    m_title->setTextFormat(Qt::PlainText); // the film's name from the service
+    // The film's name from the service, as plain text, shortened to the room it has
+    // whenever that changes (the list and server buttons come and go).
+    m_title = new JXElidedLabel(m_top);
     m_title->setObjectName(QStringLiteral("playerControlsTitle"));
     m_title->setStyleSheet(JXFontFormat::css(JXFontFormat::bodySize) + u';');
     m_title->setMinimumWidth(0);
@@ -530,7 +532,7 @@ void JXPlayerToolBarView::setButtonPlayStatus(bool paused)
 
 void JXPlayerToolBarView::updateFilmName(const QString &name)
 {
-    m_filmName = name;
+    m_title->setText(name);
     // A tool tip reads markup as a label in auto-detect does: the name is escaped.
     m_title->setToolTip(
         name.isEmpty() ? QString()
@@ -779,7 +781,6 @@ void JXPlayerToolBarView::layoutBars()
     const int h = height();
     m_top->setGeometry(0, 0, w, kTopHeight);
     m_top->layout()->activate();
-    m_title->setText(CellText::elided(m_filmName, m_title->font(), qMax(0, m_title->width())));
     m_bottom->setGeometry(0, h - kBottomHeight, w, kBottomHeight);
     const int margin = DeviceProfile::isPad() ? 50 : 0;
     m_playMid->setGeometry((w - kMidSize) / 2, (h - kMidSize) / 2, kMidSize, kMidSize);

@@ -170,7 +170,6 @@ private:
     QWidget *m_bottom = nullptr;
     QPushButton *m_backTop = nullptr;
     QLabel *m_title = nullptr;
-    QString m_filmName;
     QPushButton *m_list = nullptr;
     QPushButton *m_server = nullptr;
     QPushButton *m_share = nullptr;
