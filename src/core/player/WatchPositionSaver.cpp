@@ -36,6 +36,33 @@ QString thumbnailPath(const QString &filmId)
         + QStringLiteral(".jpg");
 }
 
+// What the player's copy of the episode says of it. The copy may be older than the
+// row, or built from the service's list without the row: the download state is the
+// download manager's and never comes from here, and the names and season only fill a
+// row that has none.
+EpisodeRow positionRowOf(const WatchPositionSaver::Snapshot &snapshot)
+{
+    const JXEpisodeObject &episode = *snapshot.episode;
+    const EpisodeRow copy = episode.toRow();
+    const auto given = [](const StoreText &text) { return text && !text->isEmpty(); };
+    EpisodeRow row;
+    row.id_episode = given(copy.id_episode) ? copy.id_episode : StoreText(episode.getID());
+    row.duration = copy.duration;
+    row.lastDuration = copy.lastDuration;
+    row.selected = copy.selected;
+    row.serverType = copy.serverType;
+    row.name_vi = given(copy.name_vi) ? copy.name_vi : StoreText(episode.getName());
+    row.name_en = copy.name_en;
+    row.numEp = copy.numEp;
+    row.id_season
+        = given(copy.id_season) ? copy.id_season : StoreText(QString::number(snapshot.seasonIndex));
+    if (given(copy.season))
+        row.season = copy.season;
+    else if (snapshot.film)
+        row.season = snapshot.film->isSeason() ? QStringLiteral("1") : QStringLiteral("0");
+    return row;
+}
+
 } // namespace
 
 WatchPositionSaver &WatchPositionSaver::sharedInstance()
@@ -114,18 +141,14 @@ bool WatchPositionSaver::save(const Snapshot &snapshot, const std::function<void
         done();
         return true;
     }
-    const std::optional<JXFilmObject> filmRow
-        = JXDatabaseHelper::getFilmFromFilmID(snapshot.filmId);
+    std::optional<JXFilmObject> filmRow = JXDatabaseHelper::getFilmFromFilmID(snapshot.filmId);
     if (snapshot.episode) {
         snapshot.episode->setLastDuration(secondsText(snapshot.position));
         snapshot.episode->setDuration(secondsText(snapshot.length));
-        if (filmRow) {
-            EpisodeRow row = snapshot.episode->toRow();
-            if (!row.id_episode || row.id_episode->isEmpty())
-                row.id_episode = snapshot.episode->getID();
-            JXDatabaseHelper::saveOneEpisode(row, *filmRow);
-        } else if (snapshot.film)
-            JXDatabaseHelper::saveOneEpisode(*snapshot.episode, *snapshot.film);
+        if (!filmRow && snapshot.film)
+            filmRow = JXDatabaseHelper::saveDetailFilm(*snapshot.film);
+        if (filmRow)
+            JXDatabaseHelper::saveWatchPosition(positionRowOf(snapshot), *filmRow);
     }
     QString thumb;
     if (QFileInfo(snapshot.linkPlay.path())
