@@ -155,6 +155,19 @@ inline bool downloadEpisode(JourneyDriver &app, QWidget *detail, QWidget *episod
         && app.waitFor(Target::text(QStringLiteral("Đã tải")), detail);
 }
 
+// Waits until the store holds every one of the episodes downloaded.
+inline bool waitDownloaded(JourneyDriver &app, const QStringList &episodeIds)
+{
+    return QTest::qWaitFor(
+        [&] {
+            return std::all_of(episodeIds.begin(), episodeIds.end(), [&](const QString &id) {
+                return episodeRow(app, id).value(QStringLiteral("isDownloaded")).toString()
+                    == QLatin1String("1");
+            });
+        },
+        JourneyDriver::kCeilingMs);
+}
+
 // Library › Offline showing that many finished downloads (of 0.5 MB each, the sample
 // film): its page, or null.
 inline JXLibDownloadedView *openOffline(JourneyDriver &app, int count)

@@ -2,9 +2,11 @@
 #include "journeys/JourneySteps.h"
 #include "support/widgets/JourneyDriver.h"
 
+#include "gui/detail/JXDetailEpisodeCell.h"
 #include "gui/ui/pictures/ImageLoader.h"
 
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace JourneySteps;
@@ -115,14 +117,7 @@ private Q_SLOTS:
         const QStringList ids { QStringLiteral("10070201"), QStringLiteral("10070202") };
         for (QWidget *row : { series.episode, second })
             QVERIFY(app.click(Target::accessibleName(QStringLiteral("Download")), row));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return std::all_of(ids.begin(), ids.end(), [&](const QString &id) {
-                    return episodeRow(app, id).value(QStringLiteral("isDownloaded")).toString()
-                        == QLatin1String("1");
-                });
-            },
-            JourneyDriver::kCeilingMs));
+        QVERIFY(waitDownloaded(app, ids));
 
         QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), series.episode));
         QVERIFY(watchTwoSeconds(app));
@@ -149,6 +144,74 @@ private Q_SLOTS:
         for (const QString &id : ids)
             QVERIFY(keptDownloaded(app, id));
         QVERIFY(openOffline(app, 2));
+    }
+
+    // Episode 2 watched online, its save answered late; meanwhile downloaded episode 1
+    // plays from its row with the film's detail and links out of reach, and the late
+    // answer turns the film's page back to episode 2. Episode 1 plays to its end, the
+    // step to the next one fails, and leaving records episode 1 at its end: Recent
+    // lists it, its row wears the ribbon, and the service has it.
+    void episodeFinishedOfflineIsRecorded()
+    {
+        JourneyDriver app;
+        const SeriesPage series = openTheSeries(app);
+        QVERIFY(series.episode);
+        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Download")), series.episode));
+        QVERIFY(waitDownloaded(app, { QStringLiteral("10070201") }));
+        QWidget *second = episodeRowNamed(app, series.detail, QStringLiteral("Tập 2"));
+        QVERIFY(second);
+        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), second));
+        QVERIFY(watchTwoSeconds(app));
+        QVERIFY(app.demo().setFault(QStringLiteral("/content/user_setting"),
+                                    QStringLiteral("stall"), 1, 6.0));
+        for (const char *path : { "/content/detail", "/content/download", "/content/recentdetail" })
+            QVERIFY(app.demo().setFault(QString::fromLatin1(path), QStringLiteral("drop")));
+        QVERIFY(leavePlayer(app));
+
+        QWidget *first = firstEpisodeRow(app, series.detail);
+        QVERIFY(first);
+        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), first));
+        QVERIFY(app.waitForScreen("JXPlayerViewController"));
+        const auto sent = [&app] {
+            return recentRow(app, QStringLiteral("1007")).value(QStringLiteral("unsent")).toInt()
+                == 0;
+        };
+        QVERIFY(QTest::qWaitFor(sent, 30000)); // episode 2's late answer, as 1 plays
+        // The 10 s episode ends and the next one cannot be had.
+        QVERIFY(app.waitFor(Target::text(QStringLiteral("Lỗi mạng")), nullptr, 60000));
+        app.saveScreenshot(QStringLiteral("next-episode-failed"));
+        QVERIFY(app.click(Target::text(QStringLiteral("Bỏ qua"))));
+        QVERIFY(app.demo().reset());
+        QVERIFY(leavePlayer(app));
+
+        const auto recorded = [&app] {
+            const QVariantMap row = recentRow(app, QStringLiteral("1007"));
+            return row.value(QStringLiteral("id_episode")).toString() == QLatin1String("10070201")
+                && row.value(QStringLiteral("lastDuration")).toString()
+                == QLatin1String("10.000000")
+                && row.value(QStringLiteral("unsent")).toInt() == 0;
+        };
+        QVERIFY2(QTest::qWaitFor(recorded, 10000),
+                 qPrintable(QDebug::toString(recentRow(app, QStringLiteral("1007")))));
+        const QJsonObject ext = lastRecentSent(app).value(QStringLiteral("ext")).toObject();
+        QCOMPARE(ext.value(QStringLiteral("id_episode")).toString(), QStringLiteral("10070201"));
+        QCOMPARE(ext.value(QStringLiteral("lastDuration")).toString(), QStringLiteral("10.000000"));
+        QCOMPARE(episodeRow(app, QStringLiteral("10070201")).value(QStringLiteral("lastDuration")),
+                 QVariant(QStringLiteral("10.000000")));
+        QCOMPARE(episodeRow(app, QStringLiteral("10070202")).value(QStringLiteral("lastDuration")),
+                 QVariant(QStringLiteral("2.000000")));
+        // Back on the film's page, episode 1 wears the ribbon; Recent lists it.
+        const auto ribbonOn = [&app, &series](const QString &name) {
+            const auto *cell
+                = qobject_cast<JXDetailEpisodeCell *>(episodeRowNamed(app, series.detail, name));
+            return cell && cell->isRibbonShown();
+        };
+        QVERIFY(QTest::qWaitFor([&] {
+            return ribbonOn(QStringLiteral("Tập 1")) && !ribbonOn(QStringLiteral("Tập 2"));
+        }));
+        QVERIFY(openTab(app, QStringLiteral("Thư viện"), "JXLibraryViewController"));
+        QVERIFY(app.waitFor(Target::textContaining(QStringLiteral("S2, Tập 1"))));
+        app.saveScreenshot(QStringLiteral("finished-in-recent"));
     }
 };
 
