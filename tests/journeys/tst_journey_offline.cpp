@@ -213,6 +213,43 @@ private Q_SLOTS:
         QVERIFY(app.waitFor(Target::textContaining(QStringLiteral("S2, Tập 1"))));
         app.saveScreenshot(QStringLiteral("finished-in-recent"));
     }
+
+    // The service away behind its gateway, which answers every call with a server
+    // error, so that no call fails to connect: a downloaded episode played from the
+    // Offline page keeps its position unsent. The service back, one tab switch later
+    // it has the position.
+    void unsentPositionGoesAtTheFirstAnswer()
+    {
+        JourneyDriver app;
+        const SeriesPage series = openTheSeries(app);
+        QVERIFY(series.episode);
+        QVERIFY(downloadEpisode(app, series.detail, series.episode));
+        QVERIFY(app.demo().setFault(QStringLiteral("/content/*"), QStringLiteral("http500")));
+        QVERIFY(playTheDownloadOffline(app));
+        QVERIFY(leavePlayer(app));
+        QVERIFY(QTest::qWaitFor(
+            [&app] {
+                return app.demo().serviceLog().contains(
+                    QStringLiteral("/content/user_setting 500"));
+            },
+            10000));
+        const QVariantMap unsent = recentRow(app, QStringLiteral("1007"));
+        QCOMPARE(unsent.value(QStringLiteral("unsent")).toInt(), 1);
+
+        QVERIFY(app.demo().reset());
+        QVERIFY(openTab(app, QStringLiteral("Phim"), "JXMovieViewController"));
+        const auto reached = [&app] {
+            return lastRecentSent(app).value(QStringLiteral("id")).toString()
+                == QLatin1String("1007")
+                && recentRow(app, QStringLiteral("1007")).value(QStringLiteral("unsent")).toInt()
+                == 0;
+        };
+        QVERIFY(QTest::qWaitFor(reached, 30000));
+        const QJsonObject ext = lastRecentSent(app).value(QStringLiteral("ext")).toObject();
+        for (const char *key : { "id_episode", "lastDuration", "timeSave" })
+            QCOMPARE(ext.value(QString::fromLatin1(key)).toString(),
+                     unsent.value(QString::fromLatin1(key)).toString());
+    }
 };
 
 QTEST_MAIN(TestJourneyOffline)

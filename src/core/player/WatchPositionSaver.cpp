@@ -176,7 +176,11 @@ bool WatchPositionSaver::save(const Snapshot &snapshot, const std::function<void
     JXDatabaseHelper::addOneMyRecentWithEpObject(*recent, Source::ThisDevice);
     NotificationManager::postNotificationWhenFeatureDidLoadWithObject(payload);
 
-    JXAPIEngineer::sharedInstance().postRecentWithUserId(
+    // Whatever becomes of the request below, the service's next answer (to it or to
+    // any other call) starts the sending of what is unsent.
+    JXAPIEngineer &api = JXAPIEngineer::sharedInstance();
+    api.awaitNextAnswer();
+    api.postRecentWithUserId(
         JXUserObject::sharedInstance().getIdOfUser(), snapshot.filmId, dictionary, action,
         [recent, payload, done](const QJsonValue &answer) {
             // Stored before it was sent; a later save of the film that came meanwhile
