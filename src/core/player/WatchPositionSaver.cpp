@@ -36,33 +36,6 @@ QString thumbnailPath(const QString &filmId)
         + QStringLiteral(".jpg");
 }
 
-// What the player's copy of the episode says of it. The copy may be older than the
-// row, or built from the service's list without the row: the download state is the
-// download manager's and never comes from here, and the names and season only fill a
-// row that has none.
-EpisodeRow positionRowOf(const WatchPositionSaver::Snapshot &snapshot)
-{
-    const JXEpisodeObject &episode = *snapshot.episode;
-    const EpisodeRow copy = episode.toRow();
-    const auto given = [](const StoreText &text) { return text && !text->isEmpty(); };
-    EpisodeRow row;
-    row.id_episode = given(copy.id_episode) ? copy.id_episode : StoreText(episode.getID());
-    row.duration = copy.duration;
-    row.lastDuration = copy.lastDuration;
-    row.selected = copy.selected;
-    row.serverType = copy.serverType;
-    row.name_vi = given(copy.name_vi) ? copy.name_vi : StoreText(episode.getName());
-    row.name_en = copy.name_en;
-    row.numEp = copy.numEp;
-    row.id_season
-        = given(copy.id_season) ? copy.id_season : StoreText(QString::number(snapshot.seasonIndex));
-    if (given(copy.season))
-        row.season = copy.season;
-    else if (snapshot.film)
-        row.season = snapshot.film->isSeason() ? QStringLiteral("1") : QStringLiteral("0");
-    return row;
-}
-
 } // namespace
 
 WatchPositionSaver &WatchPositionSaver::sharedInstance()
@@ -122,6 +95,29 @@ std::shared_ptr<JXMyRecentObject> WatchPositionSaver::recentOf(const Snapshot &s
     recent->setId_season(QString::number(snapshot.seasonIndex));
     recent->setThumb(thumb);
     return recent;
+}
+
+EpisodeRow WatchPositionSaver::positionRowOf(const Snapshot &snapshot)
+{
+    const JXEpisodeObject &episode = *snapshot.episode;
+    const EpisodeRow copy = episode.toRow();
+    const auto given = [](const StoreText &text) { return text && !text->isEmpty(); };
+    EpisodeRow row;
+    row.id_episode = given(copy.id_episode) ? copy.id_episode : StoreText(episode.getID());
+    row.duration = secondsText(snapshot.length);
+    row.lastDuration = secondsText(snapshot.position);
+    row.selected = copy.selected;
+    row.serverType = copy.serverType;
+    row.name_vi = given(copy.name_vi) ? copy.name_vi : StoreText(episode.getName());
+    row.name_en = copy.name_en;
+    row.numEp = copy.numEp;
+    row.id_season
+        = given(copy.id_season) ? copy.id_season : StoreText(QString::number(snapshot.seasonIndex));
+    if (given(copy.season))
+        row.season = copy.season;
+    else if (snapshot.film)
+        row.season = snapshot.film->isSeason() ? QStringLiteral("1") : QStringLiteral("0");
+    return row;
 }
 
 bool WatchPositionSaver::save(const Snapshot &snapshot, const std::function<void()> &synced)
