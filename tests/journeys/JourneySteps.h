@@ -2,6 +2,8 @@
 
 #include "core/player/PlayerSession.h"
 #include "core/player/WatchPositionSaver.h"
+#include "gui/downloads/JXLibDownloadedView.h"
+#include "gui/player/JXPlayerViewController.h"
 #include "support/Settle.h"
 #include "support/widgets/JourneyDriver.h"
 
@@ -10,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QVariantMap>
 
 #include <algorithm>
 #include <initializer_list>
@@ -25,12 +28,18 @@ inline const QString kUser = QStringLiteral("demo");
 inline const QString kPassword = QStringLiteral("demo123");
 inline const QString kUserName = QStringLiteral("Demo User");
 
+// The row of the episode a film's page shows under that name, or null.
+inline QWidget *episodeRowNamed(JourneyDriver &app, QWidget *detail, const QString &name)
+{
+    const Sighting episode = app.waitFor(Target::text(name), detail);
+    return episode ? episode.widget->parentWidget() : nullptr;
+}
+
 // The row of the first episode a film's page shows (season 2's for the demo series),
 // or null.
 inline QWidget *firstEpisodeRow(JourneyDriver &app, QWidget *detail)
 {
-    const Sighting episode = app.waitFor(Target::text(QStringLiteral("Tập 1")), detail);
-    return episode ? episode.widget->parentWidget() : nullptr;
+    return episodeRowNamed(app, detail, QStringLiteral("Tập 1"));
 }
 
 // Opens a tab by its title in the bar and waits for its first screen.
@@ -91,6 +100,108 @@ inline QJsonObject lastRecentSent(JourneyDriver &app)
                                  .toObject();
     return QJsonDocument::fromJson(form.value(QStringLiteral("recent")).toString().toUtf8())
         .object();
+}
+
+// The store's row of the table whose column holds the value, or an empty map.
+inline QVariantMap storedRow(const JourneyDriver &app, const QString &table, const QString &column,
+                             const QString &value)
+{
+    for (const QVariantMap &row : app.storeRows(table)) {
+        if (row.value(column).toString() == value)
+            return row;
+    }
+    return {};
+}
+
+inline QVariantMap episodeRow(const JourneyDriver &app, const QString &episodeId)
+{
+    return storedRow(app, QStringLiteral("Episode"), QStringLiteral("id_episode"), episodeId);
+}
+
+// The store's recent row of the film, or an empty map.
+inline QVariantMap recentRow(const JourneyDriver &app, const QString &filmId)
+{
+    return storedRow(app, QStringLiteral("MyRecent"), QStringLiteral("id_film"), filmId);
+}
+
+// Waits until the player's clock has passed two seconds, so leaving it saves a
+// position.
+inline bool watchTwoSeconds(JourneyDriver &app)
+{
+    auto *player
+        = qobject_cast<JXPlayerViewController *>(app.waitForScreen("JXPlayerViewController"));
+    if (!player || !app.waitForVideoPicture())
+        return false;
+    return QTest::qWaitFor([player] { return keepsTwoSeconds(player->session()); },
+                           JourneyDriver::kCeilingMs);
+}
+
+// Leaves the player with Escape, back on the screen it covered.
+inline bool leavePlayer(JourneyDriver &app)
+{
+    app.press(Qt::Key_Escape);
+    return QTest::qWaitFor(
+        [&app] {
+            QWidget *screen = app.currentScreen();
+            return screen && !screen->inherits("JXPlayerViewController");
+        },
+        JourneyDriver::kCeilingMs);
+}
+
+// Downloads the episode from its row on the film's page and waits until it is done.
+inline bool downloadEpisode(JourneyDriver &app, QWidget *detail, QWidget *episode)
+{
+    return app.click(Target::accessibleName(QStringLiteral("Download")), episode)
+        && app.waitFor(Target::text(QStringLiteral("Đã tải")), detail);
+}
+
+// Waits until the store holds every one of the episodes downloaded.
+inline bool waitDownloaded(JourneyDriver &app, const QStringList &episodeIds)
+{
+    return QTest::qWaitFor(
+        [&] {
+            return std::all_of(episodeIds.begin(), episodeIds.end(), [&](const QString &id) {
+                return episodeRow(app, id).value(QStringLiteral("isDownloaded")).toString()
+                    == QLatin1String("1");
+            });
+        },
+        JourneyDriver::kCeilingMs);
+}
+
+// Library › Offline showing that many finished downloads (of 0.5 MB each, the sample
+// film): its page, or null.
+inline JXLibDownloadedView *openOffline(JourneyDriver &app, int count)
+{
+    if (!openTab(app, QStringLiteral("Thư viện"), "JXLibraryViewController")
+        || !app.click(Target::text(QStringLiteral("Ngoại tuyến"))))
+        return nullptr;
+    auto *offline = app.window()->findChild<JXLibDownloadedView *>();
+    const bool listed
+        = offline
+        && QTest::qWaitFor(
+              [&app, offline, count] {
+                  return offline->controller()->listItem().size() == count
+                      && app.findAll(Target::text(QStringLiteral("0.5MB")), offline).size()
+                      == count;
+              },
+              JourneyDriver::kCeilingMs);
+    return listed ? offline : nullptr;
+}
+
+// The download at that place of the Offline page, played until its clock passes two
+// seconds. Its painted play button has no name to find it by, so it is pressed
+// through the row's list.
+inline bool playOfflineAt(JourneyDriver &app, JXLibDownloadedView *offline, int index)
+{
+    offline->controller()->play(offline->controller()->listItem().at(index));
+    return watchTwoSeconds(app);
+}
+
+// Library › Offline › the one finished download, played for two seconds.
+inline bool playTheDownloadOffline(JourneyDriver &app)
+{
+    JXLibDownloadedView *offline = openOffline(app, 1);
+    return offline && playOfflineAt(app, offline, 0);
 }
 
 // Home › a film of its rows, scrolled to as needed (the name starts its poster's

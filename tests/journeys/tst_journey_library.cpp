@@ -7,8 +7,6 @@
 // a position saved offline goes with the service's first answer after its return,
 // with no restart and no visit to the Library.
 #include "core/player/PlayerSession.h"
-#include "gui/downloads/JXLibDownloadedView.h"
-#include "gui/player/JXPlayerViewController.h"
 #include "journeys/JourneySteps.h"
 #include "support/widgets/JourneyDriver.h"
 
@@ -19,67 +17,6 @@
 #include <QTest>
 
 using namespace JourneySteps;
-
-namespace {
-
-// The store's recent row of the film, or an empty map.
-QVariantMap recentRow(const JourneyDriver &app, const QString &filmId)
-{
-    for (const QVariantMap &row : app.storeRows(QStringLiteral("MyRecent"))) {
-        if (row.value(QStringLiteral("id_film")).toString() == filmId)
-            return row;
-    }
-    return {};
-}
-
-// Waits until the player's clock has passed two seconds, so leaving it saves a
-// position.
-bool watchTwoSeconds(JourneyDriver &app)
-{
-    auto *player
-        = qobject_cast<JXPlayerViewController *>(app.waitForScreen("JXPlayerViewController"));
-    if (!player || !app.waitForVideoPicture())
-        return false;
-    return QTest::qWaitFor([player] { return keepsTwoSeconds(player->session()); },
-                           JourneyDriver::kCeilingMs);
-}
-
-// Leaves the player with Escape, back on the screen it covered.
-bool leavePlayer(JourneyDriver &app)
-{
-    app.press(Qt::Key_Escape);
-    return QTest::qWaitFor(
-        [&app] {
-            QWidget *screen = app.currentScreen();
-            return screen && !screen->inherits("JXPlayerViewController");
-        },
-        JourneyDriver::kCeilingMs);
-}
-
-// Downloads the episode from its row on the film's page and waits until it is done.
-bool downloadEpisode(JourneyDriver &app, QWidget *detail, QWidget *episode)
-{
-    return app.click(Target::accessibleName(QStringLiteral("Download")), episode)
-        && app.waitFor(Target::text(QStringLiteral("Đã tải")), detail);
-}
-
-// Library › Offline › the one finished download, played until its clock passes two
-// seconds. Its painted play button has no name to find it by, so it is pressed
-// through the row's list.
-bool playTheDownloadOffline(JourneyDriver &app)
-{
-    if (!openTab(app, QStringLiteral("Thư viện"), "JXLibraryViewController")
-        || !app.click(Target::text(QStringLiteral("Ngoại tuyến")))
-        || !app.waitFor(Target::text(QStringLiteral("0.5MB"))))
-        return false;
-    auto *offline = app.window()->findChild<JXLibDownloadedView *>();
-    if (!offline || offline->controller()->listItem().size() != 1)
-        return false;
-    offline->controller()->play(offline->controller()->listItem().first());
-    return watchTwoSeconds(app);
-}
-
-} // namespace
 
 class TestJourneyLibrary : public QObject
 {

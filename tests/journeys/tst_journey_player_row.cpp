@@ -14,22 +14,6 @@ namespace {
 
 const QString kSeries = QStringLiteral("The Hidden Garden - Khu vườn bí ẩn: S2, ");
 
-// The store's row of the table whose column holds the value, or an empty map.
-QVariantMap storedRow(const JourneyDriver &app, const QString &table, const QString &column,
-                      const QString &value)
-{
-    for (const QVariantMap &row : app.storeRows(table)) {
-        if (row.value(column).toString() == value)
-            return row;
-    }
-    return {};
-}
-
-QVariantMap episodeRow(const JourneyDriver &app, const QString &episodeId)
-{
-    return storedRow(app, QStringLiteral("Episode"), QStringLiteral("id_episode"), episodeId);
-}
-
 // The player opened, titled for the episode, its clock past two seconds: leaving it
 // then stores a position.
 bool playsTwoSecondsOf(JourneyDriver &app, const QString &episodeName)

@@ -2,11 +2,15 @@
 // demo service once it answers: oldest first, marked sent only when taken, and a
 // later save on the service is never overwritten; at a sign-out, with the user's
 // token, though the store is wiped at once; once the service answers again after a
-// call could not reach it, in one round.
+// call could not reach it, in one round; with the first answer after the player
+// stored a position unsent, whatever came before.
 #include "core/account/JXUserObject.h"
 #include "core/api/JXAPIEngineer.h"
 #include "core/application/ApplicationLayers.h"
 #include "core/library/UnsentRecents.h"
+#include "core/model/DetailFilmObject.h"
+#include "core/model/JXEpisodeObject.h"
+#include "core/player/WatchPositionSaver.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "support/DemoService.h"
 #include "support/TestUtil.h"
@@ -96,6 +100,22 @@ bool ordinaryCallAnswered()
         [&](const QJsonValue &) { answered = done = true; },
         [&](const ApiError &) { done = true; });
     return waitFor([&] { return done; }, 15000) && answered;
+}
+
+// The player's save of the film's first episode at that position, of a 1000 s episode.
+WatchPositionSaver::Snapshot watched(const QString &filmId, double position)
+{
+    WatchPositionSaver::Snapshot shot;
+    shot.filmId = filmId;
+    shot.film = std::make_shared<DetailFilmObject>(
+        QJsonObject { { "data", QJsonObject { { "id", filmId }, { "name", "Film " + filmId } } } });
+    shot.episode = std::make_shared<JXEpisodeObject>(
+        QJsonObject { { "id", filmId + "01" }, { "name", "Tập 1" } });
+    shot.film->setCurrentEpisoderObject(shot.episode);
+    shot.clockSet = true;
+    shot.position = position;
+    shot.length = 1000;
+    return shot;
 }
 
 } // namespace
@@ -282,6 +302,37 @@ private Q_SLOTS:
         QVERIFY(ended.wait(30000));
         QVERIFY(!UnsentRecents::shared().isSending());
         QCOMPARE(JXDatabaseHelper::getUnsentMyRecentIds(), QStringList { "1002" });
+    }
+
+    // A position the player stored unsent goes with the first answer after it, whatever
+    // came before: a call that could not reach the service, or none (the save itself
+    // refused, or failed by the service).
+    void savedPositionGoesAtTheFirstAnswer_data()
+    {
+        QTest::addColumn<QString>("save"); // what became of the save's own request
+        QTest::newRow("unreached") << "stopped";
+        QTest::newRow("refused") << "code";
+        QTest::newRow("server error") << "http500";
+    }
+
+    void savedPositionGoesAtTheFirstAnswer()
+    {
+        QFETCH(QString, save);
+        UnsentRecents::shared().follow();
+        if (save == QLatin1String("stopped"))
+            m_demo.stop();
+        else
+            QVERIFY(m_demo.setFault("/content/user_setting", save, 1, 0, 0, 3));
+        bool ended = false;
+        QVERIFY(
+            WatchPositionSaver::sharedInstance().save(watched("1002", 80), [&] { ended = true; }));
+        QVERIFY(waitFor([&] { return ended; }, 15000));
+        if (save == QLatin1String("stopped"))
+            QVERIFY(m_demo.restart(true));
+        QVERIFY(ordinaryCallAnswered());
+        QVERIFY(waitFor([] { return JXDatabaseHelper::getUnsentMyRecentIds().isEmpty(); }, 15000));
+        QVERIFY(waitFor([] { return !UnsentRecents::shared().isSending(); }, 15000));
+        QCOMPARE(positionOnTheService("1002"), QStringLiteral("80.000000"));
     }
 };
 

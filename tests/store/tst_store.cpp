@@ -3,6 +3,9 @@
 #include "core/base/DataRoot.h"
 #include "core/base/DownloadPath.h"
 #include "core/downloads/DLManager.h"
+#include "core/model/DetailFilmObject.h"
+#include "core/model/JXEpisodeObject.h"
+#include "core/player/WatchPositionSaver.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "core/store/JXUserVideoManager.h"
 #include "support/LogCapture.h"
@@ -24,6 +27,20 @@
 #include <atomic>
 
 Q_DECLARE_METATYPE(std::optional<double>)
+
+// The program's writers of an episode row.
+enum class EpisodeWriter {
+    PlayerWithListCopy, // the player's save, its episode from the service's list
+    PlayerWithOldCopy, // the player's save, its episode read before the download ended
+    FilmPage, // the film page's save as a download starts
+    DownloadProgress,
+    DownloadState,
+    ResumeValidator,
+    Subtitle,
+    LaunchReset,
+    LogoutWipe,
+};
+Q_DECLARE_METATYPE(EpisodeWriter)
 
 namespace {
 
@@ -57,6 +74,45 @@ void storeEpisode(const QString &filmId, EpisodeRow row)
     const JXFilmObject owner = film(filmId);
     QVERIFY(JXDatabaseHelper::saveDetailFilm(owner));
     QVERIFY(JXDatabaseHelper::saveOneEpisode(row, owner));
+}
+
+// An episode of a series, downloaded whole and watched to 3 s, as the store holds it.
+EpisodeRow downloadedEpisode()
+{
+    EpisodeRow row;
+    row.id_episode = QStringLiteral("10070202");
+    row.id_film = QStringLiteral("1007");
+    row.name_vi = QStringLiteral("Tập 2");
+    row.name_en = QStringLiteral("");
+    row.duration = QStringLiteral("10.000000");
+    row.lastDuration = QStringLiteral("3.000000");
+    row.numEp = QStringLiteral("2");
+    row.serverType = QStringLiteral("6");
+    row.selected = QStringLiteral("1");
+    row.season = QStringLiteral("1");
+    row.id_season = QStringLiteral("1");
+    row.subtitle_vi = QStringLiteral("10070202.vi.srt");
+    row.isDownloaded = QStringLiteral("1");
+    row.isDownloading = QStringLiteral("0");
+    row.isPauseDownload = QStringLiteral("0");
+    row.lastDownload = QStringLiteral("1.000000");
+    row.totalByte = QStringLiteral("524288.000000");
+    row.path = DataRoot::documentsPath() + QStringLiteral("/10070202.mp4");
+    return row;
+}
+
+// The series as its page and the player hold it, on season index 1.
+std::shared_ptr<DetailFilmObject> seriesDetail()
+{
+    auto detail = std::make_shared<DetailFilmObject>(
+        QJsonObject { { "data",
+                        QJsonObject { { "id", "1007" },
+                                      { "name", "The Hidden Garden" },
+                                      { "name_vi", "Khu vườn bí ẩn" },
+                                      { "season", 1 },
+                                      { "type", "series" } } } });
+    detail->setCurrentSeason(QStringLiteral("1"));
+    return detail;
 }
 
 int countRows(const QString &table)
@@ -254,6 +310,121 @@ private Q_SLOTS:
         QCOMPARE(stored.id_season, StoreText("2"));
         QCOMPARE(JXDatabaseHelper::getFilmFromFilmID(QStringLiteral("f1"))->name_vi,
                  StoreText("Phim"));
+    }
+
+    // Each writer of an episode row against a finished download: the columns it owns
+    // take its values, every other column stays as it was.
+    void everyWriterKeepsWhatItDoesNotOwn_data()
+    {
+        QTest::addColumn<EpisodeWriter>("writer");
+        QTest::addColumn<QVariantMap>("changes"); // column: value after the write
+        using W = EpisodeWriter;
+        const QVariantMap position { { "lastDuration", "7.000000" }, { "duration", "10.000000" } };
+        QVariantMap oldCopy = position;
+        oldCopy.insert({ { "selected", "0" }, { "serverType", "3" } });
+        QTest::newRow("player, episode from the list") << W::PlayerWithListCopy << position;
+        QTest::newRow("player, episode read before the download ended")
+            << W::PlayerWithOldCopy << oldCopy;
+        QTest::newRow("film page, download started")
+            << W::FilmPage << QVariantMap { { "name_vi", "Tập 2 (mới)" }, { "id_season", "1" } };
+        QTest::newRow("download progress") << W::DownloadProgress
+                                           << QVariantMap { { "isDownloaded", "0" },
+                                                            { "lastDownload", "0.500000" },
+                                                            { "totalByte", "600000.000000" },
+                                                            { "isDownloading", "1" } };
+        QTest::newRow("download state")
+            << W::DownloadState << QVariantMap { { "isDownloading", "2" } };
+        QTest::newRow("resume validator") << W::ResumeValidator << QVariantMap {};
+        QTest::newRow("subtitle") << W::Subtitle << QVariantMap { { "subtitle_vi", "new.srt" } };
+        QTest::newRow("launch reset") << W::LaunchReset << QVariantMap {};
+        QTest::newRow("logout wipe") << W::LogoutWipe << QVariantMap {};
+    }
+
+    void everyWriterKeepsWhatItDoesNotOwn()
+    {
+        QFETCH(EpisodeWriter, writer);
+        QFETCH(QVariantMap, changes);
+        const EpisodeRow written = downloadedEpisode();
+        const JXFilmObject series = film(QStringLiteral("1007"), QStringLiteral("2"));
+        QVERIFY(JXDatabaseHelper::saveDetailFilm(series));
+        QVERIFY(JXDatabaseHelper::saveOneEpisode(written, series));
+        QVERIFY(JXDatabaseHelper::updateOneEpisodeSubtitleFromEpID(*written.id_episode,
+                                                                   *written.subtitle_vi));
+        // Every column holds something a writer could lose (nothing writes subtitle_en).
+        const EpisodeRow stored = *JXDatabaseHelper::getOneEpisodeRowFromEpID(*written.id_episode);
+        for (const EpisodeColumn &column : kEpisodeColumns)
+            QVERIFY(column.field == &EpisodeRow::subtitle_en || stored.*column.field);
+        const std::shared_ptr<DetailFilmObject> detail = seriesDetail();
+        // As the service lists it: an id and a name, nothing of this device.
+        auto listed = std::make_shared<JXEpisodeObject>(
+            QJsonObject { { "id", "10070202" }, { "name", "Tập 2 (mới)" } });
+        // Read from the row while the download ran.
+        EpisodeRow before = stored;
+        before.isDownloaded = QStringLiteral("0");
+        before.lastDownload = QStringLiteral("0.400000");
+        before.path.reset();
+        before.name_vi = QStringLiteral("Tập cũ");
+        before.selected = QStringLiteral("0");
+        before.serverType = QStringLiteral("3");
+        // The player's save as it writes the row (its request to the service aside).
+        const auto playerSave = [&detail](const std::shared_ptr<JXEpisodeObject> &episode) {
+            WatchPositionSaver::Snapshot shot;
+            shot.filmId = QStringLiteral("1007");
+            shot.film = detail;
+            shot.episode = episode;
+            shot.clockSet = true;
+            shot.position = 7;
+            shot.length = 10;
+            shot.seasonIndex = 1;
+            const std::optional<JXFilmObject> film = JXDatabaseHelper::getFilmFromFilmID("1007");
+            return film
+                && JXDatabaseHelper::saveWatchPosition(WatchPositionSaver::positionRowOf(shot),
+                                                       *film);
+        };
+        const QString id = *stored.id_episode;
+        switch (writer) {
+        case EpisodeWriter::PlayerWithListCopy:
+            QVERIFY(playerSave(listed));
+            break;
+        case EpisodeWriter::PlayerWithOldCopy:
+            QVERIFY(playerSave(JXEpisodeObject::fromRow(before)));
+            break;
+        case EpisodeWriter::FilmPage:
+            QVERIFY(JXDatabaseHelper::saveOneEpisode(*listed, *detail));
+            break;
+        case EpisodeWriter::DownloadProgress:
+            QVERIFY(JXDatabaseHelper::updateOneEpisodeFromEpID(
+                id, 0.5, QStringLiteral("1"), 600000.0, std::nullopt, QStringLiteral("0")));
+            break;
+        case EpisodeWriter::DownloadState:
+            QVERIFY(JXDatabaseHelper::updateOneEpisodeStateIsDownloadFromEpID(id, "2"));
+            break;
+        case EpisodeWriter::ResumeValidator:
+            QVERIFY(JXDatabaseHelper::setEpisodeResumeValidator(id, "\"v2\""));
+            break;
+        case EpisodeWriter::Subtitle:
+            QVERIFY(JXDatabaseHelper::updateOneEpisodeSubtitleFromEpID(id, "new.srt"));
+            break;
+        case EpisodeWriter::LaunchReset:
+            QVERIFY(JXDatabaseHelper::updateDownloadStateEpisode());
+            break;
+        case EpisodeWriter::LogoutWipe:
+            QVERIFY(JXDatabaseHelper::clearAllDataOfUser());
+            break;
+        }
+
+        const std::optional<EpisodeRow> after = JXDatabaseHelper::getOneEpisodeRowFromEpID(id);
+        QVERIFY(after);
+        for (const EpisodeColumn &column : kEpisodeColumns) {
+            const QString name = QLatin1String(column.name);
+            const StoreText expected = changes.contains(name)
+                ? StoreText(changes.value(name).toString())
+                : stored.*column.field;
+            QVERIFY2((*after).*column.field == expected,
+                     qPrintable(QStringLiteral("%1: %2, not %3")
+                                    .arg(name, ((*after).*column.field).value_or("(none)"),
+                                         expected.value_or("(none)"))));
+        }
     }
 
     void updateDownloadState_data()

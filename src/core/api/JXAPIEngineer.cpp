@@ -337,11 +337,13 @@ void JXAPIEngineer::requestWithLink(const QString &link, const QString &method,
     NetworkPolicy::setLogParams(request, merged);
 
     // Every signed answer passes here: the first after a call that could not reach the
-    // service says it is back. Told after the call's own completion, which may settle
-    // what a listener reads (a position the call itself saved).
+    // service, or after something was left for it, says it is there. Told after the
+    // call's own completion, which may settle what a listener reads (a position the
+    // call itself saved).
     const auto answered = [this, complete](const QJsonValue &answer) {
         complete(answer);
-        if (std::exchange(m_unreached, false))
+        const bool awaited = std::exchange(m_answerAwaited, false);
+        if (std::exchange(m_unreached, false) || awaited)
             QMetaObject::invokeMethod(this, &JXAPIEngineer::serviceAnsweredAgain,
                                       Qt::QueuedConnection);
     };

@@ -204,10 +204,15 @@ public:
 
     // Re-reads deployment settings (tests point the engine at a new demo service).
     void reloadSettings();
+    // Something was left for the service to take (a watch position stored before it
+    // was sent): the next signed call answered is told with serviceAnsweredAgain,
+    // whatever came before it.
+    void awaitNextAnswer() { m_answerAwaited = true; }
 
 Q_SIGNALS:
-    // A signed call was answered after one had failed to reach the service: it is
-    // back, whatever the device's network state says. Once per return.
+    // A signed call was answered after one had failed to reach the service, or after
+    // awaitNextAnswer: it is there to take what waits, whatever the device's network
+    // state says. Once per return, and once per wait.
     void serviceAnsweredAgain();
 
 private:
@@ -244,4 +249,6 @@ private:
     QString m_origin;
     // A signed call failed to reach the service since the last one it answered.
     bool m_unreached = false;
+    // awaitNextAnswer was called since the last signed call answered.
+    bool m_answerAwaited = false;
 };

@@ -10,7 +10,8 @@ class JXMyRecentObject;
 
 // Sends the recents saved on this device while the service could not take them,
 // oldest first, once it answers again (a launch online, the network coming back, the
-// service answering after a call could not reach it, the Library's refresh). A film
+// service answering after a call could not reach it or after a position was stored
+// unsent, the Library's refresh). A film
 // whose recent on the service was saved later keeps that one, and the device takes
 // it; a row is marked sent only on a "code" 0 answer. A request that fails ends the
 // round: the rest wait for the next one (copies taken at a sign-out have no next one,
@@ -28,7 +29,8 @@ public:
     // it is written back. Does not wait.
     void sendBeforeSignOut();
     // From now on a round starts whenever the network comes back or the service
-    // answers again after a call could not reach it, unless one is running.
+    // answers again after a call could not reach it or a position was stored unsent,
+    // unless one is running.
     void follow();
     bool isSending() const { return m_sending; }
 

@@ -31,6 +31,14 @@ QString episodeIdOf(const std::shared_ptr<JXEpisodeObject> &episode)
     return episode->episodeId().value_or(episode->getID());
 }
 
+// The session's own record of the film: the screen that opened the player keeps its
+// record and may name another current episode in it meanwhile (a recent it applies),
+// while the episode that plays, steps and is saved is the one taken into use here.
+std::shared_ptr<DetailFilmObject> ownCopy(const std::shared_ptr<DetailFilmObject> &film)
+{
+    return film ? std::make_shared<DetailFilmObject>(*film) : nullptr;
+}
+
 double secondsOf(const QString &text)
 {
     bool ok = false;
@@ -62,7 +70,7 @@ std::shared_ptr<JXEpisodeObject> PlayerSession::currentEpisode() const
 void PlayerSession::openWithDetailFilm(const std::shared_ptr<DetailFilmObject> &film)
 {
     const Change change(this);
-    m_film = film;
+    m_film = ownCopy(film);
     if (!m_film)
         return;
     const std::shared_ptr<JXEpisodeObject> episode = currentEpisode();
@@ -99,7 +107,7 @@ void PlayerSession::openWithLink(const std::shared_ptr<LinkDownloadObject> &link
                                  const std::shared_ptr<DetailFilmObject> &film)
 {
     const Change change(this);
-    m_film = film;
+    m_film = ownCopy(film);
     if (!link)
         return;
     m_filmId = !link->filmID().isEmpty() ? link->filmID() : (m_film ? m_film->getID() : QString());

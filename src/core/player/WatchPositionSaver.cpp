@@ -97,6 +97,29 @@ std::shared_ptr<JXMyRecentObject> WatchPositionSaver::recentOf(const Snapshot &s
     return recent;
 }
 
+EpisodeRow WatchPositionSaver::positionRowOf(const Snapshot &snapshot)
+{
+    const JXEpisodeObject &episode = *snapshot.episode;
+    const EpisodeRow copy = episode.toRow();
+    const auto given = [](const StoreText &text) { return text && !text->isEmpty(); };
+    EpisodeRow row;
+    row.id_episode = given(copy.id_episode) ? copy.id_episode : StoreText(episode.getID());
+    row.duration = secondsText(snapshot.length);
+    row.lastDuration = secondsText(snapshot.position);
+    row.selected = copy.selected;
+    row.serverType = copy.serverType;
+    row.name_vi = given(copy.name_vi) ? copy.name_vi : StoreText(episode.getName());
+    row.name_en = copy.name_en;
+    row.numEp = copy.numEp;
+    row.id_season
+        = given(copy.id_season) ? copy.id_season : StoreText(QString::number(snapshot.seasonIndex));
+    if (given(copy.season))
+        row.season = copy.season;
+    else if (snapshot.film)
+        row.season = snapshot.film->isSeason() ? QStringLiteral("1") : QStringLiteral("0");
+    return row;
+}
+
 bool WatchPositionSaver::save(const Snapshot &snapshot, const std::function<void()> &synced)
 {
     auto done = [synced] {
@@ -114,18 +137,14 @@ bool WatchPositionSaver::save(const Snapshot &snapshot, const std::function<void
         done();
         return true;
     }
-    const std::optional<JXFilmObject> filmRow
-        = JXDatabaseHelper::getFilmFromFilmID(snapshot.filmId);
+    std::optional<JXFilmObject> filmRow = JXDatabaseHelper::getFilmFromFilmID(snapshot.filmId);
     if (snapshot.episode) {
         snapshot.episode->setLastDuration(secondsText(snapshot.position));
         snapshot.episode->setDuration(secondsText(snapshot.length));
-        if (filmRow) {
-            EpisodeRow row = snapshot.episode->toRow();
-            if (!row.id_episode || row.id_episode->isEmpty())
-                row.id_episode = snapshot.episode->getID();
-            JXDatabaseHelper::saveOneEpisode(row, *filmRow);
-        } else if (snapshot.film)
-            JXDatabaseHelper::saveOneEpisode(*snapshot.episode, *snapshot.film);
+        if (!filmRow && snapshot.film)
+            filmRow = JXDatabaseHelper::saveDetailFilm(*snapshot.film);
+        if (filmRow)
+            JXDatabaseHelper::saveWatchPosition(positionRowOf(snapshot), *filmRow);
     }
     QString thumb;
     if (QFileInfo(snapshot.linkPlay.path())
@@ -153,7 +172,11 @@ bool WatchPositionSaver::save(const Snapshot &snapshot, const std::function<void
     JXDatabaseHelper::addOneMyRecentWithEpObject(*recent, Source::ThisDevice);
     NotificationManager::postNotificationWhenFeatureDidLoadWithObject(payload);
 
-    JXAPIEngineer::sharedInstance().postRecentWithUserId(
+    // Whatever becomes of the request below, the service's next answer (to it or to
+    // any other call) starts the sending of what is unsent.
+    JXAPIEngineer &api = JXAPIEngineer::sharedInstance();
+    api.awaitNextAnswer();
+    api.postRecentWithUserId(
         JXUserObject::sharedInstance().getIdOfUser(), snapshot.filmId, dictionary, action,
         [recent, payload, done](const QJsonValue &answer) {
             // Stored before it was sent; a later save of the film that came meanwhile

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/StoreRows.h"
+
 #include <QImage>
 #include <QObject>
 #include <QUrl>
@@ -45,6 +47,12 @@ public:
     // The recent record a save writes (public for its tests).
     static std::shared_ptr<JXMyRecentObject> recentOf(const Snapshot &snapshot,
                                                       const QString &thumb);
+    // What a save writes on the episode's row, from the player's copy of the episode
+    // (public for its tests). The copy may be older than the row, or built from the
+    // service's list without it: the download state is the download manager's and never
+    // comes from here, and the store takes the names and season only where the row has
+    // none (JXDatabaseHelper::saveWatchPosition).
+    static EpisodeRow positionRowOf(const Snapshot &snapshot);
     // Writes the frame as "<film id>.jpg" in the documents folder and gives its
     // path; the earlier file's path when there is no usable frame; else empty.
     static QString getScreenShotOfFilm(const Snapshot &snapshot);

@@ -86,13 +86,25 @@ public:
     createListFilmDownloadedWithFilmID(const QString &filmId);
 
     // ---- Films and episodes, as rows ----
-    // Writes the episode under the film's stored row; nothing when the film has no row.
-    // An episode without an id of its own (a movie) is stored under the film's id.
+    // Each writer of an episode row changes only the columns it owns: the player its
+    // positions, the film page its names and season, the download manager (the update
+    // operations below) the download state. Nothing puts back a whole row from a copy.
+    //
+    // Writes the whole episode row under the film's stored row: a row's first write
+    // (the download manager's for an episode it queues). Nothing when the film has no
+    // row. An episode without an id of its own (a movie) is stored under the film's id.
     // "season" stays as the row has it; a new row takes it from the film listing more
     // than one season.
     static bool saveOneEpisode(const EpisodeRow &episode, const JXFilmObject &film);
-    // Writes the film's row and the episode's row under it (the detail screen's save):
-    // "season" from filmHasSeasons, id_season = seasonIndex; lastDownload is kept.
+    // The player's save under the film's stored row (nothing without it): duration and
+    // lastDuration; selected and serverType when the copy has them; names, number,
+    // season flag, season index and film only where the row has none. Download state
+    // and subtitles are left as they are. Ids as saveOneEpisode.
+    static bool saveWatchPosition(const EpisodeRow &episode, const JXFilmObject &film);
+    // Writes the film's row and the episode's names, number and season under it (the
+    // detail screen's save when a download starts): "season" from filmHasSeasons,
+    // id_season = seasonIndex. Positions are taken only where the row has none; the
+    // download state is left as it is.
     static bool saveDetailEpisode(const EpisodeRow &episode, const JXFilmObject &film,
                                   bool filmHasSeasons, const StoreText &seasonIndex);
     // Upserts the film's row.

@@ -8,7 +8,10 @@
 #include "core/model/JsonValue.h"
 #include "core/store/StoreSql.h"
 
+#include <QList>
 #include <QStringList>
+
+#include <algorithm>
 
 using namespace StoreSql;
 
@@ -82,17 +85,52 @@ bool upsertFilm(const JXFilmObject &film)
     return exec(query);
 }
 
-// Inserts or rewrites the given columns of the row (id_episode is always among them).
-bool upsertEpisode(const EpisodeRow &row, std::initializer_list<StoreText EpisodeRow::*> fields)
+// How a write treats a column of an existing row; a new row takes every value given.
+enum class Take {
+    Always, // the writer owns the column
+    WhenGiven, // the writer owns it, yet a copy without the value keeps the row's
+    WhereNone, // another writer owns it: filled only where the row has nothing
+};
+
+struct ColumnWrite
 {
+    StoreText EpisodeRow::*field;
+    Take take;
+};
+
+QString updateOf(const QString &name, Take take)
+{
+    switch (take) {
+    case Take::Always:
+        return QStringLiteral("%1 = excluded.%1").arg(name);
+    case Take::WhenGiven:
+        return QStringLiteral("%1 = coalesce(excluded.%1, Episode.%1)").arg(name);
+    case Take::WhereNone:
+        break;
+    }
+    return QStringLiteral("%1 = CASE WHEN coalesce(Episode.%1, '') = ''"
+                          " THEN coalesce(excluded.%1, Episode.%1) ELSE Episode.%1 END")
+        .arg(name);
+}
+
+// Inserts the row or changes the given columns of the stored one (id_episode is
+// always among them); columns not given are left as they are.
+bool upsertEpisode(const EpisodeRow &row, const QList<ColumnWrite> &writes)
+{
+    const auto writeOf = [&writes](StoreText EpisodeRow::*field) {
+        return std::find_if(writes.begin(), writes.end(),
+                            [field](const ColumnWrite &write) { return write.field == field; });
+    };
     QStringList names;
     QStringList updates;
     for (const EpisodeColumn &column : kEpisodeColumns) {
-        if (std::find(fields.begin(), fields.end(), column.field) == fields.end())
+        const auto write = writeOf(column.field);
+        if (write == writes.end())
             continue;
-        names << QLatin1String(column.name);
+        const QString name = QLatin1String(column.name);
+        names << name;
         if (column.field != &EpisodeRow::id_episode)
-            updates << QStringLiteral("%1 = excluded.%1").arg(QLatin1String(column.name));
+            updates << updateOf(name, write->take);
     }
     QSqlQuery query = prepare(
         QStringLiteral(
@@ -101,10 +139,30 @@ bool upsertEpisode(const EpisodeRow &row, std::initializer_list<StoreText Episod
                  QStringList(names.size(), QStringLiteral("?")).join(QLatin1String(", ")),
                  updates.join(QLatin1String(", "))));
     for (const EpisodeColumn &column : kEpisodeColumns) {
-        if (std::find(fields.begin(), fields.end(), column.field) != fields.end())
+        if (writeOf(column.field) != writes.end())
             query.addBindValue(value(row.*column.field));
     }
     return exec(query);
+}
+
+// Writes the episode's row under the film's stored row; nothing when the film has no
+// row. An episode without an id of its own (a movie) is stored under the film's id; a
+// season flag not given is the row's, else the film's.
+bool writeUnderFilm(EpisodeRow row, const JXFilmObject &film, const QList<ColumnWrite> &writes)
+{
+    if (!film.id_film)
+        return true;
+    WriteTransaction transaction;
+    if (!transaction.isActive())
+        return false;
+    if (!filmRowExists(*film.id_film))
+        return true;
+    if (!row.id_episode || row.id_episode->isEmpty())
+        row.id_episode = film.id_film;
+    if (!row.season)
+        row.season = seasonFlagOf(*row.id_episode, film);
+    row.id_film = film.id_film;
+    return upsertEpisode(row, writes) && transaction.commit();
 }
 
 // The downloaded file of a row, by the download manager's file rule; empty when the
@@ -125,28 +183,30 @@ bool JXDatabaseHelper::saveDetailFilm(const JXFilmObject &film)
 
 bool JXDatabaseHelper::saveOneEpisode(const EpisodeRow &episode, const JXFilmObject &film)
 {
-    if (!film.id_film)
-        return true;
-    WriteTransaction transaction;
-    if (!transaction.isActive())
-        return false;
-    if (!filmRowExists(*film.id_film))
-        return true;
-
+    QList<ColumnWrite> whole;
+    for (const EpisodeColumn &column : kEpisodeColumns) {
+        if (column.field != &EpisodeRow::subtitle_vi && column.field != &EpisodeRow::subtitle_en)
+            whole.append({ column.field, Take::Always });
+    }
     EpisodeRow row = episode;
-    if (!row.id_episode || row.id_episode->isEmpty())
-        row.id_episode = film.id_film;
-    row.season = seasonFlagOf(*row.id_episode, film);
-    row.id_film = film.id_film;
-    return upsertEpisode(row,
-                         { &EpisodeRow::id_episode, &EpisodeRow::id_film, &EpisodeRow::isDownloaded,
-                           &EpisodeRow::lastDownload, &EpisodeRow::totalByte, &EpisodeRow::name_vi,
-                           &EpisodeRow::name_en, &EpisodeRow::path, &EpisodeRow::selected,
-                           &EpisodeRow::duration, &EpisodeRow::lastDuration, &EpisodeRow::numEp,
-                           &EpisodeRow::serverType, &EpisodeRow::isDownloading,
-                           &EpisodeRow::isPauseDownload, &EpisodeRow::season,
-                           &EpisodeRow::id_season })
-        && transaction.commit();
+    row.season.reset(); // the row's flag, or the film's
+    return writeUnderFilm(row, film, whole);
+}
+
+bool JXDatabaseHelper::saveWatchPosition(const EpisodeRow &episode, const JXFilmObject &film)
+{
+    return writeUnderFilm(episode, film,
+                          { { &EpisodeRow::id_episode, Take::Always },
+                            { &EpisodeRow::duration, Take::Always },
+                            { &EpisodeRow::lastDuration, Take::Always },
+                            { &EpisodeRow::selected, Take::WhenGiven },
+                            { &EpisodeRow::serverType, Take::WhenGiven },
+                            { &EpisodeRow::id_film, Take::WhereNone },
+                            { &EpisodeRow::name_vi, Take::WhereNone },
+                            { &EpisodeRow::name_en, Take::WhereNone },
+                            { &EpisodeRow::numEp, Take::WhereNone },
+                            { &EpisodeRow::season, Take::WhereNone },
+                            { &EpisodeRow::id_season, Take::WhereNone } });
 }
 
 bool JXDatabaseHelper::saveDetailEpisode(const EpisodeRow &episode, const JXFilmObject &film,
@@ -164,12 +224,17 @@ bool JXDatabaseHelper::saveDetailEpisode(const EpisodeRow &episode, const JXFilm
     row.id_season = seasonIndex;
     row.id_film = film.id_film;
     return upsertEpisode(row,
-                         { &EpisodeRow::id_episode, &EpisodeRow::id_film, &EpisodeRow::isDownloaded,
-                           &EpisodeRow::totalByte, &EpisodeRow::name_vi, &EpisodeRow::name_en,
-                           &EpisodeRow::path, &EpisodeRow::selected, &EpisodeRow::duration,
-                           &EpisodeRow::lastDuration, &EpisodeRow::numEp, &EpisodeRow::serverType,
-                           &EpisodeRow::season, &EpisodeRow::isDownloading,
-                           &EpisodeRow::isPauseDownload, &EpisodeRow::id_season })
+                         { { &EpisodeRow::id_episode, Take::Always },
+                           { &EpisodeRow::id_film, Take::Always },
+                           { &EpisodeRow::name_vi, Take::WhenGiven },
+                           { &EpisodeRow::name_en, Take::WhenGiven },
+                           { &EpisodeRow::numEp, Take::WhenGiven },
+                           { &EpisodeRow::season, Take::Always },
+                           { &EpisodeRow::id_season, Take::WhenGiven },
+                           { &EpisodeRow::duration, Take::WhereNone },
+                           { &EpisodeRow::lastDuration, Take::WhereNone },
+                           { &EpisodeRow::selected, Take::WhereNone },
+                           { &EpisodeRow::serverType, Take::WhereNone } })
         && transaction.commit();
 }
 
