@@ -136,6 +136,8 @@ private Q_SLOTS:
         }
         JXLibDownloadedView *offline = openOffline(app, 2);
         QVERIFY(offline);
+        // The pager has slid the page in.
+        QVERIFY(QTest::qWaitFor([&] { return offline->mapTo(app.window(), QPoint()).x() == 0; }));
         app.saveScreenshot(QStringLiteral("two-downloads"));
         for (int index = 0; index < 2; ++index) {
             QVERIFY(playOfflineAt(app, offline, index));
