@@ -5,6 +5,10 @@
 #include <QRandomGenerator>
 #include <QString>
 
+#include "core/model/StoreRows.h"
+#include "core/store/JXDatabaseHelper.h"
+#include "core/store/JXFilmObject.h"
+
 #include <sys/mount.h>
 
 // Helpers shared by the download tests and benchmarks.
@@ -91,5 +95,21 @@ private:
     }
     QString m_folder;
 };
+
+// Stores the film's row and an idle row for the episode under it, as a download finds
+// them before it starts.
+inline bool storeIdleEpisodeRow(const QString &filmId, const QString &episodeId)
+{
+    JXFilmObject film;
+    film.id_film = filmId;
+    if (!JXDatabaseHelper::saveDetailFilm(film))
+        return false;
+    EpisodeRow row;
+    row.id_episode = episodeId;
+    row.id_film = filmId;
+    row.isDownloading = QStringLiteral("0");
+    row.isDownloaded = QStringLiteral("0");
+    return JXDatabaseHelper::saveOneEpisode(row, film);
+}
 
 } // namespace downloadtest

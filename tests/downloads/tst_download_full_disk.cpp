@@ -85,15 +85,7 @@ private:
         m_pauses.clear();
         JXUserObject::sharedInstance().setUserIsLoginWithDict(QJsonObject {
             { "access_token", "tok-demo-101" }, { "userId", "101" }, { "username", "demo" } });
-        JXFilmObject film;
-        film.id_film = kFilm;
-        QVERIFY(JXDatabaseHelper::saveDetailFilm(film));
-        EpisodeRow row;
-        row.id_episode = kEpisode;
-        row.id_film = kFilm;
-        row.isDownloading = QStringLiteral("0");
-        row.isDownloaded = QStringLiteral("0");
-        QVERIFY(JXDatabaseHelper::saveOneEpisode(row, film));
+        QVERIFY(storeIdleEpisodeRow(kFilm, kEpisode));
     }
 
 private Q_SLOTS:

@@ -88,15 +88,7 @@ private:
 
     static void makeRow(const QString &episodeId)
     {
-        JXFilmObject film;
-        film.id_film = kFilm;
-        QVERIFY(JXDatabaseHelper::saveDetailFilm(film));
-        EpisodeRow row;
-        row.id_episode = episodeId;
-        row.id_film = kFilm;
-        row.isDownloading = QStringLiteral("0");
-        row.isDownloaded = QStringLiteral("0");
-        QVERIFY(JXDatabaseHelper::saveOneEpisode(row, film));
+        QVERIFY(storeIdleEpisodeRow(kFilm, episodeId));
     }
 
     // Starts the episode's download with its answer held for a while after `bytes`;
