@@ -14,14 +14,22 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QImage>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -172,6 +180,46 @@ Sent sendAndWait(const QNetworkRequest &request, int ceilingMs = 30000)
     if (!QTest::qWaitFor([&] { return sent.finished > 0; }, ceilingMs))
         qWarning("no end within %d ms", ceilingMs);
     return sent;
+}
+
+// How many of this process's threads are a network manager's HTTP thread.
+int httpThreads()
+{
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("QNetworkAccessM"))
+            ++count;
+    }
+    return count;
+}
+
+// The child: a request of the shared policy is connected (to a socket that never
+// answers) when the application goes; its HTTP thread must be gone before exit().
+int runQuitWhileConnectedChild(int argc, char **argv)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr *>(&address), length) != 0
+        || ::listen(listener, 4) != 0
+        || ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        return 2;
+    {
+        QApplication app(argc, argv);
+        const QUrl url(QStringLiteral("http://127.0.0.1:%1/never").arg(ntohs(address.sin_port)));
+        NetworkPolicy::shared().get(NetworkPolicy::request(Kind::Api, url));
+        pollfd waiting { listener, POLLIN, 0 };
+        const bool connected
+            = QTest::qWaitFor([&waiting] { return ::poll(&waiting, 1, 0) > 0; }, 30000);
+        if (!connected || httpThreads() == 0)
+            return 3;
+    }
+    ::close(listener);
+    return httpThreads() == 0 ? 0 : 1;
 }
 
 } // namespace
@@ -575,7 +623,31 @@ private Q_SLOTS:
         QCOMPARE(thread, qApp->thread());
         QCOMPARE(results, qsizetype(40000));
     }
+
+    // A request still connecting when the program quits: the shared policy's HTTP
+    // thread ends with the application, not under exit()'s feet.
+    void theSharedPolicyEndsWithTheApplication()
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VOD_NET_QUIT_CHILD"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+    }
 };
 
-QTEST_MAIN(TestNetworkPolicy)
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet("VOD_NET_QUIT_CHILD"))
+        return runQuitWhileConnectedChild(argc, argv);
+    QApplication app(argc, argv);
+    TestNetworkPolicy test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_network_policy.moc"

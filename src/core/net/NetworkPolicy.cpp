@@ -5,6 +5,7 @@
 #include "core/net/RequestLog.h"
 
 #include <QCoreApplication>
+#include <QMutex>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QThread>
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -128,16 +130,39 @@ NetworkPolicy::NetworkPolicy(QObject *parent)
 {
 }
 
+namespace {
+
+QBasicMutex g_sharedLock;
+NetworkPolicy *g_shared = nullptr;
+
+// A manager's HTTP runs on a thread of its own, which only its destructor ends: the
+// shared one goes with the application, before exit() takes away what that thread
+// still uses (a request sent while quitting connects there).
+void dropShared()
+{
+    NetworkPolicy *policy = nullptr;
+    {
+        const QMutexLocker lock(&g_sharedLock);
+        policy = std::exchange(g_shared, nullptr);
+    }
+    // Outside the lock: a reply deleted with it may lead its owner to ask again.
+    delete policy;
+}
+
+} // namespace
+
 NetworkPolicy &NetworkPolicy::shared()
 {
-    static NetworkPolicy *instance = [] {
-        auto *policy = new NetworkPolicy;
-        if (QCoreApplication::instance()
-            && policy->thread() != QCoreApplication::instance()->thread())
-            policy->moveToThread(QCoreApplication::instance()->thread());
-        return policy;
-    }();
-    return *instance;
+    const QMutexLocker lock(&g_sharedLock);
+    if (!g_shared) {
+        g_shared = new NetworkPolicy;
+        if (QCoreApplication *app = QCoreApplication::instance()) {
+            if (g_shared->thread() != app->thread())
+                g_shared->moveToThread(app->thread());
+            qAddPostRoutine(dropShared);
+        }
+    }
+    return *g_shared;
 }
 
 NetworkPolicy &NetworkPolicy::forCurrentThread()
