@@ -8,8 +8,8 @@
 // with no restart and no visit to the Library. The info buttons of Home's recent cards
 // and of Offline's rows are Tab stops of their rows.
 #include "core/player/PlayerSession.h"
-#include "gui/ui/lists/BaseCollectionView.h"
 #include "gui/downloads/JXLibDownloadedView.h"
+#include "gui/ui/lists/BaseCollectionView.h"
 #include "journeys/KeyboardJourney.h"
 #include "support/widgets/JourneyDriver.h"
 
@@ -28,14 +28,14 @@ namespace {
 // again and Return open the film's page. Empty, or what went wrong.
 QString infoStopOf(JourneyDriver &app, BaseCollectionView *list, const QString &name)
 {
-    const auto at = [&](int stop) {
-        return app.focusWidget() == list && list->innerStop() == stop;
-    };
+    const auto at
+        = [&](int stop) { return app.focusWidget() == list && list->innerStop() == stop; };
     if (!at(0))
         return QStringLiteral("%1: not on the row but %2").arg(name, app.describeFocus());
     app.press(Qt::Key_Tab);
     if (!at(1))
-        return QStringLiteral("%1: Tab went to %2, not the row's info").arg(name, app.describeFocus());
+        return QStringLiteral("%1: Tab went to %2, not the row's info")
+            .arg(name, app.describeFocus());
     // In sight once the page has slid in.
     const QRect mark = list->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     const bool shown = QTest::qWaitFor(
@@ -55,7 +55,8 @@ QString infoStopOf(JourneyDriver &app, BaseCollectionView *list, const QString &
         return QStringLiteral("%1: Shift+Tab came back to %2").arg(name, app.describeFocus());
     app.press(Qt::Key_Tab, Qt::ShiftModifier);
     if (!at(0))
-        return QStringLiteral("%1: Shift+Tab from the info went to %2").arg(name, app.describeFocus());
+        return QStringLiteral("%1: Shift+Tab from the info went to %2")
+            .arg(name, app.describeFocus());
     app.press(Qt::Key_Tab);
     app.press(Qt::Key_Return);
     if (!app.waitForScreen("JXFilmDetailViewController"))

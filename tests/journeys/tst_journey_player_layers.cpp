@@ -49,8 +49,7 @@ QStringList readingOrderOf(JourneyDriver &app, JXPlayerListView *list)
         if (season->isVisible())
             drawn << season;
     }
-    std::sort(drawn.begin(), drawn.end(),
-              [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+    std::sort(drawn.begin(), drawn.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
     for (int row = 0; row < list->episodeCount(); ++row) {
         auto *cell = qobject_cast<JXDetailEpisodeCell *>(list->rowAt(row));
         for (QWidget *button : { static_cast<QWidget *>(cell->buttonPlay()),
@@ -187,7 +186,8 @@ private Q_SLOTS:
         }
         QVERIFY2(season, "a series of several seasons");
         const int other = list->seasonButtons()->findChildren<QPushButton *>().indexOf(season);
-        QVERIFY(tabUntil(app, [season](QWidget *focus) { return focus == season; }, 20));
+        QVERIFY(tabUntil(
+            app, [season](QWidget *focus) { return focus == season; }, 20));
         app.press(Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(list->currentSeason(), other, 10000);
         const auto firstPlay = [list](QWidget *focus) {

@@ -84,7 +84,8 @@ private Q_SLOTS:
         QVERIFY2(onNoReplies(app.focusWidget()), qPrintable(app.describeFocus()));
         const QString focus = stopFault(app, page);
         const QString box = hiddenPart(app.window(), panel->replyInput());
-        app.saveScreenshot(QStringLiteral("replies-opened-%1").arg(QLatin1String(QTest::currentDataTag())));
+        app.saveScreenshot(
+            QStringLiteral("replies-opened-%1").arg(QLatin1String(QTest::currentDataTag())));
         QVERIFY2(focus.isEmpty(), qPrintable(QStringLiteral("the count: ") + focus));
         QVERIFY2(box.isEmpty(), qPrintable(QStringLiteral("the reply box: ") + box));
     }

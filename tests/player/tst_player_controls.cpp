@@ -721,7 +721,7 @@ private Q_SLOTS:
             for (QWidget *widget : widgets) {
                 auto *button = qobject_cast<QAbstractButton *>(widget);
                 texts << (button && !button->text().isEmpty() ? button->text()
-                                                               : widget->accessibleName());
+                                                              : widget->accessibleName());
             }
             return texts.join(QLatin1Char(','));
         };

@@ -415,7 +415,8 @@ void BaseCollectionView::keyPressEvent(QKeyEvent *event)
         ensureCurrent();
     const bool press = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
         || event->key() == Qt::Key_Space;
-    if (const int stop = innerStop(); stop > 0 && press && !(event->modifiers() & ~Qt::KeypadModifier)) {
+    if (const int stop = innerStop();
+        stop > 0 && press && !(event->modifiers() & ~Qt::KeypadModifier)) {
         auto *cells = qobject_cast<BaseListCellDelegate *>(itemDelegate());
         if (BaseListCell *cell = cells ? cells->cell(currentIndex()) : nullptr;
             cell && !event->isAutoRepeat())
@@ -487,7 +488,8 @@ void BaseCollectionView::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     // An empty list shows the mark round itself.
     const QRect inner = innerStopRect();
-    KeyboardFocus::paintRing(&painter, !inner.isEmpty()        ? inner
+    KeyboardFocus::paintRing(&painter,
+                             !inner.isEmpty()               ? inner
                                  : currentIndex().isValid() ? visualRect(currentIndex())
                                                             : viewport()->rect());
 }
