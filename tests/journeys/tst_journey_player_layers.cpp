@@ -190,6 +190,7 @@ private Q_SLOTS:
             app, [season](QWidget *focus) { return focus == season; }, 20));
         app.press(Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(list->currentSeason(), other, 10000);
+        app.saveScreenshot(QStringLiteral("episodes-season"));
         const auto firstPlay = [list](QWidget *focus) {
             auto *row = qobject_cast<JXDetailEpisodeCell *>(list->rowAt(0));
             return row && focus == row->buttonPlay();
