@@ -5,9 +5,12 @@
 // when the service is down from launch; a recent the service took and a later
 // offline watch changed keeps that watch, which reaches the service once it is back;
 // a position saved offline goes with the service's first answer after its return,
-// with no restart and no visit to the Library.
+// with no restart and no visit to the Library. The info buttons of Home's recent cards
+// and of Offline's rows are Tab stops of their rows.
 #include "core/player/PlayerSession.h"
-#include "journeys/JourneySteps.h"
+#include "gui/downloads/JXLibDownloadedView.h"
+#include "gui/ui/lists/BaseCollectionView.h"
+#include "journeys/KeyboardJourney.h"
 #include "support/widgets/JourneyDriver.h"
 
 #include "core/base/DataRoot.h"
@@ -17,6 +20,51 @@
 #include <QTest>
 
 using namespace JourneySteps;
+
+namespace {
+
+// From the list's current row: Tab reaches its "i" (the mark round the button), the
+// next Tab leaves the list, Shift+Tab comes back to the "i" and then to the row; Tab
+// again and Return open the film's page. Empty, or what went wrong.
+QString infoStopOf(JourneyDriver &app, BaseCollectionView *list, const QString &name)
+{
+    const auto at
+        = [&](int stop) { return app.focusWidget() == list && list->innerStop() == stop; };
+    if (!at(0))
+        return QStringLiteral("%1: not on the row but %2").arg(name, app.describeFocus());
+    app.press(Qt::Key_Tab);
+    if (!at(1))
+        return QStringLiteral("%1: Tab went to %2, not the row's info")
+            .arg(name, app.describeFocus());
+    // In sight once the page has slid in.
+    const QRect mark = list->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            const QRect inWindow(list->mapTo(app.window(), mark.topLeft()), mark.size());
+            return list->rect().contains(mark) && app.window()->rect().contains(inWindow);
+        },
+        5000);
+    if (mark.isEmpty() || !shown)
+        return QStringLiteral("%1: the info's mark is out of sight").arg(name);
+    app.saveScreenshot(name + QStringLiteral("-info"));
+    app.press(Qt::Key_Tab);
+    if (app.focusWidget() == list)
+        return QStringLiteral("%1: a second Tab stayed in the list").arg(name);
+    app.press(Qt::Key_Tab, Qt::ShiftModifier);
+    if (!at(1))
+        return QStringLiteral("%1: Shift+Tab came back to %2").arg(name, app.describeFocus());
+    app.press(Qt::Key_Tab, Qt::ShiftModifier);
+    if (!at(0))
+        return QStringLiteral("%1: Shift+Tab from the info went to %2")
+            .arg(name, app.describeFocus());
+    app.press(Qt::Key_Tab);
+    app.press(Qt::Key_Return);
+    if (!app.waitForScreen("JXFilmDetailViewController"))
+        return QStringLiteral("%1: Return on the info opened no film page").arg(name);
+    return {};
+}
+
+} // namespace
 
 class TestJourneyLibrary : public QObject
 {
@@ -39,6 +87,43 @@ private Q_SLOTS:
         for (const Sighting &text : app.findAll(Target::text(QString()), recent.widget))
             QVERIFY2(!text.text.endsWith(QChar(0x2026)), qPrintable(text.text));
         app.saveScreenshot(QStringLiteral("recent-tablet"));
+    }
+
+    // Library › Offline's finished row and Home's recent card: each "i" is a Tab stop
+    // of its row, after the row, and Return on it opens the film's page.
+    void infoButtonsAreTabStopsOfTheirRows()
+    {
+        JourneyDriver app;
+        const SeriesPage series = openTheSeries(app);
+        QVERIFY(series.episode);
+        QVERIFY(downloadEpisode(app, series.detail, series.episode));
+        JXLibDownloadedView *offline = openOffline(app, 1);
+        QVERIFY(offline);
+        BaseCollectionView *rows = offline->controller()->targetCollectionView();
+        QVERIFY(KeyboardJourney::tabUntil(
+            app, [rows](QWidget *focus) { return focus == rows; }, 80));
+        QString fault = infoStopOf(app, rows, QStringLiteral("offline"));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        app.press(Qt::Key_Escape);
+        QVERIFY(app.waitForScreen("JXLibraryViewController"));
+
+        // Home (its stack still on the film's page).
+        QVERIFY(app.click(Target::text(QStringLiteral("Nổi bật"))));
+        QVERIFY(app.waitForScreen("JXFilmDetailViewController"));
+        app.press(Qt::Key_Escape);
+        QWidget *home = app.waitForScreen("JXFeatureViewController");
+        QVERIFY(home);
+        QVERIFY(app.waitFor(Target::className("JXMyRecentTableViewCell"), home));
+        QVERIFY(KeyboardJourney::tabUntil(app, [](QWidget *focus) {
+            for (QWidget *up = focus; up; up = up->parentWidget()) {
+                if (up->inherits("JXMyRecentTableViewCell"))
+                    return focus->inherits("BaseCollectionView");
+            }
+            return false;
+        }));
+        auto *recents = static_cast<BaseCollectionView *>(app.focusWidget());
+        fault = infoStopOf(app, recents, QStringLiteral("recent"));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // Watched while the service fails every recent it is sent: the row stays in the

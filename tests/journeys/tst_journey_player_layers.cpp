@@ -1,14 +1,23 @@
 // The keyboard crawler over the player's own layers: each picker, the episode list and
 // the comment bar, opened from its button by Return, Tab round it and Shift+Tab back;
 // every stop lies in the layer, in sight, with a mark; Escape closes only the layer,
-// and the focus goes back to its button. Escape in full screen leaves it first, not
-// the player.
+// and the focus goes back to its button. The episode list's stops come as it is
+// drawn, and another season's episode is played from the keys. Space pauses with the
+// controls brought up. Escape in full screen
+// leaves it first, not the player.
+#include "core/player/PlayerSession.h"
 #include "gui/comments/JXCommentCustomView.h"
+#include "gui/detail/DetailWidgets.h"
 #include "gui/detail/JXDetailEpisodeCell.h"
 #include "gui/player/JXPlayerListView.h"
 #include "gui/player/JXPlayerQualityView.h"
 #include "gui/player/JXPlayerToolBarView.h"
 #include "journeys/LayerCrawl.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <algorithm>
 
 using namespace JourneySteps;
 using namespace KeyboardJourney;
@@ -28,6 +37,41 @@ FocusTest objectNamed(const QString &name)
 bool isUp(const QWidget *layer)
 {
     return layer && layer->isVisible() && !layer->testAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+// The stops Tab goes round in the open list, against the order it is drawn in: the
+// season buttons left to right, then the rows top to bottom, each its play then its
+// download.
+QStringList readingOrderOf(JourneyDriver &app, JXPlayerListView *list)
+{
+    QList<QWidget *> drawn;
+    for (QPushButton *season : list->seasonButtons()->findChildren<QPushButton *>()) {
+        if (season->isVisible())
+            drawn << season;
+    }
+    std::sort(drawn.begin(), drawn.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+    for (int row = 0; row < list->episodeCount(); ++row) {
+        auto *cell = qobject_cast<JXDetailEpisodeCell *>(list->rowAt(row));
+        for (QWidget *button : { static_cast<QWidget *>(cell->buttonPlay()),
+                                 static_cast<QWidget *>(cell->buttonDown()) }) {
+            if (button->isVisible())
+                drawn << button;
+        }
+    }
+    if (drawn.size() < 4)
+        return { QStringLiteral("episodes: %1 stops drawn").arg(drawn.size()) };
+    const qsizetype from = drawn.indexOf(app.focusWidget());
+    if (from < 0)
+        return { QStringLiteral("episodes: opened on %1").arg(describe(app.focusWidget())) };
+    for (qsizetype at = 1; at <= drawn.size(); ++at) {
+        app.press(Qt::Key_Tab);
+        QWidget *expected = drawn.at((from + at) % drawn.size());
+        if (app.focusWidget() != expected)
+            return { QStringLiteral("episodes: Tab %1 reached %2, not %3")
+                         .arg(at)
+                         .arg(describe(app.focusWidget()), describe(expected)) };
+    }
+    return {};
 }
 
 } // namespace
@@ -80,10 +124,15 @@ private Q_SLOTS:
         auto *player = keyPlay(app);
         QVERIFY(player);
         // Paused, so that the short episode does not end under the crawl (the next one
-        // streams in one quality: no picker).
+        // streams in one quality: no picker). Space once the controls have hidden
+        // brings them up, as a pause does.
+        QTRY_VERIFY_WITH_TIMEOUT(!player->controls()->isShowing(), 10000);
+        QSignalSpy shown(player->controls(), &JXPlayerToolBarView::shownChanged);
         app.press(Qt::Key_Space);
         QTRY_VERIFY_WITH_TIMEOUT(player->controls()->playMidButton()->property("paused").toBool(),
                                  10000);
+        QVERIFY2(!shown.isEmpty() && shown.first().first().toBool(),
+                 "paused by Space, with no sign");
         QStringList faults;
 
         faults
@@ -97,20 +146,13 @@ private Q_SLOTS:
                              QStringLiteral("comment bar"),
                              [player] { return player->commentView(); });
 
-        // Each episode row is one stop: as many Tabs as rows come round to the first.
+        // The list reads as drawn: the season buttons, then each row's play and
+        // download; another season's episode is chosen with the keys alone.
         QVERIFY(tabUntil(app, objectNamed(QStringLiteral("playerList")), 40));
         app.press(Qt::Key_Return);
         JXPlayerListView *list = player->episodeList();
         QTRY_VERIFY_WITH_TIMEOUT(isUp(list) && list->isAncestorOf(app.focusWidget()), 10000);
-        const QPointer<QWidget> first = app.focusWidget();
-        QVERIFY(list->episodeCount() > 1);
-        QCOMPARE(first.data(), qobject_cast<JXDetailEpisodeCell *>(list->rowAt(0))->buttonPlay());
-        for (int row = 0; row < list->episodeCount(); ++row)
-            app.press(Qt::Key_Tab);
-        QVERIFY2(app.focusWidget() == first,
-                 qPrintable(QStringLiteral("%1 rows, the focus on %2")
-                                .arg(list->episodeCount())
-                                .arg(describe(app.focusWidget()))));
+        faults += readingOrderOf(app, list);
         app.press(Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!isUp(list), 10000);
 
@@ -132,6 +174,32 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!isUp(player->qualityPicker()), 10000);
         QCOMPARE(player->qualityPicker()->selectedRow(), 1);
         faults += focusBack(app, on(quality), QStringLiteral("the quality chosen"));
+
+        // Another season's episode, chosen with the keys alone.
+        QVERIFY(tabUntil(app, objectNamed(QStringLiteral("playerList")), 40));
+        app.press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(isUp(list) && list->isAncestorOf(app.focusWidget()), 10000);
+        QPushButton *season = nullptr;
+        for (QPushButton *button : list->seasonButtons()->findChildren<QPushButton *>()) {
+            if (!button->isChecked() && !season)
+                season = button;
+        }
+        QVERIFY2(season, "a series of several seasons");
+        const int other = list->seasonButtons()->findChildren<QPushButton *>().indexOf(season);
+        QVERIFY(tabUntil(
+            app, [season](QWidget *focus) { return focus == season; }, 20));
+        app.press(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(list->currentSeason(), other, 10000);
+        app.saveScreenshot(QStringLiteral("episodes-season"));
+        const auto firstPlay = [list](QWidget *focus) {
+            auto *row = qobject_cast<JXDetailEpisodeCell *>(list->rowAt(0));
+            return row && focus == row->buttonPlay();
+        };
+        QVERIFY(tabUntil(app, firstPlay, 20));
+        app.press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!isUp(list), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->session()->currentSeason() == other, 20000);
+        QVERIFY(app.waitForVideoPicture());
 
         // Out of full screen, Escape leaves the player.
         app.press(Qt::Key_Escape);

@@ -11,6 +11,8 @@
 #include "core/device/DeviceProfile.h"
 #include "core/device/Reachability.h"
 #include "core/model/DetailFilmObject.h"
+#include "gui/detail/DetailWidgets.h"
+#include "gui/detail/JXDetailEpisodeCell.h"
 #include "gui/player/JXPlayerListView.h"
 #include "gui/player/JXPlayerQualityView.h"
 #include "gui/player/JXPlayerToolBarDelegate.h"
@@ -704,6 +706,52 @@ private Q_SLOTS:
         QCOMPARE(chosen.first(), (QVariantList { 19, 1 }));
         QTest::mouseClick(&list, Qt::LeftButton, {}, QPoint(5, 100));
         QCOMPARE(hidden.size(), 1);
+    }
+
+    // The keys read the list as it is drawn: the season buttons, then each row's
+    // play and download; so again after another season is chosen, and when the list
+    // is made anew.
+    void episodeListTabOrder()
+    {
+        const auto list = listOver(QSize(600, 320), 4, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        QApplication::setActiveWindow(m_host.get());
+        const auto names = [](const QList<QWidget *> &widgets) {
+            QStringList texts;
+            for (QWidget *widget : widgets) {
+                auto *button = qobject_cast<QAbstractButton *>(widget);
+                texts << (button && !button->text().isEmpty() ? button->text()
+                                                              : widget->accessibleName());
+            }
+            return texts.join(QLatin1Char(','));
+        };
+        for (int pass = 0; pass < 3; ++pass) {
+            QList<QWidget *> drawn;
+            for (QPushButton *button : list->seasonButtons()->findChildren<QPushButton *>())
+                drawn << button;
+            for (int row = 0; row < list->episodeCount(); ++row) {
+                auto *cell = qobject_cast<JXDetailEpisodeCell *>(list->rowAt(row));
+                drawn << cell->buttonPlay() << cell->buttonDown();
+            }
+            // On a season button, as the keys put it there.
+            drawn.first()->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(drawn.first()->hasFocus());
+            QList<QWidget *> chain;
+            for (QWidget *widget = drawn.first(); chain.size() < drawn.size();
+                 widget = widget->nextInFocusChain()) {
+                if (list->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus)
+                    && widget->isVisible() && widget->isEnabled())
+                    chain << widget;
+            }
+            QCOMPARE(names(chain), names(drawn));
+            QCOMPARE(chain, drawn);
+            if (pass == 0) {
+                qobject_cast<QPushButton *>(drawn.at(2))->click();
+                QCOMPARE(list->currentSeason(), 2);
+            } else {
+                list->createWithFilmObject(series(4, 3), 1);
+            }
+        }
     }
 
     // The chosen quality, the open season and the time played show in the app's one

@@ -912,6 +912,29 @@ private Q_SLOTS:
         QVERIFY(!controls()->isShowing());
     }
 
+    // Space while the controls are hidden pauses with a sign: they come up as for
+    // any pause, the first one after the start too, and hide again by themselves.
+    void spacePauseShowsTheControls()
+    {
+        KeyboardFocus::ensureInstalled();
+        QVERIFY(openForKeys(QStringLiteral("1001"), 0, 0, 100, false));
+        m_fake->setFollowsCommands(true);
+        m_page->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(m_page->hasFocus());
+        for (int pause = 1; pause <= 2; ++pause) {
+            QVERIFY(!controls()->isShowing());
+            QTest::keyClick(windowHandle(), Qt::Key_Space);
+            QCOMPARE(m_fake->playbackState(), MoviePlayer::PlaybackStatePaused);
+            QVERIFY2(controls()->isShowing(), qPrintable(QStringLiteral("pause %1").arg(pause)));
+            QTRY_VERIFY(controls()->playMidButton()->property("paused").toBool());
+            m_clock.advance(JXPlayerToolBarView::kAutoHideMs);
+            QVERIFY(!controls()->isShowing());
+            QTest::keyClick(windowHandle(), Qt::Key_Space);
+            QCOMPARE(m_fake->playbackState(), MoviePlayer::PlaybackStatePlaying);
+            m_clock.advance(JXPlayerToolBarView::kAutoHideMs);
+        }
+    }
+
     // A link that fails to load (the dead-link check, a playback error) leaves no
     // page with words alone: the controls show with the message, and stay.
     void errorShowsTheControls_data()

@@ -283,7 +283,7 @@ private:
     int m_changeDepth = 0;
     bool m_isOneShot = false;
     bool m_firstLoadDone = false;
-    bool m_isFirstTimeToPlay = false; // the first pause does not bring the controls up
+    bool m_isFirstTimeToPlay = false; // until it plays, a pause does not bring the controls up
     bool m_isWantToBack = false;
     bool m_isSelectEp = false; // titled by the switching rule
     bool m_isLockRotate = false;

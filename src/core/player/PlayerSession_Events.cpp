@@ -238,6 +238,8 @@ void PlayerSession::playbackStateDidChange()
         m_facts.failure = Failure::None;
         m_facts.failureMessage.clear();
         m_seekToTime = false;
+        // The start's own pauses are behind it: from now on a pause is seen.
+        m_isFirstTimeToPlay = false;
         setupObserverTimePlay();
         m_scheduler.start(kRecheck, kRecheckMs, false, [this] { didCheck(); });
         break;

@@ -270,6 +270,18 @@ bool JXMyRecentCollectionViewCell::mouseEvent(QMouseEvent *event,
     return true;
 }
 
+QRectF JXMyRecentCollectionViewCell::innerStopRect(int stop, const QRectF &cell) const
+{
+    return stop == 1 ? infoButtonRect(cell) : QRectF();
+}
+
+void JXMyRecentCollectionViewCell::pressInnerStop(int stop)
+{
+    const RecentPtr recent = m_recent;
+    if (stop == 1 && recent && m_onInfo)
+        m_onInfo(recent);
+}
+
 bool JXMyRecentCollectionViewCell::keyEvent(QKeyEvent *event)
 {
     const int key = event->key();

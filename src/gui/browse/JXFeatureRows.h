@@ -33,6 +33,10 @@ public:
     bool mouseEvent(QMouseEvent *event, const QStyleOptionViewItem &option) override;
     // Return and Space are the play button's, I and the menu key the info button's.
     bool keyEvent(QKeyEvent *event) override;
+    // The info button is a Tab stop of its cell, after the cell (whose Return plays).
+    int innerStops() const override { return m_recent ? 1 : 0; }
+    QRectF innerStopRect(int stop, const QRectF &cell) const override;
+    void pressInnerStop(int stop) override;
 
     // Where the parts lie in a cell of that rectangle.
     static QRectF playButtonRect(const QRectF &cell);

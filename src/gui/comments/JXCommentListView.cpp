@@ -225,6 +225,19 @@ void JXCommentListView::refreshRow(int row)
     measureInView();
 }
 
+void JXCommentListView::showReplies(int row)
+{
+    if (row < 0 || row >= count())
+        return;
+    QRect shown = partRect(row, Part::Replies);
+    const JXCommentReplyPanel *panel = m_panels.value(row);
+    if (panel && panel->replyInput()) {
+        const QWidget *box = panel->replyInput();
+        shown |= QRect(box->mapTo(this, QPoint(0, 0)), box->size());
+    }
+    KeyboardFocus::bringIntoView(this, shown);
+}
+
 void JXCommentListView::refreshOpenRows()
 {
     const QList<int> open = m_panels.keys();

@@ -52,6 +52,9 @@ public:
     void clickShowReply(int row);
     // The row's reply list follows its comment: opened, filled again or closed.
     void refreshRow(int row);
+    // Scrolls the row's reply count, and its reply box when open, into view clear
+    // of the bars; the count comes first where both do not fit.
+    void showReplies(int row);
     // Every open row's reply list again, and every row painted again.
     void refreshOpenRows();
     // Measures the rows in sight (and the replies in sight of open rows).

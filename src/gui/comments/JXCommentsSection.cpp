@@ -329,11 +329,16 @@ void JXCommentsSection::recieveDidClickReply(const QVariant &object)
     m_listView->refreshRow(row);
     const bool opened = record->isExpanding();
     QPointer<JXCommentsSection> self(this);
-    Clock::shared().singleShot(kReplyReloadMs, this, [self, opened] {
+    QPointer<JXCommentObject> comment(record);
+    Clock::shared().singleShot(kReplyReloadMs, this, [self, opened, comment] {
         if (!self || !self->m_scrollArea)
             return;
         QScrollBar *bar = self->m_scrollArea->verticalScrollBar();
         bar->setValue(bar->value() + (opened ? kReplyScroll : -kReplyScroll));
+        // Never so far that the count pressed, or the reply box it opened, goes
+        // under a bar or out of sight.
+        if (comment)
+            self->m_listView->showReplies(self->m_listView->model()->rowOf(comment.data()));
     });
 }
 

@@ -359,6 +359,24 @@ bool DownloadingCell::mouseEvent(QMouseEvent *event, const QStyleOptionViewItem 
     return true;
 }
 
+int DownloadingCell::innerStops() const
+{
+    return m_item && m_list && !m_item->isEditting() && m_state == ButtonState::Finished ? 1 : 0;
+}
+
+QRectF DownloadingCell::innerStopRect(int stop, const QRectF &cell) const
+{
+    return stop == 1 ? detailRect(cell) : QRectF();
+}
+
+void DownloadingCell::pressInnerStop(int stop)
+{
+    if (stop == 1 && innerStops() == 1) {
+        const EpisodePtr item = m_item;
+        m_list->clickInfo(item);
+    }
+}
+
 bool DownloadingCell::keyEvent(QKeyEvent *event)
 {
     if (!m_item || !m_list || m_item->isEditting() || (event->modifiers() & ~Qt::KeypadModifier))

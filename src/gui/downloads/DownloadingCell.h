@@ -45,6 +45,10 @@ public:
     // Return and Space press the row's button (download, pause, resume, or play a
     // finished one), I and the menu key a finished one's info; not in edit mode.
     bool keyEvent(QKeyEvent *event) override;
+    // A finished one's detail button is a Tab stop of its row, after the row.
+    int innerStops() const override;
+    QRectF innerStopRect(int stop, const QRectF &cell) const override;
+    void pressInnerStop(int stop) override;
 
     // The title from the film's names, the season and the episode's name.
     static QString getFilmName(const JXEpisodeObject &episode, const JXFilmObject &film);

@@ -5,11 +5,11 @@
 #include "core/model/JXEpisodeObject.h"
 #include "gui/detail/DetailWidgets.h"
 #include "gui/detail/JXDetailEpisodeCell.h"
+#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/ScrollIndicators.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -19,6 +19,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 JXPlayerListView::JXPlayerListView(QWidget *parent)
     : QWidget(parent)
@@ -57,9 +58,6 @@ JXPlayerListView::JXPlayerListView(QWidget *parent)
     m_seasonLayout->setSizeConstraint(QLayout::SetMinAndMaxSize);
     m_strip->setWidget(m_seasonButtons);
     m_strip->viewport()->installEventFilter(this);
-    m_seasonGroup = new QButtonGroup(this);
-    m_seasonGroup->setExclusive(true);
-    connect(m_seasonGroup, &QButtonGroup::idClicked, this, &JXPlayerListView::pressSeason);
     panel->addWidget(m_strip);
 
     m_rowsArea = new QScrollArea(m_panel);
@@ -83,10 +81,7 @@ void JXPlayerListView::createWithFilmObject(const std::shared_ptr<DetailFilmObje
                                             int season)
 {
     m_film = film;
-    for (QAbstractButton *button : m_seasonGroup->buttons()) {
-        m_seasonGroup->removeButton(button);
-        delete button;
-    }
+    qDeleteAll(std::exchange(m_seasonList, {}));
     const int seasons = film && film->listFilm() ? int(film->listFilm()->size()) : 0;
     m_season = qBound(0, season, qMax(0, seasons - 1));
     for (int i = 0; i < seasons; ++i) {
@@ -95,10 +90,14 @@ void JXPlayerListView::createWithFilmObject(const std::shared_ptr<DetailFilmObje
             m_seasonButtons);
         button->setProperty("season", true);
         button->setCheckable(true);
-        button->setFocusPolicy(Qt::NoFocus);
+        // A stop of the keys, so that another season is chosen without the mouse.
+        KeyboardFocus::enable(button);
         button->setCursor(Qt::PointingHandCursor);
         button->setChecked(i == m_season);
-        m_seasonGroup->addButton(button, i);
+        // Checked by hand, not by an exclusive group, which would take Tab from
+        // every season but the open one.
+        connect(button, &QAbstractButton::clicked, this, [this, i] { pressSeason(i); });
+        m_seasonList << button;
         m_seasonLayout->addWidget(button);
         button->show(); // at once, when the list is refilled while it shows
     }
@@ -108,9 +107,18 @@ void JXPlayerListView::createWithFilmObject(const std::shared_ptr<DetailFilmObje
     placeStrip();
 }
 
+// Tab reads the list as it is drawn: the season strip, then each row's play and
+// download. Buttons made anew join the window's focus chain at its end.
+void JXPlayerListView::orderStops()
+{
+    KeyboardFocus::chainInOrder({ m_seasonButtons, m_rows });
+}
+
 void JXPlayerListView::pressSeason(int season)
 {
     m_season = season;
+    for (qsizetype i = 0; i < m_seasonList.size(); ++i)
+        m_seasonList.at(i)->setChecked(i == season);
     fillRows();
     placeStrip();
 }
@@ -119,7 +127,7 @@ QList<int> JXPlayerListView::seasonStops() const
 {
     QList<int> stops;
     int x = m_seasonLayout->contentsMargins().left();
-    for (QAbstractButton *button : m_seasonGroup->buttons()) {
+    for (const QPushButton *button : m_seasonList) {
         stops << (stops.isEmpty() ? 0 : x);
         x += button->sizeHint().width() + m_seasonLayout->spacing();
     }
@@ -145,7 +153,7 @@ void JXPlayerListView::placeStrip()
     }
     m_seasonLayout->setContentsMargins(margins);
     m_seasonButtons->adjustSize();
-    QAbstractButton *current = m_seasonGroup->button(m_season);
+    const QPushButton *current = m_seasonList.value(m_season);
     if (!current || natural <= view || stops.isEmpty()) {
         m_strip->horizontalScrollBar()->setValue(0);
         return;
@@ -179,9 +187,6 @@ void JXPlayerListView::fillRows()
             cell->setDataForCell(episode, playing ? playing->getID() : QString());
             cell->setRow(row);
             cell->setFixedHeight(JXDetailEpisodeCell::kHeight);
-            // One Tab stop a row, its play: the download stays the mouse's here (the
-            // film's page offers it to the keys).
-            cell->buttonDown()->setFocusPolicy(Qt::NoFocus);
             connect(cell, &JXDetailEpisodeCell::chosen, this,
                     [this](int index) { Q_EMIT episodeChosen(m_season, index); });
             connect(cell, &JXDetailEpisodeCell::playPressed, this,
@@ -191,6 +196,7 @@ void JXPlayerListView::fillRows()
         }
     }
     m_rowsLayout->addStretch(1);
+    orderStops();
 }
 
 int JXPlayerListView::episodeCount() const

@@ -8,7 +8,7 @@
 #include <memory>
 
 class DetailFilmObject;
-class QButtonGroup;
+class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 class QHBoxLayout;
@@ -19,8 +19,9 @@ class QHBoxLayout;
 // whole button with the open season in view, and the wheel moves it a button at a
 // time. Choosing a row reports
 // the season and the row; the page starts it, and the current episode changes
-// only once the new content plays. A click beside the panel, and the back keys,
-// close it.
+// only once the new content plays. Tab goes through it as it is drawn: the
+// season buttons, then each row's play and download. A click beside the panel,
+// and the back keys, close it.
 class JXPlayerListView : public QWidget, public BackTarget
 {
     Q_OBJECT
@@ -53,6 +54,7 @@ protected:
 private:
     void pressSeason(int season);
     void fillRows();
+    void orderStops();
     // Where the strip may start: at each button's left edge (the first: the strip's).
     QList<int> seasonStops() const;
     void placeStrip();
@@ -63,7 +65,7 @@ private:
     QScrollArea *m_strip = nullptr;
     QWidget *m_seasonButtons = nullptr;
     QHBoxLayout *m_seasonLayout = nullptr;
-    QButtonGroup *m_seasonGroup = nullptr;
+    QList<QPushButton *> m_seasonList;
     QScrollArea *m_rowsArea = nullptr;
     QWidget *m_rows = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;

@@ -281,7 +281,63 @@ void BaseCollectionView::focusInEvent(QFocusEvent *event)
     KeyboardFocus::noteFocusIn(this, event);
     QListView::focusInEvent(event);
     ensureCurrent();
+    // Shift+Tab comes back in at the item's last stop.
+    m_innerStop = event->reason() == Qt::BacktabFocusReason ? innerStopsOfCurrent() : 0;
     viewport()->update();
+}
+
+int BaseCollectionView::innerStopsOfCurrent() const
+{
+    auto *cells = qobject_cast<BaseListCellDelegate *>(itemDelegate());
+    BaseListCell *cell = cells && currentIndex().isValid() ? cells->cell(currentIndex()) : nullptr;
+    return cell ? cell->innerStops() : 0;
+}
+
+int BaseCollectionView::innerStop() const
+{
+    // The item may have lost the button since (a download finished, edit mode).
+    return m_innerStop > 0 ? qMin(m_innerStop, innerStopsOfCurrent()) : 0;
+}
+
+QRect BaseCollectionView::innerStopRect() const
+{
+    const int stop = innerStop();
+    auto *cells = qobject_cast<BaseListCellDelegate *>(itemDelegate());
+    BaseListCell *cell = stop > 0 && cells ? cells->cell(currentIndex()) : nullptr;
+    return cell ? cell->innerStopRect(stop, QRectF(visualRect(currentIndex()))).toAlignedRect()
+                : QRect();
+}
+
+// Tab goes through the current item's inner stops before it leaves the list, and
+// Shift+Tab back through them to the item.
+bool BaseCollectionView::focusNextPrevChild(bool next)
+{
+    if (hasFocus() && currentIndex().isValid()) {
+        const int to = innerStop() + (next ? 1 : -1);
+        if (to >= 0 && to <= innerStopsOfCurrent()) {
+            m_innerStop = to;
+            viewport()->update();
+            const QRect stop = to > 0 ? innerStopRect() : visualRect(currentIndex());
+            KeyboardFocus::bringIntoView(this, stop.translated(viewport()->pos()));
+            return true;
+        }
+    }
+    m_innerStop = 0;
+    return QListView::focusNextPrevChild(next);
+}
+
+void BaseCollectionView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QListView::currentChanged(current, previous);
+    m_innerStop = 0;
+}
+
+QVariant BaseCollectionView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // Where the keyboard is in the list, for what follows it.
+    if (query == Qt::ImCursorRectangle && innerStop() > 0)
+        return innerStopRect().translated(viewport()->pos());
+    return QListView::inputMethodQuery(query);
 }
 
 // Arriving with Tab (or after the rows under the keyboard were replaced) starts on
@@ -357,6 +413,18 @@ void BaseCollectionView::keyPressEvent(QKeyEvent *event)
 {
     if (hasFocus())
         ensureCurrent();
+    const bool press = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+        || event->key() == Qt::Key_Space;
+    if (const int stop = innerStop();
+        stop > 0 && press && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        auto *cells = qobject_cast<BaseListCellDelegate *>(itemDelegate());
+        if (BaseListCell *cell = cells ? cells->cell(currentIndex()) : nullptr;
+            cell && !event->isAutoRepeat())
+            cell->pressInnerStop(stop);
+        event->accept();
+        viewport()->update();
+        return;
+    }
     // A cell with buttons of its own answers first (a download's pause, a recent's play).
     if (auto *cells = qobject_cast<BaseListCellDelegate *>(itemDelegate());
         cells && currentIndex().isValid() && cells->keyEvent(event, currentIndex())) {
@@ -419,8 +487,11 @@ void BaseCollectionView::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(viewport());
     // An empty list shows the mark round itself.
-    KeyboardFocus::paintRing(
-        &painter, currentIndex().isValid() ? visualRect(currentIndex()) : viewport()->rect());
+    const QRect inner = innerStopRect();
+    KeyboardFocus::paintRing(&painter,
+                             !inner.isEmpty()               ? inner
+                                 : currentIndex().isValid() ? visualRect(currentIndex())
+                                                            : viewport()->rect());
 }
 
 void BaseCollectionView::wheelEvent(QWheelEvent *event)

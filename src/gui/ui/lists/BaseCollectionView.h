@@ -49,6 +49,8 @@ public:
                      const QModelIndex &index) override;
     // Offers the key to the item's cell; true when the cell used it.
     bool keyEvent(QKeyEvent *event, const QModelIndex &index);
+    // The cell configured for the item; null for a header row.
+    BaseListCell *cell(const QModelIndex &index) { return m_source->configuredCellForIndex(index); }
     // Whether the row is not an item the arrows stop on (a section's header, a row
     // under a banner strip).
     bool isHeader(const QModelIndex &index);
@@ -104,6 +106,10 @@ public:
     int headerWidth() const;
     // The item's cell, where its source lays it inside the item's place.
     QRect visualRect(const QModelIndex &index) const override;
+    // Where the keyboard is: 0 on the current item itself, n on its cell's inner
+    // stop n (an info button), which Tab reaches after the item.
+    int innerStop() const;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 Q_SIGNALS:
     // Items were laid out (or the view resized): rectangles may have moved.
@@ -120,6 +126,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -130,6 +138,9 @@ protected:
 private:
     bool isHeaderRow(const QModelIndex &index) const;
     void ensureCurrent();
+    int innerStopsOfCurrent() const;
+    // The inner stop's place in the viewport; empty on the item itself.
+    QRect innerStopRect() const;
     bool atTop() const;
     void placeHeader();
     void checkNearEnd();
@@ -152,6 +163,7 @@ private:
     // The current row as a reset began: by the time the view hears of the reset, the
     // model has already let go of its indexes.
     int m_rowBeforeReset = -1;
+    int m_innerStop = 0;
     QMetaObject::Connection m_beforeReset;
     QMetaObject::Connection m_afterReset;
 };

@@ -4,12 +4,20 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QRectF>
 #include <QWidget>
 
 void BaseListCell::paint(QPainter *painter, const QStyleOptionViewItem &option) const
 {
     Q_UNUSED(painter)
     Q_UNUSED(option)
+}
+
+QRectF BaseListCell::innerStopRect(int stop, const QRectF &cell) const
+{
+    Q_UNUSED(stop)
+    Q_UNUSED(cell)
+    return {};
 }
 
 void BaseCollectionReusableView::paint(QPainter *painter, const QStyleOptionViewItem &option) const

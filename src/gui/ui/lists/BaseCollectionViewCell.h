@@ -62,6 +62,12 @@ public:
         Q_UNUSED(event)
         return false;
     }
+    // Buttons inside the item that Tab reaches after the item itself (an info
+    // button), in reading order: how many the configured item shows, where stop n
+    // (from 1) lies in a cell of that rectangle, and what Return on it does.
+    virtual int innerStops() const { return 0; }
+    virtual QRectF innerStopRect(int stop, const QRectF &cell) const;
+    virtual void pressInnerStop(int stop) { Q_UNUSED(stop) }
 };
 
 // The base of the cells of collection lists.

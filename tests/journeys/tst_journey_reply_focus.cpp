@@ -1,0 +1,95 @@
+// Replies opened from the keyboard on a comment that has none yet ("0 trả lời"),
+// on the phone and the tablet: once the page has moved, the count that the keys are
+// on and the reply box under it show whole, clear of the navigation bar.
+#include "gui/comments/JXCommentListView.h"
+#include "gui/comments/JXReplyCells.h"
+#include "journeys/LayerCrawl.h"
+
+#include <QElapsedTimer>
+
+using namespace JourneySteps;
+using namespace KeyboardJourney;
+using namespace LayerCrawl;
+
+namespace {
+
+// What hides part of the widget: a parent it sticks out of, or a bar drawn over it.
+QString hiddenPart(QWidget *window, QWidget *widget)
+{
+    const QRect rect = inWindow(widget, window);
+    QRect room = window->rect();
+    for (QWidget *parent = widget->parentWidget(); parent && parent != window;
+         parent = parent->parentWidget())
+        room &= inWindow(parent, window);
+    if ((rect & room) != rect)
+        return QStringLiteral("partly out of sight");
+    for (QWidget *bar : window->findChildren<QWidget *>()) {
+        if ((bar->inherits("JXNavigationBar") || bar->inherits("JXTabBarView")) && bar->isVisible()
+            && !bar->isAncestorOf(widget) && drawnOver(bar, widget)
+            && rect.intersects(inWindow(bar, window)))
+            return QStringLiteral("under the %1")
+                .arg(QString::fromLatin1(bar->metaObject()->className()));
+    }
+    return {};
+}
+
+} // namespace
+
+class TestJourneyReplyFocus : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QApplication::setCursorFlashTime(0); }
+
+    void openingRepliesKeepsTheFocusInView_data() { phoneAndTabletRows(); }
+    void openingRepliesKeepsTheFocusInView()
+    {
+        QFETCH(bool, tablet);
+        JourneyDriver app;
+        QVERIFY(app.launch({ tablet, tablet ? QSize() : QSize(375, 667) }));
+        QVERIFY(keySignIn(app));
+        QVERIFY(keyOpenFilm(app, QStringLiteral("The Hidden Garden")));
+        const auto onNoReplies = [](QWidget *focus) {
+            auto *list = qobject_cast<JXCommentListView *>(focus);
+            return list && list->focusRow() >= 0
+                && list->focusPart() == JXCommentListView::Part::Replies
+                && list->partText(list->focusRow(), JXCommentListView::Part::Replies)
+                       .startsWith(QStringLiteral("0 "));
+        };
+        QVERIFY(tabUntil(app, onNoReplies, 200));
+        auto *list = qobject_cast<JXCommentListView *>(app.focusWidget());
+        const int row = list->focusRow();
+        app.press(Qt::Key_Return);
+        QPointer<JXCommentReplyPanel> panel;
+        QTRY_VERIFY_WITH_TIMEOUT((panel = list->replyPanel(row)) && panel->isVisible()
+                                     && !panel->graphicsEffect() && panel->replyInput(),
+                                 10000);
+        // The page moves a little after the box has opened: wait until it has been
+        // still for a second.
+        QRect placed;
+        QElapsedTimer still;
+        still.start();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                if (!panel)
+                    return false;
+                const QRect now = inWindow(panel, app.window());
+                if (std::exchange(placed, now) != now)
+                    still.restart();
+                return still.elapsed() > 1000;
+            },
+            15000));
+        QWidget *page = tablet ? popoverBox() : app.window();
+        QVERIFY2(onNoReplies(app.focusWidget()), qPrintable(app.describeFocus()));
+        const QString focus = stopFault(app, page);
+        const QString box = hiddenPart(app.window(), panel->replyInput());
+        app.saveScreenshot(
+            QStringLiteral("replies-opened-%1").arg(QLatin1String(QTest::currentDataTag())));
+        QVERIFY2(focus.isEmpty(), qPrintable(QStringLiteral("the count: ") + focus));
+        QVERIFY2(box.isEmpty(), qPrintable(QStringLiteral("the reply box: ") + box));
+    }
+};
+
+QTEST_MAIN(TestJourneyReplyFocus)
+#include "tst_journey_reply_focus.moc"
