@@ -342,6 +342,69 @@ private Q_SLOTS:
         Clock::setShared(nullptr);
     }
 
+    // A step that moves no banner by a whole pixel shows nothing new: a drag let go
+    // where it began slides nowhere and repaints nothing, nor does a step of a third
+    // of a pixel; a step of a pixel repaints.
+    void carouselStillStepsRepaintNothing()
+    {
+        ManualClock clock;
+        Clock::setShared(&clock);
+        auto window = makeWindow({ 375, 300 }, false);
+        JXICarouseView carousel(window.get());
+        carousel.setGeometry(0, 0, 375, 200);
+        QList<JXBannerObject> list;
+        for (int i = 0; i < 4; ++i) {
+            JXBannerObject banner;
+            banner.setImage(QStringLiteral("http://127.0.0.1:1/none%1.png").arg(i));
+            list << banner;
+        }
+        carousel.setUpiCarouseViewWithObject(list);
+        carousel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCoreApplication::processEvents();
+        struct Paints : QObject
+        {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                count += event->type() == QEvent::Paint;
+                return false;
+            }
+        } paints;
+        carousel.installEventFilter(&paints);
+        const auto send = [&carousel](QEvent::Type type, double x) {
+            const QPointF at(x, 100);
+            QMouseEvent event(type, at, at, Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(&carousel, &event);
+        };
+        const auto paintsAfter = [&](double x) {
+            paints.count = 0;
+            send(QEvent::MouseMove, x);
+            QCoreApplication::processEvents();
+            return paints.count;
+        };
+        send(QEvent::MouseButtonPress, 187);
+        QVERIFY(paintsAfter(200) > 0); // the drag has begun
+        QCOMPARE(paintsAfter(200.3), 0);
+        QVERIFY(paintsAfter(201.3) > 0);
+        QVERIFY(paintsAfter(187) > 0);
+        const auto sliding = [&carousel] {
+            const auto animations = carousel.findChildren<QVariantAnimation *>();
+            return std::any_of(animations.begin(), animations.end(), [](QVariantAnimation *a) {
+                return a->state() == QAbstractAnimation::Running;
+            });
+        };
+        paints.count = 0;
+        send(QEvent::MouseButtonRelease, 187);
+        QTRY_VERIFY(!sliding());
+        QCoreApplication::processEvents();
+        QCOMPARE(paints.count, 0);
+        QCOMPARE(carousel.currentItemIndex(), 0);
+        Clock::setShared(nullptr);
+    }
+
     // Mid-slide and at rest the current banner is shown as it is, the others under a
     // black veil as dark as they are far from it (120 of 255 a banner away), and
     // the gaps between them in the screen's colour. Phone: banners 335 wide, 6 apart.
