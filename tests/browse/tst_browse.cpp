@@ -348,9 +348,14 @@ private Q_SLOTS:
         auto window = makeWindow({ 375, 300 }, false);
         JXICarouseView carousel(window.get());
         carousel.setGeometry(0, 0, 375, 200);
-        carousel.setUpiCarouseViewWithObject(unreachableBanners(4));
+        const QList<JXBannerObject> banners = unreachableBanners(4);
+        carousel.setUpiCarouseViewWithObject(banners);
         carousel.show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // The banners' pictures have failed (and their repaint is done) before counting.
+        QTRY_VERIFY(std::none_of(banners.begin(), banners.end(), [](const JXBannerObject &b) {
+            return ImageLoader::sharedInstance().isLoading(b.image());
+        }));
         QCoreApplication::processEvents();
         struct Paints : QObject
         {
