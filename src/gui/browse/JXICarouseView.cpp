@@ -476,19 +476,19 @@ void JXICarouseView::paintEvent(QPaintEvent *event)
     }
     const double h = height() - 1;
     const bool marked = KeyboardFocus::shows(this);
-    // Whole pixels: a banner is copied, never resampled, as it slides.
-    const auto drawTile = [&](double x, double w, double tileHeight, int index) {
-        const QRect r(int(std::lround(x)), 0, int(std::lround(w)), int(std::lround(tileHeight)));
+    const auto drawTile = [&](const QRect &r, int index) {
         if (r.intersects(dirty)) {
             painter.drawPixmap(r.topLeft(), tile(index, r.size()));
             bare -= r;
         }
-        return r;
     };
     if (!isCarousel()) {
         const double w = stripItemWidth();
         for (int i = 0; i < count; ++i) {
-            const QRect r = drawTile(stripLeft() + i * (w + spacing()) - m_offset, w, h, i);
+            // Whole pixels: a banner is copied, never resampled, as it slides.
+            const QRect r(int(std::lround(stripLeft() + i * (w + spacing()) - m_offset)), 0,
+                          int(std::lround(w)), int(std::lround(h)));
+            drawTile(r, i);
             if (marked && i == m_keyIndex)
                 KeyboardFocus::paintRing(&painter, r);
         }
@@ -497,10 +497,7 @@ void JXICarouseView::paintEvent(QPaintEvent *event)
     }
     const QList<Placed> placed = placedItems(m_offset);
     for (const Placed &item : placed) {
-        if (item.rect.intersects(dirty)) {
-            painter.drawPixmap(item.rect.topLeft(), tile(item.index, item.rect.size()));
-            bare -= item.rect;
-        }
+        drawTile(item.rect, item.index);
         if (item.shade > 0)
             dim(&painter, item.rect & dirty & rect(), item.shade, devicePixelRatioF());
         else if (marked)
