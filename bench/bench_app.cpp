@@ -4,12 +4,13 @@
 // the benchmarks run on, side by side with its anchor in the same run: the process's
 // start, the film opened by a push payload and Play pressed as soon as it takes
 // clicks, to the picture first painted, against gst-launch's playbin drawing to X at
-// the same size; the start to the first poster painted against a bare window in a
-// program of its own; memory and CPU while playing 720p against playbin drawing to
-// X; memory over many openings of the player; CPU and picture requests over a minute
-// at rest on Home (with pictures, and with every picture failing) and on the offline
-// Library; private memory at rest on Home against a bare window; and the splash's
-// fade over ten launches, the worst of them counting.
+// the same size; the start to the first poster painted, and to it fully shown once
+// its fade-in has ended, against a bare window in a program of its own; memory and
+// CPU while playing 720p against playbin drawing to X; memory over many openings of
+// the player; CPU and picture requests over a minute at rest on Home (with pictures,
+// beside a fixed load, and with every picture failing) and on the offline Library;
+// private memory at rest on Home against a bare window; and the splash's fade over
+// ten launches, the worst of them counting.
 #include "journeys/JourneySteps.h"
 #include "player/SpinLoop.h"
 #include "support/DemoService.h"
@@ -25,6 +26,7 @@
 #include "core/store/JXFilmObject.h"
 #include "gui/app/AppDelegate.h"
 #include "gui/app/LoadingViewController.h"
+#include "gui/browse/JXFilmCollectionViewCell.h"
 #include "gui/detail/JXFilmDetailViewController.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "gui/player/VideoSurface.h"
@@ -47,10 +49,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -92,6 +98,9 @@ constexpr int kOfflineRows = 1000;
 const QString kPictures = QStringLiteral("/media/posters/*");
 // The first poster against the bare window: rounds of each, after a warming round.
 constexpr int kPosterRounds = 7;
+// The poster's first frame is held to this many bare windows' first paints, and the
+// poster fully shown to that and the fade.
+constexpr double kFirstPaintGoal = 1.5;
 // Memory at rest: the program stays on Home this long after its first poster, the
 // splash gone.
 constexpr int kIdleSettleMs = 3000;
@@ -139,17 +148,20 @@ public:
 
 // When a poster (or any picture of Home) was first painted where the user sees it:
 // once a paint of Home, the splash not over it, has handed a picture to a view to
-// draw (a picture merely loaded, the account's avatar say, is not on Home).
+// draw (a picture merely loaded, the account's avatar say, is not on Home). A poster
+// fades in over half a second from there: that first paint is the fade's first
+// frame, and the poster is fully shown once a paint of Home has drawn a fade's end.
 class FirstPosterWatch : public QObject
 {
 public:
-    double paintedAt = 0;
-    QEventLoop *until = nullptr; // left once the poster shows
+    double paintedAt = 0; // the fade's first frame
+    double fullyShownAt = 0;
+    QEventLoop *until = nullptr; // left once the poster is fully shown
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show && watched->inherits("LoadingViewController"))
             m_splash = static_cast<QWidget *>(watched);
-        if (paintedAt > 0 || m_checking || event->type() != QEvent::Paint
+        if (fullyShownAt > 0 || m_checking || event->type() != QEvent::Paint
             || !watched->isWidgetType() || (m_splash && m_splash->isVisible()))
             return false;
         for (auto *widget = static_cast<QWidget *>(watched); widget;
@@ -158,14 +170,7 @@ public:
                 // Looked at once this round of paints has ended.
                 m_checking = true;
                 const int before = ImageLoader::sharedInstance().picturesHandedOut();
-                QTimer::singleShot(0, this, [this, before] {
-                    m_checking = false;
-                    if (ImageLoader::sharedInstance().picturesHandedOut() > before) {
-                        paintedAt = monotonicMs();
-                        if (until)
-                            until->quit();
-                    }
-                });
+                QTimer::singleShot(0, this, [this, before] { roundPainted(before); });
                 break;
             }
         }
@@ -175,6 +180,19 @@ public:
 private:
     QPointer<QWidget> m_splash;
     bool m_checking = false;
+
+    void roundPainted(int handedOutBefore)
+    {
+        m_checking = false;
+        const double now = monotonicMs();
+        if (paintedAt <= 0 && ImageLoader::sharedInstance().picturesHandedOut() > handedOutBefore)
+            paintedAt = now;
+        if (paintedAt > 0 && JXFilmCollectionViewCell::fadesEnded() > 0) {
+            fullyShownAt = now;
+            if (until)
+                until->quit();
+        }
+    }
 };
 
 // The program started on the prepared data root (the demo service the parent
@@ -500,9 +518,9 @@ bool runWatched(QObject *watch, QEventLoop &loop, const QVariantMap &options)
     return launched;
 }
 
-// Prints when a poster was first painted on Home where the user sees it (on the
-// system-wide clock); with the splash, that is once it has gone. The pictures come
-// from the service.
+// Prints when a poster was first painted on Home where the user sees it, and when a
+// poster was fully shown (on the system-wide clock); with the splash, that is once
+// it has gone. The pictures come from the service.
 int firstPosterChild(bool withSplash)
 {
     SplashRemover remover;
@@ -513,9 +531,9 @@ int firstPosterChild(bool withSplash)
         qApp->installEventFilter(&remover);
     if (!runWatched(&watch, loop))
         return failed("no launch");
-    if (watch.paintedAt <= 0)
-        return failed("no poster on Home");
-    printf("APP_FIRST_POSTER %.3f\n", watch.paintedAt);
+    if (watch.fullyShownAt <= 0)
+        return failed(watch.paintedAt <= 0 ? "no poster on Home" : "no poster fully shown");
+    printf("APP_FIRST_POSTER %.3f %.3f\n", watch.paintedAt, watch.fullyShownAt);
     fflush(stdout);
     return 0;
 }
@@ -885,6 +903,8 @@ void BM_AppFirstFrameVersusPlaybin(benchmark::State &state, const QString &filmI
     state.counters["play_to_picture_per_playbin"] = median(pressToPicture) / anchor;
     state.counters["start_to_picture_per_playbin_and_splash"]
         = median(withSplash) / (anchor + kSplashMs + kSplashFadeMs);
+    // What the user waits with the splash, against playbin's start alone.
+    state.counters["start_to_picture_with_splash_per_playbin"] = median(withSplash) / anchor;
     state.counters["start_to_picture_per_playbin"] = median(withoutSplash) / anchor;
 }
 BENCHMARK_CAPTURE(BM_AppFirstFrameVersusPlaybin, mp4, kFilmId, kMp4)->Apply(onceOnItsOwnClock);
@@ -907,43 +927,49 @@ double anchorFirstPaintMs()
 }
 
 // The whole program (shell, tab bar, splash, warm-up, Home from the service) from
-// its process start to its first poster painted where the user sees it, against a
-// bare window with one label (a program of its own that loads only Qt Widgets) from
-// its process start to its first paint, on the same X server: without the splash
-// (the program's own time), and with it (the anchor then has the splash's fixed
-// length and fade added). A first round warms the disk cache and is left out, then
-// the rounds take turns, each starting with the other side, and the middle values
-// count.
+// its process start to its first poster painted where the user sees it (the first
+// frame of the poster's fade-in) and to a poster fully shown, against a bare window
+// with one label (a program of its own that loads only Qt Widgets) from its process
+// start to its first paint, on the same X server: without the splash (the program's
+// own time), and with it (the anchor then has the splash's fixed length and fade
+// added, which says only that nothing but the splash is added; the user's whole wait
+// with the splash against the bare window is reported beside it). A first round
+// warms the disk cache and is left out, then the rounds take turns, each starting
+// with the other side, and the middle values count.
 void BM_AppFirstPosterVersusBareWindow(benchmark::State &state)
 {
-    const auto timed = [](const QStringList &arguments, const char *tag) {
-        if (arguments == QStringList { QStringLiteral("--bare-window") })
-            return anchorFirstPaintMs();
-        double spawnedAt = 0;
-        const QList<double> at
-            = runChild(arguments, QString::fromLatin1(tag), &spawnedAt, &dropStoredPictures);
-        return at.size() == 1 ? at[0] - spawnedAt : -1.0;
+    struct Shown
+    {
+        double first = -1; // the first paint: the bare window's, or the fade's first frame
+        double fully = -1; // the poster fully shown (the bare window's first paint)
     };
-    const QStringList bareWindow { QStringLiteral("--bare-window") };
+    const auto timed = [](const QStringList &arguments) {
+        if (arguments.isEmpty()) {
+            const double ms = anchorFirstPaintMs();
+            return Shown { ms, ms };
+        }
+        double spawnedAt = 0;
+        const QList<double> at = runChild(arguments, QStringLiteral("APP_FIRST_POSTER"), &spawnedAt,
+                                          &dropStoredPictures);
+        return at.size() == 2 ? Shown { at[0] - spawnedAt, at[1] - spawnedAt } : Shown {};
+    };
+    const QStringList bareWindow;
     const QStringList poster { QStringLiteral("--first-poster"), QStringLiteral("nosplash") };
-    QList<double> withSplash;
-    QList<double> withoutSplash;
+    QList<Shown> withSplash;
+    QList<Shown> withoutSplash;
     QList<double> bare;
     for (auto _ : state) {
         withSplash.clear();
         withoutSplash.clear();
         bare.clear();
-        bool failed = timed(bareWindow, "APP_BARE_WINDOW") < 0
-            || timed(poster, "APP_FIRST_POSTER") < 0; // the warming round
+        bool failed = timed(bareWindow).first < 0 || timed(poster).fully < 0; // warming
         for (int round = 0; round < kPosterRounds && !failed; ++round) {
             const bool bareFirst = round % 2 == 0;
-            const double first = bareFirst ? timed(bareWindow, "APP_BARE_WINDOW")
-                                           : timed(poster, "APP_FIRST_POSTER");
-            const double second = bareFirst ? timed(poster, "APP_FIRST_POSTER")
-                                            : timed(bareWindow, "APP_BARE_WINDOW");
-            const double splash = timed({ QStringLiteral("--first-poster") }, "APP_FIRST_POSTER");
-            failed = first < 0 || second < 0 || splash < 0;
-            bare << (bareFirst ? first : second);
+            const Shown first = timed(bareFirst ? bareWindow : poster);
+            const Shown second = timed(bareFirst ? poster : bareWindow);
+            const Shown splash = timed({ QStringLiteral("--first-poster") });
+            failed = first.fully < 0 || second.fully < 0 || splash.fully < 0;
+            bare << (bareFirst ? first : second).first;
             withoutSplash << (bareFirst ? second : first);
             withSplash << splash;
         }
@@ -951,23 +977,58 @@ void BM_AppFirstPosterVersusBareWindow(benchmark::State &state)
             state.SkipWithError("no poster on Home, or no bare window");
             break;
         }
-        state.SetIterationTime(median(withoutSplash) / 1000);
+        QList<double> firstFrames;
+        for (const Shown &shown : std::as_const(withoutSplash))
+            firstFrames << shown.first;
+        state.SetIterationTime(median(firstFrames) / 1000);
     }
     if (state.iterations() == 0 || median(bare) <= 0)
         return;
-    state.counters["first_poster_ms"] = median(withSplash);
-    state.counters["first_poster_no_splash_ms"] = median(withoutSplash);
-    state.counters["bare_window_ms"] = median(bare);
-    state.counters["first_poster_no_splash_spread"] = spread(withoutSplash);
+    const auto each = [](const QList<Shown> &runs, const std::function<double(const Shown &)> &of) {
+        QList<double> values;
+        for (const Shown &shown : runs)
+            values << of(shown);
+        return values;
+    };
+    const auto middle
+        = [&each](const QList<Shown> &runs, const std::function<double(const Shown &)> &of) {
+              return median(each(runs, of));
+          };
+    const auto first = [](const Shown &shown) { return shown.first; };
+    const auto fully = [](const Shown &shown) { return shown.fully; };
+    const double bareMs = median(bare);
+    state.counters["first_poster_ms"] = middle(withSplash, first);
+    state.counters["first_poster_no_splash_ms"] = middle(withoutSplash, first);
+    state.counters["poster_fully_shown_ms"] = middle(withSplash, fully);
+    state.counters["poster_fully_shown_no_splash_ms"] = middle(withoutSplash, fully);
+    state.counters["bare_window_ms"] = bareMs;
+    state.counters["first_poster_no_splash_spread"] = spread(each(withoutSplash, first));
     state.counters["bare_window_spread"] = spread(bare);
+    // The fade's share of the wait for the poster fully shown, without the splash.
+    state.counters["poster_fade_ms"]
+        = middle(withoutSplash, [](const Shown &shown) { return shown.fully - shown.first; });
+    state.counters["poster_fade_share"] = middle(withoutSplash, [](const Shown &shown) {
+        return shown.fully > 0 ? (shown.fully - shown.first) / shown.fully : 0;
+    });
     // Each round's two run back to back under the same load: the middle of their
     // ratios moves less than the ratio of the middles.
-    QList<double> ratios;
-    for (qsizetype i = 0; i < bare.size(); ++i)
-        ratios << (bare[i] > 0 ? withoutSplash[i] / bare[i] : 0);
-    state.counters["first_poster_per_bare_window"] = median(ratios);
+    QList<double> firstRatios;
+    QList<double> fullyRatios;
+    for (qsizetype i = 0; i < bare.size(); ++i) {
+        if (bare[i] <= 0)
+            continue;
+        firstRatios << withoutSplash[i].first / bare[i];
+        fullyRatios << withoutSplash[i].fully
+                / (kFirstPaintGoal * bare[i] + JXFilmCollectionViewCell::kFadeMs);
+    }
+    state.counters["first_poster_per_bare_window"] = median(firstRatios);
+    state.counters["poster_fully_shown_per_1_5x_bare_and_fade"] = median(fullyRatios);
     state.counters["first_poster_per_bare_window_and_splash"]
-        = median(withSplash) / (median(bare) + kSplashMs + kSplashFadeMs);
+        = middle(withSplash, first) / (bareMs + kSplashMs + kSplashFadeMs);
+    // What the user waits with the splash, against the bare window alone.
+    state.counters["first_poster_with_splash_per_bare_window"] = middle(withSplash, first) / bareMs;
+    state.counters["poster_fully_shown_with_splash_per_bare_window"]
+        = middle(withSplash, fully) / bareMs;
 }
 BENCHMARK(BM_AppFirstPosterVersusBareWindow)->Apply(onceOnItsOwnClock);
 
@@ -983,20 +1044,66 @@ int allowedAsks(double runMs)
     return asks;
 }
 
+// A fixed load beside the program: two threads per core, each spinning, from its
+// making to its end.
+class BusyLoad
+{
+public:
+    BusyLoad()
+    {
+        const unsigned threads = 2 * std::max(1U, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < threads; ++i) {
+            m_threads.emplace_back([this] {
+                unsigned long spins = 0;
+                while (!m_stop.load(std::memory_order_relaxed))
+                    benchmark::DoNotOptimize(++spins);
+            });
+        }
+    }
+    ~BusyLoad()
+    {
+        m_stop = true;
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+    BusyLoad(const BusyLoad &) = delete;
+    BusyLoad &operator=(const BusyLoad &) = delete;
+    int threads() const { return int(m_threads.size()); }
+
+private:
+    std::atomic_bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};
+
+// The load average over the last minute.
+double loadAverage()
+{
+    double load = 0;
+    return getloadavg(&load, 1) == 1 ? load : -1;
+}
+
 // Left alone on Home (pictures as the service has them, or every picture failing
 // with 404), and on Library › Offline with a thousand finished downloads whose
 // pictures fail: the program's CPU share over a window of a minute, the picture
 // requests in it, and the most requests the service saw for one address over the
-// whole run (launch included), against what the back-off allows in that time.
-void BM_AppAtRest(benchmark::State &state, const QString &where, bool failing)
+// whole run (launch included), against what the back-off allows in that time. Home
+// is also left alone beside a fixed load (two busy threads per core).
+void BM_AppAtRest(benchmark::State &state, const QString &where, bool failing, bool busy)
 {
     QList<double> cpu;
+    QList<double> loads;
+    int busyThreads = 0;
     double asks = 0;
     int maxAsks = 0;
     double perBackOff = 0;
     for (auto _ : state) {
         const int logFrom = int(g_demo->serviceLog().size());
         double spawnedAt = 0;
+        std::optional<BusyLoad> load;
+        if (busy) {
+            load.emplace();
+            busyThreads = load->threads();
+        }
         const QList<double> ours = runChild(
             { QStringLiteral("--rest"), where, g_demo->origin() }, QStringLiteral("APP_REST"),
             &spawnedAt, [failing](const QString &home) {
@@ -1004,6 +1111,8 @@ void BM_AppAtRest(benchmark::State &state, const QString &where, bool failing)
                     && (!failing || g_demo->setFault(kPictures, QStringLiteral("http404")));
             });
         const double runMs = monotonicMs() - spawnedAt;
+        loads << loadAverage();
+        load.reset();
         if (ours.size() != 2) {
             state.SkipWithError("the program did not come to rest");
             break;
@@ -1026,18 +1135,28 @@ void BM_AppAtRest(benchmark::State &state, const QString &where, bool failing)
         return;
     state.counters["rest_cpu_percent"] = median(cpu);
     state.counters["rest_cpu_percent_worst"] = maximum(cpu);
+    state.counters["load_average"] = median(loads);
+    // Home, held to less than the others: quiet, and beside the fixed load.
+    if (where == QLatin1String("home") && !failing) {
+        state.counters[busy ? "home_rest_cpu_percent_busy" : "home_rest_cpu_percent"] = median(cpu);
+        if (busy)
+            state.counters["busy_threads"] = busyThreads;
+    }
     state.counters["picture_requests_in_window"] = asks / double(state.iterations());
     state.counters["max_asks_per_address"] = maxAsks;
     state.counters["max_asks_per_address_per_backoff"] = perBackOff;
 }
 // Two runs of a minute each, whatever repetitions the others get.
-BENCHMARK_CAPTURE(BM_AppAtRest, home, QStringLiteral("home"), false)
+BENCHMARK_CAPTURE(BM_AppAtRest, home, QStringLiteral("home"), false, false)
     ->Apply(onceOnItsOwnClock)
     ->Repetitions(2);
-BENCHMARK_CAPTURE(BM_AppAtRest, home_failing, QStringLiteral("home"), true)
+BENCHMARK_CAPTURE(BM_AppAtRest, home_busy, QStringLiteral("home"), false, true)
     ->Apply(onceOnItsOwnClock)
     ->Repetitions(2);
-BENCHMARK_CAPTURE(BM_AppAtRest, offline_library, QStringLiteral("library"), true)
+BENCHMARK_CAPTURE(BM_AppAtRest, home_failing, QStringLiteral("home"), true, false)
+    ->Apply(onceOnItsOwnClock)
+    ->Repetitions(2);
+BENCHMARK_CAPTURE(BM_AppAtRest, offline_library, QStringLiteral("library"), true, false)
     ->Apply(onceOnItsOwnClock)
     ->Repetitions(2);
 

@@ -97,6 +97,26 @@ QStringList filmIds(const QList<QVariant> &items)
 
 using PageMaker = std::function<JXNewTopChartView *()>;
 
+// Banners whose pictures never come: the carousel shows its placeholders.
+QList<JXBannerObject> unreachableBanners(int count)
+{
+    QList<JXBannerObject> list;
+    for (int i = 0; i < count; ++i) {
+        JXBannerObject banner;
+        banner.setImage(QStringLiteral("http://127.0.0.1:1/none%1.png").arg(i));
+        list << banner;
+    }
+    return list;
+}
+
+bool isSliding(const JXICarouseView &carousel)
+{
+    const auto animations = carousel.findChildren<QVariantAnimation *>();
+    return std::any_of(animations.begin(), animations.end(), [](QVariantAnimation *a) {
+        return a->state() == QAbstractAnimation::Running;
+    });
+}
+
 } // namespace
 Q_DECLARE_METATYPE(PageMaker)
 
@@ -243,29 +263,17 @@ private Q_SLOTS:
         JXICarouseView carousel(window.get());
         carousel.setGeometry(0, 0, 375, 200);
         carousel.show();
-        QList<JXBannerObject> list;
-        for (int i = 0; i < banners; ++i) {
-            JXBannerObject banner;
-            banner.setImage(QStringLiteral("http://127.0.0.1:1/none%1.png").arg(i));
-            list << banner;
-        }
-        carousel.setUpiCarouseViewWithObject(list);
+        carousel.setUpiCarouseViewWithObject(unreachableBanners(banners));
         QCOMPARE(carousel.isTimerRunning(), banners >= 3);
         // The step starts exactly at each 4 s mark, not a millisecond before (an index
         // alone cannot tell 4 s from 1 s with three banners: 4 = 1 mod 3).
-        const auto scrolling = [&carousel] {
-            const auto animations = carousel.findChildren<QVariantAnimation *>();
-            return std::any_of(animations.begin(), animations.end(), [](QVariantAnimation *a) {
-                return a->state() == QAbstractAnimation::Running;
-            });
-        };
         for (int expected : indexEvery4s) {
             clock.advance(3999);
-            QVERIFY(!scrolling());
+            QVERIFY(!isSliding(carousel));
             clock.advance(1);
-            QCOMPARE(scrolling(), banners >= 3);
+            QCOMPARE(isSliding(carousel), banners >= 3);
             QTRY_COMPARE(carousel.currentItemIndex(), expected);
-            QTRY_VERIFY(!scrolling());
+            QTRY_VERIFY(!isSliding(carousel));
         }
         // A drag stops it; it comes back 2 s after the drag ends.
         carousel.carouselWillBeginDragging();
@@ -290,13 +298,7 @@ private Q_SLOTS:
         page.setGeometry(0, 0, 375, 300);
         auto *carousel = new JXICarouseView(&page);
         carousel->setGeometry(0, 0, 375, 200);
-        QList<JXBannerObject> list;
-        for (int i = 0; i < 4; ++i) {
-            JXBannerObject banner;
-            banner.setImage(QStringLiteral("http://127.0.0.1:1/none%1.png").arg(i));
-            list << banner;
-        }
-        carousel->setUpiCarouseViewWithObject(list);
+        carousel->setUpiCarouseViewWithObject(unreachableBanners(4));
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QCoreApplication::processEvents();
@@ -317,15 +319,9 @@ private Q_SLOTS:
         } paints;
         carousel->installEventFilter(&paints);
         page.installEventFilter(&paints);
-        const auto sliding = [carousel] {
-            const auto animations = carousel->findChildren<QVariantAnimation *>();
-            return std::any_of(animations.begin(), animations.end(), [](QVariantAnimation *a) {
-                return a->state() == QAbstractAnimation::Running;
-            });
-        };
         clock.advance(JXICarouseView::kAutoScrollMs);
-        QVERIFY(sliding());
-        QTRY_VERIFY(!sliding());
+        QVERIFY(isSliding(*carousel));
+        QTRY_VERIFY(!isSliding(*carousel));
         QCOMPARE(carousel->currentItemIndex(), 1);
         QVERIFY(paints.carousel.size() >= 3);
         const QRect dots(0, 190, 375, 10);
@@ -337,8 +333,64 @@ private Q_SLOTS:
         const qsizetype afterSlide = paints.carousel.size();
         clock.advance(JXICarouseView::kAutoScrollMs - 1);
         QCoreApplication::processEvents();
-        QVERIFY(!sliding());
+        QVERIFY(!isSliding(*carousel));
         QCOMPARE(paints.carousel.size(), afterSlide);
+        Clock::setShared(nullptr);
+    }
+
+    // A step that moves no banner by a whole pixel shows nothing new: a drag let go
+    // where it began slides nowhere and repaints nothing, nor does a step of a third
+    // of a pixel; a step of a pixel repaints.
+    void carouselStillStepsRepaintNothing()
+    {
+        ManualClock clock;
+        Clock::setShared(&clock);
+        auto window = makeWindow({ 375, 300 }, false);
+        JXICarouseView carousel(window.get());
+        carousel.setGeometry(0, 0, 375, 200);
+        const QList<JXBannerObject> banners = unreachableBanners(4);
+        carousel.setUpiCarouseViewWithObject(banners);
+        carousel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // The banners' pictures have failed (and their repaint is done) before counting.
+        QTRY_VERIFY(std::none_of(banners.begin(), banners.end(), [](const JXBannerObject &b) {
+            return ImageLoader::sharedInstance().isLoading(b.image());
+        }));
+        QCoreApplication::processEvents();
+        struct Paints : QObject
+        {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                count += event->type() == QEvent::Paint;
+                return false;
+            }
+        } paints;
+        carousel.installEventFilter(&paints);
+        const auto send = [&carousel](QEvent::Type type, double x) {
+            const QPointF at(x, 100);
+            QMouseEvent event(type, at, at, Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(&carousel, &event);
+        };
+        const auto paintsAfter = [&](double x) {
+            paints.count = 0;
+            send(QEvent::MouseMove, x);
+            QCoreApplication::processEvents();
+            return paints.count;
+        };
+        send(QEvent::MouseButtonPress, 187);
+        QVERIFY(paintsAfter(200) > 0); // the drag has begun
+        QCOMPARE(paintsAfter(200.3), 0);
+        QVERIFY(paintsAfter(201.3) > 0);
+        QVERIFY(paintsAfter(187) > 0);
+        paints.count = 0;
+        send(QEvent::MouseButtonRelease, 187);
+        QTRY_VERIFY(!isSliding(carousel));
+        QCoreApplication::processEvents();
+        QCOMPARE(paints.count, 0);
+        QCOMPARE(carousel.currentItemIndex(), 0);
         Clock::setShared(nullptr);
     }
 
@@ -371,13 +423,7 @@ private Q_SLOTS:
         auto window = makeWindow({ 375, 300 }, false);
         JXICarouseView carousel(window.get());
         carousel.setGeometry(0, 0, 375, 200);
-        QList<JXBannerObject> list;
-        for (int i = 0; i < 3; ++i) {
-            JXBannerObject banner;
-            banner.setImage(QStringLiteral("http://127.0.0.1:1/none%1.png").arg(i));
-            list << banner;
-        }
-        carousel.setUpiCarouseViewWithObject(list);
+        carousel.setUpiCarouseViewWithObject(unreachableBanners(3));
         carousel.show();
         // Held part way by a drag.
         const QPointF from(187, 100), to(187 - offset * 341, 100);

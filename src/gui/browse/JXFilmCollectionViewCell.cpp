@@ -35,6 +35,8 @@ QHash<const FilmObject *, qint64> &fadeStarts()
     return starts;
 }
 
+int g_fadesEnded = 0;
+
 qint64 nowMs()
 {
     static QElapsedTimer timer;
@@ -200,6 +202,11 @@ QWidget *viewportOf(const QStyleOptionViewItem &option)
 
 } // namespace
 
+int JXFilmCollectionViewCell::fadesEnded()
+{
+    return g_fadesEnded;
+}
+
 QSizeF JXFilmCollectionViewCell::cellSize()
 {
     return DeviceProfile::isPad()
@@ -309,6 +316,7 @@ void JXFilmCollectionViewCell::paint(QPainter *painter, const QStyleOptionViewIt
                 if (opacity >= 1.0) {
                     starts.remove(m_film.get());
                     m_film->setDidCache(true);
+                    ++g_fadesEnded;
                 } else {
                     repaintLater(viewportOf(option), 16);
                 }

@@ -58,6 +58,10 @@ public:
     // Cancels the film's new-episode notices (the bell's action).
     static void removeNotificationThisFilm(const FilmPtr &film, QWidget *view);
 
+    // Posters whose fade-in has been painted to its end, in this run: a poster counts
+    // once drawn fully shown.
+    static int fadesEnded();
+
 Q_SIGNALS:
     // A tap on the selection button in edit mode; row is the item's row in its section.
     void buttonSelectedClicked(int row);

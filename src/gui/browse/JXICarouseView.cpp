@@ -94,10 +94,40 @@ int JXICarouseView::currentItemIndex() const
 void JXICarouseView::setOffset(double offset)
 {
     const int page = currentItemIndex();
+    // The slide's last steps move the banners less than a pixel: such a step (or a
+    // step to where they are) shows nothing new and repaints nothing.
+    const bool moved = !isCarousel() || placedItems(m_offset) != placedItems(offset);
     m_offset = offset;
-    update(bannerArea());
+    if (moved)
+        update(bannerArea());
     if (currentItemIndex() != page)
         update(dotsArea());
+}
+
+QList<JXICarouseView::Placed> JXICarouseView::placedItems(double offset) const
+{
+    QList<Placed> placed;
+    const int count = int(m_listItems.size());
+    if (count == 0)
+        return placed;
+    const double w = itemWidth();
+    const double left = (width() - w) / 2;
+    const double tileHeight = height() - 1 - 14;
+    // A single banner is not repeated beside itself.
+    const int first = count == 1 ? 0 : int(std::floor(offset)) - 2;
+    const int last = count == 1 ? 0 : first + 4;
+    for (int i = first; i <= last; ++i) {
+        const double x = left + (i - offset) * (w + spacing());
+        if (x > width() || x + w < 0)
+            continue;
+        // Whole pixels: a banner is copied, never resampled, as it slides.
+        const QRect r(int(std::lround(x)), 0, int(std::lround(w)), int(std::lround(tileHeight)));
+        // Items beside the current one are dimmed by their distance from it.
+        const double distance = qMin(1.0, qAbs(i - offset));
+        placed.append(
+            { r, ((i % count) + count) % count, distance > 0.01 ? int(120 * distance) : 0 });
+    }
+    return placed;
 }
 
 QRect JXICarouseView::bannerArea() const
@@ -416,9 +446,9 @@ namespace {
 // high (in device pixels) stay on the GUI thread.
 constexpr int kDimBandPixels = 48;
 
-void dim(QPainter *painter, const QRect &area, double distance, qreal ratio)
+void dim(QPainter *painter, const QRect &area, int alpha, qreal ratio)
 {
-    const QColor shade = JXColor::black(int(120 * distance));
+    const QColor shade = JXColor::black(alpha);
     const int band = qMax(1, int(kDimBandPixels / ratio));
     for (int y = area.top(); y <= area.bottom(); y += band)
         painter->fillRect(QRect(area.left(), y, area.width(), qMin(band, area.bottom() + 1 - y)),
@@ -446,41 +476,32 @@ void JXICarouseView::paintEvent(QPaintEvent *event)
     }
     const double h = height() - 1;
     const bool marked = KeyboardFocus::shows(this);
-    // Whole pixels: a banner is copied, never resampled, as it slides.
-    const auto drawTile = [&](double x, double w, double tileHeight, int index) {
-        const QRect r(int(std::lround(x)), 0, int(std::lround(w)), int(std::lround(tileHeight)));
+    const auto drawTile = [&](const QRect &r, int index) {
         if (r.intersects(dirty)) {
             painter.drawPixmap(r.topLeft(), tile(index, r.size()));
             bare -= r;
         }
-        return r;
     };
     if (!isCarousel()) {
         const double w = stripItemWidth();
         for (int i = 0; i < count; ++i) {
-            const QRect r = drawTile(stripLeft() + i * (w + spacing()) - m_offset, w, h, i);
+            // Whole pixels: a banner is copied, never resampled, as it slides.
+            const QRect r(int(std::lround(stripLeft() + i * (w + spacing()) - m_offset)), 0,
+                          int(std::lround(w)), int(std::lround(h)));
+            drawTile(r, i);
             if (marked && i == m_keyIndex)
                 KeyboardFocus::paintRing(&painter, r);
         }
         fillBare();
         return;
     }
-    const double w = itemWidth();
-    const double left = (width() - w) / 2;
-    // A single banner is not repeated beside itself.
-    const int first = count == 1 ? 0 : int(std::floor(m_offset)) - 2;
-    const int last = count == 1 ? 0 : first + 4;
-    for (int i = first; i <= last; ++i) {
-        const double x = left + (i - m_offset) * (w + spacing());
-        if (x > width() || x + w < 0)
-            continue;
-        const QRect r = drawTile(x, w, h - 14, ((i % count) + count) % count);
-        // Items beside the current one are dimmed.
-        const double distance = qMin(1.0, qAbs(i - m_offset));
-        if (distance > 0.01)
-            dim(&painter, r & dirty & rect(), distance, devicePixelRatioF());
+    const QList<Placed> placed = placedItems(m_offset);
+    for (const Placed &item : placed) {
+        drawTile(item.rect, item.index);
+        if (item.shade > 0)
+            dim(&painter, item.rect & dirty & rect(), item.shade, devicePixelRatioF());
         else if (marked)
-            KeyboardFocus::paintRing(&painter, r);
+            KeyboardFocus::paintRing(&painter, item.rect);
     }
     fillBare();
     if (!dirty.intersects(dotsArea()))

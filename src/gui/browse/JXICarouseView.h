@@ -72,6 +72,15 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // A carousel banner as a frame draws it: where, which, and how dark its veil.
+    struct Placed
+    {
+        QRect rect;
+        int index = 0;
+        int shade = 0; // 0 for the current banner
+        bool operator==(const Placed &other) const = default;
+    };
+    QList<Placed> placedItems(double offset) const;
     void scheduleTick(int generation);
     double stripItemWidth() const;
     double spacing() const;
