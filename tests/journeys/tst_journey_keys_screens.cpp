@@ -52,7 +52,7 @@ private Q_SLOTS:
         // Once the film has loaded (its page holds the keyboard until then).
         QVERIFY(app.waitFor(Target::accessibleName(QStringLiteral("Play")), popoverBox()));
         merge(all, auditScreen(app, QStringLiteral("Film popover"), 120));
-        QVERIFY2(all.unmarked.isEmpty() && all.outside.isEmpty(), qPrintable(auditReport(all)));
+        QVERIFY2(all.isClean(), qPrintable(auditReport(all)));
     }
 
     // Every screen of the phone, Tab round each: every stop marked, none outside;
@@ -113,7 +113,7 @@ private Q_SLOTS:
         app.press(Qt::Key_Escape);
         QVERIFY(app.waitUntilGone(Target::text(shown("You need login to play"))));
 
-        QVERIFY2(all.unmarked.isEmpty() && all.outside.isEmpty(), qPrintable(auditReport(all)));
+        QVERIFY2(all.isClean(), qPrintable(auditReport(all)));
     }
     // The film page's Tab order follows the screen, on the phone and on the tablet:
     // the bar first, then the page top to bottom, left to right as it is drawn
