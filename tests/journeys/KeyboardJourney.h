@@ -156,7 +156,8 @@ inline QString markFault(JourneyDriver &app, QWidget *stop)
         without = steadyLook();
         if (!focus)
             return {};
-        focus->setFocus(Qt::TabFocusReason);
+        // Back as it was, marked or not.
+        KeyboardFocus::restore(focus);
         settleEvents(3);
         if (clearlyChanged(steadyLook(), with) == 0)
             break;
@@ -575,8 +576,13 @@ inline QString lastComment(JourneyDriver &app)
     return lastForm(app, QStringLiteral("/comment/add")).value("comment").toString();
 }
 
+// Each fault on a line of its own (the check's message is cut short).
 inline QString auditReport(const Audit &audit)
 {
+    if (!audit.isClean()) {
+        for (const QString &fault : audit.unmarked + audit.outside + audit.disordered)
+            qWarning("%s", qPrintable(fault));
+    }
     return QStringLiteral("no mark: %1\nout of reach: %2\nout of order: %3")
         .arg(audit.unmarked.join(QStringLiteral("; ")), audit.outside.join(QStringLiteral("; ")),
              audit.disordered.join(QStringLiteral("\n")));

@@ -238,22 +238,6 @@ private Q_SLOTS:
                 },
                 QStringLiteral("the comment panel"));
         }
-        // Another comment at once: its Send opens the cool-down's alert, marked, and
-        // the keys go back to Send.
-        app.press(Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            qobject_cast<QLineEdit *>(app.focusWidget()) && showing("JXCommentCustomView"), 10000);
-        app.type(QStringLiteral("Another fine film"));
-        QVERIFY(tabUntil(app, showing(app, KeyboardJourney::shown("Post")), 4));
-        QPointer<QWidget> send = opener(app);
-        app.press(Qt::Key_Return);
-        faults += markedAtOnce(app, QStringLiteral("the cool-down's alert"));
-        app.press(Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!shownAlert(app), 10000);
-        faults += focusBack(app, on(send), QStringLiteral("the cool-down's alert"));
-        app.press(Qt::Key_Escape);
-        QTRY_VERIFY_WITH_TIMEOUT(!showing("JXCommentCustomView"), 10000);
-
         // The share sheet, from the page's bar.
         QVERIFY(tabUntil(app, barButton(tablet ? popoverBox() : detail, true), 150));
         from = opener(app);
@@ -303,6 +287,32 @@ private Q_SLOTS:
         QVERIFY(tabUntil(app, ofClass("JXCommentListView"), 150));
         faults += walk(
             app, QStringLiteral("comments"), [page] { return page; }, 8, 0, Marks::Checked);
+
+        // Two comments in a row here (the earlier cool-down over): the second one's
+        // Send opens the cool-down's alert, marked at once, and the keys go back to
+        // Send, not to the panel's comments that the waiting Send let them go to.
+        CommentCoolDown::sharedInstance().enableComment();
+        for (const bool second : { false, true }) {
+            QVERIFY(tabUntil(app, writeComment, 150));
+            app.press(Qt::Key_Return);
+            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QLineEdit *>(app.focusWidget())
+                                         && showing("JXCommentCustomView"),
+                                     10000);
+            app.type(second ? QStringLiteral("Another fine film") : QStringLiteral("A fine film"));
+            QVERIFY(tabUntil(app, showing(app, KeyboardJourney::shown("Post")), 4));
+            QPointer<QWidget> send = opener(app);
+            app.press(Qt::Key_Return);
+            if (!second) {
+                QTRY_VERIFY_WITH_TIMEOUT(!showing("JXCommentCustomView"), 10000);
+                continue;
+            }
+            faults += markedAtOnce(app, QStringLiteral("the cool-down's alert"));
+            app.press(Qt::Key_Return);
+            QTRY_VERIFY_WITH_TIMEOUT(!shownAlert(app), 10000);
+            faults += focusBack(app, on(send), QStringLiteral("the cool-down's alert"));
+            app.press(Qt::Key_Escape);
+            QTRY_VERIFY_WITH_TIMEOUT(!showing("JXCommentCustomView"), 10000);
+        }
 
         auto *player = keyPlay(app);
         QVERIFY(player);
@@ -381,6 +391,25 @@ private Q_SLOTS:
         }
         QVERIFY(app.waitFor(Target::text(KeyboardJourney::shown("Login"))));
 
+        for (const QString &fault : std::as_const(faults))
+            qWarning("%s", qPrintable(fault));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Signed out, Return on a comment's like opens the sign-in question: its first
+    // button is marked at once, and Escape gives the keys back to the comments.
+    void signInQuestionFromTheComments()
+    {
+        JourneyDriver app;
+        QVERIFY(app.launch({ false, QSize(375, 667) }));
+        QVERIFY(keyOpenFilm(app, QStringLiteral("The Hidden Garden")));
+        QVERIFY(tabUntil(app, ofClass("JXCommentListView"), 150));
+        QPointer<QWidget> comments = opener(app);
+        app.press(Qt::Key_Return);
+        QStringList faults = markedAtOnce(app, QStringLiteral("the sign-in question"));
+        app.press(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!shownAlert(app), 10000);
+        faults += focusBack(app, on(comments), QStringLiteral("the sign-in question"));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 

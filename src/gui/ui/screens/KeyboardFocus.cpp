@@ -155,6 +155,9 @@ protected:
             return false;
         // Application filters see the event before the widget notes how it came.
         g_inFromHidden = std::exchange(g_leftHidden, false);
+        // Every widget knows whether the keyboard brought the focus (a layer it opens
+        // shows its mark at once then), also one that draws no mark of its own.
+        noteFocusIn(static_cast<QWidget *>(watched), static_cast<QFocusEvent *>(event));
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if ((reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) || g_inFromHidden)
             return false;
