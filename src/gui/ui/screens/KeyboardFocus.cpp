@@ -290,12 +290,6 @@ protected:
             }
         }
         auto *widget = static_cast<QWidget *>(watched);
-        // The stop Tab leaves, kept while it passes over what is no stop (a screen).
-        if (event->type() == QEvent::FocusOut) {
-            if (isReachable(widget))
-                m_left = widget;
-            return false;
-        }
         if (event->type() == QEvent::FocusIn) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             const bool tabbed = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
@@ -303,7 +297,9 @@ protected:
                 hopOn(widget, reason == Qt::TabFocusReason);
                 return false;
             }
-            const QPointer<QWidget> from = std::exchange(m_left, nullptr);
+            // The stop Tab leaves: the last one that had the focus, past what Tab
+            // passes over (a screen, a covered widget).
+            const QPointer<QWidget> from = std::exchange(m_left, widget);
             if (!tabbed)
                 return false;
             if (g_tabKey && !g_keepingRule && from && from != widget
