@@ -2396,12 +2396,12 @@ private Q_SLOTS:
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
         for (QPushButton *button : buttons) {
-            const int plain = accentPixels(button->grab().toImage()); // "See more" is orange
+            const int plain = markPixels(button->grab().toImage());
             for (int press = 0; press < 5 && !button->hasFocus(); ++press)
                 QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
             QVERIFY2(button->hasFocus(), qPrintable(button->text()));
             // The outline runs round the button: at least its two long sides.
-            QVERIFY2(accentPixels(button->grab().toImage()) - plain > 2 * button->width() - 8,
+            QVERIFY2(markPixels(button->grab().toImage()) - plain > 2 * button->width() - 8,
                      qPrintable(button->text()));
             const int requests = int(navigator.requests().size() + m_shell.pushed().size());
             QTest::keyClick(window->windowHandle(), Qt::Key_Return);

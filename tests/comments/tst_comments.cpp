@@ -485,11 +485,11 @@ private Q_SLOTS:
             QVERIFY(view->focusRow() != at || view->focusPart() != part);
         }
         const QImage focused = view->grab(view->partRect(row, Part::Like)).toImage();
-        int ring = 0; // the unliked heart is white: orange here is the focus
+        int ring = 0; // nothing of the row is black: the focus mark's inner ring is
         for (int y = 0; y < focused.height(); ++y) {
             for (int x = 0; x < focused.width(); ++x) {
                 const QColor pixel = focused.pixelColor(x, y);
-                ring += pixel.red() > 150 && pixel.green() < 110 && pixel.blue() < 90;
+                ring += qMax(pixel.red(), qMax(pixel.green(), pixel.blue())) < 12;
             }
         }
         QVERIFY(ring > 10);

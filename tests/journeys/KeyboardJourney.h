@@ -37,9 +37,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrlQuery>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace KeyboardJourney {
@@ -100,10 +103,30 @@ inline int clearlyChanged(const QImage &one, const QImage &other)
     return changed;
 }
 
-// Whether the focused widget shows a mark: enough of its pixels with the focus
-// differ clearly from them without it, on whatever colour it has (what moves by
-// itself is waited out).
-inline bool showsMark(JourneyDriver &app, QWidget *stop)
+// The contrast ratio of two colours (relative luminance, as for a screen's text):
+// 1 for the same colour, 21 for black on white.
+inline double contrastOf(const QColor &one, const QColor &other)
+{
+    const auto luminance = [](const QColor &colour) {
+        const auto channel = [](double value) {
+            return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF())
+            + 0.0722 * channel(colour.blueF());
+    };
+    const double a = luminance(one);
+    const double b = luminance(other);
+    return (qMax(a, b) + 0.05) / (qMin(a, b) + 0.05);
+}
+
+// A mark must stand out from the control's own pixels under it at 3:1 or more, on
+// a line as long as its round at least (a 1 px ring all round; the app's is wider).
+constexpr double kMarkContrast = 3.0;
+
+// What is wrong with the mark of the focused widget (empty when nothing): enough of
+// its pixels with the focus must differ clearly from them without it, on whatever
+// colour it has, and contrast with them (what moves by itself is waited out).
+inline QString markFault(JourneyDriver &app, QWidget *stop)
 {
     QWidget *window = app.window();
     // A screen that rebuilds its rows meanwhile (Home, as its data comes) takes the
@@ -122,23 +145,163 @@ inline bool showsMark(JourneyDriver &app, QWidget *stop)
         }
         return look;
     };
-    const QImage with = steadyLook();
-    if (focus)
-        focus->clearFocus();
-    const QImage without = steadyLook();
-    if (!focus)
-        return true;
-    focus->setFocus(Qt::TabFocusReason);
-    settleEvents(3);
+    // Looked at again with the focus back: a screen still changing under it (a dim
+    // fading away) is looked at once more.
+    QImage with;
+    QImage without;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        with = steadyLook();
+        if (focus)
+            focus->clearFocus();
+        without = steadyLook();
+        if (!focus)
+            return {};
+        // Back as it was, marked or not.
+        KeyboardFocus::restore(focus);
+        settleEvents(3);
+        if (clearlyChanged(steadyLook(), with) == 0)
+            break;
+    }
     // A ring round even a small button changes well over this many.
-    return clearlyChanged(with, without) >= 24;
+    if (clearlyChanged(with, without) < 24)
+        return QStringLiteral("no mark");
+    if (with.size() != without.size())
+        return {};
+    // The mark's place: the pixels that changed at all; its round, that of their box.
+    QRect box;
+    int contrasting = 0;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            const QColor a = with.pixelColor(x, y);
+            const QColor b = without.pixelColor(x, y);
+            if (a == b)
+                continue;
+            box |= QRect(x, y, 1, 1);
+            contrasting += contrastOf(a, b) >= kMarkContrast;
+        }
+    }
+    const int round = 2 * (box.width() + box.height());
+    if (contrasting >= round)
+        return {};
+    return QStringLiteral("faint mark: %1 pixels at %2:1, a round of %3")
+        .arg(contrasting)
+        .arg(kMarkContrast)
+        .arg(round);
+}
+
+inline bool showsMark(JourneyDriver &app, QWidget *stop)
+{
+    return markFault(app, stop).isEmpty();
+}
+
+// The part of a stop its mark goes round (a list's current row, a comment's like), in
+// its own coordinates as if it were not scrolled; looked at while it has the focus.
+inline QRect markedPart(QWidget *stop)
+{
+    if (auto *view = qobject_cast<QAbstractItemView *>(stop);
+        view && view->currentIndex().isValid()) {
+        QRect rect = view->visualRect(view->currentIndex())
+                         .translated(view->viewport()->mapTo(stop, QPoint(0, 0)));
+        if (view->verticalScrollMode() == QAbstractItemView::ScrollPerPixel)
+            rect.translate(0, view->verticalScrollBar()->value());
+        if (view->horizontalScrollMode() == QAbstractItemView::ScrollPerPixel)
+            rect.translate(view->horizontalScrollBar()->value(), 0);
+        return rect;
+    }
+    const QRect part = stop->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    return stop->inherits("JXCommentListView") && !part.isEmpty() ? part : stop->rect();
+}
+
+// Where a part of a stop lies in the window, as if no list around it were scrolled.
+inline QRect placeOf(QWidget *stop, const QRect &part, QWidget *window)
+{
+    QPoint scrolled;
+    for (QWidget *up = stop->parentWidget(); up && up != window; up = up->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(up);
+        if (area && area->viewport()->isAncestorOf(stop))
+            scrolled
+                += QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+    }
+    return part.translated(stop->mapTo(window, QPoint(0, 0)) + scrolled);
+}
+
+// The bars around a page, one rule for every round of Tab: the page, then the
+// navigation bar, then the tab bar, then the page again.
+inline int barRank(const QWidget *stop)
+{
+    for (const QWidget *up = stop; up; up = up->parentWidget()) {
+        if (up->inherits("JXNavigationBar"))
+            return 1;
+        if (up->inherits("JXTabBarView"))
+            return 2;
+    }
+    return 0;
+}
+
+struct Stop
+{
+    QPointer<QWidget> widget;
+    QRect part;
+    QString name;
+    QRect place; // once the round is done, all at rest
+};
+
+inline Stop stopAt(QWidget *focus)
+{
+    return { focus, markedPart(focus), describe(focus), {} };
+}
+
+// Whether `after` may come next after `before` as a reader goes: the page, the
+// navigation bar, the tab bar; in each, top to bottom, and left to right on a line.
+inline bool readsOn(const Stop &before, const Stop &after)
+{
+    if (!before.widget || !after.widget)
+        return true;
+    const int from = barRank(before.widget);
+    const int to = barRank(after.widget);
+    if (from != to)
+        return to > from;
+    const QRect &a = before.place;
+    const QRect &b = after.place;
+    const bool sameLine = b.top() <= a.bottom() && a.top() <= b.bottom();
+    return b.bottom() >= a.top() && !(sameLine && b.center().x() < a.center().x());
+}
+
+// The stops of a round of Tab (closed: the last one leads to the first again) in
+// reading order: the round may start anywhere, so it goes back to the start once.
+inline QStringList readingOrderFaults(const QString &screen, QList<Stop> round, bool closed,
+                                      QWidget *window)
+{
+    for (Stop &stop : round) {
+        if (stop.widget)
+            stop.place = placeOf(stop.widget, stop.part, window);
+    }
+    QStringList breaks;
+    const qsizetype pairs = closed && round.size() > 2 ? round.size() : round.size() - 1;
+    for (qsizetype i = 0; i < pairs; ++i) {
+        const Stop &before = round.at(i);
+        const Stop &after = round.at((i + 1) % round.size());
+        if (!readsOn(before, after))
+            breaks << QStringLiteral("%1 before %2").arg(before.name, after.name);
+    }
+    if (breaks.size() <= 1)
+        return {};
+    QStringList order;
+    for (const Stop &stop : round)
+        order << stop.name;
+    qInfo("%s, out of reading order: %s", qPrintable(screen),
+          qPrintable(order.join(QStringLiteral(" → "))));
+    return { QStringLiteral("%1: %2").arg(screen, breaks.join(QStringLiteral("; "))) };
 }
 
 struct Audit
 {
     QStringList unmarked;
     QStringList outside;
+    QStringList disordered;
     int stops = 0;
+
+    bool isClean() const { return unmarked.isEmpty() && outside.isEmpty() && disordered.isEmpty(); }
 };
 
 // Tabs round what the screen offers (until the first stop comes back, or `most`
@@ -148,6 +311,8 @@ inline Audit auditScreen(JourneyDriver &app, const QString &screen, int most = 6
 {
     Audit audit;
     QList<QPointer<QWidget>> seen;
+    QList<Stop> round;
+    bool closed = false;
     QPointer<QWidget> last;
     for (int press = 0; press < most; ++press) {
         app.press(Qt::Key_Tab);
@@ -159,8 +324,10 @@ inline Audit auditScreen(JourneyDriver &app, const QString &screen, int most = 6
         if (std::exchange(last, focus) == focus)
             continue;
         // Round again.
-        if (!seen.isEmpty() && focus == seen.first())
+        if (!seen.isEmpty() && focus == seen.first()) {
+            closed = true;
             break;
+        }
         if (seen.contains(focus))
             continue;
         seen.append(focus);
@@ -170,11 +337,14 @@ inline Audit auditScreen(JourneyDriver &app, const QString &screen, int most = 6
             audit.outside << QStringLiteral("%1: %2").arg(screen, describe(focus));
             continue;
         }
-        if (!showsMark(app, focus))
-            audit.unmarked << QStringLiteral("%1: %2").arg(screen, describe(focus));
+        round << stopAt(focus);
+        if (const QString fault = markFault(app, focus); !fault.isEmpty())
+            audit.unmarked << QStringLiteral("%1: %2 (%3)").arg(screen, describe(focus), fault);
     }
-    qInfo("%s: %d stops, %lld unmarked, %lld outside", qPrintable(screen), audit.stops,
-          qsizetype(audit.unmarked.size()), qsizetype(audit.outside.size()));
+    audit.disordered = readingOrderFaults(screen, round, closed, app.window());
+    qInfo("%s: %d stops, %lld unmarked, %lld outside, %lld out of order", qPrintable(screen),
+          audit.stops, qsizetype(audit.unmarked.size()), qsizetype(audit.outside.size()),
+          qsizetype(audit.disordered.size()));
     return audit;
 }
 
@@ -182,6 +352,7 @@ inline void merge(Audit &into, const Audit &audit)
 {
     into.unmarked += audit.unmarked;
     into.outside += audit.outside;
+    into.disordered += audit.disordered;
     into.stops += audit.stops;
 }
 
@@ -405,10 +576,16 @@ inline QString lastComment(JourneyDriver &app)
     return lastForm(app, QStringLiteral("/comment/add")).value("comment").toString();
 }
 
+// Each fault on a line of its own (the check's message is cut short).
 inline QString auditReport(const Audit &audit)
 {
-    return QStringLiteral("no mark: %1\nout of reach: %2")
-        .arg(audit.unmarked.join(QStringLiteral("; ")), audit.outside.join(QStringLiteral("; ")));
+    if (!audit.isClean()) {
+        for (const QString &fault : audit.unmarked + audit.outside + audit.disordered)
+            qWarning("%s", qPrintable(fault));
+    }
+    return QStringLiteral("no mark: %1\nout of reach: %2\nout of order: %3")
+        .arg(audit.unmarked.join(QStringLiteral("; ")), audit.outside.join(QStringLiteral("; ")),
+             audit.disordered.join(QStringLiteral("\n")));
 }
 
 // The text the interface shows for the key, in the language chosen now.

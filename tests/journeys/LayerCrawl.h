@@ -87,6 +87,19 @@ inline QString stopFault(JourneyDriver &app, const QWidget *layer)
 
 enum class Marks { Checked, NotLooked };
 
+// A toast over the window (signed in, sent) comes and goes under the looks: waited out.
+inline bool toastsGone()
+{
+    return QTest::qWaitFor(
+        [] {
+            const auto widgets = QApplication::allWidgets();
+            return std::none_of(widgets.begin(), widgets.end(), [](QWidget *widget) {
+                return widget->inherits("JXPopUpInfo") && widget->isVisible();
+            });
+        },
+        10000);
+}
+
 // Tab `forth` times, then Shift+Tab `forth` + `beyond` times, from where the focus
 // is; each stop checked as in crawl, for its mark too when `marks` says so.
 inline QStringList walk(JourneyDriver &app, const QString &name,
@@ -99,8 +112,8 @@ inline QStringList walk(JourneyDriver &app, const QString &name,
         app.press(Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
         settleEvents(3);
         QString fault = stopFault(app, layer());
-        if (fault.isEmpty() && marks == Marks::Checked && !showsMark(app, app.focusWidget()))
-            fault = QStringLiteral("no mark");
+        if (fault.isEmpty() && marks == Marks::Checked)
+            fault = markFault(app, app.focusWidget());
         if (!fault.isEmpty()) {
             faults << QStringLiteral("%1, %2: %3 (%4)")
                           .arg(name, QLatin1String(back ? "Shift+Tab" : "Tab"),
@@ -112,7 +125,8 @@ inline QStringList walk(JourneyDriver &app, const QString &name,
 }
 
 // Tabs round the layer (until its first stop comes back, at most `most` presses), then
-// Shift+Tab as many times back; notes each stop that is at fault or shows no mark.
+// Shift+Tab as many times back; notes each stop that is at fault or shows no mark,
+// and stops that come out of reading order.
 
 inline QStringList crawl(JourneyDriver &app, const QString &name,
                          const std::function<QWidget *()> &layer, int most = 30,
@@ -120,6 +134,8 @@ inline QStringList crawl(JourneyDriver &app, const QString &name,
 {
     QStringList faults;
     QList<QPointer<QWidget>> seen;
+    QList<Stop> round;
+    bool closed = false;
     int presses = 0;
     const auto check = [&](const char *key) {
         settleEvents(3);
@@ -133,22 +149,17 @@ inline QStringList crawl(JourneyDriver &app, const QString &name,
         }
         if (!seen.contains(focus)) {
             seen.append(focus);
-            if (marks == Marks::Checked && !showsMark(app, focus)) {
-                faults << QStringLiteral("%1: %2 (no mark)").arg(name, describe(focus));
-                app.saveScreenshot(QStringLiteral("crawl-%1").arg(faults.size()));
+            if (*key == 'T')
+                round << stopAt(focus);
+            if (marks == Marks::Checked) {
+                if (const QString mark = markFault(app, focus); !mark.isEmpty()) {
+                    faults << QStringLiteral("%1: %2 (%3)").arg(name, describe(focus), mark);
+                    app.saveScreenshot(QStringLiteral("crawl-%1").arg(faults.size()));
+                }
             }
         }
     };
-    // A toast over the layer (signed in, sent) comes and goes under the looks.
-    const bool toastGone = QTest::qWaitFor(
-        [] {
-            const auto widgets = QApplication::allWidgets();
-            return std::none_of(widgets.begin(), widgets.end(), [](QWidget *widget) {
-                return widget->inherits("JXPopUpInfo") && widget->isVisible();
-            });
-        },
-        10000);
-    if (!toastGone)
+    if (!toastsGone())
         faults << QStringLiteral("%1: a toast stays over it").arg(name);
     // A layer still fading in or sliding up is waited out (a busy machine draws its
     // steps late).
@@ -172,11 +183,14 @@ inline QStringList crawl(JourneyDriver &app, const QString &name,
         check("Tab");
         if (!faults.isEmpty())
             return faults;
-        if (!first)
+        if (!first) {
             first = app.focusWidget();
-        else if (app.focusWidget() == first)
+        } else if (app.focusWidget() == first) {
+            closed = true;
             break;
+        }
     }
+    faults += readingOrderFaults(name, round, closed, app.window());
     for (int back = 0; back <= presses && faults.isEmpty(); ++back) {
         app.press(Qt::Key_Tab, Qt::ShiftModifier);
         check("Shift+Tab");
@@ -185,15 +199,30 @@ inline QStringList crawl(JourneyDriver &app, const QString &name,
     return faults;
 }
 
-// After a close the focus is back on the opener (or where `back` says), in sight;
-// else what is wrong.
+// After a close the focus is back on the opener (or where `back` says), in sight,
+// with its mark (the keyboard opened the layer); else what is wrong.
 inline QStringList focusBack(JourneyDriver &app, const std::function<bool(QWidget *)> &back,
                              const QString &name)
 {
-    if (QTest::qWaitFor([&] { return back(app.focusWidget()) && app.focused(); }, 10000))
-        return {};
-    app.saveScreenshot(QStringLiteral("focus-not-back"));
-    return { QStringLiteral("after closing %1 the focus is on %2").arg(name, app.describeFocus()) };
+    if (!QTest::qWaitFor([&] { return back(app.focusWidget()) && app.focused(); }, 10000)) {
+        app.saveScreenshot(QStringLiteral("focus-not-back"));
+        return {
+            QStringLiteral("after closing %1 the focus is on %2").arg(name, app.describeFocus())
+        };
+    }
+    toastsGone();
+    if (const QString mark = markFault(app, app.focusWidget()); !mark.isEmpty()) {
+        app.saveScreenshot(QStringLiteral("focus-back-unmarked"));
+        return { QStringLiteral("after closing %1, %2: %3").arg(name, app.describeFocus(), mark) };
+    }
+    return {};
+}
+
+// After a close that took the opener away, a control of the window has the focus.
+inline QStringList focusKept(JourneyDriver &app, const QString &name)
+{
+    return focusBack(
+        app, [](QWidget *focus) { return focus && KeyboardFocus::isReachable(focus); }, name);
 }
 
 inline std::function<bool(QWidget *)> on(const QPointer<QWidget> &opener)

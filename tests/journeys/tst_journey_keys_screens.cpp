@@ -1,7 +1,7 @@
 // Keyboard only, every screen: a round of Tab over each screen of the phone (two
 // sizes) and the tablet, in both languages, finds no stop without a visible mark and
 // none outside the topmost thing (covered, hidden or out of sight); and the film
-// page's Tab order follows the screen as drawn.
+// page's Tab order follows the screen as drawn, each stop with a clear mark.
 #include "gui/browse/JXFeatureRows.h"
 #include "gui/browse/JXICarouseView.h"
 #include "gui/detail/JXFilmDetailViewController.h"
@@ -52,7 +52,7 @@ private Q_SLOTS:
         // Once the film has loaded (its page holds the keyboard until then).
         QVERIFY(app.waitFor(Target::accessibleName(QStringLiteral("Play")), popoverBox()));
         merge(all, auditScreen(app, QStringLiteral("Film popover"), 120));
-        QVERIFY2(all.unmarked.isEmpty() && all.outside.isEmpty(), qPrintable(auditReport(all)));
+        QVERIFY2(all.isClean(), qPrintable(auditReport(all)));
     }
 
     // Every screen of the phone, Tab round each: every stop marked, none outside;
@@ -113,7 +113,7 @@ private Q_SLOTS:
         app.press(Qt::Key_Escape);
         QVERIFY(app.waitUntilGone(Target::text(shown("You need login to play"))));
 
-        QVERIFY2(all.unmarked.isEmpty() && all.outside.isEmpty(), qPrintable(auditReport(all)));
+        QVERIFY2(all.isClean(), qPrintable(auditReport(all)));
     }
     // The film page's Tab order follows the screen, on the phone and on the tablet:
     // the bar first, then the page top to bottom, left to right as it is drawn
@@ -144,8 +144,10 @@ private Q_SLOTS:
             20000);
         settleEvents();
 
-        // A round of Tab: the page's stops in the order reached.
+        // A round of Tab: the page's stops in the order reached, each with a mark that
+        // stands out from it.
         QList<QPointer<QWidget>> round;
+        QStringList unmarked;
         QPointer<QWidget> last;
         for (int press = 0; press < 200; ++press) {
             app.press(Qt::Key_Tab);
@@ -157,8 +159,13 @@ private Q_SLOTS:
                 break;
             QVERIFY2(!round.contains(focus), qPrintable(describe(focus) + " twice in a round"));
             round.append(focus);
+            if (QTest::qWaitFor([&app] { return bool(app.focused()); }, 5000)) {
+                if (const QString mark = markFault(app, focus); !mark.isEmpty())
+                    unmarked << QStringLiteral("%1 (%2)").arg(describe(focus), mark);
+            }
         }
         QVERIFY(round.size() > 8);
+        QVERIFY2(unmarked.isEmpty(), qPrintable(unmarked.join(QStringLiteral("; "))));
         // Where each stop is drawn: the bar over the top, the rest in the page's
         // scrolled content (the whole length of the page).
         const auto inBar = [](QWidget *stop) {

@@ -44,6 +44,23 @@ FocusTest barButton(QWidget *within, bool right)
     };
 }
 
+// An alert the keyboard opened shows where Return goes at once, before any Tab.
+QStringList markedAtOnce(JourneyDriver &app, const QString &name)
+{
+    if (!QTest::qWaitFor(
+            [&app] {
+                JXAlertView *alert = shownAlert(app);
+                return alert && !alert->graphicsEffect() && alert->isAncestorOf(app.focusWidget());
+            },
+            10000))
+        return { QStringLiteral("%1: the keys are on %2").arg(name, app.describeFocus()) };
+    if (const QString mark = markFault(app, app.focusWidget()); !mark.isEmpty()) {
+        app.saveScreenshot(QStringLiteral("alert-unmarked"));
+        return { QStringLiteral("%1: %2 (%3)").arg(name, app.describeFocus(), mark) };
+    }
+    return {};
+}
+
 // Where the keys are now, for the check after a close.
 QPointer<QWidget> opener(JourneyDriver &app)
 {
@@ -90,6 +107,8 @@ private Q_SLOTS:
         QVERIFY(app.waitUntilGone(Target::className("LoginView")));
         faults += focusBack(app, on(from), QStringLiteral("the sign-in form"));
         QVERIFY(keySignIn(app));
+        // The sign-in button it came from has made way for the account's header.
+        faults += focusKept(app, QStringLiteral("the sign-in form, signed in"));
         QVERIFY(keyToLanguage(app, language));
 
         // The feedback form: a screen of More on the phone, a popover on the tablet.
@@ -125,6 +144,20 @@ private Q_SLOTS:
             app.press(Qt::Key_Escape);
             QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<QLineEdit *>(app.focusWidget()), 10000);
             faults += focusBack(app, on(from), QStringLiteral("the search"));
+        }
+
+        // The tablet's search box in the bar: Escape leaves it with the keys in sight.
+        if (tablet) {
+            QVERIFY(tabUntil(
+                app,
+                [](QWidget *focus) {
+                    return qobject_cast<QLineEdit *>(focus)
+                        && qobject_cast<JXNavigationBar *>(focus->parentWidget()->parentWidget());
+                },
+                150));
+            app.type(QStringLiteral("Gar"));
+            app.press(Qt::Key_Escape);
+            faults += focusKept(app, QStringLiteral("the search box"));
         }
 
         // The genre menu.
@@ -205,7 +238,6 @@ private Q_SLOTS:
                 },
                 QStringLiteral("the comment panel"));
         }
-
         // The share sheet, from the page's bar.
         QVERIFY(tabUntil(app, barButton(tablet ? popoverBox() : detail, true), 150));
         from = opener(app);
@@ -256,8 +288,38 @@ private Q_SLOTS:
         faults += walk(
             app, QStringLiteral("comments"), [page] { return page; }, 8, 0, Marks::Checked);
 
+        // Two comments in a row here (the earlier cool-down over): the second one's
+        // Send opens the cool-down's alert, marked at once, and the keys go back to
+        // Send, not to the panel's comments that the waiting Send let them go to.
+        CommentCoolDown::sharedInstance().enableComment();
+        for (const bool second : { false, true }) {
+            QVERIFY(tabUntil(app, writeComment, 150));
+            app.press(Qt::Key_Return);
+            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QLineEdit *>(app.focusWidget())
+                                         && showing("JXCommentCustomView"),
+                                     10000);
+            app.type(second ? QStringLiteral("Another fine film") : QStringLiteral("A fine film"));
+            QVERIFY(tabUntil(app, showing(app, KeyboardJourney::shown("Post")), 4));
+            QPointer<QWidget> send = opener(app);
+            app.press(Qt::Key_Return);
+            if (!second) {
+                QTRY_VERIFY_WITH_TIMEOUT(!showing("JXCommentCustomView"), 10000);
+                continue;
+            }
+            faults += markedAtOnce(app, QStringLiteral("the cool-down's alert"));
+            app.press(Qt::Key_Return);
+            QTRY_VERIFY_WITH_TIMEOUT(!shownAlert(app), 10000);
+            faults += focusBack(app, on(send), QStringLiteral("the cool-down's alert"));
+            app.press(Qt::Key_Escape);
+            QTRY_VERIFY_WITH_TIMEOUT(!showing("JXCommentCustomView"), 10000);
+        }
+
         auto *player = keyPlay(app);
         QVERIFY(player);
+        // Its controls in reading order (their marks over the moving picture are
+        // judged by the player's own journeys).
+        faults += crawl(
+            app, QStringLiteral("player"), [player] { return player; }, 30, Marks::NotLooked);
         QVERIFY(tabUntil(
             app,
             [](QWidget *focus) {
@@ -299,7 +361,7 @@ private Q_SLOTS:
         QVERIFY(tabUntil(app, showing(app, KeyboardJourney::shown("Delete"))));
         from = opener(app);
         app.press(Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(shownAlert(app), 10000);
+        faults += markedAtOnce(app, QStringLiteral("the delete question"));
         faults += crawl(app, QStringLiteral("delete question"), [&app] { return shownAlert(app); });
         app.press(Qt::Key_Escape);
         QTRY_VERIFY2_WITH_TIMEOUT(!shownAlert(app), "Escape left the delete question open", 10000);
@@ -309,6 +371,45 @@ private Q_SLOTS:
         QVERIFY(app.waitFor(Target::text(KeyboardJourney::shown("Edit"))));
         faults += focusBack(app, on(edit), QStringLiteral("edit mode"));
 
+        // The logout question: dismissed, the keys are back on its row; answered, on
+        // the screen the row now signs in from. The More tab still shows Settings.
+        QVERIFY(keyToTab(app, KeyboardJourney::shown("More"), "JXSettingViewController"));
+        QVERIFY(stacksReady(app));
+        app.press(Qt::Key_Escape);
+        QVERIFY(app.waitForScreen("JXMoreViewController"));
+        for (const bool answer : { false, true }) {
+            QVERIFY(tabUntil(app, showing(app, KeyboardJourney::shown("Logout"))));
+            from = opener(app);
+            app.press(Qt::Key_Return);
+            faults += markedAtOnce(app, QStringLiteral("the logout question"));
+            if (answer)
+                QVERIFY(tabUntil(app, showing(app, KeyboardJourney::shown("OK")), 3));
+            app.press(Qt::Key_Return);
+            QTRY_VERIFY_WITH_TIMEOUT(!shownAlert(app), 10000);
+            faults += answer ? focusKept(app, QStringLiteral("the logout question, answered"))
+                             : focusBack(app, on(from), QStringLiteral("the logout question"));
+        }
+        QVERIFY(app.waitFor(Target::text(KeyboardJourney::shown("Login"))));
+
+        for (const QString &fault : std::as_const(faults))
+            qWarning("%s", qPrintable(fault));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Signed out, Return on a comment's like opens the sign-in question: its first
+    // button is marked at once, and Escape gives the keys back to the comments.
+    void signInQuestionFromTheComments()
+    {
+        JourneyDriver app;
+        QVERIFY(app.launch({ false, QSize(375, 667) }));
+        QVERIFY(keyOpenFilm(app, QStringLiteral("The Hidden Garden")));
+        QVERIFY(tabUntil(app, ofClass("JXCommentListView"), 150));
+        QPointer<QWidget> comments = opener(app);
+        app.press(Qt::Key_Return);
+        QStringList faults = markedAtOnce(app, QStringLiteral("the sign-in question"));
+        app.press(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!shownAlert(app), 10000);
+        faults += focusBack(app, on(comments), QStringLiteral("the sign-in question"));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 

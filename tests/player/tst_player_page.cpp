@@ -810,7 +810,7 @@ private Q_SLOTS:
             QVERIFY2(focus && m_page->isAncestorOf(focus),
                      focus ? focus->metaObject()->className() : "no focus");
             if (!visited.contains(focus->objectName()))
-                QVERIFY2(accentPixels(focus->grab().toImage()) > focus->width(),
+                QVERIFY2(markPixels(focus->grab().toImage()) > focus->width(),
                          qPrintable(focus->objectName()));
             visited << focus->objectName();
             previous = focus;

@@ -1034,7 +1034,7 @@ private Q_SLOTS:
         QCOMPARE(field->text(), QStringLiteral("a"));
     }
 
-    // An alert's buttons show the app's orange mark where the keyboard is (the first
+    // An alert's buttons show the app's mark where the keyboard is (the first
     // one as the alert opens, then where Tab goes), on the plain button and on the
     // orange one, and no ring of their own after a click.
     void alertButtonsShowTheAppsMark_data()
@@ -1070,8 +1070,8 @@ private Q_SLOTS:
             const QRect around(target->mapTo(window.get(), QPoint(0, 0)), target->size());
             return window->grab(around).toImage();
         };
-        // Pixels that turned clearly into another colour; with `orange`, into the mark's.
-        const auto turned = [](const QImage &with, const QImage &without, bool orange) {
+        // Pixels that turned clearly into another colour; with `ring`, into the mark's.
+        const auto turned = [](const QImage &with, const QImage &without, bool ring) {
             const auto distance = [](const QColor &one, const QColor &other) {
                 return qAbs(one.red() - other.red()) + qAbs(one.green() - other.green())
                     + qAbs(one.blue() - other.blue());
@@ -1082,7 +1082,8 @@ private Q_SLOTS:
                     const QColor a = with.pixelColor(x, y);
                     const QColor b = without.pixelColor(x, y);
                     count += distance(a, b) >= 120
-                        && (!orange || distance(a, JXColor::orangeColor()) < 60);
+                        && (!ring || distance(a, JXColor::focusRingLightColor()) < 60
+                            || distance(a, JXColor::focusRingDarkColor()) < 60);
                 }
             }
             return count;
@@ -1090,7 +1091,7 @@ private Q_SLOTS:
         target->clearFocus();
         const QImage without = look();
         target->setFocus(Qt::TabFocusReason);
-        QVERIFY2(turned(look(), without, true) >= 24, "no orange mark on the focused button");
+        QVERIFY2(turned(look(), without, true) >= 24, "no mark of the app's on the focused button");
         target->clearFocus();
         target->setFocus(Qt::MouseFocusReason);
         QCOMPARE(turned(look(), without, false), 0);

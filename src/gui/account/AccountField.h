@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 
@@ -19,5 +20,7 @@ inline QLineEdit *accountField(QWidget *parent, const QString &name, int minimum
     QPalette palette = edit->palette();
     palette.setColor(QPalette::PlaceholderText, JXColor::grayColor());
     edit->setPalette(palette);
+    // The app's mark: the border's colour alone hardly shows the focus.
+    KeyboardFocus::markFocus(edit);
     return edit;
 }

@@ -299,6 +299,8 @@ void styleFormField(QWidget *field)
                                   JXColor::fieldBorderColor().name(),
                                   JXColor::orangeColor().name()));
     field->setFont(JXFontFormat::bodyFont());
+    // The app's mark: the border's colour alone hardly shows the focus.
+    KeyboardFocus::markFocus(field);
 }
 
 QPushButton *avatarButton(int side, QWidget *parent)

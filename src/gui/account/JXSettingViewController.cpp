@@ -58,6 +58,8 @@ void JXSettingViewController::viewDidLoad()
     for (const auto &[slot, row] : switches) {
         AccountRow *cell = m_systemRows[row];
         auto *control = new AccountSwitch(cell);
+        // Tab reaches it right after its row, as it reads.
+        QWidget::setTabOrder(cell, control);
         auto *layout = new QHBoxLayout(cell);
         layout->setContentsMargins(0, 0, 14, 0);
         layout->addStretch(1);

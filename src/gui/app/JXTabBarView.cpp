@@ -130,7 +130,7 @@ int JXTabBarView::barHeight()
 JXTabBarView::JXTabBarView(QWidget *parent)
     : JXBaseView(parent)
 {
-    KeyboardFocus::coverListEdge(this);
+    KeyboardFocus::coverListEdge(this, KeyboardFocus::Bar::Tabs);
 }
 
 void JXTabBarView::setupLayout()

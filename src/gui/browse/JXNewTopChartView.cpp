@@ -171,6 +171,8 @@ void JXNewTopChartView::viewDidLoad()
     m_carousel = new JXICarouseView(m_collectionView->viewport());
     m_carousel->setAlwaysCarousel(true);
     m_carousel->hide();
+    // The banners lie over the grid's head: Tab reaches them first.
+    QWidget::setTabOrder(m_carousel, m_collectionView);
 
     m_spinner = new LoadingView(this);
     m_spinner->hide();

@@ -303,15 +303,8 @@ void JXCommentListView::paintEvent(QPaintEvent *event)
         const int bottom = m_rows.top(row) + m_rows.height(row) - 1;
         painter.setPen(JXColor::selectionColor());
         painter.drawLine(10, bottom, width() - 10, bottom);
-        if (row == m_focusRow && hasFocus()) {
-            painter.save();
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(QPen(JXColor::orangeColor(), 1.5));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(
-                QRectF(partRect(row, m_focusPart)).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-            painter.restore();
-        }
+        if (row == m_focusRow && hasFocus())
+            KeyboardFocus::paintRing(&painter, partRect(row, m_focusPart));
     }
 }
 

@@ -52,6 +52,7 @@ ReplyCommentCell::ReplyCommentCell(QWidget *parent)
     connect(m_buttonPost, &QPushButton::clicked, this, &ReplyCommentCell::clickPost);
     // A flat text button shows no focus of its own.
     KeyboardFocus::markFocus(m_buttonPost);
+    KeyboardFocus::markFocus(m_textComment); // its border's colour alone hardly shows
     row->addWidget(m_textComment, 1);
     row->addWidget(m_buttonPost);
 }

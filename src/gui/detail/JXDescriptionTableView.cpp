@@ -86,6 +86,8 @@ JXDescriptionTableView::JXDescriptionTableView(QWidget *parent)
                        "QPushButton:checked { color: %1; }")
             .arg(JXColor::orangeColor().name()));
     connect(m_readMoreHeader, &QPushButton::clicked, this, [this] { pressReadMore(); });
+    // A flat text button shows no focus of its own: the app's mark.
+    KeyboardFocus::markFocus(m_readMoreHeader);
     m_readMoreHeader->hide();
 
     m_descriptionLabel = makeDescriptionLabel();

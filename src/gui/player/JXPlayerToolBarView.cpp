@@ -255,6 +255,15 @@ void JXPlayerToolBarView::build()
     disconnected->addWidget(m_retry, 0, Qt::AlignHCenter);
     m_disconnect->hide();
 
+    // Tab goes as the controls read: the top bar, the middle row left to right (the
+    // retry stands for the play button), the bottom bar, where the quality button
+    // lies left of the subtitle button.
+    const QList<QWidget *> readingOrder { m_backTop, m_list,  m_server,  m_share,     m_back30,
+                                          m_playMid, m_retry, m_comment, m_play,      m_next,
+                                          m_slider,  m_hq,    m_cc,      m_fullScreen };
+    for (qsizetype i = 1; i < readingOrder.size(); ++i)
+        QWidget::setTabOrder(readingOrder.at(i - 1), readingOrder.at(i));
+
     // What shows while the film plays is drawn once per change, not under every frame.
     for (QWidget *overlay : { m_top, m_bottom, static_cast<QWidget *>(m_playMid),
                               static_cast<QWidget *>(m_back30), static_cast<QWidget *>(m_comment) })

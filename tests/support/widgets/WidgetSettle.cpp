@@ -63,6 +63,22 @@ bool waitForAnimations(QWidget *root, int ceilingMs)
     return false;
 }
 
+int markPixels(const QImage &image)
+{
+    const QColor light = JXColor::focusRingLightColor();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (x > 1 && y > 1 && x < image.width() - 2 && y < image.height() - 2)
+                continue;
+            const QColor c = image.pixelColor(x, y);
+            count += qAbs(c.red() - light.red()) < 40 && qAbs(c.green() - light.green()) < 40
+                && qAbs(c.blue() - light.blue()) < 40;
+        }
+    }
+    return count;
+}
+
 int accentPixels(const QImage &image)
 {
     const QColor accent = JXColor::orangeColor();

@@ -16,8 +16,11 @@ bool waitForNetworkIdle(int ceilingMs = 30000);
 // effects), so a screenshot shows where the fades and slides end. False at the ceiling.
 bool waitForAnimations(QWidget *root, int ceilingMs = 30000);
 
-// Pixels near the app's orange accent: the keyboard's focus mark, for one.
+// Pixels near the app's orange accent.
 int accentPixels(const QImage &image);
+// Pixels of the keyboard's focus mark along a widget's edge: its light outer ring,
+// two pixels wide round the widget's rectangle.
+int markPixels(const QImage &image);
 
 // Counts the paints a widget gets, installed as its event filter.
 struct PaintCounter : QObject

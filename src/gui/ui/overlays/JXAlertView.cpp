@@ -12,12 +12,9 @@
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 
-#include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -67,10 +64,7 @@ JXAlertView *JXAlertView::showAlertViewWithTitle(const QString &title, const QSt
     // An alert without any button could never be closed.
     if (cancelTitle.isEmpty() && otherButtonTitles.isEmpty())
         cancelTitle = JXLocalizedString(QStringLiteral("OK"));
-    // The keyboard goes back there when the alert closes.
-    QPointer<QWidget> previousFocus = QApplication::focusWidget();
     auto *alert = new JXAlertView(container);
-    alert->m_previousFocus = previousFocus;
     alert->m_onDismiss = std::move(onDismiss);
     alert->m_onCancel = std::move(onCancel);
     alert->build(title, message, cancelTitle, otherButtonTitles);
@@ -80,13 +74,13 @@ JXAlertView *JXAlertView::showAlertViewWithTitle(const QString &title, const QSt
     alert->raise();
     JXPopUpInfo::keepAboveToasts(alert);
     JXFade::fade(alert, 0.0, 1.0, kFadeMs);
-    // The mark shows where Return goes when the keyboard was in use (a marked control,
-    // or a field typed into); after a click it waits for Tab, as everywhere.
-    const bool keyed = previousFocus
-        && (KeyboardFocus::shows(previousFocus) || qobject_cast<QLineEdit *>(previousFocus)
-            || qobject_cast<QPlainTextEdit *>(previousFocus));
-    if (QPushButton *button = alert->defaultButton())
-        button->setFocus(keyed ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    // The mark shows at once where Return goes when the keyboard opened it; after a
+    // click it waits for Tab, as everywhere.
+    if (QPushButton *button = alert->defaultButton()) {
+        button->setFocus(Qt::OtherFocusReason);
+        if (LayerStack::isKeyed(alert))
+            KeyboardFocus::markAsKeyed(button);
+    }
     return alert;
 }
 
@@ -241,19 +235,8 @@ void JXAlertView::close(const std::function<void()> &callback)
         return; // one answer per alert
     m_closing = true;
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    QWidget *focus = QApplication::focusWidget();
-    const bool keyed = focus && KeyboardFocus::shows(focus);
-    if (m_previousFocus && m_previousFocus->isVisible() && m_previousFocus->isEnabled()
-        && !KeyboardFocus::isCovered(m_previousFocus)) {
-        KeyboardFocus::restore(m_previousFocus);
-    } else if (!focus || isAncestorOf(focus)) {
-        // What held it went (or lies under something): the first stop of what is
-        // on top now, never one behind a popover.
-        if (QWidget *next = KeyboardFocus::nextReachable(window(), nullptr, true, this))
-            next->setFocus(keyed ? Qt::TabFocusReason : Qt::OtherFocusReason);
-        else if (focus)
-            focus->clearFocus();
-    }
+    // The keys go back where the alert came from, kept there if the answer takes
+    // that away.
     LayerStack::close(this);
     QPointer<JXAlertView> self(this);
     JXFade::fade(this, 1.0, 0.0, kFadeMs, [self] {

@@ -67,7 +67,6 @@ private:
     QLabel *m_message = nullptr;
     QList<QPushButton *> m_buttons;
     QPushButton *m_cancelButton = nullptr;
-    QPointer<QWidget> m_previousFocus;
     DismissBlock m_onDismiss;
     CancelBlock m_onCancel;
     bool m_closing = false;

@@ -60,6 +60,7 @@ void JXBaseViewController::setCustomNavigationBarInViewController(QWidget *contr
         m_segmentView->setParent(m_navigationBar->viewCenter());
         m_segmentView->show();
         constrainSegmentView();
+        m_navigationBar->chainStops();
     }
     m_navigationBar->show();
     m_navigationBar->raise();

@@ -17,6 +17,7 @@
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -167,7 +168,7 @@ void JXElidedLabel::paintEvent(QPaintEvent *)
 JXNavigationBar::JXNavigationBar(QWidget *parent)
     : JXBaseView(parent)
 {
-    KeyboardFocus::coverListEdge(this);
+    KeyboardFocus::coverListEdge(this, KeyboardFocus::Bar::Navigation);
 }
 
 JXNavigationBar::~JXNavigationBar()
@@ -229,6 +230,12 @@ void JXNavigationBar::setupLayout()
     // shown, becomes a Tab stop once the window is active (showEvent).
     m_searchText->setFocusPolicy(Qt::ClickFocus);
     KeyboardFocus::markFocus(m_searchText);
+    if (FormFactor::isTablet()) {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+            if (now == m_searchText && old && !m_viewSearch->isAncestorOf(old))
+                m_focusBeforeSearch = old;
+        });
+    }
     connect(m_searchText, &QLineEdit::returnPressed, this,
             [this] { textFieldShouldReturn(m_searchText); });
     m_viewSearch->hide();
@@ -253,7 +260,27 @@ void JXNavigationBar::setupLayout()
     });
     m_buttonLeft->hide();
     m_buttonRight->hide();
+    chainStops();
     layoutBar();
+}
+
+void JXNavigationBar::leaveSearchBox()
+{
+    // The keys go back to the stop they came to the box from, else on to the next
+    // one; Escape is the keyboard's, so the mark shows.
+    QWidget *back = m_focusBeforeSearch;
+    if (!back || !KeyboardFocus::isReachable(back))
+        back = KeyboardFocus::nextReachable(window(), m_searchText, true, m_viewSearch);
+    m_searchText->clearFocus();
+    if (back)
+        back->setFocus(Qt::TabFocusReason);
+}
+
+void JXNavigationBar::chainStops()
+{
+    // As the bar reads: the left button, the centre (a page switcher), the tablet's
+    // search box, the right button.
+    KeyboardFocus::chainInOrder({ m_buttonLeft, m_viewCenter, m_viewSearch, m_buttonRight });
 }
 
 JXNavigationBarDelegate *JXNavigationBar::delegate() const
@@ -1060,7 +1087,7 @@ bool JXNavigationBar::eventFilter(QObject *watched, QEvent *event)
         else if (event->type() == QEvent::KeyPress
                  && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && m_isSearch) {
             if (FormFactor::isTablet())
-                m_searchText->clearFocus();
+                leaveSearchBox();
             else
                 cancelSearchBar();
             return true;

@@ -130,6 +130,9 @@ public:
     JXBarButton *buttonLeft() const { return m_buttonLeft; }
     JXBarButton *buttonRight() const { return m_buttonRight; }
     QWidget *viewCenter() const { return m_viewCenter; }
+    // Puts the bar's Tab stops in its reading order (again once a page switcher has
+    // come into its centre).
+    void chainStops();
     QLabel *title() const { return m_title; }
     // The bar's background; screens may give it a picture.
     QLabel *backgroundNavigation() const { return m_backgroundNavigation; }
@@ -191,6 +194,8 @@ public:
     void updateTitleFrame();
     void drawSearchBar();
     void cancelSearchBar();
+    // Escape in the tablet's box: the keys go back where they came from.
+    void leaveSearchBox();
     bool textFieldShouldReturn(QLineEdit *textField);
     void searchSuggestChange(const QVariant &keyword);
     void cancelSearch();
@@ -279,6 +284,8 @@ private:
     bool m_delegateIsObject = false;
     QPointer<JXDimView> m_overlayView;
     QPointer<QWidget> m_categoryFilmView;
+    // Where the keys came to the tablet's search box from: Escape takes them back.
+    QPointer<QWidget> m_focusBeforeSearch;
     QString m_lastTitle;
     bool m_lastTitleVisible = false;
     QString m_lastGenreId;

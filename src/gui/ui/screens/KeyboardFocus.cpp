@@ -26,6 +26,14 @@ const char kByKeyboard[] = "keyboardFocus";
 // by a click, an overlay closing): such a move shows no mark.
 bool g_leftHidden = false;
 bool g_inFromHidden = false;
+// The control that let the focus go as it turned disabled, until the next key or click.
+QPointer<QWidget> g_letGo;
+// A stop Tab passes over on its way to the one its rule says: nothing scrolls to it.
+QPointer<QWidget> g_passedOver;
+// The focus moves as Tab's rule says: that move is not judged again.
+bool g_keepingRule = false;
+// A Tab key is being answered (or its move passes over what is no stop).
+bool g_tabKey = false;
 
 // Draws the mark over a stock widget once it has painted itself, notes how the focus
 // came and presses a button on Return.
@@ -78,7 +86,7 @@ private:
 
 // Room kept between what Tab reached and a bar laid over the list's edge.
 constexpr int kScrollMargin = 8;
-// The dynamic property that marks a bar over the lists' edge.
+// The dynamic property that marks a bar over the lists' edge: 1 + its Bar kind.
 constexpr const char *kCoversListEdge = "vodCoversListEdge";
 
 // Scrolls so that the span [first, last] lies inside [low, high] of the viewport,
@@ -135,21 +143,27 @@ protected:
             // Tab": the mark goes along only if the button had it.
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             const auto *left = static_cast<QWidget *>(watched);
-            g_leftHidden = (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            const bool moved = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+            g_leftHidden = moved
                 && (!left->isVisible()
                     || (!left->isEnabled() && !left->property(kByKeyboard).toBool()));
+            if (moved && left->isVisible() && !left->isEnabled())
+                g_letGo = const_cast<QWidget *>(left);
             return false;
         }
         if (event->type() != QEvent::FocusIn)
             return false;
         // Application filters see the event before the widget notes how it came.
         g_inFromHidden = std::exchange(g_leftHidden, false);
+        // Every widget knows whether the keyboard brought the focus (a layer it opens
+        // shows its mark at once then), also one that draws no mark of its own.
+        noteFocusIn(static_cast<QWidget *>(watched), static_cast<QFocusEvent *>(event));
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if ((reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) || g_inFromHidden)
             return false;
         auto *widget = static_cast<QWidget *>(watched);
         // Passing over what lies under a layer, nothing scrolls.
-        if (!isCovered(widget))
+        if (!isCovered(widget) && widget != std::exchange(g_passedOver, nullptr))
             bringIntoView(widget);
         return false;
     }
@@ -199,6 +213,55 @@ bool passesTabOn(const QWidget *widget)
         || widget == LayerStack::topmost(widget->window());
 }
 
+// Where a stop lies for Tab's rule: in the page (0), the navigation bar (1) or the
+// tab bar (2).
+int groupOf(const QWidget *widget)
+{
+    for (; widget && !widget->isWindow(); widget = widget->parentWidget()) {
+        if (const int bar = widget->property(kCoversListEdge).toInt(); bar > 0)
+            return bar;
+    }
+    return 0;
+}
+
+constexpr int kGroups = 3;
+
+// Where Tab goes from `from` when Qt's focus chain left its group for another one:
+// on to the group's next stop further on in the chain, else the first stop of the
+// next group that has one (the last of the group before it, going back). Null when
+// Qt's move keeps the rule.
+QWidget *groupTarget(QWidget *window, QWidget *from, QWidget *reached, bool next)
+{
+    const int left = groupOf(from);
+    if (groupOf(reached) == left)
+        return nullptr;
+    QList<QWidget *> stops[kGroups];
+    bool pastFrom = false;
+    QWidget *onInGroup = nullptr;
+    for (QWidget *widget = window->nextInFocusChain(); widget && widget != window;
+         widget = widget->nextInFocusChain()) {
+        if (widget == from)
+            pastFrom = true;
+        if (!isReachable(widget) || !window->isAncestorOf(widget))
+            continue;
+        const int group = groupOf(widget);
+        stops[group].append(widget);
+        if (group == left && widget != from) {
+            if (next && pastFrom && !onInGroup)
+                onInGroup = widget;
+            if (!next && !pastFrom)
+                onInGroup = widget;
+        }
+    }
+    QWidget *target = onInGroup;
+    for (int step = 1; !target && step < kGroups; ++step) {
+        const QList<QWidget *> &group = stops[(left + (next ? step : kGroups - step)) % kGroups];
+        if (!group.isEmpty())
+            target = next ? group.first() : group.last();
+    }
+    return target == reached ? nullptr : target;
+}
+
 // Tab and Shift+Tab never stop on what something covers (a page behind a popover's
 // dim layer) nor on a whole screen: Qt's own move (or a widget's, a list of parts)
 // goes on, and such a stop hops on to the next one in sight. Other keys never reach
@@ -213,12 +276,35 @@ protected:
     {
         if (!watched->isWidgetType())
             return false;
+        // This filter sees input first (installed last).
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+            g_letGo = nullptr;
+        // Only the Tab keys' own moves are judged by their rule, not a control that
+        // puts the focus somewhere as if by Tab to show its mark.
+        if (event->type() == QEvent::KeyPress && !g_tabKey) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+                g_tabKey = true;
+                QMetaObject::invokeMethod(
+                    qApp, [] { g_tabKey = false; }, Qt::QueuedConnection);
+            }
+        }
         auto *widget = static_cast<QWidget *>(watched);
         if (event->type() == QEvent::FocusIn) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
-                && passesTabOn(widget))
+            const bool tabbed = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+            if (tabbed && passesTabOn(widget)) {
                 hopOn(widget, reason == Qt::TabFocusReason);
+                return false;
+            }
+            // The stop Tab leaves: the last one that had the focus, past what Tab
+            // passes over (a screen, a covered widget).
+            const QPointer<QWidget> from = std::exchange(m_left, widget);
+            if (!tabbed)
+                return false;
+            if (g_tabKey && !g_keepingRule && from && from != widget
+                && from->window() == widget->window() && isReachable(from))
+                keepRule(from, widget, reason);
             return false;
         }
         if (event->type() != QEvent::KeyPress || widget != QApplication::focusWidget())
@@ -251,6 +337,32 @@ protected:
     }
 
 private:
+    QPointer<QWidget> m_left;
+
+    // Qt's chain went from one group to another against Tab's rule: on to the stop
+    // the rule says, after the move under way has ended (nothing scrolls to the stop
+    // passed over).
+    static void keepRule(QWidget *from, QWidget *reached, Qt::FocusReason reason)
+    {
+        QWidget *target
+            = groupTarget(reached->window(), from, reached, reason == Qt::TabFocusReason);
+        if (!target)
+            return;
+        g_passedOver = reached;
+        QPointer<QWidget> to(target);
+        QPointer<QWidget> over(reached);
+        QMetaObject::invokeMethod(
+            qApp,
+            [to, over, reason] {
+                if (to && over && QApplication::focusWidget() == over && isReachable(to)) {
+                    g_keepingRule = true;
+                    to->setFocus(reason);
+                    g_keepingRule = false;
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
     // After the move under way has ended.
     static void hopOn(QWidget *widget, bool next)
     {
@@ -262,17 +374,20 @@ private:
                     return;
                 QWidget *target = nextReachable(from->window(), from, next);
                 // A screen in sight keeps the keyboard until it shows a control.
-                if (target && !(isScreen(target) && !isCovered(from)))
+                if (target && !(isScreen(target) && !isCovered(from))) {
+                    const bool tabKey = std::exchange(g_tabKey, true);
                     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                    g_tabKey = tabKey;
+                }
             },
             Qt::QueuedConnection);
     }
 };
 } // namespace
 
-void coverListEdge(QWidget *bar)
+void coverListEdge(QWidget *bar, Bar kind)
 {
-    bar->setProperty(kCoversListEdge, true);
+    bar->setProperty(kCoversListEdge, 1 + int(kind));
 }
 
 void bringIntoView(QWidget *widget, const QRect &part)
@@ -385,7 +500,31 @@ void noteFocusIn(QWidget *widget, const QFocusEvent *event)
 
 bool shows(const QWidget *widget)
 {
-    return widget->hasFocus() && widget->property(kByKeyboard).toBool();
+    return widget->hasFocus() && byKeyboard(widget);
+}
+
+bool byKeyboard(const QWidget *widget)
+{
+    return widget && widget->property(kByKeyboard).toBool();
+}
+
+QWidget *origin()
+{
+    if (g_letGo && g_letGo->isVisible())
+        return g_letGo;
+    return QApplication::focusWidget();
+}
+
+QWidget *firstStop(QWidget *scope)
+{
+    if (!scope)
+        return nullptr;
+    for (QWidget *widget = scope->nextInFocusChain(); widget && widget != scope;
+         widget = widget->nextInFocusChain()) {
+        if (scope->isAncestorOf(widget) && isReachable(widget))
+            return widget;
+    }
+    return nullptr;
 }
 
 void paintRing(QPainter *painter, const QRectF &rect)
@@ -393,12 +532,12 @@ void paintRing(QPainter *painter, const QRectF &rect)
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setBrush(Qt::NoBrush);
-    painter->setPen(QPen(JXColor::orangeColor(), 2));
+    // A light ring outside a dark one: whatever the colour under it (a dark screen,
+    // an orange button, a white field, a picture), one of them stands out.
+    painter->setPen(QPen(JXColor::focusRingLightColor(), 2));
     painter->drawRoundedRect(rect.adjusted(1, 1, -1, -1), 4, 4);
-    // A line of the screen's colour just inside: the mark shows on an orange or red
-    // button too, where the ring alone melts into the fill.
-    painter->setPen(QPen(JXColor::backgroundColor(), 1.5));
-    painter->drawRoundedRect(rect.adjusted(2.75, 2.75, -2.75, -2.75), 3, 3);
+    painter->setPen(QPen(JXColor::focusRingDarkColor(), 2));
+    painter->drawRoundedRect(rect.adjusted(3, 3, -3, -3), 3, 3);
     painter->restore();
 }
 
@@ -442,6 +581,12 @@ void restore(QWidget *widget)
     const bool byKeyboard = widget->property(kByKeyboard).toBool();
     widget->setFocus(Qt::OtherFocusReason);
     widget->setProperty(kByKeyboard, byKeyboard);
+    widget->update();
+}
+
+void markAsKeyed(QWidget *widget)
+{
+    widget->setProperty(kByKeyboard, true);
     widget->update();
 }
 

@@ -20,6 +20,12 @@ namespace KeyboardFocus {
 void noteFocusIn(QWidget *widget, const QFocusEvent *event);
 // Whether the widget should show the focus mark now.
 bool shows(const QWidget *widget);
+// Whether the keyboard put the focus on the widget when it last had it.
+bool byKeyboard(const QWidget *widget);
+// The control the user is acting on: the focused one, or the one that let the focus
+// go as it turned disabled (a button that waits for its answer) since the last key
+// or click. A layer that opens now comes from it.
+QWidget *origin();
 // The app's focus mark: an orange outline just inside rect.
 void paintRing(QPainter *painter, const QRectF &rect);
 // Presses the button on Return or Enter; true when the key was taken.
@@ -34,6 +40,8 @@ void markFocus(QWidget *widget);
 // Gives the focus back to a widget that had it before something covered it; the
 // mark shows again if the keyboard had put the focus there.
 void restore(QWidget *widget);
+// Shows the mark on the focused widget as if the keyboard had put the focus there.
+void markAsKeyed(QWidget *widget);
 // Moves the focus to the next (or previous) Tab stop inside scope, going round at
 // its ends, so Tab stays in a layer over the window. False when scope has none.
 bool cycleWithin(QWidget *scope, bool next);
@@ -47,9 +55,14 @@ void chainInOrder(const QList<QWidget *> &parts);
 // sheet or alert; keys never reach a covered widget.
 void ensureInstalled();
 
+// The bars around a screen's page. Tab goes through them as one rule for the whole
+// program: the page, then the navigation bar, then the tab bar, then the page again
+// (Shift+Tab the other way); each keeps its own order inside.
+enum class Bar { Navigation, Tabs };
 // Marks a bar laid over the lists' edge (the navigation bar, the tab bar): while
-// it shows, what Tab reaches is brought into view clear of it.
-void coverListEdge(QWidget *bar);
+// it shows, what Tab reaches is brought into view clear of it, and Tab goes through
+// it as the rule above says.
+void coverListEdge(QWidget *bar, Bar kind);
 // Scrolls every list around the widget so that the part of it (its own coordinates;
 // the whole of it when empty) shows whole, clear of the bars laid over the lists'
 // edges (the navigation bar, the tab bar).
@@ -65,6 +78,8 @@ bool isReachable(const QWidget *widget);
 // The next (or previous) stop Tab reaches in the window from `from` (or from the
 // window's start), going round, none inside `skip`; null when there is none.
 QWidget *nextReachable(QWidget *window, QWidget *from, bool next, const QWidget *skip = nullptr);
+// The first stop Tab reaches inside scope (a screen), null when it has none.
+QWidget *firstStop(QWidget *scope);
 // A layer that opened over the window takes the keyboard: the focus moves to its
 // first stop (marked when `keyed`), or leaves the covered widget where it has none.
 void enterLayer(QWidget *layer, bool keyed);

@@ -5,11 +5,11 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QList>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QWidget>
-
-#include <limits>
 
 namespace LayerStack {
 
@@ -19,8 +19,9 @@ struct Entry
 {
     QPointer<QWidget> layer;
     QPointer<QWidget> opener;
-    // Where the opener was (window coordinates), for the nearest stop once it is gone.
-    QPoint openerAt;
+    // The screen the layer lies over: its first stop takes the keys once the opener
+    // is gone.
+    QPointer<QWidget> screen;
     QPointer<QWidget> window;
     bool keyed = false;
     std::function<void()> close;
@@ -46,26 +47,14 @@ bool canTakeBack(const QWidget *widget)
         && !KeyboardFocus::isCovered(widget);
 }
 
-// The stop nearest to where the opener was.
-QWidget *nearestStop(QWidget *window, const QPoint &at, const QWidget *skip)
+// The screen a widget lies on (the innermost one, a page of a stack or a popover).
+QWidget *screenOf(QWidget *widget)
 {
-    QWidget *best = nullptr;
-    qint64 bestDistance = std::numeric_limits<qint64>::max();
-    for (QWidget *widget = window->nextInFocusChain(); widget && widget != window;
-         widget = widget->nextInFocusChain()) {
-        if (!window->isAncestorOf(widget) || !KeyboardFocus::isReachable(widget)
-            || holds(skip, widget))
-            continue;
-        const QRect rect(widget->mapTo(window, QPoint(0, 0)), widget->size());
-        const int dx = at.x() < rect.left() ? rect.left() - at.x() : qMax(0, at.x() - rect.right());
-        const int dy = at.y() < rect.top() ? rect.top() - at.y() : qMax(0, at.y() - rect.bottom());
-        const qint64 distance = qint64(dx) * dx + qint64(dy) * dy;
-        if (distance < bestDistance) {
-            best = widget;
-            bestDistance = distance;
-        }
+    for (QWidget *up = widget; up && !up->isWindow(); up = up->parentWidget()) {
+        if (up->inherits("BaseViewController"))
+            return up;
     }
-    return best;
+    return nullptr;
 }
 
 class Stack : public QObject
@@ -104,17 +93,52 @@ public:
         }
     }
 
+    // A layer opens: what the last one gave the keys back to is no longer watched.
+    void stopWatching()
+    {
+        if (!m_watching)
+            return;
+        m_watching = false;
+        if (m_watched.target)
+            m_watched.target->removeEventFilter(this);
+        disconnect(m_lost);
+        qApp->removeEventFilter(this);
+        m_watched = {};
+    }
+
 protected:
-    // Hidden itself, not with its window or a parent (another tab), it gives the keys
-    // back but stays in its place: shown again (the popover after a sign-in), it
-    // gives them back to the same opener when it goes.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Hide || !watched->isWidgetType()
-            || !static_cast<QWidget *>(watched)->isHidden())
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+            // The user goes on from where the keys came back: they are where the
+            // user put them from now on.
+            if (watched == qApp || watched->isWidgetType())
+                stopWatching();
+            return false;
+        case QEvent::Hide:
+            break;
+        default:
+            return false;
+        }
+        if (!watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (m_watched.target == widget) {
+            // What the keys came back to went away with them (the sign-in button
+            // that the signed-in header replaced): on to the screen's first stop.
+            QMetaObject::invokeMethod(
+                this, [this] { replaceLost(); }, Qt::QueuedConnection);
+            return false;
+        }
+        // Hidden itself, not with its window or a parent (another tab), a layer gives
+        // the keys back but stays in its place: shown again (the popover after a
+        // sign-in), it gives them back to the same opener when it goes.
+        if (!widget->isHidden())
             return false;
         for (const Entry &entry : std::as_const(entries)) {
-            if (entry.layer == watched) {
+            if (entry.layer == widget) {
                 giveBack(entry);
                 break;
             }
@@ -123,33 +147,95 @@ protected:
     }
 
 private:
+    struct Watch
+    {
+        QPointer<QWidget> target;
+        QPointer<QWidget> screen;
+        QPointer<QWidget> window;
+        bool keyed = false;
+    };
+    Watch m_watched;
+    bool m_watching = false;
+    QMetaObject::Connection m_lost;
+
     // The keys go back where they were, unless they went elsewhere meanwhile (a
     // click, another layer).
-    static void giveBack(const Entry &entry)
+    void giveBack(const Entry &entry)
     {
         QWidget *focus = QApplication::focusWidget();
         if (focus && !holds(entry.layer, focus) && focus->isVisible()
             && !KeyboardFocus::isCovered(focus))
             return;
-        if (canTakeBack(entry.opener)) {
-            KeyboardFocus::restore(entry.opener);
-            return;
-        }
-        // The next stop on from the opener where it stays (the stars a rating
-        // locked), else the one nearest to where it was.
         // The layer's window now (it may have been put in place after it opened).
         QWidget *window = entry.layer ? entry.layer->window() : entry.window.data();
         if (window && !window->isWindow())
             window = window->window();
-        QWidget *next = nullptr;
-        if (window && entry.opener && window->isAncestorOf(entry.opener))
-            next = KeyboardFocus::nextReachable(window, entry.opener, true, entry.layer);
-        else if (window)
-            next = nearestStop(window, entry.openerAt, entry.layer);
+        QWidget *target = nullptr;
+        if (canTakeBack(entry.opener)) {
+            target = entry.opener;
+            KeyboardFocus::restore(target);
+            if (entry.keyed)
+                KeyboardFocus::markAsKeyed(target);
+        } else {
+            // The next stop on from the opener where it stays (the stars a rating
+            // locked), else the first stop of the screen under the layer.
+            if (window && entry.opener && window->isAncestorOf(entry.opener))
+                target = KeyboardFocus::nextReachable(window, entry.opener, true, entry.layer);
+            if (!target)
+                target = firstStopUnder(entry.screen, window, entry.layer);
+            if (focus)
+                focus->clearFocus(); // a move out of a hidden layer would show no mark
+            if (target)
+                target->setFocus(entry.keyed ? Qt::TabFocusReason : Qt::OtherFocusReason);
+        }
+        watch(target, entry.screen, window, entry.keyed);
+    }
+
+    // Until the user's next key or click, the control the keys came back to is
+    // watched: a screen that changes as the layer goes (signed in, signed out) may
+    // take it away.
+    void watch(QWidget *target, QWidget *screen, QWidget *window, bool keyed)
+    {
+        stopWatching();
+        if (!target)
+            return;
+        m_watched = { target, screen, window, keyed };
+        m_watching = true;
+        target->installEventFilter(this);
+        m_lost = connect(
+            target, &QObject::destroyed, this, [this] { replaceLost(); }, Qt::QueuedConnection);
+        qApp->installEventFilter(this);
+    }
+
+    void replaceLost()
+    {
+        const Watch watched = m_watched;
+        if (!m_watching || !watched.window)
+            return;
+        QWidget *focus = QApplication::focusWidget();
+        if (watched.target && focus == watched.target && KeyboardFocus::isReachable(focus))
+            return;
+        // Another layer took the keys meanwhile.
+        if (focus && LayerStack::topmost(watched.window)
+            && holds(LayerStack::topmost(watched.window), focus))
+            return;
+        QWidget *target = firstStopUnder(watched.screen, watched.window, nullptr);
+        if (!target || target == focus)
+            return;
         if (focus)
-            focus->clearFocus(); // a move out of a hidden layer would show no mark
-        if (next)
-            next->setFocus(entry.keyed ? Qt::TabFocusReason : Qt::OtherFocusReason);
+            focus->clearFocus();
+        target->setFocus(watched.keyed ? Qt::TabFocusReason : Qt::OtherFocusReason);
+        watch(target, watched.screen, watched.window, watched.keyed);
+    }
+
+    // The first stop of the screen under a layer, else of what is on top in the window.
+    static QWidget *firstStopUnder(QWidget *screen, QWidget *window, const QWidget *skip)
+    {
+        if (screen && screen->isVisible() && !KeyboardFocus::isCovered(screen)) {
+            if (QWidget *first = KeyboardFocus::firstStop(screen))
+                return first;
+        }
+        return window ? KeyboardFocus::nextReachable(window, nullptr, true, skip) : nullptr;
     }
 };
 
@@ -173,17 +259,20 @@ void open(QWidget *layer, std::function<void()> close)
         layer->installEventFilter(&stack);
         QObject::connect(layer, &QObject::destroyed, &stack, [] { Stack::shared().prune(); });
     }
+    stack.stopWatching();
     // What had the keys, also a control of the layer itself that opens it (the bar's
     // search button), unless the layer is already up (shown again).
-    QWidget *focus = QApplication::focusWidget();
+    QWidget *focus = KeyboardFocus::origin();
     if (focus && (!holds(layer, focus) || (fresh && focus != layer))) {
         entry.opener = focus;
         entry.window = focus->window();
-        entry.openerAt = focus->mapTo(focus->window(), focus->rect().center());
-        entry.keyed = KeyboardFocus::shows(focus);
+        entry.screen = screenOf(focus);
+        // A field typed into is the keyboard's too.
+        entry.keyed = KeyboardFocus::byKeyboard(focus) || qobject_cast<QLineEdit *>(focus)
+            || qobject_cast<QPlainTextEdit *>(focus);
     } else if (!entry.window) {
         entry.window = layer->window();
-        entry.openerAt = layer->mapTo(layer->window(), layer->rect().center());
+        entry.screen = screenOf(layer->parentWidget());
     }
     entry.close = std::move(close);
     stack.entries.append(entry);
@@ -205,6 +294,18 @@ QWidget *topmost(const QWidget *window)
             return it->layer;
     }
     return nullptr;
+}
+
+bool isKeyed(const QWidget *layer)
+{
+    if (!layer || !qApp)
+        return false;
+    const QList<Entry> &entries = Stack::shared().entries;
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
+        if (it->layer == layer)
+            return it->keyed;
+    }
+    return false;
 }
 
 bool isBelowTopmost(const QWidget *widget)

@@ -9,8 +9,10 @@ class QWidget;
 // topmost shown one alone takes the keyboard: Tab and Shift+Tab stay inside it,
 // nothing outside it takes a key, and the back keys (Escape, Alt+Left, the mouse's
 // back button) reach only it. When it goes (hidden, deleted or closed here), the focus
-// goes back to the widget that had it when the layer opened, or to the nearest stop
-// after it when that one is gone.
+// goes back to the control it was opened from (marked when the keyboard opened it), or,
+// when that one is gone, to the first stop of the screen it lay over; until the next
+// key or click, the focus is kept there also when that control goes a moment later
+// (the sign-in button that the signed-in header replaces).
 namespace LayerStack {
 
 // Puts the layer on top (again, if it was already open). `close` is what the back
@@ -20,6 +22,8 @@ void open(QWidget *layer, std::function<void()> close = {});
 // The layer leaves the stack now (it may still slide or fade away); the focus goes
 // back as above when the keyboard was inside it or nowhere.
 void close(QWidget *layer);
+// Whether the keyboard opened the layer (from a control it had marked, or a field).
+bool isKeyed(const QWidget *layer);
 // The topmost layer shown in the window, if any.
 QWidget *topmost(const QWidget *window);
 // Whether the widget lies outside the window's topmost layer: out of the keyboard's reach.

@@ -11,6 +11,9 @@ public:
     static QColor grayColor() { return QColor(146, 146, 148); } // secondary text
     static QColor segmentBigColor() { return QColor(132, 132, 132); }
     static QColor backgroundColor() { return QColor(26, 33, 39); } // screens, popovers, cards
+    // The keyboard's focus mark: a light ring outside a dark one.
+    static QColor focusRingLightColor() { return QColor(255, 255, 255); }
+    static QColor focusRingDarkColor() { return QColor(0, 0, 0); }
     static QColor textNameCommend() { return QColor(133, 136, 141); }
     static QColor selectionColor() { return QColor(38, 43, 49); } // raised rows, fields, buttons
 
