@@ -1,5 +1,7 @@
 #include "core/player/PipelineTuning.h"
 
+#include "core/player/SharedLibraries.h"
+
 #include <QByteArray>
 
 #include <gio/gio.h>
@@ -22,6 +24,8 @@ void preferSoup2()
             dlclose(soup3);
             return false;
         }
+        // What it needs first, one at a time: the loader holds its lock for one load.
+        SharedLibraries::loadNeededOneByOne(QStringLiteral("libsoup-2.4.so.1"));
         return dlopen("libsoup-2.4.so.1", RTLD_NOW | RTLD_GLOBAL) != nullptr; // kept loaded
     }();
     Q_UNUSED(loaded);
@@ -93,6 +97,14 @@ QStringList PipelineTuning::loadPlugins(const QStringList &names)
     if (!gst_init_check(nullptr, nullptr, nullptr))
         return loaded;
     for (const QString &name : names) {
+        // Its libraries first, one at a time: loaded with it, they would hold the
+        // loader's lock for all of them at once.
+        if (GstPlugin *known
+            = gst_registry_find_plugin(gst_registry_get(), name.toLatin1().constData())) {
+            if (const gchar *file = gst_plugin_get_filename(known))
+                SharedLibraries::loadNeededOneByOne(QString::fromLocal8Bit(file));
+            gst_object_unref(known);
+        }
         GstPlugin *plugin = gst_plugin_load_by_name(name.toLatin1().constData());
         if (!plugin)
             continue;
@@ -114,17 +126,21 @@ void PipelineTuning::prepareFirstPipeline()
     }
     g_proxy_resolver_get_default();
 
-    // Parsed once, the capabilities stay with their templates.
-    GList *factories = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODABLE,
-                                                             GST_RANK_MARGINAL);
-    for (GList *item = factories; item; item = item->next) {
-        const GList *pads
-            = gst_element_factory_get_static_pad_templates(GST_ELEMENT_FACTORY(item->data));
-        for (; pads; pads = pads->next)
-            gst_caps_unref(
-                gst_static_pad_template_get_caps(static_cast<GstStaticPadTemplate *>(pads->data)));
+    // Parsed once, the capabilities stay with their templates. The player's backend
+    // reads the encoders' and muxers' too when it starts, on the GUI thread.
+    for (const GstElementFactoryListType kind :
+         { GST_ELEMENT_FACTORY_TYPE_DECODABLE,
+           GST_ELEMENT_FACTORY_TYPE_ENCODER | GST_ELEMENT_FACTORY_TYPE_MUXER }) {
+        GList *factories = gst_element_factory_list_get_elements(kind, GST_RANK_MARGINAL);
+        for (GList *item = factories; item; item = item->next) {
+            const GList *pads
+                = gst_element_factory_get_static_pad_templates(GST_ELEMENT_FACTORY(item->data));
+            for (; pads; pads = pads->next)
+                gst_caps_unref(gst_static_pad_template_get_caps(
+                    static_cast<GstStaticPadTemplate *>(pads->data)));
+        }
+        gst_plugin_feature_list_free(factories);
     }
-    gst_plugin_feature_list_free(factories);
     GList *finders = gst_type_find_factory_get_list();
     for (GList *item = finders; item; item = item->next)
         gst_type_find_factory_get_caps(GST_TYPE_FIND_FACTORY(item->data));
