@@ -22,16 +22,18 @@ constexpr int DecoderThreads = 2;
 void install();
 
 // Loads the named plugins now, starting GStreamer if need be, so that the first
-// pipeline does not wait for them; they stay loaded for the process. Returns the
-// names that loaded. Any thread.
+// pipeline does not wait for them; they stay loaded for the process. Their libraries
+// come in one at a time (see SharedLibraries), so that no other thread waits long for
+// the loader. Returns the names that loaded. Any thread.
 QStringList loadPlugins(const QStringList &names);
 
 // Makes now, once per process, what the first pipeline would otherwise make on its
 // way to its first picture: GIO's TLS backend with the system's trust store (read
 // and parsed whole before the HTTP source's first request, an http one too) and its
-// proxy resolver; and the capabilities of the demuxers, parsers, decoders and type
+// proxy resolver; the capabilities of the demuxers, parsers, decoders and type
 // finders, which the decoding bin reads from their text when it first picks its
-// elements. Loads no plugin. Any thread.
+// elements; and the encoders' and muxers', which the player's backend reads as it
+// starts. Loads no plugin. Any thread.
 void prepareFirstPipeline();
 
 } // namespace PipelineTuning

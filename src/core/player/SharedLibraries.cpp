@@ -63,9 +63,11 @@ void loadTree(const QString &path, const QStringList &where, QSet<QString> &seen
         if (file.isEmpty())
             continue;
         loadTree(file, where, seen, loaded);
-        // Kept for the process, as the plugin that needs it is. A library that does
+        // Bound whole now, as the media framework loads its plugins (bound lazily,
+        // the first calls of a film's first play would look their symbols up), and
+        // kept for the process, as the plugin that needs it is. A library that does
         // not name all it uses fails alone, and comes with the one that needs it.
-        if (dlopen(encoded.constData(), RTLD_LAZY | RTLD_LOCAL))
+        if (dlopen(encoded.constData(), RTLD_NOW | RTLD_LOCAL))
             loaded << name;
     }
 }
