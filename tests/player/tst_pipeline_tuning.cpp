@@ -207,27 +207,22 @@ private Q_SLOTS:
         const QStringList before = loadedPlugins();
         PipelineTuning::prepareFirstPipeline();
         QCOMPARE(loadedPlugins(), before);
-        // The encoders' and muxers' too: the player's backend reads them as it starts,
-        // on the GUI thread.
-        for (const GstElementFactoryListType kind :
-             { GST_ELEMENT_FACTORY_TYPE_DECODABLE,
-               GST_ELEMENT_FACTORY_TYPE_ENCODER | GST_ELEMENT_FACTORY_TYPE_MUXER }) {
-            GList *factories = gst_element_factory_list_get_elements(kind, GST_RANK_MARGINAL);
-            int templates = 0;
-            int unparsed = 0;
-            for (GList *item = factories; item; item = item->next) {
-                const GList *pads
-                    = gst_element_factory_get_static_pad_templates(GST_ELEMENT_FACTORY(item->data));
-                for (; pads; pads = pads->next) {
-                    ++templates;
-                    unparsed += static_cast<GstStaticPadTemplate *>(pads->data)->static_caps.caps
-                        == nullptr;
-                }
+        GList *factories = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODABLE,
+                                                                 GST_RANK_MARGINAL);
+        int templates = 0;
+        int unparsed = 0;
+        for (GList *item = factories; item; item = item->next) {
+            const GList *pads
+                = gst_element_factory_get_static_pad_templates(GST_ELEMENT_FACTORY(item->data));
+            for (; pads; pads = pads->next) {
+                ++templates;
+                unparsed
+                    += static_cast<GstStaticPadTemplate *>(pads->data)->static_caps.caps == nullptr;
             }
-            gst_plugin_feature_list_free(factories);
-            QVERIFY(templates > 0);
-            QCOMPARE(unparsed, 0);
         }
+        gst_plugin_feature_list_free(factories);
+        QVERIFY(templates > 0);
+        QCOMPARE(unparsed, 0);
     }
 
     // The film's plugins come in a library at a time, each after the libraries it

@@ -126,21 +126,17 @@ void PipelineTuning::prepareFirstPipeline()
     }
     g_proxy_resolver_get_default();
 
-    // Parsed once, the capabilities stay with their templates. The player's backend
-    // reads the encoders' and muxers' too when it starts, on the GUI thread.
-    for (const GstElementFactoryListType kind :
-         { GST_ELEMENT_FACTORY_TYPE_DECODABLE,
-           GST_ELEMENT_FACTORY_TYPE_ENCODER | GST_ELEMENT_FACTORY_TYPE_MUXER }) {
-        GList *factories = gst_element_factory_list_get_elements(kind, GST_RANK_MARGINAL);
-        for (GList *item = factories; item; item = item->next) {
-            const GList *pads
-                = gst_element_factory_get_static_pad_templates(GST_ELEMENT_FACTORY(item->data));
-            for (; pads; pads = pads->next)
-                gst_caps_unref(gst_static_pad_template_get_caps(
-                    static_cast<GstStaticPadTemplate *>(pads->data)));
-        }
-        gst_plugin_feature_list_free(factories);
+    // Parsed once, the capabilities stay with their templates.
+    GList *factories = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODABLE,
+                                                             GST_RANK_MARGINAL);
+    for (GList *item = factories; item; item = item->next) {
+        const GList *pads
+            = gst_element_factory_get_static_pad_templates(GST_ELEMENT_FACTORY(item->data));
+        for (; pads; pads = pads->next)
+            gst_caps_unref(
+                gst_static_pad_template_get_caps(static_cast<GstStaticPadTemplate *>(pads->data)));
     }
+    gst_plugin_feature_list_free(factories);
     GList *finders = gst_type_find_factory_get_list();
     for (GList *item = finders; item; item = item->next)
         gst_type_find_factory_get_caps(GST_TYPE_FIND_FACTORY(item->data));

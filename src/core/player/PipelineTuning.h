@@ -30,10 +30,9 @@ QStringList loadPlugins(const QStringList &names);
 // Makes now, once per process, what the first pipeline would otherwise make on its
 // way to its first picture: GIO's TLS backend with the system's trust store (read
 // and parsed whole before the HTTP source's first request, an http one too) and its
-// proxy resolver; the capabilities of the demuxers, parsers, decoders and type
+// proxy resolver; and the capabilities of the demuxers, parsers, decoders and type
 // finders, which the decoding bin reads from their text when it first picks its
-// elements; and the encoders' and muxers', which the player's backend reads as it
-// starts. Loads no plugin. Any thread.
+// elements. Loads no plugin. Any thread.
 void prepareFirstPipeline();
 
 } // namespace PipelineTuning
