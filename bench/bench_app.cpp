@@ -45,6 +45,7 @@
 
 #include "BenchFixtures.h"
 #include "BenchMeters.h"
+#include "GuiHeartbeat.h"
 
 #include <benchmark/benchmark.h>
 
@@ -1344,6 +1345,130 @@ void BM_AppPlayerCycles(benchmark::State &state)
 // Three runs of a minute each, whatever repetitions the others get.
 BENCHMARK(BM_AppPlayerCycles)->Apply(onceOnItsOwnClock)->Repetitions(3);
 
+// ---- a film page opening, as the GUI thread lives it --------------------------------
+
+// Opens of a film page in one launch: the first (which starts the playback warm-up)
+// and the later ones.
+constexpr int kPageOpens = 10;
+// The page, once in with its film and still, is watched this much longer: its
+// pictures, and whatever waits for the GUI thread to be idle, land in it.
+constexpr int kPageShowMs = 1000;
+
+// The film's page once it is shown with its film and has stayed put (no longer
+// sliding or growing in) for a tenth of a second.
+class SettledFilmPage
+{
+public:
+    JXFilmDetailViewController *look(QWidget *window)
+    {
+        JXFilmDetailViewController *shown = nullptr;
+        const auto pages = window->findChildren<JXFilmDetailViewController *>();
+        for (JXFilmDetailViewController *page : pages) {
+            if (page->isVisible() && page->detailFilm() && !page->isLoading())
+                shown = page;
+        }
+        const QRect at = shown ? QRect(shown->mapTo(window, QPoint(0, 0)), shown->size()) : QRect();
+        if (!shown || at != m_at || shown != m_page) {
+            m_page = shown;
+            m_at = at;
+            m_since = monotonicMs();
+            return nullptr;
+        }
+        return monotonicMs() - m_since >= 100 ? shown : nullptr;
+    }
+
+private:
+    QPointer<JXFilmDetailViewController> m_page;
+    QRect m_at;
+    double m_since = 0;
+};
+
+// Launched on the phone or the tablet, Home left to settle, then the film's page
+// opened (as a link opens it) and closed again, ten times, a heartbeat on the GUI
+// thread from the open to the page shown with its film, still, the warm-up over, and
+// a second more: prints the longest pause of the first open, the longest of the
+// later ones, and the GUI thread's CPU within each. VOD_BENCH_PAUSE_TRACE=<ms>
+// prints every pause longer than that.
+int pagePauseChild(bool tablet)
+{
+    JourneyDriver app;
+    if (!app.relaunch(launchAt(tablet)) || !spinUntil([&] { return !splashShows(app); }, 30000))
+        return failed("no Home");
+    runFor(2000);
+    GuiHeartbeat heartbeat;
+    heartbeat.traceOverMs = qEnvironmentVariableIntValue("VOD_BENCH_PAUSE_TRACE");
+    // The longest pause, the GUI thread's CPU and its wait for a core within it: of the
+    // first open, and of the worst later one.
+    double first[3] = {};
+    double later[3] = {};
+    for (int open = 0; open < kPageOpens; ++open) {
+        heartbeat.start();
+        Navigator::current().openFilm(kFilmId);
+        SettledFilmPage settled;
+        QPointer<JXFilmDetailViewController> page;
+        if (!spinUntil(
+                [&] {
+                    page = settled.look(app.window());
+                    return page && PlaybackWarmUp::isFinished();
+                },
+                30000, 10))
+            return failed("the film page did not show");
+        runFor(kPageShowMs);
+        heartbeat.stop();
+        if (heartbeat.traceOverMs > 0)
+            fprintf(stderr, "open %d: longest %.1f ms\n", open + 1, heartbeat.longestMs);
+        double *into = open == 0 ? first : later;
+        if (open == 0 || heartbeat.longestMs > later[0]) {
+            into[0] = heartbeat.longestMs;
+            into[1] = heartbeat.cpuInLongestMs;
+            into[2] = heartbeat.queuedInLongestMs;
+        }
+        app.press(Qt::Key_Escape);
+        if (!spinUntil([&] { return !page || !page->isVisible(); }, 30000))
+            return failed("the film page did not close");
+        runFor(500);
+    }
+    printf("APP_PAGE_PAUSE %.3f %.3f %.3f %.3f %.3f %.3f\n", first[0], first[1], first[2], later[0],
+           later[1], later[2]);
+    fflush(stdout);
+    return 0;
+}
+
+// The longest pause of the GUI thread while a film page opens and shows, on the
+// first open of a launch (the playback warm-up starts with it) and on the later ones:
+// the worst run (the table holds the goal to the worst over the repetitions), and
+// within it the GUI thread's CPU and its wait for a core (the machine's load).
+void BM_AppFilmPagePause(benchmark::State &state, bool tablet)
+{
+    QList<QList<double>> runs;
+    for (auto _ : state) {
+        const QList<double> ours
+            = runChild({ QStringLiteral("--page-pause"),
+                         tablet ? QStringLiteral("tablet") : QStringLiteral("phone") },
+                       QStringLiteral("APP_PAGE_PAUSE"));
+        if (ours.size() != 6) {
+            state.SkipWithError("the film page did not open and close every time");
+            break;
+        }
+        runs << ours;
+        state.SetIterationTime(std::max(ours[0], ours[3]) / 1000);
+    }
+    if (runs.isEmpty())
+        return;
+    const auto report = [&](const char *which, int from) {
+        const auto worst = std::max_element(runs.begin(), runs.end(),
+                                            [from](auto &a, auto &b) { return a[from] < b[from]; });
+        const std::string name = std::string("page_open_pause_") + which;
+        state.counters[name + "_ms"] = (*worst)[from];
+        state.counters[name + "_gui_cpu_ms"] = (*worst)[from + 1];
+        state.counters[name + "_waiting_for_core_ms"] = (*worst)[from + 2];
+    };
+    report("first", 0);
+    report("later", 3);
+}
+BENCHMARK_CAPTURE(BM_AppFilmPagePause, phone, false)->Apply(onceOnItsOwnClock);
+BENCHMARK_CAPTURE(BM_AppFilmPagePause, tablet, true)->Apply(onceOnItsOwnClock);
+
 std::optional<int> runChildMode(int argc, char **argv)
 {
     if (argc < 2 || qstrncmp(argv[1], "--", 2) != 0)
@@ -1367,6 +1492,8 @@ std::optional<int> runChildMode(int argc, char **argv)
         return splashFadeChild();
     if (mode == "--sign-in")
         return signInChild();
+    if (mode == "--page-pause")
+        return pagePauseChild(argument == QLatin1String("tablet"));
     return std::nullopt;
 }
 

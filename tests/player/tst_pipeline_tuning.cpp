@@ -1,14 +1,19 @@
 #include "SpinLoop.h"
 #include "support/DemoService.h"
 
+#include "core/application/PlaybackWarmUp.h"
 #include "core/player/PipelineTuning.h"
 #include "core/player/QtMoviePlayer.h"
+#include "core/player/SharedLibraries.h"
 
+#include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 #include <QTest>
 
 #include <gst/gst.h>
+#include <link.h>
 
 namespace {
 
@@ -168,6 +173,19 @@ QStringList loadedPlugins()
     return names;
 }
 
+// The objects the dynamic loader holds, in the order they were loaded.
+QStringList loadedObjects()
+{
+    QStringList paths;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            static_cast<QStringList *>(data)->append(QFile::decodeName(info->dlpi_name));
+            return 0;
+        },
+        &paths);
+    return paths;
+}
+
 } // namespace
 
 class TestPipelineTuning : public QObject
@@ -205,6 +223,34 @@ private Q_SLOTS:
         gst_plugin_feature_list_free(factories);
         QVERIFY(templates > 0);
         QCOMPARE(unparsed, 0);
+    }
+
+    // The film's plugins come in a library at a time, each after the libraries it
+    // needs: loaded with the plugin, the decoders' hundred and more libraries hold the
+    // loader's lock at once, and the GUI thread starting a thread waits that long. A
+    // library that does not name all it uses cannot load alone and comes with the one
+    // that needs it: a few of those at most.
+    void loadsThePluginsLibrariesOneAtATime()
+    {
+        const qsizetype before = loadedObjects().size();
+        QCOMPARE(PipelineTuning::loadPlugins(PlaybackWarmUp::pluginNames()),
+                 PlaybackWarmUp::pluginNames());
+        const QStringList objects = loadedObjects();
+        QHash<QString, qsizetype> place;
+        for (qsizetype i = 0; i < objects.size(); ++i)
+            place.insert(QFileInfo(objects[i]).fileName(), i);
+        QVERIFY(place.contains(QStringLiteral("libgstlibav.so")));
+        const qsizetype added = objects.size() - before;
+        QVERIFY(added > 20);
+        QStringList together; // a library that came in with one that needs it
+        for (qsizetype i = before; i < objects.size(); ++i) {
+            for (const QString &needed : SharedLibraries::neededBy(objects[i])) {
+                if (place.value(needed, -1) > i)
+                    together << needed + QStringLiteral(" with ")
+                            + QFileInfo(objects[i]).fileName();
+            }
+        }
+        QVERIFY2(together.size() <= added / 20, qPrintable(together.join(QStringLiteral(", "))));
     }
 
     // The player's real pipeline, found from its video decoders by its links

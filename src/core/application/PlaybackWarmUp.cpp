@@ -5,12 +5,14 @@
 #include <QAudioDevice>
 #include <QCoreApplication>
 #include <QMediaDevices>
+#include <QMediaFormat>
 #include <QMediaPlayer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThreadPool>
 
 #include <atomic>
+#include <functional>
 
 namespace {
 
@@ -18,6 +20,20 @@ std::atomic<bool> g_started { false };
 std::atomic<bool> g_finished { false };
 QMutex g_mutex;
 QStringList g_loaded; // guarded by g_mutex
+
+// Runs the steps on the context's thread, each in a turn of its event loop of its own.
+void runInTurns(QObject *context, QList<std::function<void()>> steps)
+{
+    if (steps.isEmpty())
+        return;
+    QMetaObject::invokeMethod(
+        context,
+        [context, steps = std::move(steps)]() mutable {
+            steps.takeFirst()();
+            runInTurns(context, std::move(steps));
+        },
+        Qt::QueuedConnection);
+}
 
 } // namespace
 
@@ -55,21 +71,25 @@ void PlaybackWarmUp::filmPageOpened()
             g_loaded = loaded;
         }
         // Then the player's backend itself, which lives on the GUI thread: its devices,
-        // and a first player, which costs several times what later ones do.
+        // its backend and a first player, which costs several times what later ones
+        // do. Each is a turn of the GUI thread of its own, so paints and input come in
+        // between.
         QCoreApplication *app = QCoreApplication::instance();
         if (!app) {
             g_finished = true;
             return;
         }
-        QMetaObject::invokeMethod(
+        runInTurns(
             app,
-            [] {
-                QMediaDevices::audioOutputs();
-                PipelineTuning::install(); // the first player's pipeline is built as later ones
-                const QMediaPlayer first;
-                g_finished = true;
-            },
-            Qt::QueuedConnection);
+            {
+                [] { QMediaDevices::audioOutputs(); },
+                [] {
+                    PipelineTuning::install(); // the first player's pipeline is built as later ones
+                    QMediaFormat().supportedFileFormats(QMediaFormat::Decode);
+                },
+                [] { const QMediaPlayer first; },
+                [] { g_finished = true; },
+            });
     });
 }
 

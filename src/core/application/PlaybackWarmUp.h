@@ -6,8 +6,8 @@
 // demuxers, parsers and decoders), and makes what their first pipeline would make
 // on its way (see PipelineTuning::prepareFirstPipeline), on a worker thread when a
 // film's page opens (the user is one press from Play), then makes the player's
-// backend and a first player on the GUI thread. Loading the decoders alone takes a
-// few hundred milliseconds, which the first Play would otherwise wait for; the
+// backend and a first player on the GUI thread, a step per turn of its loop. Loading the decoders
+// alone takes a few hundred milliseconds, which the first Play would otherwise wait for; the
 // plugins stay loaded for the process. Nothing is loaded at launch, unless a push
 // opens a film then: a user who never plays never pays for them.
 namespace PlaybackWarmUp {

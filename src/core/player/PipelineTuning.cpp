@@ -1,5 +1,7 @@
 #include "core/player/PipelineTuning.h"
 
+#include "core/player/SharedLibraries.h"
+
 #include <QByteArray>
 
 #include <gio/gio.h>
@@ -22,6 +24,8 @@ void preferSoup2()
             dlclose(soup3);
             return false;
         }
+        // What it needs first, one at a time: the loader holds its lock for one load.
+        SharedLibraries::loadNeededOneByOne(QStringLiteral("libsoup-2.4.so.1"));
         return dlopen("libsoup-2.4.so.1", RTLD_NOW | RTLD_GLOBAL) != nullptr; // kept loaded
     }();
     Q_UNUSED(loaded);
@@ -93,6 +97,14 @@ QStringList PipelineTuning::loadPlugins(const QStringList &names)
     if (!gst_init_check(nullptr, nullptr, nullptr))
         return loaded;
     for (const QString &name : names) {
+        // Its libraries first, one at a time: loaded with it, they would hold the
+        // loader's lock for all of them at once.
+        if (GstPlugin *known
+            = gst_registry_find_plugin(gst_registry_get(), name.toLatin1().constData())) {
+            if (const gchar *file = gst_plugin_get_filename(known))
+                SharedLibraries::loadNeededOneByOne(QString::fromLocal8Bit(file));
+            gst_object_unref(known);
+        }
         GstPlugin *plugin = gst_plugin_load_by_name(name.toLatin1().constData());
         if (!plugin)
             continue;

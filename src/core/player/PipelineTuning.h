@@ -22,8 +22,9 @@ constexpr int DecoderThreads = 2;
 void install();
 
 // Loads the named plugins now, starting GStreamer if need be, so that the first
-// pipeline does not wait for them; they stay loaded for the process. Returns the
-// names that loaded. Any thread.
+// pipeline does not wait for them; they stay loaded for the process. Their libraries
+// come in one at a time (see SharedLibraries), so that no other thread waits long for
+// the loader. Returns the names that loaded. Any thread.
 QStringList loadPlugins(const QStringList &names);
 
 // Makes now, once per process, what the first pipeline would otherwise make on its
