@@ -49,11 +49,16 @@ inline double processCpuSeconds(qint64 pid)
 
 // A system-wide clock every process reads alike, in milliseconds: a parent's
 // reading before it starts a child and the child's own readings compare.
-inline double monotonicMs()
+inline double clockMs(clockid_t clock)
 {
     timespec ts {};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(clock, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+inline double monotonicMs()
+{
+    return clockMs(CLOCK_MONOTONIC);
 }
 
 // This process's resident memory.

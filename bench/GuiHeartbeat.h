@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BenchMeters.h"
+
 #include <QFile>
 #include <QObject>
 #include <QTimer>
@@ -32,9 +34,9 @@ public:
         longestMs = 0;
         cpuInLongestMs = 0;
         queuedInLongestMs = 0;
-        m_from = nowMs();
+        m_from = monotonicMs();
         m_last = m_from;
-        m_lastCpu = threadCpuMs();
+        m_lastCpu = clockMs(CLOCK_THREAD_CPUTIME_ID);
         m_lastQueued = queuedMs();
         m_beat.start();
     }
@@ -54,19 +56,6 @@ public:
     double queuedInLongestMs = 0;
 
 private:
-    static double nowMs()
-    {
-        timespec ts {};
-        clock_gettime(CLOCK_MONOTONIC, &ts);
-        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-    }
-    static double threadCpuMs()
-    {
-        timespec ts {};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-    }
-
     // This thread's time runnable but waiting for a core, so far.
     static double queuedMs()
     {
@@ -79,8 +68,8 @@ private:
 
     void beat()
     {
-        const double now = nowMs();
-        const double cpu = threadCpuMs();
+        const double now = monotonicMs();
+        const double cpu = clockMs(CLOCK_THREAD_CPUTIME_ID);
         const double queued = queuedMs();
         const double gap = now - m_last;
         if (gap > longestMs) {
