@@ -265,6 +265,17 @@ inline SeriesPage openTheSeries(JourneyDriver &app)
     return episode ? SeriesPage { detail, episode } : SeriesPage {};
 }
 
+// The series opened and its first episode's Play pressed: the player once it shows,
+// else null.
+inline JXPlayerViewController *playTheSeries(JourneyDriver &app)
+{
+    const SeriesPage series = openTheSeries(app);
+    if (!series.episode
+        || !app.click(Target::accessibleName(QStringLiteral("Play")), series.episode))
+        return nullptr;
+    return qobject_cast<JXPlayerViewController *>(app.waitForScreen("JXPlayerViewController"));
+}
+
 // Whether every text shows; a warning lists the missing ones and what shows.
 inline bool sees(const JourneyDriver &app, std::initializer_list<const char *> texts)
 {

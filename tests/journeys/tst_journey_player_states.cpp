@@ -77,10 +77,7 @@ private Q_SLOTS:
     void episodeListStaysUsableAcrossTheNextEpisode()
     {
         JourneyDriver app;
-        const SeriesPage series = openTheSeries(app);
-        QVERIFY(series.episode);
-        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), series.episode));
-        QWidget *player = app.waitForScreen("JXPlayerViewController");
+        JXPlayerViewController *player = playTheSeries(app);
         QVERIFY(player);
         QVERIFY(app.waitForVideoPicture());
         const QString first = playingEpisode(player);
@@ -123,11 +120,7 @@ private Q_SLOTS:
     void subtitleFollowsASeekWhilePaused()
     {
         JourneyDriver app;
-        const SeriesPage series = openTheSeries(app);
-        QVERIFY(series.episode);
-        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), series.episode));
-        auto *player
-            = qobject_cast<JXPlayerViewController *>(app.waitForScreen("JXPlayerViewController"));
+        JXPlayerViewController *player = playTheSeries(app);
         QVERIFY(player);
         // The line lies under the controls' layer, which takes the clicks: it is read
         // from the label itself.

@@ -47,11 +47,7 @@ private Q_SLOTS:
     {
         QFETCH(int, signal);
         JourneyDriver app;
-        const SeriesPage series = openTheSeries(app);
-        QVERIFY(series.episode);
-        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), series.episode));
-        auto *player
-            = qobject_cast<JXPlayerViewController *>(app.waitForScreen("JXPlayerViewController"));
+        JXPlayerViewController *player = playTheSeries(app);
         QVERIFY(player);
         QVERIFY(app.waitForVideoPicture());
         QVERIFY(QTest::qWaitFor(
