@@ -265,6 +265,13 @@ inline SeriesPage openTheSeries(JourneyDriver &app)
     return episode ? SeriesPage { detail, episode } : SeriesPage {};
 }
 
+// The series opened and its first episode downloaded to the end.
+inline bool downloadTheSeries(JourneyDriver &app)
+{
+    const SeriesPage series = openTheSeries(app);
+    return series.episode && downloadEpisode(app, series.detail, series.episode);
+}
+
 // The series opened and its first episode's Play pressed: the player once it shows,
 // else null.
 inline JXPlayerViewController *playTheSeries(JourneyDriver &app)

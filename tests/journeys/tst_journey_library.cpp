@@ -94,9 +94,7 @@ private Q_SLOTS:
     void infoButtonsAreTabStopsOfTheirRows()
     {
         JourneyDriver app;
-        const SeriesPage series = openTheSeries(app);
-        QVERIFY(series.episode);
-        QVERIFY(downloadEpisode(app, series.detail, series.episode));
+        QVERIFY(downloadTheSeries(app));
         JXLibDownloadedView *offline = openOffline(app, 1);
         QVERIFY(offline);
         BaseCollectionView *rows = offline->controller()->targetCollectionView();
@@ -302,9 +300,7 @@ private Q_SLOTS:
     void offlinePositionReachesTheServiceOnItsReturn()
     {
         JourneyDriver app;
-        const SeriesPage series = openTheSeries(app);
-        QVERIFY(series.episode);
-        QVERIFY(downloadEpisode(app, series.detail, series.episode));
+        QVERIFY(downloadTheSeries(app));
         app.demo().stop();
         QVERIFY(playTheDownloadOffline(app));
         QVERIFY(leavePlayer(app));

@@ -223,9 +223,7 @@ private Q_SLOTS:
     void unsentPositionGoesAtTheFirstAnswer()
     {
         JourneyDriver app;
-        const SeriesPage series = openTheSeries(app);
-        QVERIFY(series.episode);
-        QVERIFY(downloadEpisode(app, series.detail, series.episode));
+        QVERIFY(downloadTheSeries(app));
         QVERIFY(app.demo().setFault(QStringLiteral("/content/*"), QStringLiteral("http500")));
         QVERIFY(playTheDownloadOffline(app));
         QVERIFY(leavePlayer(app));
