@@ -30,10 +30,10 @@
 #include "gui/comments/JXReplyCells.h"
 #include "gui/comments/JXReplyListModel.h"
 #include "gui/comments/JXReplyListView.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/overlays/JXAlertView.h"
-#include "gui/ui/overlays/JXCustomPopoverViewController.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
-#include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/screens/JXCustomPopoverViewController.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 

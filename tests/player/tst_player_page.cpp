@@ -28,14 +28,14 @@
 #include "gui/player/JXPlayerViewController.h"
 #include "gui/player/SubtitleLabel.h"
 #include "gui/player/VideoSurface.h"
+#include "gui/ui/ground/KeyboardFocus.h"
+#include "gui/ui/ground/LayerStack.h"
 #include "gui/ui/overlays/JXActivityIndicatorView.h"
 #include "gui/ui/overlays/JXAlertView.h"
 #include "gui/ui/overlays/JXDimView.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/overlays/JXQWActivityView.h"
 #include "gui/ui/pictures/JXImage.h"
-#include "gui/ui/screens/KeyboardFocus.h"
-#include "gui/ui/screens/LayerStack.h"
 #include "gui/ui/style/JXColor.h"
 
 #include <QAbstractButton>

@@ -38,8 +38,8 @@
 #include "gui/player/JXPlayerViewController.h"
 #include "gui/ui/lists/CellText.h"
 #include "gui/ui/overlays/JXAlertView.h"
-#include "gui/ui/overlays/JXCustomPopoverViewController.h"
 #include "gui/ui/screens/AppWindow.h"
+#include "gui/ui/screens/JXCustomPopoverViewController.h"
 #include "gui/ui/style/JXColor.h"
 
 #include <QElapsedTimer>

@@ -13,8 +13,8 @@
 #include "gui/player/JXPlayerViewController.h"
 #include "gui/player/PlayerTrailerViewController.h"
 #include "gui/ui/overlays/JXAlertView.h"
-#include "gui/ui/overlays/JXCustomPopoverViewController.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
+#include "gui/ui/screens/JXCustomPopoverViewController.h"
 #include "gui/ui/screens/ScreenPresenter.h"
 #include "gui/ui/seams/Shell.h"
 

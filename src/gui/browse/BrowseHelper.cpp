@@ -5,7 +5,7 @@
 #include "core/base/Navigator.h"
 #include "core/device/DeviceProfile.h"
 #include "core/model/ServiceText.h"
-#include "gui/ui/overlays/JXCustomPopoverViewController.h"
+#include "gui/ui/screens/JXCustomPopoverViewController.h"
 #include "gui/ui/seams/Shell.h"
 
 #include <QJsonArray>

@@ -8,9 +8,9 @@
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceHelper.h"
 #include "core/store/JXDatabaseHelper.h"
-#include "gui/ui/overlays/JXCustomPopoverViewController.h"
+#include "gui/ui/ground/KeyboardFocus.h"
+#include "gui/ui/screens/JXCustomPopoverViewController.h"
 #include "gui/ui/screens/JXNavigationBar.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/store/JXCategoryObject.h"
-#include "gui/ui/screens/BackTarget.h"
+#include "gui/ui/ground/BackTarget.h"
 
 #include <QList>
 #include <QPixmap>

@@ -3,7 +3,7 @@
 #include "gui/browse/BrowseHelper.h"
 
 #include "core/model/JXMyRecentObject.h"
-#include "gui/ui/lists/BaseCollectionController.h"
+#include "gui/ui/screens/BaseCollectionController.h"
 
 #include <QSet>
 #include <QWidget>

@@ -12,7 +12,7 @@
 #include "core/device/Reachability.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "core/store/JXUserVideoManager.h"
-#include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/seams/Shell.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"

@@ -6,8 +6,8 @@
 #include "core/analytics/JXFacebookHelper.h"
 #include "core/base/Clock.h"
 #include "core/device/DeviceProfile.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/pictures/ImageLoader.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXGetSizeItemHelper.h"
 

@@ -17,11 +17,11 @@
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceProfile.h"
 #include "core/device/Reachability.h"
+#include "gui/ui/ground/JXLayoutHelper.h"
+#include "gui/ui/ground/LayerStack.h"
 #include "gui/ui/overlays/JXDimView.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/screens/BaseViewController.h"
-#include "gui/ui/screens/JXLayoutHelper.h"
-#include "gui/ui/screens/LayerStack.h"
 #include "gui/ui/seams/Shell.h"
 
 #include <QAbstractAnimation>

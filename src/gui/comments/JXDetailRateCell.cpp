@@ -3,8 +3,8 @@
 #include "gui/comments/JXCommendViewController.h"
 #include "gui/comments/JXCommentText.h"
 
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/screens/BaseViewController.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 

@@ -3,7 +3,7 @@
 #include "gui/downloads/DownloadSpeedMeter.h"
 #include "gui/downloads/DownloadingCell.h"
 
-#include "gui/ui/lists/BaseCollectionController.h"
+#include "gui/ui/screens/BaseCollectionController.h"
 
 #include <QElapsedTimer>
 #include <QHash>

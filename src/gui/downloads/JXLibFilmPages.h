@@ -4,7 +4,7 @@
 
 #include "gui/browse/JXFilmCollectionViewCell.h"
 #include "gui/browse/JXNewTopChartView.h"
-#include "gui/ui/lists/BaseCollectionController.h"
+#include "gui/ui/screens/BaseCollectionController.h"
 
 #include <QImage>
 #include <QRectF>

@@ -7,8 +7,8 @@
 #include "core/application/AppState.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/screens/JXSegmentView.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/seams/Shell.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
 #include "core/device/DeviceProfile.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/pictures/JXImage.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXMetrics.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/browse/BrowseHelper.h"
-#include "gui/ui/lists/BaseCollectionController.h"
+#include "gui/ui/screens/BaseCollectionController.h"
 
 #include <functional>
 

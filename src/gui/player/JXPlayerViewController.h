@@ -4,7 +4,7 @@
 #include "core/player/PlayerViewState.h"
 #include "gui/comments/JXCommentCustomView.h"
 #include "gui/player/JXPlayerToolBarDelegate.h"
-#include "gui/ui/screens/BackTarget.h"
+#include "gui/ui/ground/BackTarget.h"
 
 #include <QPointer>
 #include <QSize>

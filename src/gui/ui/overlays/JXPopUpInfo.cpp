@@ -2,9 +2,9 @@
 
 #include "core/base/Clock.h"
 #include "core/base/FormFactor.h"
+#include "gui/ui/ground/JXLayoutHelper.h"
+#include "gui/ui/ground/JXWindowController.h"
 #include "gui/ui/overlays/JXDimView.h"
-#include "gui/ui/screens/JXLayoutHelper.h"
-#include "gui/ui/screens/JXWindowController.h"
 #include "gui/ui/seams/Shell.h"
 #include "gui/ui/style/JXBorder.h"
 #include "gui/ui/style/JXColor.h"

@@ -1,9 +1,9 @@
 #include "gui/ui/screens/JXSegmentView.h"
 
 #include "core/base/FormFactor.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/lists/CellText.h"
 #include "gui/ui/pictures/JXImage.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/seams/UiEvents.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"

@@ -1,9 +1,9 @@
 #include "gui/ui/screens/ScreenPresenter.h"
 
 #include "core/base/FormFactor.h"
-#include "gui/ui/overlays/JXCustomPopoverViewController.h"
 #include "gui/ui/screens/BaseNavigationController.h"
 #include "gui/ui/screens/BaseViewController.h"
+#include "gui/ui/screens/JXCustomPopoverViewController.h"
 
 #include <QSize>
 
