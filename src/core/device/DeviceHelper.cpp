@@ -10,14 +10,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-bool DeviceHelper::isDeviceIPad()
-{
-    return DeviceProfile::isPad();
-}
-
 bool DeviceHelper::isDeviceIPhone()
 {
-    return !DeviceProfile::isPad();
+    return !isDeviceIPad();
 }
 
 QSize DeviceHelper::getWinSize()

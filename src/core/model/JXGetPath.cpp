@@ -2,7 +2,7 @@
 
 #include "core/base/DataRoot.h"
 #include "core/base/LocalizationSystem.h"
-#include "core/device/DeviceProfile.h"
+#include "core/device/DeviceHelper.h"
 #include "core/model/FilmObject.h"
 
 #include <QDir>
@@ -102,7 +102,7 @@ QString JXGetPath::getLangFromDefault()
 
 QString JXGetPath::getLinkImageFromArray(const QJsonValue &images)
 {
-    if (DeviceProfile::isPad())
+    if (DeviceHelper::isDeviceIPad())
         return FilmObject::imageByWidth(images,
                                         { QLatin1String("960"), QLatin1String("640"),
                                           QLatin1String("320"), QLatin1String("original") });

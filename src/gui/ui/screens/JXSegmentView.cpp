@@ -109,7 +109,7 @@ JXSegmentView::JXSegmentView(QWidget *parent)
 
 void JXSegmentView::setupLayout()
 {
-    const bool pad = FormFactor::isTablet();
+    const bool pad = FormFactor::isDeviceIPad();
     m_background = new QLabel(this);
     m_background->setScaledContents(true);
     m_background->setVisible(pad);
@@ -152,7 +152,7 @@ void JXSegmentView::setListTitleArray(const QStringList &titles, int type)
 {
     if (titles.size() < 2 || !m_leftButton)
         return;
-    const bool pad = FormFactor::isTablet();
+    const bool pad = FormFactor::isDeviceIPad();
     const bool two = titles.size() == 2;
     if (two)
         m_listButtons = { m_leftButton, m_rightButton };
@@ -259,7 +259,7 @@ void JXSegmentView::setMaximumStripWidth(int width)
     if (width == m_maximumStripWidth)
         return;
     m_maximumStripWidth = qMax(0, width);
-    if (!FormFactor::isTablet() && !m_listButtons.isEmpty())
+    if (!FormFactor::isDeviceIPad() && !m_listButtons.isEmpty())
         layoutPhoneButtons();
 }
 
@@ -273,7 +273,7 @@ void JXSegmentView::setBackgroundImage(const QString &name)
 
 void JXSegmentView::mark(JXSegmentButton *target)
 {
-    const bool pad = FormFactor::isTablet();
+    const bool pad = FormFactor::isDeviceIPad();
     const QColor normal = m_typeSegment == 1
         ? JXColor::segmentBigColor()
         : (pad ? JXColor::orangeColor() : JXColor::grayColor());
@@ -291,7 +291,7 @@ void JXSegmentView::pressSegment(QAbstractButton *button)
         return; // not one of the strip's buttons
     UiEvents::current().controlUsed(QStringLiteral("Segment View"), QStringLiteral("click"),
                                     QStringLiteral("Segment"), QStringLiteral("Segment"));
-    const bool pad = FormFactor::isTablet();
+    const bool pad = FormFactor::isDeviceIPad();
     mark(target);
     if (pad)
         target->setTitleColor(Qt::white, false);
@@ -310,7 +310,7 @@ void JXSegmentView::setSelectedButtonIndex(int index)
     if (index < 0 || index >= m_listButtons.size())
         return;
     JXSegmentButton *target = m_listButtons.at(index);
-    const bool pad = FormFactor::isTablet();
+    const bool pad = FormFactor::isDeviceIPad();
     mark(target);
     if (index == m_selectedIndex) {
         target->setTitleColor(pad ? QColor(Qt::white) : JXColor::orangeColor(), false);
@@ -369,6 +369,6 @@ void JXSegmentView::changeTitleLanguageWithListName(const QStringList &titles)
     for (int i = 0; i < m_listButtons.size() && i < titles.size(); ++i)
         m_listButtons[i]->setText(titles.at(i));
     // New titles have new widths: keep the pills fitted.
-    if (!FormFactor::isTablet())
+    if (!FormFactor::isDeviceIPad())
         layoutPhoneButtons();
 }
