@@ -93,11 +93,11 @@ public:
     // The episode to play or resume.
     const std::shared_ptr<JXEpisodeObject> &currentEpisoderObject() const
     {
-        return m_currentEpisoderObject;
+        return m_currentEpisodeObject;
     }
     void setCurrentEpisoderObject(const std::shared_ptr<JXEpisodeObject> &episode)
     {
-        m_currentEpisoderObject = episode;
+        m_currentEpisodeObject = episode;
     }
     // Appends the seasons of the detail answer to listFilm (each episode the stored copy
     // where stored knows it) and takes the resume point from the film's recent record,
@@ -133,7 +133,7 @@ private:
 
     std::optional<QString> m_currentSeason;
     std::optional<QString> m_currentEpisodeName;
-    std::shared_ptr<JXEpisodeObject> m_currentEpisoderObject;
+    std::shared_ptr<JXEpisodeObject> m_currentEpisodeObject; // currentEpisoderObject
     std::optional<QList<Season>> m_listFilm;
     std::optional<QString> m_duration;
     std::optional<QString> m_lastDuration;

@@ -113,7 +113,7 @@ void PlayerSession::playPauseVideo()
     m_facts.lost = PlayerFacts::Lost::No;
     if (m_facts.loading == PlayerFacts::Loading::Server)
         m_facts.loading = PlayerFacts::Loading::None;
-    m_alertReconectedShowed = false;
+    m_alertReconnectedShowed = false;
     m_facts.pauseHeld = !m_facts.pauseHeld;
     if (m_facts.pauseHeld) {
         m_facts.pauseByButton = true;
@@ -278,7 +278,7 @@ void PlayerSession::retryConnect()
     m_facts.failure = Failure::None;
     m_facts.failureMessage.clear();
     m_facts.pauseByButton = m_facts.pauseHeld = false;
-    m_alertReconectedShowed = false;
+    m_alertReconnectedShowed = false;
     if (m_player)
         m_player->prepareToPlay();
     play();
