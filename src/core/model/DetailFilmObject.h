@@ -27,6 +27,10 @@ public:
     QString getID() const;
     QString getFilmNameEN() const;
     QString getFilmNameVI() const;
+    // The title a share carries: "vi - en", the English name alone when the
+    // Vietnamese one is a single letter or none, the Vietnamese one alone without an
+    // English one. Each name is isolated, so a right-to-left name keeps its side.
+    QString shareTitle() const;
     QString getYear() const;
     // Detail shape with "cover": the address for this device's width; else "thumb".
     QString getCoverFilm() const;

@@ -22,7 +22,6 @@
 #include "core/model/JXGetPath.h"
 #include "core/model/JsonValue.h"
 #include "core/model/LinkDownloadObject.h"
-#include "core/model/ServiceText.h"
 #include "core/player/PlayerFetch.h"
 #include "core/player/SubtitleFiles.h"
 #include "core/store/JXDatabaseHelper.h"
@@ -288,13 +287,7 @@ void PlayerSession::share(QObject *context)
 {
     if (!m_film)
         return;
-    const QString vi = m_film->getFilmNameVI();
-    const QString en = m_film->getFilmNameEN();
-    QString title = vi;
-    if (!en.isEmpty())
-        title = vi.size() > 1
-            ? QStringLiteral("%1 - %2").arg(ServiceText::isolated(vi), ServiceText::isolated(en))
-            : en;
+    const QString title = m_film->shareTitle();
     track(QStringLiteral("Share"), title, QStringLiteral("Share-Player"));
     if (m_player && m_player->playbackState() == MoviePlayer::PlaybackStatePlaying)
         m_disAppearForShare = true;
