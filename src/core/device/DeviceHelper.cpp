@@ -39,7 +39,7 @@ QString DeviceHelper::pathSubtitleWithSubName(const QString &subName)
     if (!safe.match(subName).hasMatch())
         return {};
     const QString folder = QDir::cleanPath(pathFile() + QStringLiteral("/subtitles"));
-    const QString path = QDir::cleanPath(folder + QLatin1Char('/') + subName);
+    QString path = QDir::cleanPath(folder + QLatin1Char('/') + subName);
     if (QFileInfo(path).path() != folder)
         return {};
     return path;

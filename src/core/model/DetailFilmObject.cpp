@@ -47,8 +47,8 @@ QString DetailFilmObject::getFilmNameVI() const
 
 QString DetailFilmObject::shareTitle() const
 {
-    const QString vi = getFilmNameVI();
-    const QString en = getFilmNameEN();
+    QString vi = getFilmNameVI();
+    QString en = getFilmNameEN();
     if (en.isEmpty())
         return vi;
     if (vi.size() <= 1)

@@ -16,7 +16,7 @@ QString JXGetPath::databasePathWithPathComponent(const QString &component)
     if (component.isEmpty() || QDir::isAbsolutePath(component) || component.contains(QChar(0))
         || component.contains(QLatin1Char('\\')))
         return {};
-    const QString path = QDir::cleanPath(folder + QLatin1Char('/') + component);
+    QString path = QDir::cleanPath(folder + QLatin1Char('/') + component);
     if (!path.startsWith(folder + QLatin1Char('/')))
         return {};
     return path;
