@@ -21,7 +21,7 @@ public:
     void didPressSend() override;
 
     QLineEdit *textSubject() const { return m_textSubject; }
-    QPlainTextEdit *textCommnet() const { return m_textCommnet; }
+    QPlainTextEdit *textCommnet() const { return m_textComment; }
 
     // The mail's plain-text body.
     static QString mailBody(const QString &userName, const QString &device,
@@ -35,5 +35,5 @@ protected:
 
 private:
     QLineEdit *m_textSubject = nullptr;
-    QPlainTextEdit *m_textCommnet = nullptr;
+    QPlainTextEdit *m_textComment = nullptr; // textCommnet
 };

@@ -164,10 +164,10 @@ void LoginView::initView()
     column->addSpacing(6);
     m_loginFacebook = roundButton(m_contentView, QStringLiteral("loginFacebook"),
                                   JXColor::loginFacebookColor());
-    m_loginGamil
+    m_loginGmail
         = roundButton(m_contentView, QStringLiteral("loginGamil"), JXColor::loginGamilColor());
     column->addWidget(m_loginFacebook);
-    column->addWidget(m_loginGamil);
+    column->addWidget(m_loginGmail);
 
     auto *statusRow = new QHBoxLayout;
     statusRow->setSpacing(8);
@@ -186,7 +186,7 @@ void LoginView::initView()
 
     connect(m_btnLogin, &QPushButton::clicked, this, &LoginView::submit);
     connect(m_loginFacebook, &QPushButton::clicked, this, &LoginView::clickLoginFacebook);
-    connect(m_loginGamil, &QPushButton::clicked, this, &LoginView::clickLoginGmail);
+    connect(m_loginGmail, &QPushButton::clicked, this, &LoginView::clickLoginGmail);
 
     page->addStretch(1);
     page->addWidget(m_iconView, 0, Qt::AlignHCenter);
@@ -223,7 +223,7 @@ void LoginView::retranslate()
     m_lbLogin->setText(JXLocalizedString(QStringLiteral("LOGIN")));
     m_btnLogin->setText(JXLocalizedString(QStringLiteral("Login")));
     m_loginFacebook->setText(JXLocalizedString(QStringLiteral("Login Facebook")));
-    m_loginGamil->setText(JXLocalizedString(QStringLiteral("Login Gmail")));
+    m_loginGmail->setText(JXLocalizedString(QStringLiteral("Login Gmail")));
     m_textUserName->setPlaceholderText(JXLocalizedString(QStringLiteral("Username/Email")));
     m_textPassword->setPlaceholderText(JXLocalizedString(QStringLiteral("Password")));
 }
@@ -300,7 +300,7 @@ void LoginView::setBusy(bool busy, const QString &message)
 {
     for (QWidget *control :
          { static_cast<QWidget *>(m_btnLogin), static_cast<QWidget *>(m_loginFacebook),
-           static_cast<QWidget *>(m_loginGamil) })
+           static_cast<QWidget *>(m_loginGmail) })
         control->setEnabled(!busy);
     m_status->setText(message);
     m_status->setVisible(!message.isEmpty());
@@ -326,7 +326,7 @@ bool LoginView::canStartSignIn()
             QString(), { JXLocalizedString(QStringLiteral("Dismiss")) }, {}, {});
         return false;
     }
-    if (m_isLoging || m_social) {
+    if (m_isLogging || m_social) {
         notice(JXLocalizedString(QStringLiteral("Signing in, please wait")));
         return false;
     }
@@ -347,7 +347,7 @@ void LoginView::submit()
         notice(JXLocalizedString(QStringLiteral("Please enter your password")));
         return;
     }
-    m_isLoging = true;
+    m_isLogging = true;
     setBusy(true, JXLocalizedString(QStringLiteral("Signing in...")));
     QPointer<LoginView> self(this);
     JXAPIEngineer::sharedInstance().loginWithUserName(
@@ -355,14 +355,14 @@ void LoginView::submit()
         [self](const QJsonValue &answer) {
             if (!self)
                 return;
-            self->m_isLoging = false;
+            self->m_isLogging = false;
             self->setBusy(false);
             self->handleLoginAnswer(answer);
         },
         [self](const ApiError &) {
             if (!self)
                 return;
-            self->m_isLoging = false;
+            self->m_isLogging = false;
             self->setBusy(false);
             self->showTransportError();
         });

@@ -15,7 +15,7 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/base/Navigator.h"
 #include "core/base/NotificationManager.h"
-#include "core/device/DeviceProfile.h"
+#include "core/device/DeviceHelper.h"
 #include "core/library/RecentPlayback.h"
 #include "core/model/DetailFilmObject.h"
 #include "core/push/OpenURLHelper.h"
@@ -202,7 +202,7 @@ void JXMyRecentCollectionViewCell::paint(QPainter *painter,
     if (isDownloaded(*m_recent))
         CellMarks::drawDownloadedBadge(painter, downloadedBadgeRect(option.rect));
     painter->setPen(JXColor::titleTextColor());
-    painter->setFont(JXFontFormat::normalFontWithSize(DeviceProfile::isPad() ? 12 : 11));
+    painter->setFont(JXFontFormat::normalFontWithSize(DeviceHelper::isDeviceIPad() ? 12 : 11));
     const QRectF line(cell.left(), picture.bottom() + 4, cell.width(), 18);
     painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
                       CellText::elided(titleOf(*m_recent), painter->font(), line.width()));
@@ -221,7 +221,7 @@ QRectF recentPicture(const QRectF &cell)
 QRectF JXMyRecentCollectionViewCell::playButtonRect(const QRectF &cell)
 {
     const QRectF picture = recentPicture(cell);
-    const double side = DeviceProfile::isPad() ? 50 : 40;
+    const double side = DeviceHelper::isDeviceIPad() ? 50 : 40;
     return { picture.center().x() - side / 2, picture.center().y() - side / 2, side, side };
 }
 
@@ -235,7 +235,7 @@ QRectF JXMyRecentCollectionViewCell::infoButtonRect(const QRectF &cell)
 QRectF JXMyRecentCollectionViewCell::downloadedBadgeRect(const QRectF &cell)
 {
     const QRectF picture = recentPicture(cell);
-    const double side = DeviceProfile::isPad() ? 20 : 16;
+    const double side = DeviceHelper::isDeviceIPad() ? 20 : 16;
     return { picture.right() - side - 6, picture.bottom() - side - 8, side, side };
 }
 
@@ -399,10 +399,11 @@ JXFeatureTopFilmTableViewCell::JXFeatureTopFilmTableViewCell(JXFeatureStripContr
 {
     m_labelTitle = new QLabel(this);
     m_labelTitle->setTextFormat(Qt::PlainText); // a section name from the service
-    m_labelTitle->setFont(JXFontFormat::boldFontWithSize(DeviceProfile::isPad() ? 16 : 14));
+    m_labelTitle->setFont(JXFontFormat::boldFontWithSize(DeviceHelper::isDeviceIPad() ? 16 : 14));
     m_labelTitle->setStyleSheet(QStringLiteral("color: white;"));
     m_buttonSeeAll = textButton(JXLocalizedString(QStringLiteral("See more")), this);
-    m_buttonSeeAll->setFont(JXFontFormat::normalFontWithSize(DeviceProfile::isPad() ? 14 : 12));
+    m_buttonSeeAll->setFont(
+        JXFontFormat::normalFontWithSize(DeviceHelper::isDeviceIPad() ? 14 : 12));
     m_buttonSeeAll->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; border: none; padding: 0 4px; }"
                        "QPushButton:pressed { color: %2; }")

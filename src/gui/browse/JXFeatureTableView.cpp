@@ -8,7 +8,7 @@
 #include "core/api/JXAPIEngineer.h"
 #include "core/application/AppState.h"
 #include "core/base/LocalizationSystem.h"
-#include "core/device/DeviceProfile.h"
+#include "core/device/DeviceHelper.h"
 #include "core/device/Reachability.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "core/store/JXUserVideoManager.h"
@@ -638,7 +638,7 @@ void JXFeatureTableView::rebuildRows()
             add(row, height);
         }
     }
-    add(new JXFeatureInfoTableViewCell(m_content), fixed(DeviceProfile::isPad() ? 150 : 140));
+    add(new JXFeatureInfoTableViewCell(m_content), fixed(DeviceHelper::isDeviceIPad() ? 150 : 140));
     m_layout->addStretch(1);
     for (QWidget *row : std::as_const(m_rows))
         watchForPulls(row);

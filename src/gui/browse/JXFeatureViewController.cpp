@@ -7,7 +7,7 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationCenter.h"
 #include "core/base/NotificationManager.h"
-#include "core/device/DeviceProfile.h"
+#include "core/device/DeviceHelper.h"
 #include "gui/ui/style/JXColor.h"
 
 JXFeatureViewController::JXFeatureViewController(QWidget *parent)
@@ -89,7 +89,7 @@ void JXFeatureViewController::setCustomNavigationBarInViewController(QWidget *co
     bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
     bar->drawButtonLeftKind(JXNavigationBar::LeftKind::None);
     bar->drawButtonRightKind(JXNavigationBar::RightKind::Search);
-    if (DeviceProfile::isPad())
+    if (DeviceHelper::isDeviceIPad())
         bar->buttonRight()->hide();
     bar->buttonLeft()->setBackgroundImageName(QString());
     bar->updateSearchView();

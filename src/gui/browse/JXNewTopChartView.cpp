@@ -10,7 +10,6 @@
 #include "core/base/Clock.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceHelper.h"
-#include "core/device/DeviceProfile.h"
 #include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/lists/BaseCollectionView.h"
 #include "gui/ui/lists/GridFlow.h"
@@ -117,7 +116,7 @@ JXNewTopChartView::~JXNewTopChartView() = default;
 
 int JXNewTopChartView::pageSize()
 {
-    return DeviceProfile::isPad() ? 30 : 15;
+    return DeviceHelper::isDeviceIPad() ? 30 : 15;
 }
 
 BaseListCell *JXNewTopChartView::newFilmCell() const

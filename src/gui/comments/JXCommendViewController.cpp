@@ -14,7 +14,7 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationCenter.h"
 #include "core/base/NotificationManager.h"
-#include "core/device/DeviceProfile.h"
+#include "core/device/DeviceHelper.h"
 #include "core/device/Reachability.h"
 #include "gui/ui/ground/JXLayoutHelper.h"
 #include "gui/ui/ground/KeyboardFocus.h"
@@ -105,7 +105,7 @@ void JXCommendViewController::viewDidLoad()
     column->addLayout(byline);
 
     m_textViewComment = new QPlainTextEdit(m_viewContentAll);
-    m_textViewComment->setFixedHeight(DeviceProfile::isPad() ? 120 : 84);
+    m_textViewComment->setFixedHeight(DeviceHelper::isDeviceIPad() ? 120 : 84);
     m_textViewComment->setTabChangesFocus(true);
     m_textViewComment->setStyleSheet(
         QStringLiteral("QPlainTextEdit { background: white; color: black; border-radius: %1;"
@@ -195,7 +195,7 @@ void JXCommendViewController::layoutPanel()
         return;
     // A card: the full width on phones, a centred column on the tablet.
     const int width
-        = DeviceProfile::isPad() && !m_inPopover ? qMin(600, this->width()) : this->width();
+        = DeviceHelper::isDeviceIPad() && !m_inPopover ? qMin(600, this->width()) : this->width();
     m_viewContentAll->setGeometry((this->width() - width) / 2, 0, width, height());
 }
 
@@ -218,7 +218,7 @@ void JXCommendViewController::presentOver(QWidget *host)
     // Tab stays on the card, and the back keys do what Close does: the rating goes.
     LayerStack::open(this, [this] { pressClose(); });
     JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
-    if (DeviceProfile::isPad() && popover.popNavigationController()) {
+    if (DeviceHelper::isDeviceIPad() && popover.popNavigationController()) {
         m_inPopover = true;
         popover.presentViewController(this, 1, true, [] {});
         return;

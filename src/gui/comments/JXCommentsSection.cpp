@@ -15,7 +15,7 @@
 #include "core/base/NotificationCenter.h"
 #include "core/base/NotificationManager.h"
 #include "core/base/UserDefaults.h"
-#include "core/device/DeviceProfile.h"
+#include "core/device/DeviceHelper.h"
 #include "core/device/Reachability.h"
 #include "gui/ui/ground/JXLayoutHelper.h"
 #include "gui/ui/ground/LayerStack.h"
@@ -76,7 +76,7 @@ void JXCommentsSectionDelegate::commentsSectionSetTabBarHidden(JXCommentsSection
                                                                bool hidden)
 {
     Q_UNUSED(section)
-    if (DeviceProfile::isPad())
+    if (DeviceHelper::isDeviceIPad())
         return;
     Shell::current().setTabBarHidden(hidden);
 }
@@ -390,7 +390,7 @@ void JXCommentsSection::didClickComment()
         bar->setListComment(self->listComment());
         bar->setDelegate(self);
         bar->prepareForHeader();
-        if (DeviceProfile::isPad()) {
+        if (DeviceHelper::isDeviceIPad()) {
             bar->resize(qMin(600, target->width()), qMin(400, target->height()));
             JXLayoutHelper::centerView(bar, target);
         } else {

@@ -17,7 +17,6 @@
 #include "core/model/JXEpisodeObject.h"
 #include "core/model/JXMyRecentObject.h"
 #include "core/model/JsonValue.h"
-#include "core/model/ServiceText.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "gui/detail/DetailLoginGate.h"
 #include "gui/detail/DetailTexts.h"
@@ -497,16 +496,9 @@ void JXFilmDetailViewController::didPressShare()
     const QString poster = m_film->getPoster();
     if (poster.isEmpty())
         return; // nothing to show with the link
-    const QString vi = m_film->getFilmNameVI();
-    const QString en = m_film->getFilmNameEN();
-    QString title = vi;
-    if (!en.isEmpty())
-        title = vi.size() > 1
-            ? QStringLiteral("%1 - %2").arg(ServiceText::isolated(vi), ServiceText::isolated(en))
-            : en;
     JXFacebookHelper::shareFacebookWithURL(
-        AppConfig::value(QStringLiteral("service/public_web")).toString(), title, poster, this,
-        shareDescription(m_film->getDescription()));
+        AppConfig::value(QStringLiteral("service/public_web")).toString(), m_film->shareTitle(),
+        poster, this, shareDescription(m_film->getDescription()));
 }
 
 // ---- scrolling and layout ----

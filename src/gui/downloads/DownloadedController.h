@@ -21,7 +21,7 @@ public:
     void getData() override;
 
     // Edit mode.
-    bool isEditting() const { return m_isEditting; }
+    bool isEditting() const { return m_isEditing; }
     void updateStateEdit(bool editing);
     void selectedAll(bool selected);
     QList<EpisodePtr> getListFilmSelected() const;
@@ -39,7 +39,7 @@ public:
 private:
     std::function<void()> m_onUntick;
     std::function<void()> m_onDeleted;
-    bool m_isEditting = false;
+    bool m_isEditing = false; // isEditting
     bool m_review = false;
     bool m_deleting = false;
 };

@@ -14,7 +14,7 @@
 #include "core/base/Navigator.h"
 #include "core/base/NotificationCenter.h"
 #include "core/base/NotificationManager.h"
-#include "core/device/DeviceProfile.h"
+#include "core/device/DeviceHelper.h"
 #include "core/device/Reachability.h"
 #include "core/library/LibraryDeletes.h"
 #include "core/library/RecentPlayback.h"
@@ -137,7 +137,7 @@ void LibraryFilmCell::paint(QPainter *painter, const QStyleOptionViewItem &optio
     if (m_item->downloaded && !m_item->editing)
         CellMarks::drawDownloadedBadge(painter, downloadedBadgeRect(option.rect));
     painter->setPen(Qt::white);
-    painter->setFont(JXFontFormat::normalFontWithSize(DeviceProfile::isPad() ? 12 : 11));
+    painter->setFont(JXFontFormat::normalFontWithSize(DeviceHelper::isDeviceIPad() ? 12 : 11));
     // Two lines of the name, on the tablet as on the phone.
     const QRectF nameBox(cell.left(), poster.bottom() + 3, cell.width(),
                          qMax(30.0, 2 * QFontMetricsF(painter->font()).lineSpacing()));
@@ -150,7 +150,7 @@ QRectF LibraryFilmCell::playButtonRect(const QRectF &cell)
 {
     const QRectF inner = cell.adjusted(4, 4, -4, -4);
     const QRectF poster(inner.left(), inner.top(), inner.width(), inner.height() - 34);
-    const double side = DeviceProfile::isPad() ? 50 : 40;
+    const double side = DeviceHelper::isDeviceIPad() ? 50 : 40;
     return { poster.center().x() - side / 2, poster.center().y() - side / 2, side, side };
 }
 
@@ -158,7 +158,7 @@ QRectF LibraryFilmCell::downloadedBadgeRect(const QRectF &cell)
 {
     // The poster's bottom right corner, above the watched bar.
     const QRectF inner = cell.adjusted(4, 4, -4, -4);
-    const double side = DeviceProfile::isPad() ? 20 : 16;
+    const double side = DeviceHelper::isDeviceIPad() ? 20 : 16;
     return { inner.right() - side - 5, inner.bottom() - 34 - side - 8, side, side };
 }
 

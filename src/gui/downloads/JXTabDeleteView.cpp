@@ -2,7 +2,7 @@
 
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
-#include "core/device/DeviceProfile.h"
+#include "core/device/DeviceHelper.h"
 #include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/pictures/JXImage.h"
 #include "gui/ui/style/JXColor.h"
@@ -33,7 +33,7 @@ bool JXTabDeleteView::goBack()
 
 int JXTabDeleteView::barHeight()
 {
-    return DeviceProfile::isPad() ? 56 : 44;
+    return DeviceHelper::isDeviceIPad() ? 56 : 44;
 }
 
 void JXTabDeleteView::setupLayout()

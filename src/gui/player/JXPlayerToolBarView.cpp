@@ -4,7 +4,6 @@
 #include "core/base/Logging.h"
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceHelper.h"
-#include "core/device/DeviceProfile.h"
 #include "core/model/JXGetPath.h"
 #include "core/player/MoviePlayer.h"
 #include "core/player/PlayerScheduler.h"
@@ -522,7 +521,7 @@ void JXPlayerToolBarView::invalidateTimer()
 
 void JXPlayerToolBarView::hideOnPhone()
 {
-    if (!DeviceProfile::isPad())
+    if (!DeviceHelper::isDeviceIPad())
         showAllControl(false);
 }
 
@@ -791,7 +790,7 @@ void JXPlayerToolBarView::layoutBars()
     m_top->setGeometry(0, 0, w, kTopHeight);
     m_top->layout()->activate();
     m_bottom->setGeometry(0, h - kBottomHeight, w, kBottomHeight);
-    const int margin = DeviceProfile::isPad() ? 50 : 0;
+    const int margin = DeviceHelper::isDeviceIPad() ? 50 : 0;
     m_playMid->setGeometry((w - kMidSize) / 2, (h - kMidSize) / 2, kMidSize, kMidSize);
     m_back30->setGeometry(margin + 10, (h - kSideSize) / 2, kSideSize, kSideSize);
     m_comment->setGeometry(w - kSideSize - 10 - margin, (h - kSideSize) / 2, kSideSize, kSideSize);

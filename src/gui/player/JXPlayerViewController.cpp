@@ -5,6 +5,7 @@
 #include "core/base/AlertPresenter.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/Navigator.h"
+#include "core/device/DeviceHelper.h"
 #include "core/device/DeviceProfile.h"
 #include "core/model/DetailFilmObject.h"
 #include "core/model/JXEpisodeObject.h"
@@ -80,7 +81,7 @@ JXPlayerViewController::JXPlayerViewController(MoviePlayer *player, QWidget *hos
 
     // The phone turns to landscape while the player shows; the tablet keeps its
     // orientation.
-    if (m_host && !DeviceProfile::isPad()) {
+    if (m_host && !DeviceHelper::isDeviceIPad()) {
         const QSize size = m_host->size();
         if (size.height() > size.width()) {
             m_sizeBefore = size;
@@ -319,7 +320,7 @@ void JXPlayerViewController::updateSubtitleCeiling()
 QRect JXPlayerViewController::listArea() const
 {
     QRect area = m_surface->rect();
-    if (DeviceProfile::isPad())
+    if (DeviceHelper::isDeviceIPad())
         area.setTop(m_controls->topBar()->height());
     return area;
 }

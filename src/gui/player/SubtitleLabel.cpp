@@ -1,6 +1,6 @@
 #include "gui/player/SubtitleLabel.h"
 
-#include "core/device/DeviceProfile.h"
+#include "core/device/DeviceHelper.h"
 #include "gui/player/OverlayCache.h"
 #include "gui/ui/lists/CellText.h"
 #include "gui/ui/style/JXColor.h"
@@ -19,7 +19,7 @@ SubtitleLabel::SubtitleLabel(QWidget *surface)
                                  "%1; border-radius: 4px; padding: 2px 8px;"
                                  " font-size: %2px; }")
                       .arg(JXColor::css(JXColor::black(140)))
-                      .arg(DeviceProfile::isPad() ? 22 : 16));
+                      .arg(DeviceHelper::isDeviceIPad() ? 22 : 16));
     OverlayCache::install(this);
     hide();
 }
@@ -42,7 +42,7 @@ void SubtitleLabel::place(const QRect &picture)
     if (!surface)
         return;
     const QRect area = picture.isEmpty() ? surface->rect() : picture;
-    const bool pad = DeviceProfile::isPad();
+    const bool pad = DeviceHelper::isDeviceIPad();
     const int maxWidth = pad ? qMin(kPadTextWidth, area.width() - 40) : area.width() - 40;
     if (maxWidth <= 0)
         return;

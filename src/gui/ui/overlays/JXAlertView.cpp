@@ -154,7 +154,7 @@ void JXAlertView::build(const QString &title, const QString &message, const QStr
 void JXAlertView::layoutCard()
 {
     m_dim->setGeometry(rect());
-    const int widest = FormFactor::isTablet() ? 360 : 300;
+    const int widest = FormFactor::isDeviceIPad() ? 360 : 300;
     const int width = qMin(widest, this->width() - 2 * kCardMargin);
     m_card->setFixedWidth(width);
     m_card->adjustSize();

@@ -102,7 +102,7 @@ void JXPopUpInfo::setupLayout()
     m_labelInfo->setTextFormat(Qt::PlainText);
     m_labelInfo->setWordWrap(true);
     m_labelInfo->setAlignment(Qt::AlignCenter);
-    m_labelInfo->setFont(JXFontFormat::normalFontWithSize(FormFactor::isTablet() ? 15 : 14));
+    m_labelInfo->setFont(JXFontFormat::normalFontWithSize(FormFactor::isDeviceIPad() ? 15 : 14));
     QPalette palette = m_labelInfo->palette();
     palette.setColor(QPalette::WindowText, JXColor::popUpTextColor());
     m_labelInfo->setPalette(palette);
@@ -115,7 +115,7 @@ void JXPopUpInfo::popInfoViewWithTextOnView(const QString &text, QWidget *onView
     QMetaObject::invokeMethod(
         qApp,
         [text, view, distanceFromBottom] {
-            QWidget *container = FormFactor::isTablet() ? applicationWindow() : view.data();
+            QWidget *container = FormFactor::isDeviceIPad() ? applicationWindow() : view.data();
             show(text, container, distanceFromBottom);
         },
         Qt::QueuedConnection);
@@ -139,7 +139,8 @@ void JXPopUpInfo::popInfoViewWithText(const QString &text)
     QMetaObject::invokeMethod(
         qApp,
         [text] {
-            show(text, applicationWindow(), FormFactor::isTablet() ? kPadDistance : kPhoneDistance);
+            show(text, applicationWindow(),
+                 FormFactor::isDeviceIPad() ? kPadDistance : kPhoneDistance);
         },
         Qt::QueuedConnection);
 }

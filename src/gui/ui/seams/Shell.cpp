@@ -29,5 +29,5 @@ Shell *Shell::install(Shell *shell)
 
 int Shell::tabBarHeight()
 {
-    return FormFactor::isTablet() ? 56 : 49;
+    return FormFactor::isDeviceIPad() ? 56 : 49;
 }
