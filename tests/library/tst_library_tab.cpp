@@ -28,6 +28,7 @@
 #include "support/Settle.h"
 #include "support/StubAppState.h"
 #include "support/TestUtil.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetSettle.h"
 #include "support/widgets/WidgetTestSetup.h"
@@ -111,7 +112,7 @@ private:
 
     static std::unique_ptr<JXLibraryViewController> openLibrary(QSize size = { 375, 667 })
     {
-        auto library = std::make_unique<JXLibraryViewController>();
+        auto library = std::make_unique<JXLibraryViewController>(installedSeams());
         library->resize(size);
         library->show();
         if (!QTest::qWaitForWindowExposed(library.get()))

@@ -266,13 +266,13 @@ void logout()
         QStringLiteral("User"), QStringLiteral("Logout"), QStringLiteral("Login"));
 }
 
-bool openWebPage(const QString &address)
+bool openWebPage(Navigator &navigator, const QString &address)
 {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()
         || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         return false;
-    return Navigator::current().openBrowser(url);
+    return navigator.openBrowser(url);
 }
 
 QVBoxLayout *screenColumn(QWidget *screen)

@@ -16,8 +16,9 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-FeedbackViewController::FeedbackViewController(QWidget *parent)
+FeedbackViewController::FeedbackViewController(Navigator &navigator, QWidget *parent)
     : JXBaseViewController(parent)
+    , m_navigator(navigator)
 {
     loadViewIfNeeded();
 }
@@ -101,7 +102,7 @@ void FeedbackViewController::didPressSend()
                                   SUHardware::platformType(), SUHardware::systemVersion(), message);
     const QUrl url = mailUrl(AppConfig::value(QStringLiteral("app/feedback_email")).toString(),
                              m_textSubject->text(), body);
-    if (!Navigator::current().openMail(url)) {
+    if (!m_navigator.openMail(url)) {
         JXAlertView::showAlertViewWithTitle(
             JXLocalizedString(QStringLiteral("Error")),
             JXLocalizedString(

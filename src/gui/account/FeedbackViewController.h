@@ -5,6 +5,7 @@
 
 #include <QUrl>
 
+class Navigator;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -15,7 +16,7 @@ class FeedbackViewController : public JXBaseViewController, public JXNavigationB
 {
     Q_OBJECT
 public:
-    explicit FeedbackViewController(QWidget *parent = nullptr);
+    explicit FeedbackViewController(Navigator &navigator, QWidget *parent = nullptr);
 
     void setCustomNavigationBarInViewController(QWidget *controller) override;
     void didPressSend() override;
@@ -34,6 +35,7 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
+    Navigator &m_navigator;
     QLineEdit *m_textSubject = nullptr;
     QPlainTextEdit *m_textComment = nullptr; // textCommnet
 };

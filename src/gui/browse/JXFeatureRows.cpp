@@ -451,18 +451,21 @@ void JXFeatureTopFilmTableViewCell::resizeEvent(QResizeEvent *event)
 
 // ---- recent row ----
 
-JXMyRecentTableViewCell::JXMyRecentTableViewCell(QWidget *parent)
+JXMyRecentTableViewCell::JXMyRecentTableViewCell(const AppSeams &seams, QWidget *parent)
     : JXFeatureTopFilmTableViewCell(JXFeatureStripController::Kind::Recents, parent)
+    , m_seams(seams)
 {
     m_labelTitle->setText(JXLocalizedString(QStringLiteral("My Recent")));
     if (JXMyRecentCollectionViewCell *cell = recentCell()) {
         QPointer<JXMyRecentTableViewCell> self(this);
-        cell->setOnPlay([self](const RecentPtr &recent) {
+        Navigator &navigator = m_seams.navigator;
+        cell->setOnPlay([self, &navigator](const RecentPtr &recent) {
             if (!self || !recent)
                 return;
-            RecentPlayback::play(*recent, [self](const std::shared_ptr<DetailFilmObject> &film) {
-                Navigator::current().openEpisode(film, self);
-            });
+            RecentPlayback::play(*recent,
+                                 [self, &navigator](const std::shared_ptr<DetailFilmObject> &film) {
+                                     navigator.openEpisode(film, self);
+                                 });
         });
         cell->setOnInfo([](const RecentPtr &recent) {
             if (recent)
@@ -489,7 +492,7 @@ JXMyRecentTableViewCell::JXMyRecentTableViewCell(QWidget *parent)
 
 void JXMyRecentTableViewCell::dataForCell()
 {
-    if (AppState::current().isReview())
+    if (m_seams.state.isReview())
         return;
     const RecordList<JXMyRecentObject> recents
         = JXUserVideoManager::sharedInstance().getAllMyRecent();
@@ -516,8 +519,8 @@ void JXMyRecentTableViewCell::pressSeeAll()
 {
     GaiTrackManager::sharedTracker().trackEventWithView(
         QStringLiteral("Feature-View"), QStringLiteral("See more"), QStringLiteral("My recent"));
-    AppState::current().setShowlibraryWithRecent(true);
-    Shell::current().selectTab(3);
+    m_seams.state.setShowlibraryWithRecent(true);
+    m_seams.shell.selectTab(3);
 }
 
 // ---- banner row ----
@@ -543,7 +546,7 @@ void JXFeatureTopHeaderView::resizeEvent(QResizeEvent *event)
 
 // ---- information row ----
 
-JXFeatureInfoTableViewCell::JXFeatureInfoTableViewCell(QWidget *parent)
+JXFeatureInfoTableViewCell::JXFeatureInfoTableViewCell(Navigator &navigator, QWidget *parent)
     : QWidget(parent)
 {
     const QString style
@@ -568,12 +571,12 @@ JXFeatureInfoTableViewCell::JXFeatureInfoTableViewCell(QWidget *parent)
                          AppConfig::value(QStringLiteral("app/fan_page_url")).toString(), &fanPage)
         == OpenURLHelper::Target::Web;
     m_btnShare->setVisible(web);
-    connect(m_btnShare, &QPushButton::clicked, this, [fanPage, web] {
+    connect(m_btnShare, &QPushButton::clicked, this, [&navigator, fanPage, web] {
         if (web)
-            Navigator::current().openBrowser(fanPage);
+            navigator.openBrowser(fanPage);
     });
     connect(m_btnFeedBack, &QPushButton::clicked, this,
-            [this] { Navigator::current().openFilmRequest(this); });
+            [this, &navigator] { navigator.openFilmRequest(this); });
 }
 
 void JXFeatureInfoTableViewCell::resizeEvent(QResizeEvent *event)

@@ -83,8 +83,9 @@ JXFeatureTableView::RowSpec JXFeatureTableView::rowFor(CollectionObject &collect
     return shape;
 }
 
-JXFeatureTableView::JXFeatureTableView(QWidget *parent)
+JXFeatureTableView::JXFeatureTableView(const AppSeams &seams, QWidget *parent)
     : QScrollArea(parent)
+    , m_seams(seams)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
@@ -115,7 +116,7 @@ JXFeatureTableView::JXFeatureTableView(QWidget *parent)
     // again; the catalogue is asked again when the network comes back after a failure.
     connect(&Reachability::shared(), &Reachability::statusChanged, this,
             [this](Reachability::Status status) {
-                AppState::current().checkUpdate();
+                m_seams.state.checkUpdate();
                 if (status != Reachability::NotReachable
                     && (m_topFailed || m_listTopFilms.isEmpty()))
                     setdataForTableView();
@@ -200,7 +201,7 @@ void JXFeatureTableView::completeBlockSetDataForTableView()
     if (JXUserObject::sharedInstance().checkIsLogin())
         callAPIGetRecent();
     if (!JXNetworkHelper::detectInternet()) {
-        Shell::current().setTabBarCanTouch(true);
+        m_seams.shell.setTabBarCanTouch(true);
         setEnabled(true);
     }
 }
@@ -267,7 +268,7 @@ void JXFeatureTableView::callAPIGetBanner()
 
 void JXFeatureTableView::getListRecent()
 {
-    if (!AppState::current().isReview())
+    if (!m_seams.state.isReview())
         callAPIGetRecent();
 }
 
@@ -339,7 +340,7 @@ void JXFeatureTableView::setRecentRowShown(bool shown)
     }
     // Under the banners, where a full build puts it.
     const int at = m_header && !m_rows.isEmpty() && m_rows.constFirst() == m_header ? 1 : 0;
-    auto *recent = new JXMyRecentTableViewCell(m_content);
+    auto *recent = new JXMyRecentTableViewCell(m_seams, m_content);
     recent->dataForCell();
     m_rowHeight.insert(
         recent, [] { return JXGetSizeItemHelper::sharedInstance().getSizeTableFeatureRecent(); });
@@ -542,7 +543,7 @@ bool JXFeatureTableView::viewportEvent(QEvent *event)
 
 bool JXFeatureTableView::showsRecents() const
 {
-    return JXUserObject::sharedInstance().checkIsLogin() && !AppState::current().isReview()
+    return JXUserObject::sharedInstance().checkIsLogin() && !m_seams.state.isReview()
         && !JXUserVideoManager::sharedInstance().getAllMyRecent().isEmpty();
 }
 
@@ -581,7 +582,7 @@ void JXFeatureTableView::rebuildRows()
         m_header = header;
     }
     if (showsRecents()) {
-        auto *recent = new JXMyRecentTableViewCell(m_content);
+        auto *recent = new JXMyRecentTableViewCell(m_seams, m_content);
         recent->dataForCell();
         add(recent,
             [] { return JXGetSizeItemHelper::sharedInstance().getSizeTableFeatureRecent(); });
@@ -638,7 +639,8 @@ void JXFeatureTableView::rebuildRows()
             add(row, height);
         }
     }
-    add(new JXFeatureInfoTableViewCell(m_content), fixed(DeviceHelper::isDeviceIPad() ? 150 : 140));
+    add(new JXFeatureInfoTableViewCell(m_seams.navigator, m_content),
+        fixed(DeviceHelper::isDeviceIPad() ? 150 : 140));
     m_layout->addStretch(1);
     for (QWidget *row : std::as_const(m_rows))
         watchForPulls(row);

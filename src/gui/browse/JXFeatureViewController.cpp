@@ -10,8 +10,9 @@
 #include "core/device/DeviceHelper.h"
 #include "gui/ui/style/JXColor.h"
 
-JXFeatureViewController::JXFeatureViewController(QWidget *parent)
+JXFeatureViewController::JXFeatureViewController(const AppSeams &seams, QWidget *parent)
     : JXBaseViewController(parent)
+    , m_seams(seams)
 {
 }
 
@@ -28,7 +29,7 @@ void JXFeatureViewController::viewDidLoad()
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, JXColor::backgroundColor());
     setPalette(palette);
-    m_tableView = new JXFeatureTableView(this);
+    m_tableView = new JXFeatureTableView(m_seams, this);
     m_tableView->lower();
     m_tableView->setGeometry(0, JXNavigationBar::kBarHeight, width(),
                              qMax(0, height() - JXNavigationBar::kBarHeight));

@@ -57,8 +57,9 @@ const QString kPostButton
 
 } // namespace
 
-JXCommendViewController::JXCommendViewController(QWidget *parent)
+JXCommendViewController::JXCommendViewController(Shell &shell, QWidget *parent)
     : BaseViewController(parent)
+    , m_shell(shell)
 {
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -225,7 +226,7 @@ void JXCommendViewController::presentOver(QWidget *host)
     }
     // The card covers the page to the window's foot: the tab bar would lie over its
     // list and take Tab's stops there.
-    Shell::current().setTabBarHidden(true);
+    m_shell.setTabBarHidden(true);
     setParent(host);
     setGeometry(0, host->height(), host->width(), host->height());
     show();
@@ -362,7 +363,7 @@ void JXCommendViewController::dismissViewController()
         popover.dismissViewController(this, true, {});
         return;
     }
-    Shell::current().setTabBarHidden(false);
+    m_shell.setTabBarHidden(false);
     LayerStack::close(this);
     QWidget *host = parentWidget();
     auto *slide = new QPropertyAnimation(this, "pos", this);

@@ -33,8 +33,9 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 
-JXCommentsSection::JXCommentsSection(QWidget *parent)
+JXCommentsSection::JXCommentsSection(Shell &shell, QWidget *parent)
     : QWidget(parent)
+    , m_shell(shell)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -47,7 +48,7 @@ JXCommentsSection::JXCommentsSection(QWidget *parent)
     m_listView = new JXCommentListView(this);
     column->addWidget(m_listView);
 
-    m_rateCell = new JXDetailRateCell(this);
+    m_rateCell = new JXDetailRateCell(m_shell, this);
     m_rateCell->hide();
 
     NotificationCenter::defaultCenter().addObserver(
@@ -75,10 +76,9 @@ JXCommentsSection::~JXCommentsSection()
 void JXCommentsSectionDelegate::commentsSectionSetTabBarHidden(JXCommentsSection *section,
                                                                bool hidden)
 {
-    Q_UNUSED(section)
     if (DeviceHelper::isDeviceIPad())
         return;
-    Shell::current().setTabBarHidden(hidden);
+    section->shell().setTabBarHidden(hidden);
 }
 
 void JXCommentsSection::setRateCell(JXDetailRateCell *cell)

@@ -13,8 +13,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-JXDetailRateCell::JXDetailRateCell(QWidget *parent)
+JXDetailRateCell::JXDetailRateCell(Shell &shell, QWidget *parent)
     : QWidget(parent)
+    , m_shell(shell)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(10, 10, 10, 10);
@@ -62,7 +63,7 @@ void JXDetailRateCell::didRateStar(int stars)
             break;
         }
     }
-    auto *screen = new JXCommendViewController;
+    auto *screen = new JXCommendViewController(m_shell);
     screen->setListComments(m_listComment);
     screen->setNumberOfStar(stars);
     screen->setFilmId(m_filmId);

@@ -59,8 +59,9 @@ int sectionHeight(QWidget *widget, int width)
 
 } // namespace
 
-JXDescriptionTableView::JXDescriptionTableView(QWidget *parent)
+JXDescriptionTableView::JXDescriptionTableView(const AppSeams &seams, QWidget *parent)
     : QScrollArea(parent)
+    , m_seams(seams)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -549,7 +550,8 @@ void JXDescriptionTableView::playVideoOnCell(int row)
     case DetailTexts::PlayDecision::PlayDownloaded:
         EpisodeLinkResolver::completeLink(*local, *film, episode.get());
         makeCurrent(film, episode, season);
-        PlayerOpener::openLink(local, film, m_controller ? m_controller.data() : this);
+        PlayerOpener::openLink(m_seams.navigator, local, film,
+                               m_controller ? m_controller.data() : this);
         endPlayAttempt(row);
         return;
     case DetailTexts::PlayDecision::AskLogin:
@@ -583,7 +585,7 @@ void JXDescriptionTableView::playVideoOnCell(int row)
             }
             EpisodeLinkResolver::completeLink(*outcome.link, *film, episode.get());
             self->makeCurrent(film, episode, season);
-            PlayerOpener::openLink(outcome.link, film,
+            PlayerOpener::openLink(self->m_seams.navigator, outcome.link, film,
                                    self->m_controller ? self->m_controller.data() : self.data());
             self->endPlayAttempt(row);
         });

@@ -52,9 +52,11 @@ constexpr int kMargin = 16;
 
 } // namespace
 
-JXFilmDetailViewController::JXFilmDetailViewController(const QString &filmId, QWidget *parent)
+JXFilmDetailViewController::JXFilmDetailViewController(const QString &filmId, const AppSeams &seams,
+                                                       QWidget *parent)
     : JXBaseViewController(parent)
     , m_filmId(filmId)
+    , m_seams(seams)
 {
     setScreenName(QStringLiteral("Film Detail"));
     setFocusPolicy(Qt::StrongFocus);
@@ -81,7 +83,7 @@ void JXFilmDetailViewController::viewDidLoad()
     m_header = JXBaseView::drawJXView<JXHeaderFilmDetailView>();
     m_header->setDelegate(this);
     m_header->setDetailViewController(this);
-    m_table = new JXDescriptionTableView(this);
+    m_table = new JXDescriptionTableView(m_seams, this);
     m_table->initTableViewWithHeaderView(m_header, this);
     m_table->setDescriptionTableViewDelegate(this);
     m_table->hide();
@@ -430,7 +432,7 @@ void JXFilmDetailViewController::playDecided(const std::shared_ptr<JXEpisodeObje
                                                         QStringLiteral("Play"), english);
     JXFacebookHelper::sharedInstance().trackEventPlayWithFilm(english, 1);
     if (fromHeader) {
-        PlayerOpener::openEpisode(m_film, this);
+        PlayerOpener::openEpisode(m_seams.navigator, m_film, this);
         return;
     }
     // The chosen episode becomes the current one and shows so before it plays.
@@ -449,7 +451,7 @@ void JXFilmDetailViewController::playDecided(const std::shared_ptr<JXEpisodeObje
         if (!self || film->currentEpisoderObject() != episode)
             return;
         self->m_table->reloadData();
-        PlayerOpener::openEpisode(film, self);
+        PlayerOpener::openEpisode(self->m_seams.navigator, film, self);
     });
 }
 
@@ -476,7 +478,8 @@ void JXFilmDetailViewController::playRv()
         return;
     }
     PlayerOpener::openTrailer(
-        url, DetailTexts::nameLine(m_film->getFilmNameEN(), m_film->getFilmNameVI(), {}), this);
+        m_seams.navigator, url,
+        DetailTexts::nameLine(m_film->getFilmNameEN(), m_film->getFilmNameVI(), {}), this);
 }
 
 QString JXFilmDetailViewController::shareDescription(const QString &description)

@@ -10,15 +10,16 @@
 #include <QPointer>
 #include <QSet>
 
-DownloadedController::DownloadedController(QObject *parent)
-    : DownloadListController(parent)
+DownloadedController::DownloadedController(const AppSeams &seams, QObject *parent)
+    : DownloadListController(seams.navigator, parent)
+    , m_seams(seams)
 {
 }
 
 void DownloadedController::registerNibWithCollection(BaseCollectionView *collectionView)
 {
     DownloadListController::registerNibWithCollection(collectionView);
-    registerHeader(new HeaderListFilmDownloaded);
+    registerHeader(new HeaderListFilmDownloaded(m_seams));
 }
 
 BaseCollectionReusableView *DownloadedController::viewForSupplementaryElementOfKind(int section)

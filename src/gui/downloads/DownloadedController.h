@@ -11,7 +11,7 @@ class DownloadedController : public DownloadListController
 {
     Q_OBJECT
 public:
-    explicit DownloadedController(QObject *parent = nullptr);
+    explicit DownloadedController(const AppSeams &seams, QObject *parent = nullptr);
 
     void registerNibWithCollection(BaseCollectionView *collectionView) override;
     void didSelectItemAtIndexPath(const JXIndexPath &indexPath) override;
@@ -37,6 +37,7 @@ public:
     void setReviewMode(bool review) { m_review = review; }
 
 private:
+    AppSeams m_seams;
     std::function<void()> m_onUntick;
     std::function<void()> m_onDeleted;
     bool m_isEditing = false; // isEditting

@@ -200,8 +200,9 @@ bool LibraryFavoriteCell::mouseEvent(QMouseEvent *event, const QStyleOptionViewI
 
 // ---- page ----
 
-JXLibFilmPage::JXLibFilmPage(LibraryListSync::Kind kind, QWidget *parent)
+JXLibFilmPage::JXLibFilmPage(LibraryListSync::Kind kind, const AppSeams &seams, QWidget *parent)
     : JXNewTopChartView(parent)
+    , m_seams(seams)
     , m_sync(new LibraryListSync(kind, this))
 {
 }
@@ -286,7 +287,7 @@ void JXLibFilmPage::scrollViewDidScroll()
 
 void JXLibFilmPage::fetch(int start, bool byUser)
 {
-    if (AppState::current().isReview() && qobject_cast<JXLibRecentView *>(this)) {
+    if (m_seams.state.isReview() && qobject_cast<JXLibRecentView *>(this)) {
         endRefreshing();
         return;
     }
@@ -324,7 +325,7 @@ void JXLibFilmPage::fetch(int start, bool byUser)
 void JXLibFilmPage::reloadList()
 {
     const QStringList ticked = selectedIds();
-    m_list = AppState::current().isReview() && qobject_cast<JXLibRecentView *>(this)
+    m_list = m_seams.state.isReview() && qobject_cast<JXLibRecentView *>(this)
         ? QList<LibraryFilmPtr>()
         : readStore();
     QList<QVariant> items;
@@ -395,7 +396,7 @@ void JXLibFilmPage::didSelectRow(int row)
         return;
     const LibraryFilmPtr &film = m_list.at(row);
     if (!m_isEditing) {
-        Navigator::current().openFilm(film->filmId);
+        m_seams.navigator.openFilm(film->filmId);
         return;
     }
     film->selected = !film->selected;
@@ -426,8 +427,8 @@ void JXLibFilmPage::deleteHandle()
 
 // ---- Recent ----
 
-JXLibRecentView::JXLibRecentView(QWidget *parent)
-    : JXLibFilmPage(LibraryListSync::Kind::Recent, parent)
+JXLibRecentView::JXLibRecentView(const AppSeams &seams, QWidget *parent)
+    : JXLibFilmPage(LibraryListSync::Kind::Recent, seams, parent)
 {
     NotificationCenter::defaultCenter().addObserver(this, JXNotification::FinishFilm,
                                                     [this](const QVariant &) { reloadList(); });
@@ -473,9 +474,11 @@ void JXLibRecentView::playFilm(const LibraryFilmPtr &item)
     if (!item || !item->recent)
         return;
     QPointer<JXLibRecentView> self(this);
-    RecentPlayback::play(*item->recent, [self](const std::shared_ptr<DetailFilmObject> &film) {
-        PlayerOpener::openEpisode(film, self);
-    });
+    Navigator &navigator = seams().navigator;
+    RecentPlayback::play(*item->recent,
+                         [self, &navigator](const std::shared_ptr<DetailFilmObject> &film) {
+                             PlayerOpener::openEpisode(navigator, film, self);
+                         });
 }
 
 QList<LibraryFilmPtr> JXLibRecentView::readStore() const
@@ -510,8 +513,8 @@ void JXLibRecentView::deleteFilms(const QStringList &filmIds)
 
 // ---- Favorite ----
 
-JXLibMyListView::JXLibMyListView(QWidget *parent)
-    : JXLibFilmPage(LibraryListSync::Kind::Favorite, parent)
+JXLibMyListView::JXLibMyListView(const AppSeams &seams, QWidget *parent)
+    : JXLibFilmPage(LibraryListSync::Kind::Favorite, seams, parent)
 {
     NotificationCenter::defaultCenter().addObserver(this, JXNotification::LibraryChange,
                                                     [this](const QVariant &) { reloadList(); });
