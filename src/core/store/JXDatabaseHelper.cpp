@@ -357,10 +357,14 @@ struct ThreadConnection
             return false;
         QSqlDatabase db = QSqlDatabase::database(name, false);
         QSqlQuery query(db);
-        if (query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)))
-            return true;
-        logFailure("the store takes no writes", query.lastError());
-        return false;
+        // The probe rewrites what is there already: it need not wait for the disk (the
+        // first write of a launch would sync the journal's header, holding the window).
+        execOn(db, QStringLiteral("PRAGMA synchronous = OFF"));
+        const bool took
+            = query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+        if (!took)
+            logFailure("the store takes no writes", query.lastError());
+        return execOn(db, QStringLiteral("PRAGMA synchronous = NORMAL")) && took;
     }
 };
 
