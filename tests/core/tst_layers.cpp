@@ -406,6 +406,37 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
+    // The screens are handed the application's seams (AppState, Shell, Navigator) by
+    // whoever builds them, through their constructors; the composition root (gui/app)
+    // and the kit (gui/ui), whose classes have no owner to ask, look them up. A few
+    // helpers of the screens still do, at most kMaxLookups in all.
+    void screensAreHandedTheirSeams()
+    {
+        constexpr int kMaxLookups = 10;
+        static const QRegularExpression lookup(QStringLiteral("\\b\\w+::current\\(\\)"));
+        QVERIFY(QDir(srcDir() + QStringLiteral("/gui/browse")).exists());
+        QStringList found;
+        forEachLine(srcDir() + QStringLiteral("/gui"),
+                    { QStringLiteral("*.h"), QStringLiteral("*.cpp") },
+                    [&found](const QString &file, int line, const QString &text) {
+                        if (file.startsWith(QLatin1String("gui/app/"))
+                            || file.startsWith(QLatin1String("gui/ui/")))
+                            return;
+                        for (auto match = lookup.globalMatch(text); match.hasNext();)
+                            found << QStringLiteral("%1:%2: %3")
+                                         .arg(file)
+                                         .arg(line)
+                                         .arg(match.next().captured());
+                    });
+        found.sort();
+        QVERIFY2(found.size() <= kMaxLookups,
+                 qPrintable(QStringLiteral("%1 lookups of a seam in the screens (at most %2); "
+                                           "hand it in through the constructor:\n%3")
+                                .arg(found.size())
+                                .arg(kMaxLookups)
+                                .arg(found.join(QLatin1Char('\n')))));
+    }
+
     void coreIncludesNoGui()
     {
         static const QRegularExpression widgets(
