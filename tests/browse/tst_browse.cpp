@@ -56,6 +56,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -72,6 +73,7 @@
 #include <QVariantAnimation>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -191,6 +193,33 @@ private:
         collection->setCategoryId(QStringLiteral("6"));
         collection->setCategoryName(QStringLiteral("Hoạt hình"));
         return collection;
+    }
+
+    // The tab controller shown in the window as the application has it: its Home.
+    static JXFeatureViewController *showHomeInTabs(QWidget *window)
+    {
+        BrowseScreens::install();
+        JXTabarViewController::setRootFactory(&BrowseScreens::rootScreen);
+        auto *root = new JXTabarViewController(installedSeams(), window);
+        root->resize(window->size());
+        root->show();
+        return qobject_cast<JXFeatureViewController *>(
+            root->navigationControllerAt(0)->topViewController());
+    }
+
+    // A home that has its answers from the service and stored: how many collections
+    // and banners it has.
+    static void storeHomeAnswers(QWidget *window, int *collections, int *banners = nullptr)
+    {
+        JXFeatureTableView first(installedSeams(), window);
+        first.initDelegateAndDataSource();
+        QTRY_VERIFY(!first.isShowingPlaceholder() && first.isBannerResponse()
+                    && first.isTopResponse());
+        QVERIFY(waitForNetworkIdle());
+        JXAPICache::waitForPendingWrites();
+        *collections = int(first.listTopFilms().size());
+        if (banners)
+            *banners = int(first.listBanner().size());
     }
 
     template<typename Page> Page *showPage(QWidget *window, Page *page)
@@ -1846,16 +1875,7 @@ private Q_SLOTS:
         auto window = makeWindow({ 375, 667 }, false);
         int collections = 0;
         int banners = 0;
-        {
-            JXFeatureTableView first(installedSeams(), window.get());
-            first.initDelegateAndDataSource();
-            QTRY_VERIFY(!first.isShowingPlaceholder() && first.isBannerResponse()
-                        && first.isTopResponse());
-            QVERIFY(waitForNetworkIdle());
-            JXAPICache::waitForPendingWrites();
-            collections = int(first.listTopFilms().size());
-            banners = int(first.listBanner().size());
-        }
+        storeHomeAnswers(window.get(), &collections, &banners);
         QVERIFY(collections > 0 && banners > 0);
         QVERIFY(m_demo.setFault(QStringLiteral("/content/discover"), QStringLiteral("http500")));
         QVERIFY(m_demo.setFault(QStringLiteral("/content/advertise"), QStringLiteral("http500")));
@@ -1873,6 +1893,74 @@ private Q_SLOTS:
         QVERIFY(!home.isShowingError());
         QCOMPARE(int(home.listTopFilms().size()), collections);
         QCOMPARE(int(home.listBanner().size()), banners);
+    }
+
+    // In the window with its bars, Home's first paint has the rows down to the window's
+    // foot and no more; the rest come right after it: once settled, every collection's
+    // row under the banners, in order and one under another, the information row last,
+    // and Tab meets them in that order.
+    void homeBuildsTheRowsBelowTheWindowAfterItsFirstPaint()
+    {
+        auto window = makeWindow({ 375, 667 }, false);
+        int stored = 0;
+        storeHomeAnswers(window.get(), &stored);
+        QVERIFY(stored > 0);
+        JXFeatureViewController *home = showHomeInTabs(window.get());
+        QVERIFY(home && home->tableView());
+        JXFeatureTableView *table = home->tableView();
+        const auto collectionRows = [table] {
+            QList<std::shared_ptr<CollectionObject>> shown;
+            for (qsizetype i = 0; i < table->listTopFilms().size(); ++i) {
+                const auto &entry = table->listTopFilms().at(i);
+                const bool last = i == table->listTopFilms().size() - 1;
+                if (JXFeatureTableView::rowFor(*entry, last).kind
+                    != JXFeatureTableView::RowKind::Empty)
+                    shown << entry;
+            }
+            return shown;
+        };
+        // Built from the stored answers and not painted yet.
+        QVERIFY(!table->isShowingPlaceholder() && table->headerView());
+        const qsizetype all = 1 + collectionRows().size() + 1;
+        QVERIFY(all > 4);
+        QVERIFY2(table->rows().size() < all, qPrintable(QString::number(table->rows().size())));
+        int reach = 0;
+        for (QWidget *row : table->rows())
+            reach += row->height();
+        QVERIFY(reach >= table->viewport()->height());
+
+        QVERIFY(waitForNetworkIdle());
+        QTRY_COMPARE(table->rows().size(), 1 + collectionRows().size() + 1);
+        QVERIFY(settleEvents());
+        const QList<QWidget *> rows = table->rows();
+        QCOMPARE(rows.first(), table->headerView());
+        QVERIFY(qobject_cast<JXFeatureInfoTableViewCell *>(rows.last()));
+        const auto collections = collectionRows();
+        for (qsizetype i = 0; i < collections.size(); ++i) {
+            auto *row = qobject_cast<JXFeatureTopFilmTableViewCell *>(rows.at(i + 1));
+            QVERIFY(row);
+            QCOMPARE(row->labelTitle()->text(), collections.at(i)->getCollectionName());
+        }
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QTRY_VERIFY(rows.at(i)->isVisible());
+            if (i > 0)
+                QCOMPARE(rows.at(i)->y(), rows.at(i - 1)->geometry().bottom() + 1);
+        }
+        // The window's Tab stops, in order: which row each one lies in.
+        QList<qsizetype> order;
+        for (QWidget *w = window->nextInFocusChain(); w != window.get();
+             w = w->nextInFocusChain()) {
+            if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() || !w->isVisible())
+                continue;
+            for (qsizetype row = 0; row < rows.size(); ++row) {
+                if (rows.at(row)->isAncestorOf(w) && !order.contains(row))
+                    order << row;
+            }
+        }
+        QVERIFY(order.size() > collections.size());
+        QVERIFY(std::is_sorted(order.begin(), order.end()));
+        QCOMPARE(order.last(), rows.size() - 1);
+        saveScreenshot(window.get(), QStringLiteral("home-settled"));
     }
 
     // Pulling the home down shows the refresh header in the gap over the rows: "Pull
@@ -2290,13 +2378,7 @@ private Q_SLOTS:
         language.setLanguage(QStringLiteral("vi"));
         NotificationManager::postWhenDidChangeLanguageWithObject({});
         auto window = makeWindow({ 375, 667 }, false);
-        BrowseScreens::install();
-        JXTabarViewController::setRootFactory(&BrowseScreens::rootScreen);
-        JXTabarViewController root(installedSeams(), window.get());
-        root.resize(window->size());
-        root.show();
-        auto *home = qobject_cast<JXFeatureViewController *>(
-            root.navigationControllerAt(0)->topViewController());
+        JXFeatureViewController *home = showHomeInTabs(window.get());
         QVERIFY(home);
         const auto firstRow = [home] {
             const JXFeatureTableView *table = home->tableView();

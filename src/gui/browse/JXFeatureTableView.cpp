@@ -109,6 +109,9 @@ JXFeatureTableView::JXFeatureTableView(const AppSeams &seams, QWidget *parent)
     m_wheelRelease->setSingleShot(true);
     m_wheelRelease->setInterval(kWheelReleaseMs);
     connect(m_wheelRelease, &QTimer::timeout, this, &JXFeatureTableView::releasePull);
+    // Scrolled before the rows below the window were built: they come at once.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &JXFeatureTableView::buildRowsBelow);
     watchForPulls(viewport());
     watchForPulls(m_content);
     setUpKvqRefreshHeader();
@@ -198,8 +201,14 @@ void JXFeatureTableView::answered()
 
 void JXFeatureTableView::completeBlockSetDataForTableView()
 {
-    if (JXUserObject::sharedInstance().checkIsLogin())
-        callAPIGetRecent();
+    // Before Home's first paint the recents wait for it: their answer is written to the
+    // store and shown, which that paint need not wait for.
+    if (JXUserObject::sharedInstance().checkIsLogin()) {
+        if (m_painted)
+            callAPIGetRecent();
+        else
+            m_recentsAfterPaint = true;
+    }
     if (!JXNetworkHelper::detectInternet()) {
         m_seams.shell.setTabBarCanTouch(true);
         setEnabled(true);
@@ -491,6 +500,9 @@ bool JXFeatureTableView::eventFilter(QObject *watched, QEvent *event)
 {
     // Presses land on the rows' own widgets: the pull is read from all of them.
     switch (event->type()) {
+    case QEvent::Paint:
+        firstPainted();
+        break;
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         m_pressGlobal = mouse->globalPosition();
@@ -529,6 +541,7 @@ bool JXFeatureTableView::eventFilter(QObject *watched, QEvent *event)
 bool JXFeatureTableView::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::Wheel) {
+        buildRowsBelow();
         const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
         const bool atTop = verticalScrollBar()->value() <= verticalScrollBar()->minimum();
         if (m_refreshHeaderView && ((delta > 0 && atTop) || (delta < 0 && m_pull > 0))) {
@@ -562,14 +575,12 @@ void JXFeatureTableView::rebuildRows()
         row->deleteLater();
     m_rows.clear();
     m_rowHeight.clear();
+    m_rowsToBuild.clear();
     while (m_layout->count())
         delete m_layout->takeAt(0);
     // A row's height is asked of the window's sizes again at every turn.
     auto add = [this](QWidget *row, const std::function<double()> &height) {
-        row->setFixedHeight(int(height()));
-        m_rowHeight.insert(row, height);
-        m_layout->addWidget(row);
-        m_rows.append(row);
+        addRow({ height, [row] { return row; } });
     };
     const auto fixed = [](double height) { return [height] { return height; }; };
 
@@ -612,40 +623,89 @@ void JXFeatureTableView::rebuildRows()
         layout->addWidget(retry, 0, Qt::AlignHCenter);
         connect(retry, &QPushButton::clicked, this, [this] { setdataForTableView(); });
         add(box, fixed(200));
-    } else {
-        for (int i = 0; i < m_listTopFilms.size(); ++i) {
-            const std::shared_ptr<CollectionObject> entry = m_listTopFilms[i];
-            CollectionObject &collection = *entry;
-            const bool last = i == m_listTopFilms.size() - 1;
-            const RowSpec shape = rowFor(collection, last);
-            const auto height = [entry, last] { return rowFor(*entry, last).height; };
-            // Ads are never shown, so their rows take no room.
-            if (shape.kind == RowKind::Empty)
-                continue;
-            const auto films = collection.getListFilmOfCollection();
-            if (shape.kind == RowKind::CategoryBanner) {
-                auto *row = new JXFeatureTopFilmTableViewCell(
-                    JXFeatureStripController::Kind::CategoryBanners, m_content);
-                row->dataForCell(itemsOf(films), QString(), collection.getCollectionName());
-                row->buttonSeeAll()->hide();
-                add(row, height);
-                continue;
-            }
-            auto *row = new JXFeatureTopFilmTableViewCell(JXFeatureStripController::Kind::Films,
-                                                          m_content);
-            const QString name = collection.getCollectionName();
-            row->dataForCell(itemsOf(films), collection.getColletionID(), name);
-            row->buttonSeeAll()->setHidden(name.isEmpty());
-            add(row, height);
-        }
     }
-    add(new JXFeatureInfoTableViewCell(m_seams.navigator, m_content),
-        fixed(DeviceHelper::isDeviceIPad() ? 150 : 140));
+    // Before Home's first paint only the rows the window shows are built: the others
+    // would cost that paint their making and polishing, and come right after it.
+    QList<PendingRow> below;
+    for (int i = 0; !m_errorShown && i < m_listTopFilms.size(); ++i) {
+        const std::shared_ptr<CollectionObject> entry = m_listTopFilms[i];
+        const bool last = i == m_listTopFilms.size() - 1;
+        const RowSpec shape = rowFor(*entry, last);
+        // Ads are never shown, so their rows take no room.
+        if (shape.kind == RowKind::Empty)
+            continue;
+        const auto height = [entry, last] { return rowFor(*entry, last).height; };
+        below.append({ height, [this, entry, kind = shape.kind]() -> QWidget * {
+                          CollectionObject &collection = *entry;
+                          const auto films = collection.getListFilmOfCollection();
+                          if (kind == RowKind::CategoryBanner) {
+                              auto *row = new JXFeatureTopFilmTableViewCell(
+                                  JXFeatureStripController::Kind::CategoryBanners, m_content);
+                              row->dataForCell(itemsOf(films), QString(),
+                                               collection.getCollectionName());
+                              row->buttonSeeAll()->hide();
+                              return row;
+                          }
+                          auto *row = new JXFeatureTopFilmTableViewCell(
+                              JXFeatureStripController::Kind::Films, m_content);
+                          const QString name = collection.getCollectionName();
+                          row->dataForCell(itemsOf(films), collection.getColletionID(), name);
+                          row->buttonSeeAll()->setHidden(name.isEmpty());
+                          return row;
+                      } });
+    }
+    below.append({ fixed(DeviceHelper::isDeviceIPad() ? 150 : 140), [this]() -> QWidget * {
+                      return new JXFeatureInfoTableViewCell(m_seams.navigator, m_content);
+                  } });
+    const double room = scroll + DeviceHelper::getWinFrame().height();
+    double filled = 0;
+    for (const QWidget *row : std::as_const(m_rows))
+        filled += m_rowHeight.value(row)();
+    for (const PendingRow &row : std::as_const(below)) {
+        if (m_painted || filled < room)
+            addRow(row);
+        else
+            m_rowsToBuild.append(row);
+        filled += row.height();
+    }
     m_layout->addStretch(1);
-    for (QWidget *row : std::as_const(m_rows))
-        watchForPulls(row);
     QTimer::singleShot(0, this, [self = QPointer<JXFeatureTableView>(this), scroll] {
         if (self)
             self->verticalScrollBar()->setValue(scroll);
     });
+}
+
+void JXFeatureTableView::addRow(const PendingRow &row)
+{
+    QWidget *widget = row.make();
+    widget->setFixedHeight(int(row.height()));
+    m_rowHeight.insert(widget, row.height);
+    m_layout->insertWidget(int(m_rows.size()), widget);
+    m_rows.append(widget);
+    watchForPulls(widget);
+}
+
+void JXFeatureTableView::firstPainted()
+{
+    if (m_painted)
+        return;
+    m_painted = true;
+    // Right after the paint that shows the rows in view.
+    QTimer::singleShot(0, this, [this] {
+        buildRowsBelow();
+        if (std::exchange(m_recentsAfterPaint, false)
+            && JXUserObject::sharedInstance().checkIsLogin())
+            callAPIGetRecent();
+    });
+}
+
+void JXFeatureTableView::buildRowsBelow()
+{
+    if (m_rowsToBuild.isEmpty())
+        return;
+    const QList<PendingRow> rows = std::exchange(m_rowsToBuild, {});
+    for (const PendingRow &row : rows)
+        addRow(row);
+    // Tab meets them after the rows above them, not after the window's other stops.
+    KeyboardFocus::chainInOrder(m_rows);
 }

@@ -76,8 +76,10 @@ public:
     int reloadCount() const { return m_reloadCount; }
     JXFeatureTopHeaderView *headerView() const { return m_header; }
     JXMyRecentTableViewCell *recentRow() const { return m_recentRow; }
-    // The rows' widgets, top to bottom.
+    // The rows' widgets, top to bottom. Until Home is first painted, only those in the
+    // window are built; the others follow right after that paint (or a scroll).
     QList<QWidget *> rows() const { return m_rows; }
+    bool hasRowsToBuild() const { return !m_rowsToBuild.isEmpty(); }
 
 protected:
     bool viewportEvent(QEvent *event) override;
@@ -102,6 +104,14 @@ private:
     void completeBlockSetDataForTableView();
     void dataDefualt();
     void rebuildRows();
+    struct PendingRow
+    {
+        std::function<double()> height;
+        std::function<QWidget *()> make;
+    };
+    void addRow(const PendingRow &row);
+    void buildRowsBelow();
+    void firstPainted();
     // Sets each row's height as the window's sizes give it now.
     void fitRowHeights();
     bool showsRecents() const;
@@ -110,6 +120,9 @@ private:
     QWidget *m_content = nullptr;
     QVBoxLayout *m_layout = nullptr;
     QList<QWidget *> m_rows;
+    QList<PendingRow> m_rowsToBuild; // below the window, built once Home has been painted
+    bool m_painted = false;
+    bool m_recentsAfterPaint = false;
     QHash<const QWidget *, std::function<double()>> m_rowHeight; // by row
     QPointer<JXFeatureTopHeaderView> m_header;
     QPointer<JXMyRecentTableViewCell> m_recentRow;
