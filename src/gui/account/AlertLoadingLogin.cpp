@@ -33,9 +33,6 @@ AlertLoadingLogin::AlertLoadingLogin(QWidget *window)
     m_contentAlertView = new QWidget(this);
     m_contentAlertView->setObjectName(QStringLiteral("contentAlertView"));
     m_contentAlertView->setAttribute(Qt::WA_StyledBackground);
-    m_contentAlertView->setStyleSheet(
-        QStringLiteral("#contentAlertView{background:%1;border-radius:%2;}")
-            .arg(JXColor::css(JXColor::black(200)), JXMetrics::px(JXMetrics::popupRadius)));
     m_contentAlertView->setFixedSize(90, 90);
     m_contentAlertView->move((width() - 90) / 2, (height() - 90) / 2);
     m_indicator = new JXActivityIndicatorView(m_contentAlertView);

@@ -28,17 +28,6 @@ JXPlayerListView::JXPlayerListView(QWidget *parent)
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("playerEpisodePanel"));
     m_panel->setAttribute(Qt::WA_StyledBackground);
-    m_panel->setStyleSheet(
-        QStringLiteral(
-            "#playerEpisodePanel { background: %1; }"
-            "QScrollArea { background: transparent; border: none; }"
-            "#playerSeasonButtons, #playerEpisodeRows { background: transparent; }"
-            "QPushButton[season=\"true\"] { color: white; background: transparent; border: none;"
-            " padding: 6px 8px; %3; }"
-            "QPushButton[season=\"true\"]:checked { color: %2;"
-            " border-bottom: 2px solid %2; }")
-            .arg(JXColor::css(JXColor::playerPanelColor()), JXColor::orangeColor().name(),
-                 JXFontFormat::css(JXFontFormat::smallSize)));
     auto *panel = new QVBoxLayout(m_panel);
     panel->setContentsMargins(0, 0, 0, 0);
     panel->setSpacing(0);

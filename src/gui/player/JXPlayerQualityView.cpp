@@ -24,21 +24,6 @@ JXPlayerQualityView::JXPlayerQualityView(QWidget *parent)
     m_box = new QWidget(this);
     m_box->setObjectName(QStringLiteral("playerPickerBox"));
     m_box->setAttribute(Qt::WA_StyledBackground);
-    m_box->setStyleSheet(
-        QStringLiteral("#playerPickerBox { background: %3; border-radius: %6; }"
-                       "QListWidget { background: transparent; border: none; color: white; %7;"
-                       " outline: none; }"
-                       "QListWidget::item { height: 30px; border-radius: 14px; padding: 0 %1px; }"
-                       "QListWidget::item:hover { background: %4; }"
-                       // The row the keys are on, while the list has them: an item "has the
-                       // focus" only then.
-                       "QListWidget::item:focus { background: %4;"
-                       " border: %2px solid %5; }")
-            .arg(kRowPadding)
-            .arg(kRingWidth)
-            .arg(JXColor::css(JXColor::playerPickerColor()), JXColor::css(JXColor::white(30)),
-                 JXColor::orangeColor().name())
-            .arg(JXMetrics::px(JXMetrics::cardRadius), JXFontFormat::css(JXFontFormat::bodySize)));
     auto *layout = new QVBoxLayout(m_box);
     layout->setContentsMargins(kBoxMargin, kBoxMargin, kBoxMargin, kBoxMargin);
     m_list = new QListWidget(m_box);
@@ -77,7 +62,7 @@ void JXPlayerQualityView::fill()
         item->setSizeHint(QSize(0, kRowHeight));
         item->setTextAlignment(Qt::AlignCenter);
         // The chosen row is ringed in the accent colour.
-        item->setForeground(row == m_selected ? JXColor::orangeColor() : QColor(Qt::white));
+        item->setForeground(row == m_selected ? JXColor::orangeColor() : JXColor::whiteColor());
         QFont font = item->font();
         font.setBold(row == m_selected);
         item->setFont(font);

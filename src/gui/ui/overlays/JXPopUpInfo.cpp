@@ -92,8 +92,6 @@ JXPopUpInfo::JXPopUpInfo(QWidget *parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("JXPopUpInfo { background: %1; }").arg(JXColor::css(JXColor::popUpColor())));
 }
 
 void JXPopUpInfo::setupLayout()

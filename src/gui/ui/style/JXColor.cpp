@@ -1,6 +1,7 @@
 #include "gui/ui/style/JXColor.h"
 
 #include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -33,9 +34,9 @@ void JXColor::applyApplicationAppearance()
     palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::Button, selectionColor());
     palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::BrightText, Qt::white);
+    palette.setColor(QPalette::BrightText, whiteColor());
     palette.setColor(QPalette::Highlight, orangeColor());
-    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::HighlightedText, whiteColor());
     palette.setColor(QPalette::Link, orangeColor());
     palette.setColor(QPalette::PlaceholderText, grayColor());
     palette.setColor(QPalette::ToolTipBase, selectionColor());
@@ -45,4 +46,8 @@ void JXColor::applyApplicationAppearance()
     palette.setColor(QPalette::Disabled, QPalette::WindowText, grayColor());
     QApplication::setPalette(palette);
     QApplication::setFont(JXFontFormat::bodyFont());
+    // Set again, a sheet repolishes every widget: tests call this more than once.
+    const QString sheet = JXStyleSheet::application();
+    if (qApp->styleSheet() != sheet)
+        qApp->setStyleSheet(sheet);
 }
