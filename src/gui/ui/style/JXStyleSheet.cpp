@@ -4,6 +4,8 @@
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXMetrics.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStyle>
@@ -269,6 +271,19 @@ QString thinBars()
         + QStringLiteral(" { background: transparent; }\n");
 }
 
+// Styles the widget again. The sheet puts back the font a widget had when it was first
+// styled (Qt keeps it in this property) each time: the font set since, a title fitted
+// to its tab, is the one to keep.
+void restyle(QWidget *widget)
+{
+    widget->setProperty("_q_styleSheetWidgetFont", QVariant());
+    QStyle *style = widget->style();
+    style->unpolish(widget);
+    style->polish(widget);
+    QEvent change(QEvent::StyleChange);
+    QCoreApplication::sendEvent(widget, &change);
+}
+
 } // namespace
 
 namespace JXStyleSheet {
@@ -296,10 +311,17 @@ QString application()
 void setLook(QWidget *widget, const char *look)
 {
     widget->setProperty("look", QString::fromLatin1(look));
-    // A widget the sheet has already styled keeps its old look until restyled.
-    QStyle *style = widget->style();
-    style->unpolish(widget);
-    style->polish(widget);
+    // What the sheet has styled already, the widget or what lies in it (a scroll area's
+    // bars, measured as it was built), is styled again for the new look; the rest is
+    // styled now, so that a size read before the widget shows counts the look's font.
+    if (widget->testAttribute(Qt::WA_WState_Polished))
+        restyle(widget);
+    const QList<QWidget *> within = widget->findChildren<QWidget *>();
+    for (QWidget *child : within) {
+        if (child->testAttribute(Qt::WA_WState_Polished))
+            restyle(child);
+    }
+    widget->ensurePolished();
 }
 
 } // namespace JXStyleSheet
