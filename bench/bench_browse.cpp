@@ -1,6 +1,7 @@
 #include "support/DemoService.h"
 #include "support/StubAppState.h"
 #include "support/TestUtil.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 
 #include "core/api/JXAPIEngineer.h"
@@ -252,7 +253,7 @@ void BM_HomePictures(benchmark::State &state, bool bombs)
         const int askedFrom = loader.requestsStarted();
         QWidget window;
         window.resize(375, 667);
-        auto *home = new JXFeatureTableView(&window);
+        auto *home = new JXFeatureTableView(installedSeams(), &window);
         home->setGeometry(window.rect());
         window.show();
         PauseMeter meter;
@@ -311,7 +312,7 @@ int main(int argc, char **argv)
     Reachability::setShared(std::make_unique<FakeReachability>());
     {
         // Warms the response cache the child reads.
-        JXFeatureTableView home;
+        JXFeatureTableView home(installedSeams());
         home.initDelegateAndDataSource();
         spinUntil([&] { return !home.isShowingPlaceholder() && home.isBannerResponse(); }, 10000);
         spinUntil([] { return false; }, 500);

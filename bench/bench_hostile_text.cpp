@@ -3,9 +3,13 @@
 // the input, never with its square: bytes_per_second stays about the same (or grows, where only a
 // bounded part is laid out) from 10 Ki to 1 Mi, and the fitted complexity reads N (or 1); a
 // quadratic routine loses a factor of ten per step.
+#include "support/StubAppState.h"
+#include "support/widgets/StubShell.h"
+
 #include "core/api/JXCommentObject.h"
 #include "core/base/DataRoot.h"
 #include "core/base/HTMLString.h"
+#include "core/base/Navigator.h"
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceProfile.h"
 #include "core/model/DetailFilmObject.h"
@@ -224,8 +228,11 @@ BENCHMARK(BM_FilmPageNameOf4MChars)->UseManualTime()->Unit(benchmark::kMilliseco
 void BM_ReadMoreOf4MAmpersands(benchmark::State &state)
 {
     const auto film = filmWith({ { "description", QString(kHostileChars, QLatin1Char('&')) } });
+    StubAppState appState;
+    StubShell shell;
+    Navigator navigator; // the defaults: nothing opens
     for (auto _ : state) {
-        JXDescriptionTableView table;
+        JXDescriptionTableView table(AppSeams { appState, shell, navigator });
         table.resize(375, 667);
         table.show();
         const QString toggle = JXDescriptionText::kReadMoreScheme + QStringLiteral(":toggle");

@@ -9,6 +9,7 @@
 #include "gui/ui/lists/BaseCollectionView.h"
 #include "gui/ui/style/JXColor.h"
 #include "support/StubAppState.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 
 #include <QApplication>
@@ -46,7 +47,7 @@ void fillStore()
 
 void BM_OfflineProgressRepaint(benchmark::State &state)
 {
-    JXLibDownloadedView page;
+    JXLibDownloadedView page(installedSeams());
     page.resize(375, 667);
     page.show();
     QApplication::processEvents();
@@ -76,7 +77,7 @@ BENCHMARK(BM_OfflineProgressRepaint)->UseManualTime()->Unit(benchmark::kMicrosec
 // Re-reading the whole list, as an engine notice does, for comparison.
 void BM_OfflineListReread(benchmark::State &state)
 {
-    JXLibDownloadedView page;
+    JXLibDownloadedView page(installedSeams());
     page.resize(375, 667);
     page.show();
     QApplication::processEvents();

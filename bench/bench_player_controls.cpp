@@ -5,6 +5,7 @@
 #include "player/SpinLoop.h"
 #include "support/DemoService.h"
 #include "support/StubAppState.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 
 #include "core/base/HeapRelease.h"
@@ -88,7 +89,7 @@ void BM_PlayerPageVersusBareSurface(benchmark::State &state)
         return;
     }
     QPointer<JXPlayerViewController> page
-        = new JXPlayerViewController(new QtMoviePlayer, &pageHost);
+        = new JXPlayerViewController(installedSeams(), new QtMoviePlayer, &pageHost);
     PlayerSession *session = page->session();
     MoviePlayer *ours = session->player();
     session->openWithDetailFilm(film);
@@ -264,7 +265,7 @@ int pageCyclesChild(int cycles)
     double early = 0;
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         QPointer<JXPlayerViewController> page
-            = new JXPlayerViewController(new QtMoviePlayer, &host);
+            = new JXPlayerViewController(installedSeams(), new QtMoviePlayer, &host);
         MoviePlayer *player = page->session()->player();
         page->session()->openWithDetailFilm(film);
         if (!spinUntil([&] { return player->currentPlaybackTime() > 0.5; }, 20000)) {

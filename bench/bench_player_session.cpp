@@ -5,6 +5,7 @@
 #include "player/SpinLoop.h"
 #include "support/DemoService.h"
 #include "support/StubAppState.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 
 #include "core/model/LinkDownloadObject.h"
@@ -77,7 +78,7 @@ double pageWithLinkMs(QWidget *host, const QUrl &url)
     link->setEpisodeId(QStringLiteral("10010101"));
     QElapsedTimer clock;
     clock.start();
-    auto *page = new JXPlayerViewController(new QtMoviePlayer, host);
+    auto *page = new JXPlayerViewController(installedSeams(), new QtMoviePlayer, host);
     page->session()->openWithLink(link, nullptr);
     MoviePlayer *player = page->session()->player();
     const bool shown = spinUntil([&] { return player->isReadyForDisplay(); }, 10000, 1);
@@ -91,7 +92,7 @@ double pageWithFilmMs(QWidget *host, const std::shared_ptr<DetailFilmObject> &fi
 {
     QElapsedTimer clock;
     clock.start();
-    auto *page = new JXPlayerViewController(new QtMoviePlayer, host);
+    auto *page = new JXPlayerViewController(installedSeams(), new QtMoviePlayer, host);
     page->session()->openWithDetailFilm(film);
     MoviePlayer *player = page->session()->player();
     const bool shown = spinUntil([&] { return player->isReadyForDisplay(); }, 10000, 1);

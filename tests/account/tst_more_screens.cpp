@@ -3,6 +3,7 @@
 #include "support/Settle.h"
 #include "support/StubAppState.h"
 #include "support/TestUtil.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetSettle.h"
 #include "ui/UiTestUtil.h"
@@ -136,7 +137,7 @@ private:
         DeviceProfile::setWindowSize(size);
         m_window = std::make_unique<QWidget>();
         m_window->resize(size);
-        auto *screen = new Screen;
+        auto *screen = newScreen<Screen>();
         m_navigation = new BaseNavigationController(screen, m_window.get());
         m_navigation->setGeometry(m_window->rect());
         m_window->show();
@@ -306,7 +307,7 @@ private Q_SLOTS:
             UserDefaults::setValue(QStringLiteral("AppleLanguages"), QStringList { from });
         QCOMPARE(LocalizationSystem::sharedLocalSystem().getLanguage(), from);
         auto *more = open<JXMoreViewController>();
-        auto *settings = new JXSettingViewController;
+        auto *settings = new JXSettingViewController(Navigator::current());
         m_navigation->pushViewController(settings, false);
         int posts = 0;
         QObject observer;
@@ -667,7 +668,7 @@ private Q_SLOTS:
         AppNavigator navigator; // the application's wiring
         ScopedNavigator installed(&navigator);
         auto *home = open<JXMoreViewController>();
-        auto *row = new JXFeatureInfoTableViewCell(home);
+        auto *row = new JXFeatureInfoTableViewCell(navigator, home);
         row->btnFeedBack()->click();
         QTRY_VERIFY(
             qobject_cast<RequestNewFilmViewController *>(m_navigation->topViewController()));

@@ -4,6 +4,7 @@
 #include "support/Settle.h"
 #include "support/StubAppState.h"
 #include "support/TestUtil.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetSettle.h"
 #include "support/widgets/WidgetTestSetup.h"
@@ -180,7 +181,7 @@ private:
         if (kind == QLatin1String("charts"))
             return new JXTopChartViewController;
         if (kind == QLatin1String("movies"))
-            return new JXMovieViewController;
+            return new JXMovieViewController(AppState::current());
         if (kind == QLatin1String("search")) {
             auto *search = new JXSearchViewController;
             search->setKeyword(QStringLiteral("storm"));
@@ -1478,9 +1479,10 @@ private Q_SLOTS:
         auto window = makeWindow(size, false);
         BrowseScreens::install();
         // Only the charts: a home would fill the response cache for later tests.
-        JXTabarViewController::setRootFactory(
-            [](int index) { return index == 1 ? BrowseScreens::rootScreen(index) : nullptr; });
-        JXTabarViewController root(window.get());
+        JXTabarViewController::setRootFactory([](int index, const AppSeams &seams) {
+            return index == 1 ? BrowseScreens::rootScreen(index, seams) : nullptr;
+        });
+        JXTabarViewController root(installedSeams(), window.get());
         JXTabarViewController::setRootFactory({});
         m_shell.setRootWidget(&root);
         const auto unsetRoot = qScopeGuard([this] { m_shell.setRootWidget(nullptr); });
@@ -1674,7 +1676,7 @@ private Q_SLOTS:
         auto window = makeWindow({ 375, 667 }, false);
         QVERIFY(m_demo.setFault(QStringLiteral("/content/discover"), QStringLiteral("http500")));
         QVERIFY(m_demo.setFault(QStringLiteral("/content/advertise"), QStringLiteral("http500")));
-        JXFeatureTableView home(window.get());
+        JXFeatureTableView home(installedSeams(), window.get());
         home.initDelegateAndDataSource();
         QTRY_VERIFY(home.isShowingError());
         m_demo.reset();
@@ -1687,7 +1689,7 @@ private Q_SLOTS:
     void networkChangeAsksClientInitAgainAndReloads()
     {
         auto window = makeWindow({ 375, 667 }, false);
-        JXFeatureTableView home(window.get());
+        JXFeatureTableView home(installedSeams(), window.get());
         home.initDelegateAndDataSource();
 
         auto &network = static_cast<FakeReachability &>(Reachability::shared());
@@ -1706,7 +1708,7 @@ private Q_SLOTS:
     void homeBuildsItsRowsOnlyForChangedAnswers()
     {
         auto window = makeWindow({ 375, 667 }, false);
-        JXFeatureTableView home(window.get());
+        JXFeatureTableView home(installedSeams(), window.get());
         home.initDelegateAndDataSource();
         QTRY_VERIFY(!home.isShowingPlaceholder() && home.isBannerResponse()
                     && home.isTopResponse());
@@ -1743,7 +1745,7 @@ private Q_SLOTS:
             JXUserObject::sharedInstance().logoutUser();
             JXDatabaseHelper::deleteAllMyRecent();
         });
-        JXFeatureTableView home(window.get());
+        JXFeatureTableView home(installedSeams(), window.get());
         home.setGeometry(window->rect());
         home.show();
         home.initDelegateAndDataSource();
@@ -1803,7 +1805,7 @@ private Q_SLOTS:
         QVERIFY(expectedBanners > 0);
         {
             // The first home fills the cache.
-            JXFeatureTableView home(window.get());
+            JXFeatureTableView home(installedSeams(), window.get());
             QVERIFY(home.isShowingPlaceholder());
             ReplyWatch replies;
             home.initDelegateAndDataSource();
@@ -1813,7 +1815,7 @@ private Q_SLOTS:
             QVERIFY(replies.waitFor(QStringLiteral("/content/discover")));
             JXAPICache::waitForPendingWrites();
         }
-        JXFeatureTableView home(window.get());
+        JXFeatureTableView home(installedSeams(), window.get());
         ReplyWatch freshReplies;
         home.initDelegateAndDataSource();
         // Cached answers and then fresh ones: at least two reloads, banners never doubled.
@@ -1845,7 +1847,7 @@ private Q_SLOTS:
         int collections = 0;
         int banners = 0;
         {
-            JXFeatureTableView first(window.get());
+            JXFeatureTableView first(installedSeams(), window.get());
             first.initDelegateAndDataSource();
             QTRY_VERIFY(!first.isShowingPlaceholder() && first.isBannerResponse()
                         && first.isTopResponse());
@@ -1858,7 +1860,7 @@ private Q_SLOTS:
         QVERIFY(m_demo.setFault(QStringLiteral("/content/discover"), QStringLiteral("http500")));
         QVERIFY(m_demo.setFault(QStringLiteral("/content/advertise"), QStringLiteral("http500")));
 
-        JXFeatureTableView home(window.get());
+        JXFeatureTableView home(installedSeams(), window.get());
         home.initDelegateAndDataSource();
         // Before any answer: the stored rows, the banner row first.
         QVERIFY(!home.isShowingPlaceholder());
@@ -1888,7 +1890,7 @@ private Q_SLOTS:
         QFETCH(QString, language);
         LocalizationSystem::sharedLocalSystem().setLanguage(language);
         auto window = makeWindow({ 375, 667 }, false);
-        JXFeatureTableView home(window.get());
+        JXFeatureTableView home(installedSeams(), window.get());
         home.resize(375, 600);
         home.show();
         home.initDelegateAndDataSource();
@@ -1976,7 +1978,7 @@ private Q_SLOTS:
         auto window = makeWindow(size, false);
         BrowseScreens::install();
         JXTabarViewController::setRootFactory(&BrowseScreens::rootScreen);
-        JXTabarViewController root(window.get());
+        JXTabarViewController root(installedSeams(), window.get());
         root.resize(size);
         root.show();
         root.setTabSelected(1);
@@ -2028,7 +2030,7 @@ private Q_SLOTS:
         auto window = makeWindow({ 768, 1024 }, true);
         BrowseScreens::install();
         JXTabarViewController::setRootFactory(&BrowseScreens::rootScreen);
-        auto *root = new JXTabarViewController(window.get());
+        auto *root = new JXTabarViewController(installedSeams(), window.get());
         root->resize(window->size());
         root->show();
         window->activateWindow();
@@ -2261,7 +2263,7 @@ private Q_SLOTS:
         QFETCH(int, heightAfter);
         auto window = makeWindow(size, tablet);
         auto restore = qScopeGuard(&restorePhone);
-        auto *home = showPage(window.get(), new JXFeatureViewController);
+        auto *home = showPage(window.get(), new JXFeatureViewController(installedSeams()));
         QTRY_VERIFY_WITH_TIMEOUT(home->tableView() && !home->tableView()->isShowingPlaceholder()
                                      && !home->tableView()->listTopFilms().isEmpty(),
                                  30000);
@@ -2290,7 +2292,7 @@ private Q_SLOTS:
         auto window = makeWindow({ 375, 667 }, false);
         BrowseScreens::install();
         JXTabarViewController::setRootFactory(&BrowseScreens::rootScreen);
-        JXTabarViewController root(window.get());
+        JXTabarViewController root(installedSeams(), window.get());
         root.resize(window->size());
         root.show();
         auto *home = qobject_cast<JXFeatureViewController *>(
@@ -2338,7 +2340,7 @@ private Q_SLOTS:
         AppConfig::reload();
         RecordingNavigator navigator;
         {
-            JXFeatureInfoTableViewCell cell;
+            JXFeatureInfoTableViewCell cell(Navigator::current());
             cell.resize(320, 100);
             cell.show();
             QCOMPARE(cell.btnShare()->isVisible(), opens);
@@ -2356,7 +2358,7 @@ private Q_SLOTS:
     // The settings the program ships with name a fan page, so the button shows.
     void fanPageShowsWithTheShippedSettings()
     {
-        JXFeatureInfoTableViewCell cell;
+        JXFeatureInfoTableViewCell cell(Navigator::current());
         cell.resize(320, 100);
         cell.show();
         QVERIFY(cell.btnShare()->isVisible());
@@ -2376,7 +2378,7 @@ private Q_SLOTS:
                                                       window.get());
         row->setMinimumHeight(200);
         row->dataForCell({}, QStringLiteral("3"), QStringLiteral("Phim hay"));
-        auto *info = new JXFeatureInfoTableViewCell(window.get());
+        auto *info = new JXFeatureInfoTableViewCell(Navigator::current(), window.get());
         info->setMinimumHeight(100);
         layout->addWidget(field);
         layout->addWidget(row);
@@ -2437,7 +2439,7 @@ private Q_SLOTS:
         DeviceProfile::setWindowSize(size);
         BrowseScreens::install();
         JXTabarViewController::setRootFactory(&BrowseScreens::rootScreen);
-        JXTabarViewController root;
+        JXTabarViewController root(installedSeams());
         root.resize(size);
         root.show();
         const QString folder = QStringLiteral(VOD_TEST_OUTPUT_DIR) + QStringLiteral("/browse");

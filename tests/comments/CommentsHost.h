@@ -3,6 +3,7 @@
 #include "gui/comments/JXCommentsSection.h"
 #include "gui/comments/JXDetailRateCell.h"
 #include "gui/ui/screens/BaseViewController.h"
+#include "gui/ui/seams/Shell.h"
 #include "gui/ui/style/JXColor.h"
 
 #include <QLabel>
@@ -37,7 +38,7 @@ public:
         description->setMargin(10);
         description->setStyleSheet(QStringLiteral("color: rgb(146,146,148);"));
         column->addWidget(description);
-        section = new JXCommentsSection(content);
+        section = new JXCommentsSection(Shell::current(), content);
         section->setDelegate(this);
         column->addWidget(section->rateCell());
         section->rateCell()->show();

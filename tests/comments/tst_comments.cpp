@@ -30,10 +30,10 @@
 #include "gui/comments/JXReplyCells.h"
 #include "gui/comments/JXReplyListModel.h"
 #include "gui/comments/JXReplyListView.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/overlays/JXAlertView.h"
-#include "gui/ui/overlays/JXCustomPopoverViewController.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
-#include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/screens/JXCustomPopoverViewController.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 
@@ -613,7 +613,7 @@ private Q_SLOTS:
     void hostsRateRowAndFollowsLanguage()
     {
         auto window = makeDeviceWindow({ 375, 667 });
-        auto *ownRow = new JXDetailRateCell(window.get());
+        auto *ownRow = new JXDetailRateCell(m_shell, window.get());
         CommentsHost *host = openHost(window.get(), m_shortFilm, "2");
         QTRY_COMPARE(host->loads, 1);
         host->section->setRateCell(ownRow);
@@ -925,7 +925,7 @@ private Q_SLOTS:
         QFETCH(QString, rating);
         QFETCH(int, lit);
         QFETCH(bool, locked);
-        JXDetailRateCell row;
+        JXDetailRateCell row(m_shell);
         row.setDataForRate(rating);
         QCOMPARE(row.rateView()->litStars(), lit);
         QCOMPARE(row.isLocked(), locked);

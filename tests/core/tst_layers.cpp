@@ -8,7 +8,8 @@
 // includes no core layer but base, and its library needs no other of the program's
 // libraries than vod_base, which needs none; nor does it name the product: review
 // mode, the update check or a class of the screens above it. Its files sit in
-// folders by what they are ("gui/ui/<folder>/X.h"), none loose.
+// floors by what they are ("gui/ui/<folder>/X.h"), none loose, each including only its
+// own floor and those below it.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -50,14 +51,18 @@ const QStringList kGuiLayers = {
     QStringLiteral("app"), // the composition root: delegate, tab frame, update, navigator
 };
 
-// The kit's folders, in no order: they may include one another.
+// The kit's floors, bottom first. The ground floor holds what every widget stands on:
+// the base view, layout helpers, the window controller, the focus and layer machinery;
+// overlays and lists sit on it and the screens on top of them all.
 const QStringList kKitFolders = {
     QStringLiteral("style"), // the palette, fonts, metrics, borders, scroll bars, sizes
     QStringLiteral("pictures"), // pictures by name and by address, and where they are fetched
     QStringLiteral("seams"), // what the application fills: the shell, use reports
+    QStringLiteral("ground"), // base view, layout, window controller, focus, layers, back
+    QStringLiteral("overlays"), // alerts, toasts, dimming, busy indicators
     QStringLiteral("lists"), // lists, grids, tables, their cells and refresh header
-    QStringLiteral("overlays"), // alerts, popovers, toasts, dimming, busy indicators
-    QStringLiteral("screens"), // screen bases, the stack, the bar, the pager, layers, keys
+    QStringLiteral(
+        "screens"), // screen bases, list controllers, the stack, the bar, the pager, popovers
 };
 
 QString srcDir()
@@ -263,20 +268,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tree");
         QTest::newRow("core") << QStringLiteral("core");
         QTest::newRow("gui") << QStringLiteral("gui");
+        QTest::newRow("gui/ui") << QStringLiteral("gui/ui");
     }
 
     void includesRunDownward()
     {
         QFETCH(QString, tree);
         const QStringList &layers = layersOf(tree);
+        // The layer is the path's part after the tree's own parts.
+        const int at = int(tree.count(QLatin1Char('/'))) + 1;
+        const QString prefix = tree + QLatin1Char('/');
         QStringList faults;
         for (const Include &include : includesOf(srcDir() + QLatin1Char('/') + tree)) {
             const QStringList to = include.target.split(QLatin1Char('/'));
-            if (!include.quoted || to.size() < 3 || to.first() != tree)
+            if (!include.quoted || !include.target.startsWith(prefix) || to.size() < at + 2)
                 continue;
-            const QString from = include.file.section(QLatin1Char('/'), 1, 1);
-            if (layers.indexOf(to.at(1)) > layers.indexOf(from))
-                faults << QStringLiteral("%1 (%2 above %3)").arg(describe(include), to.at(1), from);
+            const QString from = include.file.section(QLatin1Char('/'), at, at);
+            if (layers.indexOf(to.at(at)) > layers.indexOf(from))
+                faults
+                    << QStringLiteral("%1 (%2 above %3)").arg(describe(include), to.at(at), from);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
@@ -394,6 +404,37 @@ private Q_SLOTS:
                         }
                     });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // The screens are handed the application's seams (AppState, Shell, Navigator) by
+    // whoever builds them, through their constructors; the composition root (gui/app)
+    // and the kit (gui/ui), whose classes have no owner to ask, look them up. A few
+    // helpers of the screens still do, at most kMaxLookups in all.
+    void screensAreHandedTheirSeams()
+    {
+        constexpr int kMaxLookups = 10;
+        static const QRegularExpression lookup(QStringLiteral("\\b\\w+::current\\(\\)"));
+        QVERIFY(QDir(srcDir() + QStringLiteral("/gui/browse")).exists());
+        QStringList found;
+        forEachLine(srcDir() + QStringLiteral("/gui"),
+                    { QStringLiteral("*.h"), QStringLiteral("*.cpp") },
+                    [&found](const QString &file, int line, const QString &text) {
+                        if (file.startsWith(QLatin1String("gui/app/"))
+                            || file.startsWith(QLatin1String("gui/ui/")))
+                            return;
+                        for (auto match = lookup.globalMatch(text); match.hasNext();)
+                            found << QStringLiteral("%1:%2: %3")
+                                         .arg(file)
+                                         .arg(line)
+                                         .arg(match.next().captured());
+                    });
+        found.sort();
+        QVERIFY2(found.size() <= kMaxLookups,
+                 qPrintable(QStringLiteral("%1 lookups of a seam in the screens (at most %2); "
+                                           "hand it in through the constructor:\n%3")
+                                .arg(found.size())
+                                .arg(kMaxLookups)
+                                .arg(found.join(QLatin1Char('\n')))));
     }
 
     void coreIncludesNoGui()

@@ -2,6 +2,7 @@
 
 #include "core/account/JXUserObject.h"
 #include "gui/detail/JXFilmDetailViewController.h"
+#include "support/widgets/InstalledSeams.h"
 
 #include <QJsonObject>
 
@@ -9,7 +10,7 @@
 inline JXFilmDetailViewController *openFilm(QWidget *window, const QString &filmId,
                                             bool first = false)
 {
-    auto *detail = new JXFilmDetailViewController(filmId, window);
+    auto *detail = new JXFilmDetailViewController(filmId, installedSeams(), window);
     detail->setIsFirstViewController(first);
     detail->setGeometry(window->rect());
     detail->show();

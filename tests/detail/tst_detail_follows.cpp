@@ -218,10 +218,10 @@ private Q_SLOTS:
         QVERIFY(EpisodeLinkResolver::localLink(episodeId));
 
         if (fromSettings) {
-            JXSettingViewController settings;
+            JXSettingViewController settings(m_navigator);
             settings.clearCache();
         } else {
-            JXLibDownloadedView offline;
+            JXLibDownloadedView offline(AppSeams { m_state, m_shell, m_navigator });
             offline.show();
             QTRY_COMPARE(offline.getListItem().size(), 1);
             offline.editHandle(true);

@@ -12,12 +12,12 @@
 #include "gui/detail/JXFilmDetailViewController.h"
 #include "gui/downloads/DownloadListController.h"
 #include "gui/downloads/JXLibDownloadedView.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/overlays/JXAlertView.h"
-#include "gui/ui/overlays/JXCustomPopoverViewController.h"
 #include "gui/ui/screens/BaseNavigationController.h"
+#include "gui/ui/screens/JXCustomPopoverViewController.h"
 #include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/screens/JXSegmentView.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 #include "journeys/JourneySteps.h"
 #include "journeys/KeyboardSteps.h"
 #include "support/Settle.h"
@@ -149,6 +149,7 @@ inline QString markFault(JourneyDriver &app, QWidget *stop)
     // fading away) is looked at once more.
     QImage with;
     QImage without;
+    QImage back;
     for (int attempt = 0; attempt < 3; ++attempt) {
         with = steadyLook();
         if (focus)
@@ -159,7 +160,8 @@ inline QString markFault(JourneyDriver &app, QWidget *stop)
         // Back as it was, marked or not.
         KeyboardFocus::restore(focus);
         settleEvents(3);
-        if (clearlyChanged(steadyLook(), with) == 0)
+        back = steadyLook();
+        if (clearlyChanged(back, with) == 0)
             break;
     }
     // A ring round even a small button changes well over this many.
@@ -167,14 +169,17 @@ inline QString markFault(JourneyDriver &app, QWidget *stop)
         return QStringLiteral("no mark");
     if (with.size() != without.size())
         return {};
-    // The mark's place: the pixels that changed at all; its round, that of their box.
+    // The mark's place: the pixels that changed at all and came back with the focus
+    // (a picture still fading in, slowly on a busy machine, is no mark); its round, that
+    // of their box.
+    const bool backAlike = back.size() == with.size();
     QRect box;
     int contrasting = 0;
     for (int y = 0; y < with.height(); ++y) {
         for (int x = 0; x < with.width(); ++x) {
             const QColor a = with.pixelColor(x, y);
             const QColor b = without.pixelColor(x, y);
-            if (a == b)
+            if (a == b || (backAlike && back.pixelColor(x, y) != a))
                 continue;
             box |= QRect(x, y, 1, 1);
             contrasting += contrastOf(a, b) >= kMarkContrast;

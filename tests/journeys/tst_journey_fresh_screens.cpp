@@ -15,14 +15,15 @@
 #include "support/widgets/WidgetSettle.h"
 
 #include "core/base/LocalizationSystem.h"
+#include "core/device/DeviceHelper.h"
 #include "core/device/DeviceProfile.h"
 #include "gui/account/JXMoreViewController.h"
 #include "gui/app/AppDelegate.h"
 #include "gui/app/JXTabarViewController.h"
 #include "gui/player/JXPlayerToolBarView.h"
-#include "gui/ui/lists/BaseCollectionController.h"
 #include "gui/ui/lists/BaseCollectionView.h"
 #include "gui/ui/screens/AppWindow.h"
+#include "gui/ui/screens/BaseCollectionController.h"
 #include "gui/ui/screens/BaseNavigationController.h"
 #include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/screens/JXPagerViewController.h"
@@ -457,7 +458,7 @@ inline bool openTour(JourneyDriver &app, const Tour &tour)
         if (!bar)
             return false;
         QWidget *field = bar->searchText();
-        if (!DeviceProfile::isPad())
+        if (!DeviceHelper::isDeviceIPad())
             app.click(Sighting { bar->buttonRight(), bar->buttonRight()->rect(), {} });
         else
             app.click(Sighting { field, field->rect(), {} });
@@ -479,7 +480,7 @@ inline bool openTour(JourneyDriver &app, const Tour &tour)
         if (!app.waitForScreen("JXCategoryDetailViewController"))
             return false;
     }
-    const bool filmPage = tour.filmPage && !DeviceProfile::isPad();
+    const bool filmPage = tour.filmPage && !DeviceHelper::isDeviceIPad();
     if (!filmPage && !tour.player)
         return true;
     QWidget *list = app.currentScreen();
@@ -496,7 +497,8 @@ inline bool openTour(JourneyDriver &app, const Tour &tour)
     app.click(Sighting { grid->viewport(), first, {} });
     // The tablet shows it in a popover over the list.
     const Sighting page = app.waitFor(Target::className("JXFilmDetailViewController"));
-    if (!page || (!DeviceProfile::isPad() && !app.waitForScreen("JXFilmDetailViewController")))
+    if (!page
+        || (!DeviceHelper::isDeviceIPad() && !app.waitForScreen("JXFilmDetailViewController")))
         return false;
     if (tour.filmScroll > 0) {
         // Once the film is in: the page scrolls no further than its empty frame.
@@ -531,7 +533,7 @@ inline bool keepPlayer(JourneyDriver &app, Shots &shots)
     app.press(Qt::Key_Escape);
     if (!app.waitUntilGone(Target::className("JXPlayerViewController")))
         return false;
-    if (!DeviceProfile::isPad())
+    if (!DeviceHelper::isDeviceIPad())
         return app.waitForScreen("JXFilmDetailViewController") != nullptr;
     app.press(Qt::Key_Escape);
     return app.waitUntilGone(Target::className("JXFilmDetailViewController"));
@@ -564,7 +566,7 @@ inline Shots visitTour(JourneyDriver &app, const Tour &tour)
     }
     keep(QStringLiteral("more"));
 
-    const bool film = tour.filmPage && !DeviceProfile::isPad();
+    const bool film = tour.filmPage && !DeviceHelper::isDeviceIPad();
     const bool search = tour.overHome == Tour::OverHome::Search;
     if (!showTab(app, HomeTab, "Feature",
                  film ? "JXFilmDetailViewController"

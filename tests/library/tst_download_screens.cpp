@@ -23,6 +23,7 @@
 #include "support/Settle.h"
 #include "support/StubAppState.h"
 #include "support/TestUtil.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetSettle.h"
 #include "support/widgets/WidgetTestSetup.h"
@@ -95,7 +96,7 @@ private:
         DeviceProfile::setWindowSize(size);
         m_window = std::make_unique<QWidget>();
         m_window->resize(size);
-        auto *screen = new Screen;
+        auto *screen = newScreen<Screen>();
         auto *navigation = new BaseNavigationController(screen, m_window.get());
         navigation->setGeometry(m_window->rect());
         m_window->show();
@@ -188,7 +189,7 @@ private Q_SLOTS:
     // titled while there are downloads, and kept out of sight.
     void offlineListHeader()
     {
-        JXLibDownloadedView page;
+        JXLibDownloadedView page(AppSeams { m_state, m_shell, m_navigator });
         page.resize(375, 560);
         page.show();
         DownloadedController *controller = page.controller();

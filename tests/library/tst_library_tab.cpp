@@ -18,16 +18,17 @@
 #include "gui/downloads/JXLibDownloadedView.h"
 #include "gui/downloads/JXLibFilmPages.h"
 #include "gui/downloads/JXLibraryViewController.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/lists/BaseCollectionView.h"
 #include "gui/ui/screens/BackNavigation.h"
 #include "gui/ui/screens/JXNavigationBar.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "support/DemoService.h"
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/StubAppState.h"
 #include "support/TestUtil.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetSettle.h"
 #include "support/widgets/WidgetTestSetup.h"
@@ -111,7 +112,7 @@ private:
 
     static std::unique_ptr<JXLibraryViewController> openLibrary(QSize size = { 375, 667 })
     {
-        auto library = std::make_unique<JXLibraryViewController>();
+        auto library = std::make_unique<JXLibraryViewController>(installedSeams());
         library->resize(size);
         library->show();
         if (!QTest::qWaitForWindowExposed(library.get()))

@@ -21,6 +21,7 @@
 #include "support/Settle.h"
 #include "support/StubAppState.h"
 #include "support/TestUtil.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetTestSetup.h"
 #include "ui/UiTestUtil.h"
@@ -93,7 +94,7 @@ private:
 
     static std::unique_ptr<JXLibDownloadedView> openPage(QSize size = { 375, 560 })
     {
-        auto page = std::make_unique<JXLibDownloadedView>();
+        auto page = std::make_unique<JXLibDownloadedView>(installedSeams());
         page->resize(size);
         page->show();
         // List changes reach the view through the event loop.

@@ -467,7 +467,7 @@ private Q_SLOTS:
         QVERIFY(out.open(QIODevice::WriteOnly) && out.write("mp4") == 3);
         out.close();
 
-        DownloadListController list;
+        DownloadListController list(m_navigator);
         list.getData();
         QCOMPARE(list.listItem().size(), 1);
         list.play(list.listItem().first());

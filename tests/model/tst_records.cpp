@@ -11,6 +11,7 @@
 #include "core/model/FilmObject.h"
 #include "core/model/JXBannerObject.h"
 #include "core/model/JXMyRecentObject.h"
+#include "core/model/ServiceText.h"
 #include "core/store/JXConvertObjectHelper.h"
 #include "core/store/JXMyFavoriteObject.h"
 
@@ -371,6 +372,35 @@ private Q_SLOTS:
         QCOMPARE(film.getYear(), year);
         if (!detail)
             QCOMPARE(film.getType(), 0);
+    }
+
+    // The title the film page and the player share under.
+    void shareTitle_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QString>("title");
+        const QString arabic = QStringLiteral("\u0641\u064A\u0644\u0645");
+        const QString isolatedArabic = QChar(ServiceText::kFirstStrongIsolate) + arabic
+            + QChar(ServiceText::kPopDirectionalIsolate);
+        QTest::newRow("both names")
+            << QByteArray("{'data':{'name':'Home','name_vi':'Nha'}}") << "Nha - Home";
+        QTest::newRow("flat record")
+            << QByteArray("{'name_en':'Home','name_vi':'Nha'}") << "Nha - Home";
+        QTest::newRow("one-letter vi gives en")
+            << QByteArray("{'name_en':'Home','name_vi':'N'}") << "Home";
+        QTest::newRow("no vi gives en") << QByteArray("{'name_en':'Home'}") << "Home";
+        QTest::newRow("no en gives vi") << QByteArray("{'name_vi':'N'}") << "N";
+        QTest::newRow("no names") << QByteArray("{}") << "";
+        QTest::newRow("right-to-left name isolated")
+            << ("{'name_en':'Home','name_vi':'" + arabic.toUtf8() + "'}")
+            << isolatedArabic + " - Home";
+    }
+
+    void shareTitle()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QString, title);
+        QCOMPARE(DetailFilmObject(jsonObject(record)).shareTitle(), title);
     }
 
     void detailKind_data()

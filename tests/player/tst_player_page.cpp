@@ -9,6 +9,7 @@
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/StubAppState.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetSettle.h"
 
@@ -28,14 +29,14 @@
 #include "gui/player/JXPlayerViewController.h"
 #include "gui/player/SubtitleLabel.h"
 #include "gui/player/VideoSurface.h"
+#include "gui/ui/ground/KeyboardFocus.h"
+#include "gui/ui/ground/LayerStack.h"
 #include "gui/ui/overlays/JXActivityIndicatorView.h"
 #include "gui/ui/overlays/JXAlertView.h"
 #include "gui/ui/overlays/JXDimView.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/overlays/JXQWActivityView.h"
 #include "gui/ui/pictures/JXImage.h"
-#include "gui/ui/screens/KeyboardFocus.h"
-#include "gui/ui/screens/LayerStack.h"
 #include "gui/ui/style/JXColor.h"
 
 #include <QAbstractButton>
@@ -115,7 +116,7 @@ class TestPlayerPage : public QObject
         m_host->resize(320, 480);
         m_host->show();
         m_fake = new FakeMoviePlayer;
-        m_page = new JXPlayerViewController(m_fake, m_host.get());
+        m_page = new JXPlayerViewController(installedSeams(), m_fake, m_host.get());
         m_page->session()->openWithDetailFilm(record);
         return QTest::qWaitFor([this] { return !m_fake->contentURL().isEmpty(); }, 15000);
     }
@@ -784,7 +785,7 @@ private Q_SLOTS:
         under->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(under->hasFocus());
         m_fake = new FakeMoviePlayer;
-        m_page = new JXPlayerViewController(m_fake, m_host.get());
+        m_page = new JXPlayerViewController(installedSeams(), m_fake, m_host.get());
         m_page->session()->openWithDetailFilm(record);
         QTRY_VERIFY_WITH_TIMEOUT(!m_fake->contentURL().isEmpty(), 15000);
         playing(100, 600);
@@ -999,7 +1000,7 @@ private Q_SLOTS:
         m_host->resize(size);
         m_host->show();
         m_fake = new FakeMoviePlayer;
-        m_page = new JXPlayerViewController(m_fake, m_host.get());
+        m_page = new JXPlayerViewController(installedSeams(), m_fake, m_host.get());
         m_page->session()->openWithDetailFilm(record);
         QVERIFY(QTest::qWaitFor([this] { return !m_fake->contentURL().isEmpty(); }, 15000));
         playing(754, 2700);
@@ -1086,7 +1087,7 @@ private Q_SLOTS:
         m_host->resize(tablet ? QSize(768, 1024) : QSize(320, 480));
         m_host->show();
         m_fake = new FakeMoviePlayer;
-        m_page = new JXPlayerViewController(m_fake, m_host.get());
+        m_page = new JXPlayerViewController(installedSeams(), m_fake, m_host.get());
         m_page->session()->openWithDetailFilm(record);
         QVERIFY(QTest::qWaitFor([this] { return !m_fake->contentURL().isEmpty(); }, 15000));
         playing(754, 2700);

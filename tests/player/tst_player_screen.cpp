@@ -6,6 +6,7 @@
 #include "support/DemoService.h"
 #include "support/RecordingNavigator.h"
 #include "support/StubAppState.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 
 #include "core/application/PlayerLifecycle.h"
@@ -50,7 +51,7 @@ class TestPlayerScreen : public QObject
         auto record = PlayerTest::film(filmId, 0, 0);
         if (!record)
             return nullptr;
-        page = new JXPlayerViewController(new QtMoviePlayer, &host);
+        page = new JXPlayerViewController(installedSeams(), new QtMoviePlayer, &host);
         MoviePlayer *player = page->session()->player();
         page->session()->openWithDetailFilm(record);
         if (!spinUntil([&] { return player->currentPlaybackTime() > 1.0; }, 20000))
@@ -76,7 +77,7 @@ private Q_SLOTS:
         auto record = PlayerTest::film("1001", 0, 0);
         QVERIFY(record);
         QPointer<JXPlayerViewController> page
-            = new JXPlayerViewController(new QtMoviePlayer, &host);
+            = new JXPlayerViewController(installedSeams(), new QtMoviePlayer, &host);
         // The phone turns to landscape while the player shows.
         QCOMPARE(host.size(), QSize(480, 320));
         QCOMPARE(page->geometry(), host.rect());
@@ -126,7 +127,7 @@ private Q_SLOTS:
         // Reopening resumes there.
         auto again = PlayerTest::film("1001");
         QVERIFY(again && again->lastDuration());
-        page = new JXPlayerViewController(new QtMoviePlayer, &host);
+        page = new JXPlayerViewController(installedSeams(), new QtMoviePlayer, &host);
         page->session()->openWithDetailFilm(again);
         MoviePlayer *second = page->session()->player();
         QVERIFY(spinUntil(
@@ -174,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(record);
         m_navigator.clear();
         QPointer<JXPlayerViewController> page
-            = new JXPlayerViewController(new QtMoviePlayer, &host);
+            = new JXPlayerViewController(installedSeams(), new QtMoviePlayer, &host);
         // Only the phone turns.
         QCOMPARE(host.size(), tablet ? size : size.transposed());
         page->session()->openWithDetailFilm(record);

@@ -10,6 +10,7 @@
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/StubAppState.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 
 #include "core/base/DataRoot.h"
@@ -151,7 +152,7 @@ class TestPlayerViewStates : public QObject
         m_host->resize(320, 480);
         m_host->show();
         m_fake = new FakeMoviePlayer;
-        m_page = new JXPlayerViewController(m_fake, m_host.get());
+        m_page = new JXPlayerViewController(installedSeams(), m_fake, m_host.get());
         m_toasts = std::make_unique<QSignalSpy>(m_page->session(), &PlayerSession::toastRequested);
         m_page->session()->openWithDetailFilm(record);
         return QTest::qWaitFor(

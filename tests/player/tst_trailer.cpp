@@ -312,7 +312,7 @@ private Q_SLOTS:
 
         const QString name = QStringLiteral("Phim thử nghiệm: Trailer");
         QPointer<PlayerTrailerViewController> screen = PlayerTrailerViewController::openTrailer(
-            m_demo.url("/media/sample-720p.mp4"), name, detail);
+            Navigator::current(), m_demo.url("/media/sample-720p.mp4"), name, detail);
         QVERIFY(screen);
         QCOMPARE(stack ? stack->topViewController()
                        : window.findChild<PlayerTrailerViewController *>(),
@@ -376,16 +376,17 @@ private Q_SLOTS:
         window.show();
         const QUrl link(QStringLiteral("https://www.youtube.com/watch?v=trailer1001"));
 
-        QVERIFY(!PlayerTrailerViewController::openTrailer(link, "Film", detail));
+        QVERIFY(
+            !PlayerTrailerViewController::openTrailer(Navigator::current(), link, "Film", detail));
         const QString browser = QStringLiteral("browser:") + link.toString();
         QCOMPARE(m_navigator.requests(), QStringList { browser });
         // The detail's seam gets direct trailers only.
-        PlayerOpener::openTrailer(link, "Film", detail);
+        PlayerOpener::openTrailer(Navigator::current(), link, "Film", detail);
         QCOMPARE(m_navigator.requests(), QStringList(2, browser));
         QCOMPARE(stack->viewControllers().size(), 1);
 
         // The screen itself, given such a link, says where it went and plays nothing.
-        PlayerTrailerViewController screen(link.toString(), "Film");
+        PlayerTrailerViewController screen(Navigator::current(), link.toString(), "Film");
         screen.resize(320, 480);
         screen.show();
         QCOMPARE(m_navigator.requests(), QStringList(3, browser));

@@ -20,8 +20,8 @@
 #include "gui/browse/JXCategoryDetailViewController.h"
 #include "gui/detail/JXFilmDetailViewController.h"
 #include "gui/detail/PopoverFilm.h"
-#include "gui/ui/overlays/JXCustomPopoverViewController.h"
 #include "gui/ui/screens/BaseNavigationController.h"
+#include "gui/ui/screens/JXCustomPopoverViewController.h"
 
 #include <QDesktopServices>
 #include <QDirIterator>

@@ -2,6 +2,7 @@
 #include "support/RecordingNavigator.h"
 #include "support/StubAppState.h"
 #include "support/UrlSink.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetTestSetup.h"
 
@@ -57,7 +58,7 @@ class TestOutsideOpens : public QObject
     {
         m_window = std::make_unique<QWidget>();
         m_window->resize(320, 568);
-        auto *screen = new Screen;
+        auto *screen = newScreen<Screen>();
         auto *stack = new BaseNavigationController(screen, m_window.get());
         stack->setGeometry(m_window->rect());
         m_window->show();
@@ -91,7 +92,7 @@ class TestOutsideOpens : public QObject
         }
         case Source::HomeFanPageButton: {
             m_window = std::make_unique<QWidget>();
-            auto *cell = new JXFeatureInfoTableViewCell(m_window.get());
+            auto *cell = new JXFeatureInfoTableViewCell(Navigator::current(), m_window.get());
             cell->resize(320, 100);
             m_window->show();
             cell->btnShare()->click();
@@ -100,7 +101,8 @@ class TestOutsideOpens : public QObject
         case Source::VideoSiteTrailer: {
             m_window = std::make_unique<QWidget>();
             const QUrl link(QStringLiteral("https://www.youtube.com/watch?v=trailer1001"));
-            PlayerOpener::openTrailer(link, QStringLiteral("Film"), m_window.get());
+            PlayerOpener::openTrailer(Navigator::current(), link, QStringLiteral("Film"),
+                                      m_window.get());
             return QStringLiteral("browser:") + link.toString();
         }
         case Source::ShareSheet: {

@@ -181,7 +181,8 @@ private Q_SLOTS:
 
         AppDelegate delegate;
         useRecordingLayers(delegate, &log);
-        JXTabarViewController::setRootFactory([&log, &delegate](int index) -> QWidget * {
+        JXTabarViewController::setRootFactory([&log, &delegate](int index,
+                                                                const AppSeams &) -> QWidget * {
             if (index == 0) {
                 log.append(QStringLiteral("window(defaults:%1, review:%2)")
                                .arg(UserDefaults::contains(QStringLiteral("is_play_with_wifi_new")))
@@ -452,7 +453,7 @@ private Q_SLOTS:
         AppDelegate delegate;
         useRecordingLayers(delegate, &log);
         int clicks = 0;
-        JXTabarViewController::setRootFactory([&clicks](int index) -> QWidget * {
+        JXTabarViewController::setRootFactory([&clicks](int index, const AppSeams &) -> QWidget * {
             if (index != 0)
                 return nullptr;
             auto *film = new QPushButton(QStringLiteral("Film"));

@@ -1,5 +1,6 @@
 #include "support/ManualClock.h"
 #include "support/StubAppState.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/JourneyDriver.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetSettle.h"
@@ -20,15 +21,15 @@
 #include "gui/player/JXPlayerQualityView.h"
 #include "gui/player/JXPlayerToolBarView.h"
 #include "gui/player/JXPlayerViewController.h"
+#include "gui/ui/ground/JXLayoutHelper.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/lists/JXBaseTableView.h"
 #include "gui/ui/overlays/JXAlertView.h"
-#include "gui/ui/overlays/JXCustomPopoverViewController.h"
 #include "gui/ui/pictures/JXImage.h"
 #include "gui/ui/screens/AppWindow.h"
 #include "gui/ui/screens/BaseNavigationController.h"
-#include "gui/ui/screens/JXLayoutHelper.h"
+#include "gui/ui/screens/JXCustomPopoverViewController.h"
 #include "gui/ui/screens/JXSegmentView.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/JXBorder.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
@@ -124,7 +125,7 @@ private:
         DeviceProfile::setKind(kind);
         DeviceProfile::setWindowSize({});
         auto window = std::make_unique<AppWindow>();
-        window->setRootWidget(new JXTabarViewController);
+        window->setRootWidget(new JXTabarViewController(installedSeams()));
         window->show();
         return window;
     }
@@ -418,7 +419,8 @@ private Q_SLOTS:
                 { QUrl(QStringLiteral("https://vod.example/film/1")), QStringLiteral("x"), QUrl() },
                 window.get());
         } else {
-            player = new JXPlayerViewController(new FakeMoviePlayer, window.get());
+            player
+                = new JXPlayerViewController(installedSeams(), new FakeMoviePlayer, window.get());
             top = player;
             if (over == QLatin1String("picker in the player")) {
                 Q_EMIT player->controls()->qualityPressed();
@@ -727,7 +729,7 @@ private Q_SLOTS:
         DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
         DeviceProfile::setWindowSize(size);
         auto window = std::make_unique<AppWindow>();
-        window->setRootWidget(new JXTabarViewController);
+        window->setRootWidget(new JXTabarViewController(installedSeams()));
         window->show();
         QCOMPARE(window->size(), size);
         JXTabarViewController *root = rootOf(window);
@@ -779,7 +781,7 @@ private Q_SLOTS:
         QImage here;
         {
             auto window = std::make_unique<AppWindow>();
-            window->setRootWidget(new JXTabarViewController);
+            window->setRootWidget(new JXTabarViewController(installedSeams()));
             window->show();
             rootOf(window)->setTabSelected(JXTabBarView::kTabCount - 1);
             QVERIFY(waitForAnimations(window.get()));

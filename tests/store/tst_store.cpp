@@ -197,6 +197,9 @@ private Q_SLOTS:
         QCOMPARE(query.value(0).toInt(), 1);
         QVERIFY(query.exec(QStringLiteral("PRAGMA user_version")) && query.next());
         QCOMPARE(query.value(0).toInt(), JXDatabaseHelper::schemaVersion());
+        // The set-up's write probe skips the disk's sync; the writes after it do not.
+        QVERIFY(query.exec(QStringLiteral("PRAGMA synchronous")) && query.next());
+        QCOMPARE(query.value(0).toInt(), 1); // NORMAL
     }
 
     // ---- films and episodes ----

@@ -835,7 +835,7 @@ private Q_SLOTS:
     {
         signInWithPassword("demo", "demo123");
         makeWindow({ 375, 667 });
-        auto *screen = new JXUserInfoViewController(m_window.get());
+        auto *screen = new JXUserInfoViewController(m_shell, m_window.get());
         screen->setGeometry(m_window->rect());
         screen->show();
         QCOMPARE(screen->headerView()->labelNameUser()->text(), user().getNameOfUser());

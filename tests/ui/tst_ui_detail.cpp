@@ -4,6 +4,7 @@
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/StubAppState.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/TextDirection.h"
 #include "support/widgets/WidgetSettle.h"
@@ -38,8 +39,8 @@
 #include "gui/player/JXPlayerViewController.h"
 #include "gui/ui/lists/CellText.h"
 #include "gui/ui/overlays/JXAlertView.h"
-#include "gui/ui/overlays/JXCustomPopoverViewController.h"
 #include "gui/ui/screens/AppWindow.h"
+#include "gui/ui/screens/JXCustomPopoverViewController.h"
 #include "gui/ui/style/JXColor.h"
 
 #include <QElapsedTimer>
@@ -987,7 +988,7 @@ private Q_SLOTS:
         header->setDataForHeader(film({ { "name", "Up" } }));
         QCOMPARE(name->text(), QStringLiteral("Up - Vút bay (2009)"));
 
-        JXDescriptionTableView table;
+        JXDescriptionTableView table(installedSeams());
         table.resize(375, 667);
         table.setDataForTable(film({ { "description", QString(4000000, QLatin1Char('&')) } }));
         QCOMPARE(table.description().state(), JXDescriptionText::ShortWithMore);
@@ -1210,7 +1211,7 @@ private Q_SLOTS:
                             QJsonArray { QJsonObject {
                                 { "url", m_demo.url("/media/sample.mp4").toString() } } } } });
         link->setFilmName(QStringLiteral("Sample"));
-        PlayerOpener::openLink(link, nullptr, window.get());
+        PlayerOpener::openLink(Navigator::current(), link, nullptr, window.get());
         QPointer<JXPlayerViewController> player;
         for (QWidget *widget : QApplication::allWidgets()) {
             if (auto *page = qobject_cast<JXPlayerViewController *>(widget))
@@ -1222,7 +1223,7 @@ private Q_SLOTS:
         // An address that is not the network's or our own download never reaches it.
         auto local = std::make_shared<LinkDownloadObject>(QJsonObject {
             { "download", QJsonArray { QJsonObject { { "url", "file:///etc/hosts" } } } } });
-        PlayerOpener::openLink(local, nullptr, window.get());
+        PlayerOpener::openLink(Navigator::current(), local, nullptr, window.get());
         QTRY_VERIFY(shownAlert(window.get()));
         closeAlerts(window.get());
     }
@@ -1284,10 +1285,10 @@ private Q_SLOTS:
         DeviceProfile::setKind(DeviceProfile::Kind::Tablet);
         DeviceProfile::setWindowSize({ 768, 1024 });
         AppWindow window;
-        window.setRootWidget(new JXTabarViewController);
+        window.setRootWidget(new JXTabarViewController(installedSeams()));
         window.show();
         QApplication::setActiveWindow(&window);
-        auto *detail = new JXFilmDetailViewController(QStringLiteral("1006"));
+        auto *detail = new JXFilmDetailViewController(QStringLiteral("1006"), installedSeams());
         detail->setIsFirstViewController(true);
         auto &popover = JXCustomPopoverViewController::sharedInstance();
         popover.createPopViewControllerCenterWithViewController(detail, { 600, 600 });

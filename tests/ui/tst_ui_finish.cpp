@@ -8,6 +8,7 @@
 #include "support/widgets/WidgetTestSetup.h"
 
 #include "core/base/LocalizationSystem.h"
+#include "core/base/Navigator.h"
 #include "core/device/DeviceProfile.h"
 #include "gui/account/LoginView.h"
 #include "gui/account/UpdateUserInfoView.h"
@@ -131,7 +132,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         LocalizationSystem::sharedLocalSystem().setLanguage(language);
         auto host = window({ width, 480 });
-        auto *row = new JXFeatureInfoTableViewCell(host.get());
+        auto *row = new JXFeatureInfoTableViewCell(Navigator::current(), host.get());
         row->setGeometry(0, 0, width, 140);
         row->show();
         QVERIFY(QTest::qWaitForWindowExposed(host.get()));

@@ -3,6 +3,7 @@
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/StubAppState.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetSettle.h"
 #include "support/widgets/WidgetTestSetup.h"
@@ -15,16 +16,16 @@
 #include "core/device/DeviceProfile.h"
 #include "gui/app/AppNavigator.h"
 #include "gui/app/JXTabarViewController.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/overlays/DXLoadingView.h"
 #include "gui/ui/overlays/JXAlertView.h"
-#include "gui/ui/overlays/JXCustomPopoverViewController.h"
 #include "gui/ui/overlays/JXDimView.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/overlays/JXQWActivityView.h"
 #include "gui/ui/screens/AppWindow.h"
 #include "gui/ui/screens/BaseNavigationController.h"
+#include "gui/ui/screens/JXCustomPopoverViewController.h"
 #include "gui/ui/screens/JXNavigationBar.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/seams/UiEvents.h"
 #include "gui/ui/style/JXAttributeStringHelper.h"
 #include "gui/ui/style/JXColor.h"
@@ -1371,9 +1372,11 @@ private Q_SLOTS:
             DeviceProfile::setWindowSize(phone);
             screen->posters = true;
             JXTabarViewController::setRootFactory(
-                [screen](int index) -> QWidget * { return index == 0 ? screen : nullptr; });
+                [screen](int index, const AppSeams &) -> QWidget * {
+                    return index == 0 ? screen : nullptr;
+                });
             auto window = std::make_unique<AppWindow>();
-            window->setRootWidget(new JXTabarViewController);
+            window->setRootWidget(new JXTabarViewController(installedSeams()));
             window->show();
             QApplication::setActiveWindow(window.get());
             JXTabarViewController::setRootFactory({});
@@ -1413,7 +1416,7 @@ private Q_SLOTS:
         DeviceProfile::setKind(DeviceProfile::Kind::Tablet);
         DeviceProfile::setWindowSize(tablet);
         auto window = std::make_unique<AppWindow>();
-        window->setRootWidget(new JXTabarViewController);
+        window->setRootWidget(new JXTabarViewController(installedSeams()));
         window->show();
         QApplication::setActiveWindow(window.get());
         auto *inside = new KindScreen(4, 1, 4, QStringLiteral("Mắt Biếc"));

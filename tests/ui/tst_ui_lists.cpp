@@ -9,9 +9,9 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceProfile.h"
-#include "gui/ui/lists/BaseCollectionController.h"
 #include "gui/ui/lists/BaseRefreshTableHeaderView.h"
-#include "gui/ui/lists/BaseTableController.h"
+#include "gui/ui/screens/BaseCollectionController.h"
+#include "gui/ui/screens/BaseTableController.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/Installed.h"
+
 #include <QString>
 
 class PlayerLifecycle;
@@ -9,18 +11,14 @@ class QObject;
 // update check, the library's page choice, the login background and the live player.
 // The application installs it when it starts and tests install a stub; the screens
 // never see the application's class, and the widget kit never sees this.
-class AppState
+class AppState : public Installed<AppState>
 {
 public:
     virtual ~AppState() = default;
 
     // The installed state. Asking while none is installed is a fault of the set-up
     // and stops the program with a message.
-    static AppState &current();
-    static bool isInstalled();
-    // Installs a state (null: none) and returns the one it replaces, which the
-    // caller puts back when it goes.
-    static AppState *install(AppState *state);
+    static AppState &current() { return required("application state"); }
 
     // Review mode: on from launch until the first answer or failure of the client
     // initialisation.

@@ -7,7 +7,7 @@ std::atomic<bool> g_tablet { false };
 QSize g_size;
 } // namespace
 
-bool FormFactor::isTablet()
+bool FormFactor::isDeviceIPad()
 {
     return g_tablet.load();
 }
@@ -24,7 +24,7 @@ QSize FormFactor::defaultWindowSize(bool tablet)
 
 QSize FormFactor::windowSize()
 {
-    return g_size.isValid() ? g_size : defaultWindowSize(isTablet());
+    return g_size.isValid() ? g_size : defaultWindowSize(isDeviceIPad());
 }
 
 void FormFactor::setWindowSize(const QSize &size)

@@ -9,7 +9,7 @@
 class FormFactor
 {
 public:
-    static bool isTablet();
+    static bool isDeviceIPad();
     static void setTablet(bool tablet);
 
     // The size set, else the default of the kind.

@@ -2,11 +2,7 @@
 
 #include "core/base/Logging.h"
 
-#include <atomic>
-
 namespace {
-
-std::atomic<Navigator *> g_navigator { nullptr };
 
 Navigator &defaults()
 {
@@ -29,13 +25,7 @@ void unanswered(const Navigator *navigator, const char *request)
 
 Navigator &Navigator::current()
 {
-    Navigator *installed = g_navigator.load();
-    return installed ? *installed : defaults();
-}
-
-Navigator *Navigator::install(Navigator *navigator)
-{
-    return g_navigator.exchange(navigator);
+    return installedOr(defaults());
 }
 
 // By value, as the navigators that show the alert keep the callback.

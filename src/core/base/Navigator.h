@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/Installed.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -21,7 +23,7 @@ class QObject;
 // debug build and is logged and not done in a release build.
 // `from` is the asking screen (a widget) or null; requests come on the GUI thread,
 // except alerts and toasts, which may come from any thread.
-class Navigator
+class Navigator : public Installed<Navigator>
 {
 public:
     using Dismissed = std::function<void(int buttonIndex)>;
@@ -33,9 +35,6 @@ public:
 
     // The installed navigator, or the defaults.
     static Navigator &current();
-    // Installs a navigator (null: the defaults) and returns the one it replaces,
-    // which the caller puts back when it goes.
-    static Navigator *install(Navigator *navigator);
 
     // An alert with its buttons; `dismissed` runs with the index of the button
     // that closed it. A logged alert is never dismissed.

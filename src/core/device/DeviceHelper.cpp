@@ -10,14 +10,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-bool DeviceHelper::isDeviceIPad()
-{
-    return DeviceProfile::isPad();
-}
-
 bool DeviceHelper::isDeviceIPhone()
 {
-    return !DeviceProfile::isPad();
+    return !isDeviceIPad();
 }
 
 QSize DeviceHelper::getWinSize()
@@ -44,7 +39,7 @@ QString DeviceHelper::pathSubtitleWithSubName(const QString &subName)
     if (!safe.match(subName).hasMatch())
         return {};
     const QString folder = QDir::cleanPath(pathFile() + QStringLiteral("/subtitles"));
-    const QString path = QDir::cleanPath(folder + QLatin1Char('/') + subName);
+    QString path = QDir::cleanPath(folder + QLatin1Char('/') + subName);
     if (QFileInfo(path).path() != folder)
         return {};
     return path;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/FormFactor.h"
+
 #include <QMap>
 #include <QRect>
 #include <QSize>
@@ -8,10 +10,11 @@
 // Facts about the device every screen asks for: its kind, the window's size, the
 // documents folder and files in it, the network, and the parse of the cloud
 // video host's page into stream addresses.
-class DeviceHelper
+// isDeviceIPad() is the ground's own (FormFactor), so the kit, which sees only the
+// ground, and the screens ask the one question by the one name.
+class DeviceHelper : public FormFactor
 {
 public:
-    static bool isDeviceIPad();
     static bool isDeviceIPhone();
     // The window's size in the current orientation.
     static QSize getWinSize();

@@ -7,7 +7,7 @@
 // service's "device_type" both read.
 DeviceProfile::Kind DeviceProfile::kind()
 {
-    return FormFactor::isTablet() ? Kind::Tablet : Kind::Phone;
+    return FormFactor::isDeviceIPad() ? Kind::Tablet : Kind::Phone;
 }
 
 void DeviceProfile::setKind(Kind kind)
@@ -17,7 +17,7 @@ void DeviceProfile::setKind(Kind kind)
 
 QString DeviceProfile::deviceTypeName()
 {
-    return isPad() ? QStringLiteral("ipad") : QStringLiteral("iphone");
+    return kind() == Kind::Tablet ? QStringLiteral("ipad") : QStringLiteral("iphone");
 }
 
 bool DeviceProfile::parseKind(const QString &text, Kind *kind)

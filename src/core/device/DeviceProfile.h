@@ -10,7 +10,6 @@ public:
     enum class Kind { Phone, Tablet };
 
     static Kind kind();
-    static bool isPad() { return kind() == Kind::Tablet; }
     static void setKind(Kind kind);
     // "iphone" or "ipad", as the service expects it in "device_type".
     static QString deviceTypeName();

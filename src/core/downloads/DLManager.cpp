@@ -111,8 +111,8 @@ DLManager::~DLManager()
 void DLManager::stopTransfers()
 {
     const QHash<QString, ZRDownloadOperation *> operations
-        = std::exchange(m_operationsDictionay, {});
-    m_linkDownloadsDictionay.clear();
+        = std::exchange(m_operationsDictionary, {});
+    m_linkDownloadsDictionary.clear();
     for (ZRDownloadOperation *operation : operations) {
         operation->cancel();
         delete operation;
@@ -121,7 +121,7 @@ void DLManager::stopTransfers()
 
 void DLManager::dropQueue()
 {
-    const QStringList queued = std::exchange(m_listKeyOFQueues, {});
+    const QStringList queued = std::exchange(m_listKeyOfQueues, {});
     const QHash<QString, QueueEntry> entries = std::exchange(m_queuesDictionary, {});
     for (const QString &episodeId : queued) {
         releaseQueuedRow(entries.value(episodeId).filmId, episodeId);
@@ -131,10 +131,10 @@ void DLManager::dropQueue()
 
 void DLManager::forceSaveDownload()
 {
-    for (auto it = m_operationsDictionay.cbegin(); it != m_operationsDictionay.cend(); ++it) {
+    for (auto it = m_operationsDictionary.cbegin(); it != m_operationsDictionary.cend(); ++it) {
         // Not kept for later when refused: the transfer goes on and writes its own end.
         if (const std::shared_ptr<LinkDownloadObject> link
-            = m_linkDownloadsDictionay.value(it.key()))
+            = m_linkDownloadsDictionary.value(it.key()))
             saveProgressOfLink(*link, QStringLiteral("0"));
     }
 }
@@ -231,7 +231,7 @@ int DLManager::usedSlots() const
     int held = 0;
     for (const LinkRequest &request : m_linkRequests)
         held += request.heldSlot ? 1 : 0;
-    return int(m_operationsDictionay.size()) + held;
+    return int(m_operationsDictionary.size()) + held;
 }
 
 void DLManager::postPause(const QString &filmId, const QString &episodeId)
@@ -273,13 +273,13 @@ void DLManager::downloadWithFilmID(const QString &filmId, const QString &episode
         return;
     }
     // Two writers must never append to one file.
-    if (m_operationsDictionay.contains(episodeId) || m_linkRequests.contains(episodeId)) {
+    if (m_operationsDictionary.contains(episodeId) || m_linkRequests.contains(episodeId)) {
         qCInfo(lcDownloads).noquote() << "already downloading, ignored:" << episodeId;
         return;
     }
     if (m_queuesDictionary.contains(episodeId)) {
         const QueueEntry entry = m_queuesDictionary.take(episodeId);
-        m_listKeyOFQueues.removeAll(episodeId);
+        m_listKeyOfQueues.removeAll(episodeId);
         writeIdle(entry.filmId, episodeId);
         AlertPresenter::show(JXLocalizedString(QStringLiteral("Tevra")),
                              JXLocalizedString(QStringLiteral("Đang tải tập phim này!")),
@@ -414,7 +414,7 @@ void DLManager::addFilmToQueue(const LinkDownloadObject &link)
     // A queued episode's request is refused until it leaves the queue.
     Q_ASSERT(!m_queuesDictionary.contains(episodeId));
     m_queuesDictionary.insert(episodeId, entry);
-    m_listKeyOFQueues.append(episodeId);
+    m_listKeyOfQueues.append(episodeId);
     NotificationManager::postNotificationWhenStartDownloadFilmWithObject(
         QVariantMap { { QStringLiteral("id_film"), entry.filmId },
                       { QStringLiteral("epid"), entry.epid },
@@ -427,7 +427,7 @@ void DLManager::startTransfer(const std::shared_ptr<LinkDownloadObject> &link)
     const QString episodeId = link->episodeId();
     // downloadWithFilmID lets one request per episode through: two writers would
     // append to one file.
-    Q_ASSERT(!m_operationsDictionay.contains(episodeId));
+    Q_ASSERT(!m_operationsDictionary.contains(episodeId));
     const QString url = link->getLink();
     const QString path = DownloadPath::getPathWithURL(url, episodeId);
     const std::weak_ptr<LinkDownloadObject> weakLink = link;
@@ -481,19 +481,19 @@ void DLManager::startTransfer(const std::shared_ptr<LinkDownloadObject> &link)
     if (const auto row = JXDatabaseHelper::getOneEpisodeRowFromEpID(episodeId);
         row && row->totalByte && row->totalByte->toDouble() > 0)
         operation->setDeclaredSize(qint64(row->totalByte->toDouble()));
-    m_linkDownloadsDictionay.insert(episodeId, link);
-    m_operationsDictionay.insert(episodeId, operation);
+    m_linkDownloadsDictionary.insert(episodeId, link);
+    m_operationsDictionary.insert(episodeId, operation);
     // A transfer starts on a slot its request held or on a free one.
     Q_ASSERT(usedSlots() <= kMaxRunning);
     qCInfo(lcDownloads).noquote() << QString::asprintf("Number operation %d",
-                                                       int(m_operationsDictionay.size()));
+                                                       int(m_operationsDictionary.size()));
     operation->start();
 }
 
 void DLManager::onTransferEnd(const QString &episodeId, bool success)
 {
-    ZRDownloadOperation *operation = m_operationsDictionay.take(episodeId);
-    const std::shared_ptr<LinkDownloadObject> link = m_linkDownloadsDictionay.take(episodeId);
+    ZRDownloadOperation *operation = m_operationsDictionary.take(episodeId);
+    const std::shared_ptr<LinkDownloadObject> link = m_linkDownloadsDictionary.take(episodeId);
     // A transfer and its link are kept and dropped together.
     Q_ASSERT(bool(operation) == bool(link));
     m_downloadHandlersDictionary.remove(episodeId);
@@ -553,11 +553,11 @@ bool DLManager::dropUnlistedFile(LinkDownloadObject &link)
 void DLManager::advanceQueue()
 {
     // The order and the entries of the queue change together.
-    Q_ASSERT(m_queuesDictionary.size() == m_listKeyOFQueues.size());
+    Q_ASSERT(m_queuesDictionary.size() == m_listKeyOfQueues.size());
     // A queued episode goes through the full entry again: login and a fresh link.
-    while (usedSlots() < kMaxRunning && !m_listKeyOFQueues.isEmpty()
+    while (usedSlots() < kMaxRunning && !m_listKeyOfQueues.isEmpty()
            && JXUserObject::sharedInstance().checkIsLogin()) {
-        const QString key = m_listKeyOFQueues.takeFirst();
+        const QString key = m_listKeyOfQueues.takeFirst();
         const QueueEntry entry = m_queuesDictionary.take(key);
         if (entry.filmId.isEmpty() || entry.epid.isEmpty())
             continue;
@@ -568,8 +568,8 @@ void DLManager::advanceQueue()
 void DLManager::pauseDownloadEpisodeWithID(const QString &episodeId)
 {
     qCInfo(lcDownloads).noquote() << "---- Link: Pause -----";
-    ZRDownloadOperation *operation = m_operationsDictionay.value(episodeId);
-    const std::shared_ptr<LinkDownloadObject> link = m_linkDownloadsDictionay.value(episodeId);
+    ZRDownloadOperation *operation = m_operationsDictionary.value(episodeId);
+    const std::shared_ptr<LinkDownloadObject> link = m_linkDownloadsDictionary.value(episodeId);
     Q_ASSERT(bool(operation) == bool(link));
     bool freed = false;
     if (operation && link) {
@@ -577,8 +577,8 @@ void DLManager::pauseDownloadEpisodeWithID(const QString &episodeId)
         operation->deleteLater();
         if (!dropUnlistedFile(*link))
             keepProgressOfLink(link, QStringLiteral("0"));
-        m_operationsDictionay.remove(episodeId);
-        m_linkDownloadsDictionay.remove(episodeId);
+        m_operationsDictionary.remove(episodeId);
+        m_linkDownloadsDictionary.remove(episodeId);
         qCInfo(lcDownloads).noquote() << "-- Link: Remove object did pause --";
         postPause(link->filmID(), episodeId);
         freed = true;
@@ -586,7 +586,7 @@ void DLManager::pauseDownloadEpisodeWithID(const QString &episodeId)
     bool found = operation && link;
     if (m_queuesDictionary.contains(episodeId)) {
         const QueueEntry entry = m_queuesDictionary.take(episodeId);
-        m_listKeyOFQueues.removeAll(episodeId);
+        m_listKeyOfQueues.removeAll(episodeId);
         writeIdle(entry.filmId, episodeId);
         postPause(entry.filmId, episodeId);
         found = true;
@@ -646,15 +646,15 @@ void DLManager::removeHandlerWithEpID(const QString &episodeId)
 
 void DLManager::resetForTests()
 {
-    for (ZRDownloadOperation *operation : std::as_const(m_operationsDictionay)) {
+    for (ZRDownloadOperation *operation : std::as_const(m_operationsDictionary)) {
         operation->cancel();
         operation->deleteLater();
     }
-    m_operationsDictionay.clear();
-    m_linkDownloadsDictionay.clear();
+    m_operationsDictionary.clear();
+    m_linkDownloadsDictionary.clear();
     m_downloadHandlersDictionary.clear();
     m_queuesDictionary.clear();
-    m_listKeyOFQueues.clear();
+    m_listKeyOfQueues.clear();
     m_linkRequests.clear();
     m_unsavedStates.clear();
     ++m_retryTicket;

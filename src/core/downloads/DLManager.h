@@ -76,14 +76,14 @@ public:
     // Running transfers by episode id; not empty exactly while downloads run.
     const QHash<QString, ZRDownloadOperation *> &operationsDictionay() const
     {
-        return m_operationsDictionay;
+        return m_operationsDictionary;
     }
     // The link record of each running transfer by episode id.
     const QHash<QString, std::shared_ptr<LinkDownloadObject>> &linkDownloadsDictionay() const
     {
-        return m_linkDownloadsDictionay;
+        return m_linkDownloadsDictionary;
     }
-    const QStringList &listKeyOFQueues() const { return m_listKeyOFQueues; }
+    const QStringList &listKeyOFQueues() const { return m_listKeyOfQueues; }
     const QHash<QString, QueueEntry> &queuesDictionary() const { return m_queuesDictionary; }
     const QHash<QString, std::shared_ptr<AppDLHandle>> &downloadHandlersDictionary() const
     {
@@ -128,9 +128,10 @@ private:
     void retryUnsavedStates();
 
     QHash<QString, QueueEntry> m_queuesDictionary;
-    QStringList m_listKeyOFQueues;
-    QHash<QString, ZRDownloadOperation *> m_operationsDictionay;
-    QHash<QString, std::shared_ptr<LinkDownloadObject>> m_linkDownloadsDictionay;
+    QStringList m_listKeyOfQueues; // listKeyOFQueues
+    QHash<QString, ZRDownloadOperation *> m_operationsDictionary; // operationsDictionay
+    // linkDownloadsDictionay
+    QHash<QString, std::shared_ptr<LinkDownloadObject>> m_linkDownloadsDictionary;
     QHash<QString, std::shared_ptr<AppDLHandle>> m_downloadHandlersDictionary;
     struct LinkRequest
     {

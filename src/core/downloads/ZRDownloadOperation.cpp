@@ -94,7 +94,7 @@ void ZRDownloadOperation::start()
     m_control = std::make_shared<TransferControl>();
     DownloadTransfer::Setup setup;
     setup.url = m_urlString;
-    setup.path = m_patchFile;
+    setup.path = m_pathFile;
     setup.transferTimeoutMs = m_transferTimeoutMs;
     setup.resumeValidator = m_resumeValidator;
     setup.declaredSize = m_declaredSize;

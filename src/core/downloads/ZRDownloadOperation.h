@@ -54,8 +54,8 @@ public:
     void onDownloadProgressChangedWithFileSize(ProgressHandler handler);
 
     const QString &urlString() const { return m_urlString; }
-    const QString &patchFile() const { return m_patchFile; }
-    void setPatchFile(const QString &path) { m_patchFile = path; }
+    const QString &patchFile() const { return m_pathFile; }
+    void setPatchFile(const QString &path) { m_pathFile = path; }
     bool isFileSizeUpdated() const { return m_isFileSizeUpdated; }
     double expectedFileSize() const { return m_expectedFileSize; }
     // Why the operation failed; empty otherwise.
@@ -90,7 +90,7 @@ private:
     void stopWorker();
 
     QString m_urlString;
-    QString m_patchFile;
+    QString m_pathFile; // patchFile
     bool m_isFileSizeUpdated = false;
     double m_expectedFileSize = 0;
     QString m_errorString;

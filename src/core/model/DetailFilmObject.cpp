@@ -1,6 +1,7 @@
 #include "core/model/DetailFilmObject.h"
 
 #include "core/model/JXGetPath.h"
+#include "core/model/ServiceText.h"
 
 namespace {
 
@@ -42,6 +43,17 @@ QString DetailFilmObject::getFilmNameEN() const
 QString DetailFilmObject::getFilmNameVI() const
 {
     return hasDetailShape() ? filmText(QStringLiteral("name_vi")) : text(QStringLiteral("name_vi"));
+}
+
+QString DetailFilmObject::shareTitle() const
+{
+    QString vi = getFilmNameVI();
+    QString en = getFilmNameEN();
+    if (en.isEmpty())
+        return vi;
+    if (vi.size() <= 1)
+        return en;
+    return QStringLiteral("%1 - %2").arg(ServiceText::isolated(vi), ServiceText::isolated(en));
 }
 
 QString DetailFilmObject::getYear() const

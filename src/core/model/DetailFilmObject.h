@@ -27,6 +27,10 @@ public:
     QString getID() const;
     QString getFilmNameEN() const;
     QString getFilmNameVI() const;
+    // The title a share carries: "vi - en", the English name alone when the
+    // Vietnamese one is a single letter or none, the Vietnamese one alone without an
+    // English one. Each name is isolated, so a right-to-left name keeps its side.
+    QString shareTitle() const;
     QString getYear() const;
     // Detail shape with "cover": the address for this device's width; else "thumb".
     QString getCoverFilm() const;
@@ -93,11 +97,11 @@ public:
     // The episode to play or resume.
     const std::shared_ptr<JXEpisodeObject> &currentEpisoderObject() const
     {
-        return m_currentEpisoderObject;
+        return m_currentEpisodeObject;
     }
     void setCurrentEpisoderObject(const std::shared_ptr<JXEpisodeObject> &episode)
     {
-        m_currentEpisoderObject = episode;
+        m_currentEpisodeObject = episode;
     }
     // Appends the seasons of the detail answer to listFilm (each episode the stored copy
     // where stored knows it) and takes the resume point from the film's recent record,
@@ -133,7 +137,7 @@ private:
 
     std::optional<QString> m_currentSeason;
     std::optional<QString> m_currentEpisodeName;
-    std::shared_ptr<JXEpisodeObject> m_currentEpisoderObject;
+    std::shared_ptr<JXEpisodeObject> m_currentEpisodeObject; // currentEpisoderObject
     std::optional<QList<Season>> m_listFilm;
     std::optional<QString> m_duration;
     std::optional<QString> m_lastDuration;

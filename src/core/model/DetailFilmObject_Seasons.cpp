@@ -78,11 +78,11 @@ void DetailFilmObject::createListFilmWithRecent(const std::shared_ptr<JXMyRecent
                              .value_or(Season());
             if (!recent && i == last && !season.isEmpty()) {
                 m_currentSeason = QString::number(i);
-                m_currentEpisoderObject = season.first();
+                m_currentEpisodeObject = season.first();
             }
             for (const std::shared_ptr<JXEpisodeObject> &episode : std::as_const(season)) {
                 if (recent && recent->id_episode() && episode->getID() == *recent->id_episode())
-                    m_currentEpisoderObject = episode;
+                    m_currentEpisodeObject = episode;
                 episode->setDetailFilmObject(self);
             }
             m_listFilm->append(season);

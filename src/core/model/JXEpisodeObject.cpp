@@ -10,7 +10,7 @@ JXEpisodeObject::createListDataFromListDict(const QJsonValue &list, const Stored
     RecordList<JXEpisodeObject> records;
     const QJsonArray array = list.toArray();
     records.reserve(array.size());
-    for (const QJsonValue &element : array) {
+    for (const auto &element : array) {
         if (!element.isObject()) {
             records.append(std::make_shared<JXEpisodeObject>(QJsonObject()));
             continue;

@@ -97,8 +97,8 @@ public:
     }
 
     // The download list that shows it is in edit mode, and the episode is ticked there.
-    bool isEditting() const { return m_isEditting; }
-    void setIsEditting(bool editing) { m_isEditting = editing; }
+    bool isEditting() const { return m_isEditing; }
+    void setIsEditting(bool editing) { m_isEditing = editing; }
     bool isSelected() const { return m_isSelected; }
     void setIsSelected(bool selected) { m_isSelected = selected; }
 
@@ -127,6 +127,6 @@ private:
     Field m_id_season;
     Field m_filmId;
     std::weak_ptr<DetailFilmObject> m_detailFilmObject;
-    bool m_isEditting = false;
+    bool m_isEditing = false; // isEditting
     bool m_isSelected = false;
 };

@@ -2,7 +2,7 @@
 
 #include "core/base/DataRoot.h"
 #include "core/base/LocalizationSystem.h"
-#include "core/device/DeviceProfile.h"
+#include "core/device/DeviceHelper.h"
 #include "core/model/FilmObject.h"
 
 #include <QDir>
@@ -16,7 +16,7 @@ QString JXGetPath::databasePathWithPathComponent(const QString &component)
     if (component.isEmpty() || QDir::isAbsolutePath(component) || component.contains(QChar(0))
         || component.contains(QLatin1Char('\\')))
         return {};
-    const QString path = QDir::cleanPath(folder + QLatin1Char('/') + component);
+    QString path = QDir::cleanPath(folder + QLatin1Char('/') + component);
     if (!path.startsWith(folder + QLatin1Char('/')))
         return {};
     return path;
@@ -102,7 +102,7 @@ QString JXGetPath::getLangFromDefault()
 
 QString JXGetPath::getLinkImageFromArray(const QJsonValue &images)
 {
-    if (DeviceProfile::isPad())
+    if (DeviceHelper::isDeviceIPad())
         return FilmObject::imageByWidth(images,
                                         { QLatin1String("960"), QLatin1String("640"),
                                           QLatin1String("320"), QLatin1String("original") });

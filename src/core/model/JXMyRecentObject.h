@@ -61,8 +61,8 @@ public:
     const Field &isSelect() const { return m_isSelect; }
     void setIsSelect(const Field &value) { m_isSelect = value; }
     // "1" for a single film, "0" for a film with episodes.
-    const Field &isOneShort() const { return m_isOneShort; }
-    void setIsOneShort(const Field &value) { m_isOneShort = value; }
+    const Field &isOneShort() const { return m_isOneShot; }
+    void setIsOneShort(const Field &value) { m_isOneShot = value; }
 
 protected:
     const char *className() const override { return "JXMyRecentObject"; }
@@ -71,5 +71,5 @@ private:
     // The fields of recentKeys(), in that order.
     std::array<Field, 13> m_fields;
     Field m_isSelect;
-    Field m_isOneShort;
+    Field m_isOneShot; // isOneShort
 };

@@ -286,9 +286,13 @@ private:
     bool m_isFirstTimeToPlay = false; // until it plays, a pause does not bring the controls up
     bool m_isWantToBack = false;
     bool m_isSelectEp = false; // titled by the switching rule
+    // The bars' rotation lock. No control sends it yet and the window's turn does not
+    // ask it; the operation stays for the control that will.
     bool m_isLockRotate = false;
-    bool m_alertReconectedShowed = false;
+    bool m_alertReconnectedShowed = false; // alertReconectedShowed
     bool m_seekToTime = false;
+    // A share while playing, to play on when the player shows again. The share sheet
+    // lies over the player, which plays on under it, so nothing needs to read it.
     bool m_disAppearForShare = false;
 };
 

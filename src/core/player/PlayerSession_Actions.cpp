@@ -22,7 +22,6 @@
 #include "core/model/JXGetPath.h"
 #include "core/model/JsonValue.h"
 #include "core/model/LinkDownloadObject.h"
-#include "core/model/ServiceText.h"
 #include "core/player/PlayerFetch.h"
 #include "core/player/SubtitleFiles.h"
 #include "core/store/JXDatabaseHelper.h"
@@ -113,7 +112,7 @@ void PlayerSession::playPauseVideo()
     m_facts.lost = PlayerFacts::Lost::No;
     if (m_facts.loading == PlayerFacts::Loading::Server)
         m_facts.loading = PlayerFacts::Loading::None;
-    m_alertReconectedShowed = false;
+    m_alertReconnectedShowed = false;
     m_facts.pauseHeld = !m_facts.pauseHeld;
     if (m_facts.pauseHeld) {
         m_facts.pauseByButton = true;
@@ -278,7 +277,7 @@ void PlayerSession::retryConnect()
     m_facts.failure = Failure::None;
     m_facts.failureMessage.clear();
     m_facts.pauseByButton = m_facts.pauseHeld = false;
-    m_alertReconectedShowed = false;
+    m_alertReconnectedShowed = false;
     if (m_player)
         m_player->prepareToPlay();
     play();
@@ -288,13 +287,7 @@ void PlayerSession::share(QObject *context)
 {
     if (!m_film)
         return;
-    const QString vi = m_film->getFilmNameVI();
-    const QString en = m_film->getFilmNameEN();
-    QString title = vi;
-    if (!en.isEmpty())
-        title = vi.size() > 1
-            ? QStringLiteral("%1 - %2").arg(ServiceText::isolated(vi), ServiceText::isolated(en))
-            : en;
+    const QString title = m_film->shareTitle();
     track(QStringLiteral("Share"), title, QStringLiteral("Share-Player"));
     if (m_player && m_player->playbackState() == MoviePlayer::PlaybackStatePlaying)
         m_disAppearForShare = true;

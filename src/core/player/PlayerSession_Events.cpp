@@ -256,7 +256,7 @@ void PlayerSession::playbackStateDidChange()
                     == std::floor(m_player->playableDuration()))
                 Q_EMIT showAllControls(true);
             // Not while another content is on its way: that is no stall of this one.
-            if (!isStallCounterRunning() && !m_alertReconectedShowed
+            if (!isStallCounterRunning() && !m_alertReconnectedShowed
                 && m_facts.loading == PlayerFacts::Loading::None)
                 setUpTimePause();
         }
@@ -301,7 +301,7 @@ void PlayerSession::didCheck()
         return;
     const Change change(this);
     removeTimePause();
-    m_seekToTime = m_alertReconectedShowed = false;
+    m_seekToTime = m_alertReconnectedShowed = false;
 }
 
 void PlayerSession::didFinish(MoviePlayer::FinishReason reason, const MoviePlayerError &error)
@@ -433,8 +433,8 @@ void PlayerSession::removeTimePauseAndResetTimePause()
             play();
             restarted = true;
         }
-    } else if (!m_alertReconectedShowed) {
-        m_alertReconectedShowed = true;
+    } else if (!m_alertReconnectedShowed) {
+        m_alertReconnectedShowed = true;
         AlertPresenter::show(
             JXLocalizedString(QStringLiteral("Error")),
             JXLocalizedString(QStringLiteral(

@@ -5,7 +5,8 @@
 #include <QString>
 
 // What the session knows when it says what the screen shows: its own facts and what
-// the movie player reports. Nothing here is kept for the screen's sake.
+// the movie player reports. Nothing here is kept for the screen's sake. Every member
+// starts empty, so facts are written with only what they set.
 struct PlayerFacts
 {
     // What is on its way: a server's link (and its content), or another episode's link.
@@ -27,7 +28,7 @@ struct PlayerFacts
     bool stallCounting = false;
     Lost lost = Lost::No;
     Failure failure = Failure::None;
-    QString failureMessage; // what the status line says of it (the dead link: nothing)
+    QString failureMessage {}; // what the status line says of it (the dead link: nothing)
     bool atEnd = false; // watched to its end; nothing played or sought since
     // Held paused by the user, or on his behalf (the app left, the sign-in gate, the
     // last episode's end).
@@ -39,13 +40,13 @@ struct PlayerFacts
     double shownAt = 0;
     double shownLength = 0;
 
-    QString title;
+    QString title {};
     bool series = false;
     int qualities = 0;
     int subtitleLanguages = 0;
     int servers = 0;
     bool hasSeasons = false;
-    QString episodeId;
+    QString episodeId {};
 };
 
 // What the player screen shows, as one value. The session derives it from its facts

@@ -5,7 +5,7 @@
 #include "core/base/AppConfig.h"
 #include "core/base/DataRoot.h"
 #include "core/base/Logging.h"
-#include "core/device/DeviceProfile.h"
+#include "core/device/DeviceHelper.h"
 #include "core/net/NetworkPolicy.h"
 
 #include <QDateTime>
@@ -116,7 +116,8 @@ void HostedInstallation::registerDeviceToken(const QByteArray &token)
     setUniqueValue(QStringLiteral("app_build"), QString::number(VOD_BUILD_INDEX));
     setUniqueValue(QStringLiteral("os_version"), QSysInfo::productVersion());
     setUniqueValue(QStringLiteral("device"),
-                   DeviceProfile::isPad() ? QStringLiteral("iPad") : QStringLiteral("iPhone"));
+                   DeviceHelper::isDeviceIPad() ? QStringLiteral("iPad")
+                                                : QStringLiteral("iPhone"));
     setUniqueValue(QStringLiteral("device_name"), QSysInfo::machineHostName());
     setUniqueValue(QStringLiteral("user_id"), login.getIdOfUser());
     // The token itself is a secret: the log says only that it arrived.

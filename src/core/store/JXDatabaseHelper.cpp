@@ -23,6 +23,8 @@
 namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
+// WAL keeps the file consistent at NORMAL; FULL would sync every commit.
+constexpr const char *kSyncNormal = "PRAGMA synchronous = NORMAL";
 
 // The schema steps, one list of statements per version: a store at version N runs the
 // lists after the N-th, in order. A store never runs a step again, so a change of
@@ -341,8 +343,7 @@ struct ThreadConnection
                     << "ERROR: PRAGMA journal_mode = WAL" << wal.lastError().text();
         }
         usable = execOn(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs))
-            // WAL keeps the file consistent at NORMAL; FULL would sync every commit.
-            && execOn(db, QStringLiteral("PRAGMA synchronous = NORMAL"))
+            && execOn(db, QString::fromLatin1(kSyncNormal))
             && execOn(db, QStringLiteral("PRAGMA foreign_keys = ON"))
             && JXDatabaseHelper::migrate(db, kSchemaVersion);
         if (!usable)
@@ -357,10 +358,14 @@ struct ThreadConnection
             return false;
         QSqlDatabase db = QSqlDatabase::database(name, false);
         QSqlQuery query(db);
-        if (query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)))
-            return true;
-        logFailure("the store takes no writes", query.lastError());
-        return false;
+        // The probe rewrites what is there already: it need not wait for the disk (the
+        // first write of a launch would sync the journal's header, holding the window).
+        execOn(db, QStringLiteral("PRAGMA synchronous = OFF"));
+        const bool took
+            = query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+        if (!took)
+            logFailure("the store takes no writes", query.lastError());
+        return execOn(db, QString::fromLatin1(kSyncNormal)) && took;
     }
 };
 

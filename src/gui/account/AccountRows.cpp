@@ -7,12 +7,12 @@
 #include "core/base/UserDefaults.h"
 #include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/account/UserInfoViewController.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/lists/CellText.h"
 #include "gui/ui/overlays/JXAlertView.h"
 #include "gui/ui/pictures/ImageLoader.h"
 #include "gui/ui/pictures/JXImage.h"
 #include "gui/ui/screens/JXNavigationBar.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/screens/ScreenPresenter.h"
 #include "gui/ui/seams/Shell.h"
 #include "gui/ui/style/JXColor.h"
@@ -262,13 +262,13 @@ void logout()
         QStringLiteral("User"), QStringLiteral("Logout"), QStringLiteral("Login"));
 }
 
-bool openWebPage(const QString &address)
+bool openWebPage(Navigator &navigator, const QString &address)
 {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()
         || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         return false;
-    return Navigator::current().openBrowser(url);
+    return navigator.openBrowser(url);
 }
 
 QVBoxLayout *screenColumn(QWidget *screen)

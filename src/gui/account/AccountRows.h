@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class Navigator;
 class QLabel;
 class QPainter;
 class QPushButton;
@@ -86,7 +87,7 @@ void loginOrLogout(QWidget *owner, const std::function<void()> &beforeLogout = {
 // Signs the user out: session, the user's data, observers, the overlay's state.
 void logout();
 // Opens a configured page in the system browser; only http and https addresses.
-bool openWebPage(const QString &address);
+bool openWebPage(Navigator &navigator, const QString &address);
 
 // A round avatar button of that diameter with the default picture.
 QPushButton *avatarButton(int side, QWidget *parent);

@@ -1,9 +1,9 @@
 #include "gui/account/AlertLoadingLogin.h"
 
 #include "core/base/LocalizationSystem.h"
+#include "gui/ui/ground/JXWindowController.h"
 #include "gui/ui/overlays/JXActivityIndicatorView.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
-#include "gui/ui/screens/JXWindowController.h"
 #include "gui/ui/style/JXBorder.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXMetrics.h"

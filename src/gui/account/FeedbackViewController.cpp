@@ -16,8 +16,9 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-FeedbackViewController::FeedbackViewController(QWidget *parent)
+FeedbackViewController::FeedbackViewController(Navigator &navigator, QWidget *parent)
     : JXBaseViewController(parent)
+    , m_navigator(navigator)
 {
     loadViewIfNeeded();
 }
@@ -31,15 +32,15 @@ void FeedbackViewController::viewDidLoad()
     m_textSubject->setPlaceholderText(QStringLiteral("[%1]").arg(QStringLiteral("Feedback")));
     AccountRows::styleFormField(m_textSubject);
     column->addWidget(m_textSubject);
-    m_textCommnet = new QPlainTextEdit(this);
-    m_textCommnet->setPlaceholderText(
+    m_textComment = new QPlainTextEdit(this);
+    m_textComment->setPlaceholderText(
         JXLocalizedString(QStringLiteral("Write your feedback here")));
-    AccountRows::styleFormField(m_textCommnet);
-    m_textCommnet->setMinimumHeight(160);
+    AccountRows::styleFormField(m_textComment);
+    m_textComment->setMinimumHeight(160);
     // Tab moves on (to the bar's send button), as in every form; it is never text.
-    m_textCommnet->setTabChangesFocus(true);
-    column->addWidget(m_textCommnet, 1);
-    connect(m_textSubject, &QLineEdit::returnPressed, m_textCommnet,
+    m_textComment->setTabChangesFocus(true);
+    column->addWidget(m_textComment, 1);
+    connect(m_textSubject, &QLineEdit::returnPressed, m_textComment,
             qOverload<>(&QWidget::setFocus));
 }
 
@@ -87,7 +88,7 @@ QUrl FeedbackViewController::mailUrl(const QString &recipient, const QString &su
 
 void FeedbackViewController::didPressSend()
 {
-    const QString message = m_textCommnet->toPlainText();
+    const QString message = m_textComment->toPlainText();
     if (message.trimmed().isEmpty()) {
         JXAlertView::showAlertViewWithTitle(JXLocalizedString(QStringLiteral("Result")),
                                             JXLocalizedString(QStringLiteral("Mail body null")),
@@ -101,7 +102,7 @@ void FeedbackViewController::didPressSend()
                                   SUHardware::platformType(), SUHardware::systemVersion(), message);
     const QUrl url = mailUrl(AppConfig::value(QStringLiteral("app/feedback_email")).toString(),
                              m_textSubject->text(), body);
-    if (!Navigator::current().openMail(url)) {
+    if (!m_navigator.openMail(url)) {
         JXAlertView::showAlertViewWithTitle(
             JXLocalizedString(QStringLiteral("Error")),
             JXLocalizedString(

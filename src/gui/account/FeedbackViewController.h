@@ -5,6 +5,7 @@
 
 #include <QUrl>
 
+class Navigator;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -15,13 +16,13 @@ class FeedbackViewController : public JXBaseViewController, public JXNavigationB
 {
     Q_OBJECT
 public:
-    explicit FeedbackViewController(QWidget *parent = nullptr);
+    explicit FeedbackViewController(Navigator &navigator, QWidget *parent = nullptr);
 
     void setCustomNavigationBarInViewController(QWidget *controller) override;
     void didPressSend() override;
 
     QLineEdit *textSubject() const { return m_textSubject; }
-    QPlainTextEdit *textCommnet() const { return m_textCommnet; }
+    QPlainTextEdit *textCommnet() const { return m_textComment; }
 
     // The mail's plain-text body.
     static QString mailBody(const QString &userName, const QString &device,
@@ -34,6 +35,7 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
+    Navigator &m_navigator;
     QLineEdit *m_textSubject = nullptr;
-    QPlainTextEdit *m_textCommnet = nullptr;
+    QPlainTextEdit *m_textComment = nullptr; // textCommnet
 };

@@ -91,8 +91,9 @@ private:
     QSet<QString> m_shown;
 };
 
-JXAboutViewController::JXAboutViewController(QWidget *parent)
+JXAboutViewController::JXAboutViewController(Navigator &navigator, QWidget *parent)
     : JXBaseViewController(parent)
+    , m_navigator(navigator)
 {
     loadViewIfNeeded();
 }
@@ -127,7 +128,7 @@ void JXAboutViewController::viewDidLoad()
     connect(m_webView, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) {
         const QUrl url = m_webView->document()->baseUrl().resolved(link);
         if (isWebAddress(url))
-            Navigator::current().openBrowser(url);
+            m_navigator.openBrowser(url);
     });
     m_webView->setFrameShape(QFrame::NoFrame);
     JXStyleSheet::setLook(m_webView, "aboutText");

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 class JXAboutBrowser;
+class Navigator;
 class QLabel;
 class QNetworkReply;
 class QTextBrowser;
@@ -17,7 +18,7 @@ class JXAboutViewController : public JXBaseViewController
 {
     Q_OBJECT
 public:
-    explicit JXAboutViewController(QWidget *parent = nullptr);
+    explicit JXAboutViewController(Navigator &navigator, QWidget *parent = nullptr);
     ~JXAboutViewController() override;
 
     void setCustomNavigationBarInViewController(QWidget *controller) override;
@@ -38,6 +39,7 @@ protected:
 private:
     void finish(const QString &html);
 
+    Navigator &m_navigator;
     QTextBrowser *m_webView = nullptr;
     QLabel *m_status = nullptr;
     QPointer<QNetworkReply> m_reply;

@@ -22,8 +22,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-JXMoreViewController::JXMoreViewController(QWidget *parent)
+JXMoreViewController::JXMoreViewController(Navigator &navigator, QWidget *parent)
     : JXBaseViewController(parent)
+    , m_navigator(navigator)
 {
     setScreenName(QStringLiteral("More View"));
     // The screen is built when it first shows; the account it shows is followed, and
@@ -183,11 +184,11 @@ void JXMoreViewController::selectRowAtIndex(int row)
     }
     case RowSetting:
         if (navigation)
-            navigation->pushViewController(new JXSettingViewController, true);
+            navigation->pushViewController(new JXSettingViewController(m_navigator), true);
         return;
     case RowAbout:
         if (navigation)
-            navigation->pushViewController(new JXAboutViewController, true);
+            navigation->pushViewController(new JXAboutViewController(m_navigator), true);
         return;
     default:
         return;

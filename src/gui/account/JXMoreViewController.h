@@ -5,6 +5,7 @@
 #include <functional>
 
 class AccountRow;
+class Navigator;
 class QLabel;
 class QPushButton;
 
@@ -17,7 +18,7 @@ class JXMoreViewController : public JXBaseViewController
 public:
     enum Row { RowHeader = 0, RowExpired = 1, RowAbout = 2, RowSetting = 3, RowLogin = 4 };
 
-    explicit JXMoreViewController(QWidget *parent = nullptr);
+    explicit JXMoreViewController(Navigator &navigator, QWidget *parent = nullptr);
     ~JXMoreViewController() override;
 
     void setCustomNavigationBarInViewController(QWidget *controller) override;
@@ -53,6 +54,7 @@ private:
     void callAPIGesUserInfo();
     void forgetPackage();
 
+    Navigator &m_navigator;
     QString m_nameUser;
     QString m_email;
     QStringList m_listNameCell;

@@ -18,8 +18,9 @@
 const QString JXSettingViewController::kPlayWithWifiKey = QStringLiteral("is_play_with_wifi_new");
 const QString JXSettingViewController::kGestureKey = QStringLiteral("is_play_enable_gesture_new");
 
-JXSettingViewController::JXSettingViewController(QWidget *parent)
+JXSettingViewController::JXSettingViewController(Navigator &navigator, QWidget *parent)
     : JXBaseViewController(parent)
+    , m_navigator(navigator)
 {
     setScreenName(QStringLiteral("SettingView"));
     loadViewIfNeeded();
@@ -149,5 +150,5 @@ void JXSettingViewController::clearCache()
 
 void JXSettingViewController::sendEmail()
 {
-    ScreenPresenter::presentScreen(this, new FeedbackViewController, QSize(600, 600));
+    ScreenPresenter::presentScreen(this, new FeedbackViewController(m_navigator), QSize(600, 600));
 }

@@ -3,6 +3,7 @@
 #include "gui/ui/screens/JXBaseViewController.h"
 
 class AccountRow;
+class Navigator;
 class AccountSwitch;
 class QLabel;
 
@@ -14,7 +15,7 @@ class JXSettingViewController : public JXBaseViewController
 public:
     enum SystemRow { RowVersion, RowLanguage, RowWifi, RowGesture, RowClearCache };
 
-    explicit JXSettingViewController(QWidget *parent = nullptr);
+    explicit JXSettingViewController(Navigator &navigator, QWidget *parent = nullptr);
 
     void setCustomNavigationBarInViewController(QWidget *controller) override;
 
@@ -40,6 +41,7 @@ protected:
 private:
     void setLanguage();
 
+    Navigator &m_navigator;
     QLabel *m_headerSystem = nullptr;
     QLabel *m_headerFeedback = nullptr;
     QList<AccountRow *> m_systemRows;

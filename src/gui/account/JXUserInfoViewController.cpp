@@ -21,8 +21,9 @@ const char *const kSectionTitles[]
 constexpr int kLibraryTab = 3;
 } // namespace
 
-JXUserInfoViewController::JXUserInfoViewController(QWidget *parent)
+JXUserInfoViewController::JXUserInfoViewController(Shell &shell, QWidget *parent)
     : JXBaseViewController(parent)
+    , m_shell(shell)
 {
     setScreenName(QStringLiteral("User Info View"));
     loadViewIfNeeded();
@@ -75,7 +76,7 @@ void JXUserInfoViewController::didSelectRow(int section, int row)
     Q_UNUSED(row)
     // Section 2 would open the payment history, which is not part of this app yet.
     if (section == 1) {
-        Shell::current().selectTab(kLibraryTab);
+        m_shell.selectTab(kLibraryTab);
     }
 }
 

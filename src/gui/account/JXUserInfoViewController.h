@@ -3,6 +3,7 @@
 #include "gui/ui/screens/JXBaseViewController.h"
 
 class JXUserInfoHeader;
+class Shell;
 class QTreeWidget;
 
 // A user-information screen with a blurred cover header. Nothing in the app opens
@@ -14,7 +15,7 @@ public:
     // The header is this fraction of the screen's width high.
     static constexpr float kHeaderRatio = 0.571875f;
 
-    explicit JXUserInfoViewController(QWidget *parent = nullptr);
+    explicit JXUserInfoViewController(Shell &shell, QWidget *parent = nullptr);
 
     void setCustomNavigationBarInViewController(QWidget *controller) override;
     JXUserInfoHeader *headerView() const { return m_headerView; }
@@ -27,6 +28,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    Shell &m_shell;
     JXUserInfoHeader *m_headerView = nullptr;
     QTreeWidget *m_tableUserInfo = nullptr;
 };

@@ -12,13 +12,13 @@
 #include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/account/UpdateUserInfoView.h"
 #include "gui/detail/PopoverFilm.h"
+#include "gui/ui/ground/JXWindowController.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/overlays/JXActivityIndicatorView.h"
 #include "gui/ui/overlays/JXAlertView.h"
-#include "gui/ui/overlays/JXCustomPopoverViewController.h"
 #include "gui/ui/pictures/ImageLoader.h"
 #include "gui/ui/pictures/JXImage.h"
-#include "gui/ui/screens/JXWindowController.h"
-#include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/screens/JXCustomPopoverViewController.h"
 #include "gui/ui/style/JXBorder.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
@@ -151,9 +151,9 @@ void LoginView::initView()
     column->addWidget(m_btnLogin);
     column->addSpacing(6);
     m_loginFacebook = roundButton(m_contentView, QStringLiteral("loginFacebook"), "loginFacebook");
-    m_loginGamil = roundButton(m_contentView, QStringLiteral("loginGamil"), "loginGamil");
+    m_loginGmail = roundButton(m_contentView, QStringLiteral("loginGamil"), "loginGamil");
     column->addWidget(m_loginFacebook);
-    column->addWidget(m_loginGamil);
+    column->addWidget(m_loginGmail);
 
     auto *statusRow = new QHBoxLayout;
     statusRow->setSpacing(8);
@@ -172,7 +172,7 @@ void LoginView::initView()
 
     connect(m_btnLogin, &QPushButton::clicked, this, &LoginView::submit);
     connect(m_loginFacebook, &QPushButton::clicked, this, &LoginView::clickLoginFacebook);
-    connect(m_loginGamil, &QPushButton::clicked, this, &LoginView::clickLoginGmail);
+    connect(m_loginGmail, &QPushButton::clicked, this, &LoginView::clickLoginGmail);
 
     page->addStretch(1);
     page->addWidget(m_iconView, 0, Qt::AlignHCenter);
@@ -208,7 +208,7 @@ void LoginView::retranslate()
     m_lbLogin->setText(JXLocalizedString(QStringLiteral("LOGIN")));
     m_btnLogin->setText(JXLocalizedString(QStringLiteral("Login")));
     m_loginFacebook->setText(JXLocalizedString(QStringLiteral("Login Facebook")));
-    m_loginGamil->setText(JXLocalizedString(QStringLiteral("Login Gmail")));
+    m_loginGmail->setText(JXLocalizedString(QStringLiteral("Login Gmail")));
     m_textUserName->setPlaceholderText(JXLocalizedString(QStringLiteral("Username/Email")));
     m_textPassword->setPlaceholderText(JXLocalizedString(QStringLiteral("Password")));
 }
@@ -285,7 +285,7 @@ void LoginView::setBusy(bool busy, const QString &message)
 {
     for (QWidget *control :
          { static_cast<QWidget *>(m_btnLogin), static_cast<QWidget *>(m_loginFacebook),
-           static_cast<QWidget *>(m_loginGamil) })
+           static_cast<QWidget *>(m_loginGmail) })
         control->setEnabled(!busy);
     m_status->setText(message);
     m_status->setVisible(!message.isEmpty());
@@ -311,7 +311,7 @@ bool LoginView::canStartSignIn()
             QString(), { JXLocalizedString(QStringLiteral("Dismiss")) }, {}, {});
         return false;
     }
-    if (m_isLoging || m_social) {
+    if (m_isLogging || m_social) {
         notice(JXLocalizedString(QStringLiteral("Signing in, please wait")));
         return false;
     }
@@ -332,7 +332,7 @@ void LoginView::submit()
         notice(JXLocalizedString(QStringLiteral("Please enter your password")));
         return;
     }
-    m_isLoging = true;
+    m_isLogging = true;
     setBusy(true, JXLocalizedString(QStringLiteral("Signing in...")));
     QPointer<LoginView> self(this);
     JXAPIEngineer::sharedInstance().loginWithUserName(
@@ -340,14 +340,14 @@ void LoginView::submit()
         [self](const QJsonValue &answer) {
             if (!self)
                 return;
-            self->m_isLoging = false;
+            self->m_isLogging = false;
             self->setBusy(false);
             self->handleLoginAnswer(answer);
         },
         [self](const ApiError &) {
             if (!self)
                 return;
-            self->m_isLoging = false;
+            self->m_isLogging = false;
             self->setBusy(false);
             self->showTransportError();
         });

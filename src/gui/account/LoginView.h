@@ -38,11 +38,11 @@ public:
     QLineEdit *textPassword() const { return m_textPassword; }
     QPushButton *btnLogin() const { return m_btnLogin; }
     QPushButton *loginFacebook() const { return m_loginFacebook; }
-    QPushButton *loginGamil() const { return m_loginGamil; }
+    QPushButton *loginGamil() const { return m_loginGmail; }
     QPushButton *btnClose() const { return m_btnClose; }
     QLabel *lbLogin() const { return m_lbLogin; }
     QLabel *status() const { return m_status; }
-    bool isLoging() const { return m_isLoging; }
+    bool isLoging() const { return m_isLogging; }
     // The social sign-in waiting for the browser, if any.
     OAuthSignIn *socialSignIn() const { return m_social; }
 
@@ -85,12 +85,12 @@ private:
     QLineEdit *m_textPassword = nullptr;
     QPushButton *m_btnLogin = nullptr;
     QPushButton *m_loginFacebook = nullptr;
-    QPushButton *m_loginGamil = nullptr;
+    QPushButton *m_loginGmail = nullptr; // loginGamil
     QPushButton *m_btnClose = nullptr;
     QLabel *m_status = nullptr;
     JXActivityIndicatorView *m_spinner = nullptr;
     QImage m_background;
     QPointer<OAuthSignIn> m_social;
-    bool m_isLoging = false;
+    bool m_isLogging = false; // isLoging
     bool m_closing = false;
 };

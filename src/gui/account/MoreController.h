@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/ui/lists/BaseCollectionController.h"
+#include "gui/ui/screens/BaseCollectionController.h"
 
 #include <functional>
 

@@ -53,8 +53,9 @@ const QList<QList<Item>> &items()
 
 } // namespace
 
-MoreViewController::MoreViewController(QWidget *parent)
+MoreViewController::MoreViewController(Navigator &navigator, QWidget *parent)
     : JXBaseViewController(parent)
+    , m_navigator(navigator)
 {
     loadViewIfNeeded();
 }
@@ -167,8 +168,8 @@ void MoreViewController::didSelectItem(int section, int r)
         else
             delete screen;
     };
-    const auto page = [](const QString &key) {
-        if (!AccountRows::openWebPage(AppConfig::value(key).toString()))
+    const auto page = [this](const QString &key) {
+        if (!AccountRows::openWebPage(m_navigator, AppConfig::value(key).toString()))
             JXPopUpInfo::popInfoViewWithText(JXLocalizedString(QStringLiteral("Not available")));
     };
     switch (section * 10 + r) {
@@ -176,19 +177,19 @@ void MoreViewController::didSelectItem(int section, int r)
         JXPopUpInfo::popInfoViewWithText(JXLocalizedString(QStringLiteral("Not available")));
         return;
     case 10:
-        push(new JXSettingViewController);
+        push(new JXSettingViewController(m_navigator));
         return;
     case 11:
-        Navigator::current().openRegisteredFilms(this);
+        m_navigator.openRegisteredFilms(this);
         return;
     case 20:
         page(QStringLiteral("app/store_url"));
         return;
     case 21:
-        push(new JXAboutViewController);
+        push(new JXAboutViewController(m_navigator));
         return;
     case 22:
-        if (!Navigator::current().openMail(FeedbackViewController::mailUrl(
+        if (!m_navigator.openMail(FeedbackViewController::mailUrl(
                 AppConfig::value(QStringLiteral("app/feedback_email")).toString(),
                 QStringLiteral("[Feedback]"), QString()))) {
             JXAlertView::showAlertViewWithTitle(

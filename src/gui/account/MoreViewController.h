@@ -6,6 +6,7 @@
 
 class BaseCollectionView;
 class MoreController;
+class Navigator;
 class QLabel;
 class QPushButton;
 
@@ -15,7 +16,7 @@ class MoreViewController : public JXBaseViewController
 {
     Q_OBJECT
 public:
-    explicit MoreViewController(QWidget *parent = nullptr);
+    explicit MoreViewController(Navigator &navigator, QWidget *parent = nullptr);
 
     void setCustomNavigationBarInViewController(QWidget *controller) override;
 
@@ -37,6 +38,7 @@ private:
     void reloadDataUserInfor();
     void setupData();
 
+    Navigator &m_navigator;
     BaseCollectionView *m_collectionView = nullptr;
     MoreController *m_controller = nullptr;
 };

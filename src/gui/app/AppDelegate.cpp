@@ -218,7 +218,7 @@ void AppDelegate::buildWindow()
         g_browseRoots = true;
     }
     m_window = std::make_unique<AppWindow>();
-    m_tabbar = new JXTabarViewController;
+    m_tabbar = new JXTabarViewController(AppSeams { *this, *this, *m_navigator });
     m_window->setRootWidget(m_tabbar);
     connect(m_window.get(), &AppWindow::rotateRequested, this, &AppDelegate::rotateInterface);
 

@@ -1,6 +1,7 @@
 #include "gui/app/AppNavigator.h"
 
 #include "core/analytics/JXFacebookHelper.h"
+#include "core/application/AppState.h"
 #include "core/device/DeviceHelper.h"
 #include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/account/RequestNewFilmViewController.h"
@@ -13,8 +14,8 @@
 #include "gui/player/JXPlayerViewController.h"
 #include "gui/player/PlayerTrailerViewController.h"
 #include "gui/ui/overlays/JXAlertView.h"
-#include "gui/ui/overlays/JXCustomPopoverViewController.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
+#include "gui/ui/screens/JXCustomPopoverViewController.h"
 #include "gui/ui/screens/ScreenPresenter.h"
 #include "gui/ui/seams/Shell.h"
 
@@ -41,6 +42,11 @@ template<typename Work> void onGuiThread(Work work)
 
 } // namespace
 
+AppSeams AppNavigator::seams()
+{
+    return { AppState::current(), Shell::current(), *this };
+}
+
 void AppNavigator::showAlert(const QString &title, const QString &message,
                              const QStringList &buttons, Dismissed dismissed)
 {
@@ -56,7 +62,7 @@ void AppNavigator::showToast(const QString &text)
 
 void AppNavigator::openFilm(const QString &filmId)
 {
-    auto *detail = new JXFilmDetailViewController(filmId);
+    auto *detail = new JXFilmDetailViewController(filmId, seams());
     if (DeviceHelper::isDeviceIPad()) {
         JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
         if (popover.popNavigationController()) {
@@ -88,7 +94,7 @@ void AppNavigator::openLogin(QObject *from)
 
 void AppNavigator::openRegisteredFilms(QObject *from)
 {
-    ScreenPresenter::presentScreen(widgetOf(from), new RegistedNotifiFilmViewController,
+    ScreenPresenter::presentScreen(widgetOf(from), new RegistedNotifiFilmViewController(*this),
                                    QSize(600, 600));
 }
 
@@ -106,18 +112,18 @@ void AppNavigator::showUpdate(const QJsonObject &client, bool force)
 void AppNavigator::openEpisode(const std::shared_ptr<DetailFilmObject> &film, QObject *)
 {
     if (film)
-        JXPlayerViewController::presentWithDetailFilm(film);
+        JXPlayerViewController::presentWithDetailFilm(seams(), film);
 }
 
 void AppNavigator::openLink(const std::shared_ptr<LinkDownloadObject> &link,
                             const std::shared_ptr<DetailFilmObject> &film, QObject *)
 {
-    JXPlayerViewController::presentWithLinkDownloadObject(link, film);
+    JXPlayerViewController::presentWithLinkDownloadObject(seams(), link, film);
 }
 
 void AppNavigator::openTrailer(const QUrl &trailer, const QString &title, QObject *from)
 {
-    PlayerTrailerViewController::openTrailer(trailer, title, widgetOf(from));
+    PlayerTrailerViewController::openTrailer(*this, trailer, title, widgetOf(from));
 }
 
 void AppNavigator::share(const QUrl &url, const QString &title, const QUrl &image,

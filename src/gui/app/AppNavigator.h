@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/Navigator.h"
+#include "gui/browse/AppSeams.h"
 
 // Who opens what, for the whole program: every request of a screen or a service
 // lands here and goes to the screen that answers it. The application delegate
@@ -32,4 +33,8 @@ public:
     bool openBrowser(const QUrl &url) override;
     bool openMail(const QUrl &mail) override;
     void quit() override;
+
+private:
+    // What the screens it opens are handed: the installed state and shell, and itself.
+    AppSeams seams();
 };

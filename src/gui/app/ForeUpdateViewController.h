@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/application/UpdateNotice.h"
-#include "gui/ui/screens/BackTarget.h"
+#include "gui/ui/ground/BackTarget.h"
 #include "gui/ui/screens/BaseViewController.h"
 
 #include <QJsonObject>

@@ -2,10 +2,10 @@
 
 #include "core/base/LocalizationSystem.h"
 #include "core/base/Navigator.h"
+#include "gui/ui/ground/KeyboardFocus.h"
+#include "gui/ui/ground/LayerStack.h"
 #include "gui/ui/pictures/ImageLoader.h"
 #include "gui/ui/pictures/JXImage.h"
-#include "gui/ui/screens/KeyboardFocus.h"
-#include "gui/ui/screens/LayerStack.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXMetrics.h"

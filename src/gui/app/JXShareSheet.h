@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/analytics/JXFacebookHelper.h"
-#include "gui/ui/screens/BackTarget.h"
+#include "gui/ui/ground/BackTarget.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/app/JXTabarViewController.h"
-#include "gui/ui/screens/JXBaseView.h"
+#include "gui/ui/ground/JXBaseView.h"
 
 #include <QAbstractButton>
 #include <QPointer>

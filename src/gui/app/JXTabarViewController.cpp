@@ -22,23 +22,24 @@ JXTabarViewController::RootFactory &rootFactory()
     return factory;
 }
 
-QWidget *makeRootScreen(int index)
+QWidget *makeRootScreen(int index, const AppSeams &seams)
 {
     if (rootFactory()) {
-        if (QWidget *screen = rootFactory()(index))
+        if (QWidget *screen = rootFactory()(index, seams))
             return screen;
     }
     if (index == 3)
-        return new JXLibraryViewController;
+        return new JXLibraryViewController(seams);
     if (index == 4)
-        return new JXMoreViewController;
+        return new JXMoreViewController(seams.navigator);
     return new PlaceholderTabViewController(index);
 }
 
 } // namespace
 
-JXTabarViewController::JXTabarViewController(QWidget *parent)
+JXTabarViewController::JXTabarViewController(const AppSeams &seams, QWidget *parent)
     : QWidget(parent)
+    , m_seams(seams)
 {
     setObjectName(QStringLiteral("tabbar"));
     setAutoFillBackground(false);
@@ -66,7 +67,7 @@ void JXTabarViewController::setTabForTabbar()
 {
     m_stack = new QStackedWidget(this);
     for (int i = 0; i < kTabCount; ++i) {
-        auto *nav = new BaseNavigationController(makeRootScreen(i));
+        auto *nav = new BaseNavigationController(makeRootScreen(i, m_seams));
         m_navigationControllers.append(nav);
         m_stack->addWidget(nav);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/browse/AppSeams.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -16,10 +18,11 @@ class JXTabarViewController : public QWidget
     Q_OBJECT
 public:
     static constexpr int kTabCount = 5;
-    // Makes the root screen of a tab; null leaves the tab its stand-in screen.
-    using RootFactory = std::function<QWidget *(int index)>;
+    // Makes the root screen of a tab, handing it the seams; null leaves the tab its
+    // stand-in screen.
+    using RootFactory = std::function<QWidget *(int index, const AppSeams &seams)>;
 
-    explicit JXTabarViewController(QWidget *parent = nullptr);
+    explicit JXTabarViewController(const AppSeams &seams, QWidget *parent = nullptr);
     ~JXTabarViewController() override;
 
     // The screens later areas put at the tab roots. Set before the controller is made.
@@ -57,6 +60,7 @@ private:
     void setTabForTabbar();
     void drawTabbar();
 
+    AppSeams m_seams;
     QStackedWidget *m_stack = nullptr;
     QList<BaseNavigationController *> m_navigationControllers;
     JXTabBarView *m_tabbarView = nullptr;

@@ -3,9 +3,9 @@
 #include "gui/browse/JXCategoryDetailViewController.h"
 
 #include "core/base/Navigator.h"
-#include "core/device/DeviceProfile.h"
+#include "core/device/DeviceHelper.h"
 #include "core/model/ServiceText.h"
-#include "gui/ui/overlays/JXCustomPopoverViewController.h"
+#include "gui/ui/screens/JXCustomPopoverViewController.h"
 #include "gui/ui/seams/Shell.h"
 
 #include <QJsonArray>
@@ -83,7 +83,7 @@ void BrowseHelper::openCategory(const QString &categoryId, const QString &name, 
     auto *screen = new JXCategoryDetailViewController;
     screen->setCategoryId(categoryId);
     screen->setCategoryName(name);
-    if (asPopoverOnPad && DeviceProfile::isPad()) {
+    if (asPopoverOnPad && DeviceHelper::isDeviceIPad()) {
         JXCustomPopoverViewController::sharedInstance()
             .createPopViewControllerCenterWithViewController(screen, QSize(600, 600));
         return;

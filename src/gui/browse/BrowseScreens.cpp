@@ -43,15 +43,15 @@ void BrowseScreens::prefetchHomePictures()
         ImageLoader::sharedInstance().prefetch(banners.first().image(), true);
 }
 
-QWidget *BrowseScreens::rootScreen(int index)
+QWidget *BrowseScreens::rootScreen(int index, const AppSeams &seams)
 {
     switch (index) {
     case 0:
-        return new JXFeatureViewController;
+        return new JXFeatureViewController(seams);
     case 1:
         return new JXTopChartViewController;
     case 2:
-        return new JXMovieViewController;
+        return new JXMovieViewController(seams.state);
     default:
         return nullptr;
     }

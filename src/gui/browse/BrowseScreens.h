@@ -1,5 +1,6 @@
 #pragma once
 
+struct AppSeams;
 class QWidget;
 
 // The catalogue screens: the roots of tabs 0 to 2, and what the kit gets from this
@@ -12,6 +13,6 @@ public:
     // Starts fetching the first banner of the stored answer Home shows at once, so
     // that it can be ready by Home's first paint; nothing when no answer is stored.
     static void prefetchHomePictures();
-    // The root screen of a catalogue tab; null for the other tabs.
-    static QWidget *rootScreen(int index);
+    // The root screen of a catalogue tab, handed the seams; null for the other tabs.
+    static QWidget *rootScreen(int index, const AppSeams &seams);
 };

@@ -8,9 +8,9 @@
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceHelper.h"
 #include "core/store/JXDatabaseHelper.h"
-#include "gui/ui/overlays/JXCustomPopoverViewController.h"
+#include "gui/ui/ground/KeyboardFocus.h"
+#include "gui/ui/screens/JXCustomPopoverViewController.h"
 #include "gui/ui/screens/JXNavigationBar.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 
@@ -187,7 +187,7 @@ void JXCategoryFilmView::showLoadFailure()
 
 void JXCategoryFilmView::setGenredSelected(const QString &genreId)
 {
-    m_genredSelected = genreId;
+    m_genreSelected = genreId;
     reloadRows();
 }
 
@@ -207,7 +207,7 @@ void JXCategoryFilmView::reloadRows()
         item->setSizeHint(QSize(0, height));
         m_tableView->addItem(item);
     };
-    add(JXLocalizedString(QStringLiteral("All")), m_genredSelected.isEmpty(),
+    add(JXLocalizedString(QStringLiteral("All")), m_genreSelected.isEmpty(),
         JXImage::named(QStringLiteral("icon_category_all.png"), iconSize, JXColor::whiteColor()),
         kHomeRowHeight);
     const QPixmap placeholder = JXImage::named(QStringLiteral("icon_category_history.png"),
@@ -215,7 +215,7 @@ void JXCategoryFilmView::reloadRows()
     for (int i = 0; i < m_listCategory.size(); ++i) {
         const JXCategoryObject &category = m_listCategory.at(i);
         add(nameOf(category),
-            !m_genredSelected.isEmpty() && text(category.id_category) == m_genredSelected,
+            !m_genreSelected.isEmpty() && text(category.id_category) == m_genreSelected,
             placeholder, kRowHeight);
         loadIcon(i + 1, text(category.thumb));
     }
@@ -287,7 +287,7 @@ void JXCategoryFilmView::selectRow(int row)
         id = text(m_listCategory.at(row - 1).id_category);
         name = nameOf(m_listCategory.at(row - 1));
     }
-    m_genredSelected = id;
+    m_genreSelected = id;
     giveFocusBack();
     if (m_bar)
         m_bar->didSellectAtIndex(row, id, name);

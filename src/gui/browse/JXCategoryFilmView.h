@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/store/JXCategoryObject.h"
-#include "gui/ui/screens/BackTarget.h"
+#include "gui/ui/ground/BackTarget.h"
 
 #include <QList>
 #include <QPixmap>
@@ -26,7 +26,7 @@ public:
     // Fills the list: from the store when the genres were kept, else from the service.
     void setDataForCategory();
     void setGenredSelected(const QString &genreId);
-    QString genredSelected() const { return m_genredSelected; }
+    QString genredSelected() const { return m_genreSelected; }
     const QList<JXCategoryObject> &listCategory() const { return m_listCategory; }
     QListWidget *tableView() const { return m_tableView; }
     // Chooses a row (0 is "All").
@@ -65,7 +65,7 @@ private:
     QPointer<JXNavigationBar> m_bar;
     QListWidget *m_tableView = nullptr;
     QList<JXCategoryObject> m_listCategory;
-    QString m_genredSelected;
+    QString m_genreSelected; // genredSelected
     int m_rowsGeneration = 0;
     bool m_loadFailed = false;
     // Where the keyboard was when the menu opened; it goes back there.

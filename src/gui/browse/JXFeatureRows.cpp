@@ -15,15 +15,15 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/base/Navigator.h"
 #include "core/base/NotificationManager.h"
-#include "core/device/DeviceProfile.h"
+#include "core/device/DeviceHelper.h"
 #include "core/library/RecentPlayback.h"
 #include "core/model/DetailFilmObject.h"
 #include "core/push/OpenURLHelper.h"
 #include "core/store/JXUserVideoManager.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/lists/BaseCollectionView.h"
 #include "gui/ui/lists/CellMarks.h"
 #include "gui/ui/pictures/ImageLoader.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/seams/Shell.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
@@ -203,7 +203,7 @@ void JXMyRecentCollectionViewCell::paint(QPainter *painter,
     if (isDownloaded(*m_recent))
         CellMarks::drawDownloadedBadge(painter, downloadedBadgeRect(option.rect));
     painter->setPen(JXColor::titleTextColor());
-    painter->setFont(JXFontFormat::normalFontWithSize(DeviceProfile::isPad() ? 12 : 11));
+    painter->setFont(JXFontFormat::normalFontWithSize(DeviceHelper::isDeviceIPad() ? 12 : 11));
     const QRectF line(cell.left(), picture.bottom() + 4, cell.width(), 18);
     painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
                       CellText::elided(titleOf(*m_recent), painter->font(), line.width()));
@@ -222,7 +222,7 @@ QRectF recentPicture(const QRectF &cell)
 QRectF JXMyRecentCollectionViewCell::playButtonRect(const QRectF &cell)
 {
     const QRectF picture = recentPicture(cell);
-    const double side = DeviceProfile::isPad() ? 50 : 40;
+    const double side = DeviceHelper::isDeviceIPad() ? 50 : 40;
     return { picture.center().x() - side / 2, picture.center().y() - side / 2, side, side };
 }
 
@@ -236,7 +236,7 @@ QRectF JXMyRecentCollectionViewCell::infoButtonRect(const QRectF &cell)
 QRectF JXMyRecentCollectionViewCell::downloadedBadgeRect(const QRectF &cell)
 {
     const QRectF picture = recentPicture(cell);
-    const double side = DeviceProfile::isPad() ? 20 : 16;
+    const double side = DeviceHelper::isDeviceIPad() ? 20 : 16;
     return { picture.right() - side - 6, picture.bottom() - side - 8, side, side };
 }
 
@@ -400,10 +400,10 @@ JXFeatureTopFilmTableViewCell::JXFeatureTopFilmTableViewCell(JXFeatureStripContr
 {
     m_labelTitle = new QLabel(this);
     m_labelTitle->setTextFormat(Qt::PlainText); // a section name from the service
-    m_labelTitle->setFont(JXFontFormat::boldFontWithSize(DeviceProfile::isPad() ? 16 : 14));
+    m_labelTitle->setFont(JXFontFormat::boldFontWithSize(DeviceHelper::isDeviceIPad() ? 16 : 14));
     JXStyleSheet::setLook(m_labelTitle, "whiteText");
     m_buttonSeeAll = textButton(JXLocalizedString(QStringLiteral("See more")), this);
-    m_buttonSeeAll->setFont(JXFontFormat::normalFontWithSize(DeviceProfile::isPad() ? 14 : 12));
+    m_buttonSeeAll->setFont(JXFontFormat::normalFontWithSize(DeviceHelper::isDeviceIPad() ? 14 : 12));
     JXStyleSheet::setLook(m_buttonSeeAll, "seeAll");
     connect(m_buttonSeeAll, &QPushButton::clicked, this, [this] { pressSeeAll(); });
     m_collectionView = new BaseCollectionView(this);
@@ -448,18 +448,21 @@ void JXFeatureTopFilmTableViewCell::resizeEvent(QResizeEvent *event)
 
 // ---- recent row ----
 
-JXMyRecentTableViewCell::JXMyRecentTableViewCell(QWidget *parent)
+JXMyRecentTableViewCell::JXMyRecentTableViewCell(const AppSeams &seams, QWidget *parent)
     : JXFeatureTopFilmTableViewCell(JXFeatureStripController::Kind::Recents, parent)
+    , m_seams(seams)
 {
     m_labelTitle->setText(JXLocalizedString(QStringLiteral("My Recent")));
     if (JXMyRecentCollectionViewCell *cell = recentCell()) {
         QPointer<JXMyRecentTableViewCell> self(this);
-        cell->setOnPlay([self](const RecentPtr &recent) {
+        Navigator &navigator = m_seams.navigator;
+        cell->setOnPlay([self, &navigator](const RecentPtr &recent) {
             if (!self || !recent)
                 return;
-            RecentPlayback::play(*recent, [self](const std::shared_ptr<DetailFilmObject> &film) {
-                Navigator::current().openEpisode(film, self);
-            });
+            RecentPlayback::play(*recent,
+                                 [self, &navigator](const std::shared_ptr<DetailFilmObject> &film) {
+                                     navigator.openEpisode(film, self);
+                                 });
         });
         cell->setOnInfo([](const RecentPtr &recent) {
             if (recent)
@@ -486,7 +489,7 @@ JXMyRecentTableViewCell::JXMyRecentTableViewCell(QWidget *parent)
 
 void JXMyRecentTableViewCell::dataForCell()
 {
-    if (AppState::current().isReview())
+    if (m_seams.state.isReview())
         return;
     const RecordList<JXMyRecentObject> recents
         = JXUserVideoManager::sharedInstance().getAllMyRecent();
@@ -513,8 +516,8 @@ void JXMyRecentTableViewCell::pressSeeAll()
 {
     GaiTrackManager::sharedTracker().trackEventWithView(
         QStringLiteral("Feature-View"), QStringLiteral("See more"), QStringLiteral("My recent"));
-    AppState::current().setShowlibraryWithRecent(true);
-    Shell::current().selectTab(3);
+    m_seams.state.setShowlibraryWithRecent(true);
+    m_seams.shell.selectTab(3);
 }
 
 // ---- banner row ----
@@ -540,7 +543,7 @@ void JXFeatureTopHeaderView::resizeEvent(QResizeEvent *event)
 
 // ---- information row ----
 
-JXFeatureInfoTableViewCell::JXFeatureInfoTableViewCell(QWidget *parent)
+JXFeatureInfoTableViewCell::JXFeatureInfoTableViewCell(Navigator &navigator, QWidget *parent)
     : QWidget(parent)
 {
     m_btnShare = textButton(JXLocalizedString(QStringLiteral("Fan page")), this);
@@ -559,12 +562,12 @@ JXFeatureInfoTableViewCell::JXFeatureInfoTableViewCell(QWidget *parent)
                          AppConfig::value(QStringLiteral("app/fan_page_url")).toString(), &fanPage)
         == OpenURLHelper::Target::Web;
     m_btnShare->setVisible(web);
-    connect(m_btnShare, &QPushButton::clicked, this, [fanPage, web] {
+    connect(m_btnShare, &QPushButton::clicked, this, [&navigator, fanPage, web] {
         if (web)
-            Navigator::current().openBrowser(fanPage);
+            navigator.openBrowser(fanPage);
     });
     connect(m_btnFeedBack, &QPushButton::clicked, this,
-            [this] { Navigator::current().openFilmRequest(this); });
+            [this, &navigator] { navigator.openFilmRequest(this); });
 }
 
 void JXFeatureInfoTableViewCell::resizeEvent(QResizeEvent *event)

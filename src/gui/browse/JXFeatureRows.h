@@ -1,9 +1,10 @@
 #pragma once
 
+#include "gui/browse/AppSeams.h"
 #include "gui/browse/BrowseHelper.h"
 
 #include "core/model/JXMyRecentObject.h"
-#include "gui/ui/lists/BaseCollectionController.h"
+#include "gui/ui/screens/BaseCollectionController.h"
 
 #include <QSet>
 #include <QWidget>
@@ -131,13 +132,16 @@ class JXMyRecentTableViewCell : public JXFeatureTopFilmTableViewCell
 {
     Q_OBJECT
 public:
-    explicit JXMyRecentTableViewCell(QWidget *parent = nullptr);
+    explicit JXMyRecentTableViewCell(const AppSeams &seams, QWidget *parent = nullptr);
     // Reads the stored recents again.
     void dataForCell();
     JXMyRecentCollectionViewCell *recentCell() const;
 
 protected:
     void pressSeeAll() override;
+
+private:
+    AppSeams m_seams;
 };
 
 // The banner row: a still strip for one or two banners, else a carousel.
@@ -161,7 +165,7 @@ class JXFeatureInfoTableViewCell : public QWidget
 {
     Q_OBJECT
 public:
-    explicit JXFeatureInfoTableViewCell(QWidget *parent = nullptr);
+    explicit JXFeatureInfoTableViewCell(Navigator &navigator, QWidget *parent = nullptr);
     QPushButton *btnShare() const { return m_btnShare; }
     QPushButton *btnFeedBack() const { return m_btnFeedBack; }
 

@@ -8,11 +8,11 @@
 #include "core/api/JXAPIEngineer.h"
 #include "core/application/AppState.h"
 #include "core/base/LocalizationSystem.h"
-#include "core/device/DeviceProfile.h"
+#include "core/device/DeviceHelper.h"
 #include "core/device/Reachability.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "core/store/JXUserVideoManager.h"
-#include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/seams/Shell.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
@@ -84,8 +84,9 @@ JXFeatureTableView::RowSpec JXFeatureTableView::rowFor(CollectionObject &collect
     return shape;
 }
 
-JXFeatureTableView::JXFeatureTableView(QWidget *parent)
+JXFeatureTableView::JXFeatureTableView(const AppSeams &seams, QWidget *parent)
     : QScrollArea(parent)
+    , m_seams(seams)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
@@ -116,7 +117,7 @@ JXFeatureTableView::JXFeatureTableView(QWidget *parent)
     // again; the catalogue is asked again when the network comes back after a failure.
     connect(&Reachability::shared(), &Reachability::statusChanged, this,
             [this](Reachability::Status status) {
-                AppState::current().checkUpdate();
+                m_seams.state.checkUpdate();
                 if (status != Reachability::NotReachable
                     && (m_topFailed || m_listTopFilms.isEmpty()))
                     setdataForTableView();
@@ -201,7 +202,7 @@ void JXFeatureTableView::completeBlockSetDataForTableView()
     if (JXUserObject::sharedInstance().checkIsLogin())
         callAPIGetRecent();
     if (!JXNetworkHelper::detectInternet()) {
-        Shell::current().setTabBarCanTouch(true);
+        m_seams.shell.setTabBarCanTouch(true);
         setEnabled(true);
     }
 }
@@ -268,7 +269,7 @@ void JXFeatureTableView::callAPIGetBanner()
 
 void JXFeatureTableView::getListRecent()
 {
-    if (!AppState::current().isReview())
+    if (!m_seams.state.isReview())
         callAPIGetRecent();
 }
 
@@ -340,7 +341,7 @@ void JXFeatureTableView::setRecentRowShown(bool shown)
     }
     // Under the banners, where a full build puts it.
     const int at = m_header && !m_rows.isEmpty() && m_rows.constFirst() == m_header ? 1 : 0;
-    auto *recent = new JXMyRecentTableViewCell(m_content);
+    auto *recent = new JXMyRecentTableViewCell(m_seams, m_content);
     recent->dataForCell();
     m_rowHeight.insert(
         recent, [] { return JXGetSizeItemHelper::sharedInstance().getSizeTableFeatureRecent(); });
@@ -543,7 +544,7 @@ bool JXFeatureTableView::viewportEvent(QEvent *event)
 
 bool JXFeatureTableView::showsRecents() const
 {
-    return JXUserObject::sharedInstance().checkIsLogin() && !AppState::current().isReview()
+    return JXUserObject::sharedInstance().checkIsLogin() && !m_seams.state.isReview()
         && !JXUserVideoManager::sharedInstance().getAllMyRecent().isEmpty();
 }
 
@@ -582,7 +583,7 @@ void JXFeatureTableView::rebuildRows()
         m_header = header;
     }
     if (showsRecents()) {
-        auto *recent = new JXMyRecentTableViewCell(m_content);
+        auto *recent = new JXMyRecentTableViewCell(m_seams, m_content);
         recent->dataForCell();
         add(recent,
             [] { return JXGetSizeItemHelper::sharedInstance().getSizeTableFeatureRecent(); });
@@ -636,7 +637,8 @@ void JXFeatureTableView::rebuildRows()
             add(row, height);
         }
     }
-    add(new JXFeatureInfoTableViewCell(m_content), fixed(DeviceProfile::isPad() ? 150 : 140));
+    add(new JXFeatureInfoTableViewCell(m_seams.navigator, m_content),
+        fixed(DeviceHelper::isDeviceIPad() ? 150 : 140));
     m_layout->addStretch(1);
     for (QWidget *row : std::as_const(m_rows))
         watchForPulls(row);

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "gui/browse/AppSeams.h"
 #include "gui/browse/JXFeatureRows.h"
 #include "gui/ui/lists/BaseRefreshTableHeaderView.h"
 class QLabel;
@@ -40,7 +41,7 @@ public:
     static constexpr int kBannerPage = 1;
     static constexpr int kBannerType = 1;
 
-    explicit JXFeatureTableView(QWidget *parent = nullptr);
+    explicit JXFeatureTableView(const AppSeams &seams, QWidget *parent = nullptr);
     ~JXFeatureTableView() override;
 
     // The start-up load.
@@ -105,6 +106,7 @@ private:
     void fitRowHeights();
     bool showsRecents() const;
 
+    AppSeams m_seams;
     QWidget *m_content = nullptr;
     QVBoxLayout *m_layout = nullptr;
     QList<QWidget *> m_rows;

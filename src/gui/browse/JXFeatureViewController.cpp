@@ -7,11 +7,12 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationCenter.h"
 #include "core/base/NotificationManager.h"
-#include "core/device/DeviceProfile.h"
+#include "core/device/DeviceHelper.h"
 #include "gui/ui/style/JXColor.h"
 
-JXFeatureViewController::JXFeatureViewController(QWidget *parent)
+JXFeatureViewController::JXFeatureViewController(const AppSeams &seams, QWidget *parent)
     : JXBaseViewController(parent)
+    , m_seams(seams)
 {
 }
 
@@ -28,7 +29,7 @@ void JXFeatureViewController::viewDidLoad()
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, JXColor::backgroundColor());
     setPalette(palette);
-    m_tableView = new JXFeatureTableView(this);
+    m_tableView = new JXFeatureTableView(m_seams, this);
     m_tableView->lower();
     m_tableView->setGeometry(0, JXNavigationBar::kBarHeight, width(),
                              qMax(0, height() - JXNavigationBar::kBarHeight));
@@ -89,7 +90,7 @@ void JXFeatureViewController::setCustomNavigationBarInViewController(QWidget *co
     bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
     bar->drawButtonLeftKind(JXNavigationBar::LeftKind::None);
     bar->drawButtonRightKind(JXNavigationBar::RightKind::Search);
-    if (DeviceProfile::isPad())
+    if (DeviceHelper::isDeviceIPad())
         bar->buttonRight()->hide();
     bar->buttonLeft()->setBackgroundImageName(QString());
     bar->updateSearchView();

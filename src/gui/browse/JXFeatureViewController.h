@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/browse/AppSeams.h"
 #include "gui/ui/screens/JXBaseViewController.h"
 #include "gui/ui/screens/JXNavigationBar.h"
 
@@ -12,7 +13,7 @@ class JXFeatureViewController : public JXBaseViewController, public JXNavigation
 public:
     static constexpr int kRecentDelayMs = 1000;
 
-    explicit JXFeatureViewController(QWidget *parent = nullptr);
+    explicit JXFeatureViewController(const AppSeams &seams, QWidget *parent = nullptr);
     ~JXFeatureViewController() override;
 
     JXFeatureTableView *tableView() const { return m_tableView; }
@@ -28,5 +29,6 @@ private:
     void registerNotification();
     void getRecentData();
 
+    AppSeams m_seams;
     JXFeatureTableView *m_tableView = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceHelper.h"
-#include "core/device/DeviceProfile.h"
 #include "core/library/NoticeRegistration.h"
 #include "core/model/JsonValue.h"
 #include "gui/ui/lists/CellText.h"
@@ -209,7 +208,7 @@ int JXFilmCollectionViewCell::fadesEnded()
 
 QSizeF JXFilmCollectionViewCell::cellSize()
 {
-    return DeviceProfile::isPad()
+    return DeviceHelper::isDeviceIPad()
         ? JXGetSizeItemHelper::sharedInstance().getSizeTopCollectionViewIpad()
         : JXGetSizeItemHelper::sharedInstance().getSizeTopCollectionView();
 }
@@ -267,14 +266,14 @@ QRectF JXFilmCollectionViewCell::bellRect(const QRectF &cell)
 QRectF JXFilmCollectionViewCell::buttonSelectedRect(const QRectF &cell)
 {
     const QRectF poster = posterRect(cell);
-    const double side = DeviceProfile::isPad() ? 50 : 40;
+    const double side = DeviceHelper::isDeviceIPad() ? 50 : 40;
     return { poster.left(), poster.top(), qMin(side, poster.width()), qMin(side, poster.height()) };
 }
 
 QRectF JXFilmCollectionViewCell::imageSelectedRect(const QRectF &cell)
 {
     const QRectF button = buttonSelectedRect(cell);
-    const double side = DeviceProfile::isPad() ? 28 : 24;
+    const double side = DeviceHelper::isDeviceIPad() ? 28 : 24;
     return { button.left() + 6, button.top() + 6, side, side };
 }
 
@@ -337,7 +336,7 @@ void JXFilmCollectionViewCell::paint(QPainter *painter, const QStyleOptionViewIt
 
     if (m_count >= 1) {
         const QPixmap badge
-            = badgePixmap(QString::number(m_count), DeviceProfile::isPad() ? 12 : 10, dpr);
+            = badgePixmap(QString::number(m_count), DeviceHelper::isDeviceIPad() ? 12 : 10, dpr);
         const double w = badge.width() / badge.devicePixelRatio();
         painter->drawPixmap(QPointF(poster.right() - w - 4, poster.top() + 4).toPoint(), badge);
     }
@@ -351,7 +350,7 @@ void JXFilmCollectionViewCell::paint(QPainter *painter, const QStyleOptionViewIt
     const QRectF nameBox(cell.left() + 2, poster.bottom() + 4, cell.width() - 4,
                          cell.bottom() - poster.bottom() - 4);
     painter->setPen(JXColor::titleTextColor());
-    painter->setFont(JXFontFormat::normalFontWithSize(DeviceProfile::isPad() ? 12 : 11));
+    painter->setFont(JXFontFormat::normalFontWithSize(DeviceHelper::isDeviceIPad() ? 12 : 11));
     painter->drawText(nameBox, Qt::AlignLeft | Qt::AlignTop,
                       wrappedName(m_name, painter->font(), nameBox.size()));
 }
@@ -403,7 +402,7 @@ QSizeF NoFilmCell::cellSize()
 void NoFilmCell::paint(QPainter *painter, const QStyleOptionViewItem &option) const
 {
     painter->setPen(JXColor::grayColor());
-    painter->setFont(JXFontFormat::normalFontWithSize(DeviceProfile::isPad() ? 16 : 14));
+    painter->setFont(JXFontFormat::normalFontWithSize(DeviceHelper::isDeviceIPad() ? 16 : 14));
     const QString text = m_text.isEmpty() || m_text == QLatin1String("No Result")
         ? JXLocalizedString(QStringLiteral("No Film"))
         : CellText::capped(m_text);

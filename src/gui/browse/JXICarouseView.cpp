@@ -5,9 +5,9 @@
 #include "core/analytics/GaiTrackManager.h"
 #include "core/analytics/JXFacebookHelper.h"
 #include "core/base/Clock.h"
-#include "core/device/DeviceProfile.h"
+#include "core/device/DeviceHelper.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/pictures/ImageLoader.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXGetSizeItemHelper.h"
 
@@ -54,7 +54,7 @@ void JXICarouseView::setUpiCarouseViewWithObject(const QList<JXBannerObject> &ba
 
 double JXICarouseView::itemWidth() const
 {
-    if (DeviceProfile::isPad())
+    if (DeviceHelper::isDeviceIPad())
         return JXGetSizeItemHelper::sharedInstance().getSizeFeatureHeaderBanner().width();
     return qMax(40.0, width() - 40.0);
 }

@@ -7,6 +7,12 @@
 #include "core/base/LocalizationSystem.h"
 #include "gui/ui/screens/JXSegmentView.h"
 
+JXMovieViewController::JXMovieViewController(AppState &state, QWidget *parent)
+    : JXTopChartViewController(parent)
+    , m_state(state)
+{
+}
+
 void JXMovieViewController::viewDidLoad()
 {
     JXTopChartViewController::viewDidLoad();
@@ -16,7 +22,7 @@ void JXMovieViewController::viewDidLoad()
 QList<JXNewTopChartView *> JXMovieViewController::createViewControllers()
 {
     QList<JXNewTopChartView *> pages { new JXMovieMovieView, new JXMovieMyTVView };
-    if (!AppState::current().isReview())
+    if (!m_state.isReview())
         pages.append(new JXTVMovieShowView);
     return pages;
 }
@@ -25,7 +31,7 @@ QStringList JXMovieViewController::setListTitle()
 {
     QStringList titles { JXLocalizedString(QStringLiteral("  Movie  ")),
                          JXLocalizedString(QStringLiteral("  TV Series  ")) };
-    if (!AppState::current().isReview())
+    if (!m_state.isReview())
         titles.append(JXLocalizedString(QStringLiteral("  TV Show  ")));
     return titles;
 }

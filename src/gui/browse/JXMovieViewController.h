@@ -2,12 +2,14 @@
 
 #include "gui/browse/JXTopChartViewController.h"
 
+class AppState;
+
 // The Movies tab: newest movies, TV series and TV shows (two pages in review mode).
 class JXMovieViewController : public JXTopChartViewController
 {
     Q_OBJECT
 public:
-    using JXTopChartViewController::JXTopChartViewController;
+    explicit JXMovieViewController(AppState &state, QWidget *parent = nullptr);
     QStringList setListTitle() override;
     void setCustomNavigationBarInViewController(QWidget *controller) override;
     QString genresButtonText() const override;
@@ -16,4 +18,7 @@ protected:
     void viewDidLoad() override;
     QList<JXNewTopChartView *> createViewControllers() override;
     QString barTitle() const override;
+
+private:
+    AppState &m_state;
 };

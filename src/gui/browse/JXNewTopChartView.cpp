@@ -10,13 +10,12 @@
 #include "core/base/Clock.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceHelper.h"
-#include "core/device/DeviceProfile.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/lists/BaseCollectionView.h"
 #include "gui/ui/lists/GridFlow.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/overlays/LoadingView.h"
 #include "gui/ui/screens/JXPagerViewController.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/seams/Shell.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXGetSizeItemHelper.h"
@@ -118,7 +117,7 @@ JXNewTopChartView::~JXNewTopChartView() = default;
 
 int JXNewTopChartView::pageSize()
 {
-    return DeviceProfile::isPad() ? 30 : 15;
+    return DeviceHelper::isDeviceIPad() ? 30 : 15;
 }
 
 BaseListCell *JXNewTopChartView::newFilmCell() const

@@ -2,7 +2,7 @@
 
 #include "gui/browse/BrowseHelper.h"
 
-#include "gui/ui/lists/BaseCollectionController.h"
+#include "gui/ui/screens/BaseCollectionController.h"
 #include "gui/ui/screens/BaseViewController.h"
 
 #include <QJsonArray>

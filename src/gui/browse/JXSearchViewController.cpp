@@ -3,7 +3,7 @@
 #include "gui/browse/JXCategoryDetailViewController.h"
 #include "gui/browse/JXTopChartPages.h"
 
-#include "core/device/DeviceProfile.h"
+#include "core/device/DeviceHelper.h"
 
 JXSearchViewController::JXSearchViewController(QWidget *parent)
     : JXTopChartViewController(parent)
@@ -47,7 +47,7 @@ void JXSearchViewController::setCustomNavigationBarInViewController(QWidget *con
     bar->drawButtonRightKind(searchesHere() ? JXNavigationBar::RightKind::Search
                                             : JXNavigationBar::RightKind::None);
     bar->updateSearchView();
-    if (DeviceProfile::isPad())
+    if (DeviceHelper::isDeviceIPad())
         bar->buttonRight()->hide();
     bar->title()->show();
     drawNavigationBar();
@@ -56,7 +56,7 @@ void JXSearchViewController::setCustomNavigationBarInViewController(QWidget *con
 bool JXSearchViewController::showsSearchBox() const
 {
     // The tablet searches again from here, in either turn.
-    return DeviceProfile::isPad() && searchesHere();
+    return DeviceHelper::isDeviceIPad() && searchesHere();
 }
 
 void JXSearchViewController::viewDidAppear(bool animated)

@@ -7,7 +7,7 @@
 #include "core/base/FormFactor.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
-#include "core/device/DeviceProfile.h"
+#include "core/device/DeviceHelper.h"
 #include "gui/ui/screens/JXSegmentView.h"
 
 #include <QPointer>
@@ -85,7 +85,7 @@ void JXTopChartViewController::setCustomNavigationBarInViewController(QWidget *c
     bar->drawButtonLeftKind(JXNavigationBar::LeftKind::Genres);
     bar->drawButtonRightKind(JXNavigationBar::RightKind::None);
     bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::BesideLeftInset);
-    if (DeviceProfile::isPad())
+    if (DeviceHelper::isDeviceIPad())
         bar->buttonRight()->hide();
     bar->buttonLeft()->setBackgroundImageName(QString());
     bar->updateSearchView();
@@ -116,7 +116,7 @@ QString JXTopChartViewController::barTitle() const
 bool JXTopChartViewController::showsSearchBox() const
 {
     const QSize window = FormFactor::windowSize();
-    return DeviceProfile::isPad() && window.width() > window.height();
+    return DeviceHelper::isDeviceIPad() && window.width() > window.height();
 }
 
 void JXTopChartViewController::resizeEvent(QResizeEvent *event)

@@ -1,7 +1,7 @@
 #include "gui/browse/SuggestSearchView.h"
 
 #include "core/base/NotificationManager.h"
-#include "core/device/DeviceProfile.h"
+#include "core/device/DeviceHelper.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/style/JXColor.h"
@@ -209,7 +209,7 @@ void JXSearchField::showSuggestions(QLineEdit *field)
     JXNavigationBar *bar = barOf(field);
     SuggestSearchView *view = SuggestSearchView::showOnView(host);
     view->loadSuggestWithKey(field->text());
-    if (DeviceProfile::isPad() && bar) {
+    if (DeviceHelper::isDeviceIPad() && bar) {
         const QPoint box = bar->viewSearch()->mapTo(host, QPoint(0, 0));
         view->setListGeometry(box.x(), bar->viewSearch()->width());
     }

@@ -1,6 +1,6 @@
 #include "gui/comments/CommentController.h"
 
-#include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 
 #include "gui/comments/JXCommentText.h"
 

@@ -14,16 +14,16 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationCenter.h"
 #include "core/base/NotificationManager.h"
-#include "core/device/DeviceProfile.h"
+#include "core/device/DeviceHelper.h"
 #include "core/device/Reachability.h"
-#include "gui/ui/overlays/JXCustomPopoverViewController.h"
+#include "gui/ui/ground/JXLayoutHelper.h"
+#include "gui/ui/ground/KeyboardFocus.h"
+#include "gui/ui/ground/LayerStack.h"
 #include "gui/ui/overlays/JXDimView.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/overlays/JXQWActivityView.h"
 #include "gui/ui/pictures/JXImage.h"
-#include "gui/ui/screens/JXLayoutHelper.h"
-#include "gui/ui/screens/KeyboardFocus.h"
-#include "gui/ui/screens/LayerStack.h"
+#include "gui/ui/screens/JXCustomPopoverViewController.h"
 #include "gui/ui/seams/Shell.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
@@ -46,8 +46,9 @@ constexpr int kFacebookCheckSide = 18;
 
 } // namespace
 
-JXCommendViewController::JXCommendViewController(QWidget *parent)
+JXCommendViewController::JXCommendViewController(Shell &shell, QWidget *parent)
     : BaseViewController(parent)
+    , m_shell(shell)
 {
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -94,7 +95,7 @@ void JXCommendViewController::viewDidLoad()
     column->addLayout(byline);
 
     m_textViewComment = new QPlainTextEdit(m_viewContentAll);
-    m_textViewComment->setFixedHeight(DeviceProfile::isPad() ? 120 : 84);
+    m_textViewComment->setFixedHeight(DeviceHelper::isDeviceIPad() ? 120 : 84);
     m_textViewComment->setTabChangesFocus(true);
     JXStyleSheet::setLook(m_textViewComment, "commentBox");
     m_textViewComment->installEventFilter(this);
@@ -178,7 +179,7 @@ void JXCommendViewController::layoutPanel()
         return;
     // A card: the full width on phones, a centred column on the tablet.
     const int width
-        = DeviceProfile::isPad() && !m_inPopover ? qMin(600, this->width()) : this->width();
+        = DeviceHelper::isDeviceIPad() && !m_inPopover ? qMin(600, this->width()) : this->width();
     m_viewContentAll->setGeometry((this->width() - width) / 2, 0, width, height());
 }
 
@@ -201,14 +202,14 @@ void JXCommendViewController::presentOver(QWidget *host)
     // Tab stays on the card, and the back keys do what Close does: the rating goes.
     LayerStack::open(this, [this] { pressClose(); });
     JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
-    if (DeviceProfile::isPad() && popover.popNavigationController()) {
+    if (DeviceHelper::isDeviceIPad() && popover.popNavigationController()) {
         m_inPopover = true;
         popover.presentViewController(this, 1, true, [] {});
         return;
     }
     // The card covers the page to the window's foot: the tab bar would lie over its
     // list and take Tab's stops there.
-    Shell::current().setTabBarHidden(true);
+    m_shell.setTabBarHidden(true);
     setParent(host);
     setGeometry(0, host->height(), host->width(), host->height());
     show();
@@ -345,7 +346,7 @@ void JXCommendViewController::dismissViewController()
         popover.dismissViewController(this, true, {});
         return;
     }
-    Shell::current().setTabBarHidden(false);
+    m_shell.setTabBarHidden(false);
     LayerStack::close(this);
     QWidget *host = parentWidget();
     auto *slide = new QPropertyAnimation(this, "pos", this);

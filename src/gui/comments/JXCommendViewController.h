@@ -13,6 +13,7 @@ class JXQWActivityView;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class Shell;
 
 // The "Rate and Comment" screen: the stars set to the chosen count with its text,
 // "Comment by <name>", a comment box, a Facebook check box, "Close" and "Post",
@@ -30,7 +31,7 @@ public:
     static constexpr int kStatusFadeMs = 260;
     static constexpr int kFocusDelayMs = 100;
 
-    explicit JXCommendViewController(QWidget *parent = nullptr);
+    explicit JXCommendViewController(Shell &shell, QWidget *parent = nullptr);
 
     // Set by the opener before the screen shows.
     int numberOfStar() const { return m_numberOfStar; }
@@ -82,6 +83,7 @@ private:
     void layoutPanel();
     void elideByline();
 
+    Shell &m_shell;
     int m_numberOfStar = 0;
     int m_confirmedStar = 0;
     QString m_filmId;

@@ -2,8 +2,8 @@
 
 #include "gui/comments/CommentController.h"
 
-#include "gui/ui/screens/BackTarget.h"
-#include "gui/ui/screens/JXBaseView.h"
+#include "gui/ui/ground/BackTarget.h"
+#include "gui/ui/ground/JXBaseView.h"
 
 #include <optional>
 

@@ -8,8 +8,8 @@
 #include "core/account/JXUserObject.h"
 #include "core/base/NotificationManager.h"
 #include "core/base/UserDefaults.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/overlays/JXDimView.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 
 #include <QApplication>

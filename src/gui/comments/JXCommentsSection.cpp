@@ -15,13 +15,13 @@
 #include "core/base/NotificationCenter.h"
 #include "core/base/NotificationManager.h"
 #include "core/base/UserDefaults.h"
-#include "core/device/DeviceProfile.h"
+#include "core/device/DeviceHelper.h"
 #include "core/device/Reachability.h"
+#include "gui/ui/ground/JXLayoutHelper.h"
+#include "gui/ui/ground/LayerStack.h"
 #include "gui/ui/overlays/JXDimView.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/screens/BaseViewController.h"
-#include "gui/ui/screens/JXLayoutHelper.h"
-#include "gui/ui/screens/LayerStack.h"
 #include "gui/ui/seams/Shell.h"
 #include "gui/ui/style/JXColor.h"
 
@@ -34,8 +34,9 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 
-JXCommentsSection::JXCommentsSection(QWidget *parent)
+JXCommentsSection::JXCommentsSection(Shell &shell, QWidget *parent)
     : QWidget(parent)
+    , m_shell(shell)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -48,7 +49,7 @@ JXCommentsSection::JXCommentsSection(QWidget *parent)
     m_listView = new JXCommentListView(this);
     column->addWidget(m_listView);
 
-    m_rateCell = new JXDetailRateCell(this);
+    m_rateCell = new JXDetailRateCell(m_shell, this);
     m_rateCell->hide();
 
     NotificationCenter::defaultCenter().addObserver(
@@ -76,10 +77,9 @@ JXCommentsSection::~JXCommentsSection()
 void JXCommentsSectionDelegate::commentsSectionSetTabBarHidden(JXCommentsSection *section,
                                                                bool hidden)
 {
-    Q_UNUSED(section)
-    if (DeviceProfile::isPad())
+    if (DeviceHelper::isDeviceIPad())
         return;
-    Shell::current().setTabBarHidden(hidden);
+    section->shell().setTabBarHidden(hidden);
 }
 
 void JXCommentsSection::setRateCell(JXDetailRateCell *cell)
@@ -391,7 +391,7 @@ void JXCommentsSection::didClickComment()
         bar->setListComment(self->listComment());
         bar->setDelegate(self);
         bar->prepareForHeader();
-        if (DeviceProfile::isPad()) {
+        if (DeviceHelper::isDeviceIPad()) {
             bar->resize(qMin(600, target->width()), qMin(400, target->height()));
             JXLayoutHelper::centerView(bar, target);
         } else {

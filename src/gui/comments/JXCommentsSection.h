@@ -17,6 +17,7 @@ class JXCommentListView;
 class JXCommentsSection;
 class JXDetailRateCell;
 class QScrollArea;
+class Shell;
 
 // What the screen showing the comments section does for it. Every operation has a
 // default, so a host overrides only what it has.
@@ -59,13 +60,14 @@ public:
     static constexpr int kReplyScroll = 100;
     static constexpr int kReplyReloadMs = 100;
 
-    explicit JXCommentsSection(QWidget *parent = nullptr);
+    explicit JXCommentsSection(Shell &shell, QWidget *parent = nullptr);
     ~JXCommentsSection() override;
 
     JXCommentsSectionDelegate *delegate() const { return m_delegate; }
     void setDelegate(JXCommentsSectionDelegate *delegate) { m_delegate = delegate; }
     // The rating row; the host puts it in its layout (which takes it).
     JXDetailRateCell *rateCell() const { return m_rateCell; }
+    Shell &shell() const { return m_shell; }
     // A rating row the host made itself replaces the section's own.
     void setRateCell(JXDetailRateCell *cell);
     // Texts again in the current language (also done on the language notice).
@@ -136,6 +138,7 @@ private:
     static std::shared_ptr<JXCommentObject> recordFrom(const QJsonValue &item,
                                                        const QString &filmId);
 
+    Shell &m_shell;
     JXCommentsSectionDelegate *m_delegate = nullptr;
     QString m_filmId;
     QString m_lastNewId; // the last "new" comment of the loaded pages

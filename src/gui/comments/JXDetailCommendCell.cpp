@@ -4,7 +4,7 @@
 #include "gui/comments/JXCommentText.h"
 
 #include "core/base/LocalizationSystem.h"
-#include "core/device/DeviceProfile.h"
+#include "core/device/DeviceHelper.h"
 #include "gui/ui/lists/CellText.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
@@ -64,7 +64,7 @@ JXDetailCommendCell::JXDetailCommendCell(QObject *parent)
 
 JXDetailCommendCell::Metrics JXDetailCommendCell::metrics(int width) const
 {
-    const bool pad = DeviceProfile::isPad();
+    const bool pad = DeviceHelper::isDeviceIPad();
     Metrics m { pad ? 20 : 10,
                 pad ? 40 : 32,
                 0,

@@ -5,7 +5,7 @@
 
 #include "core/account/JXUserObject.h"
 #include "core/base/LocalizationSystem.h"
-#include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXMetrics.h"

@@ -3,8 +3,8 @@
 #include "gui/comments/JXCommendViewController.h"
 #include "gui/comments/JXCommentText.h"
 
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/screens/BaseViewController.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXStyleSheet.h"
@@ -14,8 +14,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-JXDetailRateCell::JXDetailRateCell(QWidget *parent)
+JXDetailRateCell::JXDetailRateCell(Shell &shell, QWidget *parent)
     : QWidget(parent)
+    , m_shell(shell)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(10, 10, 10, 10);
@@ -63,7 +64,7 @@ void JXDetailRateCell::didRateStar(int stars)
             break;
         }
     }
-    auto *screen = new JXCommendViewController;
+    auto *screen = new JXCommendViewController(m_shell);
     screen->setListComments(m_listComment);
     screen->setNumberOfStar(stars);
     screen->setFilmId(m_filmId);

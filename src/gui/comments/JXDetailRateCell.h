@@ -11,6 +11,7 @@
 #include <optional>
 
 class QLabel;
+class Shell;
 
 // The "Rate and Comment" row of the film's description: the user's own rating,
 // locked, once there is one; otherwise five stars that open the rate-and-comment
@@ -19,7 +20,7 @@ class JXDetailRateCell : public QWidget, public JXRateDelegate
 {
     Q_OBJECT
 public:
-    explicit JXDetailRateCell(QWidget *parent = nullptr);
+    explicit JXDetailRateCell(Shell &shell, QWidget *parent = nullptr);
 
     // The user's rating as the service gives it ("0" for none; values outside
     // 0..5 are clamped); nothing leaves the row as it is.
@@ -41,6 +42,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    Shell &m_shell;
     JXRateView *m_rateView = nullptr;
     QLabel *m_labelHeader = nullptr;
     QString m_filmId;

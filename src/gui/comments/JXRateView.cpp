@@ -6,7 +6,7 @@
 #include "core/analytics/GaiTrackManager.h"
 #include "core/base/Clock.h"
 #include "core/device/Reachability.h"
-#include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 
 #include <QHBoxLayout>

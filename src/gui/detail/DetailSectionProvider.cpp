@@ -32,14 +32,14 @@ private:
     QPointer<JXDescriptionTableView> m_table;
 };
 
-QWidget *makeRating(JXDescriptionTableView *, QWidget *parent)
+QWidget *makeRating(JXDescriptionTableView *table, QWidget *parent)
 {
-    return new JXDetailRateCell(parent);
+    return new JXDetailRateCell(table->seams().shell, parent);
 }
 
 QWidget *makeComments(JXDescriptionTableView *table, QWidget *parent)
 {
-    auto *section = new JXCommentsSection(parent);
+    auto *section = new JXCommentsSection(table->seams().shell, parent);
     if (auto *rate = qobject_cast<JXDetailRateCell *>(table->ratingSection()))
         section->setRateCell(rate);
     QObject::connect(table, &JXDescriptionTableView::filmChanged, section,

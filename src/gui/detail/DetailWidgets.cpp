@@ -1,7 +1,7 @@
 #include "gui/detail/DetailWidgets.h"
 
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/pictures/JXImage.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 

@@ -21,8 +21,8 @@
 #include "gui/detail/EpisodeLinkResolver.h"
 #include "gui/detail/JXDetailEpisodeCell.h"
 #include "gui/detail/PlayerOpener.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/overlays/JXAlertView.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXGetSizeItemHelper.h"
@@ -60,8 +60,9 @@ int sectionHeight(QWidget *widget, int width)
 
 } // namespace
 
-JXDescriptionTableView::JXDescriptionTableView(QWidget *parent)
+JXDescriptionTableView::JXDescriptionTableView(const AppSeams &seams, QWidget *parent)
     : QScrollArea(parent)
+    , m_seams(seams)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -540,7 +541,8 @@ void JXDescriptionTableView::playVideoOnCell(int row)
     case DetailTexts::PlayDecision::PlayDownloaded:
         EpisodeLinkResolver::completeLink(*local, *film, episode.get());
         makeCurrent(film, episode, season);
-        PlayerOpener::openLink(local, film, m_controller ? m_controller.data() : this);
+        PlayerOpener::openLink(m_seams.navigator, local, film,
+                               m_controller ? m_controller.data() : this);
         endPlayAttempt(row);
         return;
     case DetailTexts::PlayDecision::AskLogin:
@@ -574,7 +576,7 @@ void JXDescriptionTableView::playVideoOnCell(int row)
             }
             EpisodeLinkResolver::completeLink(*outcome.link, *film, episode.get());
             self->makeCurrent(film, episode, season);
-            PlayerOpener::openLink(outcome.link, film,
+            PlayerOpener::openLink(self->m_seams.navigator, outcome.link, film,
                                    self->m_controller ? self->m_controller.data() : self.data());
             self->endPlayAttempt(row);
         });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/browse/AppSeams.h"
 #include "gui/detail/DetailTexts.h"
 
 #include <QHash>
@@ -44,7 +45,8 @@ class JXDescriptionTableView : public QScrollArea
 {
     Q_OBJECT
 public:
-    explicit JXDescriptionTableView(QWidget *parent = nullptr);
+    explicit JXDescriptionTableView(const AppSeams &seams, QWidget *parent = nullptr);
+    const AppSeams &seams() const { return m_seams; }
     ~JXDescriptionTableView() override;
 
     void initTableViewWithHeaderView(QWidget *header, QWidget *controller);
@@ -119,6 +121,7 @@ private:
                         const QString &button = {});
     QWidget *makeSection(int which);
 
+    AppSeams m_seams;
     QPointer<QWidget> m_controller;
     QPointer<QWidget> m_tabLead;
     bool m_tabOrderQueued = false;

@@ -15,7 +15,7 @@
 #include "gui/detail/DetailLoginGate.h"
 #include "gui/detail/DetailTexts.h"
 #include "gui/detail/DetailWidgets.h"
-#include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXStyleSheet.h"

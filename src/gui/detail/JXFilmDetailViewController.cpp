@@ -17,20 +17,19 @@
 #include "core/model/JXEpisodeObject.h"
 #include "core/model/JXMyRecentObject.h"
 #include "core/model/JsonValue.h"
-#include "core/model/ServiceText.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "gui/detail/DetailLoginGate.h"
 #include "gui/detail/DetailTexts.h"
 #include "gui/detail/DetailWidgets.h"
 #include "gui/detail/EpisodeLinkResolver.h"
 #include "gui/detail/PlayerOpener.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/overlays/JXAlertView.h"
-#include "gui/ui/overlays/JXCustomPopoverViewController.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/overlays/JXQWActivityView.h"
 #include "gui/ui/pictures/ImageLoader.h"
 #include "gui/ui/screens/BaseNavigationController.h"
-#include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/screens/JXCustomPopoverViewController.h"
 #include "gui/ui/style/JXBorder.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
@@ -54,9 +53,11 @@ constexpr int kMargin = 16;
 
 } // namespace
 
-JXFilmDetailViewController::JXFilmDetailViewController(const QString &filmId, QWidget *parent)
+JXFilmDetailViewController::JXFilmDetailViewController(const QString &filmId, const AppSeams &seams,
+                                                       QWidget *parent)
     : JXBaseViewController(parent)
     , m_filmId(filmId)
+    , m_seams(seams)
 {
     setScreenName(QStringLiteral("Film Detail"));
     setFocusPolicy(Qt::StrongFocus);
@@ -83,7 +84,7 @@ void JXFilmDetailViewController::viewDidLoad()
     m_header = JXBaseView::drawJXView<JXHeaderFilmDetailView>();
     m_header->setDelegate(this);
     m_header->setDetailViewController(this);
-    m_table = new JXDescriptionTableView(this);
+    m_table = new JXDescriptionTableView(m_seams, this);
     m_table->initTableViewWithHeaderView(m_header, this);
     m_table->setDescriptionTableViewDelegate(this);
     m_table->hide();
@@ -429,7 +430,7 @@ void JXFilmDetailViewController::playDecided(const std::shared_ptr<JXEpisodeObje
                                                         QStringLiteral("Play"), english);
     JXFacebookHelper::sharedInstance().trackEventPlayWithFilm(english, 1);
     if (fromHeader) {
-        PlayerOpener::openEpisode(m_film, this);
+        PlayerOpener::openEpisode(m_seams.navigator, m_film, this);
         return;
     }
     // The chosen episode becomes the current one and shows so before it plays.
@@ -448,7 +449,7 @@ void JXFilmDetailViewController::playDecided(const std::shared_ptr<JXEpisodeObje
         if (!self || film->currentEpisoderObject() != episode)
             return;
         self->m_table->reloadData();
-        PlayerOpener::openEpisode(film, self);
+        PlayerOpener::openEpisode(self->m_seams.navigator, film, self);
     });
 }
 
@@ -475,7 +476,8 @@ void JXFilmDetailViewController::playRv()
         return;
     }
     PlayerOpener::openTrailer(
-        url, DetailTexts::nameLine(m_film->getFilmNameEN(), m_film->getFilmNameVI(), {}), this);
+        m_seams.navigator, url,
+        DetailTexts::nameLine(m_film->getFilmNameEN(), m_film->getFilmNameVI(), {}), this);
 }
 
 QString JXFilmDetailViewController::shareDescription(const QString &description)
@@ -495,16 +497,9 @@ void JXFilmDetailViewController::didPressShare()
     const QString poster = m_film->getPoster();
     if (poster.isEmpty())
         return; // nothing to show with the link
-    const QString vi = m_film->getFilmNameVI();
-    const QString en = m_film->getFilmNameEN();
-    QString title = vi;
-    if (!en.isEmpty())
-        title = vi.size() > 1
-            ? QStringLiteral("%1 - %2").arg(ServiceText::isolated(vi), ServiceText::isolated(en))
-            : en;
     JXFacebookHelper::shareFacebookWithURL(
-        AppConfig::value(QStringLiteral("service/public_web")).toString(), title, poster, this,
-        shareDescription(m_film->getDescription()));
+        AppConfig::value(QStringLiteral("service/public_web")).toString(), m_film->shareTitle(),
+        poster, this, shareDescription(m_film->getDescription()));
 }
 
 // ---- scrolling and layout ----

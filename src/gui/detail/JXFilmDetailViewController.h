@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/browse/AppSeams.h"
 #include "gui/detail/JXDescriptionTableView.h"
 #include "gui/detail/JXHeaderFilmDetailView.h"
 #include "gui/ui/screens/JXBaseViewController.h"
@@ -27,7 +28,8 @@ class JXFilmDetailViewController : public JXBaseViewController,
 {
     Q_OBJECT
 public:
-    explicit JXFilmDetailViewController(const QString &filmId, QWidget *parent = nullptr);
+    JXFilmDetailViewController(const QString &filmId, const AppSeams &seams,
+                               QWidget *parent = nullptr);
     ~JXFilmDetailViewController() override;
 
     QString filmId() const { return m_filmId; }
@@ -105,6 +107,7 @@ private:
     void playDecided(const std::shared_ptr<JXEpisodeObject> &episode, bool fromHeader);
 
     QString m_filmId;
+    AppSeams m_seams;
     bool m_isFirstViewController = false;
     bool m_loading = false;
     bool m_failed = false;

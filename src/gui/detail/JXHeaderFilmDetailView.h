@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/library/FavoriteToggle.h"
-#include "gui/ui/screens/JXBaseView.h"
+#include "gui/ui/ground/JXBaseView.h"
 
 #include <QPointer>
 

@@ -51,26 +51,27 @@ bool PlayerOpener::isPlayableAddress(const QString &address)
     return !folder.isEmpty() && !path.isEmpty() && path.startsWith(folder + QLatin1Char('/'));
 }
 
-bool PlayerOpener::openInBrowser(const QUrl &link)
+bool PlayerOpener::openInBrowser(Navigator &navigator, const QUrl &link)
 {
     if (!NetworkPolicy::isAllowedScheme(link))
         return false;
-    return Navigator::current().openBrowser(link);
+    return navigator.openBrowser(link);
 }
 
-void PlayerOpener::openTrailerInBrowser(const QUrl &trailer)
+void PlayerOpener::openTrailerInBrowser(Navigator &navigator, const QUrl &trailer)
 {
-    if (!openInBrowser(trailer))
+    if (!openInBrowser(navigator, trailer))
         ToastPresenter::show(
             JXLocalizedString(QStringLiteral("The trailer could not be opened in a browser")));
 }
 
-void PlayerOpener::openEpisode(const std::shared_ptr<DetailFilmObject> &film, QWidget *from)
+void PlayerOpener::openEpisode(Navigator &navigator, const std::shared_ptr<DetailFilmObject> &film,
+                               QWidget *from)
 {
-    Navigator::current().openEpisode(film, from);
+    navigator.openEpisode(film, from);
 }
 
-void PlayerOpener::openLink(const std::shared_ptr<LinkDownloadObject> &link,
+void PlayerOpener::openLink(Navigator &navigator, const std::shared_ptr<LinkDownloadObject> &link,
                             const std::shared_ptr<DetailFilmObject> &film, QWidget *from)
 {
     if (!link || !isPlayableAddress(link->getLink())) {
@@ -79,10 +80,11 @@ void PlayerOpener::openLink(const std::shared_ptr<LinkDownloadObject> &link,
         refuse(from);
         return;
     }
-    Navigator::current().openLink(link, film, from);
+    navigator.openLink(link, film, from);
 }
 
-void PlayerOpener::openTrailer(const QUrl &trailer, const QString &title, QWidget *from)
+void PlayerOpener::openTrailer(Navigator &navigator, const QUrl &trailer, const QString &title,
+                               QWidget *from)
 {
     if (!CloudPageParser::isWebAddress(trailer)) {
         refuse(from);
@@ -90,7 +92,7 @@ void PlayerOpener::openTrailer(const QUrl &trailer, const QString &title, QWidge
     }
     // Video-site links always leave for the browser.
     if (JXYoutubeParser::checkAvaiableLinkYoutube(trailer.toString()))
-        openTrailerInBrowser(trailer);
+        openTrailerInBrowser(navigator, trailer);
     else
-        Navigator::current().openTrailer(trailer, title, from);
+        navigator.openTrailer(trailer, title, from);
 }

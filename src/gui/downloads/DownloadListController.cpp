@@ -31,8 +31,9 @@ bool isRunning(const QString &episodeId)
 
 } // namespace
 
-DownloadListController::DownloadListController(QObject *parent)
+DownloadListController::DownloadListController(Navigator &navigator, QObject *parent)
     : BaseCollectionController(parent)
+    , m_navigator(navigator)
 {
     m_clock.start();
 }
@@ -239,7 +240,7 @@ void DownloadListController::clickInfo(const EpisodePtr &episode)
 {
     const QString filmId = filmOf(*episode).id_film.value_or(episode->filmId().value_or(QString()));
     if (!filmId.isEmpty())
-        Navigator::current().openFilm(filmId);
+        m_navigator.openFilm(filmId);
 }
 
 QString DownloadListController::fileOf(const JXEpisodeObject &episode)
@@ -274,7 +275,7 @@ void DownloadListController::play(const EpisodePtr &episode)
         = EpisodeLinkResolver::localLink(fresh->getID())) {
         link->setLinkSource(file);
         link->setFilmName(title);
-        PlayerOpener::openLink(link, offlineFilmOf(fresh), nullptr);
+        PlayerOpener::openLink(m_navigator, link, offlineFilmOf(fresh), nullptr);
     }
 }
 

@@ -3,7 +3,7 @@
 #include "gui/downloads/DownloadSpeedMeter.h"
 #include "gui/downloads/DownloadingCell.h"
 
-#include "gui/ui/lists/BaseCollectionController.h"
+#include "gui/ui/screens/BaseCollectionController.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -12,6 +12,7 @@
 #include <memory>
 
 class DetailFilmObject;
+class Navigator;
 
 // A list of download rows: every stored episode with download progress, one row
 // each, read from the store, following the download engine. A running episode's
@@ -20,7 +21,7 @@ class DownloadListController : public BaseCollectionController
 {
     Q_OBJECT
 public:
-    explicit DownloadListController(QObject *parent = nullptr);
+    explicit DownloadListController(Navigator &navigator, QObject *parent = nullptr);
     ~DownloadListController() override;
 
     void registerNibWithCollection(BaseCollectionView *collectionView) override;
@@ -75,6 +76,7 @@ protected:
 private:
     void attachListeners();
 
+    Navigator &m_navigator;
     QList<EpisodePtr> m_listItem;
     QHash<QString, int> m_rowOf;
     mutable QHash<QString, JXFilmObject> m_films;

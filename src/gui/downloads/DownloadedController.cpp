@@ -10,15 +10,16 @@
 #include <QPointer>
 #include <QSet>
 
-DownloadedController::DownloadedController(QObject *parent)
-    : DownloadListController(parent)
+DownloadedController::DownloadedController(const AppSeams &seams, QObject *parent)
+    : DownloadListController(seams.navigator, parent)
+    , m_seams(seams)
 {
 }
 
 void DownloadedController::registerNibWithCollection(BaseCollectionView *collectionView)
 {
     DownloadListController::registerNibWithCollection(collectionView);
-    registerHeader(new HeaderListFilmDownloaded);
+    registerHeader(new HeaderListFilmDownloaded(m_seams));
 }
 
 BaseCollectionReusableView *DownloadedController::viewForSupplementaryElementOfKind(int section)
@@ -49,14 +50,14 @@ void DownloadedController::getData()
         if (episode->isSelected())
             ticked.insert(episode->getID());
     loadRows([this, &ticked](JXEpisodeObject &row) {
-        row.setIsEditting(m_isEditting);
-        row.setIsSelected(m_isEditting && ticked.contains(row.getID()));
+        row.setIsEditting(m_isEditing);
+        row.setIsSelected(m_isEditing && ticked.contains(row.getID()));
     });
 }
 
 void DownloadedController::didSelectItemAtIndexPath(const JXIndexPath &indexPath)
 {
-    if (!m_isEditting || indexPath.row < 0 || indexPath.row >= listItem().size())
+    if (!m_isEditing || indexPath.row < 0 || indexPath.row >= listItem().size())
         return;
     const EpisodePtr &episode = listItem().at(indexPath.row);
     episode->setIsSelected(!episode->isSelected());
@@ -67,7 +68,7 @@ void DownloadedController::didSelectItemAtIndexPath(const JXIndexPath &indexPath
 
 void DownloadedController::updateStateEdit(bool editing)
 {
-    m_isEditting = editing;
+    m_isEditing = editing;
     for (const EpisodePtr &episode : listItem()) {
         episode->setIsEditting(editing);
         if (!editing)

@@ -11,7 +11,7 @@ class DownloadedController : public DownloadListController
 {
     Q_OBJECT
 public:
-    explicit DownloadedController(QObject *parent = nullptr);
+    explicit DownloadedController(const AppSeams &seams, QObject *parent = nullptr);
 
     void registerNibWithCollection(BaseCollectionView *collectionView) override;
     void didSelectItemAtIndexPath(const JXIndexPath &indexPath) override;
@@ -21,7 +21,7 @@ public:
     void getData() override;
 
     // Edit mode.
-    bool isEditting() const { return m_isEditting; }
+    bool isEditting() const { return m_isEditing; }
     void updateStateEdit(bool editing);
     void selectedAll(bool selected);
     QList<EpisodePtr> getListFilmSelected() const;
@@ -37,9 +37,10 @@ public:
     void setReviewMode(bool review) { m_review = review; }
 
 private:
+    AppSeams m_seams;
     std::function<void()> m_onUntick;
     std::function<void()> m_onDeleted;
-    bool m_isEditting = false;
+    bool m_isEditing = false; // isEditting
     bool m_review = false;
     bool m_deleting = false;
 };

@@ -3,7 +3,6 @@
 #include "gui/downloads/DownloadListController.h"
 
 #include "core/device/DeviceHelper.h"
-#include "core/device/DeviceProfile.h"
 #include "core/model/ServiceText.h"
 #include "gui/ui/lists/CellText.h"
 #include "gui/ui/pictures/ImageLoader.h"
@@ -67,7 +66,7 @@ DownloadingCell::DownloadingCell(DownloadListController *list, QObject *parent)
 QSizeF DownloadingCell::cellSize()
 {
     const QSize window = DeviceHelper::getWinSize();
-    const double width = DeviceProfile::isPad() ? window.width() / 2.0 - 40 : window.width();
+    const double width = DeviceHelper::isDeviceIPad() ? window.width() / 2.0 - 40 : window.width();
     return { width, kHeight };
 }
 
@@ -239,7 +238,7 @@ void DownloadingCell::paintStill(QPainter *painter, const QRectF &cell, const QI
     const QRectF titleBox(bar.left(), cell.top() + 12, bar.width(), 44);
     static const QFont titleFonts[]
         = { JXFontFormat::boldFontWithSize(13), JXFontFormat::boldFontWithSize(15) };
-    const QFont &titleFont = titleFonts[DeviceProfile::isPad() ? 1 : 0];
+    const QFont &titleFont = titleFonts[DeviceHelper::isDeviceIPad() ? 1 : 0];
     painter->setPen(JXColor::whiteColor());
     painter->setFont(titleFont);
     const QString shown = fittedTitle(m_title, titleFont, titleBox);
@@ -310,7 +309,7 @@ void DownloadingCell::paintProgress(QPainter *painter, const QRectF &cell) const
         = { JXFontFormat::normalFontWithSize(11), JXFontFormat::smallFont() };
     const QRectF bar = barRect(cell);
     const QRectF textLine(bar.left(), bar.bottom() + 6, bar.width(), 18);
-    painter->setFont(smallFonts[DeviceProfile::isPad() ? 1 : 0]);
+    painter->setFont(smallFonts[DeviceHelper::isDeviceIPad() ? 1 : 0]);
     if (m_state == ButtonState::Finished) {
         painter->setPen(JXColor::grayColor());
         painter->drawText(textLine.adjusted(18, -10, 0, -10), Qt::AlignLeft | Qt::AlignVCenter,

@@ -9,8 +9,9 @@
 
 #include <QLabel>
 
-DownloadingViewController::DownloadingViewController(QWidget *parent)
+DownloadingViewController::DownloadingViewController(Navigator &navigator, QWidget *parent)
     : JXBaseViewController(parent)
+    , m_navigator(navigator)
 {
     setScreenName(QStringLiteral("Downloading View"));
     loadViewIfNeeded();
@@ -25,7 +26,7 @@ void DownloadingViewController::viewDidLoad()
 {
     JXBaseViewController::viewDidLoad();
     m_collectionView = listUnderNavigationBar(this);
-    m_controller = new DownloadingController(this);
+    m_controller = new DownloadingController(m_navigator, this);
     m_controller->initWithTargetCollection(m_collectionView);
     m_empty = emptyStateLabel(m_collectionView->viewport(), QStringLiteral("No downloads yet"));
     connect(m_controller, &QAbstractItemModel::modelReset, this,

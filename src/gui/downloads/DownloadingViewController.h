@@ -5,6 +5,7 @@
 #include "gui/ui/screens/JXBaseViewController.h"
 
 class BaseCollectionView;
+class Navigator;
 class QLabel;
 
 // The "Downloading" screen: every download with its progress, pause and resume.
@@ -12,7 +13,7 @@ class DownloadingViewController : public JXBaseViewController
 {
     Q_OBJECT
 public:
-    explicit DownloadingViewController(QWidget *parent = nullptr);
+    explicit DownloadingViewController(Navigator &navigator, QWidget *parent = nullptr);
     ~DownloadingViewController() override;
 
     void setCustomNavigationBarInViewController(QWidget *controller) override;
@@ -26,6 +27,7 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
+    Navigator &m_navigator;
     BaseCollectionView *m_collectionView = nullptr;
     DownloadingController *m_controller = nullptr;
     QLabel *m_empty = nullptr;

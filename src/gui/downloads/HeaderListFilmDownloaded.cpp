@@ -12,6 +12,12 @@
 #include <QPainter>
 #include <QStyleOptionViewItem>
 
+HeaderListFilmDownloaded::HeaderListFilmDownloaded(const AppSeams &seams, QObject *parent)
+    : BaseCollectionReusableView(parent)
+    , m_seams(seams)
+{
+}
+
 QSizeF HeaderListFilmDownloaded::getSize() const
 {
     return { double(DeviceHelper::getWinSize().width()), kHeight };
@@ -36,6 +42,7 @@ void HeaderListFilmDownloaded::paint(QPainter *painter, const QStyleOptionViewIt
 
 void HeaderListFilmDownloaded::clickheader()
 {
-    ScreenPresenter::presentScreen(Shell::current().currentVisibleController(),
-                                   new DownloadingViewController, QSize(600, 600));
+    ScreenPresenter::presentScreen(m_seams.shell.currentVisibleController(),
+                                   new DownloadingViewController(m_seams.navigator),
+                                   QSize(600, 600));
 }

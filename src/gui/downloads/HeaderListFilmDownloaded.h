@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/browse/AppSeams.h"
 #include "gui/ui/lists/BaseCollectionViewCell.h"
 
 #include <QString>
@@ -12,7 +13,7 @@ class HeaderListFilmDownloaded : public BaseCollectionReusableView
 public:
     static constexpr double kHeight = 50;
 
-    using BaseCollectionReusableView::BaseCollectionReusableView;
+    explicit HeaderListFilmDownloaded(const AppSeams &seams, QObject *parent = nullptr);
 
     QSizeF getSize() const override;
     void configHeader(const QVariant &item) override;
@@ -21,8 +22,9 @@ public:
 
     QString title() const { return m_title; }
     // Opens the "Downloading" screen.
-    static void clickheader();
+    void clickheader();
 
 private:
+    AppSeams m_seams;
     QString m_title;
 };

@@ -12,16 +12,16 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-JXLibDownloadedView::JXLibDownloadedView(QWidget *parent)
+JXLibDownloadedView::JXLibDownloadedView(const AppSeams &seams, QWidget *parent)
     : BaseViewController(parent)
     , m_collectionView(new BaseCollectionView(this))
-    , m_controller(new DownloadedController(this))
+    , m_controller(new DownloadedController(seams, this))
 {
     setScreenName(QStringLiteral("Downloaded View"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_collectionView);
-    m_controller->setReviewMode(AppState::current().isReview());
+    m_controller->setReviewMode(seams.state.isReview());
     m_controller->initWithTargetCollection(m_collectionView);
     m_empty = emptyStateLabel(m_collectionView->viewport(), QStringLiteral("No downloads yet"));
     // The view's rows, not the list being read, decide: they change on the GUI thread's turn.

@@ -13,7 +13,7 @@ class JXLibDownloadedView : public BaseViewController
 {
     Q_OBJECT
 public:
-    explicit JXLibDownloadedView(QWidget *parent = nullptr);
+    explicit JXLibDownloadedView(const AppSeams &seams, QWidget *parent = nullptr);
     ~JXLibDownloadedView() override;
 
     // What the Library asks of each page.

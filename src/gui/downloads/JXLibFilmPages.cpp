@@ -14,7 +14,7 @@
 #include "core/base/Navigator.h"
 #include "core/base/NotificationCenter.h"
 #include "core/base/NotificationManager.h"
-#include "core/device/DeviceProfile.h"
+#include "core/device/DeviceHelper.h"
 #include "core/device/Reachability.h"
 #include "core/library/LibraryDeletes.h"
 #include "core/library/RecentPlayback.h"
@@ -137,7 +137,7 @@ void LibraryFilmCell::paint(QPainter *painter, const QStyleOptionViewItem &optio
     if (m_item->downloaded && !m_item->editing)
         CellMarks::drawDownloadedBadge(painter, downloadedBadgeRect(option.rect));
     painter->setPen(JXColor::whiteColor());
-    painter->setFont(JXFontFormat::normalFontWithSize(DeviceProfile::isPad() ? 12 : 11));
+    painter->setFont(JXFontFormat::normalFontWithSize(DeviceHelper::isDeviceIPad() ? 12 : 11));
     // Two lines of the name, on the tablet as on the phone.
     const QRectF nameBox(cell.left(), poster.bottom() + 3, cell.width(),
                          qMax(30.0, 2 * QFontMetricsF(painter->font()).lineSpacing()));
@@ -150,7 +150,7 @@ QRectF LibraryFilmCell::playButtonRect(const QRectF &cell)
 {
     const QRectF inner = cell.adjusted(4, 4, -4, -4);
     const QRectF poster(inner.left(), inner.top(), inner.width(), inner.height() - 34);
-    const double side = DeviceProfile::isPad() ? 50 : 40;
+    const double side = DeviceHelper::isDeviceIPad() ? 50 : 40;
     return { poster.center().x() - side / 2, poster.center().y() - side / 2, side, side };
 }
 
@@ -158,7 +158,7 @@ QRectF LibraryFilmCell::downloadedBadgeRect(const QRectF &cell)
 {
     // The poster's bottom right corner, above the watched bar.
     const QRectF inner = cell.adjusted(4, 4, -4, -4);
-    const double side = DeviceProfile::isPad() ? 20 : 16;
+    const double side = DeviceHelper::isDeviceIPad() ? 20 : 16;
     return { inner.right() - side - 5, inner.bottom() - 34 - side - 8, side, side };
 }
 
@@ -200,8 +200,9 @@ bool LibraryFavoriteCell::mouseEvent(QMouseEvent *event, const QStyleOptionViewI
 
 // ---- page ----
 
-JXLibFilmPage::JXLibFilmPage(LibraryListSync::Kind kind, QWidget *parent)
+JXLibFilmPage::JXLibFilmPage(LibraryListSync::Kind kind, const AppSeams &seams, QWidget *parent)
     : JXNewTopChartView(parent)
+    , m_seams(seams)
     , m_sync(new LibraryListSync(kind, this))
 {
 }
@@ -286,7 +287,7 @@ void JXLibFilmPage::scrollViewDidScroll()
 
 void JXLibFilmPage::fetch(int start, bool byUser)
 {
-    if (AppState::current().isReview() && qobject_cast<JXLibRecentView *>(this)) {
+    if (m_seams.state.isReview() && qobject_cast<JXLibRecentView *>(this)) {
         endRefreshing();
         return;
     }
@@ -324,7 +325,7 @@ void JXLibFilmPage::fetch(int start, bool byUser)
 void JXLibFilmPage::reloadList()
 {
     const QStringList ticked = selectedIds();
-    m_list = AppState::current().isReview() && qobject_cast<JXLibRecentView *>(this)
+    m_list = m_seams.state.isReview() && qobject_cast<JXLibRecentView *>(this)
         ? QList<LibraryFilmPtr>()
         : readStore();
     QList<QVariant> items;
@@ -395,7 +396,7 @@ void JXLibFilmPage::didSelectRow(int row)
         return;
     const LibraryFilmPtr &film = m_list.at(row);
     if (!m_isEditing) {
-        Navigator::current().openFilm(film->filmId);
+        m_seams.navigator.openFilm(film->filmId);
         return;
     }
     film->selected = !film->selected;
@@ -426,8 +427,8 @@ void JXLibFilmPage::deleteHandle()
 
 // ---- Recent ----
 
-JXLibRecentView::JXLibRecentView(QWidget *parent)
-    : JXLibFilmPage(LibraryListSync::Kind::Recent, parent)
+JXLibRecentView::JXLibRecentView(const AppSeams &seams, QWidget *parent)
+    : JXLibFilmPage(LibraryListSync::Kind::Recent, seams, parent)
 {
     NotificationCenter::defaultCenter().addObserver(this, JXNotification::FinishFilm,
                                                     [this](const QVariant &) { reloadList(); });
@@ -473,9 +474,11 @@ void JXLibRecentView::playFilm(const LibraryFilmPtr &item)
     if (!item || !item->recent)
         return;
     QPointer<JXLibRecentView> self(this);
-    RecentPlayback::play(*item->recent, [self](const std::shared_ptr<DetailFilmObject> &film) {
-        PlayerOpener::openEpisode(film, self);
-    });
+    Navigator &navigator = seams().navigator;
+    RecentPlayback::play(*item->recent,
+                         [self, &navigator](const std::shared_ptr<DetailFilmObject> &film) {
+                             PlayerOpener::openEpisode(navigator, film, self);
+                         });
 }
 
 QList<LibraryFilmPtr> JXLibRecentView::readStore() const
@@ -510,8 +513,8 @@ void JXLibRecentView::deleteFilms(const QStringList &filmIds)
 
 // ---- Favorite ----
 
-JXLibMyListView::JXLibMyListView(QWidget *parent)
-    : JXLibFilmPage(LibraryListSync::Kind::Favorite, parent)
+JXLibMyListView::JXLibMyListView(const AppSeams &seams, QWidget *parent)
+    : JXLibFilmPage(LibraryListSync::Kind::Favorite, seams, parent)
 {
     NotificationCenter::defaultCenter().addObserver(this, JXNotification::LibraryChange,
                                                     [this](const QVariant &) { reloadList(); });

@@ -2,9 +2,10 @@
 
 #include "core/library/LibraryListSync.h"
 
+#include "gui/browse/AppSeams.h"
 #include "gui/browse/JXFilmCollectionViewCell.h"
 #include "gui/browse/JXNewTopChartView.h"
-#include "gui/ui/lists/BaseCollectionController.h"
+#include "gui/ui/screens/BaseCollectionController.h"
 
 #include <QImage>
 #include <QRectF>
@@ -88,7 +89,7 @@ class JXLibFilmPage : public JXNewTopChartView
 {
     Q_OBJECT
 public:
-    JXLibFilmPage(LibraryListSync::Kind kind, QWidget *parent = nullptr);
+    JXLibFilmPage(LibraryListSync::Kind kind, const AppSeams &seams, QWidget *parent = nullptr);
     ~JXLibFilmPage() override;
 
     void editHandle(bool editing);
@@ -131,10 +132,12 @@ protected:
     {
         return QVariant::fromValue(film);
     }
+    const AppSeams &seams() const { return m_seams; }
 
 private:
     void fetch(int start, bool byUser);
 
+    AppSeams m_seams;
     LibraryListSync *m_sync = nullptr;
     QList<LibraryFilmPtr> m_list;
     std::function<void()> m_onUntick;
@@ -147,7 +150,7 @@ class JXLibRecentView : public JXLibFilmPage
 {
     Q_OBJECT
 public:
-    explicit JXLibRecentView(QWidget *parent = nullptr);
+    explicit JXLibRecentView(const AppSeams &seams, QWidget *parent = nullptr);
     // The recent's title: names, year, season and episode.
     static QString titleOf(const JXMyRecentObject &recent);
     // Watched share 0..1, or -1 when the duration is unknown.
@@ -166,7 +169,7 @@ class JXLibMyListView : public JXLibFilmPage
 {
     Q_OBJECT
 public:
-    explicit JXLibMyListView(QWidget *parent = nullptr);
+    explicit JXLibMyListView(const AppSeams &seams, QWidget *parent = nullptr);
     void GAITracker() override;
     BaseListCell *newFilmCell() const override { return new LibraryFavoriteCell; }
     QSizeF sizeCell() const override { return JXFilmCollectionViewCell::cellSize(); }

@@ -7,16 +7,17 @@
 #include "core/application/AppState.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/screens/JXSegmentView.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/seams/Shell.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
 
-JXLibraryViewController::JXLibraryViewController(QWidget *parent)
+JXLibraryViewController::JXLibraryViewController(const AppSeams &seams, QWidget *parent)
     : JXTopChartViewController(parent)
+    , m_seams(seams)
 {
 }
 
@@ -27,7 +28,7 @@ JXLibraryViewController::~JXLibraryViewController()
 
 QStringList JXLibraryViewController::setListTitle()
 {
-    if (AppState::current().isReview())
+    if (m_seams.state.isReview())
         return { JXLocalizedString(QStringLiteral("  Favorite  ")) };
     return { JXLocalizedString(QStringLiteral("  Recent  ")),
              JXLocalizedString(QStringLiteral("  Favorite  ")),
@@ -36,13 +37,13 @@ QStringList JXLibraryViewController::setListTitle()
 
 QList<BaseViewController *> JXLibraryViewController::createPages()
 {
-    m_recentVC = new JXLibRecentView;
-    m_myFavoriteVC = new JXLibMyListView;
-    m_libDownload = new JXLibDownloadedView;
+    m_recentVC = new JXLibRecentView(m_seams);
+    m_myFavoriteVC = new JXLibMyListView(m_seams);
+    m_libDownload = new JXLibDownloadedView(m_seams);
     m_recentVC->setIndexNumber(0);
     m_myFavoriteVC->setIndexNumber(1);
     m_libDownload->setIndexNumber(2);
-    if (AppState::current().isReview()) {
+    if (m_seams.state.isReview()) {
         // The others still answer the edit calls; they are never shown.
         m_recentVC->setParent(this);
         m_recentVC->hide();
@@ -55,13 +56,13 @@ QList<BaseViewController *> JXLibraryViewController::createPages()
 
 bool JXLibraryViewController::isSwipeEnabled() const
 {
-    return !AppState::current().isReview() && pages().size() > 1;
+    return !m_seams.state.isReview() && pages().size() > 1;
 }
 
 void JXLibraryViewController::viewDidLoad()
 {
     JXTopChartViewController::viewDidLoad();
-    if (AppState::current().isReview())
+    if (m_seams.state.isReview())
         m_libraryIndex = 1;
     // Pages not shown yet still answer the Edit rule and the edit calls.
     m_recentVC->loadViewIfNeeded();
@@ -93,7 +94,7 @@ void JXLibraryViewController::setCustomNavigationBarInViewController(QWidget *co
     bar->drawButtonLeftKind(JXNavigationBar::LeftKind::None);
     bar->drawButtonRightKind(JXNavigationBar::RightKind::Edit);
     bar->buttonRight()->show();
-    if (AppState::current().isReview()) {
+    if (m_seams.state.isReview()) {
         bar->drawCenterViewWithKind(JXNavigationBar::CenterKind::Title);
         bar->title()->show();
     } else {
@@ -108,15 +109,14 @@ void JXLibraryViewController::setCustomNavigationBarInViewController(QWidget *co
 
 QString JXLibraryViewController::barTitle() const
 {
-    return AppState::current().isReview() ? JXLocalizedString(QStringLiteral("  Favorite  "))
-                                          : QString();
+    return m_seams.state.isReview() ? JXLocalizedString(QStringLiteral("  Favorite  ")) : QString();
 }
 
 void JXLibraryViewController::fitCenterView()
 {
     // The strip keeps clear of the Edit button, also on the narrowest phone.
     JXNavigationBar *bar = navigationBar();
-    if (!bar || AppState::current().isReview())
+    if (!bar || m_seams.state.isReview())
         return;
     QWidget *centre = bar->viewCenter();
     centre->setGeometry(centre->x(), centre->y(), qMax(0, width() - 70), centre->height());
@@ -125,8 +125,8 @@ void JXLibraryViewController::fitCenterView()
 void JXLibraryViewController::viewWillAppear(bool animated)
 {
     JXTopChartViewController::viewWillAppear(animated);
-    if (AppState::current().showlibraryWithRecent()) {
-        AppState::current().setShowlibraryWithRecent(false);
+    if (m_seams.state.showlibraryWithRecent()) {
+        m_seams.state.setShowlibraryWithRecent(false);
         showPage(0);
     }
     placeDeleteView();
@@ -204,7 +204,7 @@ void JXLibraryViewController::didFinishSwipe(int index)
     if (segmentView())
         segmentView()->librarysetSelectedButtonIndex(index);
     // Review mode shows the Favorite page alone: it is the library's page 1.
-    const int library = AppState::current().isReview() ? 1 : index;
+    const int library = m_seams.state.isReview() ? 1 : index;
     if (library == m_libraryIndex)
         return;
     didCancelEdit();
@@ -222,7 +222,7 @@ void JXLibraryViewController::didPressEdit()
     if (!right->hasFocus())
         right->setEnabled(false);
     m_editing = true;
-    Shell::current().setTabBarHidden(true);
+    m_seams.shell.setTabBarHidden(true);
     // The page takes its edit mode at once, so a press on a row meant to tick it never
     // plays or opens it; the delete bar follows.
     switch (m_libraryIndex) {
@@ -257,7 +257,7 @@ void JXLibraryViewController::didCancelEdit()
     if (!wasEditing)
         return;
     m_deleteView->setTabDeleteViewHidden(true, [] {});
-    QTimer::singleShot(kEditDelayMs, this, [] { Shell::current().setTabBarHidden(false); });
+    QTimer::singleShot(kEditDelayMs, this, [this] { m_seams.shell.setTabBarHidden(false); });
 }
 
 void JXLibraryViewController::didAskToLeaveEdit()

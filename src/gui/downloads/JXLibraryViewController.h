@@ -2,6 +2,7 @@
 
 #include "gui/downloads/JXTabDeleteView.h"
 
+#include "gui/browse/AppSeams.h"
 #include "gui/browse/JXTopChartViewController.h"
 
 class JXLibDownloadedView;
@@ -18,7 +19,7 @@ class JXLibraryViewController : public JXTopChartViewController, public JXTabDel
 public:
     static constexpr int kEditDelayMs = 200;
 
-    explicit JXLibraryViewController(QWidget *parent = nullptr);
+    explicit JXLibraryViewController(const AppSeams &seams, QWidget *parent = nullptr);
     ~JXLibraryViewController() override;
 
     QStringList setListTitle() override;
@@ -63,6 +64,7 @@ private:
     void placeDeleteView();
     void fitCenterView();
 
+    AppSeams m_seams;
     JXLibRecentView *m_recentVC = nullptr;
     JXLibMyListView *m_myFavoriteVC = nullptr;
     JXLibDownloadedView *m_libDownload = nullptr;

@@ -2,9 +2,9 @@
 
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
-#include "core/device/DeviceProfile.h"
+#include "core/device/DeviceHelper.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/pictures/JXImage.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXMetrics.h"
 #include "gui/ui/style/JXStyleSheet.h"
@@ -34,7 +34,7 @@ bool JXTabDeleteView::goBack()
 
 int JXTabDeleteView::barHeight()
 {
-    return DeviceProfile::isPad() ? 56 : 44;
+    return DeviceHelper::isDeviceIPad() ? 56 : 44;
 }
 
 void JXTabDeleteView::setupLayout()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/ui/screens/BackTarget.h"
-#include "gui/ui/screens/JXBaseView.h"
+#include "gui/ui/ground/BackTarget.h"
+#include "gui/ui/ground/JXBaseView.h"
 
 class QPushButton;
 class QLabel;

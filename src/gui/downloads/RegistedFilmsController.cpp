@@ -15,8 +15,9 @@
 
 #include <QJsonObject>
 
-RegistedFilmsController::RegistedFilmsController(QObject *parent)
+RegistedFilmsController::RegistedFilmsController(Navigator &navigator, QObject *parent)
     : BaseCollectionController(parent)
+    , m_navigator(navigator)
 {
 }
 
@@ -137,7 +138,7 @@ void RegistedFilmsController::didSelectItemAtIndexPath(const JXIndexPath &indexP
 {
     const FilmPtr film = m_listItem.value(indexPath.row);
     if (film)
-        Navigator::current().openFilm(film->getFilmID().value_or(QString()));
+        m_navigator.openFilm(film->getFilmID().value_or(QString()));
 }
 
 void RegistedFilmsController::toast(const QString &text) const

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "gui/browse/BrowseHelper.h"
-#include "gui/ui/lists/BaseCollectionController.h"
+#include "gui/ui/screens/BaseCollectionController.h"
 
 #include <functional>
+
+class Navigator;
 
 // The films the user asked to hear about when new episodes come: a grid of
 // posters with the bell shown, and "Clear", which cancels every one of them on
@@ -15,7 +17,7 @@ public:
     // The service lists and clears at most this many.
     static constexpr int kLimit = 100;
 
-    explicit RegistedFilmsController(QObject *parent = nullptr);
+    explicit RegistedFilmsController(Navigator &navigator, QObject *parent = nullptr);
     ~RegistedFilmsController() override;
 
     void registerNibWithCollection(BaseCollectionView *collectionView) override;
@@ -41,6 +43,7 @@ private:
     void show(const QList<FilmPtr> &films);
     void toast(const QString &text) const;
 
+    Navigator &m_navigator;
     QList<FilmPtr> m_listItem;
     QPointer<QWidget> m_toastView;
     bool m_loaded = false;

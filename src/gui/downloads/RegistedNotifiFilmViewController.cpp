@@ -7,8 +7,10 @@
 
 #include <QLabel>
 
-RegistedNotifiFilmViewController::RegistedNotifiFilmViewController(QWidget *parent)
+RegistedNotifiFilmViewController::RegistedNotifiFilmViewController(Navigator &navigator,
+                                                                   QWidget *parent)
     : JXBaseViewController(parent)
+    , m_navigator(navigator)
 {
     setScreenName(QStringLiteral("Registed Notifi Film View"));
     loadViewIfNeeded();
@@ -18,7 +20,7 @@ void RegistedNotifiFilmViewController::viewDidLoad()
 {
     JXBaseViewController::viewDidLoad();
     m_collectionView = listUnderNavigationBar(this);
-    m_controller = new RegistedFilmsController(this);
+    m_controller = new RegistedFilmsController(m_navigator, this);
     m_controller->setOwnerViewController(this);
     m_controller->setToastView(this);
     m_controller->initWithTargetCollection(m_collectionView, true);

@@ -6,6 +6,7 @@
 #include "gui/ui/screens/JXNavigationBar.h"
 
 class BaseCollectionView;
+class Navigator;
 class QLabel;
 
 // The films registered for new-episode notices, with "Clear" to cancel them all.
@@ -13,7 +14,7 @@ class RegistedNotifiFilmViewController : public JXBaseViewController, public JXN
 {
     Q_OBJECT
 public:
-    explicit RegistedNotifiFilmViewController(QWidget *parent = nullptr);
+    explicit RegistedNotifiFilmViewController(Navigator &navigator, QWidget *parent = nullptr);
 
     void setCustomNavigationBarInViewController(QWidget *controller) override;
     void didPressRemoveAll() override;
@@ -26,6 +27,7 @@ protected:
     void viewDidLoad() override;
 
 private:
+    Navigator &m_navigator;
     BaseCollectionView *m_collectionView = nullptr;
     RegistedFilmsController *m_controller = nullptr;
     QLabel *m_empty = nullptr;

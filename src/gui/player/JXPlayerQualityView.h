@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/ui/screens/BackTarget.h"
+#include "gui/ui/ground/BackTarget.h"
 #include "gui/ui/style/JXMetrics.h"
 
 #include <QJsonArray>

@@ -4,17 +4,16 @@
 #include "core/base/Logging.h"
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceHelper.h"
-#include "core/device/DeviceProfile.h"
 #include "core/model/JXGetPath.h"
 #include "core/player/MoviePlayer.h"
 #include "core/player/PlayerScheduler.h"
 #include "gui/player/JXPlayerToolBarDelegate.h"
 #include "gui/player/OverlayCache.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/lists/CellText.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/pictures/JXImage.h"
 #include "gui/ui/screens/JXNavigationBar.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXMetrics.h"
@@ -488,7 +487,7 @@ void JXPlayerToolBarView::invalidateTimer()
 
 void JXPlayerToolBarView::hideOnPhone()
 {
-    if (!DeviceProfile::isPad())
+    if (!DeviceHelper::isDeviceIPad())
         showAllControl(false);
 }
 
@@ -757,7 +756,7 @@ void JXPlayerToolBarView::layoutBars()
     m_top->setGeometry(0, 0, w, kTopHeight);
     m_top->layout()->activate();
     m_bottom->setGeometry(0, h - kBottomHeight, w, kBottomHeight);
-    const int margin = DeviceProfile::isPad() ? 50 : 0;
+    const int margin = DeviceHelper::isDeviceIPad() ? 50 : 0;
     m_playMid->setGeometry((w - kMidSize) / 2, (h - kMidSize) / 2, kMidSize, kMidSize);
     m_back30->setGeometry(margin + 10, (h - kSideSize) / 2, kSideSize, kSideSize);
     m_comment->setGeometry(w - kSideSize - 10 - margin, (h - kSideSize) / 2, kSideSize, kSideSize);

@@ -5,6 +5,7 @@
 #include "core/base/AlertPresenter.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/Navigator.h"
+#include "core/device/DeviceHelper.h"
 #include "core/device/DeviceProfile.h"
 #include "core/model/DetailFilmObject.h"
 #include "core/model/JXEpisodeObject.h"
@@ -17,12 +18,12 @@
 #include "gui/player/JXPlayerToolBarView.h"
 #include "gui/player/SubtitleLabel.h"
 #include "gui/player/VideoSurface.h"
+#include "gui/ui/ground/KeyboardFocus.h"
+#include "gui/ui/ground/LayerStack.h"
 #include "gui/ui/overlays/JXDimView.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/overlays/JXQWActivityView.h"
 #include "gui/ui/screens/AppWindow.h"
-#include "gui/ui/screens/KeyboardFocus.h"
-#include "gui/ui/screens/LayerStack.h"
 #include "gui/ui/seams/Shell.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
@@ -38,35 +39,37 @@
 
 #include <utility>
 
-JXPlayerViewController *JXPlayerViewController::present(MoviePlayer *player)
+JXPlayerViewController *JXPlayerViewController::present(const AppSeams &seams, MoviePlayer *player)
 {
-    Shell &shell = Shell::current();
-    auto *page = new JXPlayerViewController(player, shell.window());
-    AppState &state = AppState::current();
-    state.setPlayer(page);
-    state.setPlayerIsShowing(true);
-    shell.setTabBarHidden(true, false);
+    auto *page = new JXPlayerViewController(seams, player, seams.shell.window());
+    seams.state.setPlayer(page);
+    seams.state.setPlayerIsShowing(true);
+    seams.shell.setTabBarHidden(true, false);
     return page;
 }
 
 JXPlayerViewController *
-JXPlayerViewController::presentWithDetailFilm(const std::shared_ptr<DetailFilmObject> &film)
+JXPlayerViewController::presentWithDetailFilm(const AppSeams &seams,
+                                              const std::shared_ptr<DetailFilmObject> &film)
 {
-    JXPlayerViewController *page = present(new QtMoviePlayer);
+    JXPlayerViewController *page = present(seams, new QtMoviePlayer);
     page->m_session->openWithDetailFilm(film);
     return page;
 }
 
 JXPlayerViewController *JXPlayerViewController::presentWithLinkDownloadObject(
-    const std::shared_ptr<LinkDownloadObject> &link, const std::shared_ptr<DetailFilmObject> &film)
+    const AppSeams &seams, const std::shared_ptr<LinkDownloadObject> &link,
+    const std::shared_ptr<DetailFilmObject> &film)
 {
-    JXPlayerViewController *page = present(new QtMoviePlayer);
+    JXPlayerViewController *page = present(seams, new QtMoviePlayer);
     page->m_session->openWithLink(link, film);
     return page;
 }
 
-JXPlayerViewController::JXPlayerViewController(MoviePlayer *player, QWidget *host)
+JXPlayerViewController::JXPlayerViewController(const AppSeams &seams, MoviePlayer *player,
+                                               QWidget *host)
     : QWidget(host)
+    , m_seams(seams)
     , m_host(host)
 {
     setObjectName(QStringLiteral("playerPage"));
@@ -80,7 +83,7 @@ JXPlayerViewController::JXPlayerViewController(MoviePlayer *player, QWidget *hos
 
     // The phone turns to landscape while the player shows; the tablet keeps its
     // orientation.
-    if (m_host && !DeviceProfile::isPad()) {
+    if (m_host && !DeviceHelper::isDeviceIPad()) {
         const QSize size = m_host->size();
         if (size.height() > size.width()) {
             m_sizeBefore = size;
@@ -158,7 +161,7 @@ void JXPlayerViewController::build()
     connect(m_session, &PlayerSession::closeRequested, this, &JXPlayerViewController::close);
     connect(m_session, &PlayerSession::toastRequested, this, &JXPlayerViewController::showToast);
     connect(m_session, &PlayerSession::loginRequested, this,
-            [this] { Navigator::current().openLogin(window()); });
+            [this] { m_seams.navigator.openLogin(window()); });
 
     m_subtitle = new SubtitleLabel(m_surface);
     m_subtitleDisplay = new SubtitleDisplay(m_session->player(), this);
@@ -315,7 +318,7 @@ void JXPlayerViewController::updateSubtitleCeiling()
 QRect JXPlayerViewController::listArea() const
 {
     QRect area = m_surface->rect();
-    if (DeviceProfile::isPad())
+    if (DeviceHelper::isDeviceIPad())
         area.setTop(m_controls->topBar()->height());
     return area;
 }
@@ -450,11 +453,11 @@ void JXPlayerViewController::close()
             m_host->resize(m_sizeBefore);
         }
     }
-    AppState &state = AppState::current();
+    AppState &state = m_seams.state;
     if (state.player() == this)
         state.setPlayer(nullptr);
     state.setPlayerIsShowing(false);
-    Shell::current().setTabBarHidden(false, false);
+    m_seams.shell.setTabBarHidden(false, false);
     if (m_focusBefore && m_focusBefore->isVisible() && !isAncestorOf(m_focusBefore))
         KeyboardFocus::restore(m_focusBefore);
     hide();
@@ -694,7 +697,7 @@ void JXPlayerViewController::showCommentView()
                                JXLocalizedString(QStringLiteral("Cancel")) },
                              [self](int index) {
                                  if (self && index == 0)
-                                     Navigator::current().openLogin(self->window());
+                                     self->m_seams.navigator.openLogin(self->window());
                              });
         return;
     }

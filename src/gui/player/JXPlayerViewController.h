@@ -2,9 +2,10 @@
 
 #include "core/application/PlayerLifecycle.h"
 #include "core/player/PlayerViewState.h"
+#include "gui/browse/AppSeams.h"
 #include "gui/comments/JXCommentCustomView.h"
 #include "gui/player/JXPlayerToolBarDelegate.h"
-#include "gui/ui/screens/BackTarget.h"
+#include "gui/ui/ground/BackTarget.h"
 
 #include <QPointer>
 #include <QSize>
@@ -52,14 +53,15 @@ public:
     // The entries every screen uses: open the player over the whole window for a
     // film's current episode (a downloaded copy plays first) ...
     static JXPlayerViewController *
-    presentWithDetailFilm(const std::shared_ptr<DetailFilmObject> &film);
+    presentWithDetailFilm(const AppSeams &seams, const std::shared_ptr<DetailFilmObject> &film);
     // ... or for a link already fetched, or a downloaded episode's record.
     static JXPlayerViewController *
-    presentWithLinkDownloadObject(const std::shared_ptr<LinkDownloadObject> &link,
+    presentWithLinkDownloadObject(const AppSeams &seams,
+                                  const std::shared_ptr<LinkDownloadObject> &link,
                                   const std::shared_ptr<DetailFilmObject> &film);
 
     // For tests: a page over host with the given movie player (owned).
-    JXPlayerViewController(MoviePlayer *player, QWidget *host);
+    JXPlayerViewController(const AppSeams &seams, MoviePlayer *player, QWidget *host);
     ~JXPlayerViewController() override;
 
     PlayerSession *session() const { return m_session; }
@@ -138,7 +140,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    static JXPlayerViewController *present(MoviePlayer *player);
+    static JXPlayerViewController *present(const AppSeams &seams, MoviePlayer *player);
     void build();
     void layoutViews();
     void stackOverControls();
@@ -169,6 +171,7 @@ private:
     void showSubtitle();
 
     PlayerSession *m_session = nullptr;
+    AppSeams m_seams;
     QPointer<QWidget> m_host;
     VideoSurface *m_surface = nullptr;
     JXPlayerToolBarView *m_controls = nullptr;

@@ -18,11 +18,13 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-PlayerTrailerViewController *
-PlayerTrailerViewController::openTrailer(const QUrl &link, const QString &filmName, QWidget *from)
+PlayerTrailerViewController *PlayerTrailerViewController::openTrailer(Navigator &navigator,
+                                                                      const QUrl &link,
+                                                                      const QString &filmName,
+                                                                      QWidget *from)
 {
     if (JXYoutubeParser::checkAvaiableLinkYoutube(link.toString())) {
-        PlayerOpener::openTrailerInBrowser(link);
+        PlayerOpener::openTrailerInBrowser(navigator, link);
         return nullptr;
     }
     QWidget *window = from ? from->window() : nullptr;
@@ -31,7 +33,7 @@ PlayerTrailerViewController::openTrailer(const QUrl &link, const QString &filmNa
     BaseNavigationController *stack = nullptr;
     for (QWidget *widget = from; widget && !stack; widget = widget->parentWidget())
         stack = qobject_cast<BaseNavigationController *>(widget);
-    auto *screen = new PlayerTrailerViewController(link.toString(), filmName);
+    auto *screen = new PlayerTrailerViewController(navigator, link.toString(), filmName);
     if (stack) {
         if (!stack->pushViewController(screen, true))
             return nullptr; // a second tap within the push guard: the first screen opens
@@ -50,13 +52,14 @@ PlayerTrailerViewController::openTrailer(const QUrl &link, const QString &filmNa
 
 bool PlayerTrailerViewController::openInBrowser(const QUrl &link)
 {
-    return PlayerOpener::openInBrowser(link);
+    return PlayerOpener::openInBrowser(m_navigator, link);
 }
 
-PlayerTrailerViewController::PlayerTrailerViewController(const QString &link,
+PlayerTrailerViewController::PlayerTrailerViewController(Navigator &navigator, const QString &link,
                                                          const QString &filmName,
                                                          MoviePlayer *player, QWidget *parent)
     : JXBaseViewController(parent)
+    , m_navigator(navigator)
     , m_linkPlay(link)
     , m_filmName(filmName)
     , m_player(player ? player : new QtMoviePlayer)

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 class MoviePlayer;
+class Navigator;
 class QLabel;
 class VideoSurface;
 
@@ -24,13 +25,13 @@ public:
     // The trailer of a film: a video-site link goes to the browser (no screen, a
     // toast when no browser takes it); any other http or https address plays in a
     // new screen, pushed on from's navigation stack, else shown over its window.
-    static PlayerTrailerViewController *openTrailer(const QUrl &link, const QString &filmName,
-                                                    QWidget *from);
+    static PlayerTrailerViewController *openTrailer(Navigator &navigator, const QUrl &link,
+                                                    const QString &filmName, QWidget *from);
     // Hands a video-site address to the system's URL opener; false when none took it.
-    static bool openInBrowser(const QUrl &link);
+    bool openInBrowser(const QUrl &link);
 
     // player: owned; a Qt Multimedia player when null.
-    PlayerTrailerViewController(const QString &link, const QString &filmName,
+    PlayerTrailerViewController(Navigator &navigator, const QString &link, const QString &filmName,
                                 MoviePlayer *player = nullptr, QWidget *parent = nullptr);
     ~PlayerTrailerViewController() override;
 
@@ -65,6 +66,7 @@ private:
     void showMessage(const QString &text);
     void togglePlay();
 
+    Navigator &m_navigator;
     QString m_linkPlay;
     QString m_filmName;
     QString m_idVideo;

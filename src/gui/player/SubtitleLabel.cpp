@@ -1,6 +1,6 @@
 #include "gui/player/SubtitleLabel.h"
 
-#include "core/device/DeviceProfile.h"
+#include "core/device/DeviceHelper.h"
 #include "gui/player/OverlayCache.h"
 #include "gui/ui/lists/CellText.h"
 #include "gui/ui/style/JXColor.h"
@@ -16,7 +16,7 @@ SubtitleLabel::SubtitleLabel(QWidget *surface)
     setWordWrap(true);
     setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    JXStyleSheet::setLook(this, DeviceProfile::isPad() ? "subtitleLarge" : "subtitle");
+    JXStyleSheet::setLook(this, DeviceHelper::isDeviceIPad() ? "subtitleLarge" : "subtitle");
     OverlayCache::install(this);
     hide();
 }
@@ -39,7 +39,7 @@ void SubtitleLabel::place(const QRect &picture)
     if (!surface)
         return;
     const QRect area = picture.isEmpty() ? surface->rect() : picture;
-    const bool pad = DeviceProfile::isPad();
+    const bool pad = DeviceHelper::isDeviceIPad();
     const int maxWidth = pad ? qMin(kPadTextWidth, area.width() - 40) : area.width() - 40;
     if (maxWidth <= 0)
         return;

@@ -1,8 +1,8 @@
 #include "gui/ui/lists/BaseCollectionView.h"
 
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/lists/BaseCollectionViewCell.h"
 #include "gui/ui/lists/BaseRefreshTableHeaderView.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/ScrollIndicators.h"
 

@@ -13,7 +13,7 @@ GridFlow::GridFlow(const QMarginsF &insets, double lineSpacing, double itemSpaci
 
 GridFlow GridFlow::posterGrid()
 {
-    if (FormFactor::isTablet())
+    if (FormFactor::isDeviceIPad())
         return { QMarginsF(10, 10, 10, 60), 5, 1 };
     return { QMarginsF(8, 5, 8, 49), 5, 1 };
 }

@@ -10,6 +10,8 @@
 // runs a short start-up phase (34 ticks of 20 ms), then the ring turns half a turn
 // a second, endlessly; stopping fades it out over 0.3 s and leaves it still and
 // fully visible.
+// Use it only as the film header's download button; a wait for data takes
+// JXQWActivityView.
 class DXLoadingView : public QAbstractButton
 {
     Q_OBJECT

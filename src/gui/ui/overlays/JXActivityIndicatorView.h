@@ -8,7 +8,8 @@
 class QTimer;
 
 // The spinning activity indicator: twelve spokes, the brightest turning round.
-// It is hidden while stopped.
+// It is hidden while stopped. The small plain spinner inside a control, a row or an
+// alert (pull to refresh, sign-in, the splash); a screen's own wait takes JXQWActivityView.
 class JXActivityIndicatorView : public QWidget
 {
     Q_OBJECT
@@ -33,7 +34,8 @@ private:
     int m_step = 0;
 };
 
-// The dot spinner: a ring of dots that grow and fade in turn.
+// The dot spinner: a ring of dots that grow and fade in turn. Not used alone: it is
+// what JXQWActivityView turns.
 class JXDotSpinnerView : public QWidget
 {
     Q_OBJECT

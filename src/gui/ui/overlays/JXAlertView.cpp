@@ -2,12 +2,12 @@
 
 #include "core/base/FormFactor.h"
 #include "core/base/LocalizationSystem.h"
+#include "gui/ui/ground/JXLayoutHelper.h"
+#include "gui/ui/ground/JXWindowController.h"
+#include "gui/ui/ground/KeyboardFocus.h"
+#include "gui/ui/ground/LayerStack.h"
 #include "gui/ui/overlays/JXDimView.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
-#include "gui/ui/screens/JXLayoutHelper.h"
-#include "gui/ui/screens/JXWindowController.h"
-#include "gui/ui/screens/KeyboardFocus.h"
-#include "gui/ui/screens/LayerStack.h"
 #include "gui/ui/style/JXBorder.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
@@ -137,7 +137,7 @@ void JXAlertView::build(const QString &title, const QString &message, const QStr
 void JXAlertView::layoutCard()
 {
     m_dim->setGeometry(rect());
-    const int widest = FormFactor::isTablet() ? 360 : 300;
+    const int widest = FormFactor::isDeviceIPad() ? 360 : 300;
     const int width = qMin(widest, this->width() - 2 * kCardMargin);
     m_card->setFixedWidth(width);
     m_card->adjustSize();

@@ -2,9 +2,9 @@
 
 #include "core/base/Clock.h"
 #include "core/base/FormFactor.h"
+#include "gui/ui/ground/JXLayoutHelper.h"
+#include "gui/ui/ground/JXWindowController.h"
 #include "gui/ui/overlays/JXDimView.h"
-#include "gui/ui/screens/JXLayoutHelper.h"
-#include "gui/ui/screens/JXWindowController.h"
 #include "gui/ui/seams/Shell.h"
 #include "gui/ui/style/JXBorder.h"
 #include "gui/ui/style/JXColor.h"
@@ -100,7 +100,7 @@ void JXPopUpInfo::setupLayout()
     m_labelInfo->setTextFormat(Qt::PlainText);
     m_labelInfo->setWordWrap(true);
     m_labelInfo->setAlignment(Qt::AlignCenter);
-    m_labelInfo->setFont(JXFontFormat::normalFontWithSize(FormFactor::isTablet() ? 15 : 14));
+    m_labelInfo->setFont(JXFontFormat::normalFontWithSize(FormFactor::isDeviceIPad() ? 15 : 14));
     QPalette palette = m_labelInfo->palette();
     palette.setColor(QPalette::WindowText, JXColor::popUpTextColor());
     m_labelInfo->setPalette(palette);
@@ -113,7 +113,7 @@ void JXPopUpInfo::popInfoViewWithTextOnView(const QString &text, QWidget *onView
     QMetaObject::invokeMethod(
         qApp,
         [text, view, distanceFromBottom] {
-            QWidget *container = FormFactor::isTablet() ? applicationWindow() : view.data();
+            QWidget *container = FormFactor::isDeviceIPad() ? applicationWindow() : view.data();
             show(text, container, distanceFromBottom);
         },
         Qt::QueuedConnection);
@@ -137,7 +137,8 @@ void JXPopUpInfo::popInfoViewWithText(const QString &text)
     QMetaObject::invokeMethod(
         qApp,
         [text] {
-            show(text, applicationWindow(), FormFactor::isTablet() ? kPadDistance : kPhoneDistance);
+            show(text, applicationWindow(),
+                 FormFactor::isDeviceIPad() ? kPadDistance : kPhoneDistance);
         },
         Qt::QueuedConnection);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/ui/screens/JXBaseView.h"
+#include "gui/ui/ground/JXBaseView.h"
 
 #include <QPointer>
 
@@ -8,7 +8,8 @@
 
 // The busy view of screens and cards: a ring of pulsing dots in the accent
 // colour. Stopping it removes it for good (it deletes itself), so hold it in a
-// QPointer and make a new one for the next wait.
+// QPointer and make a new one for the next wait. The busy view for a screen or a
+// card that waits for the service (film page, posting a rating or a comment).
 class JXQWActivityView : public JXBaseView
 {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "gui/ui/overlays/JXWindowOverlay.h"
 
 #include "core/base/FormFactor.h"
-#include "gui/ui/screens/KeyboardFocus.h"
-#include "gui/ui/screens/LayerStack.h"
+#include "gui/ui/ground/KeyboardFocus.h"
+#include "gui/ui/ground/LayerStack.h"
 
 #include <QEvent>
 

@@ -5,7 +5,8 @@
 class JXActivityIndicatorView;
 
 // A plain view holding an activity indicator at its centre, switched on and off
-// by one call.
+// by one call. Stopping only hides the indicator, so a page that waits again and
+// again (the search results) keeps one.
 class LoadingView : public QWidget
 {
     Q_OBJECT

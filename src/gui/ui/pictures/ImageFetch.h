@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/Installed.h"
+
 #include <QNetworkRequest>
 
 #include <functional>
@@ -13,7 +15,7 @@ class QUrl;
 // that sends them under its network rules (schemes, timeouts, size caps, the request
 // log) and tells when the network comes back (gui/app). With none installed every
 // network picture fails; local screenshots are read all the same.
-class ImageFetch
+class ImageFetch : public Installed<ImageFetch>
 {
 public:
     enum class Failure {
@@ -26,11 +28,6 @@ public:
     virtual ~ImageFetch() = default;
     ImageFetch(const ImageFetch &) = delete;
     ImageFetch &operator=(const ImageFetch &) = delete;
-
-    // The installed fetch, or null.
-    static ImageFetch *current();
-    // Installs a fetch (null: none) and returns the one it replaces.
-    static ImageFetch *install(ImageFetch *fetch);
 
     // A network manager of the loader's own (it gives it its disk cache); what it
     // sends obeys the application's rules.

@@ -156,7 +156,7 @@ ImageLoader::ImageLoader(QObject *parent)
 QNetworkAccessManager *ImageLoader::network()
 {
     if (!m_network) {
-        ImageFetch *fetch = ImageFetch::current();
+        ImageFetch *fetch = ImageFetch::installed();
         if (!fetch)
             return nullptr;
         m_network = fetch->createManager(this);
@@ -276,7 +276,7 @@ bool ImageLoader::isBackingOff(const QString &address) const
 
 void ImageLoader::fetch(const QString &address, QNetworkRequest::CacheLoadControl control)
 {
-    ImageFetch *source = ImageFetch::current();
+    ImageFetch *source = ImageFetch::installed();
     if (!source || !network()) {
         static bool told = false;
         if (!told)
@@ -291,7 +291,7 @@ void ImageLoader::fetch(const QString &address, QNetworkRequest::CacheLoadContro
     QNetworkReply *reply = network()->get(request);
     connect(reply, &QNetworkReply::finished, this, [this, reply, address, control] {
         reply->deleteLater();
-        ImageFetch *installed = ImageFetch::current();
+        ImageFetch *installed = ImageFetch::installed();
         const ImageFetch::Failure failure
             = installed ? installed->failureOf(reply) : ImageFetch::Failure::Other;
         // Offline, a stored picture of any age beats none: ask the disk cache alone.
@@ -472,7 +472,7 @@ void ImageLoader::retryFailed()
 
 void ImageLoader::watchNetwork()
 {
-    if (ImageFetch *source = ImageFetch::current())
+    if (ImageFetch *source = ImageFetch::installed())
         source->watchNetwork(this, [this] { networkReturned(); });
 }
 

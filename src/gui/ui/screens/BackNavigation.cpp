@@ -1,10 +1,10 @@
 #include "gui/ui/screens/BackNavigation.h"
 
+#include "gui/ui/ground/BackTarget.h"
+#include "gui/ui/ground/LayerStack.h"
 #include "gui/ui/overlays/JXAlertView.h"
-#include "gui/ui/overlays/JXCustomPopoverViewController.h"
-#include "gui/ui/screens/BackTarget.h"
 #include "gui/ui/screens/BaseNavigationController.h"
-#include "gui/ui/screens/LayerStack.h"
+#include "gui/ui/screens/JXCustomPopoverViewController.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

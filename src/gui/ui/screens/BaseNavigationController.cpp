@@ -1,8 +1,8 @@
 #include "gui/ui/screens/BaseNavigationController.h"
 
 #include "core/base/Clock.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/screens/BackNavigation.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 
 #include <QEasingCurve>
 #include <QParallelAnimationGroup>

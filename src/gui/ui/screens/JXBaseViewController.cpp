@@ -41,7 +41,7 @@ void JXBaseViewController::drawSegmentView()
     if (!m_segmentView)
         m_segmentView = JXSegmentView::drawJXView<JXSegmentView>(this);
     m_listTitle = setListTitle();
-    m_segmentView->setListTitleArray(m_listTitle, FormFactor::isTablet() ? 3 : 0);
+    m_segmentView->setListTitleArray(m_listTitle, FormFactor::isDeviceIPad() ? 3 : 0);
 }
 
 void JXBaseViewController::setCustomNavigationBarInViewController(QWidget *controller)

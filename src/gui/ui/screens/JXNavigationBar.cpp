@@ -4,14 +4,14 @@
 #include "core/base/FormFactor.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
+#include "gui/ui/ground/JXLayoutHelper.h"
+#include "gui/ui/ground/KeyboardFocus.h"
+#include "gui/ui/ground/LayerStack.h"
 #include "gui/ui/lists/CellText.h"
-#include "gui/ui/overlays/JXCustomPopoverViewController.h"
 #include "gui/ui/overlays/JXDimView.h"
 #include "gui/ui/pictures/JXImage.h"
 #include "gui/ui/screens/BaseNavigationController.h"
-#include "gui/ui/screens/JXLayoutHelper.h"
-#include "gui/ui/screens/KeyboardFocus.h"
-#include "gui/ui/screens/LayerStack.h"
+#include "gui/ui/screens/JXCustomPopoverViewController.h"
 #include "gui/ui/seams/Shell.h"
 #include "gui/ui/seams/UiEvents.h"
 #include "gui/ui/style/JXColor.h"
@@ -200,7 +200,7 @@ void JXNavigationBar::setupLayout()
 
     m_title = new JXElidedLabel(this);
     m_title->setAlignment(Qt::AlignCenter);
-    m_title->setFont(JXFontFormat::boldFontWithSize(FormFactor::isTablet() ? 19 : 17));
+    m_title->setFont(JXFontFormat::boldFontWithSize(FormFactor::isDeviceIPad() ? 19 : 17));
     QPalette titlePalette = m_title->palette();
     titlePalette.setColor(QPalette::WindowText, JXColor::whiteColor());
     m_title->setPalette(titlePalette);
@@ -230,7 +230,7 @@ void JXNavigationBar::setupLayout()
     // shown, becomes a Tab stop once the window is active (showEvent).
     m_searchText->setFocusPolicy(Qt::ClickFocus);
     KeyboardFocus::markFocus(m_searchText);
-    if (FormFactor::isTablet()) {
+    if (FormFactor::isDeviceIPad()) {
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
             if (now == m_searchText && old && !m_viewSearch->isAncestorOf(old))
                 m_focusBeforeSearch = old;
@@ -250,7 +250,7 @@ void JXNavigationBar::setupLayout()
     auto *find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, [this] {
         // The tablet searches in the bar's own box, the phone behind its search button.
-        if (FormFactor::isTablet()) {
+        if (FormFactor::isDeviceIPad()) {
             if (m_isSearch && m_viewSearch->isVisible())
                 m_searchText->setFocus(Qt::ShortcutFocusReason);
             return;
@@ -320,7 +320,7 @@ void JXNavigationBar::layoutBar()
     const int leftEdge = m_buttonLeft->isVisible() ? m_buttonLeft->geometry().right() + 1 : 0;
     const int rightSpan = m_buttonRight->isVisible() ? rightWidth : 0;
     const int inset = qMax(qMax(leftEdge, rightSpan), kButtonSize) + 6;
-    const bool padBox = FormFactor::isTablet() && m_isSearch && m_viewSearch->isVisible();
+    const bool padBox = FormFactor::isDeviceIPad() && m_isSearch && m_viewSearch->isVisible();
     if (!padBox)
         m_title->setGeometry(inset, kButtonY, qMax(0, width() - 2 * inset), kButtonSize);
     layoutSearchBox();
@@ -333,7 +333,7 @@ void JXNavigationBar::layoutBar()
 
 void JXNavigationBar::layoutSearchBox()
 {
-    if (FormFactor::isTablet()) {
+    if (FormFactor::isDeviceIPad()) {
         m_viewSearch->setGeometry(width() - kPadSearchRightInset, (kBarHeight - kSearchHeight) / 2,
                                   kPadSearchWidth, kSearchHeight);
     } else {
@@ -521,7 +521,7 @@ void JXNavigationBar::drawCenterViewWithKind(CenterKind kind)
     switch (kind) {
     case CenterKind::AsIs:
         m_viewCenter->show();
-        if (FormFactor::isTablet()) {
+        if (FormFactor::isDeviceIPad()) {
             setBarHeight(kBarHeight);
             m_title->hide();
         }
@@ -596,7 +596,7 @@ void JXNavigationBar::pressButtonLeft()
         }
         break;
     case LeftKind::Genres:
-        if (FormFactor::isTablet()) {
+        if (FormFactor::isDeviceIPad()) {
             drawMenuBarIpad();
         } else if (m_isDrawMenuBar) {
             cancelMenuBar();
@@ -619,7 +619,7 @@ void JXNavigationBar::pressButtonRight()
 {
     switch (m_rightNavi) {
     case RightKind::Search:
-        if (FormFactor::isTablet()) {
+        if (FormFactor::isDeviceIPad()) {
             textFieldShouldReturn(m_searchText);
         } else {
             track(QStringLiteral("Search"), QStringLiteral("Search"),
@@ -641,7 +641,7 @@ void JXNavigationBar::pressButtonRight()
         break;
     case RightKind::Cancel:
         if (m_isSearch) {
-            if (FormFactor::isTablet()) {
+            if (FormFactor::isDeviceIPad()) {
                 m_searchText->clearFocus();
             } else {
                 cancelSearchBar();
@@ -742,7 +742,7 @@ void JXNavigationBar::setTabBarHidden(bool hidden)
 
 void JXNavigationBar::updateSearchView()
 {
-    if (!FormFactor::isTablet())
+    if (!FormFactor::isDeviceIPad())
         return;
     m_isSearch = true;
     m_viewSearch->show();
@@ -803,7 +803,7 @@ void JXNavigationBar::cancelSearchBar()
         barInUse() = nullptr;
     if (m_searchText->hasFocus())
         m_searchText->clearFocus();
-    if (!FormFactor::isTablet())
+    if (!FormFactor::isDeviceIPad())
         m_searchText->setFocusPolicy(Qt::ClickFocus);
     LayerStack::close(this);
 }
@@ -814,7 +814,7 @@ bool JXNavigationBar::textFieldShouldReturn(QLineEdit *textField)
         return true;
     textField->clearFocus();
     const QString keyword = textField->text().trimmed();
-    if (FormFactor::isTablet()) {
+    if (FormFactor::isDeviceIPad()) {
         textField->clear();
         updateTitleFrame();
     } else {
@@ -865,7 +865,7 @@ void JXNavigationBar::cancelSearch()
 {
     if (barInUse() != this)
         return;
-    if (FormFactor::isTablet())
+    if (FormFactor::isDeviceIPad())
         m_searchText->clearFocus();
     else
         cancelSearchBar();
@@ -941,7 +941,7 @@ void JXNavigationBar::cancelMenuBar()
                 return;
             JXNavigationBar *bar = self;
             bar->m_isDrawMenuBar = false;
-            if (!FormFactor::isTablet())
+            if (!FormFactor::isDeviceIPad())
                 bar->setTabBarHidden(false);
             bar->drawButtonRightKind(bar->m_lastRightKind);
             bar->m_title->setText(bar->m_lastTitle);
@@ -951,7 +951,7 @@ void JXNavigationBar::cancelMenuBar()
             bar->m_viewCenter->setVisible(bar->m_centerNavi != CenterKind::Title);
             QPointer<QWidget> list = bar->m_categoryFilmView;
             bar->m_categoryFilmView = nullptr;
-            if (!list || FormFactor::isTablet())
+            if (!list || FormFactor::isDeviceIPad())
                 return;
             // Folding away, it takes neither a click, nor the back keys, nor Tab.
             list->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -1048,7 +1048,7 @@ void JXNavigationBar::hideEvent(QHideEvent *event)
     JXBaseView::hideEvent(event);
     // Its screen left the sight (another tab, a pushed screen): the phone's menu lies
     // over the whole window and goes at once.
-    if (m_isDrawMenuBar && !FormFactor::isTablet()) {
+    if (m_isDrawMenuBar && !FormFactor::isDeviceIPad()) {
         if (m_categoryFilmView)
             m_categoryFilmView->hide();
         cancelMenuBar();
@@ -1058,7 +1058,8 @@ void JXNavigationBar::hideEvent(QHideEvent *event)
 void JXNavigationBar::showEvent(QShowEvent *event)
 {
     JXBaseView::showEvent(event);
-    if (!FormFactor::isTablet() || !m_searchText || m_searchText->focusPolicy() == Qt::StrongFocus)
+    if (!FormFactor::isDeviceIPad() || !m_searchText
+        || m_searchText->focusPolicy() == Qt::StrongFocus)
         return;
     if (window()->isActiveWindow())
         m_searchText->setFocusPolicy(Qt::StrongFocus);
@@ -1086,7 +1087,7 @@ bool JXNavigationBar::eventFilter(QObject *watched, QEvent *event)
             barInUse() = this;
         else if (event->type() == QEvent::KeyPress
                  && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && m_isSearch) {
-            if (FormFactor::isTablet())
+            if (FormFactor::isDeviceIPad())
                 leaveSearchBox();
             else
                 cancelSearchBar();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/ui/screens/JXBaseView.h"
+#include "gui/ui/ground/JXBaseView.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "gui/ui/screens/JXSegmentView.h"
 
 #include "core/base/FormFactor.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/lists/CellText.h"
 #include "gui/ui/pictures/JXImage.h"
-#include "gui/ui/screens/KeyboardFocus.h"
 #include "gui/ui/seams/UiEvents.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
@@ -109,7 +109,7 @@ JXSegmentView::JXSegmentView(QWidget *parent)
 
 void JXSegmentView::setupLayout()
 {
-    const bool pad = FormFactor::isTablet();
+    const bool pad = FormFactor::isDeviceIPad();
     m_background = new QLabel(this);
     m_background->setScaledContents(true);
     m_background->setVisible(pad);
@@ -121,12 +121,12 @@ void JXSegmentView::setupLayout()
         button->setFont(pad ? JXFontFormat::smallFont() : JXFontFormat::boldFontWithSize(12));
         connect(button, &QAbstractButton::clicked, this, [this, button] { pressSegment(button); });
     }
-    m_runingView = new QWidget(this);
-    m_runingView->setAutoFillBackground(true);
-    QPalette palette = m_runingView->palette();
+    m_runningView = new QWidget(this);
+    m_runningView->setAutoFillBackground(true);
+    QPalette palette = m_runningView->palette();
     palette.setColor(QPalette::Window, JXColor::orangeColor());
-    m_runingView->setPalette(palette);
-    m_runingView->setVisible(!pad); // the tablet picture marks the page itself
+    m_runningView->setPalette(palette);
+    m_runningView->setVisible(!pad); // the tablet picture marks the page itself
 
     if (pad) {
         resize(kPadStripWidth, kPadStripHeight);
@@ -140,7 +140,7 @@ void JXSegmentView::setupLayout()
         for (JXSegmentButton *button : { m_leftButton, m_centerButton, m_rightButton })
             button->setGeometry(0, 0, 60, kPhoneButtonHeight);
     }
-    m_runingView->setGeometry(0, height() - kIndicatorHeight, kIndicatorWidth, kIndicatorHeight);
+    m_runningView->setGeometry(0, height() - kIndicatorHeight, kIndicatorWidth, kIndicatorHeight);
 }
 
 void JXSegmentView::setPairShowsFilmKinds(std::function<bool()> answer)
@@ -152,7 +152,7 @@ void JXSegmentView::setListTitleArray(const QStringList &titles, int type)
 {
     if (titles.size() < 2 || !m_leftButton)
         return;
-    const bool pad = FormFactor::isTablet();
+    const bool pad = FormFactor::isDeviceIPad();
     const bool two = titles.size() == 2;
     if (two)
         m_listButtons = { m_leftButton, m_rightButton };
@@ -214,8 +214,8 @@ void JXSegmentView::setListTitleArray(const QStringList &titles, int type)
     }
     // The indicator starts under the first button.
     if (JXSegmentButton *first = indicatorTarget(0))
-        m_runingView->move(first->x() + (first->width() - m_runingView->width()) / 2,
-                           m_runingView->y());
+        m_runningView->move(first->x() + (first->width() - m_runningView->width()) / 2,
+                            m_runningView->y());
 }
 
 void JXSegmentView::layoutPhoneButtons()
@@ -248,10 +248,10 @@ void JXSegmentView::layoutPhoneButtons()
     // The indicator stays under the chosen pill, wherever the pills moved.
     const int selected = m_selectedIndex;
     if (JXSegmentButton *target = indicatorTarget(selected))
-        m_runingView->move(target->x() + (target->width() - m_runingView->width()) / 2,
-                           height() - kIndicatorHeight);
+        m_runningView->move(target->x() + (target->width() - m_runningView->width()) / 2,
+                            height() - kIndicatorHeight);
     else
-        m_runingView->move(m_runingView->x(), height() - kIndicatorHeight);
+        m_runningView->move(m_runningView->x(), height() - kIndicatorHeight);
 }
 
 void JXSegmentView::setMaximumStripWidth(int width)
@@ -259,7 +259,7 @@ void JXSegmentView::setMaximumStripWidth(int width)
     if (width == m_maximumStripWidth)
         return;
     m_maximumStripWidth = qMax(0, width);
-    if (!FormFactor::isTablet() && !m_listButtons.isEmpty())
+    if (!FormFactor::isDeviceIPad() && !m_listButtons.isEmpty())
         layoutPhoneButtons();
 }
 
@@ -273,7 +273,7 @@ void JXSegmentView::setBackgroundImage(const QString &name)
 
 void JXSegmentView::mark(JXSegmentButton *target)
 {
-    const bool pad = FormFactor::isTablet();
+    const bool pad = FormFactor::isDeviceIPad();
     const QColor normal = m_typeSegment == 1
         ? JXColor::segmentBigColor()
         : (pad ? JXColor::orangeColor() : JXColor::grayColor());
@@ -291,7 +291,7 @@ void JXSegmentView::pressSegment(QAbstractButton *button)
         return; // not one of the strip's buttons
     UiEvents::current().controlUsed(QStringLiteral("Segment View"), QStringLiteral("click"),
                                     QStringLiteral("Segment"), QStringLiteral("Segment"));
-    const bool pad = FormFactor::isTablet();
+    const bool pad = FormFactor::isDeviceIPad();
     mark(target);
     if (pad)
         target->setTitleColor(JXColor::whiteColor(), false);
@@ -310,7 +310,7 @@ void JXSegmentView::setSelectedButtonIndex(int index)
     if (index < 0 || index >= m_listButtons.size())
         return;
     JXSegmentButton *target = m_listButtons.at(index);
-    const bool pad = FormFactor::isTablet();
+    const bool pad = FormFactor::isDeviceIPad();
     mark(target);
     if (index == m_selectedIndex) {
         target->setTitleColor(pad ? JXColor::whiteColor() : JXColor::orangeColor(), false);
@@ -353,13 +353,13 @@ JXSegmentButton *JXSegmentView::indicatorTarget(int index) const
 void JXSegmentView::runningViewRunToIndex(int index)
 {
     JXSegmentButton *target = indicatorTarget(index);
-    if (!target || !m_runingView)
+    if (!target || !m_runningView)
         return;
-    const QPoint end(target->x() + (target->width() - m_runingView->width()) / 2,
-                     m_runingView->y());
-    auto *animation = new QPropertyAnimation(m_runingView, "pos", m_runingView);
+    const QPoint end(target->x() + (target->width() - m_runningView->width()) / 2,
+                     m_runningView->y());
+    auto *animation = new QPropertyAnimation(m_runningView, "pos", m_runningView);
     animation->setDuration(kIndicatorMs);
-    animation->setStartValue(m_runingView->pos());
+    animation->setStartValue(m_runningView->pos());
     animation->setEndValue(end);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
@@ -369,6 +369,6 @@ void JXSegmentView::changeTitleLanguageWithListName(const QStringList &titles)
     for (int i = 0; i < m_listButtons.size() && i < titles.size(); ++i)
         m_listButtons[i]->setText(titles.at(i));
     // New titles have new widths: keep the pills fitted.
-    if (!FormFactor::isTablet())
+    if (!FormFactor::isDeviceIPad())
         layoutPhoneButtons();
 }

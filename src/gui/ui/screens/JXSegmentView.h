@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/ui/screens/JXBaseView.h"
+#include "gui/ui/ground/JXBaseView.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -84,7 +84,7 @@ public:
     JXSegmentButton *leftButton() const { return m_leftButton; }
     JXSegmentButton *centerButton() const { return m_centerButton; }
     JXSegmentButton *rightButton() const { return m_rightButton; }
-    QWidget *runingView() const { return m_runingView; }
+    QWidget *runingView() const { return m_runningView; }
 
     void setupLayout() override;
 
@@ -104,6 +104,6 @@ private:
     JXSegmentButton *m_centerButton = nullptr;
     JXSegmentButton *m_rightButton = nullptr;
     QLabel *m_background = nullptr;
-    QWidget *m_runingView = nullptr;
+    QWidget *m_runningView = nullptr; // runingView
     int m_maximumStripWidth = 0;
 };

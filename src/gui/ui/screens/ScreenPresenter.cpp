@@ -1,9 +1,9 @@
 #include "gui/ui/screens/ScreenPresenter.h"
 
 #include "core/base/FormFactor.h"
-#include "gui/ui/overlays/JXCustomPopoverViewController.h"
 #include "gui/ui/screens/BaseNavigationController.h"
 #include "gui/ui/screens/BaseViewController.h"
+#include "gui/ui/screens/JXCustomPopoverViewController.h"
 
 #include <QSize>
 
@@ -25,7 +25,7 @@ BaseNavigationController *navigationOf(QWidget *widget)
 
 void presentScreen(QWidget *from, QWidget *screen, const QSize &padSize)
 {
-    if (FormFactor::isTablet()) {
+    if (FormFactor::isDeviceIPad()) {
         JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
         if (popover.popNavigationController()) {
             popover.pushViewController(screen, true, [] {
@@ -46,7 +46,8 @@ void dismissScreen(QWidget *screen)
 {
     JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
     BaseNavigationController *navigation = navigationOf(screen);
-    if (FormFactor::isTablet() && navigation && navigation == popover.popNavigationController()) {
+    if (FormFactor::isDeviceIPad() && navigation
+        && navigation == popover.popNavigationController()) {
         if (navigation->rootViewController() == screen)
             popover.popView();
         else

@@ -1,23 +1,21 @@
 #pragma once
 
+#include "core/base/Installed.h"
+
 class QWidget;
 
 // What the kit and the screens ask of the application's shell: the window, its tab
 // bar, the stack on show and the push onto it. The application installs
 // its shell when it starts and tests install a stub; below app/ nothing knows the
 // shell's class.
-class Shell
+class Shell : public Installed<Shell>
 {
 public:
     virtual ~Shell() = default;
 
     // The installed shell. Asking while none is installed is a fault of the set-up
     // and stops the program with a message.
-    static Shell &current();
-    static bool isInstalled();
-    // Installs a shell (null: none) and returns the one it replaces, which the
-    // caller puts back when it goes.
-    static Shell *install(Shell *shell);
+    static Shell &current() { return required("shell"); }
 
     // The tab bar's height; the bar lies over the foot of every tab's screens.
     static int tabBarHeight();

@@ -1,10 +1,6 @@
 #include "gui/ui/seams/UiEvents.h"
 
-#include <atomic>
-
 namespace {
-
-std::atomic<UiEvents *> g_sink { nullptr };
 
 UiEvents &dropAll()
 {
@@ -16,13 +12,7 @@ UiEvents &dropAll()
 
 UiEvents &UiEvents::current()
 {
-    UiEvents *installed = g_sink.load();
-    return installed ? *installed : dropAll();
-}
-
-UiEvents *UiEvents::install(UiEvents *sink)
-{
-    return g_sink.exchange(sink);
+    return installedOr(dropAll());
 }
 
 void UiEvents::screenShown(const QString &)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/base/Installed.h"
+
 #include <QString>
 
 // What the kit reports of its use: a screen shown under its name, a control used in a
 // view. The application installs the sink that passes them on (gui/app); with none
 // installed they go nowhere. Reports come on the GUI thread.
-class UiEvents
+class UiEvents : public Installed<UiEvents>
 {
 public:
     UiEvents() = default;
@@ -15,9 +17,6 @@ public:
 
     // The installed sink, or one that drops every report.
     static UiEvents &current();
-    // Installs a sink (null: none) and returns the one it replaces, which the caller
-    // puts back when it goes.
-    static UiEvents *install(UiEvents *sink);
 
     // A screen with a name appeared.
     virtual void screenShown(const QString &screenName);

@@ -38,7 +38,7 @@ void JXFontFormat::loadAhead()
 
 QFont JXFontFormat::textNormalFont()
 {
-    return fontOfSize(FormFactor::isTablet() ? 15 : 12);
+    return fontOfSize(FormFactor::isDeviceIPad() ? 15 : 12);
 }
 
 QFont JXFontFormat::normalFontWithSize(double size)
@@ -55,7 +55,7 @@ QFont JXFontFormat::italicFontWithSize(double size)
 
 QFont JXFontFormat::descriptionFont()
 {
-    return fontOfSize(FormFactor::isTablet() ? 13 : 12);
+    return fontOfSize(FormFactor::isDeviceIPad() ? 13 : 12);
 }
 
 QFont JXFontFormat::boldFontWithSize(double size)

@@ -10,7 +10,7 @@ enum class Device { Pad, Phone480, Phone667, Phone736, Other };
 // (480 and 568 share their values), or anything else.
 Device device()
 {
-    if (FormFactor::isTablet())
+    if (FormFactor::isDeviceIPad())
         return Device::Pad;
     const QSize size = FormFactor::windowSize();
     switch (qMax(size.width(), size.height())) {

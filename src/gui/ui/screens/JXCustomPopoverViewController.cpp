@@ -1,13 +1,13 @@
-#include "gui/ui/overlays/JXCustomPopoverViewController.h"
+#include "gui/ui/screens/JXCustomPopoverViewController.h"
 
 #include "core/base/Clock.h"
+#include "gui/ui/ground/JXLayoutHelper.h"
+#include "gui/ui/ground/JXWindowController.h"
+#include "gui/ui/ground/KeyboardFocus.h"
+#include "gui/ui/ground/LayerStack.h"
 #include "gui/ui/overlays/JXDimView.h"
 #include "gui/ui/pictures/JXImage.h"
 #include "gui/ui/screens/BaseNavigationController.h"
-#include "gui/ui/screens/JXLayoutHelper.h"
-#include "gui/ui/screens/JXWindowController.h"
-#include "gui/ui/screens/KeyboardFocus.h"
-#include "gui/ui/screens/LayerStack.h"
 #include "gui/ui/style/JXBorder.h"
 #include "gui/ui/style/JXColor.h"
 

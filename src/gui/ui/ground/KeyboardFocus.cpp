@@ -1,6 +1,6 @@
-#include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 
-#include "gui/ui/screens/LayerStack.h"
+#include "gui/ui/ground/LayerStack.h"
 #include "gui/ui/style/JXColor.h"
 
 #include <QAbstractButton>

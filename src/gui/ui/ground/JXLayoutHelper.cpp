@@ -1,4 +1,4 @@
-#include "gui/ui/screens/JXLayoutHelper.h"
+#include "gui/ui/ground/JXLayoutHelper.h"
 
 #include <QEvent>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "gui/ui/lists/BaseCollectionController.h"
+#include "gui/ui/screens/BaseCollectionController.h"
 
 #include "core/base/Clock.h"
 #include "gui/ui/screens/BaseViewController.h"

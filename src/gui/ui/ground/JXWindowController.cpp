@@ -1,4 +1,4 @@
-#include "gui/ui/screens/JXWindowController.h"
+#include "gui/ui/ground/JXWindowController.h"
 #include "gui/ui/seams/Shell.h"
 
 #include <QApplication>

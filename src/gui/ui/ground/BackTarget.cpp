@@ -1,4 +1,4 @@
-#include "gui/ui/screens/BackTarget.h"
+#include "gui/ui/ground/BackTarget.h"
 
 #include <QWidget>
 

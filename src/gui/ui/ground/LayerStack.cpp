@@ -1,7 +1,7 @@
-#include "gui/ui/screens/LayerStack.h"
+#include "gui/ui/ground/LayerStack.h"
 
-#include "gui/ui/screens/BackTarget.h"
-#include "gui/ui/screens/KeyboardFocus.h"
+#include "gui/ui/ground/BackTarget.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "gui/ui/lists/BaseTableController.h"
+#include "gui/ui/screens/BaseTableController.h"
 
 #include <QMutexLocker>
 

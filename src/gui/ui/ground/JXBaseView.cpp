@@ -1,4 +1,4 @@
-#include "gui/ui/screens/JXBaseView.h"
+#include "gui/ui/ground/JXBaseView.h"
 
 #include <QPainter>
 #include <QStyleOption>
