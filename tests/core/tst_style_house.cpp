@@ -1,12 +1,20 @@
 // Style lives in one place, gui/ui/style: the palette's names, the fonts, the metrics
-// and the application's one style sheet. Everywhere else in gui a widget names its look
-// (JXStyleSheet::setLook, an object name) and a painter names its colour (JXColor);
-// style-sheet text or a bare colour word coming back there fails here.
+// and the screens' one style sheet. Everywhere else in gui a widget names its look
+// (JXStyleSheet::setLook) and a painter names its colour (JXColor); style-sheet text or
+// a bare colour word coming back there fails here. The sheet reaches only the widgets
+// with a look: an application-wide sheet, which slows every widget down, fails here too.
+#include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXStyleSheet.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 namespace {
@@ -177,8 +185,7 @@ private Q_SLOTS:
     // Every word of the sheet has its value, and every look a screen asks for has a rule.
     void everyLookHasARule()
     {
-        const QString sheet = JXStyleSheet::application();
-        QVERIFY2(!sheet.contains(u'@'), "a word of the sheet has no value");
+        QVERIFY2(!JXStyleSheet::sheet().contains(u'@'), "a word of the sheet has no value");
         static const QRegularExpression asked(QStringLiteral("setLook\\([^;]*"));
         static const QRegularExpression name(QStringLiteral("\"(\\w+)\""));
         QStringList missing;
@@ -192,14 +199,45 @@ private Q_SLOTS:
             const QString code = QString::fromUtf8(source.readAll());
             for (const QRegularExpressionMatch &call : asked.globalMatch(code)) {
                 for (const QRegularExpressionMatch &look : name.globalMatch(call.captured())) {
-                    if (!sheet.contains(QStringLiteral("[look=\"%1\"]").arg(look.captured(1))))
+                    if (JXStyleSheet::rulesOf(look.captured(1)).isEmpty())
                         missing << look.captured(1);
                 }
             }
         }
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
     }
+
+    // A widget with a look carries its look's rules, and they style what lies in it; a
+    // widget without one, beside it, stays on the plain style.
+    void onlyWidgetsWithALookAreStyled()
+    {
+        JXColor::applyApplicationAppearance();
+        QCOMPARE(qApp->styleSheet(), QString());
+
+        QWidget page;
+        auto *plain = new QLabel(QStringLiteral("plain"), &page);
+        auto *tab = new QLabel(QStringLiteral("tab"), &page);
+        JXStyleSheet::setLook(tab, "tabLabel");
+        QCOMPARE(tab->styleSheet(), JXStyleSheet::rulesOf(QStringLiteral("tabLabel")));
+        QVERIFY(!tab->styleSheet().contains(QLatin1String("tabLabelSelected")));
+        QCOMPARE(tab->palette().color(QPalette::WindowText), JXColor::grayColor());
+        JXStyleSheet::setLook(tab, "tabLabelSelected");
+        QCOMPARE(tab->palette().color(QPalette::WindowText), JXColor::orangeColor());
+
+        // The thin bars are rules for what lies in the area: its bars, built with it.
+        auto *area = new QScrollArea(&page);
+        const int plainBar = area->verticalScrollBar()->sizeHint().width();
+        JXStyleSheet::setLook(area, "clearScroll");
+        QCOMPARE(area->verticalScrollBar()->sizeHint().width(), 6);
+        QVERIFY(plainBar != 6);
+
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(plain->styleSheet(), QString());
+        QVERIFY(!plain->style()->inherits("QStyleSheetStyle"));
+        QVERIFY(!page.style()->inherits("QStyleSheetStyle"));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestStyleHouse)
+QTEST_MAIN(TestStyleHouse)
 #include "tst_style_house.moc"

@@ -7,6 +7,7 @@
 #include "gui/ui/style/JXBorder.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXMetrics.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -32,6 +33,7 @@ AlertLoadingLogin::AlertLoadingLogin(QWidget *window)
     setObjectName(QStringLiteral("alertLoadingLogin"));
     m_contentAlertView = new QWidget(this);
     m_contentAlertView->setObjectName(QStringLiteral("contentAlertView"));
+    JXStyleSheet::setLook(m_contentAlertView, "contentAlertView");
     m_contentAlertView->setAttribute(Qt::WA_StyledBackground);
     m_contentAlertView->setFixedSize(90, 90);
     m_contentAlertView->move((width() - 90) / 2, (height() - 90) / 2);

@@ -61,6 +61,7 @@ UpdateUserInfoView::UpdateUserInfoView(QWidget *window)
 
     m_popupView = new QWidget(this);
     m_popupView->setObjectName(QStringLiteral("popupView"));
+    JXStyleSheet::setLook(m_popupView, "popupView");
     m_popupView->setAttribute(Qt::WA_StyledBackground);
     auto *column = new QVBoxLayout(m_popupView);
     column->setContentsMargins(18, 16, 18, 18);

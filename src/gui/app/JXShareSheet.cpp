@@ -82,6 +82,7 @@ JXShareSheet::JXShareSheet(const JXFacebookHelper::ShareContent &content, QWidge
 
     m_card = new QWidget(this);
     m_card->setObjectName(QStringLiteral("shareCard"));
+    JXStyleSheet::setLook(m_card, "shareCard");
     m_card->setAttribute(Qt::WA_StyledBackground);
     auto *layout = new QVBoxLayout(m_card);
     layout->setContentsMargins(18, 18, 18, 18);

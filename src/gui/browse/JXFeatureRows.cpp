@@ -403,7 +403,8 @@ JXFeatureTopFilmTableViewCell::JXFeatureTopFilmTableViewCell(JXFeatureStripContr
     m_labelTitle->setFont(JXFontFormat::boldFontWithSize(DeviceHelper::isDeviceIPad() ? 16 : 14));
     JXStyleSheet::setLook(m_labelTitle, "whiteText");
     m_buttonSeeAll = textButton(JXLocalizedString(QStringLiteral("See more")), this);
-    m_buttonSeeAll->setFont(JXFontFormat::normalFontWithSize(DeviceHelper::isDeviceIPad() ? 14 : 12));
+    m_buttonSeeAll->setFont(
+        JXFontFormat::normalFontWithSize(DeviceHelper::isDeviceIPad() ? 14 : 12));
     JXStyleSheet::setLook(m_buttonSeeAll, "seeAll");
     connect(m_buttonSeeAll, &QPushButton::clicked, this, [this] { pressSeeAll(); });
     m_collectionView = new BaseCollectionView(this);

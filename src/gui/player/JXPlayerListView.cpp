@@ -8,6 +8,7 @@
 #include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXStyleSheet.h"
 #include "gui/ui/style/ScrollIndicators.h"
 
 #include <QHBoxLayout>
@@ -27,6 +28,7 @@ JXPlayerListView::JXPlayerListView(QWidget *parent)
     setObjectName(QStringLiteral("playerEpisodeList"));
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("playerEpisodePanel"));
+    JXStyleSheet::setLook(m_panel, "playerEpisodePanel");
     m_panel->setAttribute(Qt::WA_StyledBackground);
     auto *panel = new QVBoxLayout(m_panel);
     panel->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXMetrics.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QKeyEvent>
 #include <QListWidget>
@@ -23,6 +24,7 @@ JXPlayerQualityView::JXPlayerQualityView(QWidget *parent)
     setObjectName(QStringLiteral("playerPicker"));
     m_box = new QWidget(this);
     m_box->setObjectName(QStringLiteral("playerPickerBox"));
+    JXStyleSheet::setLook(m_box, "playerPickerBox");
     m_box->setAttribute(Qt::WA_StyledBackground);
     auto *layout = new QVBoxLayout(m_box);
     layout->setContentsMargins(kBoxMargin, kBoxMargin, kBoxMargin, kBoxMargin);

@@ -17,6 +17,7 @@
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXMetrics.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -78,6 +79,7 @@ JXPlayerToolBarView::JXPlayerToolBarView(QWidget *surface)
     , m_scheduler(new PlayerScheduler(this))
 {
     setObjectName(QStringLiteral("playerControls"));
+    JXStyleSheet::setLook(this, "playerControls");
     // Moving over the picture shows the controls.
     setMouseTracking(true);
     build();

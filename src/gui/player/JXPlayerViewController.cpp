@@ -73,6 +73,7 @@ JXPlayerViewController::JXPlayerViewController(const AppSeams &seams, MoviePlaye
     , m_host(host)
 {
     setObjectName(QStringLiteral("playerPage"));
+    JXStyleSheet::setLook(this, "playerPage");
     setAttribute(Qt::WA_StyledBackground);
     // The picture's surface covers the page and paints every pixel of it: what lies
     // under the page (the film's page, the tab bar) is not painted with it.

@@ -74,6 +74,7 @@ void JXAlertView::build(const QString &title, const QString &message, const QStr
     m_dim = new JXDimView(JXColor::blackColor(), 0.55, this);
     m_card = new QWidget(this);
     m_card->setObjectName(QStringLiteral("alertCard"));
+    JXStyleSheet::setLook(m_card, "alertCard");
     m_card->setAttribute(Qt::WA_StyledBackground);
 
     auto *column = new QVBoxLayout(m_card);

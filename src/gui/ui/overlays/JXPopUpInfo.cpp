@@ -9,6 +9,7 @@
 #include "gui/ui/style/JXBorder.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -92,6 +93,7 @@ JXPopUpInfo::JXPopUpInfo(QWidget *parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_StyledBackground);
+    JXStyleSheet::setLook(this, "popUpInfo");
 }
 
 void JXPopUpInfo::setupLayout()

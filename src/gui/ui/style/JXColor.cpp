@@ -1,7 +1,6 @@
 #include "gui/ui/style/JXColor.h"
 
 #include "gui/ui/style/JXFontFormat.h"
-#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -46,8 +45,4 @@ void JXColor::applyApplicationAppearance()
     palette.setColor(QPalette::Disabled, QPalette::WindowText, grayColor());
     QApplication::setPalette(palette);
     QApplication::setFont(JXFontFormat::bodyFont());
-    // Set again, a sheet repolishes every widget: tests call this more than once.
-    const QString sheet = JXStyleSheet::application();
-    if (qApp->styleSheet() != sheet)
-        qApp->setStyleSheet(sheet);
 }

@@ -4,12 +4,11 @@
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXMetrics.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QHash>
 #include <QRegularExpression>
-#include <QStyle>
 #include <QWidget>
+
+#include <utility>
 
 namespace {
 
@@ -104,14 +103,14 @@ QListWidget[look="suggestList"]::item:hover { background: @suggestHover; }
 QListWidget[look="suggestList"]::item:selected { background: @suggestHover; border: 2px solid @orange; }
 
 /* The kit: alerts, pop-ups, the bar's search field. */
-#alertCard { background: @alertCard; }
+[look="alertCard"] { background: @alertCard; }
 QPushButton[look="alertPrimary"] { background: @orange; color: @white; border: none; border-radius: 19px; padding: 0 16px; font-weight: bold; }
 QPushButton[look="alertPrimary"]:pressed { background: @orangeDark125; }
 QPushButton[look="alertPrimary"]:focus { outline: none; }
 QPushButton[look="alertButton"] { background: transparent; color: @brightText; border: 1px solid @white46; border-radius: 19px; padding: 0 16px; }
 QPushButton[look="alertButton"]:pressed { background: @white20; }
 QPushButton[look="alertButton"]:focus { outline: none; }
-JXPopUpInfo { background: @popUp; }
+[look="popUpInfo"] { background: @popUp; }
 QLineEdit[look="barSearch"] { background: transparent; color: @white; }
 
 /* Buttons. */
@@ -157,34 +156,34 @@ QPushButton[look="replyButton"]:disabled { color: @disabled; }
 QPushButton[look="moreReplies"] { color: @orange; background: transparent; border: none; text-align: left; padding-left: 46px; }
 
 /* The player. */
-#playerPage { background: @black; }
+[look="playerPage"] { background: @black; }
 [look="playerMessage"] { color: @white; @fontBody; background: @black150; border-radius: @cornerRadius; padding: 8px; }
-#playerControls #playerTopBar, #playerControls #playerBottomBar { background: @black150; }
-#playerControls QPushButton { color: @white; background: transparent; border: none; font-size: 18px; min-width: 36px; min-height: 36px; }
-#playerControls QPushButton:disabled { color: @white70; }
-#playerControls QPushButton:pressed { background: @white50; border-radius: @cornerRadius; }
-#playerControls #playerMidPlay { background: @posterButton; border-radius: 32px; }
-#playerControls #playerBack30, #playerControls #playerComment { background: @posterButton; border-radius: 24px; }
-#playerControls QLabel { color: @white; background: transparent; font-size: 12px; }
-#playerControls #playerSeekReadout, #playerControls #playerIntro, #playerControls #playerDisconnected { background: @black170; border-radius: 8px; }
-#playerControls #playerSeekReadout QLabel, #playerControls #playerIntro QLabel, #playerControls #playerDisconnected QLabel { font-size: 16px; }
-#playerControls #playerRetry { background: @orange; color: @white; border-radius: 16px; font-size: 14px; padding: 0 14px; min-height: 32px; }
-#playerControls QSlider::groove:horizontal { height: 4px; background: @white90; }
-#playerControls QSlider::sub-page:horizontal { background: @orange; }
-#playerControls QSlider::handle:horizontal { background: @white; width: 14px; margin: -5px 0; border-radius: 7px; }
-#playerControls #playerControlsTitle { @fontBody; }
-#playerControls #playerSubtitles, #playerControls #playerQuality { @fontSmall; font-weight: bold; }
-#playerEpisodePanel { background: @playerPanel; }
-#playerEpisodePanel QScrollArea { background: transparent; border: none; }
-#playerEpisodePanel #playerSeasonButtons, #playerEpisodePanel #playerEpisodeRows { background: transparent; }
-#playerEpisodePanel QPushButton[season="true"] { color: @white; background: transparent; border: none; padding: 6px 8px; @fontSmall; }
-#playerEpisodePanel QPushButton[season="true"]:checked { color: @orange; border-bottom: 2px solid @orange; }
-#playerPickerBox { background: @playerPicker; border-radius: @cardRadius; }
-#playerPickerBox QListWidget { background: transparent; border: none; color: @white; @fontBody; outline: none; }
-#playerPickerBox QListWidget::item { height: 30px; border-radius: 14px; padding: 0 @pickerRowPadding; }
-#playerPickerBox QListWidget::item:hover { background: @white30; }
+[look="playerControls"] #playerTopBar, [look="playerControls"] #playerBottomBar { background: @black150; }
+[look="playerControls"] QPushButton { color: @white; background: transparent; border: none; font-size: 18px; min-width: 36px; min-height: 36px; }
+[look="playerControls"] QPushButton:disabled { color: @white70; }
+[look="playerControls"] QPushButton:pressed { background: @white50; border-radius: @cornerRadius; }
+[look="playerControls"] #playerMidPlay { background: @posterButton; border-radius: 32px; }
+[look="playerControls"] #playerBack30, [look="playerControls"] #playerComment { background: @posterButton; border-radius: 24px; }
+[look="playerControls"] QLabel { color: @white; background: transparent; font-size: 12px; }
+[look="playerControls"] #playerSeekReadout, [look="playerControls"] #playerIntro, [look="playerControls"] #playerDisconnected { background: @black170; border-radius: 8px; }
+[look="playerControls"] #playerSeekReadout QLabel, [look="playerControls"] #playerIntro QLabel, [look="playerControls"] #playerDisconnected QLabel { font-size: 16px; }
+[look="playerControls"] #playerRetry { background: @orange; color: @white; border-radius: 16px; font-size: 14px; padding: 0 14px; min-height: 32px; }
+[look="playerControls"] QSlider::groove:horizontal { height: 4px; background: @white90; }
+[look="playerControls"] QSlider::sub-page:horizontal { background: @orange; }
+[look="playerControls"] QSlider::handle:horizontal { background: @white; width: 14px; margin: -5px 0; border-radius: 7px; }
+[look="playerControls"] #playerControlsTitle { @fontBody; }
+[look="playerControls"] #playerSubtitles, [look="playerControls"] #playerQuality { @fontSmall; font-weight: bold; }
+[look="playerEpisodePanel"] { background: @playerPanel; }
+[look="playerEpisodePanel"] QScrollArea { background: transparent; border: none; }
+[look="playerEpisodePanel"] #playerSeasonButtons, [look="playerEpisodePanel"] #playerEpisodeRows { background: transparent; }
+[look="playerEpisodePanel"] QPushButton[season="true"] { color: @white; background: transparent; border: none; padding: 6px 8px; @fontSmall; }
+[look="playerEpisodePanel"] QPushButton[season="true"]:checked { color: @orange; border-bottom: 2px solid @orange; }
+[look="playerPickerBox"] { background: @playerPicker; border-radius: @cardRadius; }
+[look="playerPickerBox"] QListWidget { background: transparent; border: none; color: @white; @fontBody; outline: none; }
+[look="playerPickerBox"] QListWidget::item { height: 30px; border-radius: 14px; padding: 0 @pickerRowPadding; }
+[look="playerPickerBox"] QListWidget::item:hover { background: @white30; }
 /* The row the keys are on, while the list has them: an item "has the focus" only then. */
-#playerPickerBox QListWidget::item:focus { background: @white30; border: @pickerRingWidth solid @orange; }
+[look="playerPickerBox"] QListWidget::item:focus { background: @white30; border: @pickerRingWidth solid @orange; }
 QLabel#playerSubtitle[look="subtitle"], QLabel#playerSubtitle[look="subtitleLarge"] { color: @white; background: @black140; border-radius: 4px; padding: 2px 8px; font-size: 16px; }
 QLabel#playerSubtitle[look="subtitleLarge"] { font-size: 22px; }
 
@@ -212,8 +211,8 @@ QLineEdit[look="profileEditable"] { color: @white; }
 QLineEdit[look="profileLocked"] { color: @gray; }
 QPushButton[look="profileUpdate"] { color: @white; background: @orange; border: none; border-radius: @popupRadius; }
 QPushButton[look="profileUpdate"]:disabled { background: @disabledButton; }
-#contentAlertView { background: @black200; border-radius: @popupRadius; }
-#popupView { background: @selection; border-radius: @popupRadius; }
+[look="contentAlertView"] { background: @black200; border-radius: @popupRadius; }
+[look="popupView"] { background: @selection; border-radius: @popupRadius; }
 [look="popupAvatar"] { border: 2px solid @white; border-radius: 28px; background: @orange; }
 QPushButton[look="popupSubmit"] { color: @white; background: @orange; border: none; border-radius: @cornerRadius; }
 [look="avatarRing"] { border: 1.5px solid @white; border-radius: 32px; }
@@ -236,7 +235,7 @@ QPushButton[look="updatePrimary"] { background: @orange; color: @white; border: 
 QPushButton[look="updatePrimary"]:pressed { background: @orangeDark120; }
 QPushButton[look="updateButton"] { background: @white30; color: @white; border: 1px solid @white90; border-radius: @smallButtonRadius; }
 QPushButton[look="updateButton"]:pressed { background: @white60; }
-#shareCard { background: @selection; border-radius: 14px; }
+[look="shareCard"] { background: @selection; border-radius: 14px; }
 QPushButton[look="sharePrimary"], QPushButton[look="shareButton"] { color: @white; border: none; border-radius: 8px; }
 QPushButton[look="sharePrimary"] { background: @orange; }
 QPushButton[look="sharePrimary"]:pressed { background: @orangeDark120; }
@@ -271,24 +270,45 @@ QString thinBars()
         + QStringLiteral(" { background: transparent; }\n");
 }
 
-// Styles the widget again. The sheet puts back the font a widget had when it was first
-// styled (Qt keeps it in this property) each time: the font set since, a title fitted
-// to its tab, is the one to keep.
-void restyle(QWidget *widget)
+// A look's rules: every rule, of the sheet as it stands, whose selectors begin with
+// the look, each cut down to those selectors. A rule that styles what lies in a widget
+// goes with the widget's look.
+QHash<QString, QString> rulesByLook(const QString &sheet)
 {
-    widget->setProperty("_q_styleSheetWidgetFont", QVariant());
-    QStyle *style = widget->style();
-    style->unpolish(widget);
-    style->polish(widget);
-    QEvent change(QEvent::StyleChange);
-    QCoreApplication::sendEvent(widget, &change);
+    static const QRegularExpression comment(QStringLiteral("/\\*.*?\\*/"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression key(QStringLiteral("^[^\\s\\[]*\\[look=\"(\\w+)\"\\]"));
+    QString text = sheet;
+    text.remove(comment);
+    QHash<QString, QString> byLook;
+    for (const QStringView rule : QStringView(text).split(u'}', Qt::SkipEmptyParts)) {
+        const qsizetype open = rule.indexOf(u'{');
+        if (open < 0)
+            continue;
+        QStringList looks;
+        QHash<QString, QStringList> selectors;
+        for (const QStringView selector : rule.left(open).split(u',')) {
+            const QString trimmed = selector.trimmed().toString();
+            const QRegularExpressionMatch match = key.match(trimmed);
+            Q_ASSERT_X(match.hasMatch(), "JXStyleSheet", "a rule that no look selects");
+            const QString look = match.captured(1);
+            if (!selectors.contains(look))
+                looks << look;
+            selectors[look] << trimmed;
+        }
+        const QString body = rule.mid(open).trimmed().toString();
+        for (const QString &look : std::as_const(looks))
+            byLook[look] += selectors.value(look).join(QStringLiteral(", ")) + u' ' + body
+                + QStringLiteral(" }\n");
+    }
+    return byLook;
 }
 
 } // namespace
 
 namespace JXStyleSheet {
 
-QString application()
+QString sheet()
 {
     QString sheet = QString::fromLatin1(kSheet);
     sheet.replace(QStringLiteral("@thinBars"), thinBars());
@@ -308,19 +328,28 @@ QString application()
     return filled;
 }
 
+QString rulesOf(const QString &look)
+{
+    static const QHash<QString, QString> byLook = rulesByLook(sheet());
+    return byLook.value(look);
+}
+
 void setLook(QWidget *widget, const char *look)
 {
-    widget->setProperty("look", QString::fromLatin1(look));
-    // What the sheet has styled already, the widget or what lies in it (a scroll area's
-    // bars, measured as it was built), is styled again for the new look; the rest is
-    // styled now, so that a size read before the widget shows counts the look's font.
-    if (widget->testAttribute(Qt::WA_WState_Polished))
-        restyle(widget);
-    const QList<QWidget *> within = widget->findChildren<QWidget *>();
-    for (QWidget *child : within) {
-        if (child->testAttribute(Qt::WA_WState_Polished))
-            restyle(child);
+    const QString name = QString::fromLatin1(look);
+    widget->setProperty("look", name);
+    const QString rules = rulesOf(name);
+    if (widget->styleSheet() != rules) {
+        // Restyling puts back the font each widget had when it was first styled (Qt keeps
+        // it in this property): the font set since, a title fitted to its tab, is the one
+        // to keep.
+        widget->setProperty("_q_styleSheetWidgetFont", QVariant());
+        const QList<QWidget *> within = widget->findChildren<QWidget *>();
+        for (QWidget *child : within)
+            child->setProperty("_q_styleSheetWidgetFont", QVariant());
+        widget->setStyleSheet(rules);
     }
+    // Styled now, so that a size read before the widget shows counts the look's font.
     widget->ensurePolished();
 }
 
