@@ -170,8 +170,8 @@ QVBoxLayout *scrollColumn(QWidget *screen, int top, QScrollArea **area)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Not a stop of its own: Tab goes through its rows, each scrolled into view.
     scroll->setFocusPolicy(Qt::NoFocus);
-    JXStyleSheet::setLook(scroll, "clearArea");
     useThinScrollBars(scroll);
+    JXStyleSheet::setLook(scroll, "clearArea");
     auto *content = new QWidget(scroll);
     content->setAutoFillBackground(false);
     JXStyleSheet::setLook(content, "clearTree");
