@@ -10,6 +10,7 @@
 
 #include "gui/player/SubtitleLabel.h"
 #include "gui/ui/lists/CellText.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -176,6 +177,7 @@ private Q_SLOTS:
     // shows as it came.
     void hugeCueIsCutBeforeLayout()
     {
+        JXColor::applyApplicationAppearance(); // the line's font is the application sheet's
         QWidget surface;
         surface.resize(667, 375);
         auto *label = new SubtitleLabel(&surface);

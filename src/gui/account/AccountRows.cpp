@@ -18,6 +18,7 @@
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXMetrics.h"
+#include "gui/ui/style/JXStyleSheet.h"
 #include "gui/ui/style/ScrollIndicators.h"
 
 #include <QLabel>
@@ -152,7 +153,7 @@ void AccountSwitch::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(isChecked() ? JXColor::orangeColor() : JXColor::switchOffColor());
     painter.drawRoundedRect(rect(), height() / 2.0, height() / 2.0);
-    painter.setBrush(Qt::white);
+    painter.setBrush(JXColor::whiteColor());
     const int d = height() - 4;
     painter.drawEllipse(isChecked() ? width() - d - 2 : 2, 2, d, d);
 }
@@ -169,11 +170,11 @@ QVBoxLayout *scrollColumn(QWidget *screen, int top, QScrollArea **area)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Not a stop of its own: Tab goes through its rows, each scrolled into view.
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     useThinScrollBars(scroll);
+    JXStyleSheet::setLook(scroll, "clearArea");
     auto *content = new QWidget(scroll);
     content->setAutoFillBackground(false);
-    content->setStyleSheet(QStringLiteral("background:transparent;"));
+    JXStyleSheet::setLook(content, "clearTree");
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 60);
     column->setSpacing(0);
@@ -188,8 +189,7 @@ QVBoxLayout *scrollColumn(QWidget *screen, int top, QScrollArea **area)
 QLabel *sectionHeader(const QString &text, QWidget *parent)
 {
     QLabel *label = textLabel(text, 12, parent, true);
-    label->setStyleSheet(
-        QStringLiteral("color:%1;padding:16px 14px 6px 14px;").arg(JXColor::grayColor().name()));
+    JXStyleSheet::setLook(label, "sectionHeader");
     return label;
 }
 
@@ -199,29 +199,25 @@ QLabel *textLabel(const QString &text, int pixelSize, QWidget *parent, bool bold
     label->setTextFormat(Qt::PlainText);
     label->setFont(bold ? JXFontFormat::boldFontWithSize(pixelSize)
                         : JXFontFormat::normalFontWithSize(pixelSize));
-    label->setStyleSheet(QStringLiteral("color:white;"));
+    JXStyleSheet::setLook(label, "whiteText");
     return label;
 }
 
 QLabel *greyLabel(int pixelSize, QWidget *parent)
 {
     QLabel *label = textLabel({}, pixelSize, parent);
-    label->setStyleSheet(QStringLiteral("color:%1;").arg(JXColor::grayColor().name()));
+    JXStyleSheet::setLook(label, "grayText");
     return label;
 }
 
-QPushButton *actionButton(const QString &text, QWidget *parent, const QColor &background)
+QPushButton *actionButton(const QString &text, QWidget *parent, bool quiet)
 {
     auto *button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
     KeyboardFocus::enable(button); // the app's mark, and a click leaves the focus be
     button->setFont(JXFontFormat::bodyBoldFont());
     button->setMinimumHeight(34);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton{color:white;background:%1;border:none;border-radius:%2;"
-                       "padding:0 14px;}")
-            .arg((background.isValid() ? background : JXColor::orangeColor()).name(),
-                 JXMetrics::px(JXMetrics::smallButtonRadius)));
+    JXStyleSheet::setLook(button, quiet ? "actionQuiet" : "actionButton");
     return button;
 }
 
@@ -292,12 +288,7 @@ QVBoxLayout *formColumn(QWidget *screen)
 
 void styleFormField(QWidget *field)
 {
-    field->setStyleSheet(QStringLiteral("QLineEdit,QPlainTextEdit{color:white;background:%1;"
-                                        "border:1px solid %2;border-radius:4px;padding:6px;}"
-                                        "QLineEdit:focus,QPlainTextEdit:focus{border-color:%3;}")
-                             .arg(JXColor::selectionColor().name(),
-                                  JXColor::fieldBorderColor().name(),
-                                  JXColor::orangeColor().name()));
+    JXStyleSheet::setLook(field, "formField");
     field->setFont(JXFontFormat::bodyFont());
     // The app's mark: the border's colour alone hardly shows the focus.
     KeyboardFocus::markFocus(field);
@@ -308,10 +299,8 @@ QPushButton *avatarButton(int side, QWidget *parent)
     auto *button = new QPushButton(parent);
     button->setFixedSize(side, side);
     KeyboardFocus::enable(button);
-    button->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:1.5px solid white;"
-                                         "border-radius:%2px;}")
-                              .arg(JXColor::orangeColor().name())
-                              .arg(side / 2));
+    // The sheet rounds the two sides the screens use.
+    JXStyleSheet::setLook(button, side > 60 ? "avatarLarge" : "avatarSmall");
     button->setCursor(Qt::PointingHandCursor);
     showUserAvatar(button);
     return button;

@@ -70,8 +70,8 @@ QLabel *sectionHeader(const QString &text, QWidget *parent);
 QLabel *textLabel(const QString &text, int pixelSize, QWidget *parent, bool bold = false);
 // A grey plain-text label.
 QLabel *greyLabel(int pixelSize, QWidget *parent);
-// A filled button with white bold text (the orange of the app when no colour).
-QPushButton *actionButton(const QString &text, QWidget *parent, const QColor &background = {});
+// A filled button with white bold text: the app's orange, or the raised grey when quiet.
+QPushButton *actionButton(const QString &text, QWidget *parent, bool quiet = false);
 // Gives the screen its background and the bar left back, no right button, a title.
 void styleScreen(QWidget *screen);
 // Both at once: the screen styled, and its scrolling column under the bar.

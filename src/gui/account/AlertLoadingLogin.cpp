@@ -7,6 +7,7 @@
 #include "gui/ui/style/JXBorder.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXMetrics.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -32,10 +33,8 @@ AlertLoadingLogin::AlertLoadingLogin(QWidget *window)
     setObjectName(QStringLiteral("alertLoadingLogin"));
     m_contentAlertView = new QWidget(this);
     m_contentAlertView->setObjectName(QStringLiteral("contentAlertView"));
+    JXStyleSheet::setLook(m_contentAlertView, "contentAlertView");
     m_contentAlertView->setAttribute(Qt::WA_StyledBackground);
-    m_contentAlertView->setStyleSheet(
-        QStringLiteral("#contentAlertView{background:%1;border-radius:%2;}")
-            .arg(JXColor::css(JXColor::black(200)), JXMetrics::px(JXMetrics::popupRadius)));
     m_contentAlertView->setFixedSize(90, 90);
     m_contentAlertView->move((width() - 90) / 2, (height() - 90) / 2);
     m_indicator = new JXActivityIndicatorView(m_contentAlertView);

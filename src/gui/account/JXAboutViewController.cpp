@@ -8,6 +8,8 @@
 #include "gui/account/AccountRows.h"
 #include "gui/ui/pictures/ImageLoader.h"
 #include "gui/ui/screens/JXNavigationBar.h"
+#include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -74,7 +76,7 @@ private:
     static QImage blank()
     {
         QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
+        image.fill(JXColor::clearColor());
         return image;
     }
 
@@ -129,8 +131,7 @@ void JXAboutViewController::viewDidLoad()
             m_navigator.openBrowser(url);
     });
     m_webView->setFrameShape(QFrame::NoFrame);
-    m_webView->setStyleSheet(
-        QStringLiteral("QTextBrowser{background:transparent;color:white;padding:10px;}"));
+    JXStyleSheet::setLook(m_webView, "aboutText");
     m_webView->hide();
     layout->addWidget(m_webView, 1);
 

@@ -9,6 +9,7 @@
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXMetrics.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -35,10 +36,6 @@ QLabel *note(const QString &text, QWidget *parent)
     label->setContentsMargins(20, 40, 20, 0);
     return label;
 }
-
-const QString kButtonStyle = QStringLiteral("QPushButton{color:white;background:%1;border:none;")
-    + QStringLiteral("border-radius:") + JXMetrics::px(JXMetrics::smallButtonRadius)
-    + QStringLiteral(";padding:0 14px;}");
 
 } // namespace
 
@@ -81,8 +78,7 @@ void JXBankViewController::viewDidLoad()
             KeyboardFocus::enable(item);
             item->setFont(JXFontFormat::boldFontWithSize(12));
             item->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-            item->setStyleSheet(kButtonStyle.arg(JXColor::selectionColor().name())
-                                + QStringLiteral("QPushButton{padding:0 2px;}"));
+            JXStyleSheet::setLook(item, "bankItem");
             grid->addWidget(item, i / 3, i % 3);
             grid->setColumnStretch(i % 3, 1);
             m_items << item;
@@ -120,8 +116,7 @@ void JXPaymentViewController::setCustomNavigationBarInViewController(QWidget *co
 {
     JXBaseViewController::setCustomNavigationBarInViewController(controller);
     drawStepBar(navigationBar(), QStringLiteral("Step 3: Payment"));
-    navigationBar()->title()->setStyleSheet(
-        QStringLiteral("color:%1;").arg(JXColor::orangeColor().name()));
+    JXStyleSheet::setLook(navigationBar()->title(), "orangeText");
 }
 
 void JXPaymentViewController::viewDidLoad()
@@ -179,14 +174,10 @@ void JXGiftcodeViewController::viewDidLoad()
     column->setSpacing(12);
     m_textFieldGiftCode = new QLineEdit(this);
     m_textFieldGiftCode->setFont(JXFontFormat::bodyFont());
-    m_textFieldGiftCode->setStyleSheet(
-        QStringLiteral("QLineEdit{color:white;background:%1;border:0.8px solid %2;"
-                       "border-radius:%3;padding:8px;}")
-            .arg(JXColor::selectionColor().name(), JXColor::giftCodeBorderColor().name(),
-                 JXMetrics::px(JXMetrics::smallButtonRadius)));
+    JXStyleSheet::setLook(m_textFieldGiftCode, "giftCode");
     column->addWidget(m_textFieldGiftCode);
     auto *buttons = new QHBoxLayout;
-    m_buttonCancel = AccountRows::actionButton({}, this, JXColor::selectionColor());
+    m_buttonCancel = AccountRows::actionButton({}, this, true);
     m_buttonSend = AccountRows::actionButton({}, this);
     for (QPushButton *button : { m_buttonCancel, m_buttonSend }) {
         buttons->addWidget(button);

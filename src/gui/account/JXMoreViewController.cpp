@@ -13,6 +13,7 @@
 #include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/seams/Shell.h"
 #include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>
@@ -55,7 +56,7 @@ void JXMoreViewController::viewDidLoad()
     // A long name ends with an ellipsis instead of being cut.
     m_labelName = new JXElidedLabel(header);
     m_labelName->setFont(JXFontFormat::boldFontWithSize(16));
-    m_labelName->setStyleSheet(QStringLiteral("color:white;"));
+    JXStyleSheet::setLook(m_labelName, "whiteText");
     m_labelEmail = AccountRows::greyLabel(12, header);
     m_labelDate = AccountRows::greyLabel(12, header);
     for (QLabel *label : { m_labelName, m_labelEmail, m_labelDate }) {

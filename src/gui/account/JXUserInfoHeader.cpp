@@ -2,6 +2,7 @@
 
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QGraphicsBlurEffect>
 #include <QGraphicsPixmapItem>
@@ -16,12 +17,12 @@ JXUserInfoHeader::JXUserInfoHeader(QWidget *parent)
     m_imageAvatar->setObjectName(QStringLiteral("imageAvatar"));
     m_imageAvatar->setFixedSize(64, 64);
     m_imageAvatar->setAlignment(Qt::AlignCenter);
-    m_imageAvatar->setStyleSheet(QStringLiteral("border:1.5px solid white;border-radius:32px;"));
+    JXStyleSheet::setLook(m_imageAvatar, "avatarRing");
     m_labelNameUser = new QLabel(this);
     m_labelNameUser->setTextFormat(Qt::PlainText);
     m_labelNameUser->setAlignment(Qt::AlignHCenter);
     m_labelNameUser->setFont(JXFontFormat::boldFontWithSize(16));
-    m_labelNameUser->setStyleSheet(QStringLiteral("color:white;"));
+    JXStyleSheet::setLook(m_labelNameUser, "whiteText");
 }
 
 // The cover is drawn blurred (radius 15) behind the avatar.
@@ -38,7 +39,7 @@ void JXUserInfoHeader::setCover(const QImage &cover)
     blur->setBlurRadius(15);
     item->setGraphicsEffect(blur);
     QImage out(cover.size(), QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
+    out.fill(JXColor::clearColor());
     QPainter painter(&out);
     scene.render(&painter, QRectF(), QRectF(0, 0, cover.width(), cover.height()));
     m_cover = out;

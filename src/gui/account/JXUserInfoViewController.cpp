@@ -8,6 +8,7 @@
 #include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/seams/Shell.h"
 #include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -31,8 +32,8 @@ JXUserInfoViewController::JXUserInfoViewController(Shell &shell, QWidget *parent
 void JXUserInfoViewController::viewDidLoad()
 {
     m_headerView = JXBaseView::drawJXView<JXUserInfoHeader>(this);
-    m_headerView->imageAvatar()->setPixmap(
-        JXImage::named(QStringLiteral("ic_user_default.png"), QSize(40, 40), Qt::white));
+    m_headerView->imageAvatar()->setPixmap(JXImage::named(QStringLiteral("ic_user_default.png"),
+                                                          QSize(40, 40), JXColor::whiteColor()));
     m_headerView->labelNameUser()->setText(JXUserObject::sharedInstance().getNameOfUser());
     m_headerView->setCover(
         JXImage::named(QStringLiteral("splash-film.png"), QSize(320, 180)).toImage());
@@ -41,9 +42,7 @@ void JXUserInfoViewController::viewDidLoad()
     m_tableUserInfo->setObjectName(QStringLiteral("tableUserInfo"));
     m_tableUserInfo->setHeaderHidden(true);
     m_tableUserInfo->setRootIsDecorated(false);
-    m_tableUserInfo->setStyleSheet(
-        QStringLiteral("QTreeWidget{background:%1;color:white;border:none;}")
-            .arg(JXColor::backgroundColor().name()));
+    JXStyleSheet::setLook(m_tableUserInfo, "userInfoTree");
     for (int section = 0; section < 3; ++section) {
         auto *title = new QTreeWidgetItem(
             m_tableUserInfo, { JXLocalizedString(QString::fromLatin1(kSectionTitles[section])) });

@@ -23,6 +23,7 @@
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXMetrics.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -47,7 +48,7 @@ void notice(const QString &message)
                                         {});
 }
 
-QPushButton *roundButton(QWidget *parent, const QString &name, const QColor &color)
+QPushButton *roundButton(QWidget *parent, const QString &name, const char *look)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(name);
@@ -55,26 +56,13 @@ QPushButton *roundButton(QWidget *parent, const QString &name, const QColor &col
     KeyboardFocus::enable(button); // the app's mark, not a lighter fill
     button->setMinimumHeight(JXMetrics::buttonHeight);
     button->setFont(JXFontFormat::bodyBoldFont());
-    button->setStyleSheet(QStringLiteral("QPushButton{color:white;background:%1;border:none;"
-                                         "border-radius:%5px;padding:0 10px;}"
-                                         "QPushButton:pressed{background:%2;}"
-                                         "QPushButton:disabled{background:%3;color:%4;}")
-                              .arg(color.name(), color.darker(125).name(),
-                                   JXColor::disabledButtonColor().name(),
-                                   JXColor::disabledButtonTextColor().name())
-                              .arg(JXMetrics::cornerRadius));
+    JXStyleSheet::setLook(button, look);
     return button;
 }
 
 QLineEdit *field(QWidget *parent, const QString &name)
 {
-    return accountField(
-        parent, name, 38,
-        QStringLiteral("QLineEdit{color:white;background:%1;"
-                       "border:1px solid %2;border-radius:%3px;padding:0 8px;}")
-                .arg(JXColor::css(JXColor::black(110)), JXColor::css(JXColor::white(60)))
-                .arg(JXMetrics::cornerRadius)
-            + QStringLiteral("QLineEdit:focus{border-color:%1;}"));
+    return accountField(parent, name, 38, "loginField");
 }
 
 } // namespace
@@ -115,9 +103,9 @@ void LoginView::initView()
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Not a stop of its own: Tab goes through the form, each stop scrolled into sight.
     m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    JXStyleSheet::setLook(m_scroll, "clearArea");
     m_page = new QWidget(m_scroll);
-    m_page->setStyleSheet(QStringLiteral("background:transparent;"));
+    JXStyleSheet::setLook(m_page, "clearTree");
     m_scroll->setWidget(m_page);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_page->setAutoFillBackground(false);
@@ -132,9 +120,9 @@ void LoginView::initView()
     static_cast<QLabel *>(m_iconView)->setTextFormat(Qt::RichText);
     static_cast<QLabel *>(m_iconView)
         ->setText(QStringLiteral("<span style='color:%1;font-size:34px'>&#9654;</span>"
-                                 "<span style='color:white;font-size:30px;font-weight:bold'>"
+                                 "<span style='color:%2;font-size:30px;font-weight:bold'>"
                                  "&nbsp;VOD</span>")
-                      .arg(JXColor::orangeColor().name()));
+                      .arg(JXColor::orangeColor().name(), JXColor::whiteColor().name()));
 
     m_contentView = new QWidget(m_page);
     auto *column = new QVBoxLayout(m_contentView);
@@ -143,7 +131,7 @@ void LoginView::initView()
     m_lbLogin = new QLabel(m_contentView);
     m_lbLogin->setAlignment(Qt::AlignHCenter);
     m_lbLogin->setFont(JXFontFormat::boldFontWithSize(20));
-    m_lbLogin->setStyleSheet(QStringLiteral("color:white;"));
+    JXStyleSheet::setLook(m_lbLogin, "whiteText");
     // A 480-point-high phone has no room for the title.
     const QSize screen = DeviceHelper::getWinSize();
     m_lbLogin->setVisible(DeviceHelper::isDeviceIPad()
@@ -159,13 +147,11 @@ void LoginView::initView()
             [this] { m_textPassword->setFocus(); });
     connect(m_textPassword, &QLineEdit::returnPressed, this, &LoginView::submit);
 
-    m_btnLogin = roundButton(m_contentView, QStringLiteral("btnLogin"), JXColor::orangeColor());
+    m_btnLogin = roundButton(m_contentView, QStringLiteral("btnLogin"), "loginOrange");
     column->addWidget(m_btnLogin);
     column->addSpacing(6);
-    m_loginFacebook = roundButton(m_contentView, QStringLiteral("loginFacebook"),
-                                  JXColor::loginFacebookColor());
-    m_loginGmail
-        = roundButton(m_contentView, QStringLiteral("loginGamil"), JXColor::loginGamilColor());
+    m_loginFacebook = roundButton(m_contentView, QStringLiteral("loginFacebook"), "loginFacebook");
+    m_loginGmail = roundButton(m_contentView, QStringLiteral("loginGamil"), "loginGamil");
     column->addWidget(m_loginFacebook);
     column->addWidget(m_loginGmail);
 
@@ -178,7 +164,7 @@ void LoginView::initView()
     m_status->setWordWrap(true);
     m_status->setTextFormat(Qt::PlainText);
     m_status->setFont(JXFontFormat::captionFont());
-    m_status->setStyleSheet(QStringLiteral("color:%1;").arg(JXColor::statusTextColor().name()));
+    JXStyleSheet::setLook(m_status, "statusText");
     m_status->hide();
     statusRow->addWidget(m_spinner, 0, Qt::AlignTop);
     statusRow->addWidget(m_status, 1);
@@ -203,8 +189,7 @@ void LoginView::initView()
         QIcon(JXImage::named(QStringLiteral("btn_close_white.png"), QSize(22, 22))));
     m_btnClose->setIconSize(QSize(22, 22));
     m_btnClose->setAccessibleName(JXLocalizedString(QStringLiteral("Close")));
-    m_btnClose->setStyleSheet(
-        QStringLiteral("QPushButton{color:white;background:transparent;border:none;}"));
+    JXStyleSheet::setLook(m_btnClose, "bareWhite");
     connect(m_btnClose, &QPushButton::clicked, this, &LoginView::closeView);
 
     const QString cached = JXUserObject::sharedInstance().getUserNameCacheAfterLogout();

@@ -16,6 +16,7 @@
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXMetrics.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QIcon>
 #include <QKeyEvent>
@@ -38,12 +39,7 @@ void notice(const QString &message)
 
 QLineEdit *formField(QWidget *parent, const QString &name, const QString &placeholder)
 {
-    QLineEdit *edit = accountField(
-        parent, name, 36,
-        QStringLiteral("QLineEdit{color:white;background:%1;border:none;"
-                       "border-bottom:1px solid %2;padding:0 6px;}")
-                .arg(JXColor::css(JXColor::white(18)), JXColor::css(JXColor::white(80)))
-            + QStringLiteral("QLineEdit:focus{border-bottom-color:%1;}"));
+    QLineEdit *edit = accountField(parent, name, 36, "popupField");
     edit->setPlaceholderText(placeholder);
     return edit;
 }
@@ -65,25 +61,21 @@ UpdateUserInfoView::UpdateUserInfoView(QWidget *window)
 
     m_popupView = new QWidget(this);
     m_popupView->setObjectName(QStringLiteral("popupView"));
+    JXStyleSheet::setLook(m_popupView, "popupView");
     m_popupView->setAttribute(Qt::WA_StyledBackground);
-    m_popupView->setStyleSheet(
-        QStringLiteral("#popupView{background:%1;border-radius:%2;}")
-            .arg(JXColor::selectionColor().name(), JXMetrics::px(JXMetrics::popupRadius)));
     auto *column = new QVBoxLayout(m_popupView);
     column->setContentsMargins(18, 16, 18, 18);
     column->setSpacing(10);
     m_avatar = new QLabel(m_popupView);
     m_avatar->setFixedSize(56, 56);
     m_avatar->setAlignment(Qt::AlignCenter);
-    m_avatar->setStyleSheet(
-        QStringLiteral("border:2px solid white;border-radius:28px;background:%1;")
-            .arg(JXColor::orangeColor().name()));
+    JXStyleSheet::setLook(m_avatar, "popupAvatar");
     column->addWidget(m_avatar, 0, Qt::AlignHCenter);
     m_title = new QLabel(m_popupView);
     m_title->setWordWrap(true);
     m_title->setAlignment(Qt::AlignHCenter);
     m_title->setFont(JXFontFormat::boldFontWithSize(15));
-    m_title->setStyleSheet(QStringLiteral("color:white;"));
+    JXStyleSheet::setLook(m_title, "whiteText");
     m_title->setText(JXLocalizedString(QStringLiteral("Complete your profile")));
     column->addWidget(m_title);
 
@@ -119,10 +111,7 @@ UpdateUserInfoView::UpdateUserInfoView(QWidget *window)
     m_btnSubmit->setMinimumHeight(JXMetrics::buttonHeight);
     m_btnSubmit->setFont(JXFontFormat::bodyBoldFont());
     m_btnSubmit->setText(JXLocalizedString(QStringLiteral("Update")));
-    m_btnSubmit->setStyleSheet(QStringLiteral("QPushButton{color:white;background:%1;border:none;"
-                                              "border-radius:%2px;}")
-                                   .arg(JXColor::orangeColor().name())
-                                   .arg(JXMetrics::cornerRadius));
+    JXStyleSheet::setLook(m_btnSubmit, "popupSubmit");
     column->addSpacing(4);
     column->addWidget(m_btnSubmit);
     connect(m_btnSubmit, &QPushButton::clicked, this, &UpdateUserInfoView::submit);
@@ -137,7 +126,7 @@ UpdateUserInfoView::UpdateUserInfoView(QWidget *window)
         QIcon(JXImage::named(QStringLiteral("btn_close_white.png"), QSize(18, 18))));
     m_btnClose->setIconSize(QSize(18, 18));
     m_btnClose->setAccessibleName(JXLocalizedString(QStringLiteral("Close")));
-    m_btnClose->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
+    JXStyleSheet::setLook(m_btnClose, "bareButton");
     connect(m_btnClose, &QPushButton::clicked, this, &UpdateUserInfoView::closeButtonAction);
 }
 

@@ -18,6 +18,7 @@
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXMetrics.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -40,11 +41,7 @@ QLineEdit *profileField(QWidget *parent, const QString &name, bool editable)
         edit->setFocusPolicy(Qt::NoFocus);
     edit->setMinimumHeight(36);
     edit->setFont(JXFontFormat::bodyFont());
-    edit->setStyleSheet(QStringLiteral("QLineEdit{color:%1;background:%2;border:none;"
-                                       "border-radius:%3px;padding:0 8px;}")
-                            .arg(editable ? QStringLiteral("white") : JXColor::grayColor().name(),
-                                 JXColor::selectionColor().name())
-                            .arg(JXMetrics::cornerRadius));
+    JXStyleSheet::setLook(edit, editable ? "profileEditable" : "profileLocked");
     return edit;
 }
 
@@ -75,7 +72,7 @@ void UserInfoViewController::viewDidLoad()
     const auto label = [this](const QString &key) {
         auto *l = new QLabel(JXLocalizedString(key), m_content);
         l->setFont(JXFontFormat::captionFont());
-        l->setStyleSheet(QStringLiteral("color:%1;").arg(JXColor::grayColor().name()));
+        JXStyleSheet::setLook(l, "grayText");
         return l;
     };
     m_txtUsername = profileField(m_content, QStringLiteral("txtUsername"), false);
@@ -100,11 +97,7 @@ void UserInfoViewController::viewDidLoad()
     KeyboardFocus::enable(m_btnUpdate);
     m_btnUpdate->setMinimumHeight(JXMetrics::buttonHeight);
     m_btnUpdate->setFont(JXFontFormat::bodyBoldFont());
-    m_btnUpdate->setStyleSheet(
-        QStringLiteral("QPushButton{color:white;background:%1;border:none;"
-                       "border-radius:%3;}QPushButton:disabled{background:%2;}")
-            .arg(JXColor::orangeColor().name(), JXColor::disabledButtonColor().name(),
-                 JXMetrics::px(JXMetrics::popupRadius)));
+    JXStyleSheet::setLook(m_btnUpdate, "profileUpdate");
     column->addSpacing(6);
     column->addWidget(m_btnUpdate);
     connect(m_btnUpdate, &QPushButton::clicked, this, &UserInfoViewController::submit);

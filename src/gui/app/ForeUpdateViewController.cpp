@@ -16,6 +16,7 @@
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXMetrics.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -51,22 +52,6 @@ void fade(QWidget *widget, qreal to, int ms, std::function<void()> then = {})
     if (then)
         QObject::connect(animation, &QPropertyAnimation::finished, widget, std::move(then));
     animation->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-QString buttonStyle(bool primary)
-{
-    if (primary) {
-        return QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                              " border-radius: %3; }"
-                              "QPushButton:pressed { background: %2; }")
-            .arg(JXColor::orangeColor().name(), JXColor::orangeColor().darker(120).name(),
-                 JXMetrics::px(JXMetrics::smallButtonRadius));
-    }
-    return QStringLiteral("QPushButton { background: %1; color: white;"
-                          " border: 1px solid %2; border-radius: %4; }"
-                          "QPushButton:pressed { background: %3; }")
-        .arg(JXColor::css(JXColor::white(30)), JXColor::css(JXColor::white(90)),
-             JXColor::css(JXColor::white(60)), JXMetrics::px(JXMetrics::smallButtonRadius));
 }
 
 } // namespace
@@ -130,7 +115,7 @@ void ForeUpdateViewController::viewDidLoad()
     m_lbTitle->setAlignment(Qt::AlignCenter);
     m_lbTitle->setTextFormat(Qt::PlainText);
     m_lbTitle->setFont(JXFontFormat::boldFontWithSize(pad ? 22 : 17));
-    m_lbTitle->setStyleSheet(QStringLiteral("color: white;"));
+    JXStyleSheet::setLook(m_lbTitle, "whiteText");
 
     m_txtAlert = new QTextEdit(this);
     m_txtAlert->setReadOnly(true);
@@ -138,15 +123,14 @@ void ForeUpdateViewController::viewDidLoad()
     m_txtAlert->setFrameShape(QFrame::NoFrame);
     m_txtAlert->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_txtAlert->setFont(JXFontFormat::textNormalFont());
-    m_txtAlert->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; color: %1; }")
-                                  .arg(JXColor::brightTextColor().name()));
+    JXStyleSheet::setLook(m_txtAlert, "updateNotes");
     m_txtAlert->viewport()->setAutoFillBackground(false);
 
     m_viewControl = new QWidget(this);
     m_btnDismiss = new QPushButton(JXLocalizedString(QStringLiteral("Dismiss")), m_viewControl);
     m_btnUpdate = new QPushButton(JXLocalizedString(QStringLiteral("Update")), m_viewControl);
-    m_btnDismiss->setStyleSheet(buttonStyle(false));
-    m_btnUpdate->setStyleSheet(buttonStyle(true));
+    JXStyleSheet::setLook(m_btnDismiss, "updateButton");
+    JXStyleSheet::setLook(m_btnUpdate, "updatePrimary");
     for (QPushButton *button : { m_btnDismiss, m_btnUpdate }) {
         button->setFont(JXFontFormat::boldFontWithSize(pad ? 15 : 14));
         button->setCursor(Qt::PointingHandCursor);
@@ -224,7 +208,7 @@ void ForeUpdateViewController::updateView()
     m_btnUpdate->setDefault(notice.offersUpdate());
     m_btnDismiss->setDefault(!notice.offersUpdate());
     // A lone OK is the screen's main action and looks it.
-    m_btnDismiss->setStyleSheet(buttonStyle(!notice.offersUpdate()));
+    JXStyleSheet::setLook(m_btnDismiss, notice.offersUpdate() ? "updateButton" : "updatePrimary");
     layoutViews();
     for (QWidget *widget : { m_viewTitle, static_cast<QWidget *>(m_txtAlert), m_viewControl })
         fade(widget, 1.0, kFadeMs);

@@ -9,6 +9,7 @@
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXMetrics.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -29,13 +30,7 @@ QPushButton *makeButton(const QString &text, bool primary, QWidget *parent)
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(JXMetrics::buttonHeight);
     button->setFont(JXFontFormat::bodyBoldFont());
-    const QString fill = primary ? JXColor::orangeColor().name() : JXColor::css(JXColor::white(20));
-    button->setStyleSheet(
-        QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;}"
-                       "QPushButton:pressed{background:%2;}")
-            .arg(fill,
-                 primary ? JXColor::orangeColor().darker(120).name()
-                         : JXColor::css(JXColor::white(40))));
+    JXStyleSheet::setLook(button, primary ? "sharePrimary" : "shareButton");
     KeyboardFocus::markFocus(button); // a lighter fill alone is hard to see
     return button;
 }
@@ -87,9 +82,8 @@ JXShareSheet::JXShareSheet(const JXFacebookHelper::ShareContent &content, QWidge
 
     m_card = new QWidget(this);
     m_card->setObjectName(QStringLiteral("shareCard"));
+    JXStyleSheet::setLook(m_card, "shareCard");
     m_card->setAttribute(Qt::WA_StyledBackground);
-    m_card->setStyleSheet(QStringLiteral("#shareCard{background:%1;border-radius:14px;}")
-                              .arg(JXColor::selectionColor().name()));
     auto *layout = new QVBoxLayout(m_card);
     layout->setContentsMargins(18, 18, 18, 18);
     layout->setSpacing(12);
@@ -104,7 +98,7 @@ JXShareSheet::JXShareSheet(const JXFacebookHelper::ShareContent &content, QWidge
     title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
     title->setFont(JXFontFormat::boldFontWithSize(16));
-    title->setStyleSheet(QStringLiteral("color:white;"));
+    JXStyleSheet::setLook(title, "whiteText");
     head->addWidget(title, 1);
     layout->addLayout(head);
 
@@ -114,7 +108,7 @@ JXShareSheet::JXShareSheet(const JXFacebookHelper::ShareContent &content, QWidge
         m_description->setTextFormat(Qt::PlainText);
         m_description->setWordWrap(true);
         m_description->setFont(JXFontFormat::smallFont());
-        m_description->setStyleSheet(QStringLiteral("color:%1;").arg(JXColor::grayColor().name()));
+        JXStyleSheet::setLook(m_description, "grayText");
         layout->addWidget(m_description);
     }
 
@@ -130,7 +124,7 @@ JXShareSheet::JXShareSheet(const JXFacebookHelper::ShareContent &content, QWidge
     copiedRow->addWidget(tick);
     auto *copiedText = new QLabel(JXLocalizedString(QStringLiteral("Link copied")), copied);
     copiedText->setFont(JXFontFormat::smallFont());
-    copiedText->setStyleSheet(QStringLiteral("color:%1;").arg(JXColor::grayColor().name()));
+    JXStyleSheet::setLook(copiedText, "grayText");
     copiedRow->addWidget(copiedText, 1);
     layout->addWidget(copied);
 

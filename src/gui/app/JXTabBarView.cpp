@@ -10,6 +10,7 @@
 #include "gui/ui/seams/Shell.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -145,13 +146,12 @@ void JXTabBarView::setupLayout()
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         label->setFont(JXFontFormat::normalFontWithSize(titleSize()));
-        label->setStyleSheet(QStringLiteral("color:%1;").arg(JXColor::grayColor().name()));
+        JXStyleSheet::setLook(label, "tabLabel");
         m_collectionLabel.append(label);
     }
     // The first tab starts highlighted.
     m_collectionTabbar.first()->setSelected(true);
-    m_collectionLabel.first()->setStyleSheet(
-        QStringLiteral("color:%1;").arg(JXColor::orangeColor().name()));
+    JXStyleSheet::setLook(m_collectionLabel.first(), "tabLabelSelected");
     resize(width(), barHeight());
 }
 
@@ -196,7 +196,7 @@ void JXTabBarView::pressTabWithTag(int tag, QAbstractButton *button)
     for (JXTabButton *tab : std::as_const(m_collectionTabbar))
         tab->setSelected(false);
     for (QLabel *label : std::as_const(m_collectionLabel))
-        label->setStyleSheet(QStringLiteral("color:%1;").arg(JXColor::grayColor().name()));
+        JXStyleSheet::setLook(label, "tabLabel");
     if (!m_tabbar)
         return;
 
@@ -221,8 +221,7 @@ void JXTabBarView::pressTabWithTag(int tag, QAbstractButton *button)
         selected->setSelected(true);
     else if (auto *tab = qobject_cast<JXTabButton *>(button))
         tab->setSelected(true);
-    m_collectionLabel[tag]->setStyleSheet(
-        QStringLiteral("color:%1;").arg(JXColor::orangeColor().name()));
+    JXStyleSheet::setLook(m_collectionLabel[tag], "tabLabelSelected");
     m_currentTab = m_tabbar->selectedIndex();
 }
 

@@ -88,8 +88,8 @@ void PlaceholderTabViewController::retitle()
     if (m_tabIndex == 0) {
         // The home header carries the product mark.
         m_title->setText(QStringLiteral("<span style='color:%1'>&#9654;</span>"
-                                        "<span style='color:white'>&nbsp;VOD</span>")
-                             .arg(JXColor::orangeColor().name()));
+                                        "<span style='color:%2'>&nbsp;VOD</span>")
+                             .arg(JXColor::orangeColor().name(), JXColor::whiteColor().name()));
     } else {
         m_title->clear();
     }

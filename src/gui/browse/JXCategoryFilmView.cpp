@@ -16,6 +16,7 @@
 
 #include "gui/ui/pictures/ImageLoader.h"
 #include "gui/ui/pictures/JXImage.h"
+#include "gui/ui/style/JXStyleSheet.h"
 #include "gui/ui/style/ScrollIndicators.h"
 
 #include <QApplication>
@@ -76,7 +77,7 @@ public:
         const QVariant shade = index.data(Qt::ForegroundRole);
         painter->setPen(marked                ? JXColor::orangeColor()
                             : shade.isValid() ? shade.value<QColor>()
-                                              : QColor(Qt::white));
+                                              : JXColor::whiteColor());
         painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                           option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
                                                         Qt::ElideRight, textRect.width()));
@@ -116,9 +117,7 @@ JXCategoryFilmView::JXCategoryFilmView(JXNavigationBar *bar, QWidget *parent)
     m_tableView->setItemDelegate(new CategoryRowDelegate(m_tableView));
     // Rows fit the width: no sideways bar, and the kit's thin indicator for the rest.
     m_tableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_tableView->setStyleSheet(
-        QStringLiteral("QListWidget { background: transparent; color: white; outline: none; }")
-        + thinScrollBarStyle());
+    JXStyleSheet::setLook(m_tableView, "categoryList");
     layout->addWidget(m_tableView);
     connect(m_tableView, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { selectRow(m_tableView->row(item)); });
@@ -209,10 +208,10 @@ void JXCategoryFilmView::reloadRows()
         m_tableView->addItem(item);
     };
     add(JXLocalizedString(QStringLiteral("All")), m_genreSelected.isEmpty(),
-        JXImage::named(QStringLiteral("icon_category_all.png"), iconSize, Qt::white),
+        JXImage::named(QStringLiteral("icon_category_all.png"), iconSize, JXColor::whiteColor()),
         kHomeRowHeight);
-    const QPixmap placeholder
-        = JXImage::named(QStringLiteral("icon_category_history.png"), iconSize, Qt::white);
+    const QPixmap placeholder = JXImage::named(QStringLiteral("icon_category_history.png"),
+                                               iconSize, JXColor::whiteColor());
     for (int i = 0; i < m_listCategory.size(); ++i) {
         const JXCategoryObject &category = m_listCategory.at(i);
         add(nameOf(category),

@@ -29,6 +29,7 @@
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXGetSizeItemHelper.h"
 #include "gui/ui/style/JXMetrics.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -184,16 +185,16 @@ void JXMyRecentCollectionViewCell::paint(QPainter *painter,
     play.lineTo(c + QPointF(r * 0.5, 0));
     play.lineTo(c + QPointF(-r * 0.3, r * 0.45));
     play.closeSubpath();
-    painter->fillPath(play, Qt::white);
+    painter->fillPath(play, JXColor::whiteColor());
     // The info button: the film's page.
     const QRectF info = infoButtonRect(option.rect).adjusted(4, 4, -4, -4);
-    painter->setPen(QPen(Qt::white, 1.3));
+    painter->setPen(QPen(JXColor::whiteColor(), 1.3));
     painter->setBrush(m_pressed == Part::Info ? JXColor::orangeColor()
                                               : JXColor::posterButtonColor());
     painter->drawEllipse(info);
     const QPointF dot(info.center().x(), info.top() + info.height() * 0.3);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(Qt::white);
+    painter->setBrush(JXColor::whiteColor());
     painter->drawEllipse(dot, info.width() * 0.07, info.width() * 0.07);
     painter->drawRoundedRect(QRectF(info.center().x() - info.width() * 0.06,
                                     info.top() + info.height() * 0.43, info.width() * 0.12,
@@ -322,7 +323,7 @@ void JXFeatureCategoryBannerCellCollectionViewCell::paint(QPainter *painter,
     const QRectF box = QRectF(option.rect).adjusted(2, 2, -2, -2);
     drawPicture(painter, box, m_cover, option);
     if (m_cover.isEmpty() && !m_name.isEmpty()) {
-        painter->setPen(Qt::white);
+        painter->setPen(JXColor::whiteColor());
         painter->setFont(JXFontFormat::bodyBoldFont());
         painter->drawText(box, Qt::AlignCenter, m_name);
     }
@@ -400,14 +401,11 @@ JXFeatureTopFilmTableViewCell::JXFeatureTopFilmTableViewCell(JXFeatureStripContr
     m_labelTitle = new QLabel(this);
     m_labelTitle->setTextFormat(Qt::PlainText); // a section name from the service
     m_labelTitle->setFont(JXFontFormat::boldFontWithSize(DeviceHelper::isDeviceIPad() ? 16 : 14));
-    m_labelTitle->setStyleSheet(QStringLiteral("color: white;"));
+    JXStyleSheet::setLook(m_labelTitle, "whiteText");
     m_buttonSeeAll = textButton(JXLocalizedString(QStringLiteral("See more")), this);
     m_buttonSeeAll->setFont(
         JXFontFormat::normalFontWithSize(DeviceHelper::isDeviceIPad() ? 14 : 12));
-    m_buttonSeeAll->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: none; padding: 0 4px; }"
-                       "QPushButton:pressed { color: %2; }")
-            .arg(JXColor::orangeColor().name(), JXColor::orangePressedColor().name()));
+    JXStyleSheet::setLook(m_buttonSeeAll, "seeAll");
     connect(m_buttonSeeAll, &QPushButton::clicked, this, [this] { pressSeeAll(); });
     m_collectionView = new BaseCollectionView(this);
     m_collectionView->setScrollDirection(Qt::Horizontal);
@@ -549,21 +547,15 @@ void JXFeatureTopHeaderView::resizeEvent(QResizeEvent *event)
 JXFeatureInfoTableViewCell::JXFeatureInfoTableViewCell(Navigator &navigator, QWidget *parent)
     : QWidget(parent)
 {
-    const QString style
-        = QStringLiteral("QPushButton { color: white; background: %1; "
-                         "border-radius: %3; padding: 0 12px; }"
-                         "QPushButton:pressed { background: %2; }")
-              .arg(JXColor::cardButtonColor().name(), JXColor::cardButtonPressedColor().name(),
-                   JXMetrics::px(JXMetrics::badgeRadius));
     m_btnShare = textButton(JXLocalizedString(QStringLiteral("Fan page")), this);
     m_btnFeedBack = textButton(JXLocalizedString(QStringLiteral("Request a film")), this);
     for (QPushButton *button : { m_btnShare, m_btnFeedBack }) {
-        button->setStyleSheet(style);
+        JXStyleSheet::setLook(button, "cardButton");
         button->setFont(JXFontFormat::smallFont());
     }
     m_note = new QLabel(JXLocalizedString(QStringLiteral("Can't find your film? Tell us.")), this);
     m_note->setAlignment(Qt::AlignCenter);
-    m_note->setStyleSheet(QStringLiteral("color: %1;").arg(JXColor::grayColor().name()));
+    JXStyleSheet::setLook(m_note, "grayText");
     m_note->setFont(JXFontFormat::captionFont());
     // Like every address handed to the browser, only a web page opens.
     QUrl fanPage;

@@ -17,6 +17,7 @@
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXGetSizeItemHelper.h"
+#include "gui/ui/style/JXStyleSheet.h"
 #include "gui/ui/style/ScrollIndicators.h"
 
 #include <QJsonArray>
@@ -608,15 +609,12 @@ void JXFeatureTableView::rebuildRows()
                          box);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(JXColor::sectionTextColor().name()));
+        JXStyleSheet::setLook(label, "sectionText");
         label->setFont(JXFontFormat::bodyFont());
         auto *retry = new QPushButton(JXLocalizedString(QStringLiteral("Try again")), box);
         retry->setObjectName(QStringLiteral("retryButton"));
         retry->setCursor(Qt::PointingHandCursor);
-        retry->setStyleSheet(
-            QStringLiteral("QPushButton { color: white; background: %1; border-radius: "
-                           "4px; padding: 8px 22px; }")
-                .arg(JXColor::orangeColor().name()));
+        JXStyleSheet::setLook(retry, "retryBig");
         auto *layout = new QVBoxLayout(box);
         layout->setContentsMargins(30, 40, 30, 20);
         layout->addWidget(label);

@@ -68,7 +68,7 @@ QPixmap drawnOnce(QCache<QString, QPixmap> &cache, const QString &key, const QSi
         return *found;
     QPixmap pixmap(size.expandedTo(QSize(1, 1)) * dpr);
     pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
+    pixmap.fill(JXColor::clearColor());
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -151,7 +151,7 @@ QPixmap badgePixmap(const QString &text, int fontSize, qreal dpr)
                          painter.setBrush(JXColor::orangeColor());
                          painter.drawRoundedRect(box, 9, 9);
                          painter.setFont(font);
-                         painter.setPen(Qt::white);
+                         painter.setPen(JXColor::whiteColor());
                          painter.drawText(box, Qt::AlignCenter, text);
                      });
 }

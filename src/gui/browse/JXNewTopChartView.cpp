@@ -19,6 +19,7 @@
 #include "gui/ui/seams/Shell.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXGetSizeItemHelper.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QJsonObject>
 #include <QPushButton>
@@ -182,9 +183,7 @@ void JXNewTopChartView::viewDidLoad()
     m_retry->setCursor(Qt::PointingHandCursor);
     m_retry->setFixedSize(120, 36);
     KeyboardFocus::enable(m_retry); // the app's mark when Tab reaches it
-    m_retry->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: %1; border-radius: 4px; }")
-            .arg(JXColor::orangeColor().name()));
+    JXStyleSheet::setLook(m_retry, "retrySmall");
     m_retry->hide();
     connect(m_retry, &QPushButton::clicked, this, [this] {
         // The keyboard stays on the screen, on the grid that loads, rather than

@@ -6,6 +6,7 @@
 #include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -39,16 +40,7 @@ SuggestSearchView::SuggestSearchView(QWidget *parent)
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setFont(JXFontFormat::normalFontWithSize(15));
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setStyleSheet(
-        QStringLiteral("QListWidget { background: transparent; color: white; outline: none; }"
-                       "QListWidget::item { background: %1; padding-left: 44px;"
-                       " border-bottom: 1px solid %2; }"
-                       "QListWidget::item:hover { background: %3; }"
-                       // The keyboard's row (Up and Down from the field) is marked.
-                       "QListWidget::item:selected { background: %3;"
-                       " border: 2px solid %4; }")
-            .arg(JXColor::css(JXColor::black(150)), JXColor::css(JXColor::dividerColor()),
-                 JXColor::css(JXColor::suggestHoverColor()), JXColor::orangeColor().name()));
+    JXStyleSheet::setLook(m_list, "suggestList");
     connect(m_list, &QListWidget::itemClicked, this, [](QListWidgetItem *item) {
         NotificationManager::postNotificationWhenSearchSuggestChangeWithObject(item->text());
     });

@@ -8,6 +8,7 @@
 #include "gui/ui/pictures/ImageLoader.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXStyleSheet.h"
 #include "gui/ui/style/ScrollIndicators.h"
 
 #include <QMouseEvent>
@@ -111,7 +112,7 @@ void CommentCollectionCell::paint(QPainter *painter, const QRect &row,
     painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
                       CellText::elided(partText(comment, Part::Name), nameFont(), name.width()));
     const bool liked = JsonValue::textReadsTrue(comment.getisLike());
-    const QColor likeColor = liked ? JXColor::orangeColor() : QColor(Qt::white);
+    const QColor likeColor = liked ? JXColor::orangeColor() : JXColor::whiteColor();
     const QRect likes = partRect(row, Part::Likes);
     painter->setFont(smallFont());
     painter->setPen(likeColor);
@@ -238,7 +239,7 @@ CommentController::CommentController(QWidget *parent)
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The app's thin indicator, not the platform's bar with arrow buttons.
-    setStyleSheet(thinScrollBarStyle());
+    JXStyleSheet::setLook(this, "thinBars");
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The viewport paints the whole list area, also where no row is (an empty list).
     QPalette palette = viewport()->palette();

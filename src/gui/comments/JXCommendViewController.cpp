@@ -28,6 +28,7 @@
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXMetrics.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -42,18 +43,6 @@
 
 namespace {
 constexpr int kFacebookCheckSide = 18;
-const QString kButton
-    = QStringLiteral(
-          "QPushButton { color: white; background: %1; border: none; border-radius: %2px;"
-          " padding: 0 18px; min-height: 34px; }")
-          .arg(JXColor::fieldBorderColor().name())
-          .arg(JXMetrics::cornerRadius);
-const QString kPostButton
-    = QStringLiteral(
-          "QPushButton { color: white; background: %1; border: none; border-radius: %3px;"
-          " padding: 0 18px; min-height: 34px; } QPushButton:disabled { background: %2; }")
-          .arg(JXColor::orangeColor().name(), JXColor::disabledColor().name())
-          .arg(JXMetrics::cornerRadius);
 
 } // namespace
 
@@ -88,7 +77,7 @@ void JXCommendViewController::viewDidLoad()
     m_statusComment->setTextFormat(Qt::PlainText);
     m_statusComment->setAlignment(Qt::AlignCenter);
     m_statusComment->setFont(JXFontFormat::bodyBoldFont());
-    m_statusComment->setStyleSheet(QStringLiteral("color: %1;").arg(JXColor::orangeColor().name()));
+    JXStyleSheet::setLook(m_statusComment, "orangeText");
     column->addWidget(m_statusComment);
 
     auto *byline = new QHBoxLayout;
@@ -99,7 +88,7 @@ void JXCommendViewController::viewDidLoad()
     // for the width of the whole line.
     m_nameUser->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_nameUser->installEventFilter(this);
-    m_nameUser->setStyleSheet(QStringLiteral("color: white;"));
+    JXStyleSheet::setLook(m_nameUser, "whiteText");
     m_nameUser->setFont(JXFontFormat::smallFont());
     byline->addWidget(m_avatarUser);
     byline->addWidget(m_nameUser, 1);
@@ -108,10 +97,7 @@ void JXCommendViewController::viewDidLoad()
     m_textViewComment = new QPlainTextEdit(m_viewContentAll);
     m_textViewComment->setFixedHeight(DeviceHelper::isDeviceIPad() ? 120 : 84);
     m_textViewComment->setTabChangesFocus(true);
-    m_textViewComment->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { background: white; color: black; border-radius: %1;"
-                       " padding: 4px; }")
-            .arg(JXMetrics::px(JXMetrics::cardRadius)));
+    JXStyleSheet::setLook(m_textViewComment, "commentBox");
     m_textViewComment->installEventFilter(this);
     column->addWidget(m_textViewComment);
 
@@ -121,10 +107,7 @@ void JXCommendViewController::viewDidLoad()
     m_buttonCheckFacebook->setCheckable(true);
     m_buttonCheckFacebook->setFlat(true);
     m_buttonCheckFacebook->setCursor(Qt::PointingHandCursor);
-    m_buttonCheckFacebook->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: none; text-align: left; }"
-                       " QPushButton:checked { color: white; }")
-            .arg(JXColor::grayColor().name()));
+    JXStyleSheet::setLook(m_buttonCheckFacebook, "checkText");
     connect(m_buttonCheckFacebook, &QPushButton::clicked, this, [this] {
         m_buttonCheckFacebook->setChecked(!m_buttonCheckFacebook->isChecked());
         pressPostFacebook();
@@ -141,11 +124,11 @@ void JXCommendViewController::viewDidLoad()
     showCheck(false);
     m_buttonClose = new QPushButton(m_viewContentAll);
     m_buttonClose->setCursor(Qt::PointingHandCursor);
-    m_buttonClose->setStyleSheet(kButton);
+    JXStyleSheet::setLook(m_buttonClose, "commentClose");
     connect(m_buttonClose, &QPushButton::clicked, this, &JXCommendViewController::pressClose);
     m_buttonPost = new QPushButton(m_viewContentAll);
     m_buttonPost->setCursor(Qt::PointingHandCursor);
-    m_buttonPost->setStyleSheet(kPostButton);
+    JXStyleSheet::setLook(m_buttonPost, "commentPost");
     connect(m_buttonPost, &QPushButton::clicked, this, &JXCommendViewController::pressPost);
     // The app's mark on each: their own looks barely change with the focus.
     for (QWidget *control : std::initializer_list<QWidget *> {

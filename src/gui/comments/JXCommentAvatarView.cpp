@@ -54,10 +54,10 @@ void JXCommentAvatarView::paintEvent(QPaintEvent *)
         font.setPixelSize(qMax(9, height() / 2));
         font.setBold(true);
         painter.setFont(font);
-        painter.setPen(Qt::white);
+        painter.setPen(JXColor::whiteColor());
         painter.drawText(circle, Qt::AlignCenter, m_initial);
     }
-    painter.setPen(QPen(Qt::white, 1));
+    painter.setPen(QPen(JXColor::whiteColor(), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(circle);
 }

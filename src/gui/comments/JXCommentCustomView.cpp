@@ -15,6 +15,7 @@
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXMetrics.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -25,20 +26,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-const QString kPostEnabled
-    = QStringLiteral(
-          "QPushButton { color: white; background: %1; border: none; border-radius: %2px;"
-          " padding: 0 12px; }")
-          .arg(JXColor::orangeColor().name())
-          .arg(JXMetrics::cornerRadius);
-const QString kPostDisabled
-    = QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
-                     " border-radius: %3px; padding: 0 12px; }")
-          .arg(JXColor::disabledColor().name(), JXColor::selectionColor().name())
-          .arg(JXMetrics::cornerRadius);
-} // namespace
 
 JXCommentCustomView::JXCommentCustomView(QWidget *parent)
     : JXBaseView(parent)
@@ -65,13 +52,13 @@ void JXCommentCustomView::setupLayout()
     m_btnBack->setFlat(true);
     m_btnBack->setFixedSize(36, 36);
     m_btnBack->setCursor(Qt::PointingHandCursor);
-    m_btnBack->setStyleSheet(QStringLiteral("QPushButton { border: none; }"));
+    JXStyleSheet::setLook(m_btnBack, "borderless");
     connect(m_btnBack, &QPushButton::clicked, this, &JXCommentCustomView::pressBack);
     m_lbTitle = new QLabel(m_titleBar);
     m_lbTitle->setTextFormat(Qt::PlainText);
     m_lbTitle->setAlignment(Qt::AlignCenter);
     m_lbTitle->setFont(JXFontFormat::boldFontWithSize(15));
-    m_lbTitle->setStyleSheet(QStringLiteral("color: white;"));
+    JXStyleSheet::setLook(m_lbTitle, "whiteText");
     title->addWidget(m_btnBack);
     title->addWidget(m_lbTitle, 1);
     title->addSpacing(36);
@@ -89,10 +76,7 @@ void JXCommentCustomView::setupLayout()
     m_imageAvatarUser = new JXCommentAvatarView(32, m_viewContentAll);
     m_commentTextField = new QLineEdit(m_viewContentAll);
     m_commentTextField->setMinimumHeight(36);
-    m_commentTextField->setStyleSheet(
-        QStringLiteral("QLineEdit { background: white; color: black; border-radius: %1;"
-                       " padding: 0 8px; }")
-            .arg(JXMetrics::px(JXMetrics::cardRadius)));
+    JXStyleSheet::setLook(m_commentTextField, "commentLine");
     m_commentTextField->installEventFilter(this);
     connect(m_commentTextField, &QLineEdit::textEdited, this, &JXCommentCustomView::showButtonPost);
     connect(m_commentTextField, &QLineEdit::returnPressed, this, &JXCommentCustomView::submit);
@@ -127,7 +111,7 @@ void JXCommentCustomView::showButtonPost()
         && JXCommentText::characterCount(JXCommentText::trimmed(m_commentTextField->text()))
             >= JXCommentText::kMinLength;
     m_buttonPost->setEnabled(enabled);
-    m_buttonPost->setStyleSheet(enabled ? kPostEnabled : kPostDisabled);
+    JXStyleSheet::setLook(m_buttonPost, enabled ? "replyPost" : "replyPostOff");
 }
 
 void JXCommentCustomView::setTitleAndListHidden(bool hidden)

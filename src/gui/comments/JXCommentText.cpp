@@ -146,10 +146,10 @@ void JXCommentText::paintAvatar(QPainter *painter, const QRectF &circle, const Q
         font.setPixelSize(qMax(9, qRound(circle.height() / 2)));
         font.setBold(true);
         painter->setFont(font);
-        painter->setPen(Qt::white);
+        painter->setPen(JXColor::whiteColor());
         painter->drawText(circle, Qt::AlignCenter, userName.trimmed().left(1).toUpper());
     }
-    painter->setPen(QPen(Qt::white, 1));
+    painter->setPen(QPen(JXColor::whiteColor(), 1));
     painter->setBrush(Qt::NoBrush);
     painter->drawEllipse(circle);
     painter->restore();

@@ -23,6 +23,7 @@
 #include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/screens/BaseViewController.h"
 #include "gui/ui/seams/Shell.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QAbstractAnimation>
 #include <QCoreApplication>
@@ -369,7 +370,7 @@ void JXCommentsSection::didClickComment()
         return;
     setTabBarHidden(true);
     QWidget *host = overlayHost();
-    m_overlayView = new JXDimView(Qt::black, 0.0, host);
+    m_overlayView = new JXDimView(JXColor::blackColor(), 0.0, host);
     JXLayoutHelper::alightTopBotLeftRight(m_overlayView, host);
     m_overlayView->show();
     m_overlayView->raise();

@@ -220,7 +220,7 @@ void JXDetailCommendCell::paintComment(QPainter *painter, const QRect &rect,
 
     painter->save();
     painter->setFont(m.nameFont);
-    painter->setPen(Qt::white);
+    painter->setPen(JXColor::whiteColor());
     const QRect name = partRect(comment, rect, Part::Name);
     painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
                       CellText::elided(partText(comment, Part::Name), m.nameFont, name.width()));
@@ -238,11 +238,11 @@ void JXDetailCommendCell::paintComment(QPainter *painter, const QRect &rect,
     if (const QRect like = partRect(comment, rect, Part::Like); !like.isEmpty()) {
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);
-        painter->setBrush(liked ? JXColor::orangeColor() : QColor(Qt::white));
+        painter->setBrush(liked ? JXColor::orangeColor() : JXColor::whiteColor());
         painter->drawPath(heart(QRectF(like.center().x() - 7.0, like.center().y() - 6.0, 14, 12)));
     }
     painter->setFont(m.smallFont);
-    painter->setPen(liked ? JXColor::orangeColor() : QColor(Qt::white));
+    painter->setPen(liked ? JXColor::orangeColor() : JXColor::whiteColor());
     painter->drawText(partRect(comment, rect, Part::LikeCount), Qt::AlignLeft | Qt::AlignVCenter,
                       partText(comment, Part::LikeCount));
     painter->setPen(kGrey);

@@ -9,6 +9,7 @@
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXMetrics.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,7 +30,7 @@ void JXDetailCommentHeader::setupLayout()
     m_labelComment = new QLabel(this);
     m_labelComment->setTextFormat(Qt::PlainText);
     m_labelComment->setFont(JXFontFormat::bodyBoldFont());
-    m_labelComment->setStyleSheet(QStringLiteral("color: white;"));
+    JXStyleSheet::setLook(m_labelComment, "whiteText");
     column->addWidget(m_labelComment);
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
@@ -38,11 +39,7 @@ void JXDetailCommentHeader::setupLayout()
     m_buttonComment->setCursor(Qt::PointingHandCursor);
     m_buttonComment->setMinimumHeight(34);
     KeyboardFocus::enable(m_buttonComment); // the app's mark when Tab reaches it
-    m_buttonComment->setStyleSheet(
-        QStringLiteral("QPushButton { text-align: left; padding: 0 10px; color: %1;"
-                       " background: %2; border: 1px solid %3; border-radius: %4; }")
-            .arg(JXColor::grayColor().name(), JXColor::selectionColor().name(),
-                 JXColor::fieldBorderColor().name(), JXMetrics::px(JXMetrics::cardRadius)));
+    JXStyleSheet::setLook(m_buttonComment, "commentPrompt");
     connect(m_buttonComment, &QPushButton::clicked, this,
             &JXDetailCommentHeader::pressButtonComment);
     row->addWidget(m_imageAvatarUser);

@@ -7,6 +7,7 @@
 #include "gui/ui/screens/BaseViewController.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -24,7 +25,7 @@ JXDetailRateCell::JXDetailRateCell(Shell &shell, QWidget *parent)
     m_labelHeader->setTextFormat(Qt::PlainText);
     m_labelHeader->setAlignment(Qt::AlignCenter);
     m_labelHeader->setFont(JXFontFormat::bodyBoldFont());
-    m_labelHeader->setStyleSheet(QStringLiteral("color: white;"));
+    JXStyleSheet::setLook(m_labelHeader, "whiteText");
     column->addWidget(m_labelHeader);
     m_rateView = JXBaseView::drawJXView<JXRateView>(this);
     m_rateView->setFixedHeight(38);

@@ -15,6 +15,7 @@
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXMetrics.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -35,20 +36,11 @@ ReplyCommentCell::ReplyCommentCell(QWidget *parent)
     m_textComment = new QLineEdit(this);
     m_textComment->setFont(JXFontFormat::italicFontWithSize(12));
     // The orange edge of focus, as the sign-in fields have.
-    m_textComment->setStyleSheet(
-        QStringLiteral("QLineEdit { background: %1; color: white;"
-                       " border: 1px solid %2; border-radius: %4px; padding: 0 6px; }"
-                       " QLineEdit:focus { border-color: %3; }")
-            .arg(JXColor::selectionColor().name(), JXColor::fieldBorderColor().name(),
-                 JXColor::orangeColor().name())
-            .arg(JXMetrics::cornerRadius));
+    JXStyleSheet::setLook(m_textComment, "replyField");
     connect(m_textComment, &QLineEdit::returnPressed, this, &ReplyCommentCell::clickPost);
     m_buttonPost = new QPushButton(this);
     m_buttonPost->setCursor(Qt::PointingHandCursor);
-    m_buttonPost->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: none; padding: 0 6px; }"
-                       " QPushButton:disabled { color: %2; }")
-            .arg(JXColor::orangeColor().name(), JXColor::disabledColor().name()));
+    JXStyleSheet::setLook(m_buttonPost, "replyButton");
     connect(m_buttonPost, &QPushButton::clicked, this, &ReplyCommentCell::clickPost);
     // A flat text button shows no focus of its own.
     KeyboardFocus::markFocus(m_buttonPost);
@@ -218,7 +210,7 @@ void SubCommentCell::paintReply(QPainter *painter, const QRect &row, const JXCom
                                m_pictures->picture(reply.getAvatar()), reply.getUserName());
     const QRect name = partRect(reply, row, Part::Name);
     painter->setFont(nameFont());
-    painter->setPen(Qt::white);
+    painter->setPen(JXColor::whiteColor());
     painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
                       CellText::elided(partText(reply, Part::Name), nameFont(), name.width()));
     painter->setFont(dateFont());
@@ -229,7 +221,7 @@ void SubCommentCell::paintReply(QPainter *painter, const QRect &row, const JXCom
     painter->drawPixmap(partRect(reply, row, Part::Liked),
                         JXImage::named(QStringLiteral("icon_reply_liked.png"),
                                        QSize(kHeart, kHeart),
-                                       liked ? JXColor::orangeColor() : QColor(Qt::white)));
+                                       liked ? JXColor::orangeColor() : JXColor::whiteColor()));
     QTextLayout text(partText(reply, Part::Text), JXFontFormat::textNormalFont());
     JXCommentText::layOut(text, columnWidth(row.width()));
     painter->setPen(JXColor::textNameCommend());
@@ -262,10 +254,7 @@ JXCommentReplyPanel::JXCommentReplyPanel(QWidget *parent)
     m_replyList = new JXReplyListView(this);
     m_buttonMore = new QPushButton(this);
     m_buttonMore->setCursor(Qt::PointingHandCursor);
-    m_buttonMore->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
-                       " text-align: left; padding-left: 46px; }")
-            .arg(JXColor::orangeColor().name()));
+    JXStyleSheet::setLook(m_buttonMore, "moreReplies");
     connect(m_buttonMore, &QPushButton::clicked, this, &JXCommentReplyPanel::showMoreReplies);
     KeyboardFocus::markFocus(m_buttonMore);
     m_buttonMore->hide();

@@ -328,7 +328,7 @@ const QString &openTag(Style kind)
         return none;
     static QString tags[4];
     const bool pad = DeviceHelper::isDeviceIPad();
-    const QString white = QStringLiteral("color:%1;").arg(QColor(Qt::white).name());
+    const QString white = QStringLiteral("color:%1;").arg(JXColor::whiteColor().name());
     tags[int(Style::Heading)] = QStringLiteral("<span style=\"%1font-size:14px;\">").arg(white);
     tags[int(Style::Label)]
         = QStringLiteral("<span style=\"%1font-size:%2px;\">").arg(white).arg(pad ? 13 : 12);

@@ -87,7 +87,7 @@ void WatchRingButton::paintEvent(QPaintEvent *)
     triangle.lineTo(c.x() - t * 0.7, c.y() + t);
     triangle.closeSubpath();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
+    painter.setBrush(JXColor::whiteColor());
     painter.drawPath(triangle);
 }
 
@@ -111,7 +111,8 @@ void ProgressRingView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const double side = std::min(width(), height()) - 2;
     const QRectF ring((width() - side) / 2, (height() - side) / 2, side, side);
-    painter.setPen(QPen(Qt::white, std::max(1.5, side * 0.1), Qt::SolidLine, Qt::FlatCap));
+    painter.setPen(
+        QPen(JXColor::whiteColor(), std::max(1.5, side * 0.1), Qt::SolidLine, Qt::FlatCap));
     painter.drawArc(ring, 90 * 16, -int(m_value * 360 * 16));
 }
 

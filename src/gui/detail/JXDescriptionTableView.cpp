@@ -26,6 +26,7 @@
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXGetSizeItemHelper.h"
+#include "gui/ui/style/JXStyleSheet.h"
 #include "gui/ui/style/ScrollIndicators.h"
 
 #include <QEvent>
@@ -69,8 +70,7 @@ JXDescriptionTableView::JXDescriptionTableView(const AppSeams &seams, QWidget *p
     // Not a stop of its own: Tab goes through the page's controls, each scrolled
     // into view.
     setFocusPolicy(Qt::NoFocus);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
-                  + thinScrollBarStyle());
+    JXStyleSheet::setLook(this, "clearScroll");
     viewport()->setAutoFillBackground(false);
     m_content = new QWidget;
     setWidget(m_content);
@@ -81,11 +81,7 @@ JXDescriptionTableView::JXDescriptionTableView(const AppSeams &seams, QWidget *p
     m_readMoreHeader->setCheckable(true);
     m_readMoreHeader->setCursor(Qt::PointingHandCursor);
     m_readMoreHeader->setFont(JXFontFormat::boldFontWithSize(13));
-    m_readMoreHeader->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: transparent; border: none; "
-                       "text-align: left; padding-left: 10px; }"
-                       "QPushButton:checked { color: %1; }")
-            .arg(JXColor::orangeColor().name()));
+    JXStyleSheet::setLook(m_readMoreHeader, "readMore");
     connect(m_readMoreHeader, &QPushButton::clicked, this, [this] { pressReadMore(); });
     // A flat text button shows no focus of its own: the app's mark.
     KeyboardFocus::markFocus(m_readMoreHeader);
@@ -99,8 +95,7 @@ JXDescriptionTableView::JXDescriptionTableView(const AppSeams &seams, QWidget *p
     m_seasonScroll->setFocusPolicy(Qt::NoFocus); // its seasons are the stops
     m_seasonScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_seasonScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_seasonScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
-                                  + thinScrollBarStyle());
+    JXStyleSheet::setLook(m_seasonScroll, "clearScroll");
     m_seasonScroll->viewport()->setAutoFillBackground(false);
     m_seasonStrip->hide();
 
@@ -350,11 +345,7 @@ void JXDescriptionTableView::buildSeasonStrip()
         button->setCursor(Qt::PointingHandCursor);
         KeyboardFocus::enable(button);
         button->setFont(JXFontFormat::descriptionFont());
-        button->setStyleSheet(
-            QStringLiteral("QPushButton { color: white; background: transparent; border: none; "
-                           "border-bottom: 2px solid transparent; }"
-                           "QPushButton:checked { color: %1; border-bottom: 2px solid %1; }")
-                .arg(JXColor::orangeColor().name()));
+        JXStyleSheet::setLook(button, "seasonTab");
         const int width = std::max(buttonWidth, metrics.horizontalAdvance(button->text()) + 20);
         button->setGeometry(x, 5, width, 30);
         connect(button, &QPushButton::clicked, this, [this, i] {

@@ -18,6 +18,7 @@
 #include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -42,20 +43,16 @@ JXDetailEpisodeCell::JXDetailEpisodeCell(QWidget *parent)
     m_buttonPlay->setCursor(Qt::PointingHandCursor);
     m_buttonPlay->setAccessibleName(QStringLiteral("Play"));
     KeyboardFocus::enable(m_buttonPlay);
-    m_buttonPlay->setStyleSheet(
-        QStringLiteral(
-            "QPushButton { border: 1px solid %1; border-radius: 15px; background: transparent; }"
-            "QPushButton:pressed, QPushButton:disabled { background: %2; }")
-            .arg(JXColor::css(JXColor::outlineColor()), JXColor::css(JXColor::playPressedColor())));
+    JXStyleSheet::setLook(m_buttonPlay, "episodePlay");
     connect(m_buttonPlay, &QPushButton::clicked, this, [this] { Q_EMIT playPressed(m_row); });
     m_labelName = new QLabel(this);
     m_labelName->setTextFormat(Qt::PlainText);
     m_labelName->setFont(JXFontFormat::bodyFont());
-    m_labelName->setStyleSheet(QStringLiteral("color: white;"));
+    JXStyleSheet::setLook(m_labelName, "whiteText");
     m_labelName->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_labelWatched = new QLabel(this);
     m_labelWatched->setFont(JXFontFormat::normalFontWithSize(11));
-    m_labelWatched->setStyleSheet(QStringLiteral("color: %1;").arg(JXColor::grayColor().name()));
+    JXStyleSheet::setLook(m_labelWatched, "grayText");
     m_labelWatched->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_labelWatched->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_labelWatched->hide();
@@ -234,7 +231,7 @@ void JXDetailEpisodeCell::paintEvent(QPaintEvent *)
         painter.fillRect(QRect(0, 4, 4, height() - 8), JXColor::orangeColor());
     // The play glyph inside the round button.
     const QRectF play = QRectF(m_buttonPlay->geometry()).adjusted(9, 8, -7, -8);
-    drawDetailIcon(painter, DetailIconButton::Play, play, Qt::white, true);
+    drawDetailIcon(painter, DetailIconButton::Play, play, JXColor::whiteColor(), true);
     if (m_watchedShown) {
         const int track = std::max(0, width() - 52 - 44 - 8);
         painter.fillRect(QRect(52, height() - 4, track, 2), JXColor::trackColor());

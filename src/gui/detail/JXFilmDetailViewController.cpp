@@ -33,6 +33,7 @@
 #include "gui/ui/style/JXBorder.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QJsonArray>
 #include <QKeyEvent>
@@ -76,7 +77,7 @@ void JXFilmDetailViewController::viewDidLoad()
 {
     m_cover = new QLabel(this);
     m_cover->setAlignment(Qt::AlignCenter);
-    m_cover->setStyleSheet(QStringLiteral("background: black;"));
+    JXStyleSheet::setLook(m_cover, "filmCover");
     m_cover->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_cover->hide(); // until the film is in
 
@@ -95,10 +96,7 @@ void JXFilmDetailViewController::viewDidLoad()
     m_retry->setCursor(Qt::PointingHandCursor);
     m_retry->setFixedSize(120, 36);
     KeyboardFocus::enable(m_retry); // the app's mark when Tab reaches it
-    m_retry->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                       " border-radius: 18px; font-weight: bold; }")
-            .arg(JXColor::orangeColor().name()));
+    JXStyleSheet::setLook(m_retry, "filmRetry");
     m_retry->hide();
     connect(m_retry, &QPushButton::clicked, this, [this] { callAPIgetDataWithFilmId(m_filmId); });
     // Back online: a screen that could not load tries again by itself.

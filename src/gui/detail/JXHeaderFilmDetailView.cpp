@@ -24,6 +24,7 @@
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXMetrics.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QFontMetricsF>
 #include <QJsonObject>
@@ -55,27 +56,26 @@ JXHeaderFilmDetailView::~JXHeaderFilmDetailView() = default;
 void JXHeaderFilmDetailView::setupLayout()
 {
     const bool pad = DeviceHelper::isDeviceIPad();
-    m_labelNameFilm
-        = makeDetailLabel(this, JXFontFormat::boldFontWithSize(pad ? 20 : 16), Qt::white, false);
+    m_labelNameFilm = makeDetailLabel(this, JXFontFormat::boldFontWithSize(pad ? 20 : 16),
+                                      JXColor::whiteColor(), false);
     m_labelNameFilm->setWordWrap(true);
-    m_labelIMDb = makeDetailLabel(this, JXFontFormat::boldFontWithSize(10), Qt::black, false);
+    m_labelIMDb
+        = makeDetailLabel(this, JXFontFormat::boldFontWithSize(10), JXColor::blackColor(), false);
     m_labelIMDb->setText(QStringLiteral("IMDb"));
     m_labelIMDb->setAlignment(Qt::AlignCenter);
-    m_labelIMDb->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: %2; color: black;")
-            .arg(JXColor::ratingBadgeColor().name(), JXMetrics::px(JXMetrics::badgeRadius)));
+    JXStyleSheet::setLook(m_labelIMDb, "imdbBadge");
     m_labelIMDbRate = makeDetailLabel(this, JXFontFormat::normalFontWithSize(pad ? 14 : 12),
                                       JXColor::ratingTextColor(), true);
-    m_labelBadges = makeDetailLabel(this, JXFontFormat::boldFontWithSize(10), Qt::white, false);
-    m_labelBadges->setStyleSheet(
-        QStringLiteral("border: 1px solid %1; border-radius: %2; padding: 0 4px;")
-            .arg(JXColor::css(JXColor::outlineColor()), JXMetrics::px(JXMetrics::badgeRadius)));
+    m_labelBadges
+        = makeDetailLabel(this, JXFontFormat::boldFontWithSize(10), JXColor::whiteColor(), false);
+    JXStyleSheet::setLook(m_labelBadges, "filmBadges");
     m_labelBadges->hide();
     m_stars = new StarRowView(this);
     m_labelVote = makeDetailLabel(this, JXFontFormat::captionFont(), JXColor::grayColor(), false);
     m_labelCommentCount
         = makeDetailLabel(this, JXFontFormat::captionFont(), JXColor::grayColor(), false);
-    m_labelEpisode = makeDetailLabel(this, JXFontFormat::boldFontWithSize(12), Qt::white, false);
+    m_labelEpisode
+        = makeDetailLabel(this, JXFontFormat::boldFontWithSize(12), JXColor::whiteColor(), false);
     m_labelEpisode->setAlignment(Qt::AlignCenter);
     m_buttonPlay = new WatchRingButton(this);
     connect(m_buttonPlay, &QAbstractButton::clicked, this, [this] { pressPlay(); });
@@ -101,10 +101,7 @@ void JXHeaderFilmDetailView::setupLayout()
     m_progressDownloadView = new QProgressBar(this);
     m_progressDownloadView->setTextVisible(false);
     m_progressDownloadView->setRange(0, 1000);
-    m_progressDownloadView->setStyleSheet(
-        QStringLiteral("QProgressBar { background: %1; border: none; }"
-                       "QProgressBar::chunk { background: %2; }")
-            .arg(JXColor::css(JXColor::trackColor()), JXColor::orangeColor().name()));
+    JXStyleSheet::setLook(m_progressDownloadView, "filmDownload");
     m_progressDownloadView->hide();
     m_buttonBookmark = new DetailIconButton(DetailIconButton::Bookmark, this);
     m_buttonBookmark->setCheckable(true);

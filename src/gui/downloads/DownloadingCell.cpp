@@ -239,7 +239,7 @@ void DownloadingCell::paintStill(QPainter *painter, const QRectF &cell, const QI
     static const QFont titleFonts[]
         = { JXFontFormat::boldFontWithSize(13), JXFontFormat::boldFontWithSize(15) };
     const QFont &titleFont = titleFonts[DeviceHelper::isDeviceIPad() ? 1 : 0];
-    painter->setPen(Qt::white);
+    painter->setPen(JXColor::whiteColor());
     painter->setFont(titleFont);
     const QString shown = fittedTitle(m_title, titleFont, titleBox);
     painter->drawText(titleBox, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, shown);
@@ -256,18 +256,19 @@ void DownloadingCell::paintStill(QPainter *painter, const QRectF &cell, const QI
         check.lineTo(mark.left() + 6, mark.bottom() - 4);
         check.lineTo(mark.right() - 3.5, mark.top() + 4);
         painter->setBrush(Qt::NoBrush);
-        painter->setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->setPen(
+            QPen(JXColor::whiteColor(), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter->drawPath(check);
     }
 
     // Buttons.
     const QRectF button = buttonRect(cell).adjusted(6, 6, -6, -6);
     painter->setOpacity(m_item->isEditting() ? 0.4 : 1.0);
-    painter->setPen(QPen(Qt::white, 1.5));
+    painter->setPen(QPen(JXColor::whiteColor(), 1.5));
     painter->setBrush(Qt::NoBrush);
     painter->drawEllipse(button);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(Qt::white);
+    painter->setBrush(JXColor::whiteColor());
     const QPointF c = button.center();
     switch (m_state) {
     case ButtonState::Finished: {
@@ -288,12 +289,12 @@ void DownloadingCell::paintStill(QPainter *painter, const QRectF &cell, const QI
         painter->drawRect(QRectF(c.x() + 2, c.y() - 7, 4, 14));
         break;
     case ButtonState::Waiting:
-        painter->setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
+        painter->setPen(QPen(JXColor::whiteColor(), 1.6, Qt::SolidLine, Qt::RoundCap));
         painter->drawLine(c, QPointF(c.x(), c.y() - 8));
         painter->drawLine(c, QPointF(c.x() + 6, c.y()));
         break;
     case ButtonState::Download: {
-        painter->setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->setPen(QPen(JXColor::whiteColor(), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter->drawLine(QPointF(c.x(), c.y() - 8), QPointF(c.x(), c.y() + 6));
         painter->drawLine(QPointF(c.x() - 6, c.y()), QPointF(c.x(), c.y() + 6));
         painter->drawLine(QPointF(c.x() + 6, c.y()), QPointF(c.x(), c.y() + 6));

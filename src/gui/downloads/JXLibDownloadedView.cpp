@@ -6,6 +6,7 @@
 #include "gui/ui/lists/BaseCollectionView.h"
 #include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -57,8 +58,7 @@ QLabel *emptyStateLabel(QWidget *list, const QString &key)
     auto *label = new QLabel(JXLocalizedString(key), list);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(JXColor::grayColor().name()));
+    JXStyleSheet::setLook(label, "grayClearText");
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     const auto place
         = [label, list] { label->setGeometry(16, 40, qMax(0, list->width() - 32), 60); };

@@ -131,12 +131,12 @@ void LibraryFilmCell::paint(QPainter *painter, const QStyleOptionViewItem &optio
                                       { c.x() - r * 0.3, c.y() + r * 0.45 },
                                       { c.x() + r * 0.5, c.y() } };
         painter->setPen(Qt::NoPen);
-        painter->setBrush(Qt::white);
+        painter->setBrush(JXColor::whiteColor());
         painter->drawPolygon(triangle, 3);
     }
     if (m_item->downloaded && !m_item->editing)
         CellMarks::drawDownloadedBadge(painter, downloadedBadgeRect(option.rect));
-    painter->setPen(Qt::white);
+    painter->setPen(JXColor::whiteColor());
     painter->setFont(JXFontFormat::normalFontWithSize(DeviceHelper::isDeviceIPad() ? 12 : 11));
     // Two lines of the name, on the tablet as on the phone.
     const QRectF nameBox(cell.left(), poster.bottom() + 3, cell.width(),

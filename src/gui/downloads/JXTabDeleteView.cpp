@@ -7,6 +7,7 @@
 #include "gui/ui/pictures/JXImage.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXMetrics.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -47,27 +48,14 @@ void JXTabDeleteView::setupLayout()
     m_buttonSelectAll->setIconSize(QSize(kCheckSide, kCheckSide));
     // Under the mouse or pressed, a button shows a fill that keeps its text clear of
     // the edges; the keyboard's mark shows on it as on the app's other buttons.
-    const QString states
-        = QStringLiteral("QPushButton:hover { background: %1; }"
-                         "QPushButton:pressed { background: %2; }")
-              .arg(JXColor::css(JXColor::white(22)), JXColor::css(JXColor::white(40)));
     for (QPushButton *button : { m_buttonSelectAll, m_buttonDeleteAll }) {
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setMinimumHeight(JXMetrics::buttonHeight);
         KeyboardFocus::enable(button);
     }
-    m_buttonSelectAll->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; border: none; border-radius: %1px; "
-                       "text-align: left; padding: 0 14px; }")
-            .arg(JXMetrics::cornerRadius)
-        + states);
-    m_buttonDeleteAll->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: none; border-radius: %2px; "
-                       "padding: 0 14px; font-weight: bold; }")
-            .arg(JXColor::orangeColor().name())
-            .arg(JXMetrics::cornerRadius)
-        + states);
+    JXStyleSheet::setLook(m_buttonSelectAll, "selectAll");
+    JXStyleSheet::setLook(m_buttonDeleteAll, "deleteAll");
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(4);

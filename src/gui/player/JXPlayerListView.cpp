@@ -8,6 +8,7 @@
 #include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXStyleSheet.h"
 #include "gui/ui/style/ScrollIndicators.h"
 
 #include <QHBoxLayout>
@@ -27,18 +28,8 @@ JXPlayerListView::JXPlayerListView(QWidget *parent)
     setObjectName(QStringLiteral("playerEpisodeList"));
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("playerEpisodePanel"));
+    JXStyleSheet::setLook(m_panel, "playerEpisodePanel");
     m_panel->setAttribute(Qt::WA_StyledBackground);
-    m_panel->setStyleSheet(
-        QStringLiteral(
-            "#playerEpisodePanel { background: %1; }"
-            "QScrollArea { background: transparent; border: none; }"
-            "#playerSeasonButtons, #playerEpisodeRows { background: transparent; }"
-            "QPushButton[season=\"true\"] { color: white; background: transparent; border: none;"
-            " padding: 6px 8px; %3; }"
-            "QPushButton[season=\"true\"]:checked { color: %2;"
-            " border-bottom: 2px solid %2; }")
-            .arg(JXColor::css(JXColor::playerPanelColor()), JXColor::orangeColor().name(),
-                 JXFontFormat::css(JXFontFormat::smallSize)));
     auto *panel = new QVBoxLayout(m_panel);
     panel->setContentsMargins(0, 0, 0, 0);
     panel->setSpacing(0);

@@ -4,6 +4,7 @@
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXMetrics.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QKeyEvent>
 #include <QListWidget>
@@ -23,22 +24,8 @@ JXPlayerQualityView::JXPlayerQualityView(QWidget *parent)
     setObjectName(QStringLiteral("playerPicker"));
     m_box = new QWidget(this);
     m_box->setObjectName(QStringLiteral("playerPickerBox"));
+    JXStyleSheet::setLook(m_box, "playerPickerBox");
     m_box->setAttribute(Qt::WA_StyledBackground);
-    m_box->setStyleSheet(
-        QStringLiteral("#playerPickerBox { background: %3; border-radius: %6; }"
-                       "QListWidget { background: transparent; border: none; color: white; %7;"
-                       " outline: none; }"
-                       "QListWidget::item { height: 30px; border-radius: 14px; padding: 0 %1px; }"
-                       "QListWidget::item:hover { background: %4; }"
-                       // The row the keys are on, while the list has them: an item "has the
-                       // focus" only then.
-                       "QListWidget::item:focus { background: %4;"
-                       " border: %2px solid %5; }")
-            .arg(kRowPadding)
-            .arg(kRingWidth)
-            .arg(JXColor::css(JXColor::playerPickerColor()), JXColor::css(JXColor::white(30)),
-                 JXColor::orangeColor().name())
-            .arg(JXMetrics::px(JXMetrics::cardRadius), JXFontFormat::css(JXFontFormat::bodySize)));
     auto *layout = new QVBoxLayout(m_box);
     layout->setContentsMargins(kBoxMargin, kBoxMargin, kBoxMargin, kBoxMargin);
     m_list = new QListWidget(m_box);
@@ -77,7 +64,7 @@ void JXPlayerQualityView::fill()
         item->setSizeHint(QSize(0, kRowHeight));
         item->setTextAlignment(Qt::AlignCenter);
         // The chosen row is ringed in the accent colour.
-        item->setForeground(row == m_selected ? JXColor::orangeColor() : QColor(Qt::white));
+        item->setForeground(row == m_selected ? JXColor::orangeColor() : JXColor::whiteColor());
         QFont font = item->font();
         font.setBold(row == m_selected);
         item->setFont(font);

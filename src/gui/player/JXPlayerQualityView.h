@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/ui/ground/BackTarget.h"
+#include "gui/ui/style/JXMetrics.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -20,8 +21,10 @@ class JXPlayerQualityView : public QWidget, public BackTarget
 public:
     static constexpr int kRowHeight = 30;
     static constexpr int kBoxWidth = 150;
-    static constexpr int kRowPadding = 10; // on either side of a row's title
-    static constexpr int kRingWidth = 2; // the chosen row's ring, when the list has focus
+    // The sheet's paddings of a row: on either side of its title, and the chosen row's
+    // ring when the list has focus.
+    static constexpr int kRowPadding = JXMetrics::pickerRowPadding;
+    static constexpr int kRingWidth = JXMetrics::pickerRingWidth;
     static constexpr int kBoxMargin = 6;
     static constexpr int kMaxRowsShown = 6; // more rows scroll
 

@@ -17,6 +17,7 @@
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXMetrics.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -41,11 +42,6 @@ constexpr int kTopHeight = 48;
 constexpr int kBottomHeight = 48;
 constexpr int kSliderSteps = 1000;
 
-// The letters of the subtitle and quality buttons.
-QString badgeStyle()
-{
-    return JXFontFormat::css(JXFontFormat::smallSize) + QStringLiteral("; font-weight: bold;");
-}
 constexpr int kMidSize = 64;
 constexpr int kSideSize = 48;
 constexpr int kBarIcon = 22;
@@ -83,6 +79,7 @@ JXPlayerToolBarView::JXPlayerToolBarView(QWidget *surface)
     , m_scheduler(new PlayerScheduler(this))
 {
     setObjectName(QStringLiteral("playerControls"));
+    JXStyleSheet::setLook(this, "playerControls");
     // Moving over the picture shows the controls.
     setMouseTracking(true);
     build();
@@ -104,32 +101,6 @@ void JXPlayerToolBarView::setIcon(QPushButton *button, const QString &name, int 
 
 void JXPlayerToolBarView::build()
 {
-    setStyleSheet(
-        QStringLiteral(
-            "#playerTopBar, #playerBottomBar { background: %1; }"
-            "QPushButton { color: white; background: transparent; border: none; font-size: 18px;"
-            " min-width: 36px; min-height: 36px; }"
-            "QPushButton:disabled { color: %2; }"
-            "QPushButton:pressed { background: %3; border-radius: %8px; }"
-            "#playerMidPlay { background: %4; border-radius: 32px; }"
-            "#playerBack30, #playerComment { background: %4; border-radius: 24px; }"
-            "QLabel { color: white; background: transparent; font-size: 12px; }"
-            "#playerSeekReadout, #playerIntro, #playerDisconnected { background: %5;"
-            " border-radius: 8px; }"
-            "#playerSeekReadout QLabel, #playerIntro QLabel, #playerDisconnected QLabel"
-            " { font-size: 16px; }"
-            "#playerRetry { background: %6; color: white; border-radius: 16px; font-size: 14px;"
-            " padding: 0 14px; min-height: 32px; }"
-            "QSlider::groove:horizontal { height: 4px; background: %7; }"
-            "QSlider::sub-page:horizontal { background: %6; }"
-            "QSlider::handle:horizontal { background: white; width: 14px; margin: -5px 0;"
-            " border-radius: 7px; }")
-            .arg(JXColor::css(JXColor::black(150)), JXColor::css(JXColor::white(70)),
-                 JXColor::css(JXColor::white(50)), JXColor::css(JXColor::posterButtonColor()),
-                 JXColor::css(JXColor::black(170)), JXColor::orangeColor().name(),
-                 JXColor::css(JXColor::white(90)))
-            .arg(JXMetrics::cornerRadius));
-
     m_top = new QWidget(this);
     m_top->setObjectName(QStringLiteral("playerTopBar"));
     m_top->setAttribute(Qt::WA_StyledBackground);
@@ -142,7 +113,6 @@ void JXPlayerToolBarView::build()
     // whenever that changes (the list and server buttons come and go).
     m_title = new JXElidedLabel(m_top);
     m_title->setObjectName(QStringLiteral("playerControlsTitle"));
-    m_title->setStyleSheet(JXFontFormat::css(JXFontFormat::bodySize) + u';');
     m_title->setMinimumWidth(0);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_list = makeButton(QString(), QStringLiteral("playerList"),
@@ -181,10 +151,8 @@ void JXPlayerToolBarView::build()
     // Letters, not symbols: every font has them.
     m_cc = makeButton(QStringLiteral("CC"), QStringLiteral("playerSubtitles"),
                       JXLocalizedString(QStringLiteral("Subtitle")), m_bottom);
-    m_cc->setStyleSheet(badgeStyle());
     m_hq = makeButton(QStringLiteral("HD"), QStringLiteral("playerQuality"),
                       JXLocalizedString(QStringLiteral("Quality")), m_bottom);
-    m_hq->setStyleSheet(badgeStyle());
     m_fullScreen = makeButton(QString(), QStringLiteral("playerFullScreen"), QString(), m_bottom);
     bottom->addWidget(m_play);
     bottom->addWidget(m_next);

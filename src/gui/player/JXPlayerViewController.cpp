@@ -28,6 +28,7 @@
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXMetrics.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -72,8 +73,8 @@ JXPlayerViewController::JXPlayerViewController(const AppSeams &seams, MoviePlaye
     , m_host(host)
 {
     setObjectName(QStringLiteral("playerPage"));
+    JXStyleSheet::setLook(this, "playerPage");
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#playerPage { background: black; }"));
     // The picture's surface covers the page and paints every pixel of it: what lies
     // under the page (the film's page, the tab bar) is not painted with it.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -155,11 +156,7 @@ void JXPlayerViewController::build()
     m_message->setAlignment(Qt::AlignCenter);
     // Words only: a click there reaches what lies under them (the list, a picker).
     m_message->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_message->setStyleSheet(QStringLiteral("color: white; %3; background: "
-                                            "%1; border-radius: %2px; padding: 8px;")
-                                 .arg(JXColor::css(JXColor::black(150)))
-                                 .arg(JXMetrics::cornerRadius)
-                                 .arg(JXFontFormat::css(JXFontFormat::bodySize)));
+    JXStyleSheet::setLook(m_message, "playerMessage");
     m_message->hide();
 
     connect(m_session, &PlayerSession::closeRequested, this, &JXPlayerViewController::close);
@@ -681,7 +678,7 @@ void JXPlayerViewController::createOverlayView()
 {
     if (m_overlayView)
         return;
-    m_overlayView = new JXDimView(Qt::black, 0.0, m_surface);
+    m_overlayView = new JXDimView(JXColor::blackColor(), 0.0, m_surface);
     m_overlayView->setObjectName(QStringLiteral("playerCommentDimming"));
     m_overlayView->setGeometry(m_surface->rect());
     connect(m_overlayView, &JXDimView::tapped, this, &JXPlayerViewController::removeOverlayView);

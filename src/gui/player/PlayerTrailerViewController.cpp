@@ -12,6 +12,7 @@
 #include "gui/ui/screens/BaseNavigationController.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -96,7 +97,7 @@ void PlayerTrailerViewController::viewDidLoad()
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     m_message->setFont(JXFontFormat::bodyFont());
-    m_message->setStyleSheet(QStringLiteral("color: white;"));
+    JXStyleSheet::setLook(m_message, "whiteText");
     m_message->setAttribute(Qt::WA_TransparentForMouseEvents);
     JXBaseViewController::viewDidLoad();
 

@@ -4,6 +4,7 @@
 #include "gui/player/OverlayCache.h"
 #include "gui/ui/lists/CellText.h"
 #include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QFontMetricsF>
 
@@ -15,11 +16,7 @@ SubtitleLabel::SubtitleLabel(QWidget *surface)
     setWordWrap(true);
     setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setStyleSheet(QStringLiteral("QLabel#playerSubtitle { color: white; background: "
-                                 "%1; border-radius: 4px; padding: 2px 8px;"
-                                 " font-size: %2px; }")
-                      .arg(JXColor::css(JXColor::black(140)))
-                      .arg(DeviceHelper::isDeviceIPad() ? 22 : 16));
+    JXStyleSheet::setLook(this, DeviceHelper::isDeviceIPad() ? "subtitleLarge" : "subtitle");
     OverlayCache::install(this);
     hide();
 }

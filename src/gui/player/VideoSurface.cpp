@@ -1,6 +1,7 @@
 #include "gui/player/VideoSurface.h"
 
 #include "core/player/VideoFrameImage.h"
+#include "gui/ui/style/JXColor.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -126,13 +127,13 @@ void VideoSurface::paintEvent(QPaintEvent *event)
     }
     const QImage &picture = m_image;
     if (target.isEmpty() || picture.isNull()) {
-        painter.fillRect(event->rect(), Qt::black);
+        painter.fillRect(event->rect(), JXColor::blackColor());
         return;
     }
     // Bars only where the picture is not, so each pixel is painted once.
     const QRegion bars = QRegion(event->rect()) - QRegion(target);
     for (const QRect &bar : bars)
-        painter.fillRect(bar, Qt::black);
+        painter.fillRect(bar, JXColor::blackColor());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setClipRect(event->rect());
     painter.drawImage(target, picture);

@@ -41,7 +41,7 @@ void BaseCollectionViewCell::drawEditTick(QPainter *painter, const QRectF &tick,
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(Qt::white, 1.5));
+    painter->setPen(QPen(JXColor::whiteColor(), 1.5));
     painter->setBrush(selected ? JXColor::orangeColor() : JXColor::posterButtonColor());
     painter->drawEllipse(tick);
     if (selected) {
@@ -50,7 +50,8 @@ void BaseCollectionViewCell::drawEditTick(QPainter *painter, const QRectF &tick,
         check.lineTo(tick.left() + 10.5, tick.bottom() - 7);
         check.lineTo(tick.right() - 6, tick.top() + 7);
         painter->setBrush(Qt::NoBrush);
-        painter->setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->setPen(
+            QPen(JXColor::whiteColor(), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter->drawPath(check);
     }
     painter->restore();

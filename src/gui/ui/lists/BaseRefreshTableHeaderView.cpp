@@ -29,7 +29,7 @@ BaseRefreshTableHeaderView::BaseRefreshTableHeaderView(QWidget *parent)
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kHeaderColor);
-    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::WindowText, JXColor::whiteColor());
     setPalette(palette);
 
     m_lastUpdatedLabel = new QLabel(this);
@@ -41,7 +41,7 @@ BaseRefreshTableHeaderView::BaseRefreshTableHeaderView(QWidget *parent)
         label->setTextFormat(Qt::PlainText);
         QPalette labelPalette = label->palette();
         labelPalette.setColor(QPalette::WindowText,
-                              label == m_statusLabel ? QColor(Qt::white)
+                              label == m_statusLabel ? JXColor::whiteColor()
                                                      : JXColor::refreshTextColor());
         label->setPalette(labelPalette);
     }

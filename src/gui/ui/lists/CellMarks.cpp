@@ -20,7 +20,7 @@ void drawDownloadedBadge(QPainter *painter, const QRectF &badge)
     tick.lineTo(badge.left() + w * 0.44, badge.top() + w * 0.68);
     tick.lineTo(badge.left() + w * 0.74, badge.top() + w * 0.32);
     painter->setBrush(Qt::NoBrush);
-    painter->setPen(QPen(Qt::white, w / 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->setPen(QPen(JXColor::whiteColor(), w / 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter->drawPath(tick);
     painter->restore();
 }

@@ -1,5 +1,7 @@
 #include "gui/ui/overlays/DXLoadingView.h"
 
+#include "gui/ui/style/JXColor.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -37,7 +39,7 @@ void drawGradientRing(QPainter &painter, double a0, double a1, double inner, dou
         slice.lineTo(nextOuter);
         slice.lineTo(previousOuter);
         slice.closeSubpath();
-        QColor colour(Qt::white);
+        QColor colour(JXColor::whiteColor());
         colour.setAlphaF(f);
         painter.fillPath(slice, colour);
         innerEdge.lineTo(nextInner);
@@ -45,7 +47,7 @@ void drawGradientRing(QPainter &painter, double a0, double a1, double inner, dou
         previousInner = nextInner;
         previousOuter = nextOuter;
     }
-    QPen hairline(Qt::black, 0);
+    QPen hairline(JXColor::blackColor(), 0);
     hairline.setJoinStyle(Qt::RoundJoin);
     painter.setPen(hairline);
     painter.setBrush(Qt::NoBrush);
@@ -166,7 +168,7 @@ QPixmap DXLoadingView::ring(const QSize &bounds, qreal dpr)
         return m_ringCache;
     QPixmap pixmap(QSize(side, side) * dpr);
     pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
+    pixmap.fill(JXColor::clearColor());
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     const float radius = float(side) * 0.5f;

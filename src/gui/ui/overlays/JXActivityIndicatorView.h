@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/ui/style/JXColor.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -28,7 +30,7 @@ protected:
 
 private:
     QTimer *m_timer = nullptr;
-    QColor m_color = Qt::white;
+    QColor m_color = JXColor::whiteColor();
     int m_step = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "gui/ui/style/JXBorder.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -21,23 +22,6 @@ namespace {
 
 constexpr int kCardMargin = 24;
 constexpr int kButtonHeight = 38;
-
-QString buttonStyle(bool primary)
-{
-    if (primary)
-        return QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                              " border-radius: 19px; padding: 0 16px; font-weight: bold; }"
-                              "QPushButton:pressed { background: %2; }"
-                              "QPushButton:focus { outline: none; }")
-            .arg(JXColor::orangeColor().name(), JXColor::orangeColor().darker(125).name());
-    return QStringLiteral("QPushButton { background: transparent; color: %1;"
-                          " border: 1px solid %2; border-radius: 19px;"
-                          " padding: 0 16px; }"
-                          "QPushButton:pressed { background: %3; }"
-                          "QPushButton:focus { outline: none; }")
-        .arg(JXColor::brightTextColor().name(), JXColor::css(JXColor::white(46)),
-             JXColor::css(JXColor::white(20)));
-}
 
 } // namespace
 
@@ -87,12 +71,11 @@ JXAlertView *JXAlertView::showAlertViewWithTitle(const QString &title, const QSt
 void JXAlertView::build(const QString &title, const QString &message, const QString &cancelTitle,
                         const QStringList &otherTitles)
 {
-    m_dim = new JXDimView(Qt::black, 0.55, this);
+    m_dim = new JXDimView(JXColor::blackColor(), 0.55, this);
     m_card = new QWidget(this);
     m_card->setObjectName(QStringLiteral("alertCard"));
+    JXStyleSheet::setLook(m_card, "alertCard");
     m_card->setAttribute(Qt::WA_StyledBackground);
-    m_card->setStyleSheet(
-        QStringLiteral("#alertCard { background: %1; }").arg(JXColor::alertCardColor().name()));
 
     auto *column = new QVBoxLayout(m_card);
     column->setContentsMargins(20, 20, 20, 16);
@@ -106,9 +89,9 @@ void JXAlertView::build(const QString &title, const QString &message, const QStr
         label->setTextInteractionFlags(Qt::NoTextInteraction);
     }
     m_title->setFont(JXFontFormat::boldFontWithSize(16));
-    m_title->setStyleSheet(QStringLiteral("color: white;"));
+    JXStyleSheet::setLook(m_title, "whiteText");
     m_message->setFont(JXFontFormat::bodyFont());
-    m_message->setStyleSheet(QStringLiteral("color: %1;").arg(JXColor::bodyTextColor().name()));
+    JXStyleSheet::setLook(m_message, "bodyText");
     m_title->setVisible(!title.isEmpty());
     m_message->setVisible(!message.isEmpty());
     column->addWidget(m_title);
@@ -117,13 +100,14 @@ void JXAlertView::build(const QString &title, const QString &message, const QStr
 
     for (int i = 0; i < otherTitles.size(); ++i) {
         auto *button = new QPushButton(otherTitles.at(i), m_card);
-        button->setStyleSheet(buttonStyle(i == 0));
+        JXStyleSheet::setLook(button, i == 0 ? "alertPrimary" : "alertButton");
         connect(button, &QPushButton::clicked, this, [this, i] { pressButtonAtIndex(i); });
         m_buttons.append(button);
     }
     if (!cancelTitle.isEmpty()) {
         m_cancelButton = new QPushButton(cancelTitle, m_card);
-        m_cancelButton->setStyleSheet(buttonStyle(otherTitles.isEmpty()));
+        JXStyleSheet::setLook(m_cancelButton,
+                              otherTitles.isEmpty() ? "alertPrimary" : "alertButton");
         connect(m_cancelButton, &QPushButton::clicked, this, [this] { pressButtonAtIndex(-1); });
         m_buttons.append(m_cancelButton);
     }

@@ -9,6 +9,7 @@
 #include "gui/ui/style/JXBorder.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -92,8 +93,7 @@ JXPopUpInfo::JXPopUpInfo(QWidget *parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("JXPopUpInfo { background: %1; }").arg(JXColor::css(JXColor::popUpColor())));
+    JXStyleSheet::setLook(this, "popUpInfo");
 }
 
 void JXPopUpInfo::setupLayout()

@@ -40,7 +40,7 @@ void JXQWActivityView::startJXQWActivityViewAtPosition(double y)
 void JXQWActivityView::stopJXQWActivityView()
 {
     if (m_activityIndicator) {
-        m_activityIndicator->setColor(Qt::transparent);
+        m_activityIndicator->setColor(JXColor::clearColor());
         m_activityIndicator->stopAnimating();
     }
     hide();

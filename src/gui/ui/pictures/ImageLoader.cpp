@@ -101,7 +101,7 @@ void ImageLoader::loadDecodersAhead()
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImage tiny(8, 8, QImage::Format_RGB32);
-    tiny.fill(Qt::black);
+    tiny.fill(JXColor::blackColor());
     if (tiny.save(&buffer, "JPEG"))
         QImage::fromData(bytes, "JPEG");
 }
@@ -500,7 +500,7 @@ QImage ImageLoader::placeholder(const QSize &size)
     if (found != made.constEnd())
         return *found;
     QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    image.fill(JXColor::clearColor());
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient shade(0, 0, 0, image.height());

@@ -1,5 +1,7 @@
 #include "gui/ui/pictures/JXImage.h"
 
+#include "gui/ui/style/JXColor.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -42,7 +44,7 @@ QImage JXImage::rendered(const QString &name, const QSize &size, qreal devicePix
         QSvgRenderer renderer(resource);
         const QSize logical = size.isValid() ? size : renderer.defaultSize();
         image = QImage(logical * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
+        image.fill(JXColor::clearColor());
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         renderer.render(&painter);
@@ -88,7 +90,7 @@ QPixmap JXImage::named(const QString &name, const QSize &size, const QColor &tin
 QPixmap JXImage::circled(const QImage &image, int side)
 {
     QPixmap out(side, side);
-    out.fill(Qt::transparent);
+    out.fill(JXColor::clearColor());
     QPainter painter(&out);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath clip;

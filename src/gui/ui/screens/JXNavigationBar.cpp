@@ -16,6 +16,7 @@
 #include "gui/ui/seams/UiEvents.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
+#include "gui/ui/style/JXStyleSheet.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -201,7 +202,7 @@ void JXNavigationBar::setupLayout()
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setFont(JXFontFormat::boldFontWithSize(FormFactor::isDeviceIPad() ? 19 : 17));
     QPalette titlePalette = m_title->palette();
-    titlePalette.setColor(QPalette::WindowText, Qt::white);
+    titlePalette.setColor(QPalette::WindowText, JXColor::whiteColor());
     m_title->setPalette(titlePalette);
 
     m_viewCenter = new QWidget(this);
@@ -222,8 +223,7 @@ void JXNavigationBar::setupLayout()
         m_searchText->setPlaceholderText(JXLocalizedString(QStringLiteral("Search")));
         retitleButtons();
     });
-    m_searchText->setStyleSheet(
-        QStringLiteral("QLineEdit { background: transparent; color: white; }"));
+    JXStyleSheet::setLook(m_searchText, "barSearch");
     m_searchText->installEventFilter(this);
     // Only a click (or the search button) puts the caret there: the window's first
     // activation must not open the search over the screen. The tablet's box, always
@@ -688,7 +688,7 @@ void JXNavigationBar::drawOverlayView()
     QWidget *screen = m_lastController ? m_lastController.data() : parentWidget();
     if (!screen || m_overlayView)
         return;
-    auto *overlay = new JXDimView(Qt::black, 0.5, screen);
+    auto *overlay = new JXDimView(JXColor::blackColor(), 0.5, screen);
     overlay->setObjectName(QStringLiteral("navigationOverlay"));
     connect(overlay, &JXDimView::tapped, this, &JXNavigationBar::handleTapInOverView);
     // Under the bar, so that the bar's own buttons stay usable.

@@ -41,7 +41,7 @@ bool filmKindPair(bool two)
 JXSegmentButton::JXSegmentButton(QWidget *parent)
     : QAbstractButton(parent)
     , m_normalColor(JXColor::grayColor())
-    , m_selectedColor(Qt::white)
+    , m_selectedColor(JXColor::whiteColor())
 {
     setCursor(Qt::PointingHandCursor);
     // Tab reaches each page's title; Return or Space opens the page.
@@ -164,7 +164,7 @@ void JXSegmentView::setListTitleArray(const QStringList &titles, int type)
         JXSegmentButton *button = m_listButtons[i];
         button->setText(titles.at(i));
         if (!pad) {
-            button->setTitleColor(Qt::white, true);
+            button->setTitleColor(JXColor::whiteColor(), true);
             button->setTitleColor(JXColor::grayColor(), false);
         }
     }
@@ -294,7 +294,7 @@ void JXSegmentView::pressSegment(QAbstractButton *button)
     const bool pad = FormFactor::isDeviceIPad();
     mark(target);
     if (pad)
-        target->setTitleColor(Qt::white, false);
+        target->setTitleColor(JXColor::whiteColor(), false);
     if (index == m_selectedIndex)
         return;
     m_selectedIndex = index;
@@ -313,11 +313,11 @@ void JXSegmentView::setSelectedButtonIndex(int index)
     const bool pad = FormFactor::isDeviceIPad();
     mark(target);
     if (index == m_selectedIndex) {
-        target->setTitleColor(pad ? QColor(Qt::white) : JXColor::orangeColor(), false);
+        target->setTitleColor(pad ? JXColor::whiteColor() : JXColor::orangeColor(), false);
         return;
     }
     m_selectedIndex = index;
-    target->setTitleColor(Qt::white, false);
+    target->setTitleColor(JXColor::whiteColor(), false);
     if (index < m_listImage.size())
         setBackgroundImage(m_listImage.at(index));
     runningViewRunToIndex(index);

@@ -33,9 +33,9 @@ void JXColor::applyApplicationAppearance()
     palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::Button, selectionColor());
     palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::BrightText, Qt::white);
+    palette.setColor(QPalette::BrightText, whiteColor());
     palette.setColor(QPalette::Highlight, orangeColor());
-    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::HighlightedText, whiteColor());
     palette.setColor(QPalette::Link, orangeColor());
     palette.setColor(QPalette::PlaceholderText, grayColor());
     palette.setColor(QPalette::ToolTipBase, selectionColor());

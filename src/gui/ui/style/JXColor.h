@@ -12,8 +12,8 @@ public:
     static QColor segmentBigColor() { return QColor(132, 132, 132); }
     static QColor backgroundColor() { return QColor(26, 33, 39); } // screens, popovers, cards
     // The keyboard's focus mark: a light ring outside a dark one.
-    static QColor focusRingLightColor() { return QColor(255, 255, 255); }
-    static QColor focusRingDarkColor() { return QColor(0, 0, 0); }
+    static QColor focusRingLightColor() { return whiteColor(); }
+    static QColor focusRingDarkColor() { return blackColor(); }
     static QColor textNameCommend() { return QColor(133, 136, 141); }
     static QColor selectionColor() { return QColor(38, 43, 49); } // raised rows, fields, buttons
 
@@ -58,6 +58,12 @@ public:
     static QColor downloadTrackColor() { return QColor(200, 200, 200, 102); }
     static QColor doneColor() { return QColor(76, 175, 80); } // a finished download
 
+    // Pure white and black, and nothing at all: what is drawn over a picture, and the
+    // see-through start of a picture drawn from nothing.
+    static QColor whiteColor() { return QColor(255, 255, 255); }
+    static QColor blackColor() { return QColor(0, 0, 0); }
+    static QColor clearColor() { return QColor(0, 0, 0, 0); }
+
     // Shades of white and black laid over the picture below.
     static QColor white(int alpha) { return QColor(255, 255, 255, alpha); }
     static QColor black(int alpha) { return QColor(0, 0, 0, alpha); }
@@ -72,6 +78,7 @@ public:
     // A colour as style-sheet text: "#rrggbb" when opaque, else "rgba(r, g, b, a)".
     static QString css(const QColor &color);
 
-    // The dark palette and font every window uses.
+    // The dark palette, font and style sheet every window uses (the sheet is
+    // JXStyleSheet's): the application calls it once, a test that builds widgets too.
     static void applyApplicationAppearance();
 };
