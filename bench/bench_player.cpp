@@ -4,8 +4,8 @@
 #include "support/widgets/StubShell.h"
 
 #include "core/base/HeapRelease.h"
-#include "core/player/QtMoviePlayer.h"
-#include "core/player/VideoFrameImage.h"
+#include "core/playback/QtMoviePlayer.h"
+#include "core/playback/VideoFrameImage.h"
 #include "gui/player/VideoSurface.h"
 
 #include <QApplication>

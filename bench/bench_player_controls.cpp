@@ -10,8 +10,8 @@
 
 #include "core/base/HeapRelease.h"
 #include "core/device/DeviceProfile.h"
+#include "core/playback/QtMoviePlayer.h"
 #include "core/player/PlayerSession.h"
-#include "core/player/QtMoviePlayer.h"
 #include "gui/player/JXPlayerToolBarView.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "gui/player/VideoSurface.h"

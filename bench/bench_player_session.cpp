@@ -9,8 +9,8 @@
 #include "support/widgets/StubShell.h"
 
 #include "core/model/LinkDownloadObject.h"
+#include "core/playback/QtMoviePlayer.h"
 #include "core/player/PlayerSession.h"
-#include "core/player/QtMoviePlayer.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "gui/player/VideoSurface.h"
 

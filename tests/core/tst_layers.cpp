@@ -10,6 +10,9 @@
 // mode, the update check or a class of the screens above it. Its files sit in
 // floors by what they are ("gui/ui/<folder>/X.h"), none loose, each including only its
 // own floor and those below it.
+// core/playback is a library of its own too (vod_playback), the only one linking the
+// media framework: the program loads it when it first plays, so no other folder
+// includes it and nothing the program links at start needs the framework.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -32,6 +35,7 @@ const QStringList kCoreLayers = {
     QStringLiteral("analytics"), // tracker, social client events
     QStringLiteral("downloads"), // download engine
     QStringLiteral("player"), // movie-player interface
+    QStringLiteral("playback"), // the player over the media framework: loaded, never included
     QStringLiteral("push"), // push inbox, hosted installation
     QStringLiteral("library"), // the user's lists: toggles, deletes, list sync
     QStringLiteral("application"), // launch layers, openers, crash reports
@@ -435,6 +439,40 @@ private Q_SLOTS:
                                 .arg(found.size())
                                 .arg(kMaxLookups)
                                 .arg(found.join(QLatin1Char('\n')))));
+    }
+
+    void onlyThePlaybackLibraryIncludesItself()
+    {
+        QStringList faults;
+        for (const Include &include : includesOf(srcDir())) {
+            if (include.target.startsWith(QLatin1String("core/playback/"))
+                && !include.file.startsWith(QLatin1String("core/playback/")))
+                faults << describe(include);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // What the program links at start needs none of the media framework's libraries
+    // (each would bring its own dozens) nor the playback library.
+    void startLinksNoMedia_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("vod") << QStringLiteral(VOD_PROGRAM);
+        QTest::newRow("vod_gui") << QStringLiteral(VOD_GUI_LIBRARY);
+        QTest::newRow("vod_core") << QStringLiteral(VOD_CORE_LIBRARY);
+        QTest::newRow("vod_ui") << QStringLiteral(VOD_UI_LIBRARY);
+        QTest::newRow("vod_base") << QStringLiteral(VOD_BASE_LIBRARY);
+    }
+
+    void startLinksNoMedia()
+    {
+        QFETCH(QString, file);
+        static const QRegularExpression media(
+            QStringLiteral("^lib(Qt6Multimedia|gst|swscale|avutil|avcodec|avformat|vod_playback)"));
+        QString error;
+        const QStringList needed = neededLibraries(file, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY2(needed.filter(media).isEmpty(), qPrintable(needed.join(u' ')));
     }
 
     void coreIncludesNoGui()

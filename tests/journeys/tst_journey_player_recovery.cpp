@@ -1,7 +1,8 @@
 // Journeys through the player's overlay when things go wrong in the whole program: a
 // film whose data stops near its end and comes back after the stall count gave up, one
-// whose data stops for a while just before its last two seconds, and a start that
-// fails.
+// whose data stops for a while just before its last two seconds, a start that fails,
+// and a media library that cannot be loaded.
+#include "core/player/MediaLibrary.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "gui/player/VideoSurface.h"
 #include "journeys/JourneySteps.h"
@@ -9,7 +10,9 @@
 #include "support/widgets/JourneyDriver.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -156,6 +159,29 @@ private Q_SLOTS:
         QVERIFY(!app.find(Target::objectName(QStringLiteral("playerSubtitles")), player));
         QVERIFY(!app.find(Target::className("JXQWActivityView"), player));
         app.saveScreenshot(QString::fromLatin1(QTest::currentDataTag()));
+    }
+
+    // The media library is not where the program looks for it: the film page opens
+    // as ever, and Play shows the player's own error instead of bringing the program
+    // down. Last, so that the journeys before it have the warm-up (once per process).
+    void missingMediaLibraryShowsThePlaybackError()
+    {
+        const QTemporaryDir empty;
+        QVERIFY(empty.isValid());
+        MediaLibrary::setPath(empty.filePath(QStringLiteral("libvod_playback.so")));
+        const auto restore = qScopeGuard([] { MediaLibrary::setPath({}); });
+        JourneyDriver app;
+        QVERIFY(app.launch({ false, {} }));
+        QVERIFY(signIn(app));
+        QWidget *detail = openFilmFromHome(app, kFilm);
+        QVERIFY(detail);
+        QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), detail));
+        QWidget *player = app.waitForScreen("JXPlayerViewController");
+        QVERIFY(player);
+        QVERIFY(app.waitFor(
+            Target::textContaining(QStringLiteral("Không phát được phim")))); // its words may wrap
+        QVERIFY(!MediaLibrary::errorString().isEmpty());
+        app.saveScreenshot(QStringLiteral("no_media_library"));
     }
 };
 

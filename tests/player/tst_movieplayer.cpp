@@ -2,8 +2,8 @@
 #include "player/PlayerTestUtil.h"
 #include "support/DemoService.h"
 
-#include "core/player/QtMoviePlayer.h"
-#include "core/player/VideoFrameFeed.h"
+#include "core/playback/QtMoviePlayer.h"
+#include "core/playback/VideoFrameFeed.h"
 #include "support/FakeMoviePlayer.h"
 
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 #include "support/DemoService.h"
 
 #include "core/application/PlaybackWarmUp.h"
-#include "core/player/PipelineTuning.h"
-#include "core/player/QtMoviePlayer.h"
+#include "core/playback/PipelineTuning.h"
+#include "core/playback/QtMoviePlayer.h"
 #include "core/player/SharedLibraries.h"
 
 #include <QFileInfo>

@@ -3,9 +3,9 @@
 #include "support/GlDrivers.h"
 #include "support/widgets/WidgetSettle.h"
 
-#include "core/player/QtMoviePlayer.h"
-#include "core/player/VideoFrameConverter.h"
-#include "core/player/VideoFrameImage.h"
+#include "core/playback/QtMoviePlayer.h"
+#include "core/playback/VideoFrameConverter.h"
+#include "core/playback/VideoFrameImage.h"
 #include "gui/player/VideoSurface.h"
 #include "support/FakeMoviePlayer.h"
 

@@ -1,12 +1,9 @@
 #include "core/application/PlaybackWarmUp.h"
 
-#include "core/player/PipelineTuning.h"
+#include "core/player/MediaBackend.h"
+#include "core/player/MediaLibrary.h"
 
-#include <QAudioDevice>
 #include <QCoreApplication>
-#include <QMediaDevices>
-#include <QMediaFormat>
-#include <QMediaPlayer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThreadPool>
@@ -64,32 +61,28 @@ void PlaybackWarmUp::filmPageOpened()
     if (g_started.exchange(true))
         return;
     QThreadPool::globalInstance()->start([] {
-        const QStringList loaded = PipelineTuning::loadPlugins(pluginNames());
-        PipelineTuning::prepareFirstPipeline();
+        // The media library itself first: nothing of it is loaded before.
+        MediaBackend *media = MediaLibrary::backend();
+        if (!media) {
+            g_finished = true;
+            return;
+        }
+        const QStringList loaded = media->loadPlugins(pluginNames());
+        media->prepareFirstPipeline();
         {
             const QMutexLocker lock(&g_mutex);
             g_loaded = loaded;
         }
-        // Then the player's backend itself, which lives on the GUI thread: its devices,
-        // its backend and a first player, which costs several times what later ones
-        // do. Each is a turn of the GUI thread of its own, so paints and input come in
-        // between.
         QCoreApplication *app = QCoreApplication::instance();
         if (!app) {
             g_finished = true;
             return;
         }
-        runInTurns(
-            app,
-            {
-                [] { QMediaDevices::audioOutputs(); },
-                [] {
-                    PipelineTuning::install(); // the first player's pipeline is built as later ones
-                    QMediaFormat().supportedFileFormats(QMediaFormat::Decode);
-                },
-                [] { const QMediaPlayer first; },
-                [] { g_finished = true; },
-            });
+        // Then the player's backend itself, which lives on the GUI thread. Each step is
+        // a turn of the GUI thread of its own, so paints and input come in between.
+        QList<std::function<void()>> steps = media->warmUpSteps();
+        steps << [] { g_finished = true; };
+        runInTurns(app, std::move(steps));
     });
 }
 

@@ -2,9 +2,9 @@
 
 #include <QStringList>
 
-// Loads the media framework's plugins a film needs (the HTTP source, the
-// demuxers, parsers and decoders), and makes what their first pipeline would make
-// on its way (see PipelineTuning::prepareFirstPipeline), on a worker thread when a
+// Loads the media library (see MediaLibrary), the media framework's plugins a film
+// needs (the HTTP source, the demuxers, parsers and decoders), and makes what their
+// first pipeline would make on its way (see MediaBackend), on a worker thread when a
 // film's page opens (the user is one press from Play), then makes the player's
 // backend and a first player on the GUI thread, a step per turn of its loop. Loading the decoders
 // alone takes a few hundred milliseconds, which the first Play would otherwise wait for; the
@@ -20,7 +20,8 @@ QStringList pluginNames();
 void start();
 
 // A film's page opened: starts the loading, once per process, and returns at once.
-// Does nothing where the framework is missing: the player then reports its own error.
+// Does nothing where the media library or the framework is missing: the player then
+// reports its own error.
 void filmPageOpened();
 
 // Whether the loading has started, whether it has ended, and which of the plugins loaded (for

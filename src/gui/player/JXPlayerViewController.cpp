@@ -10,8 +10,8 @@
 #include "core/model/DetailFilmObject.h"
 #include "core/model/JXEpisodeObject.h"
 #include "core/model/LinkDownloadObject.h"
+#include "core/player/MediaLibrary.h"
 #include "core/player/PlayerSession.h"
-#include "core/player/QtMoviePlayer.h"
 #include "core/player/SubtitleDisplay.h"
 #include "gui/player/JXPlayerListView.h"
 #include "gui/player/JXPlayerQualityView.h"
@@ -52,7 +52,7 @@ JXPlayerViewController *
 JXPlayerViewController::presentWithDetailFilm(const AppSeams &seams,
                                               const std::shared_ptr<DetailFilmObject> &film)
 {
-    JXPlayerViewController *page = present(seams, new QtMoviePlayer);
+    JXPlayerViewController *page = present(seams, MediaLibrary::createPlayer());
     page->m_session->openWithDetailFilm(film);
     return page;
 }
@@ -61,7 +61,7 @@ JXPlayerViewController *JXPlayerViewController::presentWithLinkDownloadObject(
     const AppSeams &seams, const std::shared_ptr<LinkDownloadObject> &link,
     const std::shared_ptr<DetailFilmObject> &film)
 {
-    JXPlayerViewController *page = present(seams, new QtMoviePlayer);
+    JXPlayerViewController *page = present(seams, MediaLibrary::createPlayer());
     page->m_session->openWithLink(link, film);
     return page;
 }

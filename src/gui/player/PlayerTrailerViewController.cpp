@@ -6,7 +6,8 @@
 #include "core/device/DeviceHelper.h"
 #include "core/net/NetworkPolicy.h"
 #include "core/player/JXYoutubeParser.h"
-#include "core/player/QtMoviePlayer.h"
+#include "core/player/MediaLibrary.h"
+#include "core/player/MoviePlayer.h"
 #include "gui/detail/PlayerOpener.h"
 #include "gui/player/VideoSurface.h"
 #include "gui/ui/screens/BaseNavigationController.h"
@@ -62,7 +63,7 @@ PlayerTrailerViewController::PlayerTrailerViewController(Navigator &navigator, c
     , m_navigator(navigator)
     , m_linkPlay(link)
     , m_filmName(filmName)
-    , m_player(player ? player : new QtMoviePlayer)
+    , m_player(player ? player : MediaLibrary::createPlayer())
 {
     m_player->setParent(this);
     setScreenName(QStringLiteral("Player TRailer"));

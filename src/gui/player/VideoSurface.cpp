@@ -1,6 +1,7 @@
 #include "gui/player/VideoSurface.h"
 
-#include "core/player/VideoFrameImage.h"
+#include "core/player/MediaBackend.h"
+#include "core/player/MediaLibrary.h"
 #include "gui/ui/style/JXColor.h"
 
 #include <QPaintEvent>
@@ -13,18 +14,23 @@ VideoSurface::VideoSurface(QWidget *parent)
     // Every pixel is painted (picture or bars), so nothing behind needs drawing.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
-    connect(m_feed, &VideoFrameFeed::frameChanged, this, &VideoSurface::setFrame);
-    connect(m_converter, &VideoFrameConverter::converted, this, &VideoSurface::setImage);
+    if (MediaBackend *media = MediaLibrary::backend())
+        m_pictures = media->createPictures(this);
+    if (!m_pictures)
+        return;
+    connect(m_pictures, &VideoPictures::frameChanged, this, &VideoSurface::frameChanged);
+    connect(m_pictures, &VideoPictures::converted, this, &VideoSurface::setImage);
 }
 
 void VideoSurface::setVideoSink(QVideoSink *sink)
 {
-    m_feed->setSink(sink);
+    if (m_pictures)
+        m_pictures->setSink(sink);
 }
 
 QVideoSink *VideoSurface::videoSink() const
 {
-    return m_feed->sink();
+    return m_pictures ? m_pictures->sink() : nullptr;
 }
 
 void VideoSurface::setAspectRatioMode(Qt::AspectRatioMode mode)
@@ -37,20 +43,19 @@ void VideoSurface::setAspectRatioMode(Qt::AspectRatioMode mode)
     Q_EMIT videoRectChanged();
 }
 
-void VideoSurface::setFrame(const QVideoFrame &frame)
+void VideoSurface::frameChanged()
 {
-    // The backend hands over an empty frame when it stops or lets go of the sink.
-    const QSize oldSize = m_frame.isValid() ? m_frame.size() : QSize();
-    m_frame = frame.isValid() ? frame : QVideoFrame();
-    if (m_frame.isValid()) {
+    const QSize oldSize = m_frameSize;
+    m_frameSize = m_pictures->frameSize();
+    if (m_frameSize.isValid()) {
         convertFrame();
     } else {
-        m_converter->cancel();
+        m_pictures->cancel();
         m_image = QImage();
         m_imageStale = false;
         update();
     }
-    if ((m_frame.isValid() ? m_frame.size() : QSize()) != oldSize) {
+    if (m_frameSize != oldSize) {
         update();
         Q_EMIT videoRectChanged();
     }
@@ -58,7 +63,7 @@ void VideoSurface::setFrame(const QVideoFrame &frame)
 
 void VideoSurface::convertFrame()
 {
-    if (!m_frame.isValid())
+    if (!m_frameSize.isValid())
         return;
     if (!isVisible()) {
         m_imageStale = true;
@@ -67,7 +72,7 @@ void VideoSurface::convertFrame()
     m_imageStale = false;
     // At the size it is shown at (when smaller than the frame), which saves
     // memory and the painter's scaling.
-    m_converter->convert(m_frame, videoRect().size() * devicePixelRatioF());
+    m_pictures->convert(videoRect().size() * devicePixelRatioF());
 }
 
 void VideoSurface::setImage(const QImage &image)
@@ -79,14 +84,14 @@ void VideoSurface::setImage(const QImage &image)
 
 QImage VideoSurface::currentImage() const
 {
-    return VideoFrameImage::fromFrame(m_frame);
+    return m_pictures ? m_pictures->image() : QImage();
 }
 
 QRect VideoSurface::videoRect() const
 {
-    if (!m_frame.isValid() || m_frame.size().isEmpty())
+    if (m_frameSize.isEmpty())
         return {};
-    QSize size = m_frame.size();
+    QSize size = m_frameSize;
     size.scale(this->size(), m_aspectRatioMode);
     QRect rect(QPoint(), size);
     rect.moveCenter(this->rect().center());
@@ -95,8 +100,8 @@ QRect VideoSurface::videoRect() const
 
 QSize VideoSurface::sizeHint() const
 {
-    if (m_frame.isValid())
-        return m_frame.size();
+    if (m_frameSize.isValid())
+        return m_frameSize;
     return { 320, 180 };
 }
 
@@ -121,8 +126,7 @@ void VideoSurface::paintEvent(QPaintEvent *event)
     if (!target.isEmpty() && (m_imageStale || m_image.isNull())) {
         // Drawn while hidden (a grab: nothing converts for a hidden surface), or
         // the first frame before its conversion came: this paint converts, once.
-        m_image = VideoFrameImage::fromFrame(m_frame, std::move(m_image),
-                                             target.size() * devicePixelRatioF());
+        m_image = m_pictures->image(std::move(m_image), target.size() * devicePixelRatioF());
         m_imageStale = false;
     }
     const QImage &picture = m_image;

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "core/player/VideoFrameConverter.h"
-#include "core/player/VideoFrameFeed.h"
-
 #include <QImage>
-#include <QVideoFrame>
 #include <QWidget>
+
+class QVideoSink;
+class VideoPictures;
 
 // The picture of the movie player: an ordinary widget that paints the frames
 // of a video sink, fitted inside itself with black bars. Overlays (controls,
 // subtitles, spinner) are child widgets and draw over it, and a grab of the
 // widget holds both the picture and its overlays. Frames are converted on
 // another thread at the size they are shown at; a paint only draws the last
-// picture, and the picture is repainted once per converted frame.
+// picture, and the picture is repainted once per converted frame. Without the media
+// library it stays black.
 class VideoSurface : public QWidget
 {
     Q_OBJECT
@@ -47,13 +47,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void setFrame(const QVideoFrame &frame);
+    void frameChanged();
     void setImage(const QImage &image);
     void convertFrame();
 
-    VideoFrameFeed *m_feed = new VideoFrameFeed(this);
-    VideoFrameConverter *m_converter = new VideoFrameConverter(this);
-    QVideoFrame m_frame;
+    VideoPictures *m_pictures = nullptr; // null without the media library
+    QSize m_frameSize; // of the last frame; invalid without one
     QImage m_image; // the last converted frame, at about the size it is shown at
     // A frame came while the surface was hidden: converted once it shows (or
     // paints), so frames nobody sees cost nothing.

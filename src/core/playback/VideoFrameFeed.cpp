@@ -1,4 +1,4 @@
-#include "core/player/VideoFrameFeed.h"
+#include "core/playback/VideoFrameFeed.h"
 
 #include "core/player/WorkerThread.h"
 

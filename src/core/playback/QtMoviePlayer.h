@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/playback/VideoFrameFeed.h"
 #include "core/player/MoviePlayer.h"
 #include "core/player/PlaybackQuirks.h"
-#include "core/player/VideoFrameFeed.h"
 
 #include <QMediaPlayer>
 #include <QVideoSink>

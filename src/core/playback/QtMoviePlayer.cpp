@@ -1,10 +1,10 @@
-#include "core/player/QtMoviePlayer.h"
+#include "core/playback/QtMoviePlayer.h"
 
 #include "core/base/Clock.h"
 #include "core/base/HeapRelease.h"
 #include "core/base/Logging.h"
-#include "core/player/PipelineTuning.h"
-#include "core/player/VideoFrameImage.h"
+#include "core/playback/PipelineTuning.h"
+#include "core/playback/VideoFrameImage.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>

@@ -1,4 +1,4 @@
-#include "core/player/PipelineTuning.h"
+#include "core/playback/PipelineTuning.h"
 
 #include "core/player/SharedLibraries.h"
 

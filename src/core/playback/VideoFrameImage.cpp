@@ -1,4 +1,4 @@
-#include "core/player/VideoFrameImage.h"
+#include "core/playback/VideoFrameImage.h"
 
 #include <QMutex>
 #include <QVideoFrame>

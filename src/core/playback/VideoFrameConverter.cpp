@@ -1,8 +1,8 @@
-#include "core/player/VideoFrameConverter.h"
+#include "core/playback/VideoFrameConverter.h"
 
 #include "core/player/WorkerThread.h"
 
-#include "core/player/VideoFrameImage.h"
+#include "core/playback/VideoFrameImage.h"
 
 #include <QCoreApplication>
 #include <QMutex>
