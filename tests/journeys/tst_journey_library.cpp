@@ -36,12 +36,15 @@ QString infoStopOf(JourneyDriver &app, BaseCollectionView *list, const QString &
     if (!at(1))
         return QStringLiteral("%1: Tab went to %2, not the row's info")
             .arg(name, app.describeFocus());
-    // In sight once the page has slid in.
+    // In sight once the page has slid in: while it slides, the page beside it is partly
+    // in sight too, and Tab may stop there.
     const QRect mark = list->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     const bool shown = QTest::qWaitFor(
         [&] {
             const QRect inWindow(list->mapTo(app.window(), mark.topLeft()), mark.size());
-            return list->rect().contains(mark) && app.window()->rect().contains(inWindow);
+            const int left = list->mapTo(app.window(), QPoint()).x();
+            return list->rect().contains(mark) && app.window()->rect().contains(inWindow)
+                && left >= 0 && left + list->width() <= app.window()->width();
         },
         5000);
     if (mark.isEmpty() || !shown)
