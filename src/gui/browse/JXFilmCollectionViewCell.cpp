@@ -317,7 +317,9 @@ void JXFilmCollectionViewCell::paint(QPainter *painter, const QStyleOptionViewIt
                     m_film->setDidCache(true);
                     ++g_fadesEnded;
                 } else {
-                    repaintLater(viewportOf(option), 16);
+                    // The last frame comes when the fade ends, not up to a frame later.
+                    const qint64 left = kFadeMs - (now - starts.value(m_film.get()));
+                    repaintLater(viewportOf(option), int(qBound(qint64(1), left, qint64(16))));
                 }
             }
             if (opacity < 1.0)

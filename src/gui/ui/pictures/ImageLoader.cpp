@@ -96,14 +96,11 @@ Decoded decodeImage(const QByteArray &bytes, const QString &file)
 
 void ImageLoader::loadDecodersAhead()
 {
-    // PNG is built in; banners and covers are JPEG, from a plug-in.
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImage tiny(8, 8, QImage::Format_RGB32);
-    tiny.fill(JXColor::blackColor());
-    if (tiny.save(&buffer, "JPEG"))
-        QImage::fromData(bytes, "JPEG");
+    // PNG is built in; banners and covers are JPEG, from a plug-in, which a reader
+    // asked for that format loads (nothing is read).
+    QBuffer none;
+    none.open(QIODevice::ReadOnly);
+    QImageReader(&none, "jpeg").canRead();
 }
 
 bool ImageLoader::isOwnScreenshot(const QString &path)
