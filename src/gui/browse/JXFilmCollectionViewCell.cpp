@@ -305,21 +305,19 @@ void JXFilmCollectionViewCell::paint(QPainter *painter, const QStyleOptionViewIt
             if (m_film && !m_film->didCache()) {
                 auto &starts = fadeStarts();
                 const qint64 now = nowMs();
-                const qint64 start = starts.value(m_film.get(), -1);
-                if (start < 0) {
-                    starts.insert(m_film.get(), now);
-                    opacity = 0.0;
-                } else {
-                    opacity = qMin(1.0, double(now - start) / kFadeMs);
-                }
+                auto start = starts.find(m_film.get());
+                if (start == starts.end()) // the first frame starts the fade
+                    start = starts.insert(m_film.get(), now);
+                const qint64 elapsed = now - *start;
+                opacity = qMin(1.0, double(elapsed) / kFadeMs);
                 if (opacity >= 1.0) {
                     starts.remove(m_film.get());
                     m_film->setDidCache(true);
                     ++g_fadesEnded;
                 } else {
                     // The last frame comes when the fade ends, not up to a frame later.
-                    const qint64 left = kFadeMs - (now - starts.value(m_film.get()));
-                    repaintLater(viewportOf(option), int(qBound(qint64(1), left, qint64(16))));
+                    repaintLater(viewportOf(option),
+                                 int(qBound(qint64(1), kFadeMs - elapsed, qint64(16))));
                 }
             }
             if (opacity < 1.0)
