@@ -13,12 +13,14 @@
 #include "core/base/UserDefaults.h"
 #include "core/net/NetworkPolicy.h"
 
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -698,6 +700,58 @@ private Q_SLOTS:
         QCOMPARE(form.value("description").toString(),
                  pad + "Tên ứng dụng: Tevra" + pad + "<br>" + pad
                      + "iOS|||" VOD_SHORT_VERSION "|||(null)|||Không lấy đươc chi tiết phim|||");
+    }
+
+    // Under a SentAtOnce a signed call leaves and is answered while its caller keeps
+    // the GUI thread busy, only handing the network thread what it asks for; the
+    // outcome waits for the SentAtOnce's end and is told then, before any turn of the
+    // loop. An outcome that comes after the end is queued as ever.
+    void sentAtOnceLeavesWhileTheCallerIsBusy_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("busyUntilAnswered");
+        QTest::addColumn<int>("completions");
+        QTest::addColumn<int>("errors");
+        QTest::newRow("answered while busy") << QString() << true << 1 << 0;
+        QTest::newRow("refused while busy") << "http500" << true << 0 << 1;
+        QTest::newRow("answered after the end") << QString() << false << 1 << 0;
+    }
+
+    void sentAtOnceLeavesWhileTheCallerIsBusy()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, busyUntilAnswered);
+        QFETCH(int, completions);
+        QFETCH(int, errors);
+        if (!fault.isEmpty())
+            QVERIFY(m_demo.setFault("/content/download", fault, 1));
+        const auto out = std::make_shared<Outcome>(); // a late outcome never writes a gone one
+        QSignalSpy finished(&NetworkPolicy::shared(), &QNetworkAccessManager::finished);
+        {
+            const JXAPIEngineer::SentAtOnce sent;
+            api().getFilmFromFilmId(
+                "1001", "10010101", JXAPIEngineer::LinkView,
+                [out](const QJsonValue &) { ++out->completions; },
+                [out](const ApiError &) { ++out->errors; });
+            if (busyUntilAnswered) {
+                QDeadlineTimer deadline(10000);
+                while (finished.isEmpty() && !deadline.hasExpired()) {
+                    JXAPIEngineer::handOverSent();
+                    QThread::msleep(1);
+                }
+                QCOMPARE(finished.size(), 1);
+                QCOMPARE(out->completions + out->errors, 0);
+            }
+        }
+        if (!busyUntilAnswered) {
+            QCOMPARE(out->completions + out->errors, 0);
+            QVERIFY(QTest::qWaitFor([&] { return out->completions + out->errors > 0; }, 10000));
+        }
+        QCOMPARE(out->completions, completions);
+        QCOMPARE(out->errors, errors);
+        // The film's link was what the service was asked for.
+        QCOMPARE(m_demo.lastRequest("/content/download").value("form").toObject().value("movie_id"),
+                 QJsonValue(QStringLiteral("1001")));
     }
 
     // A refusal shows the service's message and then reaches the error callback; a

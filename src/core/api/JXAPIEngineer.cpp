@@ -241,11 +241,69 @@ QUrl JXAPIEngineer::resolve(const QString &link) const
     return QUrl(m_origin + (link.startsWith(QLatin1Char('/')) ? link : QLatin1Char('/') + link));
 }
 
+namespace {
+
+JXAPIEngineer::SentAtOnce *g_sentAtOnce = nullptr; // the engine's thread only
+
+} // namespace
+
+JXAPIEngineer::SentAtOnce::SentAtOnce()
+    : m_outer(std::exchange(g_sentAtOnce, this))
+{
+}
+
+JXAPIEngineer::SentAtOnce::~SentAtOnce()
+{
+    // The ends already come in are taken, then outcomes from here on are queued as ever.
+    handOverSent();
+    g_sentAtOnce = m_outer;
+    const QList<std::function<void()>> outcomes = std::exchange(m_held, {})->outcomes;
+    for (const std::function<void()> &outcome : outcomes)
+        outcome();
+}
+
+void JXAPIEngineer::handOverSent()
+{
+    if (!g_sentAtOnce)
+        return;
+    // Only the replies' own queued calls: the start, the body asked for, and at the
+    // most their ends, whose outcomes are held until the SentAtOnce ends.
+    for (const QPointer<QNetworkReply> &reply : std::as_const(g_sentAtOnce->m_held->sent)) {
+        if (reply)
+            QCoreApplication::sendPostedEvents(reply, QEvent::MetaCall);
+    }
+}
+
+template<typename Value>
+std::function<void(const Value &)>
+JXAPIEngineer::toldLater(std::function<void(const Value &)> callback)
+{
+    std::function<void(const Value &)> queued = ApiCallbacks::later(this, callback);
+    if (!g_sentAtOnce)
+        return queued;
+    return [held = std::weak_ptr<SentAtOnce::Held>(g_sentAtOnce->m_held),
+            guard = QPointer<JXAPIEngineer>(this), callback = std::move(callback),
+            queued = std::move(queued)](const Value &value) {
+        if (const std::shared_ptr<SentAtOnce::Held> open = held.lock()) {
+            open->outcomes.append([guard, callback, value] {
+                if (guard && callback)
+                    callback(value);
+            });
+            return;
+        }
+        queued(value);
+    };
+}
+
 void JXAPIEngineer::send(const QNetworkRequest &request, const QByteArray &verb,
                          const QByteArray &body, Reader reader,
                          std::function<void(const QJsonValue &)> onJson, JXErrorBlock error)
 {
     QNetworkReply *reply = verb == "GET" ? m_manager->get(request) : m_manager->post(request, body);
+    if (g_sentAtOnce && QThread::currentThread() == thread()) {
+        g_sentAtOnce->m_held->sent << reply;
+        handOverSent();
+    }
     const bool allowHtml = reader == Reader::JsonAndHtml;
     connect(
         reply, &QNetworkReply::finished, this,
@@ -320,8 +378,8 @@ void JXAPIEngineer::requestWithLink(const QString &link, const QString &method,
             Qt::QueuedConnection);
         return;
     }
-    complete = ApiCallbacks::later(this, std::move(complete));
-    error = ApiCallbacks::later(this, std::move(error));
+    complete = toldLater(std::move(complete));
+    error = toldLater(std::move(error));
     Q_UNUSED(method) // every signed call goes out as POST
 
     const QString filled = replaceTokenString(link);

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 class NetworkPolicy;
@@ -202,6 +203,34 @@ public:
     void getParseRequestOnComplete(const JXCompletion &complete, JXErrorBlock error);
     // ---- end of call families -------------------------------------------------------
 
+    // While one lives (on the engine's thread), the signed calls made leave at once,
+    // handOverSent() gives the network thread what it has asked of them since (their
+    // bodies), and the outcomes that come meanwhile are told as it ends. Qt's network
+    // thread takes a request's body through the sender's thread: without this, a call
+    // made just before a long stretch of work (a page being built) would leave only
+    // after it, and its outcome wait for the paints queued behind that work. Outcomes
+    // still come after the call has returned; those that come once it has ended come
+    // on a later turn of the loop, as ever.
+    class SentAtOnce
+    {
+    public:
+        SentAtOnce();
+        ~SentAtOnce();
+        SentAtOnce(const SentAtOnce &) = delete;
+        SentAtOnce &operator=(const SentAtOnce &) = delete;
+
+    private:
+        friend class JXAPIEngineer;
+        struct Held
+        {
+            QList<QPointer<QNetworkReply>> sent;
+            QList<std::function<void()>> outcomes;
+        };
+        std::shared_ptr<Held> m_held = std::make_shared<Held>();
+        SentAtOnce *m_outer = nullptr;
+    };
+    static void handOverSent();
+
     // Re-reads deployment settings (tests point the engine at a new demo service).
     void reloadSettings();
     // Something was left for the service to take (a watch position stored before it
@@ -219,6 +248,9 @@ private:
     explicit JXAPIEngineer(QObject *parent = nullptr);
 
     QUrl resolve(const QString &link) const;
+    // The callback on a later turn of the loop, or as the SentAtOnce alive now ends.
+    template<typename Value>
+    std::function<void(const Value &)> toldLater(std::function<void(const Value &)> callback);
     enum class Reader { JsonAndHtml, Json };
     void send(const QNetworkRequest &request, const QByteArray &verb, const QByteArray &body,
               Reader reader, std::function<void(const QJsonValue &)> onJson, JXErrorBlock error);

@@ -103,6 +103,12 @@ void PlayerSession::openWithDetailFilm(const std::shared_ptr<DetailFilmObject> &
         getLinkVideo(episode ? episode->getID() : QString(), QString(), LinkPurpose::Open);
 }
 
+bool PlayerSession::opensThroughService(const DetailFilmObject &film)
+{
+    return !downloadedRow(episodeIdOf(film.currentEpisoderObject()))
+        && DeviceHelper::detectInternet();
+}
+
 void PlayerSession::openWithLink(const std::shared_ptr<LinkDownloadObject> &link,
                                  const std::shared_ptr<DetailFilmObject> &film)
 {

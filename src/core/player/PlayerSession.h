@@ -59,6 +59,11 @@ public:
     // ---- Entries ----
     // A film with its current episode (and its stored position).
     void openWithDetailFilm(const std::shared_ptr<DetailFilmObject> &film);
+    // Whether openWithDetailFilm asks the service first (for the link, or the fresh
+    // detail of a recent film): not for a downloaded episode, nor with no network. The
+    // open then changes nothing but the session's state, and the answer comes once it
+    // has returned.
+    static bool opensThroughService(const DetailFilmObject &film);
     // A link the caller already fetched (or a downloaded episode's record).
     void openWithLink(const std::shared_ptr<LinkDownloadObject> &link,
                       const std::shared_ptr<DetailFilmObject> &film);

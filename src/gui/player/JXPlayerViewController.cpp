@@ -1,6 +1,7 @@
 #include "gui/player/JXPlayerViewController.h"
 
 #include "core/account/JXUserObject.h"
+#include "core/api/JXAPIEngineer.h"
 #include "core/application/AppState.h"
 #include "core/base/AlertPresenter.h"
 #include "core/base/LocalizationSystem.h"
@@ -39,9 +40,10 @@
 
 #include <utility>
 
-JXPlayerViewController *JXPlayerViewController::present(const AppSeams &seams, MoviePlayer *player)
+JXPlayerViewController *JXPlayerViewController::present(const AppSeams &seams, MoviePlayer *player,
+                                                        const Opening &opening)
 {
-    auto *page = new JXPlayerViewController(seams, player, seams.shell.window());
+    auto *page = new JXPlayerViewController(seams, player, seams.shell.window(), opening);
     seams.state.setPlayer(page);
     seams.state.setPlayerIsShowing(true);
     seams.shell.setTabBarHidden(true, false);
@@ -52,6 +54,15 @@ JXPlayerViewController *
 JXPlayerViewController::presentWithDetailFilm(const AppSeams &seams,
                                               const std::shared_ptr<DetailFilmObject> &film)
 {
+    if (film && PlayerSession::opensThroughService(*film)) {
+        // The service is asked before the page is built, and the build lets the ask
+        // leave: its answer comes while the page is built and is taken as soon as
+        // the page is whole, not after the page's first paints.
+        const JXAPIEngineer::SentAtOnce sent;
+        return present(seams, MediaLibrary::createPlayer(),
+                       [film](PlayerSession &session) { session.openWithDetailFilm(film); });
+    }
+    // A downloaded episode, or no network, is told to the page once it is whole.
     JXPlayerViewController *page = present(seams, MediaLibrary::createPlayer());
     page->m_session->openWithDetailFilm(film);
     return page;
@@ -67,7 +78,7 @@ JXPlayerViewController *JXPlayerViewController::presentWithLinkDownloadObject(
 }
 
 JXPlayerViewController::JXPlayerViewController(const AppSeams &seams, MoviePlayer *player,
-                                               QWidget *host)
+                                               QWidget *host, const Opening &opening)
     : QWidget(host)
     , m_seams(seams)
     , m_host(host)
@@ -80,6 +91,8 @@ JXPlayerViewController::JXPlayerViewController(const AppSeams &seams, MoviePlaye
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     m_session = new PlayerSession(player, this);
+    if (opening)
+        opening(*m_session);
     build();
 
     // The phone turns to landscape while the player shows; the tablet keeps its
@@ -127,6 +140,9 @@ JXPlayerViewController::~JXPlayerViewController()
 
 void JXPlayerViewController::build()
 {
+    // Now and then the build lets what the session asked first leave (see
+    // presentWithDetailFilm).
+    JXAPIEngineer::handOverSent();
     setupHeyzappAds();
     m_surface = new VideoSurface(this);
     if (m_session->player())
@@ -140,6 +156,7 @@ void JXPlayerViewController::build()
     m_title = m_controls->titleLabel();
     m_controls->setupViewWithFilmType(0);
     m_controls->showAllControl(true);
+    JXAPIEngineer::handOverSent();
     connect(m_controls, &JXPlayerToolBarView::serverPressed, this,
             &JXPlayerViewController::openServerPicker);
     connect(m_controls, &JXPlayerToolBarView::qualityPressed, this,
@@ -179,6 +196,7 @@ void JXPlayerViewController::build()
     connect(m_surface, &VideoSurface::videoRectChanged, this,
             [this] { m_subtitle->place(m_surface->videoRect()); });
     createCommentView();
+    JXAPIEngineer::handOverSent();
     layoutViews();
     connect(m_session, &PlayerSession::viewStateChanged, this, &JXPlayerViewController::render);
     render(m_session->viewState());

@@ -60,8 +60,11 @@ public:
                                   const std::shared_ptr<LinkDownloadObject> &link,
                                   const std::shared_ptr<DetailFilmObject> &film);
 
+    // What the page's session does first, before the page is built.
+    using Opening = std::function<void(PlayerSession &)>;
     // For tests: a page over host with the given movie player (owned).
-    JXPlayerViewController(const AppSeams &seams, MoviePlayer *player, QWidget *host);
+    JXPlayerViewController(const AppSeams &seams, MoviePlayer *player, QWidget *host,
+                           const Opening &opening = {});
     ~JXPlayerViewController() override;
 
     PlayerSession *session() const { return m_session; }
@@ -140,7 +143,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    static JXPlayerViewController *present(const AppSeams &seams, MoviePlayer *player);
+    static JXPlayerViewController *present(const AppSeams &seams, MoviePlayer *player,
+                                           const Opening &opening = {});
     void build();
     void layoutViews();
     void stackOverControls();
