@@ -433,8 +433,8 @@ void JXAPIEngineer::newrequestWithLink(const QString &link, const QString &metho
             Qt::QueuedConnection);
         return;
     }
-    complete = ApiCallbacks::later(this, std::move(complete));
-    error = ApiCallbacks::later(this, std::move(error));
+    complete = toldLater(std::move(complete));
+    error = toldLater(std::move(error));
     QUrl url = resolve(link);
     const bool isGet = method.compare(QLatin1String("GET"), Qt::CaseInsensitive) == 0;
     if (isGet && !param.isEmpty()) {
@@ -476,8 +476,8 @@ void JXAPIEngineer::requestParseWithLink(const QString &link, JXCompletion compl
             this, [=, this] { requestParseWithLink(link, complete, error); }, Qt::QueuedConnection);
         return;
     }
-    complete = ApiCallbacks::later(this, std::move(complete));
-    error = ApiCallbacks::later(this, std::move(error));
+    complete = toldLater(std::move(complete));
+    error = toldLater(std::move(error));
     const QString filled = replaceTokenString(link);
     const JXParams params = defaultParam();
     QUrl url = resolve(filled);

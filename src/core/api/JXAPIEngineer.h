@@ -203,7 +203,7 @@ public:
     void getParseRequestOnComplete(const JXCompletion &complete, JXErrorBlock error);
     // ---- end of call families -------------------------------------------------------
 
-    // While one lives (on the engine's thread), the signed calls made leave at once,
+    // While one lives (on the engine's thread), the calls made leave at once,
     // handOverSent() gives the network thread what it has asked of them since (their
     // bodies), and the outcomes that come meanwhile are told as it ends. Qt's network
     // thread takes a request's body through the sender's thread: without this, a call
