@@ -67,7 +67,8 @@ std::shared_ptr<JXEpisodeObject> PlayerSession::currentEpisode() const
 
 // ---- Entries ----------------------------------------------------------------------
 
-void PlayerSession::openWithDetailFilm(const std::shared_ptr<DetailFilmObject> &film)
+void PlayerSession::openWithDetailFilm(const std::shared_ptr<DetailFilmObject> &film,
+                                       std::optional<OpenRoute> route)
 {
     const Change change(this);
     m_film = ownCopy(film);
@@ -83,19 +84,19 @@ void PlayerSession::openWithDetailFilm(const std::shared_ptr<DetailFilmObject> &
     m_thumbnail = m_film->getPoster();
     m_nameFilm = getFilmName();
 
-    const std::optional<EpisodeRow> row = downloadedRow(episodeIdOf(episode));
-    if (row) {
-        // A downloaded episode plays at once, online or not.
+    switch (route.value_or(openRouteOf(*m_film))) {
+    case OpenRoute::Downloaded:
         m_film->setIsDownloaded(true);
         playOffline();
         return;
-    }
-    if (!DeviceHelper::detectInternet()) {
+    case OpenRoute::NoNetwork:
         failStart(JXLocalizedString(QStringLiteral("Network error")),
                   JXLocalizedString(
                       QStringLiteral("Can not connect to server. Please check your network")),
                   JXLocalizedString(QStringLiteral("Dismiss")));
         return;
+    case OpenRoute::Service:
+        break;
     }
     if (m_film->isRecent())
         getDetailFilm(true); // the fresh detail brings the seasons, then the link
@@ -103,10 +104,12 @@ void PlayerSession::openWithDetailFilm(const std::shared_ptr<DetailFilmObject> &
         getLinkVideo(episode ? episode->getID() : QString(), QString(), LinkPurpose::Open);
 }
 
-bool PlayerSession::opensThroughService(const DetailFilmObject &film)
+PlayerSession::OpenRoute PlayerSession::openRouteOf(const DetailFilmObject &film)
 {
-    return !downloadedRow(episodeIdOf(film.currentEpisoderObject()))
-        && DeviceHelper::detectInternet();
+    // A downloaded episode plays from its file, online or not.
+    if (downloadedRow(episodeIdOf(film.currentEpisoderObject())))
+        return OpenRoute::Downloaded;
+    return DeviceHelper::detectInternet() ? OpenRoute::Service : OpenRoute::NoNetwork;
 }
 
 void PlayerSession::openWithLink(const std::shared_ptr<LinkDownloadObject> &link,

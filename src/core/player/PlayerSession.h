@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 class DetailFilmObject;
 class JXEpisodeObject;
@@ -57,13 +58,16 @@ public:
     ~PlayerSession() override;
 
     // ---- Entries ----
-    // A film with its current episode (and its stored position).
-    void openWithDetailFilm(const std::shared_ptr<DetailFilmObject> &film);
-    // Whether openWithDetailFilm asks the service first (for the link, or the fresh
-    // detail of a recent film): not for a downloaded episode, nor with no network. The
-    // open then changes nothing but the session's state, and the answer comes once it
-    // has returned.
-    static bool opensThroughService(const DetailFilmObject &film);
+    // How a film's current episode opens: a downloaded one plays at once, with no
+    // network the start fails, else the service is asked first (for the link, or the
+    // fresh detail of a recent film). Through the service the open changes nothing but
+    // the session's state, and the answer comes once it has returned.
+    enum class OpenRoute { Downloaded, NoNetwork, Service };
+    static OpenRoute openRouteOf(const DetailFilmObject &film);
+    // A film with its current episode (and its stored position), by the route its
+    // caller read for it (read here when none is given).
+    void openWithDetailFilm(const std::shared_ptr<DetailFilmObject> &film,
+                            std::optional<OpenRoute> route = std::nullopt);
     // A link the caller already fetched (or a downloaded episode's record).
     void openWithLink(const std::shared_ptr<LinkDownloadObject> &link,
                       const std::shared_ptr<DetailFilmObject> &film);

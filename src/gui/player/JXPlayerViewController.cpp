@@ -54,17 +54,21 @@ JXPlayerViewController *
 JXPlayerViewController::presentWithDetailFilm(const AppSeams &seams,
                                               const std::shared_ptr<DetailFilmObject> &film)
 {
-    if (film && PlayerSession::opensThroughService(*film)) {
+    using Route = PlayerSession::OpenRoute;
+    const std::optional<Route> route
+        = film ? std::optional(PlayerSession::openRouteOf(*film)) : std::nullopt;
+    if (route == Route::Service) {
         // The service is asked before the page is built, and the build lets the ask
         // leave: its answer comes while the page is built and is taken as soon as
         // the page is whole, not after the page's first paints.
         const JXAPIEngineer::SentAtOnce sent;
-        return present(seams, MediaLibrary::createPlayer(),
-                       [film](PlayerSession &session) { session.openWithDetailFilm(film); });
+        return present(seams, MediaLibrary::createPlayer(), [film, route](PlayerSession &session) {
+            session.openWithDetailFilm(film, route);
+        });
     }
     // A downloaded episode, or no network, is told to the page once it is whole.
     JXPlayerViewController *page = present(seams, MediaLibrary::createPlayer());
-    page->m_session->openWithDetailFilm(film);
+    page->m_session->openWithDetailFilm(film, route);
     return page;
 }
 
