@@ -32,6 +32,10 @@ public:
     bool flowing = true;
     bool pictures = false; // the content has pictures
     bool picturesCome = true; // off: the clock runs on while the picture stands
+    // Pictures from before the last seek still coming late, one after each of the
+    // seek's own, from this time on (-1: none).
+    qint64 lateFrom = -1;
+    qint64 keyframeEvery = 0; // a seek lands on the key frame at or before its target
     Status status = Status::Other;
     std::function<void()> onReport; // after a load state report
 
@@ -44,7 +48,11 @@ public:
                 position += Step;
                 quirks.positionChanged(position);
                 if (pictures && picturesCome)
-                    quirks.frameArrived(true, position);
+                    quirks.frameArrived(true, position, quirks.pictureEpoch());
+                if (pictures && lateFrom >= 0) {
+                    quirks.frameArrived(true, lateFrom, quirks.pictureEpoch() - 1);
+                    lateFrom += Step;
+                }
             }
         }
     }
@@ -89,7 +97,7 @@ public:
     }
     void seekBackend(qint64 msec) override
     {
-        position = msec;
+        position = keyframeEvery > 0 ? msec - msec % keyframeEvery : msec;
         log << QStringLiteral("seek %1").arg(msec);
     }
     void watchStalls(bool on) override
@@ -195,7 +203,18 @@ void runStep(ScriptedBackend &backend, const QString &step)
         backend.length = number;
         quirks.durationChanged(number);
     } else if (verb == QLatin1String("frame")) {
-        quirks.frameArrived(true, words.size() > 1 ? number : -1);
+        quirks.frameArrived(true, words.size() > 1 ? number : -1, quirks.pictureEpoch());
+    } else if (verb == QLatin1String("stale")) {
+        // "stale T N": N pictures (default one) from T on that were on their way
+        // before the last seek or content.
+        const int count = words.size() > 2 ? words.value(2).toInt() : 1;
+        for (int i = 0; i < count; ++i)
+            quirks.frameArrived(true, number + i * ScriptedBackend::Step,
+                                quirks.pictureEpoch() - 1);
+    } else if (verb == QLatin1String("late")) {
+        backend.lateFrom = words.value(1) == QLatin1String("off") ? -1 : number;
+    } else if (verb == QLatin1String("keyframes")) {
+        backend.keyframeEvery = number;
     } else if (verb == QLatin1String("error")) {
         quirks.errorOccurred(errorNamed(words.value(1)), QStringLiteral("said the backend"));
     } else if (verb == QLatin1String("pictures")) {
@@ -401,7 +420,7 @@ private Q_SLOTS:
                                                         "state 2", "play",   "pause",  "seek 2000",
                                                         "at 2000", "play",   "load 3", "state 1" };
         QTest::newRow("a picture from before a seek does not stand for it")
-            << "content; pictures; status loaded; run 2000; picture off; run 2500; frame 3500; "
+            << "content; pictures; status loaded; run 2000; picture off; run 2500; stale 3500; "
                "picture on; run 2100; at"
             << kStarts + std::initializer_list<const char *> { "ready 1",   "load 7",  "pause",
                                                                "seek 2000", "state 2", "play",
@@ -416,6 +435,42 @@ private Q_SLOTS:
                                                         "seek 2000", "state 2",       "at 2000",
                                                         "play",      "load 3",        "state 1",
                                                         "watch off", "finish 0 none", "state 0" };
+        // Pictures on their way before a seek come late on a busy machine, however many:
+        // they never stand for where the content is, and the seek's own do, wherever a
+        // seek to a key frame lands.
+        const QString played
+            = QStringLiteral("content; pictures; duration 60000; seekable; run 10000; ");
+        const QStringList playing = QStringList { "duration 60" } + kStarts
+            + std::initializer_list<const char *> { "ready 1" };
+        for (const int stale : { 0, 3, 10, 50 }) {
+            QTest::addRow("%d pictures from before a seek back", stale)
+                << played + QStringLiteral("seek 1000; stale 10040 %1; run 6000; at").arg(stale)
+                << playing + std::initializer_list<const char *> { "seek 1000", "at 7000" };
+        }
+        QTest::newRow("pictures from before a seek, late between its own")
+            << played + "seek 1000; late 10040; run 6000; late off; at"
+            << playing + std::initializer_list<const char *> { "seek 1000", "at 7000" };
+        QTest::newRow("seeks back and forth, each trailed by older pictures") << played
+                + "seek 4000; stale 10040 5; run 1000; seek 1000; stale 5000 5; run 1000; "
+                  "seek 8000; stale 2000 3; late 2100; run 5000; at"
+                                                                              << playing
+                + std::initializer_list<const char *> { "seek 4000", "seek 1000", "seek 8000",
+                                                        "at 13000" };
+        QTest::newRow("paused, sought back in steps, then played")
+            << "content; pictures; duration 60000; seekable; run 5500; pause; seek 4000; "
+               "stale 5540 3; seek 2500; seek 1000; stale 5600 10; play; late 10040; run 8000; at"
+            << playing + std::initializer_list<const char *> { "pause",     "watch off",
+                                                               "state 2",   "seek 4000",
+                                                               "seek 2500", "seek 1000",
+                                                               "play",      "state 1",
+                                                               "watch on",  "at 9000" };
+        QTest::newRow("a seek that lands on a key frame before its target")
+            << played + "keyframes 2000; seek 5000; stale 10040 3; at; run 4000; at"
+            << playing + std::initializer_list<const char *> { "seek 5000", "at 4000", "at 8000" };
+        QTest::newRow("older pictures do not hide a stall after a seek")
+            << played + "seek 1000; stale 10040 10; run 3000; picture off; run 2500; at"
+            << playing + std::initializer_list<const char *> { "seek 1000", "load 7",  "pause",
+                                                               "seek 4000", "state 2", "at 4000" };
         QTest::newRow("an error during a stall ends it")
             << "content; status loaded; run 2000; flow off; run 1500; error network"
             << kStarts + std::initializer_list<const char *> { "load 7",           "pause",

@@ -10,6 +10,7 @@
 #include "support/FakeMoviePlayer.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSet>
 #include <QTest>
@@ -342,6 +343,45 @@ private Q_SLOTS:
         QVERIFY(spinUntil([&] { return !feed.frame().isValid(); }));
         QCOMPARE(widths.size(), 3);
         QCOMPARE(feed.sink(), nullptr);
+    }
+
+    // A mark set on the feed (a seek made) reaches the sink's thread behind the frames
+    // already queued there: a frame handed over before it keeps the old mark however
+    // late it comes, and the next one carries the new mark.
+    void aFrameQueuedBeforeAMarkKeepsTheOldOne()
+    {
+        QVideoSink *sink = VideoSinkThread::createSink();
+        const auto cleanup = qScopeGuard([sink] { VideoSinkThread::destroySink(sink); });
+        const auto frameOfWidth = [](int width) {
+            return QVideoFrame(
+                QVideoFrameFormat(QSize(width, 8), QVideoFrameFormat::Format_BGRX8888));
+        };
+        VideoFrameFeed feed;
+        QList<QPair<int, quint64>> seen;
+        connect(&feed, &VideoFrameFeed::frameChanged, &feed, [&](const QVideoFrame &frame) {
+            seen << qMakePair(frame.width(), feed.frameMark());
+        });
+        feed.setSink(sink);
+        QVERIFY(spinUntil([&] { return !seen.isEmpty(); }));
+        seen.clear();
+
+        // The sink's thread busy while the frame and then the mark queue up behind it.
+        QSemaphore busy;
+        QMetaObject::invokeMethod(
+            sink, [&busy] { busy.acquire(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            sink, [sink, frame = frameOfWidth(10)] { sink->setVideoFrame(frame); },
+            Qt::QueuedConnection);
+        feed.setMark(1);
+        busy.release();
+        QVERIFY(spinUntil([&] { return !seen.isEmpty(); }));
+        QCOMPARE(seen.first(), qMakePair(10, quint64(0)));
+
+        QMetaObject::invokeMethod(
+            sink, [sink, frame = frameOfWidth(20)] { sink->setVideoFrame(frame); },
+            Qt::BlockingQueuedConnection);
+        QVERIFY(spinUntil([&] { return seen.size() > 1; }));
+        QCOMPARE(seen.last(), qMakePair(20, quint64(1)));
     }
 };
 

@@ -70,7 +70,8 @@ QtMoviePlayer::QtMoviePlayer(QVideoSink *sink, QObject *parent)
     connect(m_feed, &VideoFrameFeed::frameChanged, this, [this](const QVideoFrame &frame) {
         if (!m_releasing)
             m_quirks.frameArrived(frame.isValid(),
-                                  frame.startTime() >= 0 ? frame.startTime() / 1000 : -1);
+                                  frame.startTime() >= 0 ? frame.startTime() / 1000 : -1,
+                                  m_feed->frameMark());
     });
     if (!sink)
         sink = m_ownSink = VideoSinkThread::createSink();
@@ -190,12 +191,23 @@ void QtMoviePlayer::setContentURL(const QUrl &url)
         return;
 
     qCDebug(lcPlayer) << "content" << url;
+    // The old content's pictures still on their way are not this one's.
+    m_feed->setMark(m_quirks.pictureEpoch());
     m_player->setSource(url);
     // Started before it has loaded, the backend shows a stream's first picture
     // sooner (HLS: 0.8 s sooner than when told to play once loaded). We still
     // report "stopped" until it has loaded.
     if (m_quirks.autoplay() && !url.isEmpty())
         m_player->play();
+}
+
+void QtMoviePlayer::seekBackend(qint64 msec)
+{
+    m_player->setPosition(msec);
+    // Marked once the backend has flushed: what it handed over before is older than
+    // the seek, even when it comes late on a busy machine. (The seek's own first
+    // picture may be taken for an older one; the next ones count.)
+    m_feed->setMark(m_quirks.pictureEpoch());
 }
 
 void QtMoviePlayer::setShouldAutoplay(bool autoplay)

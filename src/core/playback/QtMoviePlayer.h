@@ -82,7 +82,7 @@ private:
     void playBackend() override { m_player->play(); }
     void pauseBackend() override { m_player->pause(); }
     void stopBackend() override { m_player->stop(); }
-    void seekBackend(qint64 msec) override { m_player->setPosition(msec); }
+    void seekBackend(qint64 msec) override;
     void watchStalls(bool on) override;
     void reportState() override { Q_EMIT playbackStateDidChange(); }
     void reportLoadState() override { Q_EMIT loadStateDidChange(); }

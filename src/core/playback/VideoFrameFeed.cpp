@@ -34,7 +34,8 @@ struct VideoFrameFeed::Mailbox
     QMutex mutex;
     VideoFrameFeed *feed = nullptr; // cleared when the feed lets go
     QThread *feedThread = nullptr;
-    std::optional<QVideoFrame> offered;
+    quint64 mark = 0; // what frames taken now carry
+    std::optional<std::pair<QVideoFrame, quint64>> offered;
     bool posted = false;
 };
 
@@ -54,12 +55,13 @@ void VideoFrameFeed::setSink(QVideoSink *sink)
         return;
     detach();
     if (!sink) {
-        accept(QVideoFrame());
+        accept(QVideoFrame(), m_mark);
         return;
     }
     m_sink = sink;
     m_box = std::make_shared<Mailbox>();
     m_box->feed = this;
+    m_box->mark = m_mark;
     m_box->feedThread = thread();
     const std::shared_ptr<Mailbox> box = m_box;
     // Direct, so the frame stops here whatever thread it comes on.
@@ -70,7 +72,7 @@ void VideoFrameFeed::setSink(QVideoSink *sink)
         sink, &QObject::destroyed, sink, [box] { offer(box, QVideoFrame()); },
         Qt::DirectConnection);
     if (sink->thread() == thread()) {
-        accept(sink->videoFrame());
+        accept(sink->videoFrame(), m_mark);
     } else {
         // Read where it is written, after whatever hand-over is under way.
         QMetaObject::invokeMethod(
@@ -84,13 +86,14 @@ void VideoFrameFeed::offer(const std::shared_ptr<Mailbox> &box, const QVideoFram
     VideoFrameFeed *feed = box->feed;
     if (!feed)
         return;
+    const quint64 mark = box->mark;
     if (QThread::currentThread() == box->feedThread) {
         box->offered.reset(); // older than this one
         lock.unlock();
-        feed->accept(frame);
+        feed->accept(frame, mark);
         return;
     }
-    box->offered = frame;
+    box->offered.emplace(frame, mark);
     if (std::exchange(box->posted, true))
         return;
     QMetaObject::invokeMethod(
@@ -101,19 +104,36 @@ void VideoFrameFeed::collect(const std::shared_ptr<Mailbox> &box)
 {
     if (box != m_box)
         return;
-    std::optional<QVideoFrame> frame;
+    std::optional<std::pair<QVideoFrame, quint64>> offered;
     {
         QMutexLocker lock(&box->mutex);
-        frame.swap(box->offered);
+        offered.swap(box->offered);
         box->posted = false;
     }
-    if (frame)
-        accept(*frame);
+    if (offered)
+        accept(offered->first, offered->second);
 }
 
-void VideoFrameFeed::accept(const QVideoFrame &frame)
+void VideoFrameFeed::setMark(quint64 mark)
+{
+    m_mark = mark;
+    if (!m_box)
+        return;
+    // Queued even for a sink on this thread: a hand-over the backend queued before
+    // this call is older than the mark.
+    QMetaObject::invokeMethod(
+        m_sink,
+        [box = m_box, mark] {
+            QMutexLocker lock(&box->mutex);
+            box->mark = mark;
+        },
+        Qt::QueuedConnection);
+}
+
+void VideoFrameFeed::accept(const QVideoFrame &frame, quint64 mark)
 {
     m_frame = frame;
+    m_frameMark = mark;
     Q_EMIT frameChanged(m_frame);
 }
 

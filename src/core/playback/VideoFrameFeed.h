@@ -39,6 +39,12 @@ public:
 
     // The last frame passed on.
     const QVideoFrame &frame() const { return m_frame; }
+    // Frames the sink takes after this call carry this mark (frameMark()); those
+    // already on their way to it keep the one before. The mark is set in the sink's
+    // thread's order, behind whatever hand-over is queued there.
+    void setMark(quint64 mark);
+    // The mark of the last frame passed on.
+    quint64 frameMark() const { return m_frameMark; }
 
 Q_SIGNALS:
     // An empty frame when the sink stops, lets go or is destroyed.
@@ -48,11 +54,13 @@ private:
     struct Mailbox;
     static void offer(const std::shared_ptr<Mailbox> &box, const QVideoFrame &frame);
     void collect(const std::shared_ptr<Mailbox> &box);
-    void accept(const QVideoFrame &frame);
+    void accept(const QVideoFrame &frame, quint64 mark);
     void detach();
 
     QPointer<QVideoSink> m_sink;
     std::shared_ptr<Mailbox> m_box;
     QList<QMetaObject::Connection> m_connections;
     QVideoFrame m_frame;
+    quint64 m_mark = 0; // the last one set
+    quint64 m_frameMark = 0;
 };

@@ -12,6 +12,7 @@ PlaybackQuirks::PlaybackQuirks(Host &host, Clock &clock)
 bool PlaybackQuirks::setContent(bool hasContent, qint64 initialSeek)
 {
     ++m_generation;
+    ++m_pictureEpoch;
     if (m_watching) {
         m_watching = false;
         m_host.watchStalls(false);
@@ -295,10 +296,14 @@ void PlaybackQuirks::errorOccurred(MoviePlayerError::Kind kind, const QString &m
         setState(MoviePlayer::PlaybackStateStopped);
 }
 
-void PlaybackQuirks::frameArrived(bool valid, qint64 pictureMs)
+void PlaybackQuirks::frameArrived(bool valid, qint64 pictureMs, quint64 epoch)
 {
     if (!valid || !m_hasContent || m_failed)
         return;
+    if (epoch != m_pictureEpoch) {
+        qCDebug(lcPlayer) << "picture from before the last seek let go:" << pictureMs;
+        return;
+    }
     if (pictureMs >= 0 && !followPicture(pictureMs))
         return;
     if (m_readyForDisplay)
@@ -313,11 +318,8 @@ void PlaybackQuirks::frameArrived(bool valid, qint64 pictureMs)
 bool PlaybackQuirks::followPicture(qint64 pictureMs)
 {
     if (m_pictureTarget >= 0) {
-        // The first pictures after a seek may be ones on their way before it: a few far
-        // from its target are let go (more are the seek's own, if not exact).
-        if (qAbs(pictureMs - m_pictureTarget) > StalePictureMargin
-            && ++m_stalePictures <= MaxStalePictures)
-            return true;
+        // The seek's first picture is where it landed: a seek to a key frame lands
+        // away from its target.
         m_pictureTarget = -1;
         m_hasPictures = true;
         m_pictureAt = pictureMs;
@@ -329,7 +331,7 @@ bool PlaybackQuirks::followPicture(qint64 pictureMs)
         return true;
     const qint64 held = m_pictureAt;
     const bool resuming = held >= 0 && m_watching && stalled() && m_host.backendPlaying();
-    if (resuming && pictureMs > held + StalePictureMargin && !m_skipMended) {
+    if (resuming && pictureMs > held + SkipMargin && !m_skipMended) {
         // Going on, the backend skipped the pictures it still lacked (its clock ran
         // on): it is put back to the picture that stood, once a stall.
         m_skipMended = true;
@@ -373,7 +375,7 @@ void PlaybackQuirks::applyPendingSeek()
 
 void PlaybackQuirks::seekBackend(qint64 position)
 {
-    m_stalePictures = 0;
+    ++m_pictureEpoch;
     // The picture to come is the target's.
     m_pictureAt = m_hasPictures ? position : -1;
     m_pictureTarget = position;
@@ -509,7 +511,7 @@ void PlaybackQuirks::holdBackend()
     // it: held, it is put back where the picture stands, or the pictures it still
     // lacks would be skipped when they come.
     const qint64 picture = picturePosition();
-    if (picture < m_host.backendPosition() - StalePictureMargin)
+    if (picture < m_host.backendPosition() - SkipMargin)
         seekBackend(picture);
 }
 

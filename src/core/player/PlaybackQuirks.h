@@ -75,10 +75,9 @@ public:
     // the stream there. An end with the picture this far before the length is the
     // data running out: a stall.
     static constexpr qint64 EarlyEndMargin = 1000;
-    // A picture this far from a seek's target may be one from before the seek: up to
-    // MaxStalePictures of them are not taken for where the content is.
-    static constexpr qint64 StalePictureMargin = 500;
-    static constexpr int MaxStalePictures = 3;
+    // A picture this far past the last one, or the clock this far past the picture, is
+    // a skip, not playing on.
+    static constexpr qint64 SkipMargin = 500;
     // A picture that stands this long while the clock runs on is a stall (longer than
     // a still position: a busy machine drops pictures before its clock slows).
     static constexpr qint64 PictureStallAfter = 2000;
@@ -108,8 +107,13 @@ public:
     void durationChanged(qint64 msec);
     void positionChanged(qint64 msec);
     void errorOccurred(MoviePlayerError::Kind kind, const QString &message);
-    // A picture shown; pictureMs is its time (-1: not known).
-    void frameArrived(bool valid, qint64 pictureMs = -1);
+    // A picture shown; pictureMs is its time (-1: not known). Pictures on their way
+    // when the content was set or the backend last sought (however many, however late)
+    // are not where the content is: the host hands each one with the epoch that was
+    // current when the backend took it, and only the current epoch's count.
+    void frameArrived(bool valid, qint64 pictureMs, quint64 epoch);
+    // Moves on with each new content and each seek handed to the backend.
+    quint64 pictureEpoch() const { return m_pictureEpoch; }
     void checkStall();
 
     MoviePlayer::PlaybackState state() const { return m_state; }
@@ -185,7 +189,7 @@ private:
     // picture came; -1: none yet.
     qint64 m_pictureAt = -1;
     qint64 m_pictureTarget = -1; // the last seek's, until a picture of it came
-    int m_stalePictures = 0; // let go since the last seek
+    quint64 m_pictureEpoch = 0;
     qint64 m_pictureMovedAt = 0; // clock time the picture last moved on
     bool m_pictureFlowing = false; // moved on since the last start, resume or seek
     bool m_skipMended = false; // a skip over missing pictures was undone this stall
