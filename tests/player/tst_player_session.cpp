@@ -382,13 +382,60 @@ private Q_SLOTS:
         m_fake->setCurrentTime(0);
         m_fake->setPlaybackState(MoviePlayer::PlaybackStatePlaying);
         QCOMPARE(m_fake->calls().value(0), QStringLiteral("setCurrentPlaybackTime 600.5"));
-        // The target is cleared once issued: a later backward seek stays.
+        // Played on from there, the target is done with: a later backward seek stays.
+        m_fake->setCurrentTime(606);
+        m_clock.advance(PlayerSession::kClockTabletMs);
+        QCOMPARE(m_session->lastDuration(), 0.0);
         m_fake->clearCalls();
+        m_session->skipBy(-506);
         m_fake->setCurrentTime(100);
         m_fake->setPlaybackState(MoviePlayer::PlaybackStatePaused);
         m_fake->setPlaybackState(MoviePlayer::PlaybackStatePlaying);
-        QCOMPARE(m_fake->callCount("setCurrentPlaybackTime"), 0);
-        QCOMPARE(m_session->lastDuration(), 0.0);
+        QCOMPARE(m_fake->calls(), QStringList { "setCurrentPlaybackTime 100" });
+    }
+
+    // The new quality's first start may come from its first picture, before the
+    // backend can seek; on a busy machine the seek can be lost on its way (the backend
+    // held on a stall where its first picture stood, and let go from there). The next
+    // start asks for the resume point again, until the content has played there; a
+    // seek of the user's own ends it.
+    void switchResumesAgainUntilItLands_data()
+    {
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<int>("resumes");
+        QTest::newRow("lost on a stall") << "stall" << 2;
+        QTest::newRow("lost, then the user seeks back") << "user" << 1;
+        QTest::newRow("lost, played on past the point") << "played" << 1;
+    }
+    void switchResumesAgainUntilItLands()
+    {
+        QFETCH(QString, between);
+        QFETCH(int, resumes);
+        QVERIFY(open("1001"));
+        playAt(600);
+        m_session->chooseQuality(m_session->listQualities().at(1).toObject());
+        m_fake->clearCalls();
+        m_fake->setCurrentTime(0);
+        m_fake->setPlaybackState(MoviePlayer::PlaybackStatePlaying);
+        m_clock.advance(PlayerSession::kSwitchPlayMs);
+
+        // Held on a stall at its first frame, and let go from there.
+        m_fake->setLoadState(MoviePlayer::LoadStatePlayable | MoviePlayer::LoadStateStalled);
+        m_fake->setPlaybackState(MoviePlayer::PlaybackStatePaused);
+        m_clock.advance(2 * PlayerSession::kStallTickMs);
+        if (between == QLatin1String("user"))
+            m_session->skipBy(-10);
+        if (between == QLatin1String("played")) {
+            m_fake->setCurrentTime(612);
+            m_fake->setLoadState(MoviePlayer::LoadStatePlayable);
+            m_fake->setPlaybackState(MoviePlayer::PlaybackStatePlaying);
+            m_clock.advance(PlayerSession::kClockTabletMs);
+            m_fake->setPlaybackState(MoviePlayer::PlaybackStatePaused);
+        }
+        m_fake->setCurrentTime(0.12);
+        m_fake->setLoadState(MoviePlayer::LoadStatePlayable);
+        m_fake->setPlaybackState(MoviePlayer::PlaybackStatePlaying);
+        QCOMPARE(m_fake->callCount("setCurrentPlaybackTime 600.5"), resumes);
     }
 
     // A switch at the very end goes on at the end of the new source, and a resume

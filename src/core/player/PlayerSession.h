@@ -281,7 +281,7 @@ private:
     int m_serverType = 0;
     qint64 m_targetDuration = 0;
     qint64 m_resumeBeforeLength = 0; // a resume point sought before the film's length was known
-    double m_lastDuration = 0;
+    double m_lastDuration = 0; // a switch's resume point, until the content has played there
     int m_countTimePause = 0;
     quint64 m_loadGeneration = 0; // link requests and page reads of older loads are dropped
     quint64 m_subtitleGeneration = 0;

@@ -172,6 +172,7 @@ void PlayerSession::backThirtySeconds()
     if (!m_player)
         return;
     const Change change(this);
+    m_lastDuration = 0; // the user's own seek: no switch's target pulls it back
     m_player->pause();
     removeTimePlay();
     const double target = std::max(0.0, m_player->currentPlaybackTime() - 30);
@@ -187,6 +188,7 @@ void PlayerSession::skipBy(double seconds)
     const Change change(this);
     const double length = m_player->duration();
     const double target = std::clamp(m_player->currentPlaybackTime() + seconds, 0.0, length);
+    m_lastDuration = 0; // the user's own seek: no switch's target pulls it back
     m_player->setCurrentPlaybackTime(target);
     if (m_clockSet)
         m_position = target; // where it is kept if the user leaves now
@@ -202,6 +204,7 @@ void PlayerSession::sliderDidChange(double fraction)
     const Change change(this);
     m_seekToTime = true;
     m_facts.pauseByButton = true;
+    m_lastDuration = 0; // the user's own seek: no switch's target pulls it back
     removeTimePlay();
     if (m_player->playbackState() == MoviePlayer::PlaybackStatePlaying)
         pause();

@@ -224,11 +224,13 @@ void PlayerSession::playbackStateDidChange()
                                     << "::::start play at" << int(m_lastDuration);
         const double position = m_player->currentPlaybackTime();
         if (m_lastDuration > 0 && position - 5 < m_lastDuration) {
-            // A switch near the end goes on at the end, not from the start.
+            // Asked on every start until the content has played there: the first start
+            // of a new source can come from its first picture, before the backend can
+            // seek, and a busy backend may lose the seek on its way and go on from that
+            // picture. A switch near the end goes on at the end, not from the start.
             const double length = m_player->duration();
             const double target = m_lastDuration + 0.5;
             m_player->setCurrentPlaybackTime(length > 0 ? std::min(target, length) : target);
-            m_lastDuration = 0; // issued once: a later backward seek stays where it went
         }
         // It plays: whatever was said of a stall, a failure or a hold is over.
         m_facts.loading = PlayerFacts::Loading::None;
@@ -313,6 +315,7 @@ void PlayerSession::didFinish(MoviePlayer::FinishReason reason, const MoviePlaye
     switch (reason) {
     case MoviePlayer::FinishReasonPlaybackEnded:
         m_isSelectEp = false;
+        m_lastDuration = 0; // played again, it starts over
         m_facts.atEnd = true;
         // Over: nothing of a stall is left to say.
         removeTimePause();
@@ -377,6 +380,10 @@ void PlayerSession::updatePlaybackTime()
     const double d = std::max(0.0, m_player->duration());
     m_facts.shownAt = p;
     m_facts.shownLength = d;
+    // Played on past the reach of the resume rule: the switch's target is done with, and
+    // a later start goes on where it is.
+    if (m_lastDuration > 0 && p - 5 >= m_lastDuration)
+        m_lastDuration = 0;
     if (d > 0) {
         m_position = p;
         m_length = d;
