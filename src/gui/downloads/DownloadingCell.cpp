@@ -2,6 +2,7 @@
 
 #include "gui/downloads/DownloadListController.h"
 
+#include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceHelper.h"
 #include "core/model/ServiceText.h"
 #include "gui/ui/lists/CellText.h"
@@ -101,7 +102,7 @@ QString DownloadingCell::sizeText(const JXEpisodeObject &episode)
     if (readsTrue(episode.isDownloaded()))
         return QString::asprintf("%0.1fMB", total / kMegabyte);
     if (episode.isDownloading().value_or(QString()).toInt() == 2)
-        return QStringLiteral("waiting...");
+        return JXLocalizedString(QStringLiteral("waiting..."));
     if (total <= 0)
         return QStringLiteral("--");
     return QString::asprintf("%0.1f/%0.1fMB", total * fraction(episode) / kMegabyte,
