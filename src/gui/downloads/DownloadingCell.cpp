@@ -4,6 +4,7 @@
 
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceHelper.h"
+#include "core/model/FilmTitle.h"
 #include "core/model/ServiceText.h"
 #include "gui/ui/lists/CellText.h"
 #include "gui/ui/pictures/ImageLoader.h"
@@ -84,7 +85,7 @@ QString DownloadingCell::getFilmName(const JXEpisodeObject &episode, const JXFil
         return QStringLiteral("%1: S%2, %3").arg(present(film.name_vi) ? vi : en, season, name);
     }
     if (!episode.name_vi().has_value())
-        return QStringLiteral("%1 - %2").arg(en, vi);
+        return FilmTitle::names(film.name_en.value_or(QString()), film.name_vi.value_or(QString()));
     if (present(film.name_vi) && present(film.name_en))
         return QStringLiteral("%1 - %2: %3").arg(vi, en, name);
     return QStringLiteral("%1: %2").arg(present(film.name_vi) ? vi : en, name);
