@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -428,6 +429,60 @@ private Q_SLOTS:
         QVERIFY(page->controller()->isEditting());
         page->editHandle(false);
         QVERIFY(!page->getListItem().first()->isEditting());
+    }
+
+    // A delete the store refuses keeps row and file (the episode still plays) and is
+    // told once, however many rows were ticked; once the store takes writes again, a
+    // delete removes both.
+    void deleteTheStoreRefuses()
+    {
+        const QStringList ids { "9011", "9012" };
+        QStringList files;
+        for (const QString &id : ids) {
+            makeRow(id, "1", "0", "1");
+            files << DownloadPath::getPathWithURL("http://x/sample.mp4", id);
+            QDir().mkpath(QFileInfo(files.last()).absolutePath());
+            QFile out(files.last());
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("x");
+            out.close();
+            QVERIFY(
+                JXDatabaseHelper::updateOneEpisodeFromEpID(id, 1.0, "0", 1.0, "sample.mp4", "1"));
+        }
+        const auto refuseWrites = [](bool on) {
+            QSqlQuery query(JXDatabaseHelper::database());
+            return query.exec(QStringLiteral("PRAGMA query_only = %1").arg(on ? 1 : 0));
+        };
+        const auto restore = qScopeGuard([&] { refuseWrites(false); });
+        auto page = openPage();
+        QCOMPARE(page->getListItem().size(), 2);
+        page->editHandle(true);
+        page->selectedAllHandle(true);
+        QVERIFY(refuseWrites(true));
+        m_navigator.setAnswer(1); // "OK", and it closes the store's message too
+        page->deleteHandle();
+        QVERIFY(settleEvents());
+        const QString refused = QStringLiteral("Không lưu được dữ liệu trên máy này.");
+        QCOMPARE(m_navigator.alertMessages().count(refused), 1);
+        QCOMPARE(idsOf(page->getListItem()), ids);
+        for (int k = 0; k < ids.size(); ++k) {
+            QVERIFY(JXDatabaseHelper::getOneEpisodeFromEpID(ids.at(k)));
+            QVERIFY(QFileInfo::exists(files.at(k)));
+        }
+        m_navigator.clear();
+        page->controller()->play(page->getListItem().first());
+        QCOMPARE(m_navigator.requestList().size(), 1);
+        QVERIFY(m_navigator.requestList().first().link);
+        QCOMPARE(m_navigator.requestList().first().link->getLink(), files.first());
+
+        QVERIFY(refuseWrites(false));
+        m_navigator.clear();
+        page->controller()->deleteEpisodes({ page->getListItem().first() });
+        QVERIFY(!m_navigator.alertMessages().contains(refused));
+        QCOMPARE(idsOf(page->getListItem()), QStringList { ids.last() });
+        QVERIFY(!JXDatabaseHelper::getOneEpisodeFromEpID(ids.first()));
+        QVERIFY(!QFileInfo::exists(files.first()));
+        QVERIFY(QFileInfo::exists(files.last()));
     }
 
     // Two downloads run and a third waits; progress repaints rows, never rebuilds the list.
