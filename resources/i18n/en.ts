@@ -1071,5 +1071,9 @@
         <source>You have not set up any email account to send email.</source>
         <translation>You have not set up any email account to send email.</translation>
     </message>
+    <message>
+        <source>waiting...</source>
+        <translation>waiting...</translation>
+    </message>
 </context>
 </TS>

@@ -1071,5 +1071,9 @@
         <source>You have not set up any email account to send email.</source>
         <translation>Bạn chưa cài đặt tài khoản email nào để gửi thư.</translation>
     </message>
+    <message>
+        <source>waiting...</source>
+        <translation>Đang chờ...</translation>
+    </message>
 </context>
 </TS>

@@ -1170,6 +1170,61 @@ private Q_SLOTS:
         QCOMPARE(requestCount(m_demo, path), before + 2);
     }
 
+    // At a chart's end (its pages bring nothing new, yet it never says "no more"),
+    // wheel turns that leave the grid where it stands ask nothing; each new arrival
+    // at the bottom asks once.
+    void chartEndAsksOncePerArrival()
+    {
+        const QString path = QStringLiteral("/content/top_download");
+        auto window = makeWindow({ 375, 667 }, false);
+        m_shell.setWindow(window.get());
+        const auto unset = qScopeGuard([this] { m_shell.setWindow(nullptr); });
+        JXNewTopChartView *page = showPage(window.get(), new JXDownTopChartView);
+        QTRY_VERIFY(!page->isFirstLoading());
+        BaseCollectionView *grid = page->collectionView();
+        QScrollBar *bar = grid->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        const auto arrive = [&] {
+            const int before = requestCount(m_demo, path);
+            bar->setValue(bar->maximum() - 60);
+            bar->setValue(bar->maximum());
+            return waitFor([&] { return requestCount(m_demo, path) == before + 1; })
+                && waitFor([&] { return !page->isLoading(); });
+        };
+        const auto wheelDown = [&] {
+            const QPointF centre = QRectF(grid->viewport()->rect()).center();
+            QWheelEvent wheel(centre, grid->viewport()->mapToGlobal(centre), QPoint(),
+                              QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(grid->viewport(), &wheel);
+        };
+        // Paged to the end: an arrival that brings no film.
+        qsizetype films = -1;
+        for (int k = 0; k < 10 && filmIds(page->listFilm()).size() != films; ++k) {
+            films = filmIds(page->listFilm()).size();
+            QVERIFY(arrive());
+            QVERIFY(settleEvents());
+        }
+        QCOMPARE(filmIds(page->listFilm()).size(), films);
+        QCOMPARE(bar->value(), bar->maximum());
+
+        const int atEnd = requestCount(m_demo, path);
+        for (int tick = 0; tick < 20; ++tick) {
+            wheelDown();
+            QVERIFY(settleEvents());
+        }
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(requestCount(m_demo, path), atEnd);
+
+        // Away and back is a new arrival: one more ask, and again none for the wheel.
+        QVERIFY(arrive());
+        for (int tick = 0; tick < 5; ++tick) {
+            wheelDown();
+            QVERIFY(settleEvents());
+        }
+        QCOMPARE(requestCount(m_demo, path), atEnd + 1);
+    }
+
     // The chart and newest lists keep asking at the end, also after a page that
     // brought nothing new; search and collection pages stop on "no more".
     void whichListsEnd()

@@ -448,6 +448,22 @@ private Q_SLOTS:
                                      { "e", QJsonArray { QJsonValue::Null, QJsonObject {} } } };
         QCOMPARE(JXAPIEngineer::handleAPICompletionData(in), QJsonValue(expected));
         QCOMPARE(JXAPIEngineer::handleAPICompletionData(QJsonValue("text")), QJsonValue("text"));
+        // What comes before and after a dropped member stays, at every depth; an answer
+        // without nulls comes back whole.
+        const QJsonObject late {
+            { "a", 1 },
+            { "b", QJsonArray { "x", QJsonObject { { "c", 2 }, { "d", QJsonValue::Null } }, "y" } },
+            { "e", "text" },
+            { "f", QJsonValue::Null },
+            { "g", QJsonArray { 3 } }
+        };
+        const QJsonObject lateExpected { { "a", 1 },
+                                         { "b",
+                                           QJsonArray { "x", QJsonObject { { "c", 2 } }, "y" } },
+                                         { "e", "text" },
+                                         { "g", QJsonArray { 3 } } };
+        QCOMPARE(JXAPIEngineer::handleAPICompletionData(late), QJsonValue(lateExpected));
+        QCOMPARE(JXAPIEngineer::handleAPICompletionData(lateExpected), QJsonValue(lateExpected));
 
         const Outcome parsed = run([&](JXCompletion done, JXErrorBlock) {
             api().objectFromJSonString(R"({"x":null,"y":[1,null]})", done);

@@ -329,6 +329,30 @@ private Q_SLOTS:
         shoot(library.get(), QStringLiteral("recent-%1x%2").arg(size.width()).arg(size.height()));
     }
 
+    // A film the service names in one language only reads without a dangling dash.
+    void recentOfAFilmWithOneName()
+    {
+        RecentRow row;
+        row.id_film = QStringLiteral("1017");
+        row.id_episode = QStringLiteral("101702");
+        row.id_season = QStringLiteral("3");
+        row.name_en = QStringLiteral("Burning Island");
+        row.name_vi = QString();
+        row.year = QStringLiteral("2014");
+        row.name_season = QStringLiteral("4");
+        row.name_episode = QStringLiteral("Tập 2");
+        row.duration = QStringLiteral("100");
+        row.lastDuration = QStringLiteral("10");
+        row.timeSave = QStringLiteral("1");
+        QVERIFY(JXDatabaseHelper::addOneMyRecent(row));
+        auto library = openLibrary({ 320, 480 });
+        JXLibRecentView *recent = library->recentVC();
+        QCOMPARE(recent->getListItem().size(), 1);
+        QCOMPARE(recent->getListItem().first()->name,
+                 QStringLiteral("Burning Island (2014): S4, Tập 2"));
+        shoot(library.get(), QStringLiteral("recent-one-name-320x480"));
+    }
+
     // The bar's Edit speaks the language chosen after the Library was built.
     void editFollowsTheLanguage()
     {

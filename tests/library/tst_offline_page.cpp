@@ -28,6 +28,9 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -70,6 +73,97 @@ void makeRow(const QString &id, const QString &fraction, const QString &download
     row.isDownloaded = downloaded;
     row.totalByte = total;
     QVERIFY(JXDatabaseHelper::saveOneEpisode(row, stored));
+}
+
+// Keeps the texts a widget paints, instead of its pixels: a painted row's words
+// become something to compare.
+class TextRecordingEngine : public QPaintEngine
+{
+public:
+    TextRecordingEngine()
+        : QPaintEngine(QPaintEngine::AllFeatures)
+    {
+    }
+    QStringList texts;
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override { }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
+    void drawImage(const QRectF &, const QImage &, const QRectF &,
+                   Qt::ImageConversionFlags) override
+    {
+    }
+    void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override { }
+    void drawPath(const QPainterPath &) override { }
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override { }
+    void drawPolygon(const QPoint *, int, PolygonDrawMode) override { }
+    void drawRects(const QRectF *, int) override { }
+    void drawRects(const QRect *, int) override { }
+    void drawLines(const QLineF *, int) override { }
+    void drawLines(const QLine *, int) override { }
+    void drawEllipse(const QRectF &) override { }
+    void drawEllipse(const QRect &) override { }
+    void drawPoints(const QPointF *, int) override { }
+    void drawPoints(const QPoint *, int) override { }
+    void drawTextItem(const QPointF &, const QTextItem &item) override
+    {
+        texts.append(item.text().simplified());
+    }
+    Type type() const override { return QPaintEngine::User; }
+};
+
+class TextRecorder : public QPaintDevice
+{
+public:
+    explicit TextRecorder(const QWidget *widget)
+        : m_widget(widget)
+    {
+    }
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    QStringList texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_widget->width();
+        case PdmHeight:
+            return m_widget->height();
+        case PdmWidthMM:
+            return m_widget->widthMM();
+        case PdmHeightMM:
+            return m_widget->heightMM();
+        case PdmNumColors:
+            return m_widget->colorCount();
+        case PdmDepth:
+            return m_widget->depth();
+        case PdmDpiX:
+        case PdmPhysicalDpiX:
+            return m_widget->logicalDpiX();
+        case PdmDpiY:
+        case PdmPhysicalDpiY:
+            return m_widget->logicalDpiY();
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    const QWidget *m_widget;
+    mutable TextRecordingEngine m_engine;
+};
+
+QStringList paintedTexts(QWidget *widget)
+{
+    TextRecorder recorder(widget);
+    QPainter painter(&recorder);
+    widget->render(&painter, QPoint(), QRegion(widget->rect()), QWidget::RenderFlags());
+    painter.end();
+    return recorder.texts();
 }
 
 QStringList idsOf(const QList<EpisodePtr> &list)
@@ -206,7 +300,7 @@ private Q_SLOTS:
                                 << "2"
                                 << "0"
                                 << "769654784"
-                                << "waiting..." << int(S::Waiting);
+                                << "Đang chờ..." << int(S::Waiting);
         QTest::newRow("no size") << "0.01"
                                  << "0"
                                  << "0"
@@ -226,6 +320,25 @@ private Q_SLOTS:
         episode.setTotalByte(total);
         QTEST(DownloadingCell::sizeText(episode), "text");
         QTEST(int(DownloadingCell::buttonState(episode)), "state");
+    }
+
+    // A queued row says so in the screen's language, as the rest of the page does.
+    void queuedRowInTheScreensLanguage()
+    {
+        makeRow("9003", "0.2", "2", "0");
+        const auto unset = qScopeGuard(
+            [] { LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi")); });
+        for (const auto &[language, shown] :
+             { std::pair { "vi", "Đang chờ..." }, std::pair { "en", "waiting..." } }) {
+            LocalizationSystem::sharedLocalSystem().setLanguage(QString::fromLatin1(language));
+            auto page = openPage();
+            QWidget *rows = page->collectionView()->viewport();
+            QVERIFY(waitFor([&] { return page->collectionView()->model()->rowCount() == 1; }));
+            QVERIFY(waitFor([&] { return paintedTexts(rows).contains(QString::fromUtf8(shown)); }));
+            QVERIFY(page->grab().save(uiOutputDir()
+                                      + QStringLiteral("/library-offline-queued-%1.png")
+                                            .arg(QString::fromLatin1(language))));
+        }
     }
 
     // A scripted feed: the meter shows the real rate, smoothed, in 1,024 units.
@@ -316,6 +429,60 @@ private Q_SLOTS:
         QVERIFY(page->controller()->isEditting());
         page->editHandle(false);
         QVERIFY(!page->getListItem().first()->isEditting());
+    }
+
+    // A delete the store refuses keeps row and file (the episode still plays) and is
+    // told once, however many rows were ticked; once the store takes writes again, a
+    // delete removes both.
+    void deleteTheStoreRefuses()
+    {
+        const QStringList ids { "9011", "9012" };
+        QStringList files;
+        for (const QString &id : ids) {
+            makeRow(id, "1", "0", "1");
+            files << DownloadPath::getPathWithURL("http://x/sample.mp4", id);
+            QDir().mkpath(QFileInfo(files.last()).absolutePath());
+            QFile out(files.last());
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("x");
+            out.close();
+            QVERIFY(
+                JXDatabaseHelper::updateOneEpisodeFromEpID(id, 1.0, "0", 1.0, "sample.mp4", "1"));
+        }
+        const auto refuseWrites = [](bool on) {
+            QSqlQuery query(JXDatabaseHelper::database());
+            return query.exec(QStringLiteral("PRAGMA query_only = %1").arg(on ? 1 : 0));
+        };
+        const auto restore = qScopeGuard([&] { refuseWrites(false); });
+        auto page = openPage();
+        QCOMPARE(page->getListItem().size(), 2);
+        page->editHandle(true);
+        page->selectedAllHandle(true);
+        QVERIFY(refuseWrites(true));
+        m_navigator.setAnswer(1); // "OK", and it closes the store's message too
+        page->deleteHandle();
+        QVERIFY(settleEvents());
+        const QString refused = QStringLiteral("Không lưu được dữ liệu trên máy này.");
+        QCOMPARE(m_navigator.alertMessages().count(refused), 1);
+        QCOMPARE(idsOf(page->getListItem()), ids);
+        for (int k = 0; k < ids.size(); ++k) {
+            QVERIFY(JXDatabaseHelper::getOneEpisodeFromEpID(ids.at(k)));
+            QVERIFY(QFileInfo::exists(files.at(k)));
+        }
+        m_navigator.clear();
+        page->controller()->play(page->getListItem().first());
+        QCOMPARE(m_navigator.requestList().size(), 1);
+        QVERIFY(m_navigator.requestList().first().link);
+        QCOMPARE(m_navigator.requestList().first().link->getLink(), files.first());
+
+        QVERIFY(refuseWrites(false));
+        m_navigator.clear();
+        page->controller()->deleteEpisodes({ page->getListItem().first() });
+        QVERIFY(!m_navigator.alertMessages().contains(refused));
+        QCOMPARE(idsOf(page->getListItem()), QStringList { ids.last() });
+        QVERIFY(!JXDatabaseHelper::getOneEpisodeFromEpID(ids.first()));
+        QVERIFY(!QFileInfo::exists(files.first()));
+        QVERIFY(QFileInfo::exists(files.last()));
     }
 
     // Two downloads run and a third waits; progress repaints rows, never rebuilds the list.

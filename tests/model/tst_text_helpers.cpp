@@ -3,6 +3,7 @@
 #include "core/base/JXDateFormater.h"
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceProfile.h"
+#include "core/model/FilmTitle.h"
 #include "core/model/JXGetPath.h"
 
 #include <QDir>
@@ -310,6 +311,62 @@ private Q_SLOTS:
         QFETCH(QString, html);
         QFETCH(QString, text);
         QCOMPARE(HTMLString::stringByDecodingHTMLEntities(html), text);
+    }
+
+    // A film's title as every screen shows it: a part the service left empty goes
+    // with its separator.
+    void filmTitles_data()
+    {
+        QTest::addColumn<QString>("en");
+        QTest::addColumn<QString>("vi");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<int>("season");
+        QTest::addColumn<QString>("episode");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("both names, year") << "Burning Island"
+                                          << "Đảo rực cháy"
+                                          << "2014" << 0 << ""
+                                          << "Burning Island - Đảo rực cháy (2014)";
+        QTest::newRow("english only, series") << "Burning Island"
+                                              << ""
+                                              << "2014" << 4 << "Tập 2"
+                                              << "Burning Island (2014): S4, Tập 2";
+        QTest::newRow("vietnamese only, episode") << ""
+                                                  << "Đảo rực cháy"
+                                                  << "2014" << 0 << "Tập 2"
+                                                  << "Đảo rực cháy (2014): Tập 2";
+        QTest::newRow("both, series, no year") << "Island"
+                                               << "Đảo"
+                                               << "" << 2 << "Tập 1"
+                                               << "Island - Đảo: S2, Tập 1";
+        QTest::newRow("no names, year") << ""
+                                        << ""
+                                        << "2014" << 0 << ""
+                                        << "(2014)";
+        QTest::newRow("no names, no year, series") << ""
+                                                   << ""
+                                                   << "" << 3 << "Tập 5"
+                                                   << "S3, Tập 5";
+        QTest::newRow("series, no episode name") << "Island"
+                                                 << ""
+                                                 << "" << 1 << ""
+                                                 << "Island: S1";
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << "" << 0 << ""
+                                 << "";
+    }
+    void filmTitles()
+    {
+        QFETCH(QString, en);
+        QFETCH(QString, vi);
+        QFETCH(QString, year);
+        QFETCH(int, season);
+        QFETCH(QString, episode);
+        QFETCH(QString, title);
+        QCOMPARE(FilmTitle::withEpisode(en, vi, year, season, episode), title);
+        if (season == 0 && episode.isEmpty())
+            QCOMPARE(FilmTitle::names(en, vi, year), title);
     }
 };
 

@@ -512,25 +512,56 @@ void JXAPIEngineer::requestParseWithLink(const QString &link, JXCompletion compl
         error);
 }
 
-QJsonValue JXAPIEngineer::handleAPICompletionData(const QJsonValue &value)
+namespace {
+
+// The value without null object members, at any depth. A part that holds none comes
+// back as it is, shared: a copy of every text of a large answer cost more than reading
+// it. A part that changes is built once, in the order it is read (a sorted object's
+// keys then go on at its end), so the work follows the answer's size.
+QJsonValue withoutNullMembers(const QJsonValue &value, bool &changed)
 {
+    changed = false;
     if (value.isObject()) {
         const QJsonObject in = value.toObject();
         QJsonObject out;
         for (auto it = in.constBegin(); it != in.constEnd(); ++it) {
-            if (!it->isNull())
-                out.insert(it.key(), handleAPICompletionData(*it));
+            bool inner = false;
+            const QJsonValue member = it->isNull() ? QJsonValue() : withoutNullMembers(*it, inner);
+            if (!changed && (it->isNull() || inner)) {
+                changed = true;
+                for (auto before = in.constBegin(); before != it; ++before)
+                    out.insert(before.key(), *before);
+            }
+            if (changed && !it->isNull())
+                out.insert(it.key(), member);
         }
-        return out;
+        return changed ? QJsonValue(out) : value;
     }
     if (value.isArray()) {
         const QJsonArray in = value.toArray();
         QJsonArray out;
-        for (const auto &element : in)
-            out.append(element.isNull() ? element : handleAPICompletionData(element));
-        return out;
+        for (qsizetype i = 0; i < in.size(); ++i) {
+            bool inner = false;
+            const QJsonValue element = withoutNullMembers(in.at(i), inner);
+            if (!changed && inner) {
+                changed = true;
+                for (qsizetype before = 0; before < i; ++before)
+                    out.append(in.at(before));
+            }
+            if (changed)
+                out.append(element);
+        }
+        return changed ? QJsonValue(out) : value;
     }
     return value;
+}
+
+} // namespace
+
+QJsonValue JXAPIEngineer::handleAPICompletionData(const QJsonValue &value)
+{
+    bool changed = false;
+    return withoutNullMembers(value, changed);
 }
 
 void JXAPIEngineer::objectFromJSonString(const QString &text, JXCompletion completion)

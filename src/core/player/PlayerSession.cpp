@@ -10,10 +10,10 @@
 #include "core/device/DeviceHelper.h"
 #include "core/downloads/DLManager.h"
 #include "core/model/DetailFilmObject.h"
+#include "core/model/FilmTitle.h"
 #include "core/model/JXEpisodeObject.h"
 #include "core/model/JsonValue.h"
 #include "core/model/LinkDownloadObject.h"
-#include "core/model/ServiceText.h"
 #include "core/player/CloudPageParser.h"
 #include "core/player/PlayerFetch.h"
 #include "core/player/SubtitleFiles.h"
@@ -563,18 +563,16 @@ QString PlayerSession::getFilmName() const
 {
     if (!m_film)
         return m_link ? m_link->filmName() : QString();
-    using ServiceText::isolated;
-    const QString en = isolated(m_film->getFilmNameEN());
-    const QString vi = isolated(m_film->getFilmNameVI());
-    const QString year = isolated(m_film->getYear());
+    const QString en = m_film->getFilmNameEN();
+    const QString vi = m_film->getFilmNameVI();
+    const QString year = m_film->getYear();
     if (m_isOneShot)
-        return QStringLiteral("%1 - %2 (%3)").arg(en, vi, year);
+        return FilmTitle::names(en, vi, year);
     const std::shared_ptr<JXEpisodeObject> episode = currentEpisode();
-    const QString name = episode ? isolated(episode->getName()) : QString();
+    const QString name = episode ? episode->getName() : QString();
     if (m_currentSeason != 0)
-        return QStringLiteral("%1 - %2: S%3, %4")
-            .arg(en, vi, QString::number(m_currentSeason + 1), name);
-    return QStringLiteral("%1 - %2 (%3): %4").arg(en, vi, year, name);
+        return FilmTitle::withEpisode(en, vi, {}, m_currentSeason + 1, name);
+    return FilmTitle::withEpisode(en, vi, year, 0, name);
 }
 
 QString PlayerSession::switchingTitle(int seasonIndex) const
@@ -582,13 +580,7 @@ QString PlayerSession::switchingTitle(int seasonIndex) const
     if (!m_film)
         return m_nameFilm;
     const std::shared_ptr<JXEpisodeObject> episode = currentEpisode();
-    using ServiceText::isolated;
-    const QString name = episode ? isolated(episode->getName()) : QString();
-    const QString en = isolated(m_film->getFilmNameEN());
-    const QString vi = isolated(m_film->getFilmNameVI());
-    const QString year = isolated(m_film->getYear());
-    if (seasonIndex != 0)
-        return QStringLiteral("%1 - %2 (%3): S%4, %5")
-            .arg(en, vi, year, QString::number(seasonIndex + 1), name);
-    return QStringLiteral("%1 - %2 (%3): %4").arg(en, vi, year, name);
+    return FilmTitle::withEpisode(m_film->getFilmNameEN(), m_film->getFilmNameVI(),
+                                  m_film->getYear(), seasonIndex != 0 ? seasonIndex + 1 : 0,
+                                  episode ? episode->getName() : QString());
 }

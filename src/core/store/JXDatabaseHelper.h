@@ -128,7 +128,8 @@ public:
     // The player's record of the Vietnamese subtitle file downloaded for an episode.
     static bool updateOneEpisodeSubtitleFromEpID(const QString &episodeId,
                                                  const QString &subtitleVi);
-    // Deletes the episode's downloaded file (when its name is safe) and its row.
+    // Deletes the episode's row, then its downloaded file (when its name is safe); false,
+    // and the file kept, when the store refuses the delete.
     static bool deleteEpisodeWithEpisodeId(const QString &episodeId);
     // Every episode with download progress, by name_en; isDownloaded reads "1" when the
     // row says so or the file has reached its expected size.

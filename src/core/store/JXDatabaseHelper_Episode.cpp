@@ -341,6 +341,12 @@ bool JXDatabaseHelper::deleteEpisodeWithEpisodeId(const QString &episodeId)
     const std::optional<EpisodeRow> row = getOneEpisodeRowFromEpID(episodeId);
     if (!row)
         return true;
+    // The row goes first: a store that refuses the delete keeps a row whose file
+    // still plays, never a row whose file is gone.
+    QSqlQuery query = prepare(QStringLiteral("DELETE FROM Episode WHERE id_episode = ?"));
+    query.addBindValue(episodeId);
+    if (!exec(query))
+        return false;
     if (row->path) {
         const QString file = downloadedFileOf(*row, DataRoot::documentsPath());
         if (file.isEmpty())
@@ -351,10 +357,7 @@ bool JXDatabaseHelper::deleteEpisodeWithEpisodeId(const QString &episodeId)
         else
             qCWarning(lcStore).noquote() << "Can't Deleted file" << episodeId;
     }
-    // The row goes whether or not the file could be removed.
-    QSqlQuery query = prepare(QStringLiteral("DELETE FROM Episode WHERE id_episode = ?"));
-    query.addBindValue(episodeId);
-    return exec(query);
+    return true;
 }
 
 QList<EpisodeRow> JXDatabaseHelper::getAllDownloadingRows()

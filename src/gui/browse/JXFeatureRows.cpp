@@ -2,7 +2,7 @@
 
 #include "core/application/AppState.h"
 #include "core/base/SafeId.h"
-#include "core/model/ServiceText.h"
+#include "core/model/FilmTitle.h"
 #include "gui/browse/JXFilmCollectionViewCell.h"
 #include "gui/browse/JXICarouseView.h"
 #include "gui/ui/lists/CellText.h"
@@ -130,16 +130,10 @@ double JXMyRecentCollectionViewCell::watchedFraction(const JXMyRecentObject &rec
 
 QString JXMyRecentCollectionViewCell::titleOf(const JXMyRecentObject &recent)
 {
-    using ServiceText::isolated;
-    const QString en = isolated(text(recent.name_en())), vi = isolated(text(recent.name_vi())),
-                  year = isolated(text(recent.year()));
-    const QString episode = isolated(text(recent.name_episode()));
-    if (text(recent.name_season()).toInt() >= 1)
-        return QStringLiteral("%1 - %2 (%3): S%4, %5")
-            .arg(en, vi, year, QString::number(text(recent.id_season()).toInt() + 1), episode);
-    if (!episode.isEmpty())
-        return QStringLiteral("%1 - %2 (%3): %4").arg(en, vi, year, episode);
-    return QStringLiteral("%1 - %2 (%3)").arg(en, vi, year);
+    const bool series = text(recent.name_season()).toInt() >= 1;
+    return FilmTitle::withEpisode(
+        text(recent.name_en()), text(recent.name_vi()), text(recent.year()),
+        series ? text(recent.id_season()).toInt() + 1 : 0, text(recent.name_episode()));
 }
 
 QString JXMyRecentCollectionViewCell::thumbAddress(const JXMyRecentObject &recent)

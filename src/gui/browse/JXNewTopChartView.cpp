@@ -166,7 +166,10 @@ void JXNewTopChartView::viewDidLoad()
     connect(m_collectionView->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         placeCarousel();
         placeRetry();
+        leaveEndWhenAway();
     });
+    connect(m_collectionView->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            &JXNewTopChartView::leaveEndWhenAway);
 
     m_carousel = new JXICarouseView(m_collectionView->viewport());
     m_carousel->setAlwaysCarousel(true);
@@ -290,6 +293,7 @@ void JXNewTopChartView::setDataForCollectionView()
     ++m_generation;
     m_endloadmore = false;
     m_isLoading = false;
+    m_askedAtEnd = false;
     m_isFirstLoading = true;
     if (m_listFilm.isEmpty() && m_spinner) {
         m_spinner->show();
@@ -405,7 +409,10 @@ void JXNewTopChartView::applyPage(const PageAnswer &answer, bool first)
             // A failure offers a retry; a refusal's message does not.
             m_failureText = failed ? text : QString();
         }
-        // A next page that failed says so; the user's next scroll at the end asks again.
+        // A next page that failed says so; the user's next scroll at the end asks
+        // again, even one that cannot move the grid.
+        if (answer.kind == PageAnswer::Kind::Failed)
+            m_askedAtEnd = false;
         if (!first && answer.kind == PageAnswer::Kind::Failed && isVisible())
             JXPopUpInfo::popInfoViewWithText(JXLocalizedString(
                 QStringLiteral("Could not load more films. Scroll down to try again.")));
@@ -503,10 +510,18 @@ void JXNewTopChartView::placeCarousel()
     m_carousel->show();
 }
 
+void JXNewTopChartView::leaveEndWhenAway()
+{
+    if (m_askedAtEnd && m_collectionView && !m_collectionView->isNearEnd())
+        m_askedAtEnd = false;
+}
+
 void JXNewTopChartView::scrollViewDidScroll()
 {
     handOffScroll();
-    if (m_endloadmore || m_isLoading || m_isFirstLoading)
+    // The grid reports its end at every wheel turn or key that leaves it there: a
+    // chart that never says "no more" would ask once per turn.
+    if (m_endloadmore || m_isLoading || m_isFirstLoading || m_askedAtEnd)
         return;
     int films = 0;
     for (const QVariant &item : std::as_const(m_listFilm))
@@ -515,6 +530,7 @@ void JXNewTopChartView::scrollViewDidScroll()
     if (films == 0)
         return;
     m_isLoading = true;
+    m_askedAtEnd = true;
     loadPage(films, false);
 }
 

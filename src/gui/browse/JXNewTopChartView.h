@@ -150,6 +150,8 @@ protected:
     void handOffScroll();
 
 private:
+    // The grid moved out of its last points: the next arrival there is a new one.
+    void leaveEndWhenAway();
     void callAPIGetBanner(int generation);
     void loadPage(int start, bool first);
     // Shows a page's answer: the first page replaces the list, later ones add to it.
@@ -171,6 +173,9 @@ private:
     int m_generation = 0;
     bool m_endloadmore = false;
     bool m_isLoading = false;
+    // A load-more was asked at this stay at the bottom; cleared when the grid leaves
+    // its last points (or a load-more fails), so each arrival there asks once.
+    bool m_askedAtEnd = false;
     bool m_isFirstLoading = false;
     bool m_refreshing = false;
 };

@@ -4,6 +4,7 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceHelper.h"
 #include "core/model/DetailFilmObject.h"
+#include "core/model/FilmTitle.h"
 #include "core/model/JXGetPath.h"
 #include "core/model/JsonValue.h"
 #include "core/model/ServiceText.h"
@@ -51,18 +52,7 @@ ImdbLine imdbLine(const DetailFilmObject &film)
 QString nameLine(const QString &serviceEnglish, const QString &serviceVietnamese,
                  const QString &serviceYear)
 {
-    const QString english = ServiceText::isolated(serviceEnglish);
-    const QString vietnamese = ServiceText::isolated(serviceVietnamese);
-    const QString year = ServiceText::isolated(serviceYear);
-    QString line;
-    if (!english.isEmpty() && !vietnamese.isEmpty())
-        line = QStringLiteral("%1 - %2").arg(english, vietnamese);
-    else
-        line = english.isEmpty() ? vietnamese : english;
-    if (!year.isEmpty())
-        line = line.isEmpty() ? QStringLiteral("(%1)").arg(year)
-                              : QStringLiteral("%1 (%2)").arg(line, year);
-    return line;
+    return FilmTitle::names(serviceEnglish, serviceVietnamese, serviceYear);
 }
 
 QStringList starImageNames(double mark)

@@ -5,13 +5,12 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/downloads/DLManager.h"
 #include "core/model/DetailFilmObject.h"
+#include "core/model/FilmTitle.h"
 #include "core/model/JXEpisodeObject.h"
 #include "core/model/JsonValue.h"
 #include "core/model/LinkDownloadObject.h"
-#include "core/model/ServiceText.h"
 #include "core/player/CloudPageParser.h"
 #include "core/store/JXDatabaseHelper.h"
-#include "gui/detail/DetailTexts.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -165,12 +164,7 @@ void EpisodeLinkResolver::completeLink(LinkDownloadObject &link, const DetailFil
         season = film.currentSeason().value_or(QStringLiteral("0"));
     link.setIdSeason(season);
     link.setFilmID(film.getID());
-    QString name = DetailTexts::nameLine(english, vietnamese, year);
-    if (film.isSeason())
-        name += QStringLiteral(": S%1, %2")
-                    .arg(JsonValue::textIntegerValue(season) + 1)
-                    .arg(ServiceText::isolated(episodeName));
-    else if (!episodeName.isEmpty())
-        name += QStringLiteral(": ") + ServiceText::isolated(episodeName);
-    link.setFilmName(name);
+    link.setFilmName(FilmTitle::withEpisode(
+        english, vietnamese, year, film.isSeason() ? JsonValue::textIntegerValue(season) + 1 : 0,
+        episodeName));
 }

@@ -116,11 +116,17 @@ void DownloadedController::deleteFilm()
 void DownloadedController::deleteEpisodes(const QList<EpisodePtr> &episodes)
 {
     m_deleting = true;
+    bool refused = false;
     for (const EpisodePtr &episode : episodes) {
         const QString id = episode->getID();
         // Stop first, so no transfer writes into a file that is being removed.
         DLManager::shareInstance().pauseDownloadEpisodeWithID(id);
-        JXDatabaseHelper::deleteEpisodeWithEpisodeId(id);
+        if (!JXDatabaseHelper::deleteEpisodeWithEpisodeId(id)) {
+            // The store kept the row, and with it the file: it still plays.
+            qCWarning(lcDownloads).noquote() << "the store refused to delete download" << id;
+            refused = true;
+            continue;
+        }
         forgetMeter(id);
         qCInfo(lcDownloads).noquote() << "deleted download" << id;
         // Screens that show the episode (a film page left open) drop its tick.
@@ -130,4 +136,10 @@ void DownloadedController::deleteEpisodes(const QList<EpisodePtr> &episodes)
     }
     m_deleting = false;
     getData();
+    // Once for the whole delete, however many rows the store kept.
+    if (refused)
+        AlertPresenter::show(
+            JXLocalizedString(QStringLiteral("Tevra")),
+            JXLocalizedString(QStringLiteral("Nothing can be saved on this device.")),
+            { JXLocalizedString(QStringLiteral("Dismiss")) });
 }

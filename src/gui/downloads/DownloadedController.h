@@ -27,7 +27,8 @@ public:
     QList<EpisodePtr> getListFilmSelected() const;
     // Asks, then deletes the ticked episodes.
     void deleteFilm();
-    // Stops each episode's transfer, deletes its file and row; the queue moves on.
+    // Stops each episode's transfer, deletes its row and then its file; the queue moves
+    // on. A delete the store refuses keeps row and file, and is told once.
     void deleteEpisodes(const QList<EpisodePtr> &episodes);
     // Told when the user unticks an item (the delete bar offers "Select all" again).
     void setOnUntick(std::function<void()> onUntick) { m_onUntick = std::move(onUntick); }

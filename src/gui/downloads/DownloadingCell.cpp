@@ -2,7 +2,9 @@
 
 #include "gui/downloads/DownloadListController.h"
 
+#include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceHelper.h"
+#include "core/model/FilmTitle.h"
 #include "core/model/ServiceText.h"
 #include "gui/ui/lists/CellText.h"
 #include "gui/ui/pictures/ImageLoader.h"
@@ -83,7 +85,7 @@ QString DownloadingCell::getFilmName(const JXEpisodeObject &episode, const JXFil
         return QStringLiteral("%1: S%2, %3").arg(present(film.name_vi) ? vi : en, season, name);
     }
     if (!episode.name_vi().has_value())
-        return QStringLiteral("%1 - %2").arg(en, vi);
+        return FilmTitle::names(film.name_en.value_or(QString()), film.name_vi.value_or(QString()));
     if (present(film.name_vi) && present(film.name_en))
         return QStringLiteral("%1 - %2: %3").arg(vi, en, name);
     return QStringLiteral("%1: %2").arg(present(film.name_vi) ? vi : en, name);
@@ -101,7 +103,7 @@ QString DownloadingCell::sizeText(const JXEpisodeObject &episode)
     if (readsTrue(episode.isDownloaded()))
         return QString::asprintf("%0.1fMB", total / kMegabyte);
     if (episode.isDownloading().value_or(QString()).toInt() == 2)
-        return QStringLiteral("waiting...");
+        return JXLocalizedString(QStringLiteral("waiting..."));
     if (total <= 0)
         return QStringLiteral("--");
     return QString::asprintf("%0.1f/%0.1fMB", total * fraction(episode) / kMegabyte,

@@ -19,9 +19,9 @@
 #include "core/library/LibraryDeletes.h"
 #include "core/library/RecentPlayback.h"
 #include "core/model/DetailFilmObject.h"
+#include "core/model/FilmTitle.h"
 #include "core/model/JXEpisodeObject.h"
 #include "core/model/JXMyRecentObject.h"
-#include "core/model/ServiceText.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "core/store/JXMyFavoriteObject.h"
 #include "core/store/JXUserVideoManager.h"
@@ -448,17 +448,12 @@ void JXLibRecentView::GAITracker()
 
 QString JXLibRecentView::titleOf(const JXMyRecentObject &recent)
 {
-    using ServiceText::isolated;
-    const QString en = isolated(recent.name_en().value_or(QString()));
-    const QString vi = isolated(recent.name_vi().value_or(QString()));
-    const QString year = isolated(recent.year().value_or(QString()));
-    const QString episode = isolated(recent.name_episode().value_or(QString()));
-    if (recent.name_season().value_or(QString()).toInt() < 1)
-        return episode.isEmpty() ? QStringLiteral("%1 - %2 (%3)").arg(en, vi, year)
-                                 : QStringLiteral("%1 - %2 (%3): %4").arg(en, vi, year, episode);
-    return QStringLiteral("%1 - %2 (%3): S%4, %5")
-        .arg(en, vi, year, QString::number(recent.id_season().value_or(QString()).toInt() + 1),
-             episode);
+    const bool series = recent.name_season().value_or(QString()).toInt() >= 1;
+    return FilmTitle::withEpisode(recent.name_en().value_or(QString()),
+                                  recent.name_vi().value_or(QString()),
+                                  recent.year().value_or(QString()),
+                                  series ? recent.id_season().value_or(QString()).toInt() + 1 : 0,
+                                  recent.name_episode().value_or(QString()));
 }
 
 double JXLibRecentView::watchedOf(const JXMyRecentObject &recent)
