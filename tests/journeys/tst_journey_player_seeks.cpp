@@ -76,8 +76,8 @@ private Q_SLOTS:
         QWidget *detail = openFilmFromHome(app, kFilm);
         QVERIFY(detail);
         QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), detail));
-        auto *player = qobject_cast<JXPlayerViewController *>(
-            app.waitForScreen("JXPlayerViewController"));
+        auto *player
+            = qobject_cast<JXPlayerViewController *>(app.waitForScreen("JXPlayerViewController"));
         QVERIFY(player);
         QVERIFY(app.waitForVideoPicture());
         MoviePlayer *movie = player->session()->player();

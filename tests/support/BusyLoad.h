@@ -40,8 +40,7 @@ public:
                 CPU_ZERO(&one);
                 CPU_SET(cpu, &one);
                 pthread_setaffinity_np(pthread_self(), sizeof one, &one);
-                while (!m_stop.load(std::memory_order_relaxed)) {
-                }
+                while (!m_stop.load(std::memory_order_relaxed)) { }
             });
         }
     }
