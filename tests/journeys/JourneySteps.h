@@ -57,7 +57,8 @@ inline bool fillIn(JourneyDriver &app, QWidget *form, const QString &placeholder
     const Sighting field = app.waitFor(Target::text(placeholder), form);
     if (!field || !app.click(Target::text(placeholder), form))
         return false;
-    if (!TestTime::waitFor([&] { return field.widget && app.focusWidget() == field.widget; }))
+    if (!TestTime::waitFor([&] { return field.widget && app.focusWidget() == field.widget; },
+                           JourneyDriver::kCeilingMs))
         return false;
     app.type(text);
     return true;

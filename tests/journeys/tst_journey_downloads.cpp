@@ -15,6 +15,7 @@
 #include "support/TestTime.h"
 #include "support/VodProgram.h"
 #include "support/widgets/JourneyDriver.h"
+#include "support/widgets/WidgetSettle.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -150,12 +151,19 @@ private Q_SLOTS:
             if (!TestTime::waitFor(
                     [&] { return !list->isButtonGuarded(QStringLiteral("10070201")); }, 10000))
                 return false;
+            // The page may still slide in (late on a busy machine): the row's button is
+            // pressed where it comes to rest.
+            if (!waitForAnimations(app.window()))
+                return false;
             BaseCollectionView *view = offline->collectionView();
             Sighting button;
             button.widget = view->viewport();
             button.rect
                 = DownloadingCell::buttonRect(view->visualRect(list->indexForIndexPath({ 0, 0 })))
                       .toRect();
+            if (!app.window()->rect().contains(
+                    button.widget->mapTo(app.window(), button.rect.center())))
+                return false;
             app.click(button);
             return true;
         };

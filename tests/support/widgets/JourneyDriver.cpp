@@ -8,6 +8,7 @@
 #include "core/base/DataRootLock.h"
 #include "core/device/DeviceProfile.h"
 #include "core/downloads/DLManager.h"
+#include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/app/AppDelegate.h"
 #include "gui/player/VideoSurface.h"
 #include "support/TestTime.h"
@@ -404,8 +405,11 @@ bool JourneyDriver::start(const Launch &how, bool untilWindow)
     // for a user.
     Clock::setShared(nullptr);
 
-    // A new process reads the settings afresh (the service may have moved).
+    // A new process reads the settings afresh (the service may have moved), and no
+    // sign-in form is open in it: one the last journey left open (it failed, or
+    // quit while the form faded out) would keep the next one from opening its own.
     JXAPIEngineer::sharedInstance().reloadSettings();
+    JXShowLoginViewHelper::shareInstance().closeLoginView();
     // As main() does.
     QApplication::setApplicationName(QStringLiteral("vod"));
     QApplication::setApplicationVersion(QStringLiteral(VOD_SHORT_VERSION));
