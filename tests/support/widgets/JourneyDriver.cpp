@@ -12,6 +12,7 @@
 #include "gui/app/AppDelegate.h"
 #include "gui/player/VideoSurface.h"
 #include "support/TestTime.h"
+#include "support/widgets/WidgetSettle.h"
 
 #include <QAccessibleInterface>
 #include <QApplication>
@@ -538,6 +539,9 @@ bool JourneyDriver::click(const Target &target, QWidget *within, int ceilingMs)
     constexpr qint64 kStillMs = 60;
     constexpr qint64 kCoveredMs = 1500;
     QPointer<QWidget> scope(within);
+    // An animation under way (a form scrolling to its field) may draw its frames
+    // further apart than the still time on a busy machine: it ends first.
+    waitForAnimations(appWindow(), ceilingMs);
     Sighting seen;
     QPoint before(-1, -1);
     QElapsedTimer still;
