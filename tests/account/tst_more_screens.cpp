@@ -41,6 +41,7 @@
 #include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/seams/Shell.h"
 #include "gui/ui/style/JXColor.h"
+#include "support/TestTime.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -143,7 +144,7 @@ private:
         m_window->show();
         QApplication::setActiveWindow(m_window.get());
         // A screen builds itself as it first shows; what it adds shows a moment later.
-        if (!QTest::qWaitForWindowExposed(m_window.get()))
+        if (!QTest::qWaitForWindowExposed(m_window.get(), TestTime::ms(5000)))
             qWarning("the window was not exposed");
         return screen;
     }

@@ -6,6 +6,7 @@
 #include "support/Settle.h"
 
 #include "core/api/JXAPIEngineer.h"
+#include "support/TestTime.h"
 
 #include <QJsonObject>
 #include <QStringList>
@@ -49,7 +50,8 @@ inline Outcome runCall(const ApiCall &call, int timeoutMs = 10000, int deliverie
             out->error = error;
         });
     *returned = true;
-    (void)QTest::qWaitFor([&] { return out->completions + out->errors >= deliveries; }, timeoutMs);
+    (void)TestTime::waitFor([&] { return out->completions + out->errors >= deliveries; },
+                            timeoutMs);
     settleEvents(); // one delivery too many would show by now
     return *out;
 }

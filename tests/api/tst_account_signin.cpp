@@ -12,6 +12,7 @@
 #include "core/account/OAuthSignIn.h"
 #include "core/application/AccountSession.h"
 #include "core/base/AppConfig.h"
+#include "support/TestTime.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -278,7 +279,7 @@ private Q_SLOTS:
             QObject::connect(&socket, &QTcpSocket::readyRead, [&] { answer += socket.readAll(); });
             socket.connectToHost(QHostAddress::LocalHost, quint16(redirect.port()));
             socket.write(request);
-            if (!QTest::qWaitFor(
+            if (!TestTime::waitFor(
                     [&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000))
                 return QByteArray("still open");
             return answer + socket.readAll();

@@ -7,6 +7,7 @@
 #include "core/account/CommentCoolDown.h"
 #include "core/account/JXUserObject.h"
 #include "core/device/DeviceHelper.h"
+#include "support/TestTime.h"
 
 #include <QJsonArray>
 #include <QNetworkAccessManager>
@@ -45,7 +46,7 @@ private:
     QByteArray fetch(const QString &url, int *status)
     {
         QNetworkReply *reply = m_http.get(QNetworkRequest(QUrl(url)));
-        (void)QTest::qWaitFor([reply] { return reply->isFinished(); }, 5000);
+        (void)TestTime::waitFor([reply] { return reply->isFinished(); }, 5000);
         *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray body = reply->readAll();
         reply->deleteLater();

@@ -12,6 +12,7 @@
 #include "core/base/AppConfig.h"
 #include "core/base/UserDefaults.h"
 #include "core/net/NetworkPolicy.h"
+#include "support/TestTime.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>
@@ -92,7 +93,7 @@ private:
             ReplyWatch replies;
             call([&out](const QJsonValue &) { ++out.completions; },
                  [&out](const ApiError &) { ++out.errors; });
-            QVERIFY(QTest::qWaitFor([&] { return !m_demo.lastRequest(path).isEmpty(); }, 10000));
+            QVERIFY(TestTime::waitFor([&] { return !m_demo.lastRequest(path).isEmpty(); }, 10000));
             QVERIFY(replies.waitFor(path));
             QCOMPARE(out.completions + out.errors, 0);
         } else {
@@ -667,7 +668,7 @@ private Q_SLOTS:
             QVERIFY(m_demo.setFault(failingPath, "http500", 1));
         QSignalSpy finished(&NetworkPolicy::shared(), &QNetworkAccessManager::finished);
         call({}, {});
-        QVERIFY(QTest::qWaitFor([&] { return finished.size() >= replies; }, 10000));
+        QVERIFY(TestTime::waitFor([&] { return finished.size() >= replies; }, 10000));
         // The outcome (and a stored fallback) comes on later turns of the event loop.
         QVERIFY(settleEvents());
         const Outcome after
@@ -690,7 +691,7 @@ private Q_SLOTS:
         });
         QCOMPARE(out.errors, 1);
         QVERIFY(!reportedBeforeError);
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(TestTime::waitFor(
             [&] { return !m_demo.lastRequest("/content/report_error").isEmpty(); }, 5000));
         const QJsonObject form
             = m_demo.lastRequest("/content/report_error").value("form").toObject();
@@ -734,7 +735,7 @@ private Q_SLOTS:
                 [out](const QJsonValue &) { ++out->completions; },
                 [out](const ApiError &) { ++out->errors; });
             if (busyUntilAnswered) {
-                QDeadlineTimer deadline(10000);
+                QDeadlineTimer deadline(TestTime::ms(10000));
                 while (finished.isEmpty() && !deadline.hasExpired()) {
                     JXAPIEngineer::handOverSent();
                     QThread::msleep(1);
@@ -745,7 +746,7 @@ private Q_SLOTS:
         }
         if (!busyUntilAnswered) {
             QCOMPARE(out->completions + out->errors, 0);
-            QVERIFY(QTest::qWaitFor([&] { return out->completions + out->errors > 0; }, 10000));
+            QVERIFY(TestTime::waitFor([&] { return out->completions + out->errors > 0; }, 10000));
         }
         QCOMPARE(out->completions, completions);
         QCOMPARE(out->errors, errors);
@@ -929,10 +930,10 @@ private Q_SLOTS:
         RecordingNavigator navigator;
 
         api().getParseSetting();
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(TestTime::waitFor(
             [&] { return !m_demo.lastRequest("/parse/1/classes/SETTING").isEmpty(); }, 5000));
-        (void)QTest::qWaitFor([&] { return user.aboutLink() != QLatin1String("unchanged"); },
-                              rows.isEmpty() ? 300 : 5000);
+        (void)TestTime::waitFor([&] { return user.aboutLink() != QLatin1String("unchanged"); },
+                                rows.isEmpty() ? 300 : 5000);
         QCOMPARE(user.aboutLink(), about);
         QCOMPARE(user.aboutLink().isNull(), about.isNull());
         QCOMPARE(user.app_url_on_parse(), app);

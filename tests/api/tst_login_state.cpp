@@ -8,6 +8,7 @@
 #include "core/base/DataRoot.h"
 #include "core/base/NotificationManager.h"
 #include "core/base/UserDefaults.h"
+#include "support/TestTime.h"
 
 #include <QFile>
 #include <QTest>

@@ -47,6 +47,7 @@
 #include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/screens/JXSegmentView.h"
 #include "gui/ui/style/JXColor.h"
+#include "support/TestTime.h"
 
 #include <QAbstractNetworkCache>
 #include <QApplication>
@@ -330,7 +331,7 @@ private Q_SLOTS:
         carousel->setGeometry(0, 0, 375, 200);
         carousel->setUpiCarouseViewWithObject(unreachableBanners(4));
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), TestTime::ms(5000)));
         QCoreApplication::processEvents();
         struct Paints : QObject
         {
@@ -381,7 +382,7 @@ private Q_SLOTS:
         const QList<JXBannerObject> banners = unreachableBanners(4);
         carousel.setUpiCarouseViewWithObject(banners);
         carousel.show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), TestTime::ms(5000)));
         // The banners' pictures have failed (and their repaint is done) before counting.
         QTRY_VERIFY(std::none_of(banners.begin(), banners.end(), [](const JXBannerObject &b) {
             return ImageLoader::sharedInstance().isLoading(b.image());
@@ -802,7 +803,7 @@ private Q_SLOTS:
             loader.clearMemory();
             std::optional<QImage> shown;
             loader.load(poster, this, [&](const QImage &image) { shown = image; });
-            return QTest::qWaitFor([&] { return shown.has_value(); }, 10000) ? *shown : QImage();
+            return TestTime::waitFor([&] { return shown.has_value(); }, 10000) ? *shown : QImage();
         };
         QVERIFY(!load().isNull());
         QAbstractNetworkCache *cache = loader.diskCache();
@@ -1363,7 +1364,7 @@ private Q_SLOTS:
         QFETCH(bool, stop);
         auto window = makeWindow({ 375, 667 }, false);
         QApplication::setActiveWindow(window.get());
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(window.get(), TestTime::ms(5000)));
         if (!fault.isEmpty())
             QVERIFY(m_demo.setFault(QStringLiteral("/search"), fault));
         auto *screen = new JXSearchViewController;
@@ -2177,7 +2178,7 @@ private Q_SLOTS:
         root->resize(window->size());
         root->show();
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(window.get(), TestTime::ms(5000)));
         auto *home = qobject_cast<JXFeatureViewController *>(
             root->navigationControllerAt(0)->topViewController());
         QVERIFY(home && home->navigationBar());
@@ -2520,7 +2521,7 @@ private Q_SLOTS:
         layout->addWidget(field);
         layout->addWidget(row);
         layout->addWidget(info);
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), TestTime::ms(5000)));
         QApplication::setActiveWindow(window.get());
         QPushButton *buttons[] = { row->buttonSeeAll(), info->btnShare(), info->btnFeedBack() };
         for (QPushButton *button : buttons)

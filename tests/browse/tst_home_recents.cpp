@@ -16,6 +16,7 @@
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/StubAppState.h"
+#include "support/TestTime.h"
 #include "support/TestUtil.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetTestSetup.h"
@@ -80,7 +81,7 @@ class TestHomeRecents : public QObject
         m_row->resize(375, 195);
         m_row->show();
         m_row->dataForCell();
-        if (!QTest::qWaitForWindowExposed(m_row.get()))
+        if (!QTest::qWaitForWindowExposed(m_row.get(), TestTime::ms(5000)))
             qWarning("row not exposed");
         waitFor([this] { return m_row->collectionView()->model()->rowCount() > 0; });
         return m_row.get();

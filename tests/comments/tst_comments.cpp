@@ -36,6 +36,7 @@
 #include "gui/ui/screens/JXCustomPopoverViewController.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
+#include "support/TestTime.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -210,7 +211,7 @@ private:
     CommentsHost *openUnliked(QWidget *window, int &row)
     {
         CommentsHost *host = openHost(window, m_shortFilm);
-        row = QTest::qWaitFor([host] { return host->loads == 1; }, 20000)
+        row = TestTime::waitFor([host] { return host->loads == 1; }, 20000)
             ? firstUnliked(host->section->listView())
             : -1;
         return host;

@@ -10,6 +10,7 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/base/UserDefaults.h"
 #include "core/net/RequestLog.h"
+#include "support/TestTime.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,7 +64,7 @@ private:
                 ++out.errors;
                 out.error = error;
             });
-        if (!QTest::qWaitFor([&] { return out.completions + out.errors > 0; }, 15000))
+        if (!TestTime::waitFor([&] { return out.completions + out.errors > 0; }, 15000))
             qWarning("no callback within 15 s");
         settleEvents();
         return out;
@@ -262,7 +263,7 @@ private Q_SLOTS:
                 m_demo.setFault("/content/discover", mode, DemoService::oneCall(mode), 0, 0, code));
         api().requestWithLink("/content/discover" + kT, "POST", {}, ApiOutcome::completion(done),
                               ApiOutcome::errorBlock(done));
-        QVERIFY(QTest::qWaitFor([&] { return !outcomes.isEmpty(); }, 15000));
+        QVERIFY(TestTime::waitFor([&] { return !outcomes.isEmpty(); }, 15000));
         QVERIFY(settleEvents());
         QCOMPARE(outcomes.size(), 1);
         QCOMPARE(int(outcomes.first().kind()), outcome);

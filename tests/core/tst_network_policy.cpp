@@ -9,6 +9,7 @@
 #include "core/player/CloudPageParser.h"
 #include "gui/app/KitSeams.h"
 #include "gui/ui/pictures/ImageLoader.h"
+#include "support/TestTime.h"
 
 #include <QApplication>
 #include <QDir>
@@ -177,7 +178,7 @@ Sent sendAndWait(const QNetworkRequest &request, int ceilingMs = 30000)
         sent.body = reply->readAll();
         reply->deleteLater();
     });
-    if (!QTest::qWaitFor([&] { return sent.finished > 0; }, ceilingMs))
+    if (!TestTime::waitFor([&] { return sent.finished > 0; }, ceilingMs))
         qWarning("no end within %d ms", ceilingMs);
     return sent;
 }
@@ -214,7 +215,7 @@ int runQuitWhileConnectedChild(int argc, char **argv)
         NetworkPolicy::shared().get(NetworkPolicy::request(Kind::Api, url));
         pollfd waiting { listener, POLLIN, 0 };
         const bool connected
-            = QTest::qWaitFor([&waiting] { return ::poll(&waiting, 1, 0) > 0; }, 30000);
+            = TestTime::waitFor([&waiting] { return ::poll(&waiting, 1, 0) > 0; }, 30000);
         if (!connected || httpThreads() == 0)
             return 3;
     }
@@ -240,7 +241,7 @@ private:
                  ++ends;
                  failure = error;
              });
-        if (!QTest::qWaitFor([&] { return ends > 0; }, 60000))
+        if (!TestTime::waitFor([&] { return ends > 0; }, 60000))
             qWarning("no callback");
         return failure;
     }
@@ -288,7 +289,7 @@ private Q_SLOTS:
             ++calls;
             image = loaded;
         });
-        QVERIFY(QTest::qWaitFor([&] { return calls > 0; }, 10000));
+        QVERIFY(TestTime::waitFor([&] { return calls > 0; }, 10000));
         QVERIFY(image.isNull());
         QCOMPARE(KitSeams::lastImageFailure(), Failure::Refused);
 
@@ -324,7 +325,7 @@ private Q_SLOTS:
                 ++calls;
                 loaded = !image.isNull();
             });
-            if (!QTest::qWaitFor([&] { return calls > 0; }, 10000))
+            if (!TestTime::waitFor([&] { return calls > 0; }, 10000))
                 qWarning("no callback");
             return loaded;
         };
@@ -426,7 +427,7 @@ private Q_SLOTS:
             loop.exec();
         }));
         worker->start();
-        QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 40000));
+        QVERIFY(TestTime::waitFor([&] { return worker->isFinished(); }, 40000));
         QCOMPARE(&NetworkPolicy::forCurrentThread(), &NetworkPolicy::shared());
         QVERIFY(seen.policy && seen.policy != &NetworkPolicy::shared());
         QCOMPARE(seen.policyThread, worker.get());
@@ -582,7 +583,7 @@ private Q_SLOTS:
                                             error = why;
                                         });
         // The subtitles' timeout is 20 s: a page sent as one would not end in time.
-        QVERIFY(QTest::qWaitFor([&] { return ends > 0; }, 15000));
+        QVERIFY(TestTime::waitFor([&] { return ends > 0; }, 15000));
         QCOMPARE(ends, 1);
         QCOMPARE(error.isEmpty(), read);
         if (!read && mode == "small")
@@ -619,7 +620,7 @@ private Q_SLOTS:
                 results = answer.toArray().size();
             },
             [&](const ApiError &) { ++calls; });
-        QVERIFY(QTest::qWaitFor([&] { return calls > 0; }, 30000));
+        QVERIFY(TestTime::waitFor([&] { return calls > 0; }, 30000));
         QCOMPARE(thread, qApp->thread());
         QCOMPARE(results, qsizetype(40000));
     }
@@ -634,7 +635,7 @@ private Q_SLOTS:
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForFinished(60000));
+        QVERIFY(child.waitForFinished(TestTime::ms(60000)));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
     }

@@ -5,6 +5,7 @@
 // with a look: an application-wide sheet, which slows every widget down, fails here too.
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXStyleSheet.h"
+#include "support/TestTime.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -232,7 +233,7 @@ private Q_SLOTS:
         QVERIFY(plainBar != 6);
 
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitForWindowExposed(&page, TestTime::ms(5000)));
         QCOMPARE(plain->styleSheet(), QString());
         QVERIFY(!plain->style()->inherits("QStyleSheetStyle"));
         QVERIFY(!page.style()->inherits("QStyleSheetStyle"));

@@ -8,6 +8,7 @@
 #include "core/base/AppConfig.h"
 #include "core/base/DataRoot.h"
 #include "core/model/JsonValue.h"
+#include "support/TestTime.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -178,11 +179,11 @@ private:
     {
         QTcpSocket socket;
         socket.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(m_demo.port()));
-        if (!socket.waitForConnected(5000))
+        if (!socket.waitForConnected(TestTime::ms(5000)))
             return {};
         socket.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
         QByteArray answer;
-        while (socket.waitForReadyRead(5000))
+        while (socket.waitForReadyRead(TestTime::ms(5000)))
             answer += socket.readAll();
         return answer;
     }
@@ -817,7 +818,7 @@ private Q_SLOTS:
         for (int i = 0; i < 200; ++i) {
             auto socket = std::make_unique<QTcpSocket>();
             socket->connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(m_demo.port()));
-            QVERIFY(socket->waitForConnected(5000));
+            QVERIFY(socket->waitForConnected(TestTime::ms(5000)));
             idle.push_back(std::move(socket));
         }
         qint64 best = std::numeric_limits<qint64>::max();
@@ -830,7 +831,8 @@ private Q_SLOTS:
             best = std::min(best, elapsed);
         }
         qInfo("best of five: %lld ms", best);
-        QVERIFY2(best < 100, qPrintable(QStringLiteral("best of five: %1 ms").arg(best)));
+        QVERIFY2(best < TestTime::ms(100),
+                 qPrintable(QStringLiteral("best of five: %1 ms").arg(best)));
     }
 
     void mediaFaults_data()

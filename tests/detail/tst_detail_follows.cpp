@@ -33,6 +33,7 @@
 #include "gui/detail/JXFilmDetailViewController.h"
 #include "gui/detail/JXHeaderFilmDetailView.h"
 #include "gui/downloads/JXLibDownloadedView.h"
+#include "support/TestTime.h"
 
 #include <QFile>
 #include <QLabel>

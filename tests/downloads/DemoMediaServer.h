@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestTime.h"
+
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -29,11 +31,11 @@ public:
         m_process->setStandardErrorFile(QProcess::nullDevice());
         m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         m_process->start();
-        if (!m_process->waitForStarted(5000))
+        if (!m_process->waitForStarted(TestTime::ms(5000)))
             return false;
         // It prints "PORT <n>" once it accepts connections.
         static const QRegularExpression portLine(QStringLiteral("^PORT (\\d+)\\s*$"));
-        const QDeadlineTimer deadline(10000);
+        const QDeadlineTimer deadline(TestTime::ms(10000));
         while (m_port == 0 && !deadline.hasExpired()) {
             if (!m_process->canReadLine()
                 && !m_process->waitForReadyRead(int(deadline.remainingTime())))
@@ -51,9 +53,9 @@ public:
     {
         if (m_process && m_process->state() != QProcess::NotRunning) {
             m_process->terminate();
-            if (!m_process->waitForFinished(3000))
+            if (!m_process->waitForFinished(TestTime::ms(3000)))
                 m_process->kill();
-            m_process->waitForFinished(3000);
+            m_process->waitForFinished(TestTime::ms(3000));
         }
         m_process.reset();
         m_port = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestTime.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -56,9 +58,9 @@ public:
         m_process->start(
             binary(),
             { "-p", prefix, "-e", prefix + "/logs/error.log", "-c", prefix + "/nginx.conf" });
-        if (!m_process->waitForStarted(5000))
+        if (!m_process->waitForStarted(TestTime::ms(5000)))
             return false;
-        return QTest::qWaitFor(
+        return TestTime::waitFor(
             [this] {
                 QTcpSocket socket;
                 socket.connectToHost(QHostAddress::LocalHost, m_port);
@@ -71,9 +73,9 @@ public:
     {
         if (m_process && m_process->state() != QProcess::NotRunning) {
             m_process->terminate();
-            if (!m_process->waitForFinished(3000))
+            if (!m_process->waitForFinished(TestTime::ms(3000)))
                 m_process->kill();
-            m_process->waitForFinished(3000);
+            m_process->waitForFinished(TestTime::ms(3000));
         }
         m_process.reset();
     }

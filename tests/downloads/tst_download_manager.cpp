@@ -333,7 +333,9 @@ private Q_SLOTS:
         QFETCH(QString, how);
         makeRow(kA);
         makeRow(kB); // kC has no row: queuing creates it
-        const double seconds = how == QLatin1String("success") ? 0.8 : 3.0;
+        // The failure's stall outlasts the transfer timeout and the check below, also
+        // on a slower machine.
+        const double seconds = how == QLatin1String("success") ? 0.8 : 3.0 * TestTime::factor();
         QVERIFY(m_demo.setFault("/media/sample.mp4", "stall", 2, seconds, 100000));
         if (how == QLatin1String("failure"))
             manager().setTransferTimeout(600);
@@ -363,7 +365,7 @@ private Q_SLOTS:
                 },
                 10000));
             if (how == QLatin1String("failure"))
-                QVERIFY(clock.elapsed() < 2500); // before the stall would have ended
+                QVERIFY(clock.elapsed() < TestTime::ms(2500)); // before the stall would end
         }
         manager().setTransferTimeout(10000);
         QVERIFY(waitFor([&] { return field(kC, &JXEpisodeObject::isDownloaded) == "1"; }, 10000));
@@ -671,7 +673,8 @@ private Q_SLOTS:
     {
         makeRow(kA);
         makeRow(kB);
-        QVERIFY(m_demo.setFault("/media/sample.mp4", "stall", 2, 30.0, 100000));
+        QVERIFY(
+            m_demo.setFault("/media/sample.mp4", "stall", 2, 30.0 * TestTime::factor(), 100000));
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VOD_DLM_CHILD"), QStringLiteral("1"));
@@ -680,10 +683,11 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForFinished(60000));
+        QVERIFY(child.waitForFinished(TestTime::ms(60000)));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
-        QVERIFY2(clock.elapsed() < 25000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < TestTime::ms(25000),
+                 qPrintable(QString::number(clock.elapsed())));
     }
 
     void forceSaveAndLaunchReset()

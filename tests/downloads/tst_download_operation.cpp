@@ -7,6 +7,7 @@
 #include "downloads/NginxServer.h"
 #include "support/DemoService.h"
 #include "support/Settle.h"
+#include "support/TestTime.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -73,7 +74,7 @@ bool runToEnd(const QString &url, const QString &path, Run &run, int transferTim
     if (configure)
         configure(*operation);
     operation->start();
-    if (!QTest::qWaitFor([&] { return run.ends > 0; }, 30000))
+    if (!TestTime::waitFor([&] { return run.ends > 0; }, 30000))
         return false;
     run.error = operation->errorString();
     settleEvents(); // a second end would show here
@@ -432,7 +433,8 @@ private Q_SLOTS:
         QVERIFY(runToEnd(QStringLiteral("http://127.0.0.1:%1/f.bin").arg(server.serverPort()), path,
                          run, 60000));
         QVERIFY(!run.success);
-        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < TestTime::ms(20000),
+                 qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!run.error.isEmpty());
         const qint64 size = QFileInfo(path).size();
         QVERIFY(size > onDisk && size < (8 << 20));
@@ -456,7 +458,7 @@ private Q_SLOTS:
         std::unique_ptr<ZRDownloadOperation> operation(makeOperation(
             QStringLiteral("http://127.0.0.1:%1/f.bin").arg(server.serverPort()), path, run));
         operation->start();
-        QVERIFY2(QTest::qWaitFor(
+        QVERIFY2(TestTime::waitFor(
                      [&] {
                          return !run.received.isEmpty()
                              && run.received.last() == double(kQuietBytes);
@@ -584,7 +586,7 @@ private Q_SLOTS:
         Run first;
         std::unique_ptr<ZRDownloadOperation> writing(makeOperation(url, path, first));
         writing->start();
-        QVERIFY(QTest::qWaitFor([&] { return QFileInfo(path).size() == 200000; }, 10000));
+        QVERIFY(TestTime::waitFor([&] { return QFileInfo(path).size() == 200000; }, 10000));
 
         Run second;
         QVERIFY(runToEnd(url, path, second));
@@ -612,7 +614,7 @@ private Q_SLOTS:
         std::unique_ptr<ZRDownloadOperation> operation(
             makeOperation(m_demo.url("/media/sample.mp4").toString(), path, run));
         operation->start();
-        QVERIFY(QTest::qWaitFor([&] { return !run.fractions.isEmpty(); }, 5000));
+        QVERIFY(TestTime::waitFor([&] { return !run.fractions.isEmpty(); }, 5000));
         operation->cancel();
         const int reports = int(run.fractions.size());
         settleEvents(); // what the worker posted before the stop arrives and is dropped
@@ -666,7 +668,7 @@ private Q_SLOTS:
         operation->onDownloadProgressChangedWithFileSize(
             [&threads](double, double, double) { threads << QThread::currentThread(); });
         operation->start();
-        QVERIFY(QTest::qWaitFor([&] { return run.ends > 0; }, 120000));
+        QVERIFY(TestTime::waitFor([&] { return run.ends > 0; }, 120000));
         const qint64 elapsed = clock.elapsed();
         QVERIFY2(run.success, qPrintable(operation->errorString()));
         QCOMPARE(sha256Of(path), sha256Of(source));
@@ -719,7 +721,7 @@ private Q_SLOTS:
             // Stopped inside this round's answer: the server has its request, and the
             // file grew past the last stop (a slow stop may have passed this point).
             const qint64 point = std::max(total * round / 4, lastStop + 1);
-            QVERIFY(QTest::qWaitFor(
+            QVERIFY(TestTime::waitFor(
                 [&] { return server.ranges().size() >= round && QFileInfo(path).size() >= point; },
                 60000));
             if (deleteOnly)
@@ -791,10 +793,10 @@ private Q_SLOTS:
             child.setProcessEnvironment(env);
             child.setProcessChannelMode(QProcess::ForwardedChannels);
             child.start(QCoreApplication::applicationFilePath(), {});
-            QVERIFY(child.waitForStarted(5000));
+            QVERIFY(child.waitForStarted(TestTime::ms(5000)));
             if (round < points.size()) {
                 const qint64 point = points[round];
-                QVERIFY(QTest::qWaitFor(
+                QVERIFY(TestTime::waitFor(
                     [&] {
                         return child.state() == QProcess::NotRunning
                             || QFileInfo(path).size() >= point;
@@ -804,7 +806,7 @@ private Q_SLOTS:
                     child.kill(); // SIGKILL
                     ++kills;
                 }
-                child.waitForFinished(5000);
+                child.waitForFinished(TestTime::ms(5000));
                 if (changes && round == 0) {
                     QVERIFY(writePatternFile(big, total, 8));
                     QFile changed(big);
@@ -813,7 +815,7 @@ private Q_SLOTS:
                                                 QFileDevice::FileModificationTime));
                 }
             } else {
-                QVERIFY(child.waitForFinished(120000));
+                QVERIFY(child.waitForFinished(TestTime::ms(120000)));
                 QCOMPARE(child.exitStatus(), QProcess::NormalExit);
                 QCOMPARE(child.exitCode(), 0);
             }

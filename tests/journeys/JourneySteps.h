@@ -5,6 +5,7 @@
 #include "gui/downloads/JXLibDownloadedView.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "support/Settle.h"
+#include "support/TestTime.h"
 #include "support/widgets/JourneyDriver.h"
 
 #include <QJsonDocument>
@@ -56,7 +57,8 @@ inline bool fillIn(JourneyDriver &app, QWidget *form, const QString &placeholder
     const Sighting field = app.waitFor(Target::text(placeholder), form);
     if (!field || !app.click(Target::text(placeholder), form))
         return false;
-    if (!QTest::qWaitFor([&] { return field.widget && app.focusWidget() == field.widget; }))
+    if (!TestTime::waitFor([&] { return field.widget && app.focusWidget() == field.widget; },
+                           JourneyDriver::kCeilingMs))
         return false;
     app.type(text);
     return true;
@@ -132,15 +134,15 @@ inline bool watchTwoSeconds(JourneyDriver &app)
         = qobject_cast<JXPlayerViewController *>(app.waitForScreen("JXPlayerViewController"));
     if (!player || !app.waitForVideoPicture())
         return false;
-    return QTest::qWaitFor([player] { return keepsTwoSeconds(player->session()); },
-                           JourneyDriver::kCeilingMs);
+    return TestTime::waitFor([player] { return keepsTwoSeconds(player->session()); },
+                             JourneyDriver::kCeilingMs);
 }
 
 // Leaves the player with Escape, back on the screen it covered.
 inline bool leavePlayer(JourneyDriver &app)
 {
     app.press(Qt::Key_Escape);
-    return QTest::qWaitFor(
+    return TestTime::waitFor(
         [&app] {
             QWidget *screen = app.currentScreen();
             return screen && !screen->inherits("JXPlayerViewController");
@@ -158,7 +160,7 @@ inline bool downloadEpisode(JourneyDriver &app, QWidget *detail, QWidget *episod
 // Waits until the store holds every one of the episodes downloaded.
 inline bool waitDownloaded(JourneyDriver &app, const QStringList &episodeIds)
 {
-    return QTest::qWaitFor(
+    return TestTime::waitFor(
         [&] {
             return std::all_of(episodeIds.begin(), episodeIds.end(), [&](const QString &id) {
                 return episodeRow(app, id).value(QStringLiteral("isDownloaded")).toString()
@@ -178,7 +180,7 @@ inline JXLibDownloadedView *openOffline(JourneyDriver &app, int count)
     auto *offline = app.window()->findChild<JXLibDownloadedView *>();
     const bool listed
         = offline
-        && QTest::qWaitFor(
+        && TestTime::waitFor(
               [&app, offline, count] {
                   return offline->controller()->listItem().size() == count
                       && app.findAll(Target::text(QStringLiteral("0.5MB")), offline).size()

@@ -21,6 +21,7 @@
 #include "journeys/JourneySteps.h"
 #include "journeys/KeyboardSteps.h"
 #include "support/Settle.h"
+#include "support/TestTime.h"
 #include "support/UrlSink.h"
 #include "support/widgets/JourneyDriver.h"
 #include <QAbstractButton>
@@ -338,7 +339,7 @@ inline Audit auditScreen(JourneyDriver &app, const QString &screen, int most = 6
         seen.append(focus);
         ++audit.stops;
         // Let a scroll into view or a slide end.
-        if (!QTest::qWaitFor([&app] { return bool(app.focused()); }, 5000)) {
+        if (!TestTime::waitFor([&app] { return bool(app.focused()); }, 5000)) {
             audit.outside << QStringLiteral("%1: %2").arg(screen, describe(focus));
             continue;
         }
@@ -365,7 +366,7 @@ inline void merge(Audit &into, const Audit &audit)
 // screen): a user who presses Return at once would find nothing happens.
 inline bool stacksReady(JourneyDriver &app)
 {
-    return QTest::qWaitFor(
+    return TestTime::waitFor(
         [&app] {
             const auto stacks = app.window()->findChildren<BaseNavigationController *>();
             return std::none_of(stacks.begin(), stacks.end(),
@@ -417,7 +418,7 @@ inline QWidget *keyToTab(JourneyDriver &app, const QString &title, const char *s
     app.press(Qt::Key_Return);
     // That very class (Movies is a kind of Top Chart).
     QPointer<QWidget> screen;
-    const bool shown = QTest::qWaitFor(
+    const bool shown = TestTime::waitFor(
         [&] {
             screen = app.currentScreen();
             return screen && qstrcmp(screen->metaObject()->className(), screenClass) == 0;
@@ -447,7 +448,7 @@ inline bool everyPage(JourneyDriver &app, QWidget *screen)
             return false;
         }
         app.press(Qt::Key_Return);
-        if (!QTest::qWaitFor([button] { return button && button->isSelected(); }, 10000)) {
+        if (!TestTime::waitFor([button] { return button && button->isSelected(); }, 10000)) {
             qWarning("the page %s was not chosen", qPrintable(button->text()));
             return false;
         }
@@ -498,7 +499,7 @@ inline bool tabStaysIn(JourneyDriver &app, const std::function<QWidget *()> &lay
         QWidget *focus = app.focusWidget();
         QWidget *inside = layer();
         if (!focus || !inside || !inside->isAncestorOf(focus)
-            || !QTest::qWaitFor([&app] { return bool(app.focused()); }, 5000)) {
+            || !TestTime::waitFor([&app] { return bool(app.focused()); }, 5000)) {
             qWarning("Tab left the topmost thing: %s", qPrintable(app.describeFocus()));
             app.saveScreenshot(QStringLiteral("tab-left-the-layer"));
             return false;
@@ -528,7 +529,7 @@ inline bool keySignIn(JourneyDriver &app)
         return false;
     app.press(Qt::Key_Return);
     QWidget *login = app.waitForScreen("LoginView");
-    if (!login || !QTest::qWaitFor([&] { return login->isAncestorOf(app.focusWidget()); }, 10000))
+    if (!login || !TestTime::waitFor([&] { return login->isAncestorOf(app.focusWidget()); }, 10000))
         return false;
     app.type(kUser);
     app.press(Qt::Key_Tab);
@@ -546,7 +547,7 @@ inline QWidget *keyOpenFilm(JourneyDriver &app, const QString &name)
     if (!keyToTab(app, shown("Feature"), "JXFeatureViewController"))
         return nullptr;
     app.press(Qt::Key_F, Qt::ControlModifier);
-    if (!QTest::qWaitFor([&app] { return qobject_cast<QLineEdit *>(app.focusWidget()); }, 10000))
+    if (!TestTime::waitFor([&app] { return qobject_cast<QLineEdit *>(app.focusWidget()); }, 10000))
         return nullptr;
     app.type(name);
     app.press(Qt::Key_Return);
@@ -560,7 +561,7 @@ inline QWidget *keyOpenFilm(JourneyDriver &app, const QString &name)
     // The results may come after the keys (the bar's title names the film already):
     // their first becomes current then.
     const QPointer<QAbstractItemView> list = qobject_cast<QAbstractItemView *>(app.focusWidget());
-    if (!QTest::qWaitFor([list] { return list && list->currentIndex().isValid(); }, 10000))
+    if (!TestTime::waitFor([list] { return list && list->currentIndex().isValid(); }, 10000))
         return nullptr;
     QVERIFY_STACKS_READY(app);
     app.press(Qt::Key_Return);
@@ -628,7 +629,7 @@ inline bool keyToLanguage(JourneyDriver &app, const QString &language)
         || !tabUntil(app, showing(app, shown("Language"))))
         return false;
     app.press(Qt::Key_Return);
-    if (!QTest::qWaitFor(
+    if (!TestTime::waitFor(
             [&] { return LocalizationSystem::sharedLocalSystem().getLanguage() == language; },
             10000)
         || !app.waitFor(Target::text(shown("Language"))))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/Settle.h"
+#include "support/TestTime.h"
 #include "support/widgets/JourneyDriver.h"
 
 #include <QLabel>
@@ -18,7 +19,7 @@ using FocusTest = std::function<bool(QWidget *focus)>;
 // (once a fade or slide under way has ended).
 inline bool focusShown(const JourneyDriver &app, const char *after, int ceilingMs = 5000)
 {
-    if (QTest::qWaitFor([&app] { return bool(app.focused()); }, ceilingMs))
+    if (TestTime::waitFor([&app] { return bool(app.focused()); }, ceilingMs))
         return true;
     qWarning("after %s the focus is not visible: %s", after, qPrintable(app.describeFocus()));
     app.saveScreenshot(QStringLiteral("focus-hidden"));
@@ -41,7 +42,7 @@ inline bool pressUntil(JourneyDriver &app, Qt::Key key, const FocusTest &landed,
             return false;
         if (landed(app.focusWidget())
             && (stops == Stops::EveryOneShows
-                || QTest::qWaitFor([&app] { return bool(app.focused()); }, 5000)))
+                || TestTime::waitFor([&app] { return bool(app.focused()); }, 5000)))
             return true;
     }
     qWarning("the focus never landed; it is on %s", qPrintable(app.describeFocus()));

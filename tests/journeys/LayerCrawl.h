@@ -4,6 +4,7 @@
 // form): Tab round it and Shift+Tab back, each stop checked as a user sees it.
 #include "gui/player/JXPlayerViewController.h"
 #include "journeys/KeyboardJourney.h"
+#include "support/TestTime.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -51,7 +52,7 @@ inline QString stopFault(JourneyDriver &app, const QWidget *layer)
     if (!layer || !(layer == focus || layer->isAncestorOf(focus)))
         return QStringLiteral("outside the topmost layer");
     // A slide or a scroll under way ends first, also on a busy machine.
-    if (!QTest::qWaitFor([&app] { return bool(app.focused()); }, 5000))
+    if (!TestTime::waitFor([&app] { return bool(app.focused()); }, 5000))
         return QStringLiteral("hidden or covered");
     QWidget *window = app.window();
     QRect rect = inWindow(focus, window);
@@ -90,7 +91,7 @@ enum class Marks { Checked, NotLooked };
 // A toast over the window (signed in, sent) comes and goes under the looks: waited out.
 inline bool toastsGone()
 {
-    return QTest::qWaitFor(
+    return TestTime::waitFor(
         [] {
             const auto widgets = QApplication::allWidgets();
             return std::none_of(widgets.begin(), widgets.end(), [](QWidget *widget) {
@@ -164,7 +165,7 @@ inline QStringList crawl(JourneyDriver &app, const QString &name,
     // A layer still fading in or sliding up is waited out (a busy machine draws its
     // steps late).
     QRect placed;
-    const bool atRest = QTest::qWaitFor(
+    const bool atRest = TestTime::waitFor(
         [&] {
             QWidget *top = layer();
             QRect now = top ? inWindow(top, app.window()) : QRect();
@@ -204,7 +205,7 @@ inline QStringList crawl(JourneyDriver &app, const QString &name,
 inline QStringList focusBack(JourneyDriver &app, const std::function<bool(QWidget *)> &back,
                              const QString &name)
 {
-    if (!QTest::qWaitFor([&] { return back(app.focusWidget()) && app.focused(); }, 10000)) {
+    if (!TestTime::waitFor([&] { return back(app.focusWidget()) && app.focused(); }, 10000)) {
         app.saveScreenshot(QStringLiteral("focus-not-back"));
         return {
             QStringLiteral("after closing %1 the focus is on %2").arg(name, app.describeFocus())

@@ -5,6 +5,7 @@
 #include "support/widgets/JourneyDriver.h"
 
 #include "gui/account/JXMoreViewController.h"
+#include "support/TestTime.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -74,7 +75,7 @@ private Q_SLOTS:
         QWidget *profile = app.waitForScreen("UserInfoViewController");
         QVERIFY(profile);
         QVERIFY(app.click(Target::objectName(QStringLiteral("txtMobile")), profile));
-        QVERIFY(QTest::qWaitFor([&app] {
+        QVERIFY(TestTime::waitFor([&app] {
             return app.focusWidget() && app.focusWidget()->objectName() == "txtMobile";
         }));
         app.press(Qt::Key_End);

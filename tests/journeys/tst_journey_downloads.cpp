@@ -12,8 +12,10 @@
 #include "gui/downloads/JXLibDownloadedView.h"
 #include "gui/ui/lists/BaseCollectionView.h"
 #include "journeys/JourneySteps.h"
+#include "support/TestTime.h"
 #include "support/VodProgram.h"
 #include "support/widgets/JourneyDriver.h"
+#include "support/widgets/WidgetSettle.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -104,10 +106,10 @@ private Q_SLOTS:
                                        1, 600.0, bytes);
         };
         const auto heldAt = [&](qint64 bytes) {
-            return QTest::qWaitFor([&] { return QFileInfo(file).size() == bytes; }, 30000);
+            return TestTime::waitFor([&] { return QFileInfo(file).size() == bytes; }, 30000);
         };
         const auto paused = [] {
-            return QTest::qWaitFor(
+            return TestTime::waitFor(
                 [] { return DLManager::shareInstance().operationsDictionay().isEmpty(); }, 10000);
         };
         // The rows may be built anew: each step finds the row again.
@@ -116,7 +118,7 @@ private Q_SLOTS:
             return row && app.click(Target::accessibleName(QStringLiteral("Download")), row);
         };
         const auto ringAt = [&](qint64 bytes) {
-            const bool shown = QTest::qWaitFor(
+            const bool shown = TestTime::waitFor(
                 [&] {
                     QWidget *row = firstEpisodeRow(app, series.detail);
                     const Sighting ring
@@ -146,8 +148,12 @@ private Q_SLOTS:
         QVERIFY(offline);
         const auto pressOffline = [&] {
             DownloadedController *list = offline->controller();
-            if (!QTest::qWaitFor([&] { return !list->isButtonGuarded(QStringLiteral("10070201")); },
-                                 10000))
+            if (!TestTime::waitFor(
+                    [&] { return !list->isButtonGuarded(QStringLiteral("10070201")); }, 10000))
+                return false;
+            // The page may still slide in (late on a busy machine): the row's button is
+            // pressed where it comes to rest.
+            if (!waitForAnimations(app.window()))
                 return false;
             BaseCollectionView *view = offline->collectionView();
             Sighting button;
@@ -155,6 +161,9 @@ private Q_SLOTS:
             button.rect
                 = DownloadingCell::buttonRect(view->visualRect(list->indexForIndexPath({ 0, 0 })))
                       .toRect();
+            if (!app.window()->rect().contains(
+                    button.widget->mapTo(app.window(), button.rect.center())))
+                return false;
             app.click(button);
             return true;
         };
@@ -185,7 +194,7 @@ private Q_SLOTS:
         QVERIFY(app.waitFor(Target::text(QStringLiteral("Đã tải")), series.detail));
         QWidget *row = firstEpisodeRow(app, series.detail);
         QVERIFY(row);
-        QVERIFY(QTest::qWaitFor([&] {
+        QVERIFY(TestTime::waitFor([&] {
             return static_cast<JXDetailEpisodeCell *>(row)->isDownloadedMarkShown()
                 && !app.find(Target::className("ProgressRingView"), row);
         }));
@@ -228,7 +237,7 @@ private Q_SLOTS:
                                     60.0, 300000));
         QVERIFY(app.click(Target::accessibleName(QStringLiteral("Download")), series.episode));
         const QString file = app.demo().homePath() + QStringLiteral("/Documents/10070201.mp4");
-        QVERIFY(QTest::qWaitFor([&] { return QFileInfo(file).size() >= 300000; }, 30000));
+        QVERIFY(TestTime::waitFor([&] { return QFileInfo(file).size() >= 300000; }, 30000));
         app.demo().stop();
         // The notice may wrap: its first words show.
         QVERIFY(app.waitFor(Target::textContaining(QStringLiteral("Tải về bị gián đoạn"))));
@@ -297,7 +306,7 @@ private Q_SLOTS:
                                     600.0, 300000));
         QVERIFY(app.click(Target::accessibleName(QStringLiteral("Download")), series.episode));
         const QString file = app.demo().homePath() + QStringLiteral("/Documents/10070201.mp4");
-        QVERIFY(QTest::qWaitFor([&] { return QFileInfo(file).size() == 300000; }, 30000));
+        QVERIFY(TestTime::waitFor([&] { return QFileInfo(file).size() == 300000; }, 30000));
 
         const VodProgram::Run alone = VodProgram::run({});
         QVERIFY2(alone.finished, qPrintable(alone.output));
@@ -316,7 +325,7 @@ private Q_SLOTS:
         QCOMPARE(pushing.exitCode, 0);
         QVERIFY2(pushing.output.contains(QStringLiteral("--push: delivered")),
                  qPrintable(pushing.output));
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(TestTime::waitFor(
             [&app] {
                 const auto *page = qobject_cast<JXFilmDetailViewController *>(app.currentScreen());
                 return page && page->filmId() == QLatin1String("1001");
@@ -330,8 +339,8 @@ private Q_SLOTS:
 
         // Back on the series, paused and asked again, it goes on from its part.
         app.press(Qt::Key_Escape);
-        QVERIFY(QTest::qWaitFor([&] { return app.currentScreen() == series.detail; },
-                                JourneyDriver::kCeilingMs));
+        QVERIFY(TestTime::waitFor([&] { return app.currentScreen() == series.detail; },
+                                  JourneyDriver::kCeilingMs));
         // The rows may have been built anew meanwhile: each click finds the row again.
         const auto clickDownload = [&] {
             QWidget *episode = firstEpisodeRow(app, series.detail);
@@ -339,7 +348,7 @@ private Q_SLOTS:
                 && app.click(Target::accessibleName(QStringLiteral("Download")), episode);
         };
         QVERIFY(clickDownload());
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(TestTime::waitFor(
             [] { return DLManager::shareInstance().operationsDictionay().isEmpty(); }, 10000));
         QVERIFY(clickDownload());
         QVERIFY(app.waitFor(Target::text(QStringLiteral("Đã tải")), series.detail));

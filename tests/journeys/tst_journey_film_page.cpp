@@ -4,6 +4,7 @@
 #include "gui/downloads/JXLibDownloadedView.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "journeys/JourneySteps.h"
+#include "support/TestTime.h"
 #include "support/widgets/JourneyDriver.h"
 
 #include <QFileInfo>
@@ -36,8 +37,9 @@ private Q_SLOTS:
         offline->selectedAllHandle(true);
         offline->deleteHandle();
         QVERIFY(app.click(Target::text(QStringLiteral("Đồng ý"))));
-        QVERIFY(QTest::qWaitFor([&] { return app.storeRows(QStringLiteral("Episode")).isEmpty(); },
-                                JourneyDriver::kCeilingMs));
+        QVERIFY(
+            TestTime::waitFor([&] { return app.storeRows(QStringLiteral("Episode")).isEmpty(); },
+                              JourneyDriver::kCeilingMs));
         const QString file = app.demo().homePath() + QStringLiteral("/Documents/10070201.mp4");
         QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
 
@@ -52,7 +54,7 @@ private Q_SLOTS:
         auto *player
             = qobject_cast<JXPlayerViewController *>(app.waitForScreen("JXPlayerViewController"));
         QVERIFY(player);
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(TestTime::waitFor(
             [player] { return player->session() && !player->session()->linkPlay().isEmpty(); },
             JourneyDriver::kCeilingMs));
         QCOMPARE(player->session()->linkPlay().scheme(), QStringLiteral("http"));

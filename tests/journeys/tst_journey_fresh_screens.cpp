@@ -27,6 +27,7 @@
 #include "gui/ui/screens/BaseNavigationController.h"
 #include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/screens/JXPagerViewController.h"
+#include "support/TestTime.h"
 
 #include <QApplication>
 #include <QDir>
@@ -104,7 +105,7 @@ inline bool showTab(JourneyDriver &app, Tab tab, const char *title, const char *
 inline bool switchLanguage(JourneyDriver &app)
 {
     const QString before = LocalizationSystem::sharedLocalSystem().getLanguage();
-    return app.click(Target::text(shown("Language"))) && QTest::qWaitFor([&] {
+    return app.click(Target::text(shown("Language"))) && TestTime::waitFor([&] {
                return LocalizationSystem::sharedLocalSystem().getLanguage() != before;
            });
 }
@@ -134,8 +135,8 @@ inline bool signInAndSettle(JourneyDriver &app)
         return std::any_of(widgets.begin(), widgets.end(),
                            [](QWidget *widget) { return widget->inherits("JXPopUpInfo"); });
     };
-    return JourneySteps::signIn(app) && QTest::qWaitFor(toast, JourneyDriver::kCeilingMs)
-        && QTest::qWaitFor([&] { return !toast(); }, JourneyDriver::kCeilingMs);
+    return JourneySteps::signIn(app) && TestTime::waitFor(toast, JourneyDriver::kCeilingMs)
+        && TestTime::waitFor([&] { return !toast(); }, JourneyDriver::kCeilingMs);
 }
 
 inline bool signOut(JourneyDriver &app)
@@ -148,7 +149,7 @@ inline bool signOut(JourneyDriver &app)
         || !app.waitFor(Target::text(shown("Login"))))
         return false;
     // Home lets the signed-out user's recents go a moment later.
-    return QTest::qWaitFor(
+    return TestTime::waitFor(
         [&app] {
             const QList<QWidget *> rows = app.window()->findChildren<QWidget *>();
             return std::none_of(rows.begin(), rows.end(), [](QWidget *row) {
@@ -165,14 +166,14 @@ inline bool resizeTo(JourneyDriver &app, const QSize &size)
     DeviceProfile::setWindowSize(size);
     if (auto *window = qobject_cast<AppWindow *>(app.window()))
         window->applyDeviceSize();
-    return QTest::qWaitFor([&] { return app.window()->size() == size; });
+    return TestTime::waitFor([&] { return app.window()->size() == size; });
 }
 
 inline bool turnTablet(JourneyDriver &app)
 {
     const QSize turned = app.window()->size().transposed();
     app.press(Qt::Key_R, Qt::ControlModifier);
-    return QTest::qWaitFor([&] { return app.window()->size() == turned; });
+    return TestTime::waitFor([&] { return app.window()->size() == turned; });
 }
 
 // On the film page shown, its first download (the user signed in), finished; then Library › Offline
@@ -184,15 +185,15 @@ inline bool downloadThenDelete(JourneyDriver &app)
         return !rows.isEmpty() && rows.first().value(QStringLiteral("isDownloaded")) == "1";
     };
     if (!app.click(Target::accessibleName(QStringLiteral("Download")), app.currentScreen())
-        || !QTest::qWaitFor(downloaded, JourneyDriver::kCeilingMs)
+        || !TestTime::waitFor(downloaded, JourneyDriver::kCeilingMs)
         || !showTab(app, LibraryTab, "Library", "JXLibraryViewController"))
         return false;
     for (const char *step : { "Offline", "Edit", "Select all", "Delete", "OK" }) {
         if (!app.click(Target::text(shown(step))))
             return false;
     }
-    return QTest::qWaitFor([&app] { return app.storeRows(QStringLiteral("Episode")).isEmpty(); },
-                           JourneyDriver::kCeilingMs)
+    return TestTime::waitFor([&app] { return app.storeRows(QStringLiteral("Episode")).isEmpty(); },
+                             JourneyDriver::kCeilingMs)
         && app.waitFor(Target::text(shown("Edit")));
 }
 
@@ -367,7 +368,7 @@ inline Shot take(JourneyDriver &app, const QList<QWidget *> &clocks = {})
     QWidget *window = app.window();
     Shot shot;
     // A toast (the sign-in's, say) goes by itself.
-    const bool toastGone = QTest::qWaitFor([window] {
+    const bool toastGone = TestTime::waitFor([window] {
         const QList<QWidget *> toasts = window->findChildren<QWidget *>();
         return std::none_of(toasts.begin(), toasts.end(), [](QWidget *toast) {
             return toast->inherits("JXPopUpInfo") && toast->isVisible();
@@ -391,7 +392,7 @@ inline Shot take(JourneyDriver &app, const QList<QWidget *> &clocks = {})
     };
     QImage last = grab();
     shot.settled = toastGone
-        && QTest::qWaitFor(
+        && TestTime::waitFor(
                        [&] {
                            const QImage now = grab();
                            const bool same = now == last;
@@ -462,7 +463,7 @@ inline bool openTour(JourneyDriver &app, const Tour &tour)
             app.click(Sighting { bar->buttonRight(), bar->buttonRight()->rect(), {} });
         else
             app.click(Sighting { field, field->rect(), {} });
-        if (!QTest::qWaitFor([&] { return app.focusWidget() == field; }))
+        if (!TestTime::waitFor([&] { return app.focusWidget() == field; }))
             return false;
         app.type(QStringLiteral("storm"));
         app.press(Qt::Key_Return);
@@ -485,14 +486,14 @@ inline bool openTour(JourneyDriver &app, const Tour &tour)
         return true;
     QWidget *list = app.currentScreen();
     BaseCollectionView *grid = nullptr;
-    if (!QTest::qWaitFor([&] { return (grid = gridOf(list)) && columnsOf(grid) > 0; }))
+    if (!TestTime::waitFor([&] { return (grid = gridOf(list)) && columnsOf(grid) > 0; }))
         return false;
     auto *films = qobject_cast<BaseCollectionController *>(grid->model());
     const QRect first = grid->visualRect(films->indexForIndexPath({ 1, 0 }));
     // A stack takes no second push within a second of the last: the user taps once
     // that second is over.
     auto *stack = qobject_cast<BaseNavigationController *>(list->parentWidget());
-    if (!stack || !QTest::qWaitFor([stack] { return !stack->delay(); }))
+    if (!stack || !TestTime::waitFor([stack] { return !stack->delay(); }))
         return false;
     app.click(Sighting { grid->viewport(), first, {} });
     // The tablet shows it in a popover over the list.
@@ -520,7 +521,7 @@ inline bool keepPlayer(JourneyDriver &app, Shots &shots)
     if (!controls)
         return false;
     app.press(Qt::Key_Space);
-    if (!QTest::qWaitFor(
+    if (!TestTime::waitFor(
             [controls] { return controls->playButton()->property("paused").toBool(); }))
         return false;
     controls->showAndStay();

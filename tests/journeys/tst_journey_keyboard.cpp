@@ -5,6 +5,7 @@
 #include "journeys/JourneySteps.h"
 #include "journeys/KeyboardSteps.h"
 #include "support/Settle.h"
+#include "support/TestTime.h"
 #include "support/widgets/JourneyDriver.h"
 
 #include <QLabel>

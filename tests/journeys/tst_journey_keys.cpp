@@ -3,8 +3,16 @@
 // Every control a user needs is reached and used (the rounds of Tab over every
 // screen are in tst_journey_keys_screens).
 #include "core/account/CommentCoolDown.h"
+#include "gui/browse/JXFilmCollectionViewCell.h"
 #include "gui/browse/SuggestSearchView.h"
 #include "journeys/KeyboardJourney.h"
+#include "support/Settle.h"
+#include "support/TestTime.h"
+#include "support/widgets/WidgetSettle.h"
+
+#include <QElapsedTimer>
+
+#include <utility>
 
 using namespace JourneySteps;
 using namespace KeyboardJourney;
@@ -204,7 +212,7 @@ private Q_SLOTS:
             150));
         app.press(Qt::Key_Return);
         const QString file = app.demo().homePath() + QStringLiteral("/Documents/10070201.mp4");
-        QVERIFY(QTest::qWaitFor([&] { return QFileInfo(file).size() >= 300000; }, 30000));
+        QVERIFY(TestTime::waitFor([&] { return QFileInfo(file).size() >= 300000; }, 30000));
         // The tablet's film popover closes first: the tab bar lies under it.
         if (tablet) {
             app.press(Qt::Key_Escape);
@@ -235,12 +243,12 @@ private Q_SLOTS:
         // The row's button takes no press for a moment after the row is shown.
         auto *rows = app.window()->findChild<DownloadListController *>();
         QVERIFY(rows);
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(TestTime::waitFor(
             [rows] { return !rows->isButtonGuarded(QStringLiteral("10070201")); }, 10000));
         app.press(Qt::Key_Return); // pause
         QTRY_VERIFY_WITH_TIMEOUT(!running(), 5000);
         QVERIFY(QFileInfo(file).size() < 500000);
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(TestTime::waitFor(
             [rows] { return !rows->isButtonGuarded(QStringLiteral("10070201")); }, 10000));
         app.press(Qt::Key_Return); // resume, to the end
         QTRY_VERIFY_WITH_TIMEOUT(running() || episodeRow().value("isDownloaded").toString() == "1",
@@ -250,7 +258,7 @@ private Q_SLOTS:
 
         // I on the finished row opens its film's page; Escape comes back to the row. The
         // finished row is shown anew, so it takes no key for a moment.
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(TestTime::waitFor(
             [rows] { return !rows->isButtonGuarded(QStringLiteral("10070201")); }, 10000));
         app.press(Qt::Key_I);
         QWidget *page = app.waitFor(Target::className("JXFilmDetailViewController")).widget;
@@ -443,11 +451,26 @@ private Q_SLOTS:
         const QRect beside(0, top, popoverBox()->mapTo(window, QPoint(0, 0)).x(),
                            window->height() - top);
         QVERIFY(beside.height() > 200);
+        // The page at rest: its posters in, their fades and the strip's scroll over
+        // (a busy machine ends them late), the same twice a fade's length apart.
         const auto look = [window, beside] {
-            settleEvents(3);
-            return window->grab(beside).toImage();
+            waitForNetworkIdle();
+            QImage before;
+            QImage now = window->grab(beside).toImage();
+            const bool still = TestTime::waitFor(
+                [&] {
+                    waitForAnimations(window);
+                    QElapsedTimer since;
+                    since.start();
+                    waitPastTimer(since, JXFilmCollectionViewCell::kFadeMs);
+                    before = std::exchange(now, window->grab(beside).toImage());
+                    return now == before;
+                },
+                JourneyDriver::kCeilingMs);
+            return still ? now : QImage();
         };
         const QImage dimmed = look();
+        QVERIFY(!dimmed.isNull());
 
         QVERIFY(tabUntil(app, showing(app, QStringLiteral("Tải về")), 60));
         app.press(Qt::Key_Return);

@@ -6,6 +6,7 @@
 #include "gui/browse/JXICarouseView.h"
 #include "gui/detail/JXFilmDetailViewController.h"
 #include "journeys/KeyboardJourney.h"
+#include "support/TestTime.h"
 #include "support/widgets/WidgetSettle.h"
 
 #include <QApplication>
@@ -159,7 +160,7 @@ private Q_SLOTS:
                 break;
             QVERIFY2(!round.contains(focus), qPrintable(describe(focus) + " twice in a round"));
             round.append(focus);
-            if (QTest::qWaitFor([&app] { return bool(app.focused()); }, 5000)) {
+            if (TestTime::waitFor([&app] { return bool(app.focused()); }, 5000)) {
                 if (const QString mark = markFault(app, focus); !mark.isEmpty())
                     unmarked << QStringLiteral("%1 (%2)").arg(describe(focus), mark);
             }

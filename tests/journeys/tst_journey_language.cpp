@@ -3,6 +3,7 @@
 // the service's names, descriptions and comments stay as the service sent them.
 #include "gui/ui/screens/JXNavigationBar.h"
 #include "journeys/JourneySteps.h"
+#include "support/TestTime.h"
 #include "support/widgets/JourneyDriver.h"
 
 #include <QAbstractButton>

@@ -10,6 +10,7 @@
 #include "gui/comments/JXCommentListView.h"
 #include "gui/comments/JXReplyCells.h"
 #include "journeys/LayerCrawl.h"
+#include "support/TestTime.h"
 
 using namespace JourneySteps;
 using namespace KeyboardJourney;
@@ -47,7 +48,7 @@ FocusTest barButton(QWidget *within, bool right)
 // An alert the keyboard opened shows where Return goes at once, before any Tab.
 QStringList markedAtOnce(JourneyDriver &app, const QString &name)
 {
-    if (!QTest::qWaitFor(
+    if (!TestTime::waitFor(
             [&app] {
                 JXAlertView *alert = shownAlert(app);
                 return alert && !alert->graphicsEffect() && alert->isAncestorOf(app.focusWidget());
@@ -301,6 +302,10 @@ private Q_SLOTS:
             app.type(second ? QStringLiteral("Another fine film") : QStringLiteral("A fine film"));
             QVERIFY(tabUntil(app, showing(app, KeyboardJourney::shown("Post")), 4));
             QPointer<QWidget> send = opener(app);
+            // The way back to Send may take longer than the cool-down on a busy
+            // machine: it starts again here, as the first comment started it.
+            if (second)
+                CommentCoolDown::sharedInstance().startDisableComment();
             app.press(Qt::Key_Return);
             if (!second) {
                 QTRY_VERIFY_WITH_TIMEOUT(!showing("JXCommentCustomView"), 10000);

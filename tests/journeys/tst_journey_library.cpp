@@ -14,6 +14,7 @@
 #include "support/widgets/JourneyDriver.h"
 
 #include "core/base/DataRoot.h"
+#include "support/TestTime.h"
 
 #include <QFileInfo>
 #include <QJsonObject>
@@ -39,7 +40,7 @@ QString infoStopOf(JourneyDriver &app, BaseCollectionView *list, const QString &
     // In sight once the page has slid in: while it slides, the page beside it is partly
     // in sight too, and Tab may stop there.
     const QRect mark = list->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    const bool shown = QTest::qWaitFor(
+    const bool shown = TestTime::waitFor(
         [&] {
             const QRect inWindow(list->mapTo(app.window(), mark.topLeft()), mark.size());
             const int left = list->mapTo(app.window(), QPoint()).x();
@@ -142,7 +143,7 @@ private Q_SLOTS:
         QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), detail));
         QVERIFY(watchTwoSeconds(app));
         QVERIFY(leavePlayer(app));
-        QVERIFY(QTest::qWaitFor([&] { return !recentRow(app, "1022").isEmpty(); }, 10000));
+        QVERIFY(TestTime::waitFor([&] { return !recentRow(app, "1022").isEmpty(); }, 10000));
         const QVariantMap saved = recentRow(app, "1022");
         QCOMPARE(saved.value(QStringLiteral("name_en")).toString(),
                  QStringLiteral("The Burning City"));
@@ -152,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(openTab(app, QStringLiteral("Thư viện"), "JXLibraryViewController"));
         QVERIFY(app.waitFor(Target::textContaining(QStringLiteral("The Burning City"))));
         // The service's own recents joined it: the first load was merged.
-        QVERIFY(QTest::qWaitFor([&] { return !recentRow(app, "1001").isEmpty(); }, 30000));
+        QVERIFY(TestTime::waitFor([&] { return !recentRow(app, "1001").isEmpty(); }, 30000));
         QCOMPARE(recentRow(app, "1022"), saved);
         QVERIFY(app.find(Target::textContaining(QStringLiteral("The Burning City"))));
         app.saveScreenshot(QStringLiteral("recent-kept"));
@@ -174,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(playTheDownloadOffline(app));
         QVERIFY(leavePlayer(app));
 
-        QVERIFY(QTest::qWaitFor([&] { return !recentRow(app, "1007").isEmpty(); }, 10000));
+        QVERIFY(TestTime::waitFor([&] { return !recentRow(app, "1007").isEmpty(); }, 10000));
         const QVariantMap row = recentRow(app, "1007");
         QCOMPARE(row.value(QStringLiteral("name_en")).toString(),
                  QStringLiteral("The Hidden Garden"));
@@ -244,7 +245,7 @@ private Q_SLOTS:
             const QVariantMap row = recentRow(app, "1007");
             return !row.isEmpty() && row.value(QStringLiteral("unsent")).toInt() == 0;
         };
-        QVERIFY(QTest::qWaitFor(taken, 10000));
+        QVERIFY(TestTime::waitFor(taken, 10000));
         const QVariantMap online = recentRow(app, "1007");
         QVERIFY(downloadEpisode(app, series.detail, series.episode));
 
@@ -260,7 +261,7 @@ private Q_SLOTS:
                 && row.value(QStringLiteral("timeSave")).toLongLong()
                 >= online.value(QStringLiteral("timeSave")).toLongLong();
         };
-        QVERIFY(QTest::qWaitFor(savedOffline, 10000));
+        QVERIFY(TestTime::waitFor(savedOffline, 10000));
         const QVariantMap offline = recentRow(app, "1007");
         QCOMPARE(offline.value(QStringLiteral("unsent")).toInt(), 1);
         QVERIFY(offline.value(QStringLiteral("lastDuration")).toDouble() >= 2);
@@ -282,12 +283,12 @@ private Q_SLOTS:
             return recent.value(QStringLiteral("id")).toString() == QStringLiteral("1007")
                 && recent.value(QStringLiteral("action")).toString() == QStringLiteral("add");
         };
-        QVERIFY(QTest::qWaitFor(reachedTheService, 30000));
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(TestTime::waitFor(reachedTheService, 30000));
+        QVERIFY(TestTime::waitFor(
             [&] { return recentRow(app, "1007").value(QStringLiteral("unsent")).toInt() == 0; },
             30000));
         QVERIFY(openTab(app, QStringLiteral("Thư viện"), "JXLibraryViewController"));
-        QVERIFY(QTest::qWaitFor([&] { return !recentRow(app, "1001").isEmpty(); }, 30000));
+        QVERIFY(TestTime::waitFor([&] { return !recentRow(app, "1001").isEmpty(); }, 30000));
         const QVariantMap kept = recentRow(app, "1007");
         for (const char *column : { "timeSave", "lastDuration", "id_episode" })
             QCOMPARE(kept.value(QString::fromLatin1(column)).toString(),
@@ -310,7 +311,7 @@ private Q_SLOTS:
         const auto unsent = [&app] {
             return recentRow(app, "1007").value(QStringLiteral("unsent")).toInt() == 1;
         };
-        QVERIFY(QTest::qWaitFor(unsent, 10000));
+        QVERIFY(TestTime::waitFor(unsent, 10000));
         const QVariantMap offline = recentRow(app, "1007");
 
         QVERIFY(app.demo().restart(true));
@@ -324,7 +325,7 @@ private Q_SLOTS:
             return recent.value(QStringLiteral("id")).toString() == QStringLiteral("1007")
                 && recentRow(app, "1007").value(QStringLiteral("unsent")).toInt() == 0;
         };
-        QVERIFY(QTest::qWaitFor(reachedTheService, 30000));
+        QVERIFY(TestTime::waitFor(reachedTheService, 30000));
         const QJsonObject ext = lastRecentSent(app).value(QStringLiteral("ext")).toObject();
         for (const char *key : { "lastDuration", "id_episode", "timeSave" })
             QCOMPARE(ext.value(QString::fromLatin1(key)).toString(),

@@ -4,6 +4,7 @@
 
 #include "gui/detail/JXDetailEpisodeCell.h"
 #include "gui/ui/pictures/ImageLoader.h"
+#include "support/TestTime.h"
 
 #include <QFileInfo>
 #include <QJsonObject>
@@ -137,7 +138,7 @@ private Q_SLOTS:
         JXLibDownloadedView *offline = openOffline(app, 2);
         QVERIFY(offline);
         // The pager has slid the page in.
-        QVERIFY(QTest::qWaitFor([&] { return offline->mapTo(app.window(), QPoint()).x() == 0; }));
+        QVERIFY(TestTime::waitFor([&] { return offline->mapTo(app.window(), QPoint()).x() == 0; }));
         app.saveScreenshot(QStringLiteral("two-downloads"));
         for (int index = 0; index < 2; ++index) {
             QVERIFY(playOfflineAt(app, offline, index));
@@ -178,7 +179,7 @@ private Q_SLOTS:
             return recentRow(app, QStringLiteral("1007")).value(QStringLiteral("unsent")).toInt()
                 == 0;
         };
-        QVERIFY(QTest::qWaitFor(sent, 30000)); // episode 2's late answer, as 1 plays
+        QVERIFY(TestTime::waitFor(sent, 30000)); // episode 2's late answer, as 1 plays
         // The 10 s episode ends and the next one cannot be had.
         QVERIFY(app.waitFor(Target::text(QStringLiteral("Lỗi mạng")), nullptr, 60000));
         app.saveScreenshot(QStringLiteral("next-episode-failed"));
@@ -193,7 +194,7 @@ private Q_SLOTS:
                 == QLatin1String("10.000000")
                 && row.value(QStringLiteral("unsent")).toInt() == 0;
         };
-        QVERIFY2(QTest::qWaitFor(recorded, 10000),
+        QVERIFY2(TestTime::waitFor(recorded, 10000),
                  qPrintable(QDebug::toString(recentRow(app, QStringLiteral("1007")))));
         const QJsonObject ext = lastRecentSent(app).value(QStringLiteral("ext")).toObject();
         QCOMPARE(ext.value(QStringLiteral("id_episode")).toString(), QStringLiteral("10070201"));
@@ -208,7 +209,7 @@ private Q_SLOTS:
                 = qobject_cast<JXDetailEpisodeCell *>(episodeRowNamed(app, series.detail, name));
             return cell && cell->isRibbonShown();
         };
-        QVERIFY(QTest::qWaitFor([&] {
+        QVERIFY(TestTime::waitFor([&] {
             return ribbonOn(QStringLiteral("Tập 1")) && !ribbonOn(QStringLiteral("Tập 2"));
         }));
         QVERIFY(openTab(app, QStringLiteral("Thư viện"), "JXLibraryViewController"));
@@ -227,7 +228,7 @@ private Q_SLOTS:
         QVERIFY(app.demo().setFault(QStringLiteral("/content/*"), QStringLiteral("http500")));
         QVERIFY(playTheDownloadOffline(app));
         QVERIFY(leavePlayer(app));
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(TestTime::waitFor(
             [&app] {
                 return app.demo().serviceLog().contains(
                     QStringLiteral("/content/user_setting 500"));
@@ -244,7 +245,7 @@ private Q_SLOTS:
                 && recentRow(app, QStringLiteral("1007")).value(QStringLiteral("unsent")).toInt()
                 == 0;
         };
-        QVERIFY(QTest::qWaitFor(reached, 30000));
+        QVERIFY(TestTime::waitFor(reached, 30000));
         const QJsonObject ext = lastRecentSent(app).value(QStringLiteral("ext")).toObject();
         for (const char *key : { "id_episode", "lastDuration", "timeSave" })
             QCOMPARE(ext.value(QString::fromLatin1(key)).toString(),

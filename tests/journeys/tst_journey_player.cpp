@@ -3,6 +3,7 @@
 // to its end; the back keys.
 #include "journeys/JourneySteps.h"
 #include "support/Settle.h"
+#include "support/TestTime.h"
 #include "support/widgets/JourneyDriver.h"
 
 #include <QDateTime>
@@ -96,7 +97,7 @@ private Q_SLOTS:
         // Its whole name is its tool tip.
         const auto *title = player->findChild<QWidget *>(QStringLiteral("playerControlsTitle"));
         QVERIFY(title);
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(TestTime::waitFor(
             [title] { return title->toolTip().contains(QStringLiteral("S2, Episode 1")); }));
 
         app.hover(whole(player));
@@ -119,7 +120,7 @@ private Q_SLOTS:
                 && QFontMetrics(label.widget->font()).horizontalAdvance(shown)
                 <= label.widget->width();
         };
-        QVERIFY2(QTest::qWaitFor(fits, 10000), qPrintable(shown));
+        QVERIFY2(TestTime::waitFor(fits, 10000), qPrintable(shown));
         app.saveScreenshot(QStringLiteral("title"));
     }
 
@@ -136,7 +137,7 @@ private Q_SLOTS:
         QVERIFY(player);
 
         // At the end the controls come up, both read-outs at the film's length.
-        QVERIFY2(QTest::qWaitFor([&] { return timesRead(app, player, "0:00:10"); }, 60000),
+        QVERIFY2(TestTime::waitFor([&] { return timesRead(app, player, "0:00:10"); }, 60000),
                  qPrintable(app.visibleTexts(player).join(QStringLiteral(" | "))));
         app.saveScreenshot(QStringLiteral("at-the-end"));
         // A film that went round again would be a few seconds in by now.

@@ -13,6 +13,7 @@
 #include "gui/player/JXPlayerQualityView.h"
 #include "gui/player/JXPlayerToolBarView.h"
 #include "journeys/LayerCrawl.h"
+#include "support/TestTime.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -90,12 +91,12 @@ class TestJourneyPlayerLayers : public QObject
             return { QStringLiteral("%1: its button never took the focus").arg(name) };
         const QPointer<QWidget> from = app.focusWidget();
         app.press(Qt::Key_Return);
-        if (!QTest::qWaitFor(
+        if (!TestTime::waitFor(
                 [&] { return isUp(layer()) && layer()->isAncestorOf(app.focusWidget()); }, 10000))
             return { QStringLiteral("%1: it did not open with the keys").arg(name) };
         QStringList faults = crawl(app, name, layer, 40);
         app.press(Qt::Key_Escape);
-        if (!QTest::qWaitFor([&] { return !isUp(layer()); }, 10000))
+        if (!TestTime::waitFor([&] { return !isUp(layer()); }, 10000))
             return faults << QStringLiteral("%1: Escape left it open").arg(name);
         if (!player->isVisible())
             return faults << QStringLiteral("%1: Escape closed the player too").arg(name);

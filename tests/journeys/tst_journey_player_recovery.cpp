@@ -7,6 +7,7 @@
 #include "gui/player/VideoSurface.h"
 #include "journeys/JourneySteps.h"
 #include "support/Settle.h"
+#include "support/TestTime.h"
 #include "support/widgets/JourneyDriver.h"
 
 #include <QDateTime>
@@ -74,7 +75,7 @@ private Q_SLOTS:
         app.saveScreenshot(QStringLiteral("given-up"));
 
         // The data back, the film ends.
-        QVERIFY2(QTest::qWaitFor([&] { return atTheEnd(app, player); }, 60000),
+        QVERIFY2(TestTime::waitFor([&] { return atTheEnd(app, player); }, 60000),
                  qPrintable(app.visibleTexts(player).join(QStringLiteral(" | "))));
         QVERIFY(waitForWallClockPast(QDateTime::currentMSecsSinceEpoch() + 3000, 8000));
         app.hover(whole(player)); // the mouse over the picture shows the controls
@@ -113,7 +114,7 @@ private Q_SLOTS:
                                  shown.insert(frame.startTime() / 1000);
                          });
 
-        QVERIFY2(QTest::qWaitFor([&] { return atTheEnd(app, player); }, 60000),
+        QVERIFY2(TestTime::waitFor([&] { return atTheEnd(app, player); }, 60000),
                  qPrintable(app.visibleTexts(player).join(QStringLiteral(" | "))));
         // The last two seconds came on screen (at 25 pictures a second, a busy machine
         // may drop some).

@@ -4,6 +4,7 @@
 #include "core/player/PlayerSession.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "journeys/JourneySteps.h"
+#include "support/TestTime.h"
 #include "support/widgets/JourneyDriver.h"
 
 #include <QTest>
@@ -23,8 +24,8 @@ bool playsTwoSecondsOf(JourneyDriver &app, const QString &episodeName)
     if (!page || !app.waitFor(Target::text(kSeries + episodeName), page)
         || !app.waitForVideoPicture())
         return false;
-    return QTest::qWaitFor([page] { return keepsTwoSeconds(page->session()); },
-                           JourneyDriver::kCeilingMs);
+    return TestTime::waitFor([page] { return keepsTwoSeconds(page->session()); },
+                             JourneyDriver::kCeilingMs);
 }
 
 bool backOnThePage(JourneyDriver &app)
@@ -51,7 +52,7 @@ private Q_SLOTS:
         const SeriesPage series = openTheSeries(app);
         QVERIFY(series.episode);
         QVERIFY(app.click(Target::accessibleName(QStringLiteral("Download")), series.episode));
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(TestTime::waitFor(
             [&] {
                 return episodeRow(app, QStringLiteral("10070201"))
                            .value(QStringLiteral("isDownloaded"))
@@ -99,7 +100,7 @@ private Q_SLOTS:
         // is sent.
         QVERIFY(app.demo().restart(true));
         QVERIFY(openFilmFromHome(app, QStringLiteral("The Burning City")));
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(TestTime::waitFor(
             [&] {
                 return lastRecentSent(app).value(QStringLiteral("id")).toString() == "1007"
                     && storedRow(app, QStringLiteral("MyRecent"), QStringLiteral("id_film"), "1007")

@@ -10,6 +10,7 @@
 #include "core/player/PlayerSession.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "gui/player/SubtitleLabel.h"
+#include "support/TestTime.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -87,7 +88,7 @@ private Q_SLOTS:
         QVERIFY(app.waitFor(Target::objectName(QStringLiteral("playerEpisodePanel")), player));
 
         // The first episode (10 s) ends and the next starts under the open list.
-        QVERIFY(QTest::qWaitFor([&] { return playingEpisode(player) != first; }, 60000));
+        QVERIFY(TestTime::waitFor([&] { return playingEpisode(player) != first; }, 60000));
         // Loading (its spinner and toast), then playing: the list on top all along.
         for (const bool loading : { true, false }) {
             if (!loading)
@@ -111,7 +112,7 @@ private Q_SLOTS:
             = app.waitFor(Target::objectName(QStringLiteral("playerEpisodePanel")), player);
         QVERIFY(again);
         QVERIFY(app.click(Target::text(QStringLiteral("Tập 1")), again.widget));
-        QVERIFY(QTest::qWaitFor([&] { return playingEpisode(player) == first; }, 30000));
+        QVERIFY(TestTime::waitFor([&] { return playingEpisode(player) == first; }, 30000));
         QVERIFY(app.waitForVideoPicture());
     }
 
@@ -128,25 +129,25 @@ private Q_SLOTS:
             const QLabel *line = player->subtitleLabel();
             return line->isVisible() && line->text().contains(QStringLiteral("Hết phim"));
         };
-        QVERIFY(QTest::qWaitFor(showsLastLine, JourneyDriver::kCeilingMs));
+        QVERIFY(TestTime::waitFor(showsLastLine, JourneyDriver::kCeilingMs));
         app.press(Qt::Key_Space);
         const auto paused = [player] {
             return player->session()->player()->playbackState() == MoviePlayer::PlaybackStatePaused;
         };
-        QVERIFY(QTest::qWaitFor(paused));
+        QVERIFY(TestTime::waitFor(paused));
         QVERIFY(showsLastLine());
         app.saveScreenshot(QStringLiteral("paused-on-a-line"));
 
         app.press(Qt::Key_Left);
         app.hover(place(player, player->rect()));
-        QVERIFY2(QTest::qWaitFor(
+        QVERIFY2(TestTime::waitFor(
                      [&] {
                          return app.findAll(Target::text(QStringLiteral("0:00:00")), player).size()
                              == 1;
                      },
                      10000),
                  qPrintable(app.visibleTexts(player).join(QStringLiteral(" | "))));
-        QVERIFY(QTest::qWaitFor([&] { return !showsLastLine(); }, 5000));
+        QVERIFY(TestTime::waitFor([&] { return !showsLastLine(); }, 5000));
         QVERIFY(!player->subtitleLabel()->isVisible());
         QVERIFY(paused());
         app.saveScreenshot(QStringLiteral("back-at-the-start"));
@@ -175,7 +176,7 @@ private Q_SLOTS:
             return times(QStringLiteral("0:00:10")) == 2 && play
                 && play.widget->property("paused").toBool();
         };
-        QVERIFY2(QTest::qWaitFor(ended, 60000),
+        QVERIFY2(TestTime::waitFor(ended, 60000),
                  qPrintable(app.visibleTexts(player).join(QStringLiteral(" | "))));
         QVERIFY(app.showsVideoPicture());
         // The end told to everyone (it comes through the event loop), a moment on.
@@ -184,7 +185,7 @@ private Q_SLOTS:
 
         app.press(Qt::Key_Left);
         app.hover(place(player, player->rect()));
-        QVERIFY2(QTest::qWaitFor([&] { return times(QStringLiteral("0:00:00")) == 1; }, 10000),
+        QVERIFY2(TestTime::waitFor([&] { return times(QStringLiteral("0:00:00")) == 1; }, 10000),
                  qPrintable(app.visibleTexts(player).join(QStringLiteral(" | "))));
         QVERIFY(app.waitForVideoPicture(10000));
         QVERIFY(waitForWallClockPast(QDateTime::currentMSecsSinceEpoch() + 1500, 5000));

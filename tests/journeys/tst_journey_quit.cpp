@@ -3,6 +3,7 @@
 #include "core/player/PlayerSession.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "journeys/JourneySteps.h"
+#include "support/TestTime.h"
 #include "support/widgets/JourneyDriver.h"
 
 #include <QJsonDocument>
@@ -50,7 +51,7 @@ private Q_SLOTS:
         JXPlayerViewController *player = playTheSeries(app);
         QVERIFY(player);
         QVERIFY(app.waitForVideoPicture());
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(TestTime::waitFor(
             [player] {
                 const PlayerSession *session = player->session();
                 return session && session->currentTime() >= QStringLiteral("0:00:02")
@@ -63,7 +64,7 @@ private Q_SLOTS:
         QCOMPARE(::kill(::getpid(), signal), 0);
         // The terminate step runs: the episode keeps its position and the service has
         // the recent.
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(TestTime::waitFor(
             [&app] {
                 return storeRow(app, QStringLiteral("Episode"), QStringLiteral("id_episode"),
                                 "10070201")

@@ -4,6 +4,7 @@
 #include "gui/comments/JXCommentListView.h"
 #include "gui/comments/JXReplyCells.h"
 #include "journeys/LayerCrawl.h"
+#include "support/TestTime.h"
 
 #include <QElapsedTimer>
 
@@ -70,7 +71,7 @@ private Q_SLOTS:
         QRect placed;
         QElapsedTimer still;
         still.start();
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(TestTime::waitFor(
             [&] {
                 if (!panel)
                     return false;

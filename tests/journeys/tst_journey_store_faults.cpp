@@ -1,7 +1,7 @@
 // Journeys with a store or a disk that fails: a store that is no database, one that
 // cannot be written, a disk filled up by another program in the middle of a
-// download. The program starts as fast as it does with a sound store, says once
-// what happened, keeps what it can, and downloaded files are never lost.
+// download. The program starts without waiting on the store, says once what
+// happened, keeps what it can, and downloaded files are never lost.
 #include "core/downloads/DLManager.h"
 #include "core/downloads/DownloadTransfer.h"
 #include "core/store/JXDatabaseHelper.h"
@@ -12,6 +12,8 @@
 #include "journeys/JourneySteps.h"
 #include "support/DemoService.h"
 #include "support/FilePermissions.h"
+#include "support/LogCapture.h"
+#include "support/TestTime.h"
 #include "support/widgets/JourneyDriver.h"
 
 #include <QDir>
@@ -182,7 +184,7 @@ OfflineRow waitForRowButton(JourneyDriver &app, const QString &episodeId,
                             DownloadingCell::ButtonState state)
 {
     OfflineRow row;
-    const bool shown = QTest::qWaitFor(
+    const bool shown = TestTime::waitFor(
         [&] {
             row = offlineRow(app, episodeId);
             return row.episode && DownloadingCell::buttonState(*row.episode) == state
@@ -211,7 +213,7 @@ bool pressRowButton(JourneyDriver &app, const QString &episodeId,
 // that a picture of them is what a user reads.
 bool alertsSettled(JourneyDriver &app)
 {
-    return QTest::qWaitFor([&app] {
+    return TestTime::waitFor([&app] {
         const QList<JXAlertView *> alerts = app.window()->findChildren<JXAlertView *>();
         return !alerts.isEmpty()
             && std::none_of(alerts.cbegin(), alerts.cend(),
@@ -236,9 +238,9 @@ public:
 
 private Q_SLOTS:
     // A launch on a store that is no database, a store file that cannot be written,
-    // and a data folder that cannot be written (as on a read-only disk): the window
-    // shows within a second of a launch on a sound store, and says once what
-    // happened. A store that is no database is set aside and a new one made; one that
+    // and a data folder that cannot be written (as on a read-only disk): the launch
+    // waits on no busy store (how long it takes is the app bench's), and one alert
+    // says what happened. A store that is no database is set aside and a new one made; one that
     // cannot be written is read, so the finished download is still on Offline.
     // Downloaded files stay.
     void brokenStoreLaunchesAtOnceAndSaysSo_data()
@@ -257,16 +259,7 @@ private Q_SLOTS:
     {
         QFETCH(StoreFault, fault);
         QFETCH(QString, message);
-        qint64 soundMs = -1;
-        {
-            JourneyDriver sound;
-            bool prepared = false;
-            QVERIFY(sound.launchOn(
-                [&prepared](const QString &home) { prepared = writeStoreWithDownload(home); }));
-            QVERIFY(prepared);
-            soundMs = sound.windowShownMs();
-        }
-
+        LogCapture log;
         JourneyDriver app;
         QString home;
         QByteArray storeBefore;
@@ -280,16 +273,16 @@ private Q_SLOTS:
         const auto writable = qScopeGuard([&home] { setOwnerModes(home, 0600, 0700); });
         QVERIFY(prepared);
         const QString video = home + QStringLiteral("/Documents/%1.mp4").arg(kKeptEpisode);
-        QVERIFY2(app.windowShownMs() < soundMs + 1000,
-                 qPrintable(QStringLiteral("%1 ms, with a sound store %2 ms")
-                                .arg(app.windowShownMs())
-                                .arg(soundMs)));
-        qInfo("window shown after %lld ms (a sound store: %lld ms)", app.windowShownMs(), soundMs);
+        qInfo("window shown after %lld ms", app.windowShownMs());
 
         QVERIFY(app.waitFor(Target::textContaining(message)));
+        QVERIFY(alertsSettled(app));
+        QCOMPARE(app.findAll(Target::textContaining(message)).size(), 1);
+        QCOMPARE(app.window()->findChildren<JXAlertView *>().size(), 1);
+        const QStringList waits = log.lines().filter(QStringLiteral("the store is busy"));
+        QVERIFY2(waits.isEmpty(), qPrintable(waits.join(QLatin1Char('\n'))));
         const QString row = QString::fromLatin1(QTest::currentDataTag())
                                 .replace(QLatin1Char(' '), QLatin1Char('-'));
-        QVERIFY(alertsSettled(app));
         app.saveScreenshot(QStringLiteral("told-") + row);
         QVERIFY(app.click(Target::text(QStringLiteral("Bỏ qua"))));
         QVERIFY(app.waitForScreen("JXFeatureViewController"));
@@ -297,7 +290,7 @@ private Q_SLOTS:
         QVERIFY(app.click(Target::text(QStringLiteral("Ngoại tuyến"))));
         // Whatever the store refused meanwhile (the answers Home kept, say) is not told
         // again.
-        QVERIFY(QTest::qWaitFor([&] { return !app.find(Target::textContaining(message)); }));
+        QVERIFY(TestTime::waitFor([&] { return !app.find(Target::textContaining(message)); }));
 
         if (fault == StoreFault::NotADatabase) {
             const QStringList aside
@@ -353,7 +346,7 @@ private Q_SLOTS:
         QVERIFY(app.demo().setFault(QStringLiteral("/media/sample.mp4"), QStringLiteral("stall"), 1,
                                     5.0, 200000));
         QVERIFY(app.click(Target::accessibleName(QStringLiteral("Download")), episode));
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(TestTime::waitFor(
             [&] {
                 return QFileInfo(file).size() == 200000
                     && episodeState(app, kEpisode, "isDownloading") == QLatin1String("1");
@@ -363,7 +356,7 @@ private Q_SLOTS:
         const QString filler = home + QStringLiteral("/filler");
         if (realDisk) {
             // The store's log starts empty, so its next write needs room on the disk.
-            QVERIFY(QTest::qWaitFor([] {
+            QVERIFY(TestTime::waitFor([] {
                 QSqlQuery checkpoint(JXDatabaseHelper::database());
                 return checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"))
                     && checkpoint.next() && checkpoint.value(0).toInt() == 0;
@@ -377,7 +370,7 @@ private Q_SLOTS:
         }
         // The download ends, and the store cannot take its row's pause: the row still
         // reads as downloading.
-        QVERIFY(QTest::qWaitFor([] { return !isRunning(kEpisode); }, 30000));
+        QVERIFY(TestTime::waitFor([] { return !isRunning(kEpisode); }, 30000));
         QCOMPARE(episodeState(app, kEpisode, "isDownloading"), QStringLiteral("1"));
         // Both are said, one alert over the other.
         QStringList said;
@@ -392,7 +385,7 @@ private Q_SLOTS:
             QVERIFY(alertsSettled(app));
             app.saveScreenshot(QStringLiteral("alert-%1").arg(alert + 1));
             QVERIFY(app.click(Target::text(QStringLiteral("Bỏ qua"))));
-            QVERIFY(QTest::qWaitFor([&] { return !app.find(shown); }));
+            QVERIFY(TestTime::waitFor([&] { return !app.find(shown); }));
         }
         said.sort();
         QCOMPARE(said,
@@ -422,7 +415,7 @@ private Q_SLOTS:
                                     30.0, 100000));
         QVERIFY(pressRowButton(app, kEpisode, DownloadingCell::ButtonState::Download));
         QTRY_VERIFY_WITH_TIMEOUT(isRunning(kEpisode), 10000);
-        QVERIFY(QTest::qWaitFor([&] { return QFileInfo(file).size() == part + 100000; }, 30000));
+        QVERIFY(TestTime::waitFor([&] { return QFileInfo(file).size() == part + 100000; }, 30000));
         QVERIFY(pressRowButton(app, kEpisode, DownloadingCell::ButtonState::Pause));
         QTRY_VERIFY_WITH_TIMEOUT(!isRunning(kEpisode), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(episodeState(app, kEpisode, "isDownloading"), QStringLiteral("0"),

@@ -22,6 +22,7 @@
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/StubAppState.h"
+#include "support/TestTime.h"
 #include "support/TestUtil.h"
 #include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"

@@ -27,6 +27,7 @@
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/StubAppState.h"
+#include "support/TestTime.h"
 #include "support/TestUtil.h"
 #include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
@@ -115,7 +116,7 @@ private:
         auto library = std::make_unique<JXLibraryViewController>(installedSeams());
         library->resize(size);
         library->show();
-        if (!QTest::qWaitForWindowExposed(library.get()))
+        if (!QTest::qWaitForWindowExposed(library.get(), TestTime::ms(5000)))
             qWarning("library window not exposed");
         return library;
     }
@@ -661,7 +662,7 @@ private Q_SLOTS:
             addRecent("1001", "100", "100", "50");
         auto library = openLibrary();
         QApplication::setActiveWindow(library.get());
-        QVERIFY(QTest::qWaitForWindowActive(library.get()));
+        QVERIFY(QTest::qWaitForWindowActive(library.get(), TestTime::ms(5000)));
         waitPageSettled(library.get());
         QVERIFY(waitFor([&] { return !library->recentVC()->sync()->isLoading(); }));
         QCOMPARE(library->recentVC()->emptyLabel()->isVisible(), !withFilm);

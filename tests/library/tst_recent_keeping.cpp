@@ -22,6 +22,7 @@
 #include "support/ManualClock.h"
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
+#include "support/TestTime.h"
 #include "support/TestUtil.h"
 #include "support/widgets/StubShell.h"
 
@@ -366,7 +367,7 @@ private Q_SLOTS:
             child.setProcessEnvironment(env);
             child.setProcessChannelMode(QProcess::ForwardedChannels);
             child.start(QCoreApplication::applicationFilePath(), {});
-            QVERIFY(child.waitForStarted(5000));
+            QVERIFY(child.waitForStarted(TestTime::ms(5000)));
             // Past its start-up: a pass of its own is in, and the next one is being written.
             QVERIFY(waitFor(
                 [&] {
@@ -376,7 +377,7 @@ private Q_SLOTS:
                 60000));
             QVERIFY(waitFor([&] { return storeIsBeingWritten(DataRoot::storeFile()); }, 60000));
             child.kill(); // SIGKILL, inside the transaction
-            QVERIFY(child.waitForFinished(5000));
+            QVERIFY(child.waitForFinished(TestTime::ms(5000)));
             QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
             QSqlQuery check(JXDatabaseHelper::database());

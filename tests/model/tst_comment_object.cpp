@@ -8,6 +8,7 @@
 #include "core/api/JXCommentObject.h"
 #include "core/base/NotificationManager.h"
 #include "core/model/CollectionObject.h"
+#include "support/TestTime.h"
 
 #include <QJsonArray>
 #include <QLoggingCategory>
@@ -61,7 +62,7 @@ private:
                 out.list = list;
             },
             [&out](const ApiError &) { ++out.errors; });
-        if (!QTest::qWaitFor([&] { return out.completions + out.errors > 0; }, 15000))
+        if (!TestTime::waitFor([&] { return out.completions + out.errors > 0; }, 15000))
             qWarning("no callback within 15 s");
         return out;
     }
@@ -112,7 +113,7 @@ private Q_SLOTS:
         auto record = commentRecord();
         const QString id = m_comment.value("id").toString();
         QVERIFY(!record->getListSubComment()); // starts a load, gives nothing yet
-        QVERIFY(QTest::qWaitFor([&] { return record->listSubComment() != nullptr; }, 15000));
+        QVERIFY(TestTime::waitFor([&] { return record->listSubComment() != nullptr; }, 15000));
 
         const JXSubCommentList &list = *record->getListSubComment();
         QCOMPARE(list.size(), 1 + m_comment.value("total_reply").toInt());
@@ -184,7 +185,7 @@ private Q_SLOTS:
                 [&](const JXSubCommentList &) { ++callbacks; },
                 [&](const ApiError &) { ++callbacks; });
         }
-        QVERIFY(QTest::qWaitFor([&] { return detailRequests() == 1; }, 5000));
+        QVERIFY(TestTime::waitFor([&] { return detailRequests() == 1; }, 5000));
         QVERIFY(replies.waitFor(kDetailPath));
         QCOMPARE(callbacks, 0);
     }
@@ -215,7 +216,8 @@ private Q_SLOTS:
         NotificationManager::postNotificationWhenPressShowReplyWithObject(object);
         // After a reload the record posts once more, with no object, so screens reload.
         const int expectedPosts = reloads ? 2 : 1;
-        (void)QTest::qWaitFor([&] { return posts.size() >= expectedPosts; }, reloads ? 15000 : 300);
+        (void)TestTime::waitFor([&] { return posts.size() >= expectedPosts; },
+                                reloads ? 15000 : 300);
         QCOMPARE(posts.size(), expectedPosts);
         if (reloads)
             QVERIFY(!posts.last().isValid());
@@ -236,8 +238,8 @@ private Q_SLOTS:
         const int before = detailRequests();
         NotificationManager::postNotificationWhenPressShowReplyWithObject(
             m_comment.value("id").toString());
-        QVERIFY(QTest::qWaitFor([&] { return detailRequests() == before + 2; }, 15000));
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(TestTime::waitFor([&] { return detailRequests() == before + 2; }, 15000));
+        QVERIFY(TestTime::waitFor(
             [&] { return records.first()->listSubComment() && records.last()->listSubComment(); },
             15000));
         QCOMPARE(detailRequests(), before + 2);
@@ -262,7 +264,7 @@ private Q_SLOTS:
         record->markComplete();
         NotificationManager::postNotificationWhenPressShowReplyWithObject(id);
         QVERIFY(log.contains(kDetailPath));
-        QVERIFY(QTest::qWaitFor([&] { return bool(record->listSubComment()); }, 15000));
+        QVERIFY(TestTime::waitFor([&] { return bool(record->listSubComment()); }, 15000));
     }
 };
 

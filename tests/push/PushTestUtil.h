@@ -6,6 +6,7 @@
 #include "core/base/DataRoot.h"
 #include "core/base/UserDefaults.h"
 #include "gui/app/AppDelegate.h"
+#include "support/TestTime.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -92,7 +93,7 @@ inline QJsonObject demoControl(const DemoService &demo, const QString &path,
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     QNetworkReply *reply
         = postBody.isNull() ? network.get(request) : network.post(request, postBody);
-    if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 5000))
+    if (!TestTime::waitFor([reply] { return reply->isFinished(); }, 5000))
         qWarning("no answer from %s", qPrintable(path));
     const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
     delete reply;

@@ -22,6 +22,7 @@
 #include "gui/detail/PopoverFilm.h"
 #include "gui/ui/screens/BaseNavigationController.h"
 #include "gui/ui/screens/JXCustomPopoverViewController.h"
+#include "support/TestTime.h"
 
 #include <QDesktopServices>
 #include <QDirIterator>
@@ -378,7 +379,7 @@ private Q_SLOTS:
         QProcess sender;
         sender.setProcessChannelMode(QProcess::MergedChannels);
         sender.start(program, { QStringLiteral("--push"), payloadFile });
-        QVERIFY(sender.waitForStarted());
+        QVERIFY(sender.waitForStarted(TestTime::ms(30000)));
         QTRY_COMPARE_WITH_TIMEOUT(sender.state(), QProcess::NotRunning, 15000);
         const QString output = QString::fromUtf8(sender.readAll());
         QCOMPARE(sender.exitCode(), exitCode);
@@ -431,7 +432,7 @@ private Q_SLOTS:
         QSignalSpy received(&inbox, &PushInbox::payloadReceived);
         QLocalSocket sender;
         sender.connectToServer(PushInbox::socketName());
-        QVERIFY(sender.waitForConnected(1000));
+        QVERIFY(sender.waitForConnected(TestTime::ms(1000)));
         QByteArray header(4, Qt::Uninitialized);
         qToBigEndian<quint32>(declaredLength ? declaredLength : quint32(payload.size()),
                               header.data());
@@ -467,9 +468,9 @@ private Q_SLOTS:
             while (connected().size() < PushInbox::kMaxClients) {
                 held.push_back(std::make_unique<QLocalSocket>());
                 held.back()->connectToServer(PushInbox::socketName());
-                QVERIFY(held.back()->waitForConnected(1000));
+                QVERIFY(held.back()->waitForConnected(TestTime::ms(1000)));
                 held.back()->write(QByteArray(held.size() == 2 ? 3 : 2, '\0'));
-                QVERIFY(held.back()->waitForBytesWritten(1000));
+                QVERIFY(held.back()->waitForBytesWritten(TestTime::ms(1000)));
                 QVERIFY(settleEvents());
             }
         };
@@ -480,7 +481,7 @@ private Q_SLOTS:
             holdIdle();
             QLocalSocket sender;
             sender.connectToServer(PushInbox::socketName());
-            QVERIFY(sender.waitForConnected(1000));
+            QVERIFY(sender.waitForConnected(TestTime::ms(1000)));
             sender.write(header + payload);
             QTRY_VERIFY(sender.bytesAvailable() >= 1);
             QCOMPARE(sender.read(1), QByteArray("1"));
@@ -507,7 +508,7 @@ private Q_SLOTS:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         app.setProcessEnvironment(env);
         app.start(program, {});
-        QVERIFY(app.waitForStarted());
+        QVERIFY(app.waitForStarted(TestTime::ms(30000)));
         // An answer means the launch is over and the loop runs.
         QTRY_VERIFY_WITH_TIMEOUT(PushInbox::sendPayload(json("{'aps':{'alert':'Hi'}}"), 1000)
                                      == PushInbox::Delivery::Delivered,

@@ -19,6 +19,7 @@
 #include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/pictures/JXImage.h"
 #include "gui/ui/screens/BaseNavigationController.h"
+#include "support/TestTime.h"
 
 #include <QDesktopServices>
 #include <QDir>

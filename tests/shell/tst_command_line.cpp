@@ -1,5 +1,7 @@
 // The program's command line read where there is no display (a terminal, a script):
 // the help, a bad option and a bad value are answered there, before any window.
+#include "support/TestTime.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -52,8 +54,8 @@ private Q_SLOTS:
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/vod"), arguments);
-        QVERIFY(program.waitForStarted());
-        QVERIFY(program.waitForFinished(60000));
+        QVERIFY(program.waitForStarted(TestTime::ms(30000)));
+        QVERIFY(program.waitForFinished(TestTime::ms(60000)));
         const QString output = QString::fromLocal8Bit(program.readAll());
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QVERIFY2(program.exitCode() == status, qPrintable(output));

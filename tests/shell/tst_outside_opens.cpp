@@ -19,6 +19,7 @@
 #include "gui/detail/PlayerOpener.h"
 #include "gui/ui/screens/BaseNavigationController.h"
 #include "gui/ui/screens/JXNavigationBar.h"
+#include "support/TestTime.h"
 
 #include <QDesktopServices>
 #include <QJsonArray>

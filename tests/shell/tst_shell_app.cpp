@@ -20,6 +20,7 @@
 #include "gui/app/LoadingViewController.h"
 #include "gui/ui/screens/BaseNavigationController.h"
 #include "gui/ui/seams/UiEvents.h"
+#include "support/TestTime.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -463,7 +464,7 @@ private Q_SLOTS:
         });
         QVERIFY(delegate.didFinishLaunchingWithOptions());
         QWidget *window = delegate.window();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, TestTime::ms(5000)));
         auto *film = window->findChild<QPushButton *>(QStringLiteral("film"));
         QVERIFY(film);
         const QPoint at = film->mapTo(window, film->rect().center());
@@ -653,7 +654,7 @@ private Q_SLOTS:
         QElapsedTimer elapsed;
         elapsed.start();
         delegate.applicationWillTerminate();
-        QVERIFY(elapsed.elapsed() < 2000);
+        QVERIFY(elapsed.elapsed() < TestTime::ms(2000));
         QStringList expected { "player.saveLocally" };
         if (serviceSaved)
             expected.append("player.savedOnService");

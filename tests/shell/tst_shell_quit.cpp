@@ -5,6 +5,7 @@
 #include "core/push/PushInbox.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "support/DemoService.h"
+#include "support/TestTime.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -36,7 +37,7 @@ void storeRecent(const QString &filmId, JXDatabaseHelper::RecentSource source)
 // The moments are short: polled closely, without running this process's events.
 bool pollFor(const std::function<bool()> &condition, int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer deadline(TestTime::ms(timeoutMs));
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
@@ -114,7 +115,7 @@ private Q_SLOTS:
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(program, {});
-        QVERIFY(child.waitForStarted(10000));
+        QVERIFY(child.waitForStarted(TestTime::ms(10000)));
         const pid_t pid = pid_t(child.processId());
         if (moment == Moment::InboxListens) {
             QVERIFY(pollFor([&] { return inboxListens() || child.state() != QProcess::Running; },
@@ -122,7 +123,7 @@ private Q_SLOTS:
         } else {
             // Launched: its push inbox takes a payload once the launch has run.
             const QByteArray hello = R"({"aps":{"alert":"Hi"}})";
-            QVERIFY(QTest::qWaitFor(
+            QVERIFY(TestTime::waitFor(
                 [&] {
                     return child.state() == QProcess::Running
                         && PushInbox::sendPayload(hello, 1000) == PushInbox::Delivery::Delivered;
@@ -136,7 +137,7 @@ private Q_SLOTS:
             QVERIFY(pollFor([] { return !inboxListens(); }, 30000));
             QVERIFY(::kill(pid, signal) == 0 || errno == ESRCH);
         }
-        QVERIFY(child.waitForFinished(30000));
+        QVERIFY(child.waitForFinished(TestTime::ms(30000)));
         // A crash report says which fault it was; a quit signal leaves none.
         QCOMPARE(takeCrashReports(), QStringList());
         QVERIFY2(child.exitStatus() == QProcess::NormalExit,

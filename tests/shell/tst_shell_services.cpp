@@ -17,6 +17,7 @@
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceHelper.h"
 #include "core/store/JXDatabaseHelper.h"
+#include "support/TestTime.h"
 
 #include <QDir>
 #include <QFile>

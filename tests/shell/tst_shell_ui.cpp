@@ -34,6 +34,7 @@
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "support/FakeMoviePlayer.h"
+#include "support/TestTime.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -213,7 +214,7 @@ private Q_SLOTS:
         QFETCH(int, clicked);
         KeyboardFocus::ensureInstalled();
         auto window = makeRoot(DeviceProfile::Kind::Phone);
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), TestTime::ms(5000)));
         JXTabBarView *bar = rootOf(window)->tabbarView();
         const QList<JXTabButton *> tabs = bar->collectionTabbar();
         auto *field = new QLineEdit(window.get());

@@ -11,6 +11,7 @@
 #include "support/LogCapture.h"
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
+#include "support/TestTime.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -1170,7 +1171,8 @@ private Q_SLOTS:
         QElapsedTimer took;
         took.start();
         ApplicationLayers().setUpObjectStore();
-        QVERIFY2(took.elapsed() < 5000, qPrintable(QString::number(took.elapsed())));
+        QVERIFY(!logged(QStringLiteral("the store is busy")));
+        QVERIFY2(took.elapsed() < TestTime::ms(5000), qPrintable(QString::number(took.elapsed())));
         QVERIFY(JXDatabaseHelper::setupStore());
         QVERIFY(JXDatabaseHelper::saveDetailFilm(film(QStringLiteral("f1"))));
         QVERIFY(JXDatabaseHelper::getFilmFromFilmID(QStringLiteral("f1")));

@@ -7,6 +7,7 @@
 #include "core/base/DataRoot.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/store/JXDatabaseHelper.h"
+#include "support/TestTime.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -107,7 +108,7 @@ class TestStoreCache : public QObject
     // Waits for count deliveries, then a little longer to catch one too many.
     bool waitDeliveries(int count)
     {
-        const bool arrived = QTest::qWaitFor([&] { return m_deliveries.size() >= count; }, 10000);
+        const bool arrived = TestTime::waitFor([&] { return m_deliveries.size() >= count; }, 10000);
         return settleEvents() && arrived;
     }
 
@@ -287,7 +288,7 @@ private Q_SLOTS:
                 release.acquire();
             return JXDatabaseHelper::getApiJsonDataFromCacheWithURL(kDiscover, {}, kPost);
         });
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(TestTime::waitFor(
             [&] { return m_demo.lastRequest("/content/discover").value("count").toInt() > 0; }));
         QVERIFY(replies.waitFor(QStringLiteral("/content/discover")));
         QVERIFY(m_deliveries.isEmpty());
@@ -349,7 +350,7 @@ private Q_SLOTS:
             JXAPICache::objectFromAPICacheWithURL(kDiscover, {}, kPost, &context, collect);
         }
         QVERIFY(answers.isEmpty());
-        QVERIFY(QTest::qWaitFor([&] { return !answers.isEmpty(); }, 10000));
+        QVERIFY(TestTime::waitFor([&] { return !answers.isEmpty(); }, 10000));
         // No second answer: every read has ended and what it posted has run.
         JXAPICache::waitForPendingReads();
         QVERIFY(settleEvents());
@@ -385,7 +386,7 @@ private Q_SLOTS:
             JXAPICache::objectFromAPICacheWithURL(
                 kDiscover, params, kPost, &context,
                 [&](const QJsonValue &answer) { answers << answer; });
-            const bool came = QTest::qWaitFor([&] { return !answers.isEmpty(); }, 10000);
+            const bool came = TestTime::waitFor([&] { return !answers.isEmpty(); }, 10000);
             return came ? kindOf(answers.first()) : QStringLiteral("nothing came");
         };
         QCOMPARE(stored(), QStringLiteral("cached"));
@@ -424,7 +425,7 @@ private Q_SLOTS:
             QVERIFY(setFault("drop"));
         QObject context;
         call(true, &context);
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(TestTime::waitFor(
             [&] { return !m_deliveries.isEmpty() && m_deliveries.last() != "null"; }, 10000));
         QVERIFY(settleEvents());
         // Anything before it is the empty first read.

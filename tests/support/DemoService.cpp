@@ -4,6 +4,7 @@
 #include "core/base/DataRoot.h"
 #include "core/base/UserDefaults.h"
 #include "core/device/JX_Kelpid.h"
+#include "support/TestTime.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -82,7 +83,7 @@ bool DemoService::launch(int port)
     // A test that crashes must not leave its service running.
     m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process->start();
-    if (!m_process->waitForStarted(kStartTimeoutMs)) {
+    if (!m_process->waitForStarted(TestTime::ms(kStartTimeoutMs))) {
         qWarning("DemoService: cannot start %s", VOD_DEMO_SERVICE_BIN);
         stop();
         return false;
@@ -90,7 +91,7 @@ bool DemoService::launch(int port)
 
     // The service prints "PORT <n>" once it accepts connections.
     static const QRegularExpression portLine(QStringLiteral("^PORT (\\d+)\\s*$"));
-    const QDeadlineTimer deadline(kStartTimeoutMs);
+    const QDeadlineTimer deadline(TestTime::ms(kStartTimeoutMs));
     while (m_port == 0 && !deadline.hasExpired()) {
         if (!m_process->canReadLine()
             && !m_process->waitForReadyRead(static_cast<int>(deadline.remainingTime())))
@@ -129,9 +130,9 @@ void DemoService::stop()
     if (m_process) {
         if (m_process->state() != QProcess::NotRunning) {
             m_process->terminate();
-            if (!m_process->waitForFinished(3000)) {
+            if (!m_process->waitForFinished(TestTime::ms(3000))) {
                 m_process->kill();
-                m_process->waitForFinished(3000);
+                m_process->waitForFinished(TestTime::ms(3000));
             }
         }
         m_process.reset();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestTime.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>

@@ -1,6 +1,7 @@
 #include "Settle.h"
 
 #include "core/net/NetworkPolicy.h"
+#include "support/TestTime.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -16,7 +17,7 @@ bool settleEvents(int rounds, int ceilingMs)
         // A posted call runs after everything posted before it.
         const auto passed = std::make_shared<bool>(false);
         QTimer::singleShot(0, [passed] { *passed = true; });
-        if (!QTest::qWaitFor([&passed] { return *passed; }, ceilingMs))
+        if (!TestTime::waitFor([&passed] { return *passed; }, ceilingMs))
             return false;
     }
     return true;
@@ -25,13 +26,13 @@ bool settleEvents(int rounds, int ceilingMs)
 bool waitPastTimer(const QElapsedTimer &since, int ms, int ceilingMs)
 {
     const qint64 due = ms + ms / 10 + 20;
-    return QTest::qWaitFor([&since, due] { return since.elapsed() > due; }, ceilingMs)
+    return TestTime::waitFor([&since, due] { return since.elapsed() > due; }, ceilingMs)
         && settleEvents();
 }
 
 bool waitForWallClockPast(qint64 msSinceEpoch, int ceilingMs)
 {
-    return QTest::qWaitFor(
+    return TestTime::waitFor(
         [msSinceEpoch] { return QDateTime::currentMSecsSinceEpoch() > msSinceEpoch; }, ceilingMs);
 }
 
@@ -49,5 +50,5 @@ ReplyWatch::~ReplyWatch()
 
 bool ReplyWatch::waitFor(const QString &path, int n, int ceilingMs)
 {
-    return QTest::qWaitFor([&] { return count(path) >= n; }, ceilingMs) && settleEvents();
+    return TestTime::waitFor([&] { return count(path) >= n; }, ceilingMs) && settleEvents();
 }

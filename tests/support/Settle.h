@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestTime.h"
+
 #include <QHash>
 #include <QMetaObject>
 #include <QString>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/JXAPIEngineer.h"
+#include "support/TestTime.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -13,7 +14,7 @@
 // Spins the event loop until cond holds or timeoutMs passes; true when it held.
 inline bool waitFor(const std::function<bool()> &cond, int timeoutMs = 5000)
 {
-    return QTest::qWaitFor(cond, timeoutMs);
+    return TestTime::waitFor(cond, timeoutMs);
 }
 
 // One signed call to the service, waited for; the answer object, or empty when the
@@ -29,7 +30,7 @@ inline QJsonObject signedAnswer(const QString &pathWithQuery, const JXParams &pa
             done = true;
         },
         [&](const ApiError &) { done = true; });
-    if (!QTest::qWaitFor([&] { return done; }, 15000))
+    if (!TestTime::waitFor([&] { return done; }, 15000))
         qWarning("no answer from %s", qPrintable(pathWithQuery));
     return result.toObject();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestTime.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QString>
@@ -23,7 +25,7 @@ inline bool start(QProcess &process, const QStringList &arguments)
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(path(), arguments);
-    return process.waitForStarted();
+    return process.waitForStarted(TestTime::ms(30000));
 }
 
 struct Run
@@ -42,10 +44,10 @@ inline Run run(const QStringList &arguments, int ceilingMs = 60000)
     if (!start(process, arguments))
         return result;
     result.finished
-        = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, ceilingMs);
+        = TestTime::waitFor([&] { return process.state() == QProcess::NotRunning; }, ceilingMs);
     if (!result.finished) {
         process.kill();
-        process.waitForFinished(5000);
+        process.waitForFinished(TestTime::ms(5000));
     }
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     result.output = QString::fromLocal8Bit(process.readAll());

@@ -113,7 +113,8 @@ private Q_SLOTS:
                 best,
                 paintName(QString(9990, QLatin1Char('N')) + QString::number(attempt).repeated(10)));
         qInfo("best of three: %lld ms", best);
-        QVERIFY2(best < 100, qPrintable(QStringLiteral("best of three: %1 ms").arg(best)));
+        QVERIFY2(best < TestTime::ms(100),
+                 qPrintable(QStringLiteral("best of three: %1 ms").arg(best)));
         // The name line was drawn: light text pixels under the poster.
         const QRectF poster = JXFilmCollectionViewCell::posterRect(option.rect);
         bool text = false;

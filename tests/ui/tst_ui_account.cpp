@@ -30,6 +30,7 @@
 #include "gui/ui/overlays/JXAlertView.h"
 #include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/style/JXColor.h"
+#include "support/TestTime.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
@@ -431,7 +432,7 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(bool, tablet);
         makeWindow(size, tablet);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), TestTime::ms(5000)));
         LoginView *overlay = openOverlay();
         QVERIFY(overlay);
         QCOMPARE(overlay->size(), size);

@@ -42,6 +42,7 @@
 #include "gui/ui/screens/AppWindow.h"
 #include "gui/ui/screens/JXCustomPopoverViewController.h"
 #include "gui/ui/style/JXColor.h"
+#include "support/TestTime.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -71,7 +72,7 @@ QJsonObject serviceDetail(const QString &filmId)
             done = true;
         },
         [&](const ApiError &) { done = true; });
-    if (!QTest::qWaitFor([&done] { return done; }, 10000))
+    if (!TestTime::waitFor([&done] { return done; }, 10000))
         qWarning("no answer from the service");
     return film;
 }
@@ -97,7 +98,7 @@ void closeAlerts(QWidget *window)
     while (JXAlertView *shown = shownAlert(window)) {
         QPointer<JXAlertView> alert(shown);
         alert->pressButtonAtIndex(alert->cancelButton() ? -1 : int(alert->buttons().size()) - 1);
-        (void)QTest::qWaitFor([alert] { return !alert; }, 3000);
+        (void)TestTime::waitFor([alert] { return !alert; }, 3000);
     }
 }
 

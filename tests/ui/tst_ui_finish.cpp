@@ -22,6 +22,7 @@
 #include "gui/ui/pictures/ImageLoader.h"
 #include "gui/ui/pictures/JXImage.h"
 #include "gui/ui/style/JXColor.h"
+#include "support/TestTime.h"
 
 #include <QDirIterator>
 #include <QGraphicsEffect>
@@ -135,7 +136,7 @@ private Q_SLOTS:
         auto *row = new JXFeatureInfoTableViewCell(Navigator::current(), host.get());
         row->setGeometry(0, 0, width, 140);
         row->show();
-        QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(host.get(), TestTime::ms(5000)));
         QPushButton *share = row->btnShare();
         QVERIFY(share->isVisible());
         QCOMPARE(share->text(), JXLocalizedString(QStringLiteral("Fan page")));
@@ -181,7 +182,7 @@ private Q_SLOTS:
             QVERIFY(demo.start());
         auto host = window(size, size.width() > 700);
         host->show();
-        QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(host.get(), TestTime::ms(5000)));
         const JXFacebookHelper::ShareContent content {
             QUrl(QStringLiteral("https://vod.example/film/1001")),
             QStringLiteral("Dòng sông im lặng - The Silent River"),
@@ -344,7 +345,7 @@ private Q_SLOTS:
             container->setGeometry(84, 212, 600, 600);
             container->show();
         }
-        QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(host.get(), TestTime::ms(5000)));
         // Where the profile screen puts its toast: mid-height on the tablet, over the
         // alert's card.
         const QString text = QStringLiteral("Cập nhật thông tin thất bại!");

@@ -4,6 +4,7 @@
 #include "support/widgets/WidgetTestSetup.h"
 
 #include "gui/ui/pictures/ImageLoader.h"
+#include "support/TestTime.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -37,7 +38,7 @@ private:
             done = true;
         });
         // The demo makes a large picture once, and decoding one at the bound takes a while.
-        if (!QTest::qWaitFor([&] { return done; }, 60000))
+        if (!TestTime::waitFor([&] { return done; }, 60000))
             qWarning("no answer for %s", qPrintable(address));
         return image;
     }

@@ -1,5 +1,6 @@
 #include "support/DemoService.h"
 #include "support/ManualClock.h"
+#include "support/Settle.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetTestSetup.h"
 
@@ -7,6 +8,7 @@
 #include "core/model/JXBannerObject.h"
 #include "gui/browse/JXICarouseView.h"
 #include "gui/ui/pictures/ImageLoader.h"
+#include "support/TestTime.h"
 
 #include <QApplication>
 #include <QTcpServer>
@@ -89,7 +91,7 @@ private Q_SLOTS:
         view.resize(320, 160);
         view.setUpiCarouseViewWithObject({ banner });
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, TestTime::ms(5000)));
         QTRY_VERIFY(loader.isBackingOff(address));
         QCOMPARE(loader.requestsStarted(), before + 1);
 
@@ -101,7 +103,7 @@ private Q_SLOTS:
         }
         m_clock.advance(ImageLoader::kFirstRetryMs - 1);
         view.repaint();
-        QTest::qWait(50);
+        QVERIFY(settleEvents());
         QCOMPARE(loader.requestsStarted(), before + 1);
         if (served)
             QCOMPARE(servedCount(path), 1);
@@ -113,7 +115,7 @@ private Q_SLOTS:
         view.repaint();
         m_clock.advance(2 * ImageLoader::kFirstRetryMs - 1);
         view.repaint();
-        QTest::qWait(50);
+        QVERIFY(settleEvents());
         QCOMPARE(loader.requestsStarted(), before + 2);
         if (served)
             QCOMPARE(servedCount(path), 2);

@@ -17,6 +17,7 @@
 #include "gui/app/AppNavigator.h"
 #include "gui/app/JXTabarViewController.h"
 #include "gui/ui/ground/KeyboardFocus.h"
+#include "gui/ui/ground/LayerStack.h"
 #include "gui/ui/overlays/DXLoadingView.h"
 #include "gui/ui/overlays/JXAlertView.h"
 #include "gui/ui/overlays/JXDimView.h"
@@ -31,6 +32,7 @@
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXGetSizeItemHelper.h"
+#include "support/TestTime.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -1150,6 +1152,44 @@ private Q_SLOTS:
         QWidget *tabbed = QApplication::focusWidget();
         QVERIFY(tabbed && tabbed != movedTo);
         QVERIFY(KeyboardFocus::shows(tabbed));
+    }
+
+    // A layer the keyboard opened from a button gives the keys back to it, marked;
+    // when the button goes a moment later (the sign-in button that the signed-in
+    // header replaces), they stay marked on the first stop, also where Qt has already
+    // moved them there itself, unmarked, as out of a hidden widget.
+    void keysStayMarkedWhenTheirOpenerGoes()
+    {
+        KeyboardFocus::ensureInstalled();
+        auto window = makeWindow({ 320, 480 });
+        auto *signIn = new QPushButton(QStringLiteral("Đăng nhập"), window.get());
+        auto *row = new QPushButton(QStringLiteral("Giới thiệu"), window.get());
+        signIn->move(0, 60);
+        row->move(0, 120);
+        KeyboardFocus::enable(signIn);
+        KeyboardFocus::enable(row);
+        signIn->show();
+        row->show();
+        for (int tab = 0; tab < 4 && !signIn->hasFocus(); ++tab)
+            QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+        QVERIFY(signIn->hasFocus() && KeyboardFocus::shows(signIn));
+
+        auto *layer = new QWidget(window.get());
+        layer->setGeometry(window->rect());
+        auto *field = new QLineEdit(layer);
+        LayerStack::open(layer);
+        layer->show();
+        layer->raise();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        layer->hide();
+        QTRY_VERIFY(signIn->hasFocus() && KeyboardFocus::shows(signIn));
+
+        signIn->hide();
+        QCOMPARE(QApplication::focusWidget(), row);
+        QTRY_VERIFY(KeyboardFocus::shows(row));
+        QVERIFY(settleEvents());
+        QVERIFY(row->hasFocus() && KeyboardFocus::shows(row));
     }
 
     // Ctrl+F opens the search of the screen shown, with the caret in its field.

@@ -14,6 +14,7 @@
 #include "gui/ui/screens/BaseTableController.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
+#include "support/TestTime.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
@@ -237,11 +238,11 @@ struct FieldOverGrid
     bool show()
     {
         window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
+        if (!QTest::qWaitForWindowExposed(&window, TestTime::ms(5000)))
             return false;
         QApplication::setActiveWindow(&window);
         field->setFocus();
-        return QTest::qWaitFor([this] { return field->hasFocus(); });
+        return TestTime::waitFor([this] { return field->hasFocus(); });
     }
 };
 
@@ -316,7 +317,7 @@ private Q_SLOTS:
         controller->updateCollectionViewWithListItem(films(20, QStringLiteral("p")));
         page.setWidget(content);
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitForWindowExposed(&page, TestTime::ms(5000)));
         QTRY_VERIFY(row->horizontalScrollBar()->maximum() > 0);
         const QPointF at(150, 100);
         QWheelEvent wheel(at, row->viewport()->mapToGlobal(at), QPoint(), angle, Qt::NoButton,
@@ -351,7 +352,7 @@ private Q_SLOTS:
         controller->initWithTargetCollection(list, false);
         controller->updateCollectionViewWithListItem(films(2000, QStringLiteral("p")));
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, TestTime::ms(5000)));
         QScrollBar *bar = direction == Qt::Vertical
             ? list->findChild<QScrollBar *>(QStringLiteral("overlayScrollBar"))
             : list->horizontalScrollBar();

@@ -8,6 +8,7 @@
 #include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/screens/JXPagerViewController.h"
 #include "gui/ui/screens/JXSegmentView.h"
+#include "support/TestTime.h"
 
 #include <QApplication>
 #include <QListWidget>

@@ -1,6 +1,7 @@
 #include "support/widgets/WidgetTestSetup.h"
 
 #include "gui/app/LoadingViewController.h"
+#include "support/TestTime.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -45,7 +46,7 @@ struct SplashOverScreen
         splash->setGeometry(window.rect());
         splash->setupView();
         window.show();
-        return QTest::qWaitForWindowExposed(&window);
+        return QTest::qWaitForWindowExposed(&window, TestTime::ms(5000));
     }
 };
 

@@ -183,11 +183,14 @@ bool execWhileBusy(QSqlQuery &query, const QString &sql)
 {
     QElapsedTimer waited;
     waited.start();
-    for (;;) {
+    for (bool told = false;; told = true) {
         if (query.exec(sql))
             return true;
         if (!isBusy(sqliteCode(query.lastError())) || waited.elapsed() >= kBusyTimeoutMs)
             return false;
+        // Said once a wait, so that a launch held by the store shows in the log.
+        if (!told)
+            qCInfo(lcStore).noquote() << "the store is busy; waiting for it:" << sql;
         QThread::msleep(10);
     }
 }

@@ -8,8 +8,11 @@
 #include "core/base/DataRootLock.h"
 #include "core/device/DeviceProfile.h"
 #include "core/downloads/DLManager.h"
+#include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/app/AppDelegate.h"
 #include "gui/player/VideoSurface.h"
+#include "support/TestTime.h"
+#include "support/widgets/WidgetSettle.h"
 
 #include <QAccessibleInterface>
 #include <QApplication>
@@ -403,8 +406,11 @@ bool JourneyDriver::start(const Launch &how, bool untilWindow)
     // for a user.
     Clock::setShared(nullptr);
 
-    // A new process reads the settings afresh (the service may have moved).
+    // A new process reads the settings afresh (the service may have moved), and no
+    // sign-in form is open in it: one the last journey left open (it failed, or
+    // quit while the form faded out) would keep the next one from opening its own.
     JXAPIEngineer::sharedInstance().reloadSettings();
+    JXShowLoginViewHelper::shareInstance().closeLoginView();
     // As main() does.
     QApplication::setApplicationName(QStringLiteral("vod"));
     QApplication::setApplicationVersion(QStringLiteral(VOD_SHORT_VERSION));
@@ -429,13 +435,13 @@ bool JourneyDriver::start(const Launch &how, bool untilWindow)
         return false;
 
     QWidget *shown = appWindow();
-    if (!shown || !QTest::qWaitForWindowExposed(shown)) {
+    if (!shown || !QTest::qWaitForWindowExposed(shown, TestTime::ms(5000))) {
         failed(QStringLiteral("the window"));
         return false;
     }
     m_windowShownMs = launching.elapsed();
     shown->activateWindow();
-    if (!QTest::qWaitForWindowActive(shown)) {
+    if (!QTest::qWaitForWindowActive(shown, TestTime::ms(5000))) {
         failed(QStringLiteral("the window becoming active"));
         return false;
     }
@@ -476,7 +482,7 @@ Sighting JourneyDriver::waitFor(const Target &target, QWidget *within, int ceili
 {
     QPointer<QWidget> scope(within);
     Sighting seen;
-    const bool shown = QTest::qWaitFor(
+    const bool shown = TestTime::waitFor(
         [&] {
             if (within && !scope)
                 return false;
@@ -493,7 +499,7 @@ bool JourneyDriver::waitUntilGone(const Target &target, QWidget *within, int cei
 {
     QPointer<QWidget> scope(within);
     const bool gone
-        = QTest::qWaitFor([&] { return (within && !scope) || !find(target, within); }, ceilingMs);
+        = TestTime::waitFor([&] { return (within && !scope) || !find(target, within); }, ceilingMs);
     if (!gone)
         failed(target.describe() + QStringLiteral(" going away"));
     return gone;
@@ -533,11 +539,14 @@ bool JourneyDriver::click(const Target &target, QWidget *within, int ceilingMs)
     constexpr qint64 kStillMs = 60;
     constexpr qint64 kCoveredMs = 1500;
     QPointer<QWidget> scope(within);
+    // An animation under way (a form scrolling to its field) may draw its frames
+    // further apart than the still time on a busy machine: it ends first.
+    waitForAnimations(appWindow(), ceilingMs);
     Sighting seen;
     QPoint before(-1, -1);
     QElapsedTimer still;
     int turns = 0;
-    const bool steady = QTest::qWaitFor(
+    const bool steady = TestTime::waitFor(
         [&] {
             QWidget *shown = appWindow();
             seen = (within && !scope) ? Sighting {} : find(target, within);
@@ -712,7 +721,7 @@ QWidget *JourneyDriver::currentScreen() const
 QWidget *JourneyDriver::waitForScreen(const char *className, int ceilingMs)
 {
     QPointer<QWidget> screen;
-    const bool shown = QTest::qWaitFor(
+    const bool shown = TestTime::waitFor(
         [&] {
             screen = currentScreen();
             return screen && screen->inherits(className);
@@ -728,7 +737,7 @@ QWidget *JourneyDriver::waitForScreen(const char *className, int ceilingMs)
 QWidget *JourneyDriver::waitForScreenShowing(const QString &text, int ceilingMs)
 {
     QPointer<QWidget> screen;
-    const bool shown = QTest::qWaitFor(
+    const bool shown = TestTime::waitFor(
         [&] {
             screen = currentScreen();
             return screen && find(Target::text(text), screen);
@@ -765,7 +774,7 @@ bool JourneyDriver::showsVideoPicture() const
 
 bool JourneyDriver::waitForVideoPicture(int ceilingMs)
 {
-    const bool seen = QTest::qWaitFor([this] { return showsVideoPicture(); }, ceilingMs);
+    const bool seen = TestTime::waitFor([this] { return showsVideoPicture(); }, ceilingMs);
     if (!seen)
         failed(QStringLiteral("a picture in the player"));
     return seen;

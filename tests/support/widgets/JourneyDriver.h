@@ -57,6 +57,7 @@ struct Sighting
 class JourneyDriver
 {
 public:
+    // A quiet machine's ceiling for a wait; each wait scales its own (TestTime).
     static constexpr int kCeilingMs = 60000;
 
     struct Launch

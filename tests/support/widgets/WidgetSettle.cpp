@@ -4,6 +4,7 @@
 #include "gui/ui/pictures/ImageLoader.h"
 #include "gui/ui/style/JXColor.h"
 #include "support/Settle.h"
+#include "support/TestTime.h"
 
 #include <QAbstractAnimation>
 #include <QElapsedTimer>
@@ -23,7 +24,7 @@ bool waitForNetworkIdle(int ceilingMs)
         return std::any_of(replies.begin(), replies.end(),
                            [](const QNetworkReply *reply) { return !reply->isFinished(); });
     };
-    return QTest::qWaitFor([&busy] { return !busy(); }, ceilingMs) && settleEvents();
+    return TestTime::waitFor([&busy] { return !busy(); }, ceilingMs) && settleEvents();
 }
 
 namespace {
@@ -48,6 +49,7 @@ bool waitForAnimations(QWidget *root, int ceilingMs)
     if (!root)
         return true;
     QPointer<QWidget> guard(root);
+    const int ceiling = TestTime::ms(ceilingMs);
     QElapsedTimer waited;
     waited.start();
     // One animation may start another when it ends, at once or on a later turn.
@@ -57,9 +59,9 @@ bool waitForAnimations(QWidget *root, int ceilingMs)
         if (!guard || !anyAnimationRuns(guard))
             return true;
         if (!QTest::qWaitFor([&guard] { return !guard || !anyAnimationRuns(guard); },
-                             int(qMax<qint64>(1, ceilingMs - waited.elapsed()))))
+                             int(qMax<qint64>(1, ceiling - waited.elapsed()))))
             return false;
-    } while (waited.elapsed() < ceilingMs);
+    } while (waited.elapsed() < ceiling);
     return false;
 }
 

@@ -220,8 +220,16 @@ private:
             && holds(LayerStack::topmost(watched.window), focus))
             return;
         QWidget *target = firstStopUnder(watched.screen, watched.window, nullptr);
-        if (!target || target == focus)
+        if (!target)
             return;
+        if (target == focus) {
+            // Qt moved the keys there itself as the target hid, and a move out of a
+            // hidden widget shows no mark: the keyboard's are marked still.
+            if (watched.keyed)
+                KeyboardFocus::markAsKeyed(target);
+            watch(target, watched.screen, watched.window, watched.keyed);
+            return;
+        }
         if (focus)
             focus->clearFocus();
         target->setFocus(watched.keyed ? Qt::TabFocusReason : Qt::OtherFocusReason);
