@@ -13,6 +13,7 @@
 #include "support/DemoService.h"
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
+#include "support/TestTime.h"
 #include "support/TestUtil.h"
 
 #include <QElapsedTimer>

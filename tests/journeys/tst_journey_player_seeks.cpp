@@ -3,6 +3,7 @@
 // late there, and the player must never take the film for stalled.
 #include "journeys/JourneySteps.h"
 #include "support/BusyLoad.h"
+#include "support/TestTime.h"
 #include "support/widgets/JourneyDriver.h"
 
 #include "core/player/MoviePlayer.h"
@@ -100,7 +101,7 @@ private Q_SLOTS:
             const double target = movie->duration() * fraction;
             dragTo(slider, fraction);
             // Played on from there: a second past the target, playing.
-            const bool playedOn = QTest::qWaitFor(
+            const bool playedOn = TestTime::waitFor(
                 [&] {
                     return failed()
                         || (movie->playbackState() == MoviePlayer::PlaybackStatePlaying

@@ -11,6 +11,7 @@
 #include "core/model/DetailFilmObject.h"
 #include "core/model/JXEpisodeObject.h"
 #include "core/store/JXDatabaseHelper.h"
+#include "support/TestTime.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,7 +144,7 @@ inline std::shared_ptr<DetailFilmObject> film(const QString &filmId, int season 
             done = true;
         },
         [&](const ApiError &) { done = true; });
-    if (!QTest::qWaitFor([&] { return done; }, 15000) || !answer.isObject())
+    if (!TestTime::waitFor([&] { return done; }, 15000) || !answer.isObject())
         return nullptr;
     auto record = std::make_shared<DetailFilmObject>(answer);
     JXDatabaseHelper::createListFilmWithCompleteBlock(*record, {});

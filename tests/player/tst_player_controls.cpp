@@ -21,6 +21,7 @@
 #include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/style/JXColor.h"
 #include "support/FakeMoviePlayer.h"
+#include "support/TestTime.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -806,7 +807,7 @@ private Q_SLOTS:
             picture.fill(Qt::darkGreen);
             const int paints = surfacePaints.paints;
             m_player->presentFrame(picture);
-            return QTest::qWaitFor([&] { return surfacePaints.paints > paints; }, 5000);
+            return TestTime::waitFor([&] { return surfacePaints.paints > paints; }, 5000);
         };
         const auto timeShown = [&] {
             return screen.grab().toImage().copy(

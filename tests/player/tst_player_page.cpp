@@ -9,6 +9,7 @@
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/StubAppState.h"
+#include "support/TestTime.h"
 #include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetSettle.h"
@@ -118,7 +119,7 @@ class TestPlayerPage : public QObject
         m_fake = new FakeMoviePlayer;
         m_page = new JXPlayerViewController(installedSeams(), m_fake, m_host.get());
         m_page->session()->openWithDetailFilm(record);
-        return QTest::qWaitFor([this] { return !m_fake->contentURL().isEmpty(); }, 15000);
+        return TestTime::waitFor([this] { return !m_fake->contentURL().isEmpty(); }, 15000);
     }
 
     // Playing, as the backend says it, its first picture shown and its first state
@@ -628,7 +629,7 @@ private Q_SLOTS:
             const QString was = m_page->session()->currentEpisode()->getID();
             m_fake->setPlaybackState(MoviePlayer::PlaybackStateStopped);
             m_fake->finishPlayback(MoviePlayer::FinishReasonPlaybackEnded, {});
-            return QTest::qWaitFor(
+            return TestTime::waitFor(
                 [&] { return m_page->session()->currentEpisode()->getID() != was; }, 15000);
         };
         playing();
@@ -1002,7 +1003,7 @@ private Q_SLOTS:
         m_fake = new FakeMoviePlayer;
         m_page = new JXPlayerViewController(installedSeams(), m_fake, m_host.get());
         m_page->session()->openWithDetailFilm(record);
-        QVERIFY(QTest::qWaitFor([this] { return !m_fake->contentURL().isEmpty(); }, 15000));
+        QVERIFY(TestTime::waitFor([this] { return !m_fake->contentURL().isEmpty(); }, 15000));
         playing(754, 2700);
         QImage picture(DemoService::mediaPath() + QStringLiteral("/posters/banner-01.jpg"));
         QVERIFY(!picture.isNull());
@@ -1089,7 +1090,7 @@ private Q_SLOTS:
         m_fake = new FakeMoviePlayer;
         m_page = new JXPlayerViewController(installedSeams(), m_fake, m_host.get());
         m_page->session()->openWithDetailFilm(record);
-        QVERIFY(QTest::qWaitFor([this] { return !m_fake->contentURL().isEmpty(); }, 15000));
+        QVERIFY(TestTime::waitFor([this] { return !m_fake->contentURL().isEmpty(); }, 15000));
         playing(754, 2700);
         controls()->updateViewWithFilmType(1); // the hint shows 2 s from each set-up
         QVERIFY(controls()->introView()->isVisible());

@@ -10,6 +10,7 @@
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/StubAppState.h"
+#include "support/TestTime.h"
 #include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 
@@ -155,7 +156,7 @@ class TestPlayerViewStates : public QObject
         m_page = new JXPlayerViewController(installedSeams(), m_fake, m_host.get());
         m_toasts = std::make_unique<QSignalSpy>(m_page->session(), &PlayerSession::toastRequested);
         m_page->session()->openWithDetailFilm(record);
-        return QTest::qWaitFor(
+        return TestTime::waitFor(
             [this] { return !m_fake->contentURL().isEmpty() || !m_navigator.alerts().isEmpty(); },
             15000);
     }
@@ -223,7 +224,7 @@ class TestPlayerViewStates : public QObject
             return true;
         case Act::NextContent: {
             const QUrl before = m_fake->contentURL();
-            return QTest::qWaitFor([&] { return m_fake->contentURL() != before; }, 15000);
+            return TestTime::waitFor([&] { return m_fake->contentURL() != before; }, 15000);
         }
         case Act::LinkAnswered:
             return m_replies->waitFor(QStringLiteral("/content/download"), m_linkAnswers + 1);

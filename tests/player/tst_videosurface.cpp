@@ -8,6 +8,7 @@
 #include "core/playback/VideoFrameImage.h"
 #include "gui/player/VideoSurface.h"
 #include "support/FakeMoviePlayer.h"
+#include "support/TestTime.h"
 
 #include <QLabel>
 #include <QScopeGuard>

@@ -1,6 +1,7 @@
 // Names from the service may be any length and have no spaces: cells lay them out
 // once and only a bounded part of them.
 #include "support/ManualClock.h"
+#include "support/TestTime.h"
 #include "support/widgets/WidgetTestSetup.h"
 
 #include "core/model/FilmObject.h"
