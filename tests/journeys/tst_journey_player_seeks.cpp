@@ -70,7 +70,6 @@ private Q_SLOTS:
     // taken, and neither the network error nor the lost server ever shows.
     void seeksBackAndForthBesideALoad()
     {
-        BusyLoad load;
         JourneyDriver app;
         QVERIFY(app.launch());
         QVERIFY(signIn(app));
@@ -85,6 +84,8 @@ private Q_SLOTS:
         QVERIFY(movie);
         auto *slider = player->findChild<QSlider *>(QStringLiteral("playerTimeLine"));
         QVERIFY(slider);
+        // From here on the program shares its cores with busy threads.
+        const BusyLoad load;
 
         int stalls = 0;
         QObject::connect(movie, &MoviePlayer::loadStateDidChange, player, [&] {
