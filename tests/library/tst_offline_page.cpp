@@ -22,14 +22,13 @@
 #include "support/StubAppState.h"
 #include "support/TestUtil.h"
 #include "support/widgets/InstalledSeams.h"
+#include "support/widgets/PaintedTexts.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetTestSetup.h"
 #include "ui/UiTestUtil.h"
 
 #include <QFileInfo>
 #include <QLabel>
-#include <QPaintEngine>
-#include <QPainter>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -73,97 +72,6 @@ void makeRow(const QString &id, const QString &fraction, const QString &download
     row.isDownloaded = downloaded;
     row.totalByte = total;
     QVERIFY(JXDatabaseHelper::saveOneEpisode(row, stored));
-}
-
-// Keeps the texts a widget paints, instead of its pixels: a painted row's words
-// become something to compare.
-class TextRecordingEngine : public QPaintEngine
-{
-public:
-    TextRecordingEngine()
-        : QPaintEngine(QPaintEngine::AllFeatures)
-    {
-    }
-    QStringList texts;
-    bool begin(QPaintDevice *) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState &) override { }
-    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
-    void drawImage(const QRectF &, const QImage &, const QRectF &,
-                   Qt::ImageConversionFlags) override
-    {
-    }
-    void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override { }
-    void drawPath(const QPainterPath &) override { }
-    void drawPolygon(const QPointF *, int, PolygonDrawMode) override { }
-    void drawPolygon(const QPoint *, int, PolygonDrawMode) override { }
-    void drawRects(const QRectF *, int) override { }
-    void drawRects(const QRect *, int) override { }
-    void drawLines(const QLineF *, int) override { }
-    void drawLines(const QLine *, int) override { }
-    void drawEllipse(const QRectF &) override { }
-    void drawEllipse(const QRect &) override { }
-    void drawPoints(const QPointF *, int) override { }
-    void drawPoints(const QPoint *, int) override { }
-    void drawTextItem(const QPointF &, const QTextItem &item) override
-    {
-        texts.append(item.text().simplified());
-    }
-    Type type() const override { return QPaintEngine::User; }
-};
-
-class TextRecorder : public QPaintDevice
-{
-public:
-    explicit TextRecorder(const QWidget *widget)
-        : m_widget(widget)
-    {
-    }
-    QPaintEngine *paintEngine() const override { return &m_engine; }
-    QStringList texts() const { return m_engine.texts; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return m_widget->width();
-        case PdmHeight:
-            return m_widget->height();
-        case PdmWidthMM:
-            return m_widget->widthMM();
-        case PdmHeightMM:
-            return m_widget->heightMM();
-        case PdmNumColors:
-            return m_widget->colorCount();
-        case PdmDepth:
-            return m_widget->depth();
-        case PdmDpiX:
-        case PdmPhysicalDpiX:
-            return m_widget->logicalDpiX();
-        case PdmDpiY:
-        case PdmPhysicalDpiY:
-            return m_widget->logicalDpiY();
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
-        }
-        return 0;
-    }
-
-private:
-    const QWidget *m_widget;
-    mutable TextRecordingEngine m_engine;
-};
-
-QStringList paintedTexts(QWidget *widget)
-{
-    TextRecorder recorder(widget);
-    QPainter painter(&recorder);
-    widget->render(&painter, QPoint(), QRegion(widget->rect()), QWidget::RenderFlags());
-    painter.end();
-    return recorder.texts();
 }
 
 QStringList idsOf(const QList<EpisodePtr> &list)
@@ -334,7 +242,8 @@ private Q_SLOTS:
             auto page = openPage();
             QWidget *rows = page->collectionView()->viewport();
             QVERIFY(waitFor([&] { return page->collectionView()->model()->rowCount() == 1; }));
-            QVERIFY(waitFor([&] { return paintedTexts(rows).contains(QString::fromUtf8(shown)); }));
+            QVERIFY(
+                waitFor([&] { return textsPaintedBy(rows).contains(QString::fromUtf8(shown)); }));
             QVERIFY(page->grab().save(uiOutputDir()
                                       + QStringLiteral("/library-offline-queued-%1.png")
                                             .arg(QString::fromLatin1(language))));

@@ -1,6 +1,7 @@
 #include "JourneyDriver.h"
 
 #include "support/Settle.h"
+#include "support/widgets/PaintedTexts.h"
 
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/Clock.h"
@@ -344,6 +345,14 @@ bool isContainer(QWidget *widget)
 }
 
 } // namespace
+
+QStringList textsPaintedBy(QWidget *widget)
+{
+    QStringList texts;
+    for (const PaintedText &painted : paintedTexts(widget))
+        texts << painted.text;
+    return texts;
+}
 
 QString Target::describe() const
 {

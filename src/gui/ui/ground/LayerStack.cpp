@@ -186,7 +186,7 @@ private:
             if (focus)
                 focus->clearFocus(); // a move out of a hidden layer would show no mark
             if (target)
-                target->setFocus(entry.keyed ? Qt::TabFocusReason : Qt::OtherFocusReason);
+                moveKeys(target, entry.keyed);
         }
         watch(target, entry.screen, window, entry.keyed);
     }
@@ -232,8 +232,18 @@ private:
         }
         if (focus)
             focus->clearFocus();
-        target->setFocus(watched.keyed ? Qt::TabFocusReason : Qt::OtherFocusReason);
+        moveKeys(target, watched.keyed);
         watch(target, watched.screen, watched.window, watched.keyed);
+    }
+
+    // The keys given back to another stop. A widget that hid with the focus and found no
+    // stop to pass it to leaves "out of a hidden widget" pending for the next focus-in,
+    // which would then show no mark: the keyboard's are marked as such.
+    static void moveKeys(QWidget *target, bool keyed)
+    {
+        target->setFocus(keyed ? Qt::TabFocusReason : Qt::OtherFocusReason);
+        if (keyed)
+            KeyboardFocus::markAsKeyed(target);
     }
 
     // The first stop of the screen under a layer, else of what is on top in the window.
