@@ -74,8 +74,9 @@ private Q_SLOTS:
         QVERIFY(app.waitUntilGone(Target::className("JXQWActivityView"), player));
         app.saveScreenshot(QStringLiteral("given-up"));
 
-        // The data back, the film ends.
-        QVERIFY2(TestTime::waitFor([&] { return atTheEnd(app, player); }, 60000),
+        // The data back, the film ends. Every request the player makes while held (to
+        // go on where its picture stands) is stalled for the fault's 30 s again.
+        QVERIFY2(TestTime::waitFor([&] { return atTheEnd(app, player); }, 150000),
                  qPrintable(app.visibleTexts(player).join(QStringLiteral(" | "))));
         QVERIFY(waitForWallClockPast(QDateTime::currentMSecsSinceEpoch() + 3000, 8000));
         app.hover(whole(player)); // the mouse over the picture shows the controls
