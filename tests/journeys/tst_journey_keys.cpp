@@ -418,6 +418,26 @@ private Q_SLOTS:
         QVERIFY2(strayed.isEmpty(), qPrintable(strayed.join(QStringLiteral("; "))));
     }
 
+    // Signed in from the keyboard while the account's details come late, after the form
+    // has gone: the sign-in button the keys came back to hides under the loading box
+    // as the account's header replaces it, and the keys end on a stop of More that
+    // shows them once the box goes.
+    void signInWithLateAccountDetails_data() { phoneAndTabletRows(); }
+    void signInWithLateAccountDetails()
+    {
+        QFETCH(bool, tablet);
+        JourneyDriver app;
+        QVERIFY(app.launch({ tablet, {} }));
+        QVERIFY(
+            app.demo().setFault(QStringLiteral("/user/get_info"), QStringLiteral("stall"), 1, 2.0));
+        QVERIFY(keySignIn(app));
+        QVERIFY(app.waitUntilGone(Target::objectName(QStringLiteral("alertLoadingLogin")), nullptr,
+                                  20000));
+        QTRY_VERIFY2_WITH_TIMEOUT(app.focused() && KeyboardFocus::isReachable(app.focusWidget())
+                                      && KeyboardFocus::shows(app.focusWidget()),
+                                  qPrintable(app.describeFocus()), 10000);
+    }
+
     // The tablet: an alert over a film's popover (the sign-in gate of "Tải về") goes
     // alone, by Escape or by its "Hủy": the popover's dim stays and still dims the page
     // beside the box; closing the popover then takes it away.

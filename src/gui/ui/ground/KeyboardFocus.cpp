@@ -28,6 +28,8 @@ bool g_leftHidden = false;
 bool g_inFromHidden = false;
 // The control that let the focus go as it turned disabled, until the next key or click.
 QPointer<QWidget> g_letGo;
+// Where Qt put the focus on its own out of a hidden widget, until the next key or click.
+QPointer<QWidget> g_unbidden;
 // A stop Tab passes over on its way to the one its rule says: nothing scrolls to it.
 QPointer<QWidget> g_passedOver;
 // The focus moves as Tab's rule says: that move is not judged again.
@@ -155,6 +157,8 @@ protected:
             return false;
         // Application filters see the event before the widget notes how it came.
         g_inFromHidden = std::exchange(g_leftHidden, false);
+        if (g_inFromHidden)
+            g_unbidden = static_cast<QWidget *>(watched);
         // Every widget knows whether the keyboard brought the focus (a layer it opens
         // shows its mark at once then), also one that draws no mark of its own.
         noteFocusIn(static_cast<QWidget *>(watched), static_cast<QFocusEvent *>(event));
@@ -277,8 +281,10 @@ protected:
         if (!watched->isWidgetType())
             return false;
         // This filter sees input first (installed last).
-        if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) {
             g_letGo = nullptr;
+            g_unbidden = nullptr;
+        }
         // Only the Tab keys' own moves are judged by their rule, not a control that
         // puts the focus somewhere as if by Tab to show its mark.
         if (event->type() == QEvent::KeyPress && !g_tabKey) {
@@ -375,9 +381,12 @@ private:
                 QWidget *target = nextReachable(from->window(), from, next);
                 // A screen in sight keeps the keyboard until it shows a control.
                 if (target && !(isScreen(target) && !isCovered(from))) {
+                    const bool unbidden = from == g_unbidden;
                     const bool tabKey = std::exchange(g_tabKey, true);
                     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
                     g_tabKey = tabKey;
+                    if (unbidden)
+                        g_unbidden = target;
                 }
             },
             Qt::QueuedConnection);
@@ -506,6 +515,11 @@ bool shows(const QWidget *widget)
 bool byKeyboard(const QWidget *widget)
 {
     return widget && widget->property(kByKeyboard).toBool();
+}
+
+bool cameUnbidden(const QWidget *widget)
+{
+    return widget && widget == g_unbidden;
 }
 
 QWidget *origin()

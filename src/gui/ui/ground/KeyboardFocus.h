@@ -22,6 +22,9 @@ void noteFocusIn(QWidget *widget, const QFocusEvent *event);
 bool shows(const QWidget *widget);
 // Whether the keyboard put the focus on the widget when it last had it.
 bool byKeyboard(const QWidget *widget);
+// Whether Qt put the focus on the widget on its own, out of one that hid (and on past
+// what Tab passes over), with no key or click since.
+bool cameUnbidden(const QWidget *widget);
 // The control the user is acting on: the focused one, or the one that let the focus
 // go as it turned disabled (a button that waits for its answer) since the last key
 // or click. A layer that opens now comes from it.

@@ -164,8 +164,13 @@ private:
     {
         QWidget *focus = QApplication::focusWidget();
         if (focus && !holds(entry.layer, focus) && focus->isVisible()
-            && !KeyboardFocus::isCovered(focus))
+            && !KeyboardFocus::isCovered(focus)) {
+            // Qt moved them on its own as the opener hid under the layer (the sign-in
+            // button that the signed-in header replaced): the keyboard's still.
+            if (entry.keyed && KeyboardFocus::cameUnbidden(focus) && !canTakeBack(entry.opener))
+                KeyboardFocus::markAsKeyed(focus);
             return;
+        }
         // The layer's window now (it may have been put in place after it opened).
         QWidget *window = entry.layer ? entry.layer->window() : entry.window.data();
         if (window && !window->isWindow())
