@@ -483,9 +483,12 @@ private Q_SLOTS:
     void refusedStateWriteIsWrittenLater()
     {
         const QString path = startHeldDownload(kA, 200000, 30.0);
+        const double reached = 200000.0 / double(QFileInfo(m_source).size());
+        // The bytes land on disk before their report reaches the row.
         QVERIFY(waitFor([&] {
             return QFileInfo(path).size() == 200000
-                && field(kA, &JXEpisodeObject::isDownloading) == QLatin1String("1");
+                && field(kA, &JXEpisodeObject::isDownloading) == QLatin1String("1")
+                && qAbs(field(kA, &JXEpisodeObject::lastDownload).toDouble() - reached) < 1e-5;
         }));
         QSqlQuery store(JXDatabaseHelper::database());
         const auto writable
@@ -499,9 +502,7 @@ private Q_SLOTS:
         QVERIFY(store.exec(QStringLiteral("PRAGMA query_only = OFF")));
         QVERIFY(waitFor(
             [&] { return field(kA, &JXEpisodeObject::isDownloading) == QLatin1String("0"); }));
-        QVERIFY(qAbs(field(kA, &JXEpisodeObject::lastDownload).toDouble()
-                     - 200000.0 / double(QFileInfo(m_source).size()))
-                < 1e-5);
+        QVERIFY(qAbs(field(kA, &JXEpisodeObject::lastDownload).toDouble() - reached) < 1e-5);
         QCOMPARE(noticesFor(kA), QStringList { JXNotification::PauseDownloadFilm });
     }
 

@@ -5,6 +5,7 @@
 #include "gui/player/JXPlayerViewController.h"
 #include "journeys/KeyboardJourney.h"
 #include "support/TestTime.h"
+#include "support/widgets/WidgetSettle.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -51,7 +52,10 @@ inline QString stopFault(JourneyDriver &app, const QWidget *layer)
         return QStringLiteral("the focus is nowhere");
     if (!layer || !(layer == focus || layer->isAncestorOf(focus)))
         return QStringLiteral("outside the topmost layer");
-    // A slide or a scroll under way ends first, also on a busy machine.
+    // A slide or a scroll under way ends first, also on a busy machine (a pushed
+    // screen takes the focus as its slide starts).
+    if (!waitForAnimations(app.window(), 10000))
+        return QStringLiteral("it never comes to rest");
     if (!TestTime::waitFor([&app] { return bool(app.focused()); }, 5000))
         return QStringLiteral("hidden or covered");
     QWidget *window = app.window();
