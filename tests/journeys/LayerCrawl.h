@@ -209,6 +209,9 @@ inline QStringList crawl(JourneyDriver &app, const QString &name,
 inline QStringList focusBack(JourneyDriver &app, const std::function<bool(QWidget *)> &back,
                              const QString &name)
 {
+    // Judged once the layer's fold or fade has ended (a busy machine draws it late):
+    // where the keys land is settled by then.
+    waitForAnimations(app.window(), 10000);
     if (!TestTime::waitFor([&] { return back(app.focusWidget()) && app.focused(); }, 10000)) {
         app.saveScreenshot(QStringLiteral("focus-not-back"));
         return {

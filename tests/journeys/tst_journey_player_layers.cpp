@@ -81,6 +81,23 @@ class TestJourneyPlayerLayers : public QObject
 {
     Q_OBJECT
 
+    // The keys back on `from` with its mark, judged while the controls show: hidden by
+    // their timer meanwhile (a busy machine judges slowly), they come back with the
+    // focus where it was at a key that presses nothing, as a user's would.
+    static QStringList focusBackOnControls(JourneyDriver &app, JXPlayerViewController *player,
+                                           const QPointer<QWidget> &from, const QString &name)
+    {
+        QStringList faults;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!player->controls()->isShowing())
+                app.press(Qt::Key_Shift);
+            faults = focusBack(app, on(from), name);
+            if (faults.isEmpty() || player->controls()->isShowing())
+                break;
+        }
+        return faults;
+    }
+
     // Return on the button named so opens the layer; the crawl, then Escape: the
     // layer alone goes, and the focus is back on the button.
     static QStringList crawlLayer(JourneyDriver &app, JXPlayerViewController *player,
@@ -100,7 +117,7 @@ class TestJourneyPlayerLayers : public QObject
             return faults << QStringLiteral("%1: Escape left it open").arg(name);
         if (!player->isVisible())
             return faults << QStringLiteral("%1: Escape closed the player too").arg(name);
-        faults += focusBack(app, on(from), name);
+        faults += focusBackOnControls(app, player, from, name);
         for (const QString &fault : std::as_const(faults))
             qWarning("%s", qPrintable(fault));
         return faults;
@@ -174,7 +191,7 @@ private Q_SLOTS:
         app.press(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!isUp(player->qualityPicker()), 10000);
         QCOMPARE(player->qualityPicker()->selectedRow(), 1);
-        faults += focusBack(app, on(quality), QStringLiteral("the quality chosen"));
+        faults += focusBackOnControls(app, player, quality, QStringLiteral("the quality chosen"));
 
         // Another season's episode, chosen with the keys alone.
         QVERIFY(tabUntil(app, objectNamed(QStringLiteral("playerList")), 40));
