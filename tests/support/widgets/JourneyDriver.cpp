@@ -593,7 +593,18 @@ void JourneyDriver::click(const Sighting &where, Qt::MouseButton button)
     qInfo("journey: click on %s at %d,%d reaches %s", qPrintable(what), point.x(), point.y(),
           hit ? hit->metaObject()->className() : "the window");
     QTest::mouseMove(shown->windowHandle(), point);
-    QTest::mouseClick(shown->windowHandle(), button, Qt::NoModifier, point);
+    // The move lets the program run: what arrived meanwhile (a picture that takes the
+    // place of a logo) may have moved the target, and the hand follows it.
+    QPoint aim = point;
+    for (int follow = 0; follow < 3 && where.widget; ++follow) {
+        const QPoint now = where.widget->mapTo(shown, where.rect.center());
+        if (now == aim)
+            break;
+        qInfo("journey: the target moved to %d,%d", now.x(), now.y());
+        aim = now;
+        QTest::mouseMove(shown->windowHandle(), aim);
+    }
+    QTest::mouseClick(shown->windowHandle(), button, Qt::NoModifier, aim);
 }
 
 void JourneyDriver::doubleClick(const Sighting &where)
