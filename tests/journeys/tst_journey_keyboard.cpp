@@ -77,6 +77,8 @@ private Q_SLOTS:
 
         // Tab reaches a strip of films on Home; Right moves along it, Return opens
         // the film under the mark.
+        // Its rows with their films, not the placeholders drawn while they load.
+        QVERIFY(app.waitFor(Target::text(QStringLiteral("Phim mới cập nhật"))));
         QVERIFY(app.waitFor(Target::className("JXFeatureTopFilmTableViewCell")));
         QVERIFY(tabUntil(app, [](QWidget *focus) {
             return focus && focus->inherits("BaseCollectionView")
