@@ -250,6 +250,12 @@ inline QWidget *openFilmFromHome(JourneyDriver &app, const QString &name)
                                                                           : nullptr;
 }
 
+// Signed in, then a film's page opened from Home: the page, or null.
+inline QWidget *signedInOnFilmPage(JourneyDriver &app, const QString &name)
+{
+    return signIn(app) ? openFilmFromHome(app, name) : nullptr;
+}
+
 // Launched, signed in, on the page of the series most journeys use ("The Hidden
 // Garden"), with the row of the first episode shown (season 2's): both null on a
 // failure, which the wait that failed has described.

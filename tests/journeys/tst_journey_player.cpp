@@ -130,8 +130,7 @@ private Q_SLOTS:
     {
         JourneyDriver app;
         QVERIFY(app.launch());
-        QVERIFY(signIn(app));
-        QWidget *detail = openFilmFromHome(app, kFilm);
+        QWidget *detail = signedInOnFilmPage(app, kFilm);
         QVERIFY(detail);
         QWidget *player = playFilm(app, detail);
         QVERIFY(player);
@@ -176,8 +175,7 @@ private Q_SLOTS:
         QFETCH(QString, how);
         JourneyDriver app;
         QVERIFY(app.launch());
-        QVERIFY(signIn(app));
-        QWidget *detail = openFilmFromHome(app, kFilm);
+        QWidget *detail = signedInOnFilmPage(app, kFilm);
         QVERIFY(detail);
 
         QVERIFY(playFilm(app, detail));

@@ -57,8 +57,7 @@ private Q_SLOTS:
     {
         JourneyDriver app;
         QVERIFY(app.launch({ true, {} }));
-        QVERIFY(signIn(app));
-        QWidget *detail = openFilmFromHome(app, kFilm);
+        QWidget *detail = signedInOnFilmPage(app, kFilm);
         QVERIFY(detail);
         // Two seconds in, for longer than the count and its eleven ticks.
         QVERIFY(app.demo().setFault(QStringLiteral("/media/*"), QStringLiteral("stall"), -1, 30,
@@ -96,8 +95,7 @@ private Q_SLOTS:
     {
         JourneyDriver app;
         QVERIFY(app.launch());
-        QVERIFY(signIn(app));
-        QWidget *detail = openFilmFromHome(app, kFilm);
+        QWidget *detail = signedInOnFilmPage(app, kFilm);
         QVERIFY(detail);
         QVERIFY(app.demo().setFault(QStringLiteral("/media/*"), QStringLiteral("stall"), -1, 10,
                                     420000));
@@ -142,8 +140,7 @@ private Q_SLOTS:
         QFETCH(QSize, phone);
         JourneyDriver app;
         QVERIFY(app.launch({ tablet, phone }));
-        QVERIFY(signIn(app));
-        QWidget *detail = openFilmFromHome(app, kFilm);
+        QWidget *detail = signedInOnFilmPage(app, kFilm);
         QVERIFY(detail);
         QVERIFY(
             app.demo().setFault(QStringLiteral("/content/download"), QStringLiteral("http500")));
@@ -174,8 +171,7 @@ private Q_SLOTS:
         const auto restore = qScopeGuard([] { MediaLibrary::setPath({}); });
         JourneyDriver app;
         QVERIFY(app.launch({ false, {} }));
-        QVERIFY(signIn(app));
-        QWidget *detail = openFilmFromHome(app, kFilm);
+        QWidget *detail = signedInOnFilmPage(app, kFilm);
         QVERIFY(detail);
         QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), detail));
         QWidget *player = app.waitForScreen("JXPlayerViewController");

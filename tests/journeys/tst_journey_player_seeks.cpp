@@ -72,8 +72,7 @@ private Q_SLOTS:
     {
         JourneyDriver app;
         QVERIFY(app.launch());
-        QVERIFY(signIn(app));
-        QWidget *detail = openFilmFromHome(app, kFilm);
+        QWidget *detail = signedInOnFilmPage(app, kFilm);
         QVERIFY(detail);
         QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), detail));
         auto *player

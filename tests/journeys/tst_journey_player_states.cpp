@@ -51,8 +51,7 @@ private Q_SLOTS:
     {
         JourneyDriver app;
         QVERIFY(app.launch());
-        QVERIFY(signIn(app));
-        QWidget *detail = openFilmFromHome(app, kFilm);
+        QWidget *detail = signedInOnFilmPage(app, kFilm);
         QVERIFY(detail);
         QVERIFY(app.demo().setFault(QStringLiteral("/media/*"), QStringLiteral("stall"), -1, 60));
         const qint64 pressedAt = QDateTime::currentMSecsSinceEpoch();
@@ -160,8 +159,7 @@ private Q_SLOTS:
     {
         JourneyDriver app;
         QVERIFY(app.launch());
-        QVERIFY(signIn(app));
-        QWidget *detail = openFilmFromHome(app, kFilm);
+        QWidget *detail = signedInOnFilmPage(app, kFilm);
         QVERIFY(detail);
         QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), detail));
         QWidget *player = app.waitForScreen("JXPlayerViewController");

@@ -335,8 +335,7 @@ private Q_SLOTS:
         }));
         const auto roomy = qScopeGuard([] { DownloadTransfer::setFreeSpaceBound({}); });
         QVERIFY(app.waitForScreen("JXFeatureViewController"));
-        QVERIFY(signIn(app));
-        QWidget *detail = openFilmFromHome(app, QStringLiteral("The Hidden Garden"));
+        QWidget *detail = signedInOnFilmPage(app, QStringLiteral("The Hidden Garden"));
         QVERIFY(detail);
         QWidget *episode = firstEpisodeRow(app, detail);
         QVERIFY(episode);
