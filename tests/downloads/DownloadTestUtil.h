@@ -62,6 +62,19 @@ inline bool writePrefix(const QString &from, const QString &to, qint64 bytes,
     return true;
 }
 
+// Writes a file until the disk takes no byte more.
+inline bool fillDisk(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    for (const qint64 size : { qint64(1) << 20, qint64(4096), qint64(1) }) {
+        const QByteArray block(int(size), 'x');
+        while (file.write(block) == size) { }
+    }
+    return true;
+}
+
 // A tmpfs of a given size over a folder, while the object lives (root only).
 class SmallDisk
 {

@@ -1,10 +1,12 @@
 // A download onto a disk that fills up: it stops a few MiB short of full and says how
 // much space it needs, in the user's language; its part and its paused row with the
 // true progress stay (the store's own writes still fit); with room again it goes on
-// from its part and ends byte-identical. A download under a file-size limit stops at
-// the limit the same way.
+// from its part and ends byte-identical. A disk another program fills to its last
+// byte is told once, as a full disk, though the store refuses the row's writes too.
+// A download under a file-size limit stops at the limit the same way.
 #include "core/account/JXUserObject.h"
 #include "core/api/JXAPIEngineer.h"
+#include "core/application/ApplicationLayers.h"
 #include "core/base/DownloadPath.h"
 #include "core/base/NotificationManager.h"
 #include "core/downloads/DLManager.h"
@@ -21,6 +23,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -184,6 +187,98 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("bytes=%1-").arg(part));
         QCOMPARE(sha256Of(path), sha256Of(m_source));
+    }
+
+    // Another program fills the disk to its last byte while an episode downloads: the
+    // download stops, and the store refuses the row's writes for the same full disk.
+    // One event, one alert: the full disk, not also "nothing can be saved". Once the
+    // disk has room, the row is written paused with its part, with no press.
+    void diskFilledByAnotherProgramIsToldOnce_data()
+    {
+        QTest::addColumn<bool>("realDisk");
+        QTest::newRow("a 40 MiB file system") << true;
+        // Where none can be mounted: the store's connection refuses writes and the
+        // transfer's free-space query sees no byte free.
+        QTest::newRow("a full disk as the store and the transfer see it") << false;
+    }
+    void diskFilledByAnotherProgramIsToldOnce()
+    {
+        QFETCH(bool, realDisk);
+        DemoService demo;
+        QVERIFY(demo.start(m_served.path()));
+        JXAPIEngineer::sharedInstance().reloadSettings();
+        const QString home = demo.homePath();
+        SmallDisk disk;
+        if (realDisk && !disk.mount(home, kDisk))
+            QSKIP("no tmpfs can be mounted here (it needs root)");
+        const QString filler = home + QStringLiteral("/filler");
+        const auto restore = qScopeGuard([&filler] {
+            QFile::remove(filler);
+            QSqlQuery(JXDatabaseHelper::database()).exec(QStringLiteral("PRAGMA query_only = OFF"));
+            DownloadTransfer::setFreeSpaceBound({});
+            DLManager::shareInstance().resetForTests();
+        });
+        // Refused writes reach the user as in the application.
+        ApplicationLayers layers;
+        layers.setUpObjectStore();
+        signInWithIdleRow();
+        constexpr qint64 kHeld = 200000;
+        QVERIFY(demo.setFault(QStringLiteral("/media/sample.mp4"), QStringLiteral("stall"), 1, 3.0,
+                              kHeld));
+        DLManager::shareInstance().downloadWithFilmID(kFilm, kEpisode, QStringLiteral("1"));
+        const QString path
+            = DownloadPath::getPathWithURL(QStringLiteral("http://x/sample.mp4"), kEpisode);
+        const double reached = double(kHeld) / double(kFile);
+        QVERIFY(waitFor([&] {
+            return QFileInfo(path).size() == kHeld
+                && field(kEpisode, &JXEpisodeObject::isDownloading) == QLatin1String("1")
+                && qAbs(field(kEpisode, &JXEpisodeObject::lastDownload).toDouble() - reached)
+                < 1e-5;
+        }));
+
+        if (realDisk) {
+            // The store's log starts empty, so its next write needs room on the disk.
+            QVERIFY(waitFor([] {
+                QSqlQuery checkpoint(JXDatabaseHelper::database());
+                return checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"))
+                    && checkpoint.next() && checkpoint.value(0).toInt() == 0;
+            }));
+            QVERIFY(fillDisk(filler));
+            QCOMPARE(freeBytes(home), 0);
+        } else {
+            QVERIFY(QSqlQuery(JXDatabaseHelper::database())
+                        .exec(QStringLiteral("PRAGMA query_only = ON")));
+            DownloadTransfer::setFreeSpaceBound([](const QString &) { return 0; });
+        }
+        QVERIFY(waitFor([&] { return m_pauses.contains(kEpisode); }, 60000));
+        QVERIFY(settleEvents());
+        QVERIFY(DLManager::shareInstance().operationsDictionay().isEmpty());
+        // The store took no write of the stop.
+        QCOMPARE(field(kEpisode, &JXEpisodeObject::isDownloading), QStringLiteral("1"));
+        QCOMPARE(m_navigator.alerts().size(), 1);
+        QVERIFY2(m_navigator.alerts().first().message.startsWith(
+                     QStringLiteral("The disk is full. Free at least ")),
+                 qPrintable(m_navigator.alerts().first().message));
+
+        // Room again: the row is paused with its part by itself, and nothing more is said.
+        if (realDisk) {
+            QVERIFY(QFile::remove(filler));
+        } else {
+            QVERIFY(QSqlQuery(JXDatabaseHelper::database())
+                        .exec(QStringLiteral("PRAGMA query_only = OFF")));
+            DownloadTransfer::setFreeSpaceBound({});
+        }
+        QVERIFY(waitFor([&] {
+            return field(kEpisode, &JXEpisodeObject::isDownloading) == QLatin1String("0");
+        }));
+        QCOMPARE(field(kEpisode, &JXEpisodeObject::isDownloaded), QStringLiteral("0"));
+        const qint64 part = QFileInfo(path).size();
+        QVERIFY(part >= kHeld);
+        QVERIFY(qAbs(field(kEpisode, &JXEpisodeObject::lastDownload).toDouble()
+                     - double(part) / double(kFile))
+                < 1e-5);
+        QVERIFY(settleEvents());
+        QCOMPARE(m_navigator.alerts().size(), 1);
     }
 
     // Under a file-size limit (ulimit -f) a write past it fails instead of the signal

@@ -11,11 +11,13 @@
 #include "core/store/JXDatabaseHelper.h"
 #include "downloads/DownloadTestUtil.h"
 #include "support/DemoService.h"
+#include "support/FilePermissions.h"
 #include "support/RecordingNavigator.h"
 #include "support/Settle.h"
 #include "support/TestTime.h"
 #include "support/TestUtil.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -506,6 +508,58 @@ private Q_SLOTS:
         QCOMPARE(noticesFor(kA), QStringList { JXNotification::PauseDownloadFilm });
     }
 
+    // A download folder that takes no file (read-only, as on a read-only disk):
+    // Download says nothing can be saved on this device, before anything starts or
+    // waits; no row reads as downloading or queued and nothing is queued. With two
+    // transfers running (whose files are open already) the third is not queued either.
+    void readOnlyDownloadFolderSaysSo_data()
+    {
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("a free slot") << false;
+        QTest::newRow("two transfers running") << true;
+    }
+    void readOnlyDownloadFolderSaysSo()
+    {
+        QFETCH(bool, busy);
+        const QString folder
+            = QFileInfo(DownloadPath::getPathWithURL(QStringLiteral("http://x/sample.mp4"), kC))
+                  .absolutePath();
+        QVERIFY(QDir().mkpath(folder));
+        const auto writable = qScopeGuard([&folder] {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        if (busy) {
+            makeRow(kA);
+            makeRow(kB);
+            QVERIFY(m_demo.setFault("/media/sample.mp4", "stall", 2, 30.0, 100000));
+            manager().downloadWithFilmID(kFilm, kA, "1");
+            manager().downloadWithFilmID(kFilm, kB, "1");
+            QVERIFY(waitFor([&] {
+                return field(kA, &JXEpisodeObject::isDownloading) == QLatin1String("1")
+                    && field(kB, &JXEpisodeObject::isDownloading) == QLatin1String("1");
+            }));
+        }
+        makeRow(kC);
+        m_navigator.clear();
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+
+        manager().downloadWithFilmID(kFilm, kC, "1");
+        QVERIFY(waitFor([&] { return !noticesFor(kC).isEmpty(); }));
+        QVERIFY(settleEvents());
+        QCOMPARE(alerts(), QStringList { "Tevra / Nothing can be saved on this device." });
+        QCOMPARE(m_navigator.toasts(), QStringList());
+        QCOMPARE(noticesFor(kC), QStringList { JXNotification::PauseDownloadFilm });
+        QCOMPARE(manager().linkRequestsInFlight(), 0);
+        QVERIFY(!manager().operationsDictionay().contains(kC));
+        QVERIFY(manager().listKeyOFQueues().isEmpty());
+        QVERIFY(manager().queuesDictionary().isEmpty());
+        QCOMPARE(manager().operationsDictionay().size(), busy ? 2 : 0);
+        QCOMPARE(field(kC, &JXEpisodeObject::isDownloading), QStringLiteral("0"));
+        QCOMPARE(field(kC, &JXEpisodeObject::lastDownload), QString());
+        QVERIFY(!QFileInfo::exists(
+            DownloadPath::getPathWithURL(QStringLiteral("http://x/sample.mp4"), kC)));
+    }
+
     void pauseDuringLinkRequestDropsTheAnswer()
     {
         makeRow(kA);
@@ -728,6 +782,8 @@ static int runChild()
 
 int main(int argc, char **argv)
 {
+    // A read-only folder must be read-only when the tests run as root.
+    FilePermissions::enforce();
     QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsSet("VOD_DLM_CHILD"))
         return runChild();

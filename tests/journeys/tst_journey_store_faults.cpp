@@ -130,19 +130,6 @@ qint64 freeBytes(const QString &folder)
     return qint64(info.f_bavail) * qint64(info.f_frsize);
 }
 
-// Writes a file until the disk takes no byte more.
-bool fillDisk(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    for (const qint64 size : { kMiB, qint64(4096), qint64(1) }) {
-        const QByteArray block(int(size), 'x');
-        while (file.write(block) == size) { }
-    }
-    return true;
-}
-
 QString episodeState(JourneyDriver &app, const QString &episodeId, const char *column)
 {
     const QList<QVariantMap> rows = app.storeRows(QStringLiteral("Episode"));
@@ -360,7 +347,7 @@ private Q_SLOTS:
                 return checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"))
                     && checkpoint.next() && checkpoint.value(0).toInt() == 0;
             }));
-            QVERIFY(fillDisk(filler));
+            QVERIFY(downloadtest::fillDisk(filler));
             QCOMPARE(freeBytes(home), 0);
         } else {
             QSqlQuery refuse(JXDatabaseHelper::database());
@@ -371,25 +358,15 @@ private Q_SLOTS:
         // reads as downloading.
         QVERIFY(TestTime::waitFor([] { return !isRunning(kEpisode); }, 30000));
         QCOMPARE(episodeState(app, kEpisode, "isDownloading"), QStringLiteral("1"));
-        // Both are said, one alert over the other.
-        QStringList said;
-        for (int alert = 0; alert < 2; ++alert) {
-            QVERIFY(app.waitFor(Target::text(QStringLiteral("Bỏ qua"))));
-            const Target nothingSaved
-                = Target::text(QStringLiteral("Không lưu được dữ liệu trên máy này."));
-            const Target diskFull = Target::textContaining(QStringLiteral("Ổ đĩa đã đầy."));
-            const Target shown = app.find(nothingSaved) ? nothingSaved : diskFull;
-            QVERIFY(app.find(shown));
-            said << shown.value;
-            QVERIFY(alertsSettled(app));
-            app.saveScreenshot(QStringLiteral("alert-%1").arg(alert + 1));
-            QVERIFY(app.click(Target::text(QStringLiteral("Bỏ qua"))));
-            QVERIFY(TestTime::waitFor([&] { return !app.find(shown); }));
-        }
-        said.sort();
-        QCOMPARE(said,
-                 QStringList({ QStringLiteral("Không lưu được dữ liệu trên máy này."),
-                               QStringLiteral("Ổ đĩa đã đầy.") }));
+        // One event, one alert: the full disk, which is also why the store refuses.
+        const Target diskFull = Target::textContaining(QStringLiteral("Ổ đĩa đã đầy."));
+        QVERIFY(app.waitFor(diskFull));
+        QVERIFY(alertsSettled(app));
+        QCOMPARE(app.window()->findChildren<JXAlertView *>().size(), 1);
+        QVERIFY(!app.find(Target::text(QStringLiteral("Không lưu được dữ liệu trên máy này."))));
+        app.saveScreenshot(QStringLiteral("alert-disk-full"));
+        QVERIFY(app.click(Target::text(QStringLiteral("Bỏ qua"))));
+        QVERIFY(TestTime::waitFor([&] { return !app.find(diskFull); }));
 
         // Room again: the row is paused by itself, with its part.
         if (realDisk) {

@@ -12,6 +12,7 @@
 #include "core/base/NotificationManager.h"
 #include "core/base/SafeId.h"
 #include "core/base/ToastPresenter.h"
+#include "core/downloads/DownloadTransfer.h"
 #include "core/downloads/ZRDownloadOperation.h"
 #include "core/model/JXEpisodeObject.h"
 #include "core/model/LinkDownloadObject.h"
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QUrl>
 
@@ -56,6 +58,30 @@ void diskFullAlert(qint64 spaceNeeded)
             QStringLiteral("The disk is full. Free at least %1MB to finish the download."))
             .arg(QString::asprintf("%0.1f", megabytes)),
         { JXLocalizedString(QStringLiteral("Dismiss")) });
+}
+
+// The download's folder takes no file (a read-only folder or disk).
+void cannotSaveAlert()
+{
+    AlertPresenter::show(JXLocalizedString(QStringLiteral("Tevra")),
+                         JXLocalizedString(QStringLiteral("Nothing can be saved on this device.")),
+                         { JXLocalizedString(QStringLiteral("Dismiss")) });
+}
+
+// Whether the file of a download can be made or appended to. A file made to find
+// out goes again.
+bool canWriteDownloadFile(const QString &path)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    const bool existed = QFileInfo::exists(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    file.close();
+    if (!existed)
+        QFile::remove(path);
+    return true;
 }
 
 void fileTooLargeAlert()
@@ -164,10 +190,36 @@ bool DLManager::keepProgressOfLink(const std::shared_ptr<LinkDownloadObject> &li
         });
 }
 
+bool DLManager::storeWrite(const QString &episodeId, const std::function<bool()> &write)
+{
+    JXDatabaseHelper::RefusalClaim claim;
+    if (write())
+        return true;
+    if (!claim.isRefused() || m_fullDiskEnd)
+        return false;
+    // A running transfer on a full disk is about to stop and say so: the store's
+    // refusal is the same event, told then only when the transfer ends otherwise.
+    const std::shared_ptr<LinkDownloadObject> link = m_linkDownloadsDictionary.value(episodeId);
+    if (link
+        && DownloadTransfer::isDiskFullAt(
+            DownloadPath::getPathWithURL(link->getLink(), episodeId))) {
+        m_heldRefusals.insert(episodeId);
+        return false;
+    }
+    JXDatabaseHelper::tellRefusedWrite();
+    return false;
+}
+
+void DLManager::tellHeldRefusal(const QString &episodeId)
+{
+    if (m_heldRefusals.remove(episodeId))
+        JXDatabaseHelper::tellRefusedWrite();
+}
+
 bool DLManager::writeState(const QString &episodeId, std::function<bool()> write,
                            std::function<void()> announce)
 {
-    if (write()) {
+    if (storeWrite(episodeId, write)) {
         m_unsavedStates.remove(episodeId);
         // The store takes writes again: what it refused before goes now (on a turn of
         // its own, not inside this caller's change).
@@ -201,7 +253,13 @@ void DLManager::retryUnsavedStates()
         // A state written meanwhile is newer than this one.
         if (m_unsavedStates.contains(it.key()))
             continue;
-        if (!it->write()) {
+        bool written = false;
+        {
+            // Its refusal was told (or explained) the first time.
+            JXDatabaseHelper::RefusalClaim told;
+            written = it->write();
+        }
+        if (!written) {
             m_unsavedStates.insert(it.key(), *it);
             continue;
         }
@@ -374,6 +432,17 @@ void DLManager::onLinkData(const QString &filmId, const QString &episodeId, cons
 void DLManager::dlZRVideoWithLinkObject(const std::shared_ptr<LinkDownloadObject> &link,
                                         bool heldSlot)
 {
+    const QString episodeId = link->episodeId();
+    // Said before anything starts or waits: no download could ever land there.
+    if (!canWriteDownloadFile(DownloadPath::getPathWithURL(link->getLink(), episodeId))) {
+        qCWarning(lcDownloads).noquote() << "the download folder cannot be written:" << episodeId;
+        cannotSaveAlert();
+        releaseQueuedRow(link->filmID(), episodeId);
+        postPause(link->filmID(), episodeId);
+        if (heldSlot)
+            advanceQueue();
+        return;
+    }
     ToastPresenter::show(JXLocalizedString(QStringLiteral("Add to downloads")));
     if (!heldSlot && usedSlots() >= kMaxRunning) {
         addFilmToQueue(*link);
@@ -441,9 +510,11 @@ void DLManager::startTransfer(const std::shared_ptr<LinkDownloadObject> &link)
         if (record) {
             record->setLastDownload(fraction);
             // On the row too, so any re-read of the lists shows what was reached.
-            JXDatabaseHelper::updateOneEpisodeFromEpID(epId, double(fraction), std::nullopt,
-                                                       std::nullopt, std::nullopt,
-                                                       QStringLiteral("0"));
+            storeWrite(epId, [epId, fraction] {
+                return JXDatabaseHelper::updateOneEpisodeFromEpID(
+                    epId, double(fraction), std::nullopt, std::nullopt, std::nullopt,
+                    QStringLiteral("0"));
+            });
         }
         if (record && std::exchange(*startPending, false))
             NotificationManager::postNotificationWhenStartDownloadFilmWithObject(QVariantMap {
@@ -500,12 +571,20 @@ void DLManager::onTransferEnd(const QString &episodeId, bool success)
     if (operation)
         operation->deleteLater();
     if (link) {
+        const qint64 spaceNeeded = !success && operation ? operation->spaceNeeded() : 0;
+        // One event, one alert: the full disk that stopped the transfer is also why
+        // the store refuses the row's writes now.
+        const QScopedValueRollback<bool> explained(m_fullDiskEnd, spaceNeeded > 0);
+        if (spaceNeeded > 0)
+            m_heldRefusals.remove(episodeId);
+        else
+            tellHeldRefusal(episodeId);
         if (!success) {
             // A part the lists show stays to be resumed; before that, the episode is
             // simply not downloaded and its button offers the download again.
-            const qint64 spaceNeeded = operation ? operation->spaceNeeded() : 0;
             const bool tooLarge = operation && operation->isFileTooLarge();
-            const bool refused = spaceNeeded > 0 || tooLarge;
+            const bool unwritable = operation && operation->isFileUnwritable();
+            const bool refused = spaceNeeded > 0 || tooLarge || unwritable;
             if (dropUnlistedFile(*link)) {
                 if (!refused)
                     ToastPresenter::show(
@@ -520,6 +599,8 @@ void DLManager::onTransferEnd(const QString &episodeId, bool success)
                 fileTooLargeAlert();
             else if (spaceNeeded > 0)
                 diskFullAlert(spaceNeeded);
+            else if (unwritable)
+                cannotSaveAlert();
             postPause(link->filmID(), episodeId);
         } else if (link->totalbyte() > 0) {
             keepProgressOfLink(link, QStringLiteral("1"));
@@ -575,6 +656,7 @@ void DLManager::pauseDownloadEpisodeWithID(const QString &episodeId)
     if (operation && link) {
         operation->cancel();
         operation->deleteLater();
+        tellHeldRefusal(episodeId);
         if (!dropUnlistedFile(*link))
             keepProgressOfLink(link, QStringLiteral("0"));
         m_operationsDictionary.remove(episodeId);
@@ -657,6 +739,7 @@ void DLManager::resetForTests()
     m_listKeyOfQueues.clear();
     m_linkRequests.clear();
     m_unsavedStates.clear();
+    m_heldRefusals.clear();
     ++m_retryTicket;
     m_retryPending = false;
     m_retryDelayMs = kFirstRetryMs;

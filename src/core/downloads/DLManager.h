@@ -124,6 +124,11 @@ private:
     // runs once it has been written late.
     bool writeState(const QString &episodeId, std::function<bool()> write,
                     std::function<void()> announce = {});
+    // One write of an episode's row. A refusal of the store is told to the user
+    // unless a full disk explains it: the transfer that finds the disk full says that.
+    bool storeWrite(const QString &episodeId, const std::function<bool()> &write);
+    // Tells the refusal held for the episode's transfer, if any.
+    void tellHeldRefusal(const QString &episodeId);
     void scheduleStateRetry(int delayMs);
     void retryUnsavedStates();
 
@@ -149,6 +154,11 @@ private:
     };
     // State writes the store refused, by episode id.
     QHash<QString, UnsavedState> m_unsavedStates;
+    // Running transfers whose row writes the store refused while their disk was full:
+    // told when the transfer ends for another reason than the full disk.
+    QSet<QString> m_heldRefusals;
+    // While a transfer that stopped for a full disk writes its end.
+    bool m_fullDiskEnd = false;
     // Refused state writes are tried again after a while, doubling up to the longest.
     static constexpr int kFirstRetryMs = 1000;
     static constexpr int kLongestRetryMs = 5000;

@@ -87,7 +87,9 @@ void DownloadTransfer::start()
     m_file.setFileName(m_setup.path);
     // O_APPEND: every write lands after what is on disk, also after a truncation.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        fail(QStringLiteral("cannot open %1: %2").arg(m_setup.path, m_file.errorString()));
+        Failure failure;
+        failure.cannotWrite = true;
+        fail(QStringLiteral("cannot open %1: %2").arg(m_setup.path, m_file.errorString()), failure);
         return;
     }
     lockFileThenRequest(QDeadlineTimer(kFileLockWaitMs));
@@ -117,19 +119,39 @@ void DownloadTransfer::setFreeSpaceBound(std::function<qint64(const QString &pat
     g_freeSpaceBound = std::move(bound);
 }
 
+namespace {
+
+// What a file system answered takes, -1 when unknown; the tests' bound applies.
+qint64 boundFreeSpace(int result, const struct statvfs &info, const QString &path)
+{
+    // A file system that gives no size (f_blocks 0) is not taken for a full one.
+    if (result != 0 || info.f_blocks == 0)
+        return -1;
+    qint64 free = qint64(info.f_bavail) * qint64(info.f_frsize);
+    QMutexLocker lock(&g_boundLock);
+    if (g_freeSpaceBound)
+        free = std::clamp<qint64>(g_freeSpaceBound(path), 0, free);
+    return free;
+}
+
+} // namespace
+
 qint64 DownloadTransfer::freeSpace() const
 {
     struct statvfs info
     {
     };
-    // A file system that gives no size (f_blocks 0) is not taken for a full one.
-    if (::fstatvfs(m_file.handle(), &info) != 0 || info.f_blocks == 0)
-        return -1;
-    qint64 free = qint64(info.f_bavail) * qint64(info.f_frsize);
-    QMutexLocker lock(&g_boundLock);
-    if (g_freeSpaceBound)
-        free = std::clamp<qint64>(g_freeSpaceBound(m_setup.path), 0, free);
-    return free;
+    return boundFreeSpace(::fstatvfs(m_file.handle(), &info), info, m_setup.path);
+}
+
+bool DownloadTransfer::isDiskFullAt(const QString &path)
+{
+    struct statvfs info
+    {
+    };
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const qint64 free = boundFreeSpace(::statvfs(folder.constData(), &info), info, path);
+    return free >= 0 && free < kDiskReserveBytes;
 }
 
 bool DownloadTransfer::isDiskFullFor(qint64 pending) const
@@ -146,11 +168,13 @@ void DownloadTransfer::failDiskFull(qint64 pending)
     const qint64 rest
         = std::max(pending, m_expectedTotal > m_downloaded ? m_expectedTotal - m_downloaded : 0);
     const qint64 needed = std::max<qint64>(rest + kDiskReserveBytes - free, 1);
+    Failure failure;
+    failure.spaceNeeded = needed;
     fail(QStringLiteral("could not write %1: the disk is full (%2 bytes free, %3 more needed)")
              .arg(m_setup.path)
              .arg(free)
              .arg(needed),
-         needed);
+         failure);
 }
 
 void DownloadTransfer::sendRequest(qint64 from)
@@ -355,13 +379,15 @@ void DownloadTransfer::writePieces()
         }
         if (written != n) {
             qCWarning(lcDownloads).noquote() << "NOT WITE DATA TO SYSTEM :" << m_setup.url;
-            if (writeError == EFBIG)
+            if (writeError == EFBIG) {
+                Failure failure;
+                failure.fileTooLarge = true;
                 fail(QStringLiteral("could not write %1: the file is larger than this system "
                                     "allows (%2 bytes)")
                          .arg(m_setup.path)
                          .arg(m_downloaded),
-                     0, true);
-            else if (isDiskFullFor(n - std::max<qint64>(written, 0)))
+                     failure);
+            } else if (isDiskFullFor(n - std::max<qint64>(written, 0)))
                 failDiskFull(n - std::max<qint64>(written, 0));
             else
                 fail(QStringLiteral("could not write %1: %2")
@@ -452,10 +478,10 @@ void DownloadTransfer::succeed()
     }
     m_finished = true;
     if (!cancelled() && m_events.end)
-        m_events.end(true, QString(), 0, false);
+        m_events.end(true, QString(), {});
 }
 
-void DownloadTransfer::fail(const QString &message, qint64 spaceNeeded, bool fileTooLarge)
+void DownloadTransfer::fail(const QString &message, const Failure &failure)
 {
     if (m_finished)
         return;
@@ -467,7 +493,7 @@ void DownloadTransfer::fail(const QString &message, qint64 spaceNeeded, bool fil
         report();
     m_finished = true;
     if (!cancelled() && m_events.end)
-        m_events.end(false, message, spaceNeeded, fileTooLarge);
+        m_events.end(false, message, failure);
 }
 
 void DownloadTransfer::stop()

@@ -49,16 +49,22 @@ public:
         qint64 declaredSize = -1; // the whole file's size as stored; -1 or 0: unknown
         int progressIntervalMs = 100;
     };
+    // Why a transfer failed, where the user can do something about it.
+    struct Failure
+    {
+        // The disk is full: how many bytes more must be free to finish the file.
+        qint64 spaceNeeded = 0;
+        // The file has reached the largest size the system lets it have.
+        bool fileTooLarge = false;
+        // The file cannot be made or opened for writing (a read-only folder or disk).
+        bool cannotWrite = false;
+    };
     struct Events
     {
         std::function<void(qint64 received, qint64 total)> progress;
         std::function<void(const QByteArray &validator)> validator;
-        // Exactly one, unless cancelled. spaceNeeded: when the disk is full, how many
-        // bytes more must be free to finish the file; 0 otherwise. fileTooLarge: the
-        // file has reached the largest size the system lets it have.
-        std::function<void(bool success, const QString &error, qint64 spaceNeeded,
-                           bool fileTooLarge)>
-            end;
+        // Exactly one, unless cancelled.
+        std::function<void(bool success, const QString &error, const Failure &failure)> end;
     };
 
     static constexpr qint64 kReadBufferSize = qint64(512) * 1024; // the reply's own buffer
@@ -78,6 +84,9 @@ public:
     // Tests: a smaller figure for the free space of the file system holding a path
     // (as a small disk would have it); the real figure still bounds it. Empty: none.
     static void setFreeSpaceBound(std::function<qint64(const QString &path)> bound);
+    // Whether the file system that holds (or would hold) a file is down to the
+    // reserve; false when that cannot be told.
+    static bool isDiskFullAt(const QString &path);
 
     DownloadTransfer(Setup setup, std::shared_ptr<TransferControl> control, Events events);
     ~DownloadTransfer() override;
@@ -105,7 +114,8 @@ private:
     bool continuesSentVersion() const;
     void noteValidator();
     void restartFromZero(const QString &why);
-    void fail(const QString &message, qint64 spaceNeeded = 0, bool fileTooLarge = false);
+    void fail(const QString &message, const Failure &failure);
+    void fail(const QString &message) { fail(message, Failure()); }
     void succeed();
     void maybeReport();
     void report();

@@ -25,8 +25,8 @@ protected:
     {
         DownloadTransfer::Events events = m_events;
         events.end = [this, end = m_events.end](bool success, const QString &error,
-                                                qint64 spaceNeeded, bool fileTooLarge) {
-            end(success, error, spaceNeeded, fileTooLarge);
+                                                const DownloadTransfer::Failure &failure) {
+            end(success, error, failure);
             quit();
         };
         DownloadTransfer transfer(m_setup, m_control, std::move(events));
@@ -110,14 +110,12 @@ void ZRDownloadOperation::start()
         QMetaObject::invokeMethod(
             this, [this, validator] { onValidator(validator); }, Qt::QueuedConnection);
     };
-    events.end = [this](bool success, const QString &error, qint64 spaceNeeded, bool fileTooLarge) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, success, error, spaceNeeded, fileTooLarge] {
-                onEnd(success, error, spaceNeeded, fileTooLarge);
-            },
-            Qt::QueuedConnection);
-    };
+    events.end
+        = [this](bool success, const QString &error, const DownloadTransfer::Failure &failure) {
+              QMetaObject::invokeMethod(
+                  this, [this, success, error, failure] { onEnd(success, error, failure); },
+                  Qt::QueuedConnection);
+          };
     m_thread = std::make_unique<TransferThread>(std::move(setup), m_control, std::move(events));
     m_thread->start();
 }
@@ -143,15 +141,14 @@ void ZRDownloadOperation::onValidator(const QByteArray &validator)
         m_validatorBlock(validator);
 }
 
-void ZRDownloadOperation::onEnd(bool success, const QString &error, qint64 spaceNeeded,
-                                bool fileTooLarge)
+void ZRDownloadOperation::onEnd(bool success, const QString &error,
+                                const DownloadTransfer::Failure &failure)
 {
     if (m_finished)
         return;
     m_finished = true;
     m_errorString = error;
-    m_spaceNeeded = spaceNeeded;
-    m_fileTooLarge = fileTooLarge;
+    m_failure = failure;
     if (auto completion = std::exchange(m_completion, {}))
         completion(success);
 }

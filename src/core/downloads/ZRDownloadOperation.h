@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/downloads/DownloadTransfer.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -8,7 +10,6 @@
 #include <memory>
 
 class QThread;
-struct TransferControl;
 
 // One resumable GET of a video file: asks for the bytes not yet on disk
 // (Range: bytes=N-) and appends them, reporting the fraction of the whole file,
@@ -62,9 +63,11 @@ public:
     const QString &errorString() const { return m_errorString; }
     // When it failed for a full disk: how many bytes more must be free to finish the
     // file. 0 otherwise.
-    qint64 spaceNeeded() const { return m_spaceNeeded; }
+    qint64 spaceNeeded() const { return m_failure.spaceNeeded; }
     // It failed because the file reached the largest size the system allows.
-    bool isFileTooLarge() const { return m_fileTooLarge; }
+    bool isFileTooLarge() const { return m_failure.fileTooLarge; }
+    // It failed because its file cannot be made or written (a read-only folder).
+    bool isFileUnwritable() const { return m_failure.cannotWrite; }
     bool isFinished() const { return m_finished; }
 
     // A stall longer than this ends the transfer as a failure (0: never; default:
@@ -86,7 +89,7 @@ public:
 private:
     void onProgress(qint64 received, qint64 total);
     void onValidator(const QByteArray &validator);
-    void onEnd(bool success, const QString &error, qint64 spaceNeeded, bool fileTooLarge);
+    void onEnd(bool success, const QString &error, const DownloadTransfer::Failure &failure);
     void stopWorker();
 
     QString m_urlString;
@@ -94,8 +97,7 @@ private:
     bool m_isFileSizeUpdated = false;
     double m_expectedFileSize = 0;
     QString m_errorString;
-    qint64 m_spaceNeeded = 0;
-    bool m_fileTooLarge = false;
+    DownloadTransfer::Failure m_failure;
 
     std::function<void(bool)> m_completion;
     QList<ProgressHandler> m_progressHandlers;

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -150,13 +151,8 @@ void reportRefusedWrite(const QString &sql, const QSqlError &error)
     if (!isStoreFault(sqliteCode(error))
         || sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
         return;
-    std::function<void()> handler;
-    {
-        QMutexLocker lock(&g_handlerLock);
-        handler = g_refusedWriteHandler;
-    }
-    if (handler)
-        handler();
+    if (!JXDatabaseHelper::RefusalClaim::take())
+        JXDatabaseHelper::tellRefusedWrite();
 }
 
 void logFailure(const char *what, const QSqlError &error)
@@ -451,6 +447,39 @@ void JXDatabaseHelper::setRefusedWriteHandler(std::function<void()> handler)
 {
     QMutexLocker lock(&g_handlerLock);
     g_refusedWriteHandler = std::move(handler);
+}
+
+void JXDatabaseHelper::tellRefusedWrite()
+{
+    std::function<void()> handler;
+    {
+        QMutexLocker lock(&g_handlerLock);
+        handler = g_refusedWriteHandler;
+    }
+    if (handler)
+        handler();
+}
+
+namespace {
+thread_local JXDatabaseHelper::RefusalClaim *t_claim = nullptr;
+} // namespace
+
+JXDatabaseHelper::RefusalClaim::RefusalClaim()
+    : m_outer(std::exchange(t_claim, this))
+{
+}
+
+JXDatabaseHelper::RefusalClaim::~RefusalClaim()
+{
+    t_claim = m_outer;
+}
+
+bool JXDatabaseHelper::RefusalClaim::take()
+{
+    if (!t_claim)
+        return false;
+    t_claim->m_refused = true;
+    return true;
 }
 
 QString JXDatabaseHelper::storeFailure()

@@ -46,6 +46,29 @@ public:
     // Called, on the writing thread, each time the store or its disk refuses a write
     // (not for a fault of the statement itself). Empty: none.
     static void setRefusedWriteHandler(std::function<void()> handler);
+    // While one lives on a thread, the refusals of that thread's writes are kept for
+    // its owner instead of reaching the handler: the owner may know their cause
+    // better (a download that found the disk full says so itself) and passes the
+    // others on with tellRefusedWrite().
+    class RefusalClaim
+    {
+    public:
+        RefusalClaim();
+        ~RefusalClaim();
+        RefusalClaim(const RefusalClaim &) = delete;
+        RefusalClaim &operator=(const RefusalClaim &) = delete;
+        // A write made under it was refused by the store or its disk.
+        bool isRefused() const { return m_refused; }
+        // The store's: the innermost claim on this thread takes a refusal; false when
+        // none lives.
+        static bool take();
+
+    private:
+        RefusalClaim *m_outer;
+        bool m_refused = false;
+    };
+    // Tells the handler of a refused write.
+    static void tellRefusedWrite();
     // Why the store cannot be used (for the log); empty when it can.
     static QString storeFailure();
     // The store file has a schema newer than this program knows.
