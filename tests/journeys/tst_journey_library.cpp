@@ -5,10 +5,14 @@
 // when the service is down from launch; a recent the service took and a later
 // offline watch changed keeps that watch, which reaches the service once it is back;
 // a position saved offline goes with the service's first answer after its return,
-// with no restart and no visit to the Library. The info buttons of Home's recent cards
-// and of Offline's rows are Tab stops of their rows.
+// with no restart and no visit to the Library. The info buttons of Home's and the
+// Recent page's recent cards and of Offline's rows are Tab stops of their rows, and a
+// recent played from Home's row keeps the keyboard's mark as it moves to the front.
 #include "core/player/PlayerSession.h"
+#include "gui/browse/JXFeatureRows.h"
 #include "gui/downloads/JXLibDownloadedView.h"
+#include "gui/downloads/JXLibFilmPages.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/lists/BaseCollectionView.h"
 #include "journeys/KeyboardJourney.h"
 #include "support/widgets/JourneyDriver.h"
@@ -18,6 +22,7 @@
 
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTest>
 
 using namespace JourneySteps;
@@ -93,8 +98,9 @@ private Q_SLOTS:
         app.saveScreenshot(QStringLiteral("recent-tablet"));
     }
 
-    // Library › Offline's finished row and Home's recent card: each "i" is a Tab stop
-    // of its row, after the row, and Return on it opens the film's page.
+    // Library › Offline's finished row, Library › Recent's card and Home's recent card:
+    // each "i" is a Tab stop of its row, after the row, and Return on it opens the
+    // film's page.
     void infoButtonsAreTabStopsOfTheirRows()
     {
         JourneyDriver app;
@@ -105,6 +111,20 @@ private Q_SLOTS:
         QVERIFY(KeyboardJourney::tabUntil(
             app, [rows](QWidget *focus) { return focus == rows; }, 80));
         QString fault = infoStopOf(app, rows, QStringLiteral("offline"));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        app.press(Qt::Key_Escape);
+        QVERIFY(app.waitForScreen("JXLibraryViewController"));
+
+        // Library › Recent: the user's recents, from the service.
+        QVERIFY(app.click(Target::text(QStringLiteral("Gần đây"))));
+        auto *recentPage = app.window()->findChild<JXLibRecentView *>();
+        QVERIFY(recentPage);
+        QVERIFY(TestTime::waitFor([recentPage] { return !recentPage->getListItem().isEmpty(); },
+                                  JourneyDriver::kCeilingMs));
+        BaseCollectionView *cards = recentPage->collectionView();
+        QVERIFY(KeyboardJourney::tabUntil(
+            app, [cards](QWidget *focus) { return focus == cards; }, 80));
+        fault = infoStopOf(app, cards, QStringLiteral("library-recent"));
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         app.press(Qt::Key_Escape);
         QVERIFY(app.waitForScreen("JXLibraryViewController"));
@@ -126,6 +146,69 @@ private Q_SLOTS:
         auto *recents = static_cast<BaseCollectionView *>(app.focusWidget());
         fault = infoStopOf(app, recents, QStringLiteral("recent"));
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // From the keyboard alone, phone and tablet: a film of Home's recent row that is not
+    // the first one, played with Return and left with Escape, comes back first in the
+    // row, and the keyboard's mark is on its card, not on the film that took its place.
+    void markFollowsThePlayedRecent_data() { KeyboardJourney::phoneAndTabletRows(); }
+    void markFollowsThePlayedRecent()
+    {
+        QFETCH(bool, tablet);
+        JourneyDriver app;
+        QVERIFY(app.launch({ tablet, {} }));
+        QVERIFY(KeyboardJourney::keySignIn(app));
+        QWidget *home
+            = KeyboardJourney::keyToTab(app, QStringLiteral("Nổi bật"), "JXFeatureViewController");
+        QVERIFY(home);
+        // The row as it is now (Home may build it again as the user's recents come).
+        const auto recentRow = [home] { return home->findChild<JXMyRecentTableViewCell *>(); };
+        const auto filmAt = [](JXMyRecentTableViewCell *row, int at) {
+            const RecentPtr recent = row->controller()
+                                         ->itemAtIndexPath(row->controller()->indexPathForRow(at))
+                                         .value<RecentPtr>();
+            return recent ? recent->id_film().value_or(QString()) : QString();
+        };
+        QVERIFY(TestTime::waitFor(
+            [&] {
+                JXMyRecentTableViewCell *row = recentRow();
+                return row && row->isVisible() && row->controller()->rowCount() >= 2;
+            },
+            JourneyDriver::kCeilingMs));
+        QVERIFY(KeyboardJourney::tabUntil(app, [&](QWidget *focus) {
+            JXMyRecentTableViewCell *row = recentRow();
+            return row && focus == row->collectionView();
+        }));
+        const QPointer<BaseCollectionView> strip
+            = static_cast<BaseCollectionView *>(app.focusWidget());
+        JXMyRecentTableViewCell *row = recentRow();
+        QCOMPARE(strip->currentIndex().row(), 0);
+        app.press(Qt::Key_Right);
+        QTRY_COMPARE_WITH_TIMEOUT(strip->currentIndex().row(), 1, 5000);
+        const QString played = filmAt(row, 1);
+        const QString first = filmAt(row, 0);
+        QVERIFY(!played.isEmpty() && played != first);
+        app.press(Qt::Key_Return);
+        QVERIFY(watchTwoSeconds(app));
+        QVERIFY(leavePlayer(app));
+        // The row is read again: the film played is first, and the mark is on it.
+        const auto markOnPlayed = [&] {
+            JXMyRecentTableViewCell *now = recentRow();
+            QWidget *focus = app.focusWidget();
+            return now && filmAt(now, 0) == played && focus == now->collectionView()
+                && now->collectionView()->currentIndex().row() == 0 && KeyboardFocus::shows(focus);
+        };
+        const bool marked = TestTime::waitFor(markOnPlayed, JourneyDriver::kCeilingMs);
+        app.saveScreenshot(QStringLiteral("recent-played-marked"));
+        QVERIFY2(marked,
+                 qPrintable(
+                     QStringLiteral("first %1, focus %2 at row %3")
+                         .arg(recentRow() ? filmAt(recentRow(), 0) : QString(), app.describeFocus())
+                         .arg(strip ? strip->currentIndex().row() : -1)));
+        // It stays there as later answers read the row again.
+        QVERIFY(settleEvents());
+        QVERIFY(markOnPlayed());
+        QVERIFY(KeyboardJourney::showsMark(app, app.focusWidget()));
     }
 
     // Watched while the service fails every recent it is sent: the row stays in the

@@ -806,6 +806,79 @@ private Q_SLOTS:
         UserDefaults::setValue(QStringLiteral("is_play_with_wifi_new"), true);
     }
 
+    // A recent's info button opens its film's page and plays nothing, with the mouse
+    // and from the keyboard (a Tab stop after its card, whose Return plays); a tap
+    // elsewhere on the card opens and plays nothing.
+    void recentInfoButton()
+    {
+        KeyboardFocus::ensureInstalled();
+        addRecent("1001", "200", "100", "50");
+        addRecent("1002", "100", "100", "50");
+        auto library = openLibrary();
+        QApplication::setActiveWindow(library.get());
+        QVERIFY(QTest::qWaitForWindowActive(library.get(), TestTime::ms(5000)));
+        waitPageSettled(library.get());
+        JXLibRecentView *page = library->recentVC();
+        BaseCollectionView *grid = page->collectionView();
+        const auto cellRect = [&](int row) {
+            return grid->visualRect(page->controller()->indexForIndexPath({ 1, row }));
+        };
+        QVERIFY(waitFor([&] { return cellRect(1).isValid(); }));
+        const auto click = [&](QPoint at) {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+            QVERIFY(settleEvents());
+        };
+        const QRect card = cellRect(1);
+        const QRectF info = LibraryFilmCell::infoButtonRect(card);
+        const QRectF play = LibraryFilmCell::playButtonRect(card);
+        // The buttons lie on the poster, apart, and clear of the name under it.
+        QVERIFY(!info.intersects(play));
+        QVERIFY(info.bottom() < card.bottom() - 34);
+        for (const QPoint at :
+             { card.topLeft() + QPoint(10, 10), card.center() + QPoint(0, 40),
+               card.bottomLeft() + QPoint(10, -10), info.bottomLeft().toPoint() + QPoint(-8, 8) })
+            click(at);
+        QCOMPARE(m_navigator.requests(), QStringList());
+        click(info.center().toPoint());
+        QCOMPARE(m_navigator.requests(), QStringList { QStringLiteral("film:1002") });
+        QVERIFY(played().isEmpty());
+
+        // From the keyboard: the card, then its info.
+        m_navigator.clear();
+        grid->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitFor([&] { return grid->hasFocus() && grid->currentIndex().isValid(); }));
+        QCOMPARE(grid->innerStop(), 0);
+        const QString first = page->getListItem().at(grid->currentIndex().row())->filmId;
+        QTest::keyClick(library->windowHandle(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(grid->innerStop(), 1);
+        QVERIFY(KeyboardFocus::shows(grid));
+        shoot(library.get(), "recent-info-mark");
+        QCOMPARE(grid->inputMethodQuery(Qt::ImCursorRectangle).toRect(),
+                 LibraryFilmCell::infoButtonRect(grid->visualRect(grid->currentIndex()))
+                     .toAlignedRect()
+                     .translated(grid->viewport()->pos()));
+        QTest::keyClick(library->windowHandle(), Qt::Key_Return);
+        QCOMPARE(m_navigator.requests(), QStringList { QStringLiteral("film:") + first });
+        QVERIFY(played().isEmpty());
+        // Back on the card, Return plays and opens no page.
+        m_navigator.clear();
+        QTest::keyClick(library->windowHandle(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(grid->innerStop(), 0);
+        QTest::keyClick(library->windowHandle(), Qt::Key_Return);
+        QCOMPARE(played().size(), 1);
+        QCOMPARE(played().first()->getID(), first);
+        QVERIFY(!m_navigator.requests().contains(QStringLiteral("film:") + first));
+
+        // In edit mode the card has no buttons: no stop, and a tap on the place ticks.
+        m_navigator.clear();
+        library->didPressEdit();
+        waitEdit(library.get());
+        click(LibraryFilmCell::infoButtonRect(cellRect(1)).center().toPoint());
+        QVERIFY(waitFor([&] { return page->selectedIds() == QStringList { "1002" }; }));
+        QCOMPARE(m_navigator.requests(), QStringList());
+    }
+
     // A recent whose episode is stored as downloaded wears the badge; the others do not.
     void recentCardDownloadedBadge()
     {
@@ -912,14 +985,32 @@ private Q_SLOTS:
     // Saves pictures for a person to look at; nothing compares them.
     void savePicturesToLookAt_data()
     {
+        QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("tablet");
-        QTest::newRow("phone") << false;
-        QTest::newRow("tablet") << true;
+        QTest::addColumn<QString>("language");
+        for (const char *language : { "vi", "en" }) {
+            QTest::addRow("320x480 %s", language) << QSize(320, 480) << false << language;
+            QTest::addRow("375x667 %s", language) << QSize(375, 667) << false << language;
+            QTest::addRow("tablet %s", language) << QSize(768, 1024) << true << language;
+        }
     }
     void savePicturesToLookAt()
     {
+        QFETCH(QSize, size);
         QFETCH(bool, tablet);
-        const QSize size = tablet ? QSize(768, 1024) : QSize(375, 667);
+        QFETCH(QString, language);
+        LocalizationSystem &languages = LocalizationSystem::sharedLocalSystem();
+        const QString before = languages.getLanguage();
+        const auto switchTo = [&languages](const QString &code) {
+            languages.setLanguage(code);
+            NotificationManager::postWhenDidChangeLanguageWithObject({});
+        };
+        auto restore = qScopeGuard([&] {
+            switchTo(before);
+            DeviceProfile::setKind(DeviceProfile::Kind::Phone);
+            DeviceProfile::setWindowSize({});
+        });
+        switchTo(language);
         DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
         DeviceProfile::setWindowSize(size);
         for (int i = 1; i <= 7; ++i) {
@@ -928,7 +1019,8 @@ private Q_SLOTS:
             addFavorite(id);
         }
         auto library = openLibrary(size);
-        const QString device = tablet ? "tablet" : "phone";
+        const QString device
+            = QStringLiteral("%1x%2-%3").arg(size.width()).arg(size.height()).arg(language);
         for (int page = 0; page < 3; ++page) {
             library->showPage(page);
             waitPageSettled(library.get());
@@ -940,8 +1032,6 @@ private Q_SLOTS:
             library->didCancelEdit();
             QVERIFY(waitFor([&] { return !library->deleteView()->isVisible(); }));
         }
-        DeviceProfile::setKind(DeviceProfile::Kind::Phone);
-        DeviceProfile::setWindowSize({});
     }
 };
 

@@ -46,6 +46,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 
 constexpr int kTitleHeight = 34;
@@ -181,19 +183,7 @@ void JXMyRecentCollectionViewCell::paint(QPainter *painter,
     play.closeSubpath();
     painter->fillPath(play, JXColor::whiteColor());
     // The info button: the film's page.
-    const QRectF info = infoButtonRect(option.rect).adjusted(4, 4, -4, -4);
-    painter->setPen(QPen(JXColor::whiteColor(), 1.3));
-    painter->setBrush(m_pressed == Part::Info ? JXColor::orangeColor()
-                                              : JXColor::posterButtonColor());
-    painter->drawEllipse(info);
-    const QPointF dot(info.center().x(), info.top() + info.height() * 0.3);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(JXColor::whiteColor());
-    painter->drawEllipse(dot, info.width() * 0.07, info.width() * 0.07);
-    painter->drawRoundedRect(QRectF(info.center().x() - info.width() * 0.06,
-                                    info.top() + info.height() * 0.43, info.width() * 0.12,
-                                    info.height() * 0.35),
-                             1, 1);
+    CellMarks::drawInfoButton(painter, infoButtonRect(option.rect), m_pressed == Part::Info);
     if (isDownloaded(*m_recent))
         CellMarks::drawDownloadedBadge(painter, downloadedBadgeRect(option.rect));
     painter->setPen(JXColor::titleTextColor());
@@ -222,9 +212,7 @@ QRectF JXMyRecentCollectionViewCell::playButtonRect(const QRectF &cell)
 
 QRectF JXMyRecentCollectionViewCell::infoButtonRect(const QRectF &cell)
 {
-    // A 30-point target in the picture's top right corner; the drawn button is smaller.
-    const QRectF picture = recentPicture(cell);
-    return { picture.right() - 32, picture.top() + 2, 30, 30 };
+    return CellMarks::infoButtonRect(recentPicture(cell));
 }
 
 QRectF JXMyRecentCollectionViewCell::downloadedBadgeRect(const QRectF &cell)
@@ -467,6 +455,7 @@ JXMyRecentTableViewCell::JXMyRecentTableViewCell(const AppSeams &seams, QWidget 
     NotificationManager::registerWhenDidChangeLanguageOnServer(this, [this](const QVariant &) {
         m_labelTitle->setText(JXLocalizedString(QStringLiteral("My Recent")));
     });
+    keepMarkOnFilm();
     // A download that completes shows its badge on the card at once, not at the next
     // reload of the home.
     NotificationManager::registerNotificationWhenDownloadedFilmWithObserver(
@@ -499,6 +488,40 @@ void JXMyRecentTableViewCell::dataForCell()
     if (JXMyRecentCollectionViewCell *cell = recentCell())
         cell->setDownloadedEpisodes(RecentPlayback::downloadedEpisodeIds(episodes));
     m_controller->updateCollectionViewWithListItem({ items });
+}
+
+QString JXMyRecentTableViewCell::filmAtRow(int row) const
+{
+    if (row < 0)
+        return {};
+    const RecentPtr recent
+        = m_controller->itemAtIndexPath(m_controller->indexPathForRow(row)).value<RecentPtr>();
+    return recent ? text(recent->id_film()) : QString();
+}
+
+void JXMyRecentTableViewCell::keepMarkOnFilm()
+{
+    // A film just played comes back first in the row: the current item (the keyboard's
+    // mark) goes with the film rather than staying at its place. Made after the list's
+    // own handling of the reset, which keeps the place.
+    connect(m_controller, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_currentFilm = filmAtRow(m_collectionView->currentIndex().row()); });
+    connect(m_controller, &QAbstractItemModel::modelReset, this, [this] {
+        const QString film = std::exchange(m_currentFilm, QString());
+        if (film.isEmpty())
+            return;
+        const int rows = m_controller->rowCount();
+        for (int row = 0; row < rows; ++row) {
+            if (filmAtRow(row) != film)
+                continue;
+            const QModelIndex index = m_controller->index(row);
+            m_collectionView->selectionModel()->setCurrentIndex(index,
+                                                                QItemSelectionModel::NoUpdate);
+            if (m_collectionView->hasFocus())
+                m_collectionView->scrollTo(index);
+            return;
+        }
+    });
 }
 
 JXMyRecentCollectionViewCell *JXMyRecentTableViewCell::recentCell() const

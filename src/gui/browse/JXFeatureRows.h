@@ -141,7 +141,13 @@ protected:
     void pressSeeAll() override;
 
 private:
+    // The film of the strip's item at that row, or empty.
+    QString filmAtRow(int row) const;
+    void keepMarkOnFilm();
+
     AppSeams m_seams;
+    // The film under the strip's current item while the strip is read again.
+    QString m_currentFilm;
 };
 
 // The banner row: a still strip for one or two banners, else a carousel.

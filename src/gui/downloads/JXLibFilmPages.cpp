@@ -40,6 +40,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -47,6 +48,8 @@
 #include <QPointer>
 #include <QStyleOptionViewItem>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -121,9 +124,10 @@ void LibraryFilmCell::paint(QPainter *painter, const QStyleOptionViewItem &optio
         BaseCollectionViewCell::drawEditTick(
             painter, QRectF(poster.left() + 6, poster.top() + 6, 24, 24), m_item->selected);
     else if (m_item->recent) {
+        CellMarks::drawInfoButton(painter, infoButtonRect(option.rect), m_pressed == Part::Info);
         const QRectF play = playButtonRect(option.rect);
         painter->setPen(QPen(JXColor::white(230), 2));
-        painter->setBrush(m_playPressed ? JXColor::orangeColor() : JXColor::black(110));
+        painter->setBrush(m_pressed == Part::Play ? JXColor::orangeColor() : JXColor::black(110));
         painter->drawEllipse(play);
         const double r = play.width() / 2;
         const QPointF c = play.center();
@@ -146,41 +150,87 @@ void LibraryFilmCell::paint(QPainter *painter, const QStyleOptionViewItem &optio
     painter->restore();
 }
 
-QRectF LibraryFilmCell::playButtonRect(const QRectF &cell)
+namespace {
+
+QRectF posterOf(const QRectF &cell)
 {
     const QRectF inner = cell.adjusted(4, 4, -4, -4);
-    const QRectF poster(inner.left(), inner.top(), inner.width(), inner.height() - 34);
+    return { inner.left(), inner.top(), inner.width(), inner.height() - 34 };
+}
+
+} // namespace
+
+QRectF LibraryFilmCell::playButtonRect(const QRectF &cell)
+{
+    const QRectF poster = posterOf(cell);
     const double side = DeviceHelper::isDeviceIPad() ? 50 : 40;
     return { poster.center().x() - side / 2, poster.center().y() - side / 2, side, side };
+}
+
+QRectF LibraryFilmCell::infoButtonRect(const QRectF &cell)
+{
+    return CellMarks::infoButtonRect(posterOf(cell));
 }
 
 QRectF LibraryFilmCell::downloadedBadgeRect(const QRectF &cell)
 {
     // The poster's bottom right corner, above the watched bar.
-    const QRectF inner = cell.adjusted(4, 4, -4, -4);
+    const QRectF poster = posterOf(cell);
     const double side = DeviceHelper::isDeviceIPad() ? 20 : 16;
-    return { inner.right() - side - 5, inner.bottom() - 34 - side - 8, side, side };
+    return { poster.right() - side - 5, poster.bottom() - side - 8, side, side };
 }
 
 bool LibraryFilmCell::mouseEvent(QMouseEvent *event, const QStyleOptionViewItem &option)
 {
     if (event->type() == QEvent::MouseButtonPress)
         m_lastPressOnButton = false;
-    if (!m_item || !m_item->recent || m_item->editing || event->button() != Qt::LeftButton)
+    if (!hasButtons() || event->button() != Qt::LeftButton)
         return false;
-    const bool inside = playButtonRect(option.rect).contains(event->position());
-    if (event->type() == QEvent::MouseButtonPress && inside) {
-        m_playPressed = true;
-        m_lastPressOnButton = true;
-        return true;
+    const QPointF at = event->position();
+    const Part part = playButtonRect(option.rect).contains(at) ? Part::Play
+        : infoButtonRect(option.rect).contains(at)             ? Part::Info
+                                                               : Part::None;
+    if (event->type() == QEvent::MouseButtonPress) {
+        m_pressed = part;
+        m_lastPressOnButton = part != Part::None;
+        return m_lastPressOnButton;
     }
-    if (event->type() == QEvent::MouseButtonRelease && m_playPressed) {
-        m_playPressed = false;
-        if (inside && m_onPlay)
-            m_onPlay(m_item);
-        return true;
+    if (event->type() != QEvent::MouseButtonRelease || m_pressed == Part::None)
+        return false;
+    const Part pressed = std::exchange(m_pressed, Part::None);
+    if (part == pressed) {
+        const LibraryFilmPtr film = m_item;
+        const Action &action = part == Part::Play ? m_onPlay : m_onInfo;
+        if (action)
+            action(film);
     }
-    return false;
+    return true;
+}
+
+bool LibraryFilmCell::keyEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool play = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    const bool info = key == Qt::Key_I || key == Qt::Key_Menu;
+    if (!hasButtons() || (!play && !info) || (event->modifiers() & ~Qt::KeypadModifier))
+        return false;
+    const LibraryFilmPtr film = m_item;
+    const Action &action = play ? m_onPlay : m_onInfo;
+    if (action && !event->isAutoRepeat())
+        action(film);
+    return true;
+}
+
+QRectF LibraryFilmCell::innerStopRect(int stop, const QRectF &cell) const
+{
+    return stop == 1 ? infoButtonRect(cell) : QRectF();
+}
+
+void LibraryFilmCell::pressInnerStop(int stop)
+{
+    const LibraryFilmPtr film = m_item;
+    if (stop == 1 && hasButtons() && m_onInfo)
+        m_onInfo(film);
 }
 
 void LibraryFavoriteCell::configCell(const QVariant &item)
@@ -234,6 +284,10 @@ void JXLibFilmPage::viewDidLoad()
         cell->setOnPlay([self](const LibraryFilmPtr &film) {
             if (self)
                 self->playFilm(film);
+        });
+        cell->setOnInfo([self](const LibraryFilmPtr &film) {
+            if (self && film)
+                self->m_seams.navigator.openFilm(film->filmId);
         });
     }
     NotificationManager::registerNotificationWhenUserDidLogoutOnServer(this,
@@ -396,7 +450,8 @@ void JXLibFilmPage::didSelectRow(int row)
         return;
     const LibraryFilmPtr &film = m_list.at(row);
     if (!m_isEditing) {
-        m_seams.navigator.openFilm(film->filmId);
+        if (opensFilmOnTap())
+            m_seams.navigator.openFilm(film->filmId);
         return;
     }
     film->selected = !film->selected;

@@ -35,31 +35,44 @@ using LibraryFilmPtr = std::shared_ptr<LibraryFilm>;
 Q_DECLARE_METATYPE(LibraryFilmPtr)
 
 // The poster cell of the Library's film pages: poster, name, watched bar, the tick
-// of edit mode (the selected look), and on a recent film the play button.
+// of edit mode (the selected look), and on a recent film the play and info buttons.
 class LibraryFilmCell : public BaseCollectionViewCell
 {
     Q_OBJECT
 public:
+    using Action = std::function<void(const LibraryFilmPtr &film)>;
+
     using BaseCollectionViewCell::BaseCollectionViewCell;
     QSizeF getSize() const override;
     void configCell(const QVariant &item) override { m_item = item.value<LibraryFilmPtr>(); }
     void paint(QPainter *painter, const QStyleOptionViewItem &option) const override;
     bool mouseEvent(QMouseEvent *event, const QStyleOptionViewItem &option) override;
-    // Where the play button of a recent film lies in a cell of that rectangle.
+    // On a recent film out of edit mode, Return and Space are the play button's, I and
+    // the menu key the info button's.
+    bool keyEvent(QKeyEvent *event) override;
+    // The info button is a Tab stop of its cell, after the cell (whose Return plays).
+    int innerStops() const override { return hasButtons() ? 1 : 0; }
+    QRectF innerStopRect(int stop, const QRectF &cell) const override;
+    void pressInnerStop(int stop) override;
+    // Where the buttons of a recent film lie in a cell of that rectangle.
     static QRectF playButtonRect(const QRectF &cell);
+    static QRectF infoButtonRect(const QRectF &cell);
     // Where a recent film's downloaded badge lies.
     static QRectF downloadedBadgeRect(const QRectF &cell);
-    void setOnPlay(std::function<void(const LibraryFilmPtr &film)> onPlay)
-    {
-        m_onPlay = std::move(onPlay);
-    }
-    // The last press landed on the play button.
+    void setOnPlay(Action onPlay) { m_onPlay = std::move(onPlay); }
+    void setOnInfo(Action onInfo) { m_onInfo = std::move(onInfo); }
+    // The last press landed on a button.
     bool lastPressOnButton() const { return m_lastPressOnButton; }
 
 private:
+    enum class Part { None, Play, Info };
+
+    bool hasButtons() const { return m_item && m_item->recent && !m_item->editing; }
+
     LibraryFilmPtr m_item;
-    std::function<void(const LibraryFilmPtr &film)> m_onPlay;
-    bool m_playPressed = false;
+    Action m_onPlay;
+    Action m_onInfo;
+    Part m_pressed = Part::None;
     bool m_lastPressOnButton = false;
 };
 
@@ -127,6 +140,9 @@ protected:
     virtual int pageLimit() const { return pageSize(); }
     // A recent film's play button.
     virtual void playFilm(const LibraryFilmPtr &film) { Q_UNUSED(film) }
+    // Whether a tap on a film out of edit mode opens its page (a recent has a button
+    // for that).
+    virtual bool opensFilmOnTap() const { return true; }
     // What the grid's cell is given for a film.
     virtual QVariant gridItem(const LibraryFilmPtr &film) const
     {
@@ -163,6 +179,7 @@ protected:
     QList<LibraryFilmPtr> readStore() const override;
     void deleteFilms(const QStringList &filmIds) override;
     int pageLimit() const override { return 10; }
+    bool opensFilmOnTap() const override { return false; }
 };
 
 class JXLibMyListView : public JXLibFilmPage

@@ -25,4 +25,28 @@ void drawDownloadedBadge(QPainter *painter, const QRectF &badge)
     painter->restore();
 }
 
+QRectF infoButtonRect(const QRectF &picture)
+{
+    return { picture.right() - 32, picture.top() + 2, 30, 30 };
+}
+
+void drawInfoButton(QPainter *painter, const QRectF &target, bool pressed)
+{
+    const QRectF info = target.adjusted(4, 4, -4, -4);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(JXColor::whiteColor(), 1.3));
+    painter->setBrush(pressed ? JXColor::orangeColor() : JXColor::posterButtonColor());
+    painter->drawEllipse(info);
+    const QPointF dot(info.center().x(), info.top() + info.height() * 0.3);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(JXColor::whiteColor());
+    painter->drawEllipse(dot, info.width() * 0.07, info.width() * 0.07);
+    painter->drawRoundedRect(QRectF(info.center().x() - info.width() * 0.06,
+                                    info.top() + info.height() * 0.43, info.width() * 0.12,
+                                    info.height() * 0.35),
+                             1, 1);
+    painter->restore();
+}
+
 } // namespace CellMarks
