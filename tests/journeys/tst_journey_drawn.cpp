@@ -6,6 +6,7 @@
 #include "support/Settle.h"
 #include "support/TestTime.h"
 #include "support/widgets/JourneyDriver.h"
+#include "support/widgets/WidgetSettle.h"
 
 #include "core/player/MoviePlayer.h"
 #include "core/player/PlayerSession.h"
@@ -58,7 +59,8 @@ Line measure(JourneyDriver &app, JXPlayerViewController *player)
     int top = -1;
     int bottom = -1;
     for (int y = 0; y < shown.height(); ++y) {
-        for (int x = 0; x < shown.width(); ++x) {
+        // Clear of the rounded corners, where the picture shows.
+        for (int x = 6; x < shown.width() - 6; ++x) {
             const QColor pixel = shown.pixelColor(x, y);
             if (pixel.red() > 200 && pixel.green() > 200 && pixel.blue() > 200) {
                 top = top < 0 ? y : top;
@@ -71,15 +73,14 @@ Line measure(JourneyDriver &app, JXPlayerViewController *player)
     return line;
 }
 
-QByteArray describe(const Line &line)
+QString describe(const Line &line)
 {
     return QStringLiteral("picture %1x%2, line %3 high (letters %4), %5 above the bottom")
         .arg(line.picture.width())
         .arg(line.picture.height())
         .arg(line.height)
         .arg(line.letterRows)
-        .arg(line.gap)
-        .toUtf8();
+        .arg(line.gap);
 }
 
 // The series' first episode playing: the player, or null.
@@ -106,8 +107,11 @@ bool pauseOnTheLastLine(JourneyDriver &app, JXPlayerViewController *player)
         return false;
     app.press(Qt::Key_Space);
     return TestTime::waitFor([player] {
-        return player->session()->player()->playbackState() == MoviePlayer::PlaybackStatePaused;
-    }) && onIt() && TestTime::waitFor([player] { return !player->controls()->isShowing(); }, 20000);
+               return player->session()->player()->playbackState()
+                   == MoviePlayer::PlaybackStatePaused;
+           })
+        && onIt()
+        && TestTime::waitFor([player] { return !player->controls()->isShowing(); }, 20000);
 }
 
 } // namespace
@@ -126,7 +130,7 @@ private Q_SLOTS:
     {
         std::optional<Line> phoneWindow;
         for (const bool tablet : { false, true }) {
-            const QByteArray device = tablet ? "tablet" : "phone";
+            const QString device = tablet ? QStringLiteral("tablet") : QStringLiteral("phone");
             JourneyDriver app;
             JXPlayerViewController *player = playTheSeriesOn(app, tablet);
             QVERIFY(player);
@@ -134,12 +138,15 @@ private Q_SLOTS:
             QVERIFY(pauseOnTheLastLine(app, player));
             const int gap = tablet ? SubtitleLabel::kBottomPad : SubtitleLabel::kBottomPhone;
             const Line windowed = measure(app, player);
-            app.saveScreenshot(QString::fromLatin1(device) + QStringLiteral("-window"));
-            QVERIFY2(windowed.gap == gap, device + ": " + describe(windowed));
-            QVERIFY2(windowed.letterRows > 8, device + ": " + describe(windowed));
+            app.saveScreenshot(device + QStringLiteral("-window"));
+            QVERIFY2(windowed.gap == gap,
+                     qPrintable(device + QStringLiteral(": ") + describe(windowed)));
+            QVERIFY2(windowed.letterRows > 8,
+                     qPrintable(device + QStringLiteral(": ") + describe(windowed)));
             if (phoneWindow)
                 QVERIFY2(windowed.letterRows > phoneWindow->letterRows,
-                         "tablet: " + describe(windowed) + "; phone: " + describe(*phoneWindow));
+                         qPrintable(QStringLiteral("tablet: ") + describe(windowed)
+                                    + QStringLiteral("; phone: ") + describe(*phoneWindow)));
             else
                 phoneWindow = windowed;
 
@@ -153,12 +160,12 @@ private Q_SLOTS:
             }));
             settleEvents();
             const Line full = measure(app, player);
-            app.saveScreenshot(QString::fromLatin1(device) + QStringLiteral("-full-screen"));
-            QVERIFY2(full.gap == gap, device + ": " + describe(full));
-            QVERIFY2(full.height > windowed.height * 3 / 2,
-                     device + ": " + describe(full) + "; windowed: " + describe(windowed));
-            QVERIFY2(full.letterRows > windowed.letterRows * 3 / 2,
-                     device + ": " + describe(full) + "; windowed: " + describe(windowed));
+            app.saveScreenshot(device + QStringLiteral("-full-screen"));
+            const QString both = device + QStringLiteral(": ") + describe(full)
+                + QStringLiteral("; windowed: ") + describe(windowed);
+            QVERIFY2(full.gap == gap, qPrintable(both));
+            QVERIFY2(full.height > windowed.height * 3 / 2, qPrintable(both));
+            QVERIFY2(full.letterRows > windowed.letterRows * 3 / 2, qPrintable(both));
 
             // Back in the window, the line as it was.
             app.press(Qt::Key_Escape);
@@ -199,10 +206,10 @@ private Q_SLOTS:
         if (field->hasFocus()) // the keys left it: clicked again, the history shows anew
             field->clearFocus();
         app.click(box);
-        QTRY_VERIFY_WITH_TIMEOUT(JXSearchField::currentSuggestView()
-                                     && JXSearchField::currentSuggestView()->collectionView()->count()
-                                         > 0,
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            JXSearchField::currentSuggestView()
+                && JXSearchField::currentSuggestView()->collectionView()->count() > 0,
+            10000);
         SuggestSearchView *history = JXSearchField::currentSuggestView();
         QListWidget *rows = history->collectionView();
         QVERIFY(waitForAnimations(app.window()));
@@ -229,10 +236,11 @@ private Q_SLOTS:
         const size_t under = colours();
         history->show();
         QVERIFY2(under > 8, "Home shows nothing varied under the row");
-        QVERIFY2(over == 1, qPrintable(QStringLiteral("%1 colours show in the row's empty part, "
-                                                      "%2 under it")
-                                           .arg(over)
-                                           .arg(under)));
+        QVERIFY2(over == 1,
+                 qPrintable(QStringLiteral("%1 colours show in the row's empty part, "
+                                           "%2 under it")
+                                .arg(over)
+                                .arg(under)));
     }
 };
 
