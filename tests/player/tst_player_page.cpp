@@ -45,12 +45,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -859,24 +862,85 @@ private Q_SLOTS:
     }
 
     // The controls hiding take the focus from the control that had it (the page
-    // keeps it); the next key brings them back with the focus there and presses
-    // nothing, and the key after that presses the control.
-    void keysBringTheControlsBackWithTheFocus()
+    // keeps it); the key that brings them back also acts from there: Tab and
+    // Shift+Tab move one stop on from that control, marked, and Return presses it.
+    // However they come back (Space's pause brings them too), the mark is on the
+    // control that Return presses.
+    void keysBringTheControlsBackAndAct()
     {
+        KeyboardFocus::ensureInstalled();
         QVERIFY(openForKeys(QStringLiteral("1001"), 0, 0, 100, true));
-        controls()->playButton()->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(controls()->playButton()->hasFocus());
-        for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backtab }) {
+        m_fake->setFollowsCommands(true);
+        const auto press = [this](Qt::Key key) { QTest::keyClick(windowHandle(), key); };
+        const auto focused = [] { return QApplication::focusWidget(); };
+        // The controls that show the keyboard's mark now.
+        const auto marked = [this] {
+            QList<QWidget *> shown;
+            for (QWidget *control : controls()->findChildren<QWidget *>()) {
+                if (control->isVisible() && KeyboardFocus::shows(control))
+                    shown << control;
+            }
+            return shown;
+        };
+        const auto hideByTimer = [&] {
             m_clock.advance(JXPlayerToolBarView::kAutoHideMs);
-            QVERIFY(!controls()->isShowing());
-            QCOMPARE(QApplication::focusWidget(), m_page.data());
+            return !controls()->isShowing() && focused() == m_page.data();
+        };
+        QPushButton *play = controls()->playButton();
+        // The stops on either side of the play button, as Tab goes while they show.
+        play->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(play->hasFocus());
+        press(Qt::Key_Backtab);
+        const QPointer<QWidget> before = focused();
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), play);
+        press(Qt::Key_Tab);
+        const QPointer<QWidget> after = focused();
+        QVERIFY(before && after && before != play && after != play);
+
+        // Tab from the stop before play, Shift+Tab from the one after: each lands on
+        // play, marked, as the key shows the controls.
+        for (const auto &[from, key] :
+             { std::pair { before, Qt::Key_Tab }, std::pair { after, Qt::Key_Backtab } }) {
+            from->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(from->hasFocus());
+            QVERIFY(hideByTimer());
             m_fake->clearCalls();
-            QTest::keyClick(windowHandle(), key);
+            press(key);
             QVERIFY(controls()->isShowing());
-            QCOMPARE(QApplication::focusWidget(), controls()->playButton());
+            QCOMPARE(focused(), play);
+            QCOMPARE(marked(), QList<QWidget *> { play });
             QCOMPARE(m_fake->calls(), QStringList());
         }
-        QTest::keyClick(windowHandle(), Qt::Key_Return);
+
+        // Space (a pause, which brings the controls) then Tab: the mark goes one stop
+        // on from the control that had the focus, and Return presses that one.
+        before->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(before->hasFocus());
+        QVERIFY(hideByTimer());
+        m_fake->clearCalls();
+        press(Qt::Key_Space);
+        QCOMPARE(m_fake->calls(), QStringList { QStringLiteral("pause") });
+        QVERIFY(controls()->isShowing());
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), play);
+        QCOMPARE(marked(), QList<QWidget *> { play });
+        m_fake->clearCalls();
+        press(Qt::Key_Return);
+        QTRY_COMPARE(m_fake->calls(), QStringList { QStringLiteral("play") });
+        QCOMPARE(marked(), QList<QWidget *> { play });
+
+        // Return while hidden presses the control that had the focus.
+        QTRY_COMPARE(m_fake->playbackState(), MoviePlayer::PlaybackStatePlaying);
+        // (The play button's press stops the timer: the focus coming starts it again.)
+        before->setFocus(Qt::TabFocusReason);
+        play->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(play->hasFocus());
+        QVERIFY(hideByTimer());
+        m_fake->clearCalls();
+        press(Qt::Key_Return);
+        QVERIFY(controls()->isShowing());
+        QCOMPARE(focused(), play);
         QTRY_COMPARE(m_fake->calls(), QStringList { QStringLiteral("pause") });
     }
 
@@ -1147,6 +1211,61 @@ private Q_SLOTS:
                                        : QStringLiteral("page-list-bars-phone"));
         DeviceProfile::setKind(DeviceProfile::Kind::Phone);
         UserDefaults::setValue(QStringLiteral("show_intro_count"), QStringLiteral("4"));
+    }
+
+    // The episode list lies over the subtitle line as the window draws it: what
+    // the window holds over the list's panel is the same with a line under it and
+    // without one (grabbed from the window's own buffer, as painted bit by bit).
+    void listPanelHidesTheSubtitle_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::newRow("phone") << false;
+        QTest::newRow("tablet") << true;
+    }
+    void listPanelHidesTheSubtitle()
+    {
+        QFETCH(bool, tablet);
+        DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
+        auto restore = qScopeGuard([] { DeviceProfile::setKind(DeviceProfile::Kind::Phone); });
+        auto record = PlayerTest::film("1006", 0, 1);
+        QVERIFY(record);
+        m_host = std::make_unique<QWidget>();
+        m_host->resize(tablet ? QSize(768, 1024) : QSize(320, 480));
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        m_fake = new FakeMoviePlayer;
+        m_page = new JXPlayerViewController(installedSeams(), m_fake, m_host.get());
+        m_page->session()->openWithDetailFilm(record);
+        QVERIFY(TestTime::waitFor([this] { return !m_fake->contentURL().isEmpty(); }, 15000));
+        playing(754, 2700);
+        JXPlayerListView *list = openList();
+        QVERIFY(list);
+        const QRect panel(list->panel()->mapTo(m_host.get(), QPoint(0, 0)), list->panel()->size());
+        const auto windowHolds = [this, &panel] {
+            settleEvents();
+            return m_host->screen()->grabWindow(m_host->winId()).toImage().copy(panel);
+        };
+        const QImage bare = windowHolds();
+        QVERIFY(!bare.isNull());
+        // A long white line, wide across the middle of the picture, comes as the list
+        // is open.
+        SubtitleLabel *subtitle = m_page->subtitleLabel();
+        subtitle->showText(
+            QStringLiteral("Anh ấy đã đến Hà Nội vào mùa thu năm ấy, khi lá vàng rơi khắp phố"));
+        QVERIFY(subtitle->isVisible());
+        const QRect line(subtitle->mapTo(m_host.get(), QPoint(0, 0)), subtitle->size());
+        QVERIFY2(line.intersects(panel), "the line does not reach under the panel");
+        const QImage over = windowHolds();
+        PlayerTest::savePicture(m_host.get(),
+                                tablet ? QStringLiteral("page-list-over-subtitle-tablet")
+                                       : QStringLiteral("page-list-over-subtitle-phone"));
+        int differ = 0;
+        for (int y = 0; y < bare.height(); ++y) {
+            for (int x = 0; x < bare.width(); ++x)
+                differ += bare.pixel(x, y) != over.pixel(x, y);
+        }
+        QVERIFY2(differ == 0,
+                 qPrintable(QStringLiteral("%1 pixels of the panel show the line").arg(differ)));
     }
 
     // The player's toasts are its own: they go when it closes.

@@ -94,6 +94,11 @@ void SuggestSearchView::resizeEvent(QResizeEvent *)
 void SuggestSearchView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // The rows' own colour lets what lies under them through (a poster's badge):
+    // an opaque ground under the rows keeps them the list's alone.
+    const QRect rows = m_list->geometry();
+    if (!m_keywords.isEmpty() && !rows.isEmpty())
+        painter.fillRect(rows, JXColor::backgroundColor());
     // A magnifier-like clock mark before each keyword says "from your history".
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(JXColor::white(110), 1.5));

@@ -13,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -213,6 +214,16 @@ void JXPlayerListView::mousePressEvent(QMouseEvent *event)
 {
     if (!m_panel->geometry().contains(event->position().toPoint()))
         Q_EMIT hideListFilmView();
+}
+
+// The panel's own colour lets a little of the picture through, and with it the
+// subtitle's white letters: an opaque ground under it keeps it the panel's alone.
+void JXPlayerListView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QColor ground = JXColor::playerPanelColor();
+    ground.setAlpha(255);
+    painter.fillRect(m_panel->geometry(), ground);
 }
 
 void JXPlayerListView::resizeEvent(QResizeEvent *event)

@@ -21,7 +21,8 @@ class QHBoxLayout;
 // the season and the row; the page starts it, and the current episode changes
 // only once the new content plays. Tab goes through it as it is drawn: the
 // season buttons, then each row's play and download. A click beside the panel,
-// and the back keys, close it.
+// and the back keys, close it. The panel hides what lies under it (the picture,
+// the subtitle line) whole.
 class JXPlayerListView : public QWidget, public BackTarget
 {
     Q_OBJECT
@@ -48,6 +49,7 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

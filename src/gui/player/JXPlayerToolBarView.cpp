@@ -31,6 +31,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 const QString kAutoHide = QStringLiteral("autoHide");
 const QString kSeekCommit = QStringLiteral("seekCommit");
@@ -437,9 +439,16 @@ void JXPlayerToolBarView::showAllControl(bool show)
         QWidget *holder = parentWidget();
         while (holder && holder->focusPolicy() == Qt::NoFocus)
             holder = holder->parentWidget();
+        m_focusHolder = holder;
         if (holder)
             holder->setFocus(Qt::OtherFocusReason);
     }
+    // Shown again however they come (a key, a pause, the mouse), the focus the page
+    // kept meanwhile goes back to its control: the mark and Return's press are on
+    // the same control, and Tab moves on from it.
+    QPointer<QWidget> back;
+    if (show)
+        back = std::exchange(m_focusBeforeHide, nullptr);
     m_top->setVisible(show);
     m_bottom->setVisible(show);
     // While disconnected the retry stands where it is.
@@ -448,6 +457,12 @@ void JXPlayerToolBarView::showAllControl(bool show)
     m_comment->setVisible(show);
     const bool changed = m_showing != show;
     m_showing = show;
+    // (The window's own focus: it holds while another window is active.)
+    if (back && m_focusHolder && window()->focusWidget() == m_focusHolder && back->isVisible()
+        && back->isEnabled() && isAncestorOf(back))
+        KeyboardFocus::restore(back);
+    if (show)
+        m_focusHolder = nullptr;
     if (changed)
         Q_EMIT shownChanged(show);
 }
@@ -456,13 +471,9 @@ bool JXPlayerToolBarView::showWithFocusBack()
 {
     if (m_showing || !m_ready)
         return false;
+    const QPointer<QWidget> control = m_focusBeforeHide;
     showAllControl(true);
-    QWidget *control = m_focusBeforeHide;
-    m_focusBeforeHide = nullptr;
-    if (!control || !control->isVisible() || !control->isEnabled() || !isAncestorOf(control))
-        return false;
-    KeyboardFocus::restore(control);
-    return true;
+    return control && window()->focusWidget() == control;
 }
 
 void JXPlayerToolBarView::showAndStay()

@@ -50,7 +50,8 @@ public:
     void showAllControl(bool show);
     bool isShowing() const { return m_showing; }
     // A key while the controls are hidden: they show again, the focus back on the
-    // control that held it when they hid. False when no control gets it back.
+    // control that held it when they hid (as any showing does while the page kept
+    // it). False when no control gets it back.
     bool showWithFocusBack();
     // Shown and kept up (an error on screen needs the back button and the retry).
     void showAndStay();
@@ -165,6 +166,7 @@ private:
     bool m_dragOnPicture = false; // began on the picture, away from the bars and buttons
     QPointF m_pressPos;
     QPointer<QWidget> m_focusBeforeHide;
+    QPointer<QWidget> m_focusHolder; // took the focus from the control as they hid
 
     QWidget *m_top = nullptr;
     QWidget *m_bottom = nullptr;

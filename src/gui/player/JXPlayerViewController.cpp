@@ -411,11 +411,15 @@ void JXPlayerViewController::keyPressEvent(QKeyEvent *event)
         m_session->skipBy(event->key() == Qt::Key_Left ? -kSeekStepSeconds : kSeekStepSeconds);
         return;
     default:
-        // Any other key brings the hidden controls back, the focus where it was; it
-        // presses nothing, as a click on the hidden controls only shows them. Not
-        // a key that the comment field (or an open list) let pass: the focus stays.
+        // Any other key brings the hidden controls back, the focus where it was, and
+        // then does there what it does on a control: Return presses it. Not a key that
+        // the comment field (or an open list) let pass: the focus stays.
         if (!m_controls->isShowing() && m_controls->isReadyForPlay() && keysArePages()) {
-            m_controls->showWithFocusBack();
+            if (m_controls->showWithFocusBack()) {
+                QKeyEvent again(event->type(), event->key(), event->modifiers(), event->text(),
+                                event->isAutoRepeat(), ushort(event->count()));
+                QCoreApplication::sendEvent(QApplication::focusWidget(), &again);
+            }
             return;
         }
         break;
@@ -441,10 +445,8 @@ bool JXPlayerViewController::focusNextPrevChild(bool next)
         KeyboardFocus::cycleWithin(layer, next);
         return true;
     }
-    // As the mouse moving does, the key brings the controls up for a while; hidden,
-    // with the focus back on the control that had it.
-    if (m_controls->isReadyForPlay() && m_controls->showWithFocusBack())
-        return true;
+    // As the mouse moving does, the key brings the controls up for a while, the focus
+    // back on the control that had it as they hid; then it moves on from there.
     if (m_controls->isReadyForPlay())
         m_controls->showAllControl(true);
     KeyboardFocus::cycleWithin(this, next);

@@ -4,6 +4,7 @@
 #include "gui/player/OverlayCache.h"
 #include "gui/ui/lists/CellText.h"
 #include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXStyleSheet.h"
 
 #include <QFontMetricsF>
@@ -40,7 +41,27 @@ void SubtitleLabel::place(const QRect &picture)
         return;
     const QRect area = picture.isEmpty() ? surface->rect() : picture;
     const bool pad = DeviceHelper::isDeviceIPad();
-    const int maxWidth = pad ? qMin(kPadTextWidth, area.width() - 40) : area.width() - 40;
+    // The text grows with the picture (full screen, the turned tablet), never below
+    // its size on the device's own screen.
+    const double scale = scaleFor(area.size());
+    ensurePolished(); // the style sheet sets the font
+    if (m_basePixels <= 0)
+        m_basePixels = qMax(1, font().pixelSize());
+    const int pixels = qRound(m_basePixels * scale);
+    if (font().pixelSize() != pixels) {
+        // The look's sheet sets the size, and a sheet's size outlives setFont: the
+        // look's own rule, later in the label's sheet, carries the new one.
+        const QString look = property("look").toString();
+        QString rules = JXStyleSheet::rulesOf(look);
+        if (pixels != m_basePixels)
+            rules += QStringLiteral("\nQLabel#playerSubtitle[look=\"%1\"] { %2; }")
+                         .arg(look, JXFontFormat::css(pixels));
+        setStyleSheet(rules);
+        ensurePolished();
+        m_shownFor = {};
+    }
+    const int padWidth = qRound(kPadTextWidth * scale);
+    const int maxWidth = pad ? qMin(padWidth, area.width() - 40) : area.width() - 40;
     if (maxWidth <= 0)
         return;
     // As wide as the longest line needs, up to the limit; as tall as the wrapped text.
@@ -50,7 +71,6 @@ void SubtitleLabel::place(const QRect &picture)
     // that box holds before the label lays it out.
     const QSize box(maxWidth - frame, qMax(1, area.height() / 3));
     if (box != m_shownFor && !m_text.isEmpty()) {
-        ensurePolished(); // the style sheet sets the font
         m_shownFor = box;
         bool cut = false;
         // The cue's own line breaks stay breaks in the measuring layout.
@@ -69,6 +89,16 @@ void SubtitleLabel::place(const QRect &picture)
     // Where it lies among the other layers is the page's to say: an open list or
     // picker stays over it while the bars come and go.
     setGeometry(area.left() + (area.width() - width) / 2, bottom - height, width, height);
+}
+
+double SubtitleLabel::scaleFor(const QSize &picture)
+{
+    const QSize reference = DeviceHelper::isDeviceIPad() ? kPadPicture : kPhonePicture;
+    if (picture.isEmpty())
+        return 1;
+    return qMax(1.0,
+                qMin(double(picture.width()) / reference.width(),
+                     double(picture.height()) / reference.height()));
 }
 
 void SubtitleLabel::setCeilingOfBar(int y)
