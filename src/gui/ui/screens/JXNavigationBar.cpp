@@ -283,6 +283,14 @@ void JXNavigationBar::chainStops()
     KeyboardFocus::chainInOrder({ m_buttonLeft, m_viewCenter, m_viewSearch, m_buttonRight });
 }
 
+void JXNavigationBar::makeSearchBoxAStop()
+{
+    m_searchText->setFocusPolicy(Qt::StrongFocus);
+    // Left out of the chain while it took clicks only, it stood where it was made,
+    // before the left button: it takes its place as the bar reads.
+    chainStops();
+}
+
 JXNavigationBarDelegate *JXNavigationBar::delegate() const
 {
     // A destroyed delegate is never called.
@@ -1062,7 +1070,7 @@ void JXNavigationBar::showEvent(QShowEvent *event)
         || m_searchText->focusPolicy() == Qt::StrongFocus)
         return;
     if (window()->isActiveWindow())
-        m_searchText->setFocusPolicy(Qt::StrongFocus);
+        makeSearchBoxAStop();
     else
         window()->installEventFilter(this);
 }
@@ -1072,14 +1080,7 @@ bool JXNavigationBar::eventFilter(QObject *watched, QEvent *event)
     if (watched == window() && watched != this && event->type() == QEvent::WindowActivate) {
         // After the activation has placed the focus: the box is not its first stop.
         watched->removeEventFilter(this);
-        QPointer<QLineEdit> field(m_searchText);
-        QMetaObject::invokeMethod(
-            this,
-            [field] {
-                if (field)
-                    field->setFocusPolicy(Qt::StrongFocus);
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &JXNavigationBar::makeSearchBoxAStop, Qt::QueuedConnection);
         return false;
     }
     if (watched == m_searchText) {

@@ -247,6 +247,8 @@ private:
     void setBarHeight(int height);
     void setTabBarHidden(bool hidden);
     void subscribeToSearchNotices();
+    // The tablet's box becomes a Tab stop, in its place in the bar's order.
+    void makeSearchBoxAStop();
     void resetLook(JXBarButton *button);
     // The genre button's text, font and width for the name, within the share of the
     // bar's width.
