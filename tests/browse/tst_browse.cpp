@@ -1500,52 +1500,110 @@ private Q_SLOTS:
     }
 
     // Genres that fail to load leave "All" and one line saying so (never read as a
-    // service without genres), in the interface's language; the line picks nothing,
-    // and opening the menu again asks again.
+    // service without genres), in the interface's language, drawn whole on as many
+    // lines as the menu's width takes: the widest and the narrowest phone, and the
+    // tablet's popover. The line picks nothing, and opening the menu again asks again.
     void genreMenuSaysWhenGenresFail_data()
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("line");
-        QTest::newRow("refused, vi") << "code"
-                                     << "vi"
-                                     << "Không tải được thể loại. Mở lại menu để thử lại.";
-        QTest::newRow("connection dropped, en")
-            << "drop"
-            << "en"
-            << "Could not load the genres. Open the menu again to try again.";
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("tablet");
+        const QString vi = QStringLiteral("Không tải được thể loại. Mở lại menu để thử lại.");
+        const QString en
+            = QStringLiteral("Could not load the genres. Open the menu again to try again.");
+        const struct
+        {
+            const char *name;
+            QSize size;
+            bool tablet;
+        } windows[] = { { "414x736", { 414, 736 }, false },
+                        { "320x480", { 320, 480 }, false },
+                        { "tablet", { 768, 1024 }, true } };
+        for (const auto &window : windows) {
+            QTest::addRow("refused, vi, %s", window.name)
+                << "code"
+                << "vi" << vi << window.size << window.tablet;
+            QTest::addRow("connection dropped, en, %s", window.name)
+                << "drop"
+                << "en" << en << window.size << window.tablet;
+        }
     }
     void genreMenuSaysWhenGenresFail()
     {
         QFETCH(QString, fault);
         QFETCH(QString, language);
         QFETCH(QString, line);
+        QFETCH(QSize, size);
+        QFETCH(bool, tablet);
         LocalizationSystem::sharedLocalSystem().setLanguage(language);
-        const auto restore = qScopeGuard(
-            [] { LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi")); });
+        const auto restore = qScopeGuard([] {
+            LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+            restorePhone();
+        });
         UserDefaults::remove(JXCategoryFilmView::kSavedKey);
         JXDatabaseHelper::deleteAllCategoryFilm();
         const int before = requestCount(m_demo, QStringLiteral("/content/genres"));
         QVERIFY(m_demo.setFault(QStringLiteral("/content/genres"), fault, 1, 0, 0, 5));
-        {
-            JXCategoryFilmView menu(nullptr);
-            menu.setDataForCategory();
-            QVERIFY(!menu.showsLoadFailure()); // not before the answer
-            QTRY_VERIFY(menu.showsLoadFailure());
-            QCOMPARE(menu.tableView()->count(), 2);
-            QListWidgetItem *notice = menu.tableView()->item(1);
-            QCOMPARE(notice->text(), line);
-            QCOMPARE(notice->flags(), Qt::NoItemFlags);
-            menu.selectRow(1); // nothing to choose there
-            QCOMPARE(menu.genredSelected(), QString());
+        auto window = makeWindow(size, tablet);
+        m_shell.setRootWidget(window.get());
+        const auto unsetRoot = qScopeGuard([this] { m_shell.setRootWidget(nullptr); });
+        BrowseScreens::install();
+        JXNavigationBar *bar
+            = showPage(window.get(), pagerScreen(QStringLiteral("charts")))->navigationBar();
+        const auto open = [bar, tablet] {
+            if (tablet)
+                bar->drawMenuBarIpad();
+            else
+                bar->drawMenuBar();
+            return qobject_cast<JXCategoryFilmView *>(bar->categoryFilmView());
+        };
+
+        QPointer<JXCategoryFilmView> menu = open();
+        QVERIFY(menu);
+        QVERIFY(!menu->showsLoadFailure()); // not before the answer
+        QTRY_VERIFY(menu->showsLoadFailure());
+        QVERIFY(waitForAnimations(window.get()));
+        QCOMPARE(menu->width(), tablet ? JXNavigationBar::kPadMenuSize.width() : size.width());
+        QListWidget *list = menu->tableView();
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(0)->text(), JXLocalizedString(QStringLiteral("All")));
+        QListWidgetItem *notice = list->item(1);
+        QCOMPARE(notice->text(), line);
+        QCOMPARE(notice->flags(), Qt::NoItemFlags);
+        // What the row draws: the whole line, in its row, inside the menu.
+        QWidget *viewport = list->viewport();
+        const QRect row = list->visualItemRect(notice);
+        QVERIFY(viewport->rect().contains(row));
+        QList<DrawnText> drawn;
+        for (const DrawnText &text : drawnTexts(viewport)) {
+            if (!text.box.intersects(list->visualItemRect(list->item(0))))
+                drawn << text;
         }
-        JXCategoryFilmView reopened(nullptr);
-        reopened.setDataForCategory();
-        QTRY_VERIFY(reopened.tableView()->count() > 2);
-        QVERIFY(!reopened.showsLoadFailure());
+        const QString wrong = drawnWholeFault(drawn, line, row);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        saveScreenshot(window.get(),
+                       QStringLiteral("genre-menu-failure-%1-%2x%3")
+                           .arg(language)
+                           .arg(size.width())
+                           .arg(size.height()));
+        menu->selectRow(1); // nothing to choose there
+        QCOMPARE(menu->genredSelected(), QString());
+        QVERIFY(bar->isDrawMenuBar());
+        menu->goBack();
+        QTRY_VERIFY(!menu);
+        QTRY_VERIFY(!bar->isDrawMenuBar() || tablet);
+
+        QPointer<JXCategoryFilmView> reopened = open();
+        QVERIFY(reopened);
+        QTRY_VERIFY(reopened->tableView()->count() > 2);
+        QVERIFY(!reopened->showsLoadFailure());
         QCOMPARE(requestCount(m_demo, QStringLiteral("/content/genres")), before + 2);
-        for (int row = 0; row < reopened.tableView()->count(); ++row)
-            QVERIFY(reopened.tableView()->item(row)->text() != line);
+        for (int at = 0; at < reopened->tableView()->count(); ++at)
+            QVERIFY(reopened->tableView()->item(at)->text() != line);
+        reopened->goBack();
+        QTRY_VERIFY(!reopened);
     }
 
     // The phone's menu drops to the bottom of the window over the tab bar (which is
