@@ -1,3 +1,4 @@
+#include "browse/DrawnTexts.h"
 #include "support/DemoService.h"
 #include "support/ManualClock.h"
 #include "support/RecordingNavigator.h"
@@ -1499,52 +1500,110 @@ private Q_SLOTS:
     }
 
     // Genres that fail to load leave "All" and one line saying so (never read as a
-    // service without genres), in the interface's language; the line picks nothing,
-    // and opening the menu again asks again.
+    // service without genres), in the interface's language, drawn whole on as many
+    // lines as the menu's width takes: the widest and the narrowest phone, and the
+    // tablet's popover. The line picks nothing, and opening the menu again asks again.
     void genreMenuSaysWhenGenresFail_data()
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("line");
-        QTest::newRow("refused, vi") << "code"
-                                     << "vi"
-                                     << "Không tải được thể loại. Mở lại menu để thử lại.";
-        QTest::newRow("connection dropped, en")
-            << "drop"
-            << "en"
-            << "Could not load the genres. Open the menu again to try again.";
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("tablet");
+        const QString vi = QStringLiteral("Không tải được thể loại. Mở lại menu để thử lại.");
+        const QString en
+            = QStringLiteral("Could not load the genres. Open the menu again to try again.");
+        const struct
+        {
+            const char *name;
+            QSize size;
+            bool tablet;
+        } windows[] = { { "414x736", { 414, 736 }, false },
+                        { "320x480", { 320, 480 }, false },
+                        { "tablet", { 768, 1024 }, true } };
+        for (const auto &window : windows) {
+            QTest::addRow("refused, vi, %s", window.name)
+                << "code"
+                << "vi" << vi << window.size << window.tablet;
+            QTest::addRow("connection dropped, en, %s", window.name)
+                << "drop"
+                << "en" << en << window.size << window.tablet;
+        }
     }
     void genreMenuSaysWhenGenresFail()
     {
         QFETCH(QString, fault);
         QFETCH(QString, language);
         QFETCH(QString, line);
+        QFETCH(QSize, size);
+        QFETCH(bool, tablet);
         LocalizationSystem::sharedLocalSystem().setLanguage(language);
-        const auto restore = qScopeGuard(
-            [] { LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi")); });
+        const auto restore = qScopeGuard([] {
+            LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
+            restorePhone();
+        });
         UserDefaults::remove(JXCategoryFilmView::kSavedKey);
         JXDatabaseHelper::deleteAllCategoryFilm();
         const int before = requestCount(m_demo, QStringLiteral("/content/genres"));
         QVERIFY(m_demo.setFault(QStringLiteral("/content/genres"), fault, 1, 0, 0, 5));
-        {
-            JXCategoryFilmView menu(nullptr);
-            menu.setDataForCategory();
-            QVERIFY(!menu.showsLoadFailure()); // not before the answer
-            QTRY_VERIFY(menu.showsLoadFailure());
-            QCOMPARE(menu.tableView()->count(), 2);
-            QListWidgetItem *notice = menu.tableView()->item(1);
-            QCOMPARE(notice->text(), line);
-            QCOMPARE(notice->flags(), Qt::NoItemFlags);
-            menu.selectRow(1); // nothing to choose there
-            QCOMPARE(menu.genredSelected(), QString());
+        auto window = makeWindow(size, tablet);
+        m_shell.setRootWidget(window.get());
+        const auto unsetRoot = qScopeGuard([this] { m_shell.setRootWidget(nullptr); });
+        BrowseScreens::install();
+        JXNavigationBar *bar
+            = showPage(window.get(), pagerScreen(QStringLiteral("charts")))->navigationBar();
+        const auto open = [bar, tablet] {
+            if (tablet)
+                bar->drawMenuBarIpad();
+            else
+                bar->drawMenuBar();
+            return qobject_cast<JXCategoryFilmView *>(bar->categoryFilmView());
+        };
+
+        QPointer<JXCategoryFilmView> menu = open();
+        QVERIFY(menu);
+        QVERIFY(!menu->showsLoadFailure()); // not before the answer
+        QTRY_VERIFY(menu->showsLoadFailure());
+        QVERIFY(waitForAnimations(window.get()));
+        QCOMPARE(menu->width(), tablet ? JXNavigationBar::kPadMenuSize.width() : size.width());
+        QListWidget *list = menu->tableView();
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(0)->text(), JXLocalizedString(QStringLiteral("All")));
+        QListWidgetItem *notice = list->item(1);
+        QCOMPARE(notice->text(), line);
+        QCOMPARE(notice->flags(), Qt::NoItemFlags);
+        // What the row draws: the whole line, in its row, inside the menu.
+        QWidget *viewport = list->viewport();
+        const QRect row = list->visualItemRect(notice);
+        QVERIFY(viewport->rect().contains(row));
+        QList<DrawnText> drawn;
+        for (const DrawnText &text : drawnTexts(viewport)) {
+            if (!text.box.intersects(list->visualItemRect(list->item(0))))
+                drawn << text;
         }
-        JXCategoryFilmView reopened(nullptr);
-        reopened.setDataForCategory();
-        QTRY_VERIFY(reopened.tableView()->count() > 2);
-        QVERIFY(!reopened.showsLoadFailure());
+        const QString wrong = drawnWholeFault(drawn, line, row);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        saveScreenshot(window.get(),
+                       QStringLiteral("genre-menu-failure-%1-%2x%3")
+                           .arg(language)
+                           .arg(size.width())
+                           .arg(size.height()));
+        menu->selectRow(1); // nothing to choose there
+        QCOMPARE(menu->genredSelected(), QString());
+        QVERIFY(bar->isDrawMenuBar());
+        menu->goBack();
+        QTRY_VERIFY(!menu);
+        QTRY_VERIFY(!bar->isDrawMenuBar() || tablet);
+
+        QPointer<JXCategoryFilmView> reopened = open();
+        QVERIFY(reopened);
+        QTRY_VERIFY(reopened->tableView()->count() > 2);
+        QVERIFY(!reopened->showsLoadFailure());
         QCOMPARE(requestCount(m_demo, QStringLiteral("/content/genres")), before + 2);
-        for (int row = 0; row < reopened.tableView()->count(); ++row)
-            QVERIFY(reopened.tableView()->item(row)->text() != line);
+        for (int at = 0; at < reopened->tableView()->count(); ++at)
+            QVERIFY(reopened->tableView()->item(at)->text() != line);
+        reopened->goBack();
+        QTRY_VERIFY(!reopened);
     }
 
     // The phone's menu drops to the bottom of the window over the tab bar (which is
@@ -2103,67 +2162,119 @@ private Q_SLOTS:
         LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("en"));
     }
 
-    // The Top Chart bar at every phone size: the segment pills stay inside the window
-    // and clear of the genre button, which names the chosen genre whole where it fits
-    // and follows a language change; no stray title covers the pills.
-    void topChartBarFits_data()
+    // The charts' and Movies' bars at every phone size: the genre button draws the
+    // chosen genre's name whole (on two lines where one does not fit), every genre of
+    // the service in both languages, clear of the segment pills, which stay inside the
+    // window and draw their titles whole; the name follows a language change, and no
+    // stray title covers the pills.
+    void chosenGenreShowsWhole_data()
     {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("320x480") << QSize(320, 480);
-        QTest::newRow("375x667") << QSize(375, 667);
-        QTest::newRow("414x736") << QSize(414, 736);
+        for (const char *kind : { "charts", "movies" }) {
+            for (const QSize size : { QSize(320, 480), QSize(375, 667), QSize(414, 736) })
+                QTest::addRow("%s, %dx%d", kind, size.width(), size.height())
+                    << QString::fromLatin1(kind) << size;
+        }
     }
 
-    void topChartBarFits()
+    void chosenGenreShowsWhole()
     {
+        QFETCH(QString, kind);
         QFETCH(QSize, size);
         LocalizationSystem &language = LocalizationSystem::sharedLocalSystem();
-        language.setLanguage(QStringLiteral("vi"));
+        const auto switchTo = [&language](const QString &code) {
+            language.setLanguage(code);
+            NotificationManager::postWhenDidChangeLanguageWithObject({});
+        };
+        switchTo(QStringLiteral("vi"));
+        const auto restore = qScopeGuard([&] { switchTo(QStringLiteral("en")); });
+        // The service's genres, in the store as the menu keeps them.
+        const QJsonArray genres = signedAnswer(QStringLiteral("/content/genres"))
+                                      .value(QLatin1String("data"))
+                                      .toArray();
+        QVERIFY(genres.size() >= 12);
+        {
+            JXCategoryFilmView menu(nullptr);
+            menu.setDataForCategory();
+            QTRY_COMPARE(menu.listCategory().size(), genres.size());
+        }
         auto window = makeWindow(size, false);
         BrowseScreens::install();
-        JXTabarViewController::setRootFactory(&BrowseScreens::rootScreen);
-        JXTabarViewController root(installedSeams(), window.get());
-        root.resize(size);
-        root.show();
-        root.setTabSelected(1);
-        auto *charts = qobject_cast<JXTopChartViewController *>(
-            root.navigationControllerAt(1)->topViewController());
-        QVERIFY(charts);
-        QTRY_VERIFY(charts->getCurrentViewController()
-                    && !charts->getCurrentViewController()->isFirstLoading());
-        JXNavigationBar *bar = charts->navigationBar();
-        const auto checkBar = [&](const QString &genre) {
-            const QRect left = bar->buttonLeft()->geometry();
-            int previousRight = left.right();
-            for (JXSegmentButton *pill : charts->segmentView()->listButtons()) {
+        JXTopChartViewController *screen = showPage(window.get(), pagerScreen(kind));
+        JXNavigationBar *bar = screen->navigationBar();
+        JXBarButton *button = bar->buttonLeft();
+        const auto fault = [&](const QString &name) -> QString {
+            if (bar->title()->isVisible())
+                return QStringLiteral("the title shows over the pills");
+            const QRect buttonBox(button->mapTo(bar, QPoint(0, 0)), button->size());
+            QList<QRect> pills;
+            int previousRight = buttonBox.right();
+            for (JXSegmentButton *pill : screen->segmentView()->listButtons()) {
                 const QRect box(pill->mapTo(bar, QPoint(0, 0)), pill->size());
-                QVERIFY2(box.left() > previousRight, qPrintable(pill->text()));
-                QVERIFY2(box.right() < size.width(), qPrintable(pill->text()));
+                if (box.left() <= previousRight || box.right() >= size.width())
+                    return QStringLiteral("the pill \"%1\" is out of place").arg(pill->text());
                 previousRight = box.right();
+                pills << box;
+                const QString pillFault
+                    = drawnWholeFault(drawnTexts(pill), pill->text(), pill->rect());
+                if (!pillFault.isEmpty())
+                    return pillFault;
             }
-            QVERIFY(!bar->title()->isVisible());
-            const QString shown = bar->buttonLeft()->text();
-            QVERIFY2(shown == genre || (shown.endsWith(QChar(0x2026)) && size.width() < 375),
-                     qPrintable(shown));
+            const QList<DrawnText> lines = drawnTexts(button);
+            if (const QString wrong = drawnWholeFault(lines, name, button->rect());
+                !wrong.isEmpty())
+                return wrong;
+            for (const DrawnText &line : lines) {
+                for (const QRect &pill : std::as_const(pills)) {
+                    if (line.box.translated(buttonBox.topLeft()).intersects(pill))
+                        return QStringLiteral("\"%1\" lies over a pill").arg(line.text);
+                }
+            }
+            return {};
         };
-        checkBar(QStringLiteral("Thể loại"));
+        const auto check = [&](const QString &name) {
+            const QString wrong = fault(name);
+            QVERIFY2(
+                wrong.isEmpty(),
+                qPrintable(QStringLiteral("%1 (%2): %3").arg(name, language.getLanguage(), wrong)));
+        };
+        const auto genresTitle = [&kind] {
+            return JXLocalizedString(kind == QLatin1String("movies") ? QStringLiteral(" Genres ")
+                                                                     : QStringLiteral("Genres"));
+        };
+        check(genresTitle().trimmed());
 
-        bar->drawMenuBar();
-        auto *menu = qobject_cast<JXCategoryFilmView *>(bar->categoryFilmView());
-        QVERIFY(menu);
-        QTRY_VERIFY(menu->tableView()->count() > 1);
-        bar->didSellectAtIndex(1, QStringLiteral("1"), QStringLiteral("Hành động"));
-        QTRY_VERIFY(!bar->categoryFilmView());
-        QTRY_VERIFY(bar->buttonLeft()->text() != QStringLiteral("Thể loại"));
-        checkBar(QStringLiteral("Hành động"));
-
-        language.setLanguage(QStringLiteral("en"));
-        NotificationManager::postWhenDidChangeLanguageWithObject({});
-        checkBar(QStringLiteral("Action"));
-        saveScreenshot(&root,
-                       QStringLiteral("topchart-bar-%1x%2").arg(size.width()).arg(size.height()));
+        QString lastId;
+        for (const QString &code : { QStringLiteral("vi"), QStringLiteral("en") }) {
+            switchTo(code);
+            // The genre chosen before the switch, in the new language.
+            if (!lastId.isEmpty()) {
+                const auto chosen = JXDatabaseHelper::getOneCategoryWithId(lastId);
+                QVERIFY(chosen);
+                check(JXCategoryFilmView::nameOf(*chosen));
+            }
+            for (int row = 1; row <= genres.size(); ++row) {
+                const QJsonObject genre = genres.at(row - 1).toObject();
+                lastId = JXAPIEngineer::textForm(genre.value(QLatin1String("id")).toVariant());
+                const QString name
+                    = genre.value(QLatin1String(code == QLatin1String("vi") ? "name_vi" : "name"))
+                          .toString();
+                bar->didSellectAtIndex(row, lastId, name);
+                QTRY_COMPARE(button->text(), name);
+                check(name);
+                if (name == QStringLiteral("Khoa học viễn tưởng")
+                    || name == QStringLiteral("Science fiction"))
+                    saveScreenshot(window.get(),
+                                   QStringLiteral("genre-button-%1-%2-%3x%4")
+                                       .arg(kind, code)
+                                       .arg(size.width())
+                                       .arg(size.height()));
+            }
+        }
         bar->didSellectAtIndex(0, QString(), QStringLiteral("All"));
-        QTRY_COMPARE(bar->buttonLeft()->text(), QStringLiteral("Genres"));
+        QTRY_COMPARE(button->text(), genresTitle());
+        check(genresTitle().trimmed());
     }
 
     // Tablet: the window's first activation leaves the search field alone (so the

@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <utility>
+
 using namespace JourneySteps;
 using namespace KeyboardJourney;
 
@@ -54,6 +57,51 @@ private Q_SLOTS:
         QVERIFY(app.waitFor(Target::accessibleName(QStringLiteral("Play")), popoverBox()));
         merge(all, auditScreen(app, QStringLiteral("Film popover"), 120));
         QVERIFY2(all.isClean(), qPrintable(auditReport(all)));
+    }
+
+    // The tablet turned to landscape, where Top Chart and Movies show their search box
+    // right of the pages: a round of Tab reads their bar left to right, as every bar
+    // reads, the genre button first and the search box last.
+    void tabletBarReadsLeftToRight()
+    {
+        JourneyDriver app;
+        QVERIFY(app.launch({ true, {} }));
+        QVERIFY(app.waitForScreen("JXFeatureViewController"));
+        const QSize turned = app.window()->size().transposed();
+        app.press(Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(TestTime::waitFor([&] { return app.window()->size() == turned; }));
+        for (const auto &[title, screenClass] :
+             { std::pair { "Top Chart", "JXTopChartViewController" },
+               std::pair { "Movies", "JXMovieViewController" } }) {
+            QWidget *screen = keyToTab(app, shown(title), screenClass);
+            QVERIFY(screen);
+            auto *bar = screen->findChild<JXNavigationBar *>();
+            QVERIFY(bar);
+            QTRY_VERIFY(bar->searchText()->isVisible());
+            QTRY_VERIFY(bar->searchText()->focusPolicy() & Qt::TabFocus);
+            QList<Stop> round;
+            bool closed = false;
+            for (int press = 0; press < 60 && !closed; ++press) {
+                app.press(Qt::Key_Tab);
+                settleEvents(3);
+                QWidget *focus = app.focusWidget();
+                if (!focus || (!round.isEmpty() && round.last().widget == focus))
+                    continue;
+                closed = !round.isEmpty() && round.first().widget == focus;
+                if (!closed)
+                    round << stopAt(focus);
+            }
+            QVERIFY2(closed, title);
+            const auto reached = [&round](QWidget *widget) {
+                return std::any_of(round.cbegin(), round.cend(),
+                                   [widget](const Stop &stop) { return stop.widget == widget; });
+            };
+            QVERIFY2(reached(bar->buttonLeft()) && reached(bar->searchText()), title);
+            const QStringList faults
+                = readingOrderFaults(QString::fromLatin1(title), round, closed, app.window());
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        }
+        app.saveScreenshot(QStringLiteral("tablet-movies-landscape"));
     }
 
     // Every screen of the phone, Tab round each: every stop marked, none outside;

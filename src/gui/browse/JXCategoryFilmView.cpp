@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -34,6 +35,11 @@ constexpr int kIconSize = 24;
 constexpr int kHomeRowHeight = 50;
 constexpr int kRowHeight = 44;
 constexpr int kMarkedRole = Qt::UserRole + 1;
+// A row that says something instead of offering a genre: wrapped, never shortened.
+constexpr int kNoticeRole = Qt::UserRole + 2;
+constexpr int kNoticePadding = 10;
+constexpr int kTextX = 16 + kIconSize + 12;
+constexpr int kTextRightMargin = 16;
 
 QString text(const StoreText &value)
 {
@@ -51,6 +57,14 @@ public:
     {
         painter->save();
         const QRect rect = option.rect;
+        if (index.data(kNoticeRole).toBool()) {
+            painter->setFont(option.font);
+            painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
+            painter->drawText(noticeRect(rect), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap,
+                              index.data(Qt::DisplayRole).toString());
+            painter->restore();
+            return;
+        }
         if (option.state & QStyle::State_MouseOver)
             painter->fillRect(rect, JXColor::white(12));
         const bool marked = index.data(kMarkedRole).toBool();
@@ -71,7 +85,7 @@ public:
                                                QSize(kIconSize, kIconSize),
                                                JXColor::orangeColor()));
         }
-        const int textX = iconX + kIconSize + 12;
+        const int textX = rect.left() + kTextX;
         const QRect textRect(textX, rect.top(), qMax(0, checkX - 8 - textX), rect.height());
         painter->setFont(option.font);
         const QVariant shade = index.data(Qt::ForegroundRole);
@@ -90,7 +104,26 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
+        if (index.data(kNoticeRole).toBool()) {
+            // As many lines as the menu's width takes: the notice ends with what to do.
+            const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+            const int width = view ? view->viewport()->width() : option.rect.width();
+            const QRect text = noticeRect(QRect(0, 0, width, kRowHeight));
+            const int lines = option.fontMetrics
+                                  .boundingRect(QRect(0, 0, text.width(), 0), Qt::TextWordWrap,
+                                                index.data(Qt::DisplayRole).toString())
+                                  .height();
+            return { width, qMax(kRowHeight, lines + 2 * kNoticePadding) };
+        }
         return { option.rect.width(), index.row() == 0 ? kHomeRowHeight : kRowHeight };
+    }
+
+private:
+    static QRect noticeRect(const QRect &row)
+    {
+        const int left = row.left() + kTextX;
+        return { left, row.top(), qMax(0, row.right() + 1 - kTextRightMargin - left),
+                 row.height() };
     }
 };
 
@@ -111,6 +144,7 @@ JXCategoryFilmView::JXCategoryFilmView(JXNavigationBar *bar, QWidget *parent)
     // The keyboard picks a genre: Up and Down move, Return or Space chooses.
     m_tableView->setFocusPolicy(Qt::TabFocus);
     m_tableView->installEventFilter(this);
+    m_tableView->viewport()->installEventFilter(this);
     m_tableView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_tableView->setFont(JXFontFormat::normalFontWithSize(15));
     m_tableView->setMouseTracking(true);
@@ -224,7 +258,7 @@ void JXCategoryFilmView::reloadRows()
             QStringLiteral("Could not load the genres. Open the menu again to try again.")));
         notice->setFlags(Qt::NoItemFlags);
         notice->setData(Qt::ForegroundRole, JXColor::grayColor());
-        notice->setSizeHint(QSize(0, kRowHeight));
+        notice->setData(kNoticeRole, true);
         m_tableView->addItem(notice);
     }
     if (keepCurrent)
@@ -316,6 +350,12 @@ void JXCategoryFilmView::showEvent(QShowEvent *event)
 
 bool JXCategoryFilmView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_tableView->viewport() && event->type() == QEvent::Resize) {
+        // A wrapped notice takes as many lines as the new width needs.
+        const auto *resize = static_cast<QResizeEvent *>(event);
+        if (resize->size().width() != resize->oldSize().width() && showsLoadFailure())
+            m_tableView->doItemsLayout();
+    }
     if (watched == m_tableView) {
         if (event->type() == QEvent::FocusIn) {
             KeyboardFocus::noteFocusIn(m_tableView, static_cast<QFocusEvent *>(event));

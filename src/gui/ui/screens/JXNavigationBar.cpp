@@ -81,6 +81,27 @@ BaseNavigationController *stackOf(QWidget *screen)
     return nullptr;
 }
 
+// The words on two lines, broken where the wider line is narrowest; nothing for a
+// single word.
+QStringList balancedLines(const QString &text, const QFont &font)
+{
+    const QStringList words = text.simplified().split(QLatin1Char(' '));
+    const QFontMetricsF metrics(font);
+    QStringList best;
+    qreal bestWidth = 0;
+    for (qsizetype at = 1; at < words.size(); ++at) {
+        const QStringList lines { words.first(at).join(QLatin1Char(' ')),
+                                  words.sliced(at).join(QLatin1Char(' ')) };
+        const qreal width
+            = qMax(metrics.horizontalAdvance(lines.at(0)), metrics.horizontalAdvance(lines.at(1)));
+        if (best.isEmpty() || width < bestWidth) {
+            best = lines;
+            bestWidth = width;
+        }
+    }
+    return best;
+}
+
 void track(const QString &action, const QString &label, const QString &socialEvent)
 {
     UiEvents::current().controlUsed(QStringLiteral("Navigation"), action, label, socialEvent);
@@ -126,7 +147,24 @@ int JXBarButton::fittedWidth() const
 {
     if (text().isEmpty())
         return 0;
-    return fontMetrics().horizontalAdvance(text()) + kButtonTextPadding;
+    int widest = 0;
+    for (const QString &line : titleLines())
+        widest = qMax(widest, fontMetrics().horizontalAdvance(line));
+    return widest + kButtonTextPadding;
+}
+
+void JXBarButton::setTitleLines(const QStringList &lines)
+{
+    m_titleLines = lines;
+    m_titleLinesOf = text();
+    update();
+}
+
+QStringList JXBarButton::titleLines() const
+{
+    if (m_titleLines.isEmpty() || m_titleLinesOf != text())
+        return { text() };
+    return m_titleLines;
 }
 
 void JXBarButton::paintEvent(QPaintEvent *)
@@ -147,7 +185,7 @@ void JXBarButton::paintEvent(QPaintEvent *)
     if (!text().isEmpty()) {
         painter.setFont(font());
         painter.setPen(m_titleColor);
-        painter.drawText(rect(), Qt::AlignCenter, text());
+        painter.drawText(rect(), Qt::AlignCenter, titleLines().join(QLatin1Char('\n')));
     }
 }
 
@@ -281,6 +319,14 @@ void JXNavigationBar::chainStops()
     // As the bar reads: the left button, the centre (a page switcher), the tablet's
     // search box, the right button.
     KeyboardFocus::chainInOrder({ m_buttonLeft, m_viewCenter, m_viewSearch, m_buttonRight });
+}
+
+void JXNavigationBar::makeSearchBoxAStop()
+{
+    m_searchText->setFocusPolicy(Qt::StrongFocus);
+    // Left out of the chain while it took clicks only, it stood where it was made,
+    // before the left button: it takes its place as the bar reads.
+    chainStops();
 }
 
 JXNavigationBarDelegate *JXNavigationBar::delegate() const
@@ -424,18 +470,37 @@ void JXNavigationBar::fitGenreButton(const QString &text, double maxShare)
     const int room = widest - kButtonTextPadding;
     bool cut = false;
     const QString capped = CellText::capped(text, &cut);
-    // As the tab titles do: a smaller font first, then "…" at the smallest.
+    // As the tab titles do: a smaller font first; then two lines, the largest that
+    // fit; "…" only when neither does.
     double size = kButtonFontSize;
     QFont font = JXFontFormat::normalFontWithSize(size);
     while (size > kGenreFontFloor && QFontMetricsF(font).horizontalAdvance(capped) > room) {
         size -= 0.5;
         font = JXFontFormat::normalFontWithSize(size);
     }
+    QStringList lines;
+    if (!cut && QFontMetricsF(font).horizontalAdvance(text) > room) {
+        for (double twoSize = kButtonFontSize; twoSize >= kGenreFontFloor; twoSize -= 0.5) {
+            const QFont twoFont = JXFontFormat::normalFontWithSize(twoSize);
+            const QFontMetricsF metrics(twoFont);
+            if (2 * metrics.lineSpacing() > kButtonSize)
+                continue;
+            const QStringList split = balancedLines(text, twoFont);
+            if (split.size() == 2 && metrics.horizontalAdvance(split.at(0)) <= room
+                && metrics.horizontalAdvance(split.at(1)) <= room) {
+                font = twoFont;
+                lines = split;
+                break;
+            }
+        }
+    }
     m_buttonLeft->setFont(font);
-    const QString shown = !cut && QFontMetricsF(font).horizontalAdvance(text) <= room
+    const QString shown
+        = !lines.isEmpty() || (!cut && QFontMetricsF(font).horizontalAdvance(text) <= room)
         ? text
         : CellText::elided(text, font, room);
     m_buttonLeft->setText(shown);
+    m_buttonLeft->setTitleLines(lines);
     // A tool tip reads markup as a label in auto-detect does: the name is escaped.
     m_buttonLeft->setToolTip(shown == text
                                  ? QString()
@@ -1062,7 +1127,7 @@ void JXNavigationBar::showEvent(QShowEvent *event)
         || m_searchText->focusPolicy() == Qt::StrongFocus)
         return;
     if (window()->isActiveWindow())
-        m_searchText->setFocusPolicy(Qt::StrongFocus);
+        makeSearchBoxAStop();
     else
         window()->installEventFilter(this);
 }
@@ -1072,14 +1137,7 @@ bool JXNavigationBar::eventFilter(QObject *watched, QEvent *event)
     if (watched == window() && watched != this && event->type() == QEvent::WindowActivate) {
         // After the activation has placed the focus: the box is not its first stop.
         watched->removeEventFilter(this);
-        QPointer<QLineEdit> field(m_searchText);
-        QMetaObject::invokeMethod(
-            this,
-            [field] {
-                if (field)
-                    field->setFocusPolicy(Qt::StrongFocus);
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &JXNavigationBar::makeSearchBoxAStop, Qt::QueuedConnection);
         return false;
     }
     if (watched == m_searchText) {

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 
@@ -49,6 +50,10 @@ public:
     void setContentAlignment(Qt::Alignment alignment);
     // The width that shows the whole title.
     int fittedWidth() const;
+    // The title painted on these lines (the text broken where the caller chose); a new
+    // text drops them.
+    void setTitleLines(const QStringList &lines);
+    QStringList titleLines() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -58,6 +63,8 @@ private:
     QString m_backgroundImageName;
     QColor m_titleColor;
     Qt::Alignment m_alignment = Qt::AlignCenter;
+    QStringList m_titleLines;
+    QString m_titleLinesOf; // the text they break
 };
 
 // A label that shortens its plain text with an ellipsis instead of overflowing.
@@ -213,9 +220,9 @@ public:
     QString lastGenreId() const { return m_lastGenreId; }
     QString lastTitle() const { return m_lastTitle; }
     // The genre button's text: the button grows to fit it, up to the given share of
-    // the bar's width, where a smaller font (down to a floor) and then "…" fit it in,
-    // and the centre area follows, its right edge kept. A left button of another kind
-    // keeps its look.
+    // the bar's width, where a smaller font (down to a floor), then two lines and last
+    // "…" fit it in, and the centre area follows, its right edge kept. A left button of
+    // another kind keeps its look.
     static constexpr double kGenreButtonShare = 0.3;
     void setGenreButtonText(const QString &text, double maxShare = kGenreButtonShare);
     // The title of a text button of the right kind, in the language now; empty for
@@ -247,6 +254,8 @@ private:
     void setBarHeight(int height);
     void setTabBarHidden(bool hidden);
     void subscribeToSearchNotices();
+    // The tablet's box becomes a Tab stop, in its place in the bar's order.
+    void makeSearchBoxAStop();
     void resetLook(JXBarButton *button);
     // The genre button's text, font and width for the name, within the share of the
     // bar's width.
