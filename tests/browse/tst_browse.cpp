@@ -1576,9 +1576,9 @@ private Q_SLOTS:
         QWidget *viewport = list->viewport();
         const QRect row = list->visualItemRect(notice);
         QVERIFY(viewport->rect().contains(row));
-        QList<DrawnText> drawn;
-        for (const DrawnText &text : drawnTexts(viewport)) {
-            if (!text.box.intersects(list->visualItemRect(list->item(0))))
+        QList<PaintedText> drawn;
+        for (const PaintedText &text : paintedTexts(viewport)) {
+            if (!text.rect.intersects(list->visualItemRect(list->item(0))))
                 drawn << text;
         }
         const QString wrong = drawnWholeFault(drawn, line, row);
@@ -2217,17 +2217,17 @@ private Q_SLOTS:
                 previousRight = box.right();
                 pills << box;
                 const QString pillFault
-                    = drawnWholeFault(drawnTexts(pill), pill->text(), pill->rect());
+                    = drawnWholeFault(paintedTexts(pill), pill->text(), pill->rect());
                 if (!pillFault.isEmpty())
                     return pillFault;
             }
-            const QList<DrawnText> lines = drawnTexts(button);
+            const QList<PaintedText> lines = paintedTexts(button);
             if (const QString wrong = drawnWholeFault(lines, name, button->rect());
                 !wrong.isEmpty())
                 return wrong;
-            for (const DrawnText &line : lines) {
+            for (const PaintedText &line : lines) {
                 for (const QRect &pill : std::as_const(pills)) {
-                    if (line.box.translated(buttonBox.topLeft()).intersects(pill))
+                    if (line.rect.translated(buttonBox.topLeft()).intersects(pill))
                         return QStringLiteral("\"%1\" lies over a pill").arg(line.text);
                 }
             }

@@ -91,6 +91,24 @@ private:
         QVERIFY(storeIdleEpisodeRow(kFilm, kEpisode));
     }
 
+    // A real 40 MiB file system, and the same disk as the program sees it where none
+    // can be mounted.
+    static void diskRows(const char *seenAs)
+    {
+        QTest::addColumn<bool>("realDisk");
+        QTest::newRow("a 40 MiB file system") << true;
+        QTest::newRow(seenAs) << false;
+    }
+
+    // The demo service started on the served files, the program asking it.
+    bool serve(DemoService &demo)
+    {
+        if (!demo.start(m_served.path()))
+            return false;
+        JXAPIEngineer::sharedInstance().reloadSettings();
+        return true;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -103,22 +121,19 @@ private Q_SLOTS:
             });
     }
 
+    // Where no file system can be mounted: the transfer's free-space query sees
+    // the same 40 MiB disk, its size less what the data root holds.
     void fullDiskStopsShortAndSaysSo_data()
     {
-        QTest::addColumn<bool>("realDisk");
-        QTest::newRow("a 40 MiB file system") << true;
-        // Where no file system can be mounted: the transfer's free-space query sees
-        // the same 40 MiB disk, its size less what the data root holds.
-        QTest::newRow("a 40 MiB disk as the free-space query sees it") << false;
+        diskRows("a 40 MiB disk as the free-space query sees it");
     }
     void fullDiskStopsShortAndSaysSo()
     {
         QFETCH(bool, realDisk);
         DemoService demo;
-        QVERIFY(demo.start(m_served.path()));
-        JXAPIEngineer::sharedInstance().reloadSettings();
-        const QString home = demo.homePath();
         SmallDisk disk;
+        QVERIFY(serve(demo));
+        const QString home = demo.homePath();
         if (realDisk && !disk.mount(home, kDisk))
             QSKIP("no tmpfs can be mounted here (it needs root)");
         const auto diskOf = [home](qint64 size) {
@@ -193,22 +208,19 @@ private Q_SLOTS:
     // download stops, and the store refuses the row's writes for the same full disk.
     // One event, one alert: the full disk, not also "nothing can be saved". Once the
     // disk has room, the row is written paused with its part, with no press.
+    // Where none can be mounted: the store's connection refuses writes and the
+    // transfer's free-space query sees no byte free.
     void diskFilledByAnotherProgramIsToldOnce_data()
     {
-        QTest::addColumn<bool>("realDisk");
-        QTest::newRow("a 40 MiB file system") << true;
-        // Where none can be mounted: the store's connection refuses writes and the
-        // transfer's free-space query sees no byte free.
-        QTest::newRow("a full disk as the store and the transfer see it") << false;
+        diskRows("a full disk as the store and the transfer see it");
     }
     void diskFilledByAnotherProgramIsToldOnce()
     {
         QFETCH(bool, realDisk);
         DemoService demo;
-        QVERIFY(demo.start(m_served.path()));
-        JXAPIEngineer::sharedInstance().reloadSettings();
-        const QString home = demo.homePath();
         SmallDisk disk;
+        QVERIFY(serve(demo));
+        const QString home = demo.homePath();
         if (realDisk && !disk.mount(home, kDisk))
             QSKIP("no tmpfs can be mounted here (it needs root)");
         const QString filler = home + QStringLiteral("/filler");

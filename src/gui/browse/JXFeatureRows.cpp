@@ -231,26 +231,20 @@ bool JXMyRecentCollectionViewCell::isDownloaded(const JXMyRecentObject &recent) 
 bool JXMyRecentCollectionViewCell::mouseEvent(QMouseEvent *event,
                                               const QStyleOptionViewItem &option)
 {
-    if (!m_recent || event->button() != Qt::LeftButton)
+    if (!m_recent)
         return false;
-    const QPointF at = event->position();
-    const Part part = playButtonRect(option.rect).contains(at) ? Part::Play
-        : infoButtonRect(option.rect).contains(at)             ? Part::Info
-                                                               : Part::None;
-    if (event->type() == QEvent::MouseButtonPress) {
-        m_pressed = part;
-        return part != Part::None;
-    }
-    if (event->type() != QEvent::MouseButtonRelease || m_pressed == Part::None)
-        return false;
-    const Part pressed = std::exchange(m_pressed, Part::None);
-    if (part == pressed) {
-        const RecentPtr recent = m_recent;
-        const Action &action = part == Part::Play ? m_onPlay : m_onInfo;
-        if (action)
-            action(recent);
-    }
-    return true;
+    const CardButtons::Click click
+        = m_buttons.mouse(event, playButtonRect(option.rect), infoButtonRect(option.rect));
+    press(click.pressed);
+    return click.taken;
+}
+
+void JXMyRecentCollectionViewCell::press(CardButtons::Part part)
+{
+    const RecentPtr recent = m_recent;
+    const Action &action = part == CardButtons::Part::Play ? m_onPlay : m_onInfo;
+    if (recent && part != CardButtons::Part::None && action)
+        action(recent);
 }
 
 QRectF JXMyRecentCollectionViewCell::innerStopRect(int stop, const QRectF &cell) const
@@ -260,22 +254,17 @@ QRectF JXMyRecentCollectionViewCell::innerStopRect(int stop, const QRectF &cell)
 
 void JXMyRecentCollectionViewCell::pressInnerStop(int stop)
 {
-    const RecentPtr recent = m_recent;
-    if (stop == 1 && recent && m_onInfo)
-        m_onInfo(recent);
+    if (stop == 1)
+        press(CardButtons::Part::Info);
 }
 
 bool JXMyRecentCollectionViewCell::keyEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    const bool play = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
-    const bool info = key == Qt::Key_I || key == Qt::Key_Menu;
-    if (!m_recent || (!play && !info) || (event->modifiers() & ~Qt::KeypadModifier))
+    const CardButtons::Part part = CardButtons::keyPart(event);
+    if (!m_recent || part == CardButtons::Part::None)
         return false;
-    const RecentPtr recent = m_recent;
-    const Action &action = play ? m_onPlay : m_onInfo;
-    if (action && !event->isAutoRepeat())
-        action(recent);
+    if (!event->isAutoRepeat())
+        press(part);
     return true;
 }
 

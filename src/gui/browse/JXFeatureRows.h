@@ -4,6 +4,7 @@
 #include "gui/browse/BrowseHelper.h"
 
 #include "core/model/JXMyRecentObject.h"
+#include "gui/ui/lists/CardButtons.h"
 #include "gui/ui/screens/BaseCollectionController.h"
 
 #include <QSet>
@@ -58,13 +59,13 @@ public:
     static QString thumbAddress(const JXMyRecentObject &recent);
 
 private:
-    enum class Part { None, Play, Info };
+    void press(CardButtons::Part part);
 
     RecentPtr m_recent;
     QSet<QString> m_downloaded;
     Action m_onPlay;
     Action m_onInfo;
-    Part m_pressed = Part::None;
+    CardButtons m_buttons;
 };
 
 // A category banner of a style-2 collection (its "cover").

@@ -184,41 +184,32 @@ bool LibraryFilmCell::mouseEvent(QMouseEvent *event, const QStyleOptionViewItem 
 {
     if (event->type() == QEvent::MouseButtonPress)
         m_lastPressOnButton = false;
-    if (!hasButtons() || event->button() != Qt::LeftButton)
+    if (!hasButtons())
         return false;
-    const QPointF at = event->position();
-    const Part part = playButtonRect(option.rect).contains(at) ? Part::Play
-        : infoButtonRect(option.rect).contains(at)             ? Part::Info
-                                                               : Part::None;
-    if (event->type() == QEvent::MouseButtonPress) {
-        m_pressed = part;
-        m_lastPressOnButton = part != Part::None;
-        return m_lastPressOnButton;
-    }
-    if (event->type() != QEvent::MouseButtonRelease || m_pressed == Part::None)
-        return false;
-    const Part pressed = std::exchange(m_pressed, Part::None);
-    if (part == pressed) {
-        const LibraryFilmPtr film = m_item;
-        const Action &action = part == Part::Play ? m_onPlay : m_onInfo;
-        if (action)
-            action(film);
-    }
-    return true;
+    const CardButtons::Click click
+        = m_buttons.mouse(event, playButtonRect(option.rect), infoButtonRect(option.rect));
+    if (event->type() == QEvent::MouseButtonPress)
+        m_lastPressOnButton = click.taken;
+    press(click.pressed);
+    return click.taken;
 }
 
 bool LibraryFilmCell::keyEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    const bool play = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
-    const bool info = key == Qt::Key_I || key == Qt::Key_Menu;
-    if (!hasButtons() || (!play && !info) || (event->modifiers() & ~Qt::KeypadModifier))
+    const CardButtons::Part part = CardButtons::keyPart(event);
+    if (!hasButtons() || part == CardButtons::Part::None)
         return false;
-    const LibraryFilmPtr film = m_item;
-    const Action &action = play ? m_onPlay : m_onInfo;
-    if (action && !event->isAutoRepeat())
-        action(film);
+    if (!event->isAutoRepeat())
+        press(part);
     return true;
+}
+
+void LibraryFilmCell::press(CardButtons::Part part)
+{
+    const LibraryFilmPtr film = m_item;
+    const Action &action = part == CardButtons::Part::Play ? m_onPlay : m_onInfo;
+    if (part != CardButtons::Part::None && action)
+        action(film);
 }
 
 QRectF LibraryFilmCell::innerStopRect(int stop, const QRectF &cell) const
@@ -228,9 +219,8 @@ QRectF LibraryFilmCell::innerStopRect(int stop, const QRectF &cell) const
 
 void LibraryFilmCell::pressInnerStop(int stop)
 {
-    const LibraryFilmPtr film = m_item;
-    if (stop == 1 && hasButtons() && m_onInfo)
-        m_onInfo(film);
+    if (stop == 1 && hasButtons())
+        press(CardButtons::Part::Info);
 }
 
 void LibraryFavoriteCell::configCell(const QVariant &item)

@@ -5,6 +5,7 @@
 #include "gui/browse/AppSeams.h"
 #include "gui/browse/JXFilmCollectionViewCell.h"
 #include "gui/browse/JXNewTopChartView.h"
+#include "gui/ui/lists/CardButtons.h"
 #include "gui/ui/screens/BaseCollectionController.h"
 
 #include <QImage>
@@ -65,14 +66,13 @@ public:
     bool lastPressOnButton() const { return m_lastPressOnButton; }
 
 private:
-    enum class Part { None, Play, Info };
-
     bool hasButtons() const { return m_item && m_item->recent && !m_item->editing; }
+    void press(CardButtons::Part part);
 
     LibraryFilmPtr m_item;
     Action m_onPlay;
     Action m_onInfo;
-    Part m_pressed = Part::None;
+    CardButtons m_buttons;
     bool m_lastPressOnButton = false;
 };
 

@@ -36,12 +36,6 @@
 
 namespace {
 
-struct PaintedText
-{
-    QString text;
-    QRect rect;
-};
-
 // A paint engine that keeps the texts drawn through it, and where they land,
 // instead of pixels: what a widget paints itself (labels, buttons, painted cells
 // and list items alike) becomes something a test can look for.
@@ -143,7 +137,8 @@ private:
     mutable TextRecordingEngine m_engine;
 };
 
-// The texts the widget paints itself (not its children), in its coordinates.
+} // namespace
+
 QList<PaintedText> paintedTexts(QWidget *widget)
 {
     // An effect would paint the widget into a picture of its own first.
@@ -159,6 +154,8 @@ QList<PaintedText> paintedTexts(QWidget *widget)
         effect->setEnabled(true);
     return recorder.texts();
 }
+
+namespace {
 
 QWidget *appWindow()
 {
