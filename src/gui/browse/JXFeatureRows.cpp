@@ -170,7 +170,7 @@ void JXMyRecentCollectionViewCell::paint(QPainter *painter,
     painter->setRenderHint(QPainter::Antialiasing);
     // The play button: resumes the film.
     const QRectF playButton = playButtonRect(option.rect);
-    const bool playDown = m_pressed == Part::Play;
+    const bool playDown = m_buttons.down() == CardButtons::Part::Play;
     painter->setPen(QPen(JXColor::white(230), 1.5));
     painter->setBrush(playDown ? JXColor::orangeColor() : JXColor::posterButtonColor());
     painter->drawEllipse(playButton);
@@ -183,7 +183,8 @@ void JXMyRecentCollectionViewCell::paint(QPainter *painter,
     play.closeSubpath();
     painter->fillPath(play, JXColor::whiteColor());
     // The info button: the film's page.
-    CellMarks::drawInfoButton(painter, infoButtonRect(option.rect), m_pressed == Part::Info);
+    CellMarks::drawInfoButton(painter, infoButtonRect(option.rect),
+                              m_buttons.down() == CardButtons::Part::Info);
     if (isDownloaded(*m_recent))
         CellMarks::drawDownloadedBadge(painter, downloadedBadgeRect(option.rect));
     painter->setPen(JXColor::titleTextColor());

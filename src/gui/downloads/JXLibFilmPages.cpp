@@ -124,10 +124,12 @@ void LibraryFilmCell::paint(QPainter *painter, const QStyleOptionViewItem &optio
         BaseCollectionViewCell::drawEditTick(
             painter, QRectF(poster.left() + 6, poster.top() + 6, 24, 24), m_item->selected);
     else if (m_item->recent) {
-        CellMarks::drawInfoButton(painter, infoButtonRect(option.rect), m_pressed == Part::Info);
+        CellMarks::drawInfoButton(painter, infoButtonRect(option.rect),
+                                  m_buttons.down() == CardButtons::Part::Info);
         const QRectF play = playButtonRect(option.rect);
         painter->setPen(QPen(JXColor::white(230), 2));
-        painter->setBrush(m_pressed == Part::Play ? JXColor::orangeColor() : JXColor::black(110));
+        painter->setBrush(m_buttons.down() == CardButtons::Part::Play ? JXColor::orangeColor()
+                                                                      : JXColor::black(110));
         painter->drawEllipse(play);
         const double r = play.width() / 2;
         const QPointF c = play.center();

@@ -18,6 +18,8 @@ public:
         Part pressed = Part::None; // the button the click pressed, on its release
     };
     Click mouse(const QMouseEvent *event, const QRectF &play, const QRectF &info);
+    // The button held down, drawn pressed.
+    Part down() const { return m_pressed; }
 
     // Return, Enter and Space are the play button's, I and the menu key the info
     // button's; anything else (or with a modifier) is neither's.
