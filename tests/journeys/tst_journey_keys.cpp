@@ -517,6 +517,120 @@ private Q_SLOTS:
         QVERIFY(clearlyChanged(look(), dimmed) > 0);
     }
 
+    // Every question that deletes or signs out (the Offline page's delete, the
+    // cache's, the logout), opened with the keys and with the mouse: one button is
+    // drawn as the default, the safe answer, and Return presses it.
+    void questionsReturnPressesTheDrawnDefault_data()
+    {
+        QTest::addColumn<bool>("keys");
+        QTest::newRow("keys") << true;
+        QTest::newRow("mouse") << false;
+    }
+    void questionsReturnPressesTheDrawnDefault()
+    {
+        QFETCH(bool, keys);
+        JourneyDriver app;
+        QVERIFY(downloadTheSeries(app));
+        const QString file = app.demo().homePath() + QStringLiteral("/Documents/10070201.mp4");
+        QVERIFY(QFileInfo::exists(file));
+        // A control by its text, pressed as the row says.
+        const auto use = [&app, keys](const QString &text) {
+            if (!keys)
+                return app.click(Target::text(text));
+            if (!tabUntil(app, showing(app, text)))
+                return false;
+            app.press(Qt::Key_Return);
+            return true;
+        };
+        // The question asked, its drawn default the safe answer, and what Return
+        // presses.
+        const auto returnPressesTheSafeAnswer
+            = [&app](const QString &message, const QString &safe) {
+                  if (!TestTime::waitFor(
+                          [&] { return shownAlert(app) && shownAlert(app)->message() == message; },
+                          10000)) {
+                      qWarning("no question \"%s\"", qPrintable(message));
+                      return false;
+                  }
+                  QPointer<JXAlertView> alert = shownAlert(app);
+                  QStringList drawn;
+                  QString pressed;
+                  for (QPushButton *button : alert->buttons()) {
+                      if (button->property("look").toString() == QLatin1String("alertPrimary"))
+                          drawn << button->text();
+                      QObject::connect(button, &QPushButton::clicked, alert,
+                                       [&pressed, button] { pressed = button->text(); });
+                  }
+                  app.saveScreenshot(QStringLiteral("question"));
+                  if (drawn != QStringList { safe }) {
+                      qWarning("\"%s\" draws as its default: %s", qPrintable(message),
+                               qPrintable(drawn.join(QStringLiteral(", "))));
+                      return false;
+                  }
+                  app.press(Qt::Key_Return);
+                  // Gone once its fade has ended.
+                  if (!TestTime::waitFor([&] { return !alert; }, 10000) || pressed != safe) {
+                      qWarning("Return on \"%s\" pressed \"%s\"", qPrintable(message),
+                               qPrintable(pressed));
+                      return false;
+                  }
+                  return true;
+              };
+
+        // Library › Ngoại tuyến › Sửa, the row ticked, Xoá.
+        if (keys)
+            QVERIFY(keyToTab(app, QStringLiteral("Thư viện"), "JXLibraryViewController"));
+        else
+            QVERIFY(openTab(app, QStringLiteral("Thư viện"), "JXLibraryViewController"));
+        QVERIFY(use(QStringLiteral("Ngoại tuyến")));
+        QVERIFY(app.waitFor(Target::text(QStringLiteral("0.5MB"))));
+        auto *offline = app.window()->findChild<JXLibDownloadedView *>();
+        QVERIFY(offline);
+        QVERIFY(use(QStringLiteral("Sửa")));
+        QVERIFY(app.waitFor(Target::text(QStringLiteral("Xong"))));
+        if (keys) {
+            QVERIFY(tabUntil(
+                app, [offline](QWidget *focus) { return focus == offline->collectionView(); }));
+            app.press(Qt::Key_Return);
+        } else {
+            QVERIFY(app.click(Target::text(QStringLiteral("0.5MB")), offline));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(offline->controller()->getListFilmSelected().size(), 1, 10000);
+        QVERIFY(app.waitFor(Target::text(QStringLiteral("Xoá"))));
+        QVERIFY(use(QStringLiteral("Xoá")));
+        QVERIFY(returnPressesTheSafeAnswer(QStringLiteral("Bạn có muốn xoá các phim đã chọn?"),
+                                           QStringLiteral("Bỏ qua")));
+        settleEvents();
+        QCOMPARE(app.storeRows(QStringLiteral("Episode")).size(), 1);
+        QVERIFY(use(QStringLiteral("Xong")));
+        QVERIFY(app.waitFor(Target::text(QStringLiteral("Thêm"))));
+
+        // More › Cài đặt › Xóa bộ nhớ đệm.
+        if (keys)
+            QVERIFY(keyToTab(app, QStringLiteral("Thêm"), "JXMoreViewController"));
+        else
+            QVERIFY(openTab(app, QStringLiteral("Thêm"), "JXMoreViewController"));
+        QVERIFY(stacksReady(app));
+        QVERIFY(use(QStringLiteral("Cài đặt")));
+        QVERIFY(app.waitForScreen("JXSettingViewController"));
+        QVERIFY(use(QStringLiteral("Xóa bộ nhớ đệm")));
+        QVERIFY(returnPressesTheSafeAnswer(
+            QStringLiteral("Xóa cache sẽ xóa toàn bộ phim đã tãi. Bạn có muốn xóa cache?"),
+            QStringLiteral("Hủy")));
+        settleEvents();
+        QVERIFY(QFileInfo::exists(file));
+
+        // More › Đăng xuất.
+        app.press(Qt::Key_Escape);
+        QVERIFY(app.waitForScreen("JXMoreViewController"));
+        QVERIFY(stacksReady(app));
+        QVERIFY(use(QStringLiteral("Đăng xuất")));
+        QVERIFY(returnPressesTheSafeAnswer(QStringLiteral("Bạn có muốn đăng xuất?"),
+                                           QStringLiteral("Bỏ qua")));
+        settleEvents();
+        QVERIFY(app.find(Target::text(kUserName)));
+    }
+
     // A refused comment, from the keyboard, phone and tablet: its alert takes the
     // keys (Return closes it, and sends nothing again), then the field has them back
     // with its text.

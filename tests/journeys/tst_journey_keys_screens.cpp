@@ -2,6 +2,8 @@
 // sizes) and the tablet, in both languages, finds no stop without a visible mark and
 // none outside the topmost thing (covered, hidden or out of sight); and the film
 // page's Tab order follows the screen as drawn, each stop with a clear mark.
+#include "gui/account/AccountRows.h"
+#include "gui/account/JXSettingViewController.h"
 #include "gui/browse/JXFeatureRows.h"
 #include "gui/browse/JXICarouseView.h"
 #include "gui/detail/JXFilmDetailViewController.h"
@@ -278,6 +280,97 @@ private Q_SLOTS:
                          && stop->parentWidget()->inherits("JXDetailEpisodeCell");
                  }),
                  qPrintable(seen));
+    }
+
+    // A screen opened from the keyboard starts on its page: the focus on its first
+    // stop, marked, so that a film's Play (Settings' first row) is one Tab away at
+    // most; the bars come after the page. Opened with the mouse, nothing shows a mark.
+    void keyOpenedScreensStartOnTheirPage_data() { phoneAndTabletRows(); }
+    void keyOpenedScreensStartOnTheirPage()
+    {
+        QFETCH(bool, tablet);
+        JourneyDriver app;
+        QVERIFY(app.launch({ tablet, {} }));
+        QVERIFY(app.waitForScreen("JXFeatureViewController"));
+        // The focus on the page (no bar) with its mark, then the stop at most a Tab on.
+        const auto startsOn = [&app](QWidget *page, const FocusTest &stop) {
+            const auto onPage = [&app, page] {
+                QWidget *focus = app.focusWidget();
+                return focus && page->isAncestorOf(focus) && barRank(focus) == 0
+                    && KeyboardFocus::shows(focus) && app.focused();
+            };
+            if (!TestTime::waitFor(onPage, 10000)) {
+                qWarning("the page does not hold a marked focus: %s",
+                         qPrintable(app.describeFocus()));
+                app.saveScreenshot(QStringLiteral("page-unmarked"));
+                return false;
+            }
+            if (stop(app.focusWidget()))
+                return true;
+            app.press(Qt::Key_Tab);
+            settleEvents(2);
+            if (stop(app.focusWidget()) && onPage())
+                return true;
+            qWarning("a Tab on, the focus is on %s", qPrintable(app.describeFocus()));
+            return false;
+        };
+        const auto unmarked = [&app] {
+            settleEvents();
+            QWidget *focus = app.focusWidget();
+            return !focus || !KeyboardFocus::shows(focus);
+        };
+        const auto play = [](QWidget *focus) {
+            return focus && focus->accessibleName() == QStringLiteral("Play");
+        };
+        const auto leaveFilm = [&app] {
+            app.press(Qt::Key_Escape);
+            return app.waitUntilGone(Target::className("JXFilmDetailViewController"))
+                && app.waitForScreen("JXFeatureViewController");
+        };
+
+        // A film of Home's rows, with Return.
+        QVERIFY(tabUntil(app, isHomeFilmStrip(), 120));
+        QVERIFY(stacksReady(app));
+        app.press(Qt::Key_Return);
+        QWidget *film = app.waitFor(Target::className("JXFilmDetailViewController")).widget;
+        QVERIFY(film);
+        QVERIFY(app.waitFor(Target::accessibleName(QStringLiteral("Play")), film));
+        QVERIFY(startsOn(film, play));
+        app.saveScreenshot(QStringLiteral("film-by-keys"));
+        QVERIFY(leaveFilm());
+        // And with the mouse.
+        film = openFilmFromHome(app, QStringLiteral("The Hidden Garden"));
+        QVERIFY(film);
+        QVERIFY(app.waitFor(Target::accessibleName(QStringLiteral("Play")), film));
+        QVERIFY2(unmarked(), qPrintable(app.describeFocus()));
+        QVERIFY(leaveFilm());
+
+        // Settings from More, with Return.
+        QWidget *more = keyToTab(app, shown("More"), "JXMoreViewController");
+        QVERIFY(more);
+        QVERIFY(tabUntil(app, showing(app, shown("Setting"))));
+        QVERIFY(stacksReady(app));
+        app.press(Qt::Key_Return);
+        auto *settings
+            = qobject_cast<JXSettingViewController *>(app.waitForScreen("JXSettingViewController"));
+        QVERIFY(settings);
+        QPointer<QWidget> firstRow;
+        for (int row = JXSettingViewController::RowVersion;
+             row <= JXSettingViewController::RowClearCache && !firstRow; ++row) {
+            QWidget *cell = settings->systemRow(row);
+            if (cell && cell->isEnabled() && (cell->focusPolicy() & Qt::TabFocus))
+                firstRow = cell;
+        }
+        QVERIFY(firstRow);
+        QVERIFY(startsOn(settings, [firstRow](QWidget *focus) { return focus == firstRow; }));
+        app.saveScreenshot(QStringLiteral("settings-by-keys"));
+        app.press(Qt::Key_Escape);
+        QVERIFY(app.waitForScreen("JXMoreViewController"));
+        // And with the mouse.
+        QVERIFY(stacksReady(app));
+        QVERIFY(app.click(Target::text(shown("Setting"))));
+        QVERIFY(app.waitForScreen("JXSettingViewController"));
+        QVERIFY2(unmarked(), qPrintable(app.describeFocus()));
     }
 
     // The service stops answering half-way, phone and tablet: Top Chart and a film's

@@ -36,6 +36,12 @@ QPointer<QWidget> g_passedOver;
 bool g_keepingRule = false;
 // A Tab key is being answered (or its move passes over what is no stop).
 bool g_tabKey = false;
+// The last key or click was a click.
+bool g_clicked = false;
+// A screen the keyboard opened before its page showed a stop: the first to show
+// takes the focus from it.
+QPointer<QWidget> g_awaitedScreen;
+bool g_awaitQueued = false;
 
 // Draws the mark over a stock widget once it has painted itself, notes how the focus
 // came and presses a button on Return.
@@ -266,6 +272,45 @@ QWidget *groupTarget(QWidget *window, QWidget *from, QWidget *reached, bool next
     return target == reached ? nullptr : target;
 }
 
+// The first stop of the screen's page, past its bars.
+QWidget *firstPageStop(QWidget *screen)
+{
+    for (QWidget *widget = screen->nextInFocusChain(); widget && widget != screen;
+         widget = widget->nextInFocusChain()) {
+        if (screen->isAncestorOf(widget) && groupOf(widget) == 0 && isReachable(widget))
+            return widget;
+    }
+    return nullptr;
+}
+
+bool isShownOrMoved(QEvent::Type type)
+{
+    return type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize;
+}
+
+// Once the events under way are done: the awaited screen's first stop takes the focus
+// if it shows now and the screen still holds it.
+void awaitPageStop()
+{
+    if (std::exchange(g_awaitQueued, true))
+        return;
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            g_awaitQueued = false;
+            QWidget *screen = g_awaitedScreen;
+            if (!screen || QApplication::focusWidget() != screen) {
+                g_awaitedScreen = nullptr;
+                return;
+            }
+            if (QWidget *stop = firstPageStop(screen)) {
+                g_awaitedScreen = nullptr;
+                stop->setFocus(Qt::TabFocusReason);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 // Tab and Shift+Tab never stop on what something covers (a page behind a popover's
 // dim layer) nor on a whole screen: Qt's own move (or a widget's, a list of parts)
 // goes on, and such a stop hops on to the next one in sight. Other keys never reach
@@ -284,7 +329,15 @@ protected:
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) {
             g_letGo = nullptr;
             g_unbidden = nullptr;
+            g_clicked = event->type() == QEvent::MouseButtonPress;
+            // A key leaves an awaited screen by moving the focus; a click anywhere.
+            if (g_clicked)
+                g_awaitedScreen = nullptr;
         }
+        if (g_awaitedScreen && isShownOrMoved(event->type())
+            && (watched == g_awaitedScreen
+                || g_awaitedScreen->isAncestorOf(static_cast<QWidget *>(watched))))
+            awaitPageStop();
         // Only the Tab keys' own moves are judged by their rule, not a control that
         // puts the focus somewhere as if by Tab to show its mark.
         if (event->type() == QEvent::KeyPress && !g_tabKey) {
@@ -497,6 +550,24 @@ void enterLayer(QWidget *layer, bool keyed)
     }
     if (focus && isCovered(focus))
         focus->clearFocus();
+}
+
+void enterScreen(QWidget *screen)
+{
+    if (!screen)
+        return;
+    const QWidget *from = origin();
+    const bool keyed = !g_clicked && from && from != screen && byKeyboard(from)
+        && from->window() == screen->window();
+    g_awaitedScreen = nullptr;
+    QWidget *stop = keyed ? firstPageStop(screen) : nullptr;
+    if (stop) {
+        stop->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    screen->setFocus(Qt::OtherFocusReason);
+    if (keyed && QApplication::focusWidget() == screen)
+        g_awaitedScreen = screen;
 }
 
 void noteFocusIn(QWidget *widget, const QFocusEvent *event)

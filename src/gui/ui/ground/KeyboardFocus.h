@@ -83,6 +83,11 @@ bool isReachable(const QWidget *widget);
 QWidget *nextReachable(QWidget *window, QWidget *from, bool next, const QWidget *skip = nullptr);
 // The first stop Tab reaches inside scope (a screen), null when it has none.
 QWidget *firstStop(QWidget *scope);
+// A screen pushed or shown in a popover takes the keyboard. Opened from a control the
+// keyboard had (no click since), the focus goes to the first stop of its page, not
+// its bars, marked: now, or once one shows while the screen still holds it. Opened by
+// a click, the screen holds it, unmarked.
+void enterScreen(QWidget *screen);
 // A layer that opened over the window takes the keyboard: the focus moves to its
 // first stop (marked when `keyed`), or leaves the covered widget where it has none.
 void enterLayer(QWidget *layer, bool keyed);

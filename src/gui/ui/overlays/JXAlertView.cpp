@@ -100,18 +100,18 @@ void JXAlertView::build(const QString &title, const QString &message, const QStr
 
     for (int i = 0; i < otherTitles.size(); ++i) {
         auto *button = new QPushButton(otherTitles.at(i), m_card);
-        JXStyleSheet::setLook(button, i == 0 ? "alertPrimary" : "alertButton");
         connect(button, &QPushButton::clicked, this, [this, i] { pressButtonAtIndex(i); });
         m_buttons.append(button);
     }
     if (!cancelTitle.isEmpty()) {
         m_cancelButton = new QPushButton(cancelTitle, m_card);
-        JXStyleSheet::setLook(m_cancelButton,
-                              otherTitles.isEmpty() ? "alertPrimary" : "alertButton");
         connect(m_cancelButton, &QPushButton::clicked, this, [this] { pressButtonAtIndex(-1); });
         m_buttons.append(m_cancelButton);
     }
+    // The one drawn as the default is the one Return presses.
+    QPushButton *const primary = defaultButton();
     for (QPushButton *button : std::as_const(m_buttons)) {
+        JXStyleSheet::setLook(button, button == primary ? "alertPrimary" : "alertButton");
         button->setFont(JXFontFormat::bodyFont());
         button->setFixedHeight(kButtonHeight);
         button->setCursor(Qt::PointingHandCursor);
@@ -180,7 +180,8 @@ void JXAlertView::pressButtonAtIndex(int index)
     });
 }
 
-// The safe answer: cancel when there is one, else the only (or first) answer.
+// The safe answer: cancel when there is one (a question that deletes or signs out
+// offers it as its cancel), else the only (or first) answer.
 QPushButton *JXAlertView::defaultButton() const
 {
     if (m_cancelButton)

@@ -38,7 +38,8 @@ public:
     // The other buttons in order, then the cancel button when there is one.
     QList<QPushButton *> buttons() const { return m_buttons; }
     QPushButton *cancelButton() const { return m_cancelButton; }
-    // What Return presses when no button has the focus, and the one focused first.
+    // What Return presses when no button has the focus, the one focused first and the
+    // one drawn as the default.
     QPushButton *defaultButton() const;
 
     // Presses the other button at the index, or the cancel button for -1.

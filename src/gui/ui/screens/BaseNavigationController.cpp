@@ -72,9 +72,10 @@ bool BaseNavigationController::pushViewController(QWidget *viewController, bool 
     viewController->show();
     viewController->raise();
     // The new screen holds the focus (a form may have put it on its first field), so
-    // Tab goes on from there and not from what lies hidden under it.
+    // Tab goes on from there and not from what lies hidden under it; from the keyboard,
+    // on its page's first stop.
     if (focusMoves && !holdsFocus(viewController))
-        viewController->setFocus(Qt::OtherFocusReason);
+        KeyboardFocus::enterScreen(viewController);
     if (animated && previous && isVisible())
         slide(viewController, previous, true);
     else if (previous)

@@ -119,11 +119,10 @@ void JXCustomPopoverViewController::createPopNavigationWithViewController(
     box->show();
     box->raise();
     m_popNavigationController = box;
-    // The keyboard goes into the box (Tab goes on from its screen), as a pushed
-    // screen takes it, unless a field of the screen took it as it appeared; it comes
-    // back when the popover closes.
+    // The keyboard goes into the box as a pushed screen takes it, unless a field of the
+    // screen took it as it appeared; it comes back when the popover closes.
     if (!box->isAncestorOf(QApplication::focusWidget()))
-        viewController->setFocus(Qt::OtherFocusReason);
+        KeyboardFocus::enterScreen(viewController);
     Clock::shared().singleShot(kCreateMs, this, std::move(complete));
 }
 
