@@ -321,6 +321,7 @@ void BM_PasteOf4MChars(benchmark::State &state)
     const QString unit = state.range(1) == 0 ? QStringLiteral("Phim hay ") : QString(QChar(0x0301));
     QGuiApplication::clipboard()->setText(QStringLiteral("a")
                                           + unit.repeated(kHostileChars / unit.size()));
+    StubShell shell; // the form's screen base asks the shell for its bars
     for (auto _ : state) {
         QWidget window;
         window.resize(375, 667);
