@@ -1,4 +1,4 @@
-// Text a service or a file may send to freeze the app: each benchmark up to the GUI
+// Text a service, a file or a paste may bring to freeze the app: each benchmark up to the GUI
 // pauses below takes one hostile shape at 10 Ki, 100 Ki and 1 Mi characters. The work may grow with
 // the input, never with its square: bytes_per_second stays about the same (or grows, where only a
 // bounded part is laid out) from 10 Ki to 1 Mi, and the fitted complexity reads N (or 1); a
@@ -14,6 +14,8 @@
 #include "core/device/DeviceProfile.h"
 #include "core/model/DetailFilmObject.h"
 #include "core/player/SrtParser.h"
+#include "gui/account/RequestNewFilmViewController.h"
+#include "gui/comments/JXCommentCustomView.h"
 #include "gui/comments/JXCommentListModel.h"
 #include "gui/comments/JXCommentListView.h"
 #include "gui/detail/DetailTexts.h"
@@ -24,11 +26,15 @@
 #include "gui/ui/style/JXColor.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
@@ -304,6 +310,56 @@ void BM_SubtitleCueOf4MChars(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SubtitleCueOf4MChars)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A paste of 4,000,000 characters into the text boxes the user writes in (the
+// comment bar's field, the film request's text): pasted, a key typed after it, and
+// the box made narrower. Arg 0: the comment bar, 1: the request form; arg 1: 0 for
+// words, 1 for one letter carrying combining marks (one character to lay out).
+void BM_PasteOf4MChars(benchmark::State &state)
+{
+    const bool request = state.range(0) == 1;
+    const QString unit = state.range(1) == 0 ? QStringLiteral("Phim hay ") : QString(QChar(0x0301));
+    QGuiApplication::clipboard()->setText(QStringLiteral("a")
+                                          + unit.repeated(kHostileChars / unit.size()));
+    StubShell shell; // the form's screen base asks the shell for its bars
+    for (auto _ : state) {
+        QWidget window;
+        window.resize(375, 667);
+        QWidget *box = nullptr;
+        if (request) {
+            auto *form = new RequestNewFilmViewController(&window);
+            form->setGeometry(window.rect());
+            box = form->textView();
+        } else {
+            auto *bar = JXBaseView::drawJXView<JXCommentCustomView>(&window);
+            bar->prepareForHeader();
+            bar->setGeometry(window.rect());
+            box = bar->commentTextField();
+        }
+        window.show();
+        box->setFocus();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        const double longest = longestStep(window,
+                                           { [&] {
+                                                if (auto *line = qobject_cast<QLineEdit *>(box))
+                                                    line->paste();
+                                                else
+                                                    static_cast<QPlainTextEdit *>(box)->paste();
+                                            },
+                                             [&] { QCoreApplication::sendEvent(box, &key); },
+                                             [&] { window.resize(320, 667); } });
+        const QString held = request ? static_cast<QPlainTextEdit *>(box)->toPlainText()
+                                     : static_cast<QLineEdit *>(box)->text();
+        state.counters["bytes_kept"] = double(held.toUtf8().size());
+        reportPause(state, longest);
+    }
+    QGuiApplication::clipboard()->clear();
+}
+BENCHMARK(BM_PasteOf4MChars)
+    ->ArgsProduct({ { 0, 1 }, { 0, 1 } })
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 

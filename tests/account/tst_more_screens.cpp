@@ -37,12 +37,15 @@
 #include "gui/browse/JXFeatureRows.h"
 #include "gui/ui/lists/CellText.h"
 #include "gui/ui/overlays/JXAlertView.h"
+#include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/screens/BaseNavigationController.h"
 #include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/seams/Shell.h"
 #include "gui/ui/style/JXColor.h"
 #include "support/TestTime.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -662,6 +665,42 @@ private Q_SLOTS:
         const QJsonObject sent = m_demo.lastRequest("/user/feedback");
         QCOMPARE(sent.value("count").toInt(), 1);
         QCOMPARE(sent.value("form").toObject().value("content").toString(), text);
+    }
+
+    // The title and the text together take no more than a request may have: a paste
+    // of 4,000,000 characters is cut to what is left of the 8 KiB before it goes in,
+    // a key past it is refused, and the form says so once.
+    void requestBoxesStopAtTheSize()
+    {
+        auto *request = open<RequestNewFilmViewController>();
+        request->textTitle()->setText(QStringLiteral("Phim"));
+        QPlainTextEdit *text = request->textView();
+        text->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), text);
+        QGuiApplication::clipboard()->setText(QString(4'000'000, QChar(0x1EC7)));
+        QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
+        const qsizetype room = RequestNewFilmViewController::kMaxEncodedBytes - 4;
+        QCOMPARE(text->toPlainText().size(), room / 3);
+        QTest::keyClick(text, Qt::Key_A);
+        QTest::keyClick(text, Qt::Key_A);
+        QTest::keyClick(text, Qt::Key_A);
+        QCOMPARE(text->toPlainText().toUtf8().size(), room); // the byte left took one
+        QTest::keyClick(request->textTitle(), Qt::Key_End);
+        QTest::keyClick(request->textTitle(), Qt::Key_X);
+        QCOMPARE(request->textTitle()->text(), QStringLiteral("Phim"));
+        QGuiApplication::clipboard()->clear();
+        const QString told = JXLocalizedString(RequestNewFilmViewController::kTooLongMessage);
+        const auto toasts = [&told] {
+            int count = 0;
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                for (JXPopUpInfo *toast : top->findChildren<JXPopUpInfo *>())
+                    count += toast->labelInfo()->text() == told ? 1 : 0;
+            }
+            return count;
+        };
+        QTRY_COMPARE(toasts(), 1);
+        QVERIFY(settleEvents());
+        QCOMPARE(toasts(), 1);
     }
 
     void homeRowOpensTheRequestForm()

@@ -40,6 +40,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -50,6 +51,7 @@
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <QThreadPool>
+#include <QWindow>
 
 namespace {
 
@@ -697,6 +699,53 @@ private Q_SLOTS:
         QVERIFY(!host->section->isAddCommentView());
     }
 
+    // The prompt pressed from the keyboard (or typed on) and a sentence typed at once,
+    // before the bar is there: the bar's field holds the whole sentence, in order, and
+    // nothing is sent until the user posts it.
+    void promptKeepsWhatIsTyped_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::addColumn<int>("press"); // the key that presses the prompt; 0: none
+        for (const bool tablet : { false, true }) {
+            const char *device = tablet ? "tablet" : "phone";
+            QTest::addRow("%s, Space", device) << tablet << int(Qt::Key_Space);
+            QTest::addRow("%s, Return", device) << tablet << int(Qt::Key_Return);
+            QTest::addRow("%s, typed on the prompt", device) << tablet << 0;
+        }
+    }
+    void promptKeepsWhatIsTyped()
+    {
+        QFETCH(bool, tablet);
+        QFETCH(int, press);
+        auto window = makeDeviceWindow(tablet ? QSize(768, 1024) : QSize(375, 667), tablet);
+        CommentsHost *host = openHost(window.get(), m_shortFilm);
+        QTRY_COMPARE(host->loads, 1);
+        QPushButton *prompt = host->section->header()->buttonComment();
+        prompt->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), prompt);
+        QWindow *keys = window->windowHandle();
+        if (press)
+            QTest::keyClick(keys, Qt::Key(press));
+        const QString sentence = QStringLiteral("Keyboard test comment");
+        for (const QChar letter : sentence)
+            QTest::keyClick(keys, letter.toLatin1());
+        QVERIFY(!host->section->commentCustomView()); // still on its way
+        m_clock.advance(JXCommentsSection::kBarDelayMs);
+        JXCommentCustomView *bar = host->section->commentCustomView();
+        QVERIFY(bar);
+        QCOMPARE(bar->commentTextField()->text(), sentence);
+        QTRY_COMPARE(QApplication::focusWidget(), bar->commentTextField());
+        QVERIFY(bar->buttonPost()->isEnabled());
+        // Keys from now on go straight in.
+        QTest::keyClick(keys, '!');
+        QCOMPARE(bar->commentTextField()->text(), sentence + QLatin1Char('!'));
+        QVERIFY(settleEvents());
+        QCOMPARE(countOf(m_demo, "/comment/add"), 0);
+        QVERIFY(m_navigator.alerts().isEmpty());
+        QTest::keyClick(keys, Qt::Key_Escape);
+        QTRY_VERIFY(!host->section->commentCustomView());
+    }
+
     // Keyboard only: a refused post's alert takes the keys while it shows (Return
     // answers it and sends nothing more, however often pressed), and the keys go
     // back to the field, text kept, when it closes.
@@ -767,9 +816,8 @@ private Q_SLOTS:
         QTest::newRow("251") << QString(251, QLatin1Char('x')) << false << true << tooLong;
         QTest::newRow("250 between spaces")
             << " " + QString(250, QLatin1Char('y')) + " " << true << true << "";
-        QTest::newRow("3 letters carrying 10,000 combining marks")
-            << "abc" + QString(10000, QChar(0x0301)) << false << true
-            << JXLocalizedString(JXCommentText::kTooLargeMessage);
+        // Past 8 KiB the field takes nothing (boxesStopAtTheSizeTheyRefuse, and
+        // commentSizeCap for the rule itself).
     }
 
     void barValidation()
@@ -809,6 +857,96 @@ private Q_SLOTS:
             }
             delete bar;
         }
+    }
+
+    // A text box of a comment or a reply takes no more than a post may have, however
+    // the text comes: a paste of 4,000,000 characters is cut to the 8 KiB before it
+    // goes in, and a key past it is refused; the box says so once.
+    void boxesStopAtTheSizeTheyRefuse_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("unit"); // the pasted text is made of it
+        const QList<std::pair<const char *, QString>> shapes
+            = { { "letters", QStringLiteral("x") },
+                { "Vietnamese", QString(QChar(0x1EC7)) },
+                { "combining marks", QString(QChar(0x0301)) },
+                { "emoji", QString::fromUtf8("😀") } };
+        for (const char *box : { "comment bar", "reply box", "rate screen" }) {
+            for (const auto &[name, unit] : shapes)
+                QTest::addRow("%s, %s", box, name) << QString::fromLatin1(box) << unit;
+        }
+    }
+    void boxesStopAtTheSizeTheyRefuse()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, unit);
+        auto window = makeDeviceWindow({ 375, 667 });
+        QWidget *field = nullptr;
+        std::unique_ptr<QWidget> owner;
+        QPointer<JXCommendViewController> screen;
+        if (box == "comment bar") {
+            auto *bar = JXBaseView::drawJXView<JXCommentCustomView>(window.get());
+            bar->prepareForHeader();
+            bar->setGeometry(window->rect());
+            field = bar->commentTextField();
+            owner.reset(bar);
+        } else if (box == "reply box") {
+            auto *cell = new ReplyCommentCell(window.get());
+            cell->setGeometry(0, 0, window->width(), ReplyCommentCell::kHeight);
+            field = cell->textComment();
+            owner.reset(cell);
+        } else {
+            CommentsHost *host = openHost(window.get(), m_shortFilm);
+            QTRY_COMPARE(host->loads, 1);
+            host->section->rateCell()->didRateStar(4);
+            screen = host->section->rateCell()->commendViewController();
+            QVERIFY(screen);
+            field = screen->textViewComment();
+        }
+        window->show();
+        field->show();
+        field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        const auto text = [field] {
+            if (auto *line = qobject_cast<QLineEdit *>(field))
+                return line->text();
+            return static_cast<QPlainTextEdit *>(field)->toPlainText();
+        };
+        const QString message = JXLocalizedString(JXCommentText::kTooLargeMessage);
+        const auto told = [&message] { return int(toastTexts().count(message)); };
+        const int toldBefore = told();
+
+        QString huge = QStringLiteral("Phim hay ");
+        huge += unit.repeated(4'000'000 / unit.size());
+        QGuiApplication::clipboard()->setText(huge);
+        huge.clear();
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        const qsizetype bytes = text().toUtf8().size();
+        QVERIFY2(bytes <= JXCommentText::kMaxEncodedBytes, qPrintable(QString::number(bytes)));
+        QVERIFY2(bytes > JXCommentText::kMaxEncodedBytes - 4, qPrintable(QString::number(bytes)));
+        QVERIFY(text().startsWith(QStringLiteral("Phim hay ") + unit));
+        QTRY_COMPARE(told(), toldBefore + 1);
+        // A key past the limit is refused, and not told again.
+        const QString full = text();
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown,
+                            unit == "x" ? unit : QString::fromUtf8("😀"), Qt::NoModifier);
+        QCOMPARE(text(), full);
+        QVERIFY(settleEvents());
+        QCOMPARE(told(), toldBefore + 1);
+        // Room made again: the box takes what fits, and tells the next refusal.
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        const QString kept = text();
+        const QString more = QStringLiteral("abcdefghij").repeated(4);
+        QGuiApplication::clipboard()->setText(more);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(text().toUtf8().size() <= JXCommentText::kMaxEncodedBytes);
+        QVERIFY(text().size() > kept.size() && text().startsWith(kept));
+        QVERIFY(more.startsWith(text().mid(kept.size())));
+        QTRY_COMPARE(told(), toldBefore + 2);
+        QGuiApplication::clipboard()->clear();
+        if (screen)
+            delete screen.data();
     }
 
     // The encoded size is counted on the trimmed text, in UTF-8 bytes: 8 KiB passes,
@@ -1770,6 +1908,28 @@ private Q_SLOTS:
             QVERIFY(waitForAnimations(window.get()));
             savePicture(window.get(), QStringLiteral("comment-bar-phone.png"));
         }
+        // A paste past the limit: the bar full, and what it says about it.
+        for (const QSize &size : sizes) {
+            for (const char *language : { "en", "vi" }) {
+                LocalizationSystem::sharedLocalSystem().setLanguage(language);
+                auto window = makeDeviceWindow(size, size.width() > 700);
+                CommentsHost *host = openHost(window.get(), m_shortFilm);
+                QTRY_COMPARE(host->loads, 1);
+                QTest::mouseClick(host->section->header()->buttonComment(), Qt::LeftButton);
+                m_clock.advance(JXCommentsSection::kBarDelayMs);
+                QLineEdit *field = host->section->commentCustomView()->commentTextField();
+                QGuiApplication::clipboard()->setText(QStringLiteral("Phim hay ").repeated(2000));
+                field->paste();
+                QVERIFY(waitForAnimations(window.get()));
+                savePicture(window.get(),
+                            QStringLiteral("comment-bar-full-%1x%2-%3.png")
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(QLatin1String(language)));
+            }
+        }
+        QGuiApplication::clipboard()->clear();
+        LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
         for (const bool tablet : { false, true }) {
             auto window = makeDeviceWindow(tablet ? QSize(768, 1024) : QSize(375, 667), tablet);
             CommentsHost *host = openHost(window.get(), m_shortFilm);

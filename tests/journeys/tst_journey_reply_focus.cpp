@@ -1,12 +1,15 @@
 // Replies opened from the keyboard on a comment that has none yet ("0 trả lời"),
 // on the phone and the tablet: once the page has moved, the count that the keys are
-// on and the reply box under it show whole, clear of the navigation bar.
+// on and the reply box under it show whole, clear of the navigation bar. A reply
+// posted from the keyboard gives the keys back to that count, marked.
 #include "gui/comments/JXCommentListView.h"
 #include "gui/comments/JXReplyCells.h"
+#include "gui/ui/ground/KeyboardFocus.h"
 #include "journeys/LayerCrawl.h"
 #include "support/TestTime.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
 
 using namespace JourneySteps;
 using namespace KeyboardJourney;
@@ -89,6 +92,64 @@ private Q_SLOTS:
             QStringLiteral("replies-opened-%1").arg(QLatin1String(QTest::currentDataTag())));
         QVERIFY2(focus.isEmpty(), qPrintable(QStringLiteral("the count: ") + focus));
         QVERIFY2(box.isEmpty(), qPrintable(QStringLiteral("the reply box: ") + box));
+    }
+
+    // On the phone: replies opened by keys, a reply typed and posted with Return. The
+    // box empties, and the keys are back on the comment's reply count, marked; the
+    // next Tab stays on the film's page.
+    void postedReplyGivesTheKeysBackToTheCount()
+    {
+        JourneyDriver app;
+        QVERIFY(app.launch({ false, QSize(375, 667) }));
+        QVERIFY(keySignIn(app));
+        QWidget *film = keyOpenFilm(app, QStringLiteral("The Hidden Garden"));
+        QVERIFY(film);
+        const auto onReplies = [](QWidget *focus) {
+            auto *list = qobject_cast<JXCommentListView *>(focus);
+            return list && list->focusRow() >= 0
+                && list->focusPart() == JXCommentListView::Part::Replies;
+        };
+        QVERIFY(tabUntil(app, onReplies, 200));
+        QPointer<JXCommentListView> list = qobject_cast<JXCommentListView *>(app.focusWidget());
+        const int row = list->focusRow();
+        app.press(Qt::Key_Return);
+        QPointer<JXCommentReplyPanel> panel;
+        QTRY_VERIFY_WITH_TIMEOUT((panel = list->replyPanel(row)) && panel->isVisible()
+                                     && !panel->graphicsEffect() && panel->replyInput(),
+                                 10000);
+        const QPointer<QLineEdit> field = panel->replyInput()->textComment();
+        app.press(Qt::Key_Tab);
+        QTRY_COMPARE_WITH_TIMEOUT(app.focusWidget(), field, 10000);
+        const int sent = app.demo().lastRequest("/comment/add").value("count").toInt();
+        app.type(QStringLiteral("A reply typed with keys"));
+        app.press(Qt::Key_Return);
+        // Sent, and taken back by the list (the reply shows under the comment).
+        const bool taken = TestTime::waitFor(
+            [&] {
+                return app.demo().lastRequest("/comment/add").value("count").toInt() > sent && panel
+                    && panel->shownReplies() > 0;
+            },
+            15000);
+        QVERIFY2(taken,
+                 qPrintable(QStringLiteral("sent %1, panel %2, replies %3, field \"%4\", focus %5")
+                                .arg(app.demo().lastRequest("/comment/add").value("count").toInt())
+                                .arg(panel ? 1 : 0)
+                                .arg(panel ? panel->shownReplies() : -1)
+                                .arg(field ? field->text() : QStringLiteral("gone"))
+                                .arg(app.describeFocus())));
+        QVERIFY(field && field->text().isEmpty());
+        QVERIFY(TestTime::waitFor(
+            [&] {
+                return list && app.focusWidget() == list && list->focusRow() == row
+                    && list->focusPart() == JXCommentListView::Part::Replies;
+            },
+            5000));
+        QVERIFY2(KeyboardFocus::shows(list), qPrintable(app.describeFocus()));
+        QVERIFY2(onReplies(app.focusWidget()), qPrintable(app.describeFocus()));
+        app.saveScreenshot(QStringLiteral("reply-posted-phone"));
+        app.press(Qt::Key_Tab);
+        QTRY_VERIFY_WITH_TIMEOUT(app.focusWidget() && film->isAncestorOf(app.focusWidget()), 10000);
+        QVERIFY2(film->isAncestorOf(app.focusWidget()), qPrintable(app.describeFocus()));
     }
 };
 

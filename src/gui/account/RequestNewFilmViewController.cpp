@@ -5,7 +5,9 @@
 #include "core/base/LocalizationSystem.h"
 #include "core/device/DeviceHelper.h"
 #include "gui/account/AccountRows.h"
+#include "gui/comments/JXTextBudget.h"
 #include "gui/ui/overlays/JXAlertView.h"
+#include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/screens/ScreenPresenter.h"
 
 #include <QJsonObject>
@@ -26,7 +28,8 @@ void RequestNewFilmViewController::viewDidLoad()
     QVBoxLayout *column = AccountRows::formColumn(this);
     m_textTitle = new QLineEdit(this);
     m_textTitle->setPlaceholderText(JXLocalizedString(QStringLiteral("Film title")));
-    m_textView = new QPlainTextEdit(this);
+    auto *content = new JXBudgetTextEdit(this);
+    m_textView = content;
     m_textView->setPlaceholderText(
         JXLocalizedString(QStringLiteral("Tell us about the film (at least 6 characters)")));
     m_textView->setMinimumHeight(120);
@@ -37,6 +40,17 @@ void RequestNewFilmViewController::viewDidLoad()
     column->addWidget(m_textTitle);
     column->addWidget(m_textView, 1);
     connect(m_textTitle, &QLineEdit::returnPressed, m_textView, qOverload<>(&QWidget::setFocus));
+    // Together the boxes stop at the size a request may have, so a paste of millions
+    // costs that much.
+    auto *budget = new JXTextBudget(
+        kMaxEncodedBytes,
+        [this] {
+            JXPopUpInfo::popInfoViewInsideView(JXLocalizedString(kTooLongMessage), this,
+                                               JXPopUpInfo::kPhoneDistance);
+        },
+        this);
+    budget->watch(m_textTitle);
+    budget->watch(content);
 }
 
 // Typing starts at once: the form opens with its first field focused.
@@ -95,7 +109,7 @@ void RequestNewFilmViewController::submit()
     }
     if (title.toUtf8().size() + content.toUtf8().size() > kMaxEncodedBytes) {
         m_startSubmit = false;
-        alert(JXLocalizedString(QStringLiteral("The request is too long, please shorten it")));
+        alert(JXLocalizedString(kTooLongMessage));
         return;
     }
     QPointer<RequestNewFilmViewController> self(this);

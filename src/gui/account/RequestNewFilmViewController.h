@@ -3,6 +3,8 @@
 #include "gui/ui/screens/JXBaseViewController.h"
 #include "gui/ui/screens/JXNavigationBar.h"
 
+#include "core/base/LocalizationSystem.h"
+
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -15,6 +17,9 @@ public:
     // The most a request (title and text together) may take once encoded (UTF-8);
     // the service turns larger ones away as a failure the user cannot act on.
     static constexpr qsizetype kMaxEncodedBytes = qsizetype(8) * 1024;
+    // A key: what the form says when the request passes that size.
+    static inline const QString kTooLongMessage
+        = QStringLiteral(JX_LOCALIZABLE("The request is too long, please shorten it"));
 
     explicit RequestNewFilmViewController(QWidget *parent = nullptr);
 

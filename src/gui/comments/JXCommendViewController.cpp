@@ -5,6 +5,7 @@
 #include "gui/comments/JXCommentPosting.h"
 #include "gui/comments/JXCommentText.h"
 #include "gui/comments/JXCommentViews.h"
+#include "gui/comments/JXTextBudget.h"
 
 #include "core/account/JXUserObject.h"
 #include "core/analytics/GaiTrackManager.h"
@@ -94,7 +95,17 @@ void JXCommendViewController::viewDidLoad()
     byline->addWidget(m_nameUser, 1);
     column->addLayout(byline);
 
-    m_textViewComment = new QPlainTextEdit(m_viewContentAll);
+    auto *box = new JXBudgetTextEdit(m_viewContentAll);
+    m_textViewComment = box;
+    // The box stops at the size a post may have; a paste of millions costs that much.
+    auto *budget = new JXTextBudget(
+        JXCommentText::kMaxEncodedBytes,
+        [this] {
+            JXPopUpInfo::popInfoViewInsideView(JXLocalizedString(JXCommentText::kTooLargeMessage),
+                                               this, JXPopUpInfo::kPhoneDistance);
+        },
+        this);
+    budget->watch(box);
     m_textViewComment->setFixedHeight(DeviceHelper::isDeviceIPad() ? 120 : 84);
     m_textViewComment->setTabChangesFocus(true);
     JXStyleSheet::setLook(m_textViewComment, "commentBox");

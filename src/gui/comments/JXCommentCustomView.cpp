@@ -3,6 +3,7 @@
 #include "gui/comments/JXCommentAvatarView.h"
 #include "gui/comments/JXCommentText.h"
 #include "gui/comments/JXCommentViews.h"
+#include "gui/comments/JXTextBudget.h"
 
 #include "core/account/JXUserObject.h"
 #include "core/analytics/GaiTrackManager.h"
@@ -78,6 +79,16 @@ void JXCommentCustomView::setupLayout()
     m_commentTextField->setMinimumHeight(36);
     JXStyleSheet::setLook(m_commentTextField, "commentLine");
     m_commentTextField->installEventFilter(this);
+    // The box stops at the size a post may have; a paste of millions costs that much.
+    auto *budget = new JXTextBudget(
+        JXCommentText::kMaxEncodedBytes,
+        [this] {
+            JXPopUpInfo::popInfoViewWithTextOnView(
+                JXLocalizedString(JXCommentText::kTooLargeMessage), this,
+                qMin<double>(kToastDistance, height() / 2.0));
+        },
+        this);
+    budget->watch(m_commentTextField);
     connect(m_commentTextField, &QLineEdit::textEdited, this, &JXCommentCustomView::showButtonPost);
     connect(m_commentTextField, &QLineEdit::returnPressed, this, &JXCommentCustomView::submit);
     m_buttonPost = new QPushButton(m_viewContentAll);

@@ -206,6 +206,8 @@ void JXCommentListView::refreshRow(int row)
         m_panels.insert(row, panel);
         connect(panel, &JXCommentReplyPanel::heightChanged, this,
                 [this, panel] { panelResized(panel); });
+        connect(panel, &JXCommentReplyPanel::replySent, this,
+                [this, panel](bool keyed) { replySent(m_panels.key(panel, -1), keyed); });
     }
     if (record->isExpanding()) {
         panel->setComment(record);
@@ -236,6 +238,26 @@ void JXCommentListView::showReplies(int row)
         shown |= QRect(box->mapTo(this, QPoint(0, 0)), box->size());
     }
     KeyboardFocus::bringIntoView(this, shown);
+}
+
+void JXCommentListView::replySent(int row, bool keyed)
+{
+    JXCommentReplyPanel *panel = m_panels.value(row);
+    if (!panel)
+        return;
+    // The box's keys (or none: its button let them go while it waited) come back;
+    // keys the user put elsewhere meanwhile stay there.
+    QWidget *focus = QApplication::focusWidget();
+    const QWidget *origin = KeyboardFocus::origin();
+    if (focus && !panel->isAncestorOf(focus) && !KeyboardFocus::cameUnbidden(focus)
+        && !(origin && panel->isAncestorOf(origin)))
+        return;
+    m_focusRow = row;
+    m_focusPart = Part::Replies;
+    setFocus(Qt::OtherFocusReason);
+    if (keyed)
+        KeyboardFocus::markAsKeyed(this);
+    showFocused();
 }
 
 void JXCommentListView::refreshOpenRows()
@@ -446,7 +468,9 @@ void JXCommentListView::activate(int row, Part part)
 void JXCommentListView::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
-    if (m_focusRow >= 0
+    // Only its own keys: a Return the reply field let through after posting is no
+    // press of the count that opened it.
+    if (hasFocus() && m_focusRow >= 0
         && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
         activate(m_focusRow, m_focusPart);
         return;

@@ -55,6 +55,10 @@ public:
     // Scrolls the row's reply count, and its reply box when open, into view clear
     // of the bars; the count comes first where both do not fit.
     void showReplies(int row);
+    // A reply was sent from the row's box: the editing ends there and the keys go
+    // back to the row's reply count, which opened the box (marked when keyed), unless
+    // the user has taken them elsewhere meanwhile.
+    void replySent(int row, bool keyed);
     // Every open row's reply list again, and every row painted again.
     void refreshOpenRows();
     // Measures the rows in sight (and the replies in sight of open rows).

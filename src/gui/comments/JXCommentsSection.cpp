@@ -6,6 +6,7 @@
 #include "gui/comments/JXCommentText.h"
 #include "gui/comments/JXDetailCommendCell.h"
 #include "gui/comments/JXDetailRateCell.h"
+#include "gui/comments/JXPendingKeys.h"
 
 #include "core/account/JXUserObject.h"
 #include "core/api/ApiAnswer.h"
@@ -382,11 +383,18 @@ void JXCommentsSection::didClickComment()
 
     m_noloadmorecomment = false;
     m_isAddCommentView = true;
+    // What is typed from the press on goes into the bar's field once it is there.
+    delete m_pendingKeys;
+    m_pendingKeys = new JXPendingKeys(host->window(), this);
     QPointer<JXCommentsSection> self(this);
     QPointer<QWidget> target(host);
     Clock::shared().singleShot(kBarDelayMs, this, [self, target] {
-        if (!self || !target || !self->m_isAddCommentView)
+        if (!self)
             return;
+        if (!target || !self->m_isAddCommentView) {
+            delete self->m_pendingKeys;
+            return;
+        }
         auto *bar = JXBaseView::drawJXView<JXCommentCustomView>(target);
         bar->setListComment(self->listComment());
         bar->setDelegate(self);
@@ -408,6 +416,11 @@ void JXCommentsSection::didClickComment()
         const QString expanded = UserDefaults::string(JXDetailCommendCell::kExpandedKey);
         if (!expanded.isEmpty())
             self->scrollToRowWithIDComment(expanded);
+        if (JXPendingKeys *keys = self->m_pendingKeys) {
+            self->m_pendingKeys = nullptr;
+            keys->deliverTo(bar->commentTextField());
+            keys->deleteLater();
+        }
     });
 }
 
@@ -434,6 +447,7 @@ void JXCommentsSection::removeOverlayView()
 void JXCommentsSection::removeCommentView()
 {
     m_isAddCommentView = false;
+    delete m_pendingKeys; // the bar is not coming: keys go where they went before
     if (!m_commentCustomView)
         return;
     JXCommentCustomView *bar = m_commentCustomView;

@@ -16,6 +16,7 @@
 class JXCommentListView;
 class JXCommentsSection;
 class JXDetailRateCell;
+class JXPendingKeys;
 class QScrollArea;
 class Shell;
 
@@ -156,5 +157,6 @@ private:
     QPointer<JXDetailRateCell> m_rateCell;
     QPointer<JXCommentCustomView> m_commentCustomView;
     QPointer<JXDimView> m_overlayView;
+    QPointer<JXPendingKeys> m_pendingKeys; // keys typed while the bar is on its way
     QPointer<QScrollArea> m_scrollArea;
 };

@@ -2,6 +2,7 @@
 
 #include "gui/comments/JXCommentAvatarView.h"
 #include "gui/comments/JXCommentText.h"
+#include "gui/comments/JXTextBudget.h"
 
 #include "core/account/JXUserObject.h"
 #include "core/base/LocalizationSystem.h"
@@ -11,11 +12,15 @@
 #include "gui/ui/style/JXMetrics.h"
 #include "gui/ui/style/JXStyleSheet.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 JXDetailCommentHeader::JXDetailCommentHeader(QWidget *parent)
     : JXBaseView(parent)
@@ -42,6 +47,7 @@ void JXDetailCommentHeader::setupLayout()
     JXStyleSheet::setLook(m_buttonComment, "commentPrompt");
     connect(m_buttonComment, &QPushButton::clicked, this,
             &JXDetailCommentHeader::pressButtonComment);
+    m_buttonComment->installEventFilter(this);
     row->addWidget(m_imageAvatarUser);
     row->addWidget(m_buttonComment, 1);
     column->addLayout(row);
@@ -70,6 +76,35 @@ void JXDetailCommentHeader::pressButtonComment()
     }
     if (m_delegate)
         m_delegate->didClickComment();
+}
+
+bool JXDetailCommentHeader::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_buttonComment || event->type() != QEvent::KeyPress || m_forwarding)
+        return JXBaseView::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return JXBaseView::eventFilter(watched, event);
+    // Space, Return and Enter press the prompt as they go down, not as a button
+    // does (on the release, or after a pressed look): whatever follows them is
+    // typed into the bar from the first key on.
+    const int code = key->key();
+    if (code == Qt::Key_Space || code == Qt::Key_Return || code == Qt::Key_Enter) {
+        if (!key->isAutoRepeat())
+            pressButtonComment();
+        return true;
+    }
+    // The prompt reads as a field: a letter typed on it opens the bar and goes into
+    // it, as the keys after it do.
+    if (!JXTextBudget::isTyping(key->text()))
+        return JXBaseView::eventFilter(watched, event);
+    pressButtonComment();
+    // Once more, for the bar's field: held from the press on when the bar comes.
+    const std::unique_ptr<QEvent> again(key->clone());
+    m_forwarding = true;
+    QCoreApplication::sendEvent(m_buttonComment, again.get());
+    m_forwarding = false;
+    return true;
 }
 
 void JXDetailCommentHeader::paintEvent(QPaintEvent *)

@@ -14,7 +14,8 @@ public:
 };
 
 // The head of the film's comment list: "Comment (n)" and a field-like button that
-// opens the comment bar (after the login check).
+// opens the comment bar (after the login check), pressed, or typed on: what is
+// typed from then on goes into the bar's field.
 class JXDetailCommentHeader : public JXBaseView
 {
     Q_OBJECT
@@ -34,10 +35,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     JXDetailCommentDelegate *m_delegate = nullptr;
     QLabel *m_labelComment = nullptr;
     QPushButton *m_buttonComment = nullptr;
     JXCommentAvatarView *m_imageAvatarUser = nullptr;
+    bool m_forwarding = false; // a typed letter sent again, for the bar
 };

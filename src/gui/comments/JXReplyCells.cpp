@@ -5,12 +5,14 @@
 #include "gui/comments/JXCommentText.h"
 #include "gui/comments/JXReplyListModel.h"
 #include "gui/comments/JXReplyListView.h"
+#include "gui/comments/JXTextBudget.h"
 
 #include "core/base/AlertPresenter.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
 #include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/lists/CellText.h"
+#include "gui/ui/overlays/JXPopUpInfo.h"
 #include "gui/ui/pictures/JXImage.h"
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXFontFormat.h"
@@ -18,6 +20,7 @@
 #include "gui/ui/style/JXStyleSheet.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
@@ -37,11 +40,20 @@ ReplyCommentCell::ReplyCommentCell(QWidget *parent)
     m_textComment->setFont(JXFontFormat::italicFontWithSize(12));
     // The orange edge of focus, as the sign-in fields have.
     JXStyleSheet::setLook(m_textComment, "replyField");
-    connect(m_textComment, &QLineEdit::returnPressed, this, &ReplyCommentCell::clickPost);
+    connect(m_textComment, &QLineEdit::returnPressed, this, [this] { post(true); });
+    // The box stops at the size a reply may have; a paste of millions costs that much.
+    auto *budget = new JXTextBudget(
+        JXCommentText::kMaxEncodedBytes,
+        [] {
+            JXPopUpInfo::popInfoViewWithText(JXLocalizedString(JXCommentText::kTooLargeMessage));
+        },
+        this);
+    budget->watch(m_textComment);
     m_buttonPost = new QPushButton(this);
     m_buttonPost->setCursor(Qt::PointingHandCursor);
     JXStyleSheet::setLook(m_buttonPost, "replyButton");
-    connect(m_buttonPost, &QPushButton::clicked, this, &ReplyCommentCell::clickPost);
+    connect(m_buttonPost, &QPushButton::clicked, this,
+            [this] { post(KeyboardFocus::byKeyboard(m_buttonPost)); });
     // A flat text button shows no focus of its own.
     KeyboardFocus::markFocus(m_buttonPost);
     KeyboardFocus::markFocus(m_textComment); // its border's colour alone hardly shows
@@ -65,6 +77,11 @@ void ReplyCommentCell::setPosting(bool posting)
 
 void ReplyCommentCell::clickPost()
 {
+    post(false);
+}
+
+void ReplyCommentCell::post(bool keyed)
+{
     if (m_posting)
         return;
     const QString text = JXCommentText::trimmed(m_textComment->text());
@@ -78,15 +95,28 @@ void ReplyCommentCell::clickPost()
     setPosting(true);
     QPointer<ReplyCommentCell> self(this);
     JXCommentPosting::postReply(
-        ownerId, filmId, text, [self, ownerId](const JXCommentPosting::Outcome &outcome) {
+        ownerId, filmId, text, [self, ownerId, keyed](const JXCommentPosting::Outcome &outcome) {
             if (self) {
                 self->setPosting(false);
-                if (outcome.sent)
+                if (outcome.sent) {
                     self->m_textComment->clear();
+                    Q_EMIT self->replySent(keyed);
+                }
             }
             if (outcome.sent)
                 NotificationManager::postNotificationWhenPressShowReplyWithObject(ownerId);
         });
+}
+
+void ReplyCommentCell::keyPressEvent(QKeyEvent *event)
+{
+    // The field posts on Return and lets the key go on: it ends here, not on the
+    // reply count under which the box sits (which would close the box).
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ReplyCommentCell::paintEvent(QPaintEvent *)
@@ -251,6 +281,7 @@ JXCommentReplyPanel::JXCommentReplyPanel(QWidget *parent)
     : QWidget(parent)
 {
     m_replyInput = new ReplyCommentCell(this);
+    connect(m_replyInput, &ReplyCommentCell::replySent, this, &JXCommentReplyPanel::replySent);
     m_replyList = new JXReplyListView(this);
     m_buttonMore = new QPushButton(this);
     m_buttonMore->setCursor(Qt::PointingHandCursor);

@@ -32,11 +32,18 @@ public:
     QLineEdit *textComment() const { return m_textComment; }
     QPushButton *buttonPost() const { return m_buttonPost; }
 
+Q_SIGNALS:
+    // The service took the reply and the field is empty again; keyed: sent with
+    // the keyboard (Return in the field, or the focused button's key).
+    void replySent(bool keyed);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void setPosting(bool posting);
+    void post(bool keyed);
 
     QJsonObject m_ownerItem;
     QLineEdit *m_textComment = nullptr;
@@ -111,6 +118,8 @@ public:
 Q_SIGNALS:
     // What the panel holds changed height.
     void heightChanged();
+    // Its reply box sent a reply (see ReplyCommentCell::replySent).
+    void replySent(bool keyed);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
