@@ -37,6 +37,20 @@ QString hiddenPart(QWidget *window, QWidget *widget)
     return {};
 }
 
+// Return on the comment's reply count: its reply box, once it has faded in.
+JXCommentReplyPanel *openReplies(JourneyDriver &app, JXCommentListView *list, int row)
+{
+    app.press(Qt::Key_Return);
+    QPointer<JXCommentReplyPanel> panel;
+    const bool shown = TestTime::waitFor(
+        [&] {
+            return (panel = list->replyPanel(row)) && panel->isVisible() && !panel->graphicsEffect()
+                && panel->replyInput();
+        },
+        10000);
+    return shown ? panel.data() : nullptr;
+}
+
 } // namespace
 
 class TestJourneyReplyFocus : public QObject
@@ -64,11 +78,8 @@ private Q_SLOTS:
         QVERIFY(tabUntil(app, onNoReplies, 200));
         auto *list = qobject_cast<JXCommentListView *>(app.focusWidget());
         const int row = list->focusRow();
-        app.press(Qt::Key_Return);
-        QPointer<JXCommentReplyPanel> panel;
-        QTRY_VERIFY_WITH_TIMEOUT((panel = list->replyPanel(row)) && panel->isVisible()
-                                     && !panel->graphicsEffect() && panel->replyInput(),
-                                 10000);
+        QPointer<JXCommentReplyPanel> panel = openReplies(app, list, row);
+        QVERIFY(panel);
         // The page moves a little after the box has opened: wait until it has been
         // still for a second.
         QRect placed;
@@ -112,11 +123,8 @@ private Q_SLOTS:
         QVERIFY(tabUntil(app, onReplies, 200));
         QPointer<JXCommentListView> list = qobject_cast<JXCommentListView *>(app.focusWidget());
         const int row = list->focusRow();
-        app.press(Qt::Key_Return);
-        QPointer<JXCommentReplyPanel> panel;
-        QTRY_VERIFY_WITH_TIMEOUT((panel = list->replyPanel(row)) && panel->isVisible()
-                                     && !panel->graphicsEffect() && panel->replyInput(),
-                                 10000);
+        QPointer<JXCommentReplyPanel> panel = openReplies(app, list, row);
+        QVERIFY(panel);
         const QPointer<QLineEdit> field = panel->replyInput()->textComment();
         app.press(Qt::Key_Tab);
         QTRY_COMPARE_WITH_TIMEOUT(app.focusWidget(), field, 10000);
