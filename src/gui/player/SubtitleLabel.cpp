@@ -4,7 +4,6 @@
 #include "gui/player/OverlayCache.h"
 #include "gui/ui/lists/CellText.h"
 #include "gui/ui/style/JXColor.h"
-#include "gui/ui/style/JXFontFormat.h"
 #include "gui/ui/style/JXStyleSheet.h"
 
 #include <QFontMetricsF>
@@ -49,15 +48,7 @@ void SubtitleLabel::place(const QRect &picture)
         m_basePixels = qMax(1, font().pixelSize());
     const int pixels = qRound(m_basePixels * scale);
     if (font().pixelSize() != pixels) {
-        // The look's sheet sets the size, and a sheet's size outlives setFont: the
-        // look's own rule, later in the label's sheet, carries the new one.
-        const QString look = property("look").toString();
-        QString rules = JXStyleSheet::rulesOf(look);
-        if (pixels != m_basePixels)
-            rules += QStringLiteral("\nQLabel#playerSubtitle[look=\"%1\"] { %2; }")
-                         .arg(look, JXFontFormat::css(pixels));
-        setStyleSheet(rules);
-        ensurePolished();
+        JXStyleSheet::setLookFontPixels(this, pixels != m_basePixels ? pixels : 0);
         m_shownFor = {};
     }
     const int padWidth = qRound(kPadTextWidth * scale);

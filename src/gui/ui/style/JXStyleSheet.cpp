@@ -353,4 +353,21 @@ void setLook(QWidget *widget, const char *look)
     widget->ensurePolished();
 }
 
+void setLookFontPixels(QWidget *widget, int pixels)
+{
+    const QString look = widget->property("look").toString();
+    QString rules = rulesOf(look);
+    if (pixels > 0) {
+        // As precise as the look's own rules (type, name and look), and after them.
+        QString selector = QString::fromLatin1(widget->metaObject()->className());
+        if (!widget->objectName().isEmpty())
+            selector += QLatin1Char('#') + widget->objectName();
+        rules += QStringLiteral("\n%1[look=\"%2\"] { %3; }")
+                     .arg(selector, look, JXFontFormat::css(pixels));
+    }
+    if (widget->styleSheet() != rules)
+        widget->setStyleSheet(rules);
+    widget->ensurePolished();
+}
+
 } // namespace JXStyleSheet

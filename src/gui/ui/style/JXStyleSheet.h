@@ -23,4 +23,9 @@ QString rulesOf(const QString &look);
 // after it already counts the look's padding and font.
 void setLook(QWidget *widget, const char *look);
 
+// Keeps the widget's look with its font at another size in pixels (a text that grows
+// with what it lies on); 0 gives the look's own size back. A sheet's size outlives
+// setFont, so the size goes in as one more rule of the widget's own.
+void setLookFontPixels(QWidget *widget, int pixels);
+
 } // namespace JXStyleSheet
