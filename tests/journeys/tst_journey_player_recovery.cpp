@@ -84,7 +84,8 @@ private Q_SLOTS:
         QVERIFY(!app.find(Target::objectName(QStringLiteral("playerMessage")), player));
         QVERIFY(!app.find(Target::textContaining(kLost), player));
         QVERIFY(!app.find(Target::className("JXQWActivityView"), player));
-        QVERIFY(app.showsVideoPicture());
+        if (!app.showsVideoPicture())
+            QFAIL(qPrintable(app.saveScreenshot(QStringLiteral("no-picture"))));
         app.saveScreenshot(QStringLiteral("ended"));
     }
 

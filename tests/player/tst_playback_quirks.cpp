@@ -36,6 +36,7 @@ public:
     // seek's own, from this time on (-1: none).
     qint64 lateFrom = -1;
     qint64 keyframeEvery = 0; // a seek lands on the key frame at or before its target
+    bool endRewinds = false; // paused after its end, it goes back to the start
     Status status = Status::Other;
     std::function<void()> onReport; // after a load state report
 
@@ -88,6 +89,13 @@ public:
     {
         playing = false;
         log << QStringLiteral("pause");
+        if (endRewinds && status == Status::Ended) {
+            // As the real one: paused after its end it goes back to the start and
+            // says "buffered" from inside the pause.
+            position = 0;
+            status = Status::Buffered;
+            quirks.statusChanged(status);
+        }
     }
     void stopBackend() override
     {
@@ -213,6 +221,8 @@ void runStep(ScriptedBackend &backend, const QString &step)
                                 quirks.pictureEpoch() - 1);
     } else if (verb == QLatin1String("late")) {
         backend.lateFrom = words.value(1) == QLatin1String("off") ? -1 : number;
+    } else if (verb == QLatin1String("rewinds")) {
+        backend.endRewinds = true;
     } else if (verb == QLatin1String("keyframes")) {
         backend.keyframeEvery = number;
     } else if (verb == QLatin1String("error")) {
@@ -426,15 +436,21 @@ private Q_SLOTS:
                                                                "seek 2000", "state 2", "play",
                                                                "load 3",    "state 1", "at 2650" };
         // The backend ends a stream whose data stopped where its picture stands.
-        QTest::newRow("an end before the picture got there is a stall, then the end")
-            << "content; pictures; duration 10000; seekable; run 2000; picture off; run 500; "
-               "position 10000; status ended; at; picture on; run 2100; position 9950; run 100; "
-               "status ended"
-            << QStringList { "duration 10" } + kStarts
-                + std::initializer_list<const char *> { "ready 1",   "load 7",        "pause",
-                                                        "seek 2000", "state 2",       "at 2000",
-                                                        "play",      "load 3",        "state 1",
-                                                        "watch off", "finish 0 none", "state 0" };
+        // Held there, whatever the backend says while it is paused at its end: it
+        // plays again when data may have come.
+        for (const char *rewinds : { "", "rewinds; " }) {
+            QTest::addRow("an end before the picture got there is a stall, then the end%s",
+                          *rewinds ? " (rewound by the pause)" : "")
+                << QString::fromLatin1(rewinds)
+                    + "content; pictures; duration 10000; seekable; run 2000; picture off; "
+                      "run 500; position 10000; status ended; at; picture on; run 2100; "
+                      "position 9950; run 100; status ended"
+                << QStringList { "duration 10" } + kStarts
+                    + std::initializer_list<const char *> {
+                          "ready 1", "load 7", "pause",   "seek 2000", "state 2",       "at 2000",
+                          "play",    "load 3", "state 1", "watch off", "finish 0 none", "state 0"
+                      };
+        }
         // Pictures on their way before a seek come late on a busy machine, however many:
         // they never stand for where the content is, and the seek's own do, wherever a
         // seek to a key frame lands.

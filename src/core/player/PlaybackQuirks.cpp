@@ -3,6 +3,8 @@
 #include "core/base/Clock.h"
 #include "core/base/Logging.h"
 
+#include <QScopedValueRollback>
+
 PlaybackQuirks::PlaybackQuirks(Host &host, Clock &clock)
     : m_host(host)
     , m_clock(clock)
@@ -169,7 +171,7 @@ void PlaybackQuirks::statusChanged(Status status)
             markLoaded();
         // Data flows again into a backend held by a stall.
         if (generation == m_generation && status == Status::Buffered && stalled() && m_wantPlaying
-            && !m_host.backendPlaying())
+            && !m_host.backendPlaying() && !m_holdingAtEnd)
             resumeAfterStall();
         break;
     }
@@ -526,11 +528,16 @@ void PlaybackQuirks::holdAtEarlyEnd(qint64 position)
             return;
     }
     m_heldAt = m_clock.nowMs();
-    m_host.pauseBackend();
-    // Paused after its end the backend went back to the start: it is put back where
-    // the picture stands, and asks for the data from there.
-    m_lastPosition = -1;
-    seekBackend(position);
+    {
+        // Paused after its end the backend goes back to the start and says
+        // "buffered" from inside the pause; that is no data coming back, and playing
+        // then would leave it playing under a paused state.
+        const QScopedValueRollback holding(m_holdingAtEnd, true);
+        m_host.pauseBackend();
+        // It is put back where the picture stands, and asks for the data from there.
+        m_lastPosition = -1;
+        seekBackend(position);
+    }
     setState(MoviePlayer::PlaybackStatePaused);
 }
 
