@@ -559,7 +559,10 @@ void readAll(const QByteArray &input, const QJsonValue &value)
     const QJsonValue cleaned = JXAPIEngineer::handleAPICompletionData(value);
     checkCleaned(value, cleaned);
     readRecords(value);
-    readRecords(cleaned);
+    // Cleaning that dropped nothing gives the same records again, at the cost of a
+    // second reading of the whole answer.
+    if (cleaned != value)
+        readRecords(cleaned);
 
     reached(Texts);
     QStringList texts { QString::fromUtf8(input) };
