@@ -201,9 +201,11 @@ private Q_SLOTS:
         QVERIFY(keySignIn(app));
         QWidget *detail = keyOpenFilm(app, QStringLiteral("The Hidden Garden"));
         QVERIFY(detail);
-        // Slow enough to pause: the media stalls after its first 300 kB.
+        // Slow enough to pause: the media stalls after its first 300 kB, for longer than
+        // the keys take to reach the Offline row on a busy machine (the pause cancels
+        // the stalled answer; the resume's is not stalled).
         QVERIFY(app.demo().setFault(QStringLiteral("/media/sample.mp4"), QStringLiteral("stall"), 1,
-                                    20.0, 300000));
+                                    TestTime::ms(60000) / 1000.0, 300000));
         QVERIFY(tabUntil(
             app,
             [](QWidget *focus) {
