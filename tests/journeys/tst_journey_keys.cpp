@@ -509,7 +509,11 @@ private Q_SLOTS:
         QVERIFY(dim && dim->isVisible());
         const QImage after = look();
         if (clearlyChanged(after, dimmed) != 0) {
-            app.saveScreenshot(QStringLiteral("alert-over-popover"));
+            // The two pictures compared, beside the window's.
+            const QString path = app.saveScreenshot(QStringLiteral("alert-over-popover"));
+            dimmed.save(
+                QString(path).replace(QStringLiteral(".png"), QStringLiteral("-before.png")));
+            after.save(QString(path).replace(QStringLiteral(".png"), QStringLiteral("-after.png")));
             QFAIL(qPrintable(QStringLiteral("the page beside the box changed in %1 pixels")
                                  .arg(clearlyChanged(after, dimmed))));
         }

@@ -21,7 +21,10 @@ bool waitForNetworkIdle(int ceilingMs)
     const auto busy = [] {
         QList<QNetworkReply *> replies = NetworkPolicy::shared().findChildren<QNetworkReply *>();
         replies += ImageLoader::sharedInstance().findChildren<QNetworkReply *>();
-        return std::any_of(replies.begin(), replies.end(),
+        // A picture whose answer is in may still be decoding on a thread, more so on a
+        // busy machine, and its view shows it only after.
+        return !ImageLoader::sharedInstance().isIdle()
+            || std::any_of(replies.begin(), replies.end(),
                            [](const QNetworkReply *reply) { return !reply->isFinished(); });
     };
     return TestTime::waitFor([&busy] { return !busy(); }, ceilingMs) && settleEvents();

@@ -9,7 +9,7 @@ class QWidget;
 // Waits for screens to come to rest, for screenshots and checks of loaded screens.
 
 // Waits until no request of the program is in flight (the shared network policy's and
-// the image loader's), then lets their handlers run.
+// the image loader's) and no picture is being decoded, then lets their handlers run.
 bool waitForNetworkIdle(int ceilingMs = 30000);
 
 // Waits until no finite animation runs under root (its widgets and their graphics
