@@ -16,6 +16,7 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include <atomic>
 #include <memory>
 
 #include <dlfcn.h>
@@ -551,21 +552,32 @@ private Q_SLOTS:
     // However long the GUI thread takes over a frame, the pipeline goes on: the
     // frame is handed over on a thread of its own. (Taken on the GUI thread,
     // a hand-over that outlasts the backend's 300 ms wait failed the playback
-    // with "Internal data stream error".)
-    void slowGuiThreadDoesNotFailPlayback()
+    // with "Internal data stream error".) And a hand-over thread that a busy
+    // machine lets run late only shows that picture late.
+    void slowHandOverDoesNotFailPlayback_data()
     {
+        QTest::addColumn<bool>("onHandOverThread");
+        QTest::newRow("GUI thread busy") << false;
+        QTest::newRow("hand-over thread late") << true;
+    }
+    void slowHandOverDoesNotFailPlayback()
+    {
+        QFETCH(bool, onHandOverThread);
         Events events;
         auto player = makePlayer(events);
         QVERIFY(player->videoSink()->thread() != QThread::currentThread());
-        int heldFrames = 0;
+        std::atomic<int> heldFrames = 0;
         QObject listener;
-        connect(player->videoSink(), &QVideoSink::videoFrameChanged, &listener,
-                [&](const QVideoFrame &frame) {
-                    if (frame.isValid() && heldFrames < 3) {
-                        ++heldFrames;
-                        QThread::msleep(400); // a GUI thread busy with something else
-                    }
-                });
+        connect(
+            player->videoSink(), &QVideoSink::videoFrameChanged,
+            onHandOverThread ? static_cast<QObject *>(player->videoSink()) : &listener,
+            [&](const QVideoFrame &frame) {
+                if (frame.isValid() && heldFrames < 3) {
+                    ++heldFrames;
+                    QThread::msleep(400);
+                }
+            },
+            onHandOverThread ? Qt::DirectConnection : Qt::AutoConnection);
         player->setContentURL(m_demo.url(QStringLiteral("/media/sample.mp4")));
         QVERIFY(spinUntil([&] { return heldFrames == 3 && player->currentPlaybackTime() > 2.0; },
                           kLoadTimeoutMs));

@@ -5,7 +5,11 @@
 #include <QByteArray>
 
 #include <gio/gio.h>
+#include <gst/base/gstbasesink.h>
 #include <gst/gst.h>
+
+#include <atomic>
+#include <mutex>
 
 #include <dlfcn.h>
 
@@ -46,6 +50,39 @@ bool hasProperty(gpointer object, const char *property)
     return g_object_class_find_property(objectClass, property) != nullptr;
 }
 
+// Qt's video sink waits 300 ms for its own thread to take each picture. When that
+// thread, run late by a busy machine, is still handing the picture over as the wait
+// runs out, the sink answers with an error, and the whole playback fails with
+// "Internal data stream error". A picture handed over late is only a late picture.
+// The head of GstVideoSinkClass (a stable layout): its own function follows its base
+// class's.
+struct VideoSinkClassHead
+{
+    GstBaseSinkClass parent;
+    GstFlowReturn (*showFrame)(GstElement *sink, GstBuffer *buffer);
+};
+
+std::atomic<GstFlowReturn (*)(GstElement *, GstBuffer *)> qtShowFrame { nullptr };
+
+GstFlowReturn showFrameLateOrNot(GstElement *sink, GstBuffer *buffer)
+{
+    const GstFlowReturn result = qtShowFrame.load()(sink, buffer);
+    return result == GST_FLOW_ERROR ? GST_FLOW_OK : result;
+}
+
+void forgiveLateHandOver(gpointer sink)
+{
+    // Once, for the class, before this first sink of it shows anything.
+    static std::once_flag once;
+    std::call_once(once, [sink] {
+        auto *head = reinterpret_cast<VideoSinkClassHead *>(G_OBJECT_GET_CLASS(sink));
+        if (!head->showFrame)
+            return;
+        qtShowFrame = head->showFrame;
+        head->showFrame = showFrameLateOrNot;
+    });
+}
+
 // GstBin's "element-added", for every bin of the process: (bin, element).
 gboolean elementAdded(GSignalInvocationHint *, guint count, const GValue *values, gpointer)
 {
@@ -53,6 +90,9 @@ gboolean elementAdded(GSignalInvocationHint *, guint count, const GValue *values
         return TRUE;
     gpointer bin = g_value_get_object(&values[0]);
     gpointer element = g_value_get_object(&values[1]);
+    // Made without a factory, so known by its type.
+    if (element && qstrcmp(G_OBJECT_TYPE_NAME(element), "QGstVideoRendererSink") == 0)
+        forgiveLateHandOver(element);
     GstElementFactory *factory
         = element ? gst_element_get_factory(static_cast<GstElement *>(element)) : nullptr;
     if (!bin || !factory)
