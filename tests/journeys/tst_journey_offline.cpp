@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <cmath>
+
 using namespace JourneySteps;
 
 namespace {
@@ -169,6 +171,12 @@ private Q_SLOTS:
                                     QStringLiteral("stall"), 1, 6.0));
         for (const char *path : { "/content/detail", "/content/download", "/content/recentdetail" })
             QVERIFY(app.demo().setFault(QString::fromLatin1(path), QStringLiteral("drop")));
+        // Where episode 2 is left: two seconds on, or more on a busy machine, where
+        // setting the faults took a while.
+        auto *online = qobject_cast<JXPlayerViewController *>(app.currentScreen());
+        QVERIFY(online);
+        const double leftAt = online->session()->snapshot().position;
+        QVERIFY(leftAt >= 2);
         QVERIFY(leavePlayer(app));
 
         QWidget *first = firstEpisodeRow(app, series.detail);
@@ -201,8 +209,14 @@ private Q_SLOTS:
         QCOMPARE(ext.value(QStringLiteral("lastDuration")).toString(), QStringLiteral("10.000000"));
         QCOMPARE(episodeRow(app, QStringLiteral("10070201")).value(QStringLiteral("lastDuration")),
                  QVariant(QStringLiteral("10.000000")));
-        QCOMPARE(episodeRow(app, QStringLiteral("10070202")).value(QStringLiteral("lastDuration")),
-                 QVariant(QStringLiteral("2.000000")));
+        // Episode 2 keeps where it was left, in whole seconds (the clock may have turned
+        // once more as it was left).
+        const QString secondSaved = episodeRow(app, QStringLiteral("10070202"))
+                                        .value(QStringLiteral("lastDuration"))
+                                        .toString();
+        QVERIFY2(secondSaved == QString::asprintf("%f", std::floor(leftAt))
+                     || secondSaved == QString::asprintf("%f", std::floor(leftAt) + 1),
+                 qPrintable(QStringLiteral("%1 left at %2").arg(secondSaved).arg(leftAt)));
         // Back on the film's page, episode 1 wears the ribbon; Recent lists it.
         const auto ribbonOn = [&app, &series](const QString &name) {
             const auto *cell

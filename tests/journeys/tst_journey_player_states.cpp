@@ -188,8 +188,11 @@ private Q_SLOTS:
         QVERIFY(app.waitForVideoPicture(10000));
         QVERIFY(waitForWallClockPast(QDateTime::currentMSecsSinceEpoch() + 1500, 5000));
         QVERIFY(app.showsVideoPicture());
+        // Still at the start once the controls show again (a busy machine may have hidden
+        // them meanwhile, and they fade back in).
         app.hover(place(player, player->rect().adjusted(0, 0, -20, -20)));
-        QCOMPARE(times(QStringLiteral("0:00:00")), 1);
+        QVERIFY2(TestTime::waitFor([&] { return times(QStringLiteral("0:00:00")) == 1; }, 10000),
+                 qPrintable(app.visibleTexts(player).join(QStringLiteral(" | "))));
         app.saveScreenshot(QStringLiteral("left-after-the-end"));
     }
 };
