@@ -2,6 +2,7 @@
 
 // The keyboard crawler over a layer (a sheet, a panel, a popover, a picker, an alert, a
 // form): Tab round it and Shift+Tab back, each stop checked as a user sees it.
+#include "gui/player/JXPlayerToolBarView.h"
 #include "gui/player/JXPlayerViewController.h"
 #include "journeys/KeyboardJourney.h"
 #include "support/TestTime.h"
@@ -236,6 +237,23 @@ inline QStringList focusKept(JourneyDriver &app, const QString &name)
 inline std::function<bool(QWidget *)> on(const QPointer<QWidget> &opener)
 {
     return [opener](QWidget *focus) { return opener && focus == opener; };
+}
+
+// The keys back on `from` in the player with its mark, judged while the controls show:
+// hidden by their timer meanwhile (a busy machine judges slowly), they come back with
+// the focus where it was at a key that presses nothing, as a user's would.
+inline QStringList focusBackOnControls(JourneyDriver &app, JXPlayerViewController *player,
+                                       const QPointer<QWidget> &from, const QString &name)
+{
+    QStringList faults;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!player->controls()->isShowing())
+            app.press(Qt::Key_Shift);
+        faults = focusBack(app, on(from), name);
+        if (faults.isEmpty() || player->controls()->isShowing())
+            break;
+    }
+    return faults;
 }
 
 inline FocusTest named(const QString &name)

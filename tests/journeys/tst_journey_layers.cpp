@@ -340,7 +340,8 @@ private Q_SLOTS:
         app.press(Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!player->commentView()->isVisible(), 10000);
         QVERIFY(app.find(Target::className("JXPlayerViewController")));
-        faults += focusBack(app, on(from), QStringLiteral("the player's comment bar"));
+        faults
+            += focusBackOnControls(app, player, from, QStringLiteral("the player's comment bar"));
         app.press(Qt::Key_Escape);
         QVERIFY(app.waitUntilGone(Target::className("JXPlayerViewController")));
         if (tablet) {

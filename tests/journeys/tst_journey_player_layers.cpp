@@ -81,23 +81,6 @@ class TestJourneyPlayerLayers : public QObject
 {
     Q_OBJECT
 
-    // The keys back on `from` with its mark, judged while the controls show: hidden by
-    // their timer meanwhile (a busy machine judges slowly), they come back with the
-    // focus where it was at a key that presses nothing, as a user's would.
-    static QStringList focusBackOnControls(JourneyDriver &app, JXPlayerViewController *player,
-                                           const QPointer<QWidget> &from, const QString &name)
-    {
-        QStringList faults;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (!player->controls()->isShowing())
-                app.press(Qt::Key_Shift);
-            faults = focusBack(app, on(from), name);
-            if (faults.isEmpty() || player->controls()->isShowing())
-                break;
-        }
-        return faults;
-    }
-
     // Return on the button named so opens the layer; the crawl, then Escape: the
     // layer alone goes, and the focus is back on the button.
     static QStringList crawlLayer(JourneyDriver &app, JXPlayerViewController *player,
