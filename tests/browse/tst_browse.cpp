@@ -2443,8 +2443,11 @@ private Q_SLOTS:
                 return grid->visualRect(page->controller()->indexForIndexPath({ 1, row }));
             };
             QVERIFY(page->listFilm().size() > expected);
+            // Laid out (late on a busy machine): until then every cell stands at the top.
+            QTRY_VERIFY_WITH_TIMEOUT(cell(0).width() > 0 && cell(expected).top() > cell(0).top(),
+                                     10000);
             int shown = 1;
-            while (cell(shown).top() == cell(0).top())
+            while (shown < page->listFilm().size() && cell(shown).top() == cell(0).top())
                 ++shown;
             QCOMPARE(shown, expected);
             QCOMPARE(cell(0).size(), page->sizeCell().toSize());
