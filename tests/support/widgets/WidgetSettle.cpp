@@ -19,10 +19,10 @@
 bool waitForNetworkIdle(int ceilingMs)
 {
     const auto busy = [] {
-        QList<QNetworkReply *> replies = NetworkPolicy::shared().findChildren<QNetworkReply *>();
-        replies += ImageLoader::sharedInstance().findChildren<QNetworkReply *>();
-        // A picture whose answer is in may still be decoding on a thread, more so on a
-        // busy machine, and its view shows it only after.
+        // The image loader is idle only once each picture is fetched and decoded (a
+        // decode runs on a thread after its answer is in, late on a busy machine).
+        const QList<QNetworkReply *> replies
+            = NetworkPolicy::shared().findChildren<QNetworkReply *>();
         return !ImageLoader::sharedInstance().isIdle()
             || std::any_of(replies.begin(), replies.end(),
                            [](const QNetworkReply *reply) { return !reply->isFinished(); });
