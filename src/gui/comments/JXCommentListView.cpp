@@ -325,7 +325,7 @@ void JXCommentListView::paintEvent(QPaintEvent *event)
         const int bottom = m_rows.top(row) + m_rows.height(row) - 1;
         painter.setPen(JXColor::selectionColor());
         painter.drawLine(10, bottom, width() - 10, bottom);
-        if (row == m_focusRow && hasFocus())
+        if (row == m_focusRow && KeyboardFocus::shows(this))
             KeyboardFocus::paintRing(&painter, partRect(row, m_focusPart));
     }
 }

@@ -229,11 +229,9 @@ void DetailIconButton::paintEvent(QPaintEvent *)
     const double iconSide = 22;
     const QRectF iconBox((width() - iconSide) / 2, text().isEmpty() ? (height() - iconSide) / 2 : 2,
                          iconSide, iconSide);
+    // The keyboard's mark is the app's ring, drawn over it (KeyboardFocus), no frame of
+    // its own.
     drawDetailIcon(painter, m_icon, iconBox, color, isChecked());
-    if (hasFocus()) {
-        painter.setPen(QPen(JXColor::white(90), 1, Qt::DotLine));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    }
     if (text().isEmpty())
         return;
     painter.setPen(isChecked() ? JXColor::orangeColor() : JXColor::grayColor());

@@ -4,6 +4,7 @@
 #include "gui/ui/style/JXColor.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
@@ -26,6 +27,10 @@ const char kByKeyboard[] = "keyboardFocus";
 // by a click, an overlay closing): such a move shows no mark.
 bool g_leftHidden = false;
 bool g_inFromHidden = false;
+// Such a move out of a control the keyboard had marked, the user's last move a key:
+// the mark goes along.
+bool g_leftKeyed = false;
+bool g_markCarried = false;
 // The control that let the focus go as it turned disabled, until the next key or click.
 QPointer<QWidget> g_letGo;
 // Where Qt put the focus on its own out of a hidden widget, until the next key or click.
@@ -38,10 +43,16 @@ bool g_keepingRule = false;
 bool g_tabKey = false;
 // The last key or click was a click.
 bool g_clicked = false;
+// Keys and clicks so far: what was noted for the user's last move holds until the next.
+quint64 g_inputs = 0;
 // A screen the keyboard opened before its page showed a stop: the first to show
 // takes the focus from it.
 QPointer<QWidget> g_awaitedScreen;
 bool g_awaitQueued = false;
+// Where in the awaited screen the keys belong (a control that shows once its data
+// is in), until the next key or click; the stop that holds them meanwhile.
+Place g_awaitedPlace;
+QPointer<QWidget> g_awaitedHolder;
 
 // Draws the mark over a stock widget once it has painted itself, notes how the focus
 // came and presses a button on Return.
@@ -147,14 +158,17 @@ protected:
         if (!watched->isWidgetType())
             return false;
         if (event->type() == QEvent::FocusOut) {
-            // Also a focused button that a click disabled passes the focus on "by
-            // Tab": the mark goes along only if the button had it.
+            // Qt passes the focus on "by Tab" out of a control that hid or turned
+            // disabled: the mark goes along only if the keyboard had it there and
+            // the user's last move was a key (the download button the download
+            // replaces), not a click or a screen going by a click.
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             const auto *left = static_cast<QWidget *>(watched);
             const bool moved = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
-            g_leftHidden = moved
-                && (!left->isVisible()
-                    || (!left->isEnabled() && !left->property(kByKeyboard).toBool()));
+            const bool keyed = left->property(kByKeyboard).toBool() && !g_clicked;
+            const bool onItsOwn = moved && (!left->isVisible() || !left->isEnabled());
+            g_leftHidden = moved && (!left->isVisible() || (!left->isEnabled() && !keyed));
+            g_leftKeyed = onItsOwn && keyed;
             if (moved && left->isVisible() && !left->isEnabled())
                 g_letGo = const_cast<QWidget *>(left);
             return false;
@@ -163,6 +177,7 @@ protected:
             return false;
         // Application filters see the event before the widget notes how it came.
         g_inFromHidden = std::exchange(g_leftHidden, false);
+        g_markCarried = std::exchange(g_leftKeyed, false);
         if (g_inFromHidden)
             g_unbidden = static_cast<QWidget *>(watched);
         // Every widget knows whether the keyboard brought the focus (a layer it opens
@@ -283,9 +298,49 @@ QWidget *firstPageStop(QWidget *screen)
     return nullptr;
 }
 
+// Also a control that turns enabled (the film page's header once the film is in).
 bool isShownOrMoved(QEvent::Type type)
 {
-    return type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize;
+    return type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize
+        || type == QEvent::EnabledChange;
+}
+
+void stopAwaiting()
+{
+    g_awaitedScreen = nullptr;
+    g_awaitedPlace.clear();
+    g_awaitedHolder = nullptr;
+}
+
+// The mark follows the user's last move: shown again by a key, hidden by a click.
+void repaintMark(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->update();
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(widget))
+        area->viewport()->update();
+}
+
+// The focused control turned disabled and Qt found no stop to pass the focus to (a
+// layer's own Tab that stays where it is): it goes on to the next stop that takes
+// it, marked when the keyboard had it there.
+void moveOffDisabled(QWidget *widget)
+{
+    QPointer<QWidget> from(widget);
+    QMetaObject::invokeMethod(
+        qApp,
+        [from] {
+            if (!from || from->isEnabled() || QApplication::focusWidget() != from)
+                return;
+            QWidget *target = nextReachable(from->window(), from, true);
+            if (!target || target == from)
+                return;
+            // "By Tab", so that the mark goes along only as the rule for a control
+            // that lets the focus go says.
+            target->setFocus(Qt::TabFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 // Once the events under way are done: the awaited screen's first stop takes the focus
@@ -299,12 +354,27 @@ void awaitPageStop()
         [] {
             g_awaitQueued = false;
             QWidget *screen = g_awaitedScreen;
-            if (!screen || QApplication::focusWidget() != screen) {
-                g_awaitedScreen = nullptr;
+            QWidget *focus = QApplication::focusWidget();
+            if (!screen || !focus || (focus != screen && focus != g_awaitedHolder.data())) {
+                stopAwaiting();
                 return;
             }
+            if (!g_awaitedPlace.isEmpty()) {
+                QWidget *at = atPlace(screen, g_awaitedPlace);
+                if (at && isReachable(at)) {
+                    stopAwaiting();
+                    at->setFocus(Qt::TabFocusReason);
+                    return;
+                }
+            }
+            // A stop holds them already until the place shows.
+            if (focus != screen)
+                return;
             if (QWidget *stop = firstPageStop(screen)) {
-                g_awaitedScreen = nullptr;
+                if (g_awaitedPlace.isEmpty())
+                    stopAwaiting();
+                else
+                    g_awaitedHolder = stop;
                 stop->setFocus(Qt::TabFocusReason);
             }
         },
@@ -329,11 +399,20 @@ protected:
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) {
             g_letGo = nullptr;
             g_unbidden = nullptr;
-            g_clicked = event->type() == QEvent::MouseButtonPress;
+            ++g_inputs;
+            const bool clicked = event->type() == QEvent::MouseButtonPress;
+            if (std::exchange(g_clicked, clicked) != clicked)
+                repaintMark(QApplication::focusWidget());
             // A key leaves an awaited screen by moving the focus; a click anywhere.
+            // Either ends the wait for a place in it.
+            g_awaitedPlace.clear();
+            g_awaitedHolder = nullptr;
             if (g_clicked)
                 g_awaitedScreen = nullptr;
         }
+        if (event->type() == QEvent::EnabledChange && watched == QApplication::focusWidget()
+            && !static_cast<QWidget *>(watched)->isEnabled())
+            moveOffDisabled(static_cast<QWidget *>(watched));
         if (g_awaitedScreen && isShownOrMoved(event->type())
             && (watched == g_awaitedScreen
                 || g_awaitedScreen->isAncestorOf(static_cast<QWidget *>(watched))))
@@ -559,28 +638,103 @@ void enterScreen(QWidget *screen)
     const QWidget *from = origin();
     const bool keyed = !g_clicked && from && from != screen && byKeyboard(from)
         && from->window() == screen->window();
-    g_awaitedScreen = nullptr;
+    enterScreenAt(screen, {}, keyed);
+}
+
+void enterScreenAt(QWidget *screen, const Place &place, bool keyed)
+{
+    if (!screen)
+        return;
+    stopAwaiting();
+    if (keyed && !place.isEmpty()) {
+        if (QWidget *at = atPlace(screen, place); at && isReachable(at)) {
+            at->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
     QWidget *stop = keyed ? firstPageStop(screen) : nullptr;
     if (stop) {
         stop->setFocus(Qt::TabFocusReason);
+        if (!place.isEmpty() && QApplication::focusWidget() == stop) {
+            g_awaitedScreen = screen;
+            g_awaitedPlace = place;
+            g_awaitedHolder = stop;
+        }
         return;
     }
     screen->setFocus(Qt::OtherFocusReason);
-    if (keyed && QApplication::focusWidget() == screen)
+    if (keyed && QApplication::focusWidget() == screen) {
         g_awaitedScreen = screen;
+        g_awaitedPlace = place;
+    }
+}
+
+namespace {
+// One step of a place: the child's class, its name and how many siblings of both
+// come before it.
+QString stepOf(const QWidget *child)
+{
+    const QObject *parent = child->parent();
+    int index = 0;
+    for (const QObject *sibling : parent->children()) {
+        if (sibling == child)
+            break;
+        if (sibling->isWidgetType() && sibling->metaObject() == child->metaObject()
+            && sibling->objectName() == child->objectName())
+            ++index;
+    }
+    return QStringLiteral("%1/%2/%3")
+        .arg(QString::fromLatin1(child->metaObject()->className()), child->objectName())
+        .arg(index);
+}
+} // namespace
+
+Place placeOf(const QWidget *widget, const QWidget *screen)
+{
+    if (!widget || !screen || !screen->isAncestorOf(widget))
+        return {};
+    Place place;
+    for (const QWidget *up = widget; up != screen; up = up->parentWidget())
+        place.prepend(stepOf(up));
+    return place;
+}
+
+QWidget *atPlace(QWidget *screen, const Place &place)
+{
+    QWidget *at = place.isEmpty() ? nullptr : screen;
+    for (const QString &step : place) {
+        QWidget *found = nullptr;
+        for (QObject *child : at->children()) {
+            if (child->isWidgetType() && stepOf(static_cast<QWidget *>(child)) == step) {
+                found = static_cast<QWidget *>(child);
+                break;
+            }
+        }
+        if (!found)
+            return nullptr;
+        at = found;
+    }
+    return at;
+}
+
+quint64 inputs()
+{
+    return g_inputs;
 }
 
 void noteFocusIn(QWidget *widget, const QFocusEvent *event)
 {
     const Qt::FocusReason reason = event->reason();
-    const bool tabbed
-        = (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !g_inFromHidden;
+    const bool tabbed = (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+        && (!g_inFromHidden || g_markCarried);
     widget->setProperty(kByKeyboard, tabbed || reason == Qt::ShortcutFocusReason);
 }
 
 bool shows(const QWidget *widget)
 {
-    return widget->hasFocus() && byKeyboard(widget);
+    // One mark, while the keyboard is in use: a click hides it until the next key,
+    // and a control that cannot be pressed never shows it.
+    return widget->hasFocus() && byKeyboard(widget) && widget->isEnabled() && !g_clicked;
 }
 
 bool byKeyboard(const QWidget *widget)

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QStringList>
 
 class QAbstractButton;
 class QFocusEvent;
@@ -29,6 +30,9 @@ bool cameUnbidden(const QWidget *widget);
 // go as it turned disabled (a button that waits for its answer) since the last key
 // or click. A layer that opens now comes from it.
 QWidget *origin();
+// Counts the user's keys and clicks: what was noted at one count holds for the
+// user's same move only.
+quint64 inputs();
 // The app's focus mark: an orange outline just inside rect.
 void paintRing(QPainter *painter, const QRectF &rect);
 // Presses the button on Return or Enter; true when the key was taken.
@@ -88,6 +92,17 @@ QWidget *firstStop(QWidget *scope);
 // its bars, marked: now, or once one shows while the screen still holds it. Opened by
 // a click, the screen holds it, unmarked.
 void enterScreen(QWidget *screen);
+// Where a control lies inside a screen, to find it again in another build of the
+// same screen (the film's page opened anew after a sign-in); empty when the control
+// is not inside it.
+using Place = QStringList;
+Place placeOf(const QWidget *widget, const QWidget *screen);
+QWidget *atPlace(QWidget *screen, const Place &place);
+// As enterScreen, for a screen that stands in for one that went: the keys go to the
+// control at that place once it can take them (its page's first stop holds them
+// until then, or until the next key or click), marked when `keyed`; not keyed, the
+// screen holds them unmarked.
+void enterScreenAt(QWidget *screen, const Place &place, bool keyed);
 // A layer that opened over the window takes the keyboard: the focus moves to its
 // first stop (marked when `keyed`), or leaves the covered widget where it has none.
 void enterLayer(QWidget *layer, bool keyed);

@@ -176,8 +176,11 @@ private:
         if (window && !window->isWindow())
             window = window->window();
         QWidget *target = nullptr;
-        if (canTakeBack(entry.opener)) {
-            target = entry.opener;
+        QWidget *opener = entry.opener;
+        if (opener && window && !canTakeBack(opener) && handOn(entry, opener, window, focus))
+            return;
+        if (canTakeBack(opener)) {
+            target = opener;
             KeyboardFocus::restore(target);
             if (entry.keyed)
                 KeyboardFocus::markAsKeyed(target);
@@ -194,6 +197,25 @@ private:
                 moveKeys(target, entry.keyed);
         }
         watch(target, entry.screen, window, entry.keyed);
+    }
+
+    // The opener lies under another layer still up (the sign-in's spinner under the
+    // film's popover that went): that one gives the keys back to it when it goes.
+    bool handOn(const Entry &entry, QWidget *opener, QWidget *window, QWidget *focus)
+    {
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            if (it->layer == entry.layer || !isUp(it->layer) || it->layer->window() != window
+                || holds(it->layer, opener))
+                continue;
+            it->opener = opener;
+            it->window = window;
+            it->screen = entry.screen;
+            it->keyed = entry.keyed;
+            if (focus && holds(entry.layer, focus))
+                focus->clearFocus();
+            return true;
+        }
+        return false;
     }
 
     // Until the user's next key or click, the control the keys came back to is
@@ -315,6 +337,49 @@ QWidget *topmost(const QWidget *window)
     for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
         if (isUp(it->layer) && it->layer->window() == window)
             return it->layer;
+    }
+    return nullptr;
+}
+
+QWidget *openerOf(const QWidget *layer)
+{
+    if (!layer || !qApp)
+        return nullptr;
+    const QList<Entry> &entries = Stack::shared().entries;
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
+        if (it->layer == layer)
+            return it->opener;
+    }
+    return nullptr;
+}
+
+void comeFrom(QWidget *layer, QWidget *opener, bool keyed)
+{
+    if (!layer || !opener)
+        return;
+    QList<Entry> &entries = Stack::shared().entries;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->layer == layer) {
+            it->opener = opener;
+            it->window = opener->window();
+            it->screen = screenOf(opener);
+            it->keyed = keyed;
+            return;
+        }
+    }
+}
+
+QWidget *keysWithin(const QWidget *layer)
+{
+    if (!layer)
+        return nullptr;
+    QWidget *focus = QApplication::focusWidget();
+    if (holds(layer, focus) && focus != layer)
+        return focus;
+    const QList<Entry> &entries = Stack::shared().entries;
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
+        if (it->layer != layer && it->opener != layer && holds(layer, it->opener))
+            return it->opener;
     }
     return nullptr;
 }

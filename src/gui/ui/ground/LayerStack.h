@@ -24,6 +24,14 @@ void open(QWidget *layer, std::function<void()> close = {});
 void close(QWidget *layer);
 // Whether the keyboard opened the layer (from a control it had marked, or a field).
 bool isKeyed(const QWidget *layer);
+// The control the layer was opened from (the keys go back there when it goes).
+QWidget *openerOf(const QWidget *layer);
+// The layer stands in for one that went (the film's popover opened anew after a
+// sign-in): the keys go back to that one's opener when it goes.
+void comeFrom(QWidget *layer, QWidget *opener, bool keyed);
+// Where the keys are in the layer: the focus when it is there, else the control in
+// it that opened a layer over it (the button that asked for the sign-in form).
+QWidget *keysWithin(const QWidget *layer);
 // The topmost layer shown in the window, if any.
 QWidget *topmost(const QWidget *window);
 // Whether the widget lies outside the window's topmost layer: out of the keyboard's reach.

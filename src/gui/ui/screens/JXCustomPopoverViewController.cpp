@@ -101,6 +101,8 @@ void JXCustomPopoverViewController::createPopNavigationWithViewController(
         return;
     m_isCreating = true;
     m_previousFocus = QApplication::focusWidget();
+    HandOver handOver = std::exchange(m_handOver, {});
+    const bool standsIn = handOver.opener && handOver.inputs == KeyboardFocus::inputs();
     auto *box = new BaseNavigationController(viewController, container);
     box->setObjectName(QStringLiteral("popoverBox"));
     // The back keys go back a screen in the box, or close it from its first one.
@@ -120,9 +122,19 @@ void JXCustomPopoverViewController::createPopNavigationWithViewController(
     box->raise();
     m_popNavigationController = box;
     // The keyboard goes into the box as a pushed screen takes it, unless a field of the
-    // screen took it as it appeared; it comes back when the popover closes.
-    if (!box->isAncestorOf(QApplication::focusWidget()))
-        KeyboardFocus::enterScreen(viewController);
+    // screen took it as it appeared; it comes back when the popover closes. Opened anew,
+    // the box gives it back where the one before would have, and the keys go where
+    // they were in that one's screen.
+    if (standsIn) {
+        m_previousFocus = handOver.previousFocus;
+        LayerStack::comeFrom(box, handOver.opener, handOver.keyed);
+    }
+    if (!box->isAncestorOf(QApplication::focusWidget())) {
+        if (standsIn && handOver.screenClass == viewController->metaObject()->className())
+            KeyboardFocus::enterScreenAt(viewController, handOver.place, handOver.placeKeyed);
+        else
+            KeyboardFocus::enterScreen(viewController);
+    }
     Clock::shared().singleShot(kCreateMs, this, std::move(complete));
 }
 
@@ -252,6 +264,22 @@ void JXCustomPopoverViewController::removePopNavigationAndBackground()
 
 void JXCustomPopoverViewController::close(bool cleanUpScreens)
 {
+    m_handOver = {};
+    if (!cleanUpScreens && m_popNavigationController) {
+        // Closed to be opened anew: what the next box needs to stand in for this one.
+        BaseNavigationController *box = m_popNavigationController;
+        QWidget *root = box->viewControllers().value(0);
+        QWidget *keys = LayerStack::keysWithin(box);
+        m_handOver.opener = LayerStack::openerOf(box);
+        m_handOver.previousFocus = m_previousFocus;
+        m_handOver.keyed = LayerStack::isKeyed(box);
+        if (root) {
+            m_handOver.screenClass = root->metaObject()->className();
+            m_handOver.place = KeyboardFocus::placeOf(keys, root);
+        }
+        m_handOver.placeKeyed = keys ? KeyboardFocus::byKeyboard(keys) : m_handOver.keyed;
+        m_handOver.inputs = KeyboardFocus::inputs();
+    }
     if (m_backgroundView) {
         m_backgroundView->hide();
         m_backgroundView->deleteLater();

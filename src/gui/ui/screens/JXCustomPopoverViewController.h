@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -83,6 +84,20 @@ private:
     QPointer<JXDimView> m_backgroundChildView;
     // Where the keyboard was when the popover opened; it goes back there.
     QPointer<QWidget> m_previousFocus;
+    // A popover closed to be opened anew (after a sign-in) hands the next one, opened
+    // before the user's next key or click, where its keys came from and where they
+    // were in its first screen.
+    struct HandOver
+    {
+        QPointer<QWidget> opener;
+        QPointer<QWidget> previousFocus;
+        bool keyed = false;
+        QByteArray screenClass;
+        QStringList place;
+        bool placeKeyed = false;
+        quint64 inputs = 0;
+    };
+    HandOver m_handOver;
     bool m_isPresent = false;
     int m_popStyle = 0;
     int m_countControllerQueue = 0;
