@@ -23,6 +23,9 @@ struct Entry
     // is gone.
     QPointer<QWidget> screen;
     QPointer<QWidget> window;
+    // Where the opener lay in its screen: a screen that rebuilt its rows meanwhile (Home
+    // once signed in) has the keys back on the control in its place.
+    KeyboardFocus::Place place;
     bool keyed = false;
     std::function<void()> close;
 };
@@ -177,6 +180,8 @@ private:
             window = window->window();
         QWidget *target = nullptr;
         QWidget *opener = entry.opener;
+        if (!opener && entry.screen)
+            opener = KeyboardFocus::atPlace(entry.screen, entry.place);
         if (opener && window && !canTakeBack(opener) && handOn(entry, opener, window, focus))
             return;
         if (canTakeBack(opener)) {
@@ -210,6 +215,7 @@ private:
             it->opener = opener;
             it->window = window;
             it->screen = entry.screen;
+            it->place = entry.place;
             it->keyed = entry.keyed;
             if (focus && holds(entry.layer, focus))
                 focus->clearFocus();
@@ -312,6 +318,7 @@ void open(QWidget *layer, std::function<void()> close)
         entry.opener = focus;
         entry.window = focus->window();
         entry.screen = screenOf(focus);
+        entry.place = KeyboardFocus::placeOf(focus, entry.screen);
         // A field typed into is the keyboard's too.
         entry.keyed = KeyboardFocus::byKeyboard(focus) || qobject_cast<QLineEdit *>(focus)
             || qobject_cast<QPlainTextEdit *>(focus);
@@ -363,6 +370,7 @@ void comeFrom(QWidget *layer, QWidget *opener, bool keyed)
             it->opener = opener;
             it->window = opener->window();
             it->screen = screenOf(opener);
+            it->place = KeyboardFocus::placeOf(opener, it->screen);
             it->keyed = keyed;
             return;
         }
