@@ -69,7 +69,7 @@ private Q_SLOTS:
     // Signed out, a film opened from Home's strip with the keys; its "Tải về" asks for
     // a sign-in, done with the keys. The page (the tablet's popover, opened anew) has
     // the keys on that button again, marked; Escape closes it, and the keys are back
-    // on the strip the film came from, marked.
+    // on the strip the film came from (or the one in its place), marked.
     void signInFromTheFilmPageKeepsTheKeys_data()
     {
         deviceAndLanguageRows({ { false, "vi" }, { true, "vi" }, { true, "en" } });
@@ -82,6 +82,8 @@ private Q_SLOTS:
         QVERIFY(launchIn(app, tablet, language));
         QVERIFY(tabUntil(app, isHomeFilmStrip(), 120));
         QPointer<QWidget> strip = app.focusWidget();
+        // Home may rebuild its rows once signed in: the strip in the same place.
+        const KeyboardFocus::Place stripPlace = KeyboardFocus::placeOf(strip, app.window());
         QVERIFY(stacksReady(app));
         app.press(Qt::Key_Return);
         QWidget *detail = app.waitFor(Target::className("JXFilmDetailViewController")).widget;
@@ -107,7 +109,13 @@ private Q_SLOTS:
         QVERIFY(!tablet || popoverBox()->isAncestorOf(app.focusWidget()));
         app.press(Qt::Key_Escape);
         QVERIFY(app.waitUntilGone(Target::className("JXFilmDetailViewController")));
-        faults = focusBack(app, on(strip), QStringLiteral("the film page"));
+        faults = focusBack(
+            app,
+            [&](QWidget *focus) {
+                return focus == strip
+                    || (!strip && KeyboardFocus::placeOf(focus, app.window()) == stripPlace);
+            },
+            QStringLiteral("the film page"));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
@@ -178,15 +186,16 @@ private Q_SLOTS:
             const int sent = app.demo().lastRequest("/comment/add").value("count").toInt();
             app.type(QStringLiteral("A reply typed with keys"));
             app.press(Qt::Key_Return);
-            QTRY_VERIFY_WITH_TIMEOUT(
-                app.demo().lastRequest("/comment/add").value("count").toInt() > sent && panel
-                    && panel->shownReplies() > 0,
-                15000);
+            QTRY_VERIFY_WITH_TIMEOUT(app.demo().lastRequest("/comment/add").value("count").toInt()
+                                             > sent
+                                         && panel && panel->shownReplies() > 0,
+                                     15000);
             QTRY_VERIFY_WITH_TIMEOUT(app.focusWidget() == list && list->focusRow() == row
                                          && KeyboardFocus::shows(list),
                                      10000);
             waitForAnimations(app.window(), 10000);
-            app.click(Sighting { list.data(), list->partRect(row, JXCommentListView::Part::Like), {} });
+            app.click(
+                Sighting { list.data(), list->partRect(row, JXCommentListView::Part::Like), {} });
         } else {
             QVERIFY(keyToTab(app, shown("More"), "JXMoreViewController"));
             QVERIFY(tabUntil(app, showing(app, shown("Login"))));
