@@ -272,6 +272,8 @@ private Q_SLOTS:
         QVERIFY(m_home.isValid());
         QVERIFY(m_demo.start());
         prepareWidgetTest(m_demo.homePath(), &m_clock);
+        // The keyboard's layer, as the program runs with it: it notes how the focus came.
+        KeyboardFocus::ensureInstalled();
         JXAPIEngineer::sharedInstance().reloadSettings();
         Reachability::setShared(std::make_unique<FakeReachability>());
 

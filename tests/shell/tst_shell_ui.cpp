@@ -227,6 +227,8 @@ private Q_SLOTS:
             return false;
         };
         if (focusedBefore == QLatin1String("tab")) {
+            // The user's last move a key, as Tab's is.
+            QTest::keyClick(window.get(), Qt::Key_Shift);
             tabs.at(1)->setFocus(Qt::TabFocusReason);
             QVERIFY(KeyboardFocus::shows(tabs.at(1)));
         } else {

@@ -958,6 +958,8 @@ private Q_SLOTS:
         home->show();
         update->show();
         if (byKeyboard) {
+            // The user's last move a key, as Tab's is.
+            QTest::keyClick(window.get(), Qt::Key_Shift);
             update->setFocus(Qt::TabFocusReason);
             QVERIFY(KeyboardFocus::shows(update));
             QTest::keyClick(window->windowHandle(), Qt::Key_Return);
@@ -1055,6 +1057,7 @@ private Q_SLOTS:
         field->show();
         QTest::mouseClick(field, Qt::LeftButton);
         QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_A);
         QPointer<JXAlertView> alert = JXAlertView::showAlertViewWithTitle(
             QStringLiteral("Đăng nhập"), QStringLiteral("Bạn cần đăng nhập để tải phim"),
             QStringLiteral("Hủy"), { QStringLiteral("Đăng nhập") }, {}, {}, window.get());

@@ -433,10 +433,14 @@ void JXCommentListView::keepFocusPlace()
     m_keptRow = row;
     m_keptPart = part;
     if (!hasFocus()) {
-        // Out of the reply list before it goes, onto the count that opened it.
+        // Out of the reply list before it goes, onto the count that opened it, with the
+        // mark when the keys had brought the focus there.
+        const bool keyed = KeyboardFocus::byKeyboard(focus);
         m_focusRow = row;
         m_focusPart = Part::Replies;
         setFocus(Qt::OtherFocusReason);
+        if (keyed)
+            KeyboardFocus::markAsKeyed(this);
     }
 }
 
@@ -481,6 +485,7 @@ void JXCommentListView::keyPressEvent(QKeyEvent *event)
 void JXCommentListView::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
+    KeyboardFocus::noteFocusIn(this, event);
     if (m_focusRow < 0 && count() > 0) {
         const bool backwards = event->reason() == Qt::BacktabFocusReason;
         // Into the rows in sight, not back to the list's first row.
