@@ -480,6 +480,8 @@ private Q_SLOTS:
         QVERIFY(!view->replyPanel(row));
 
         window->activateWindow();
+        // After the clicks, a key: the mark waits for the keyboard.
+        QTest::keyClick(window.get(), Qt::Key_Shift);
         view->setFocus(Qt::TabFocusReason);
         QVERIFY(view->hasFocus());
         QVERIFY(view->focusRow() >= 0);
@@ -528,6 +530,8 @@ private Q_SLOTS:
         JXCommentListView *view = host->section->listView();
         QVERIFY(row >= 0);
         window->activateWindow();
+        // Laid out: a list still without its height is no stop, and Tab would pass on.
+        QTRY_VERIFY(KeyboardFocus::isReachable(view));
         view->setFocus(Qt::TabFocusReason);
         const Part part = inReplies ? Part::Replies : Part::Like;
         while (view->focusRow() < row || view->focusPart() != part)
