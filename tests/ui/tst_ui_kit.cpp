@@ -1039,6 +1039,32 @@ private Q_SLOTS:
         QCOMPARE(field->text(), QStringLiteral("a"));
     }
 
+    // A Tab pressed at once after Return answered an alert passes over the alert
+    // fading out, though its buttons come next in the chain.
+    void tabPassesOverAnAnsweredAlert()
+    {
+        KeyboardFocus::ensureInstalled();
+        auto window = makeWindow({ 320, 480 });
+        auto *next = new QPushButton(QStringLiteral("Tiếp"), window.get());
+        next->move(0, 60);
+        KeyboardFocus::enable(next);
+        auto *field = new QLineEdit(window.get());
+        next->show();
+        field->show();
+        field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QPointer<JXAlertView> alert = JXAlertView::showAlertViewWithTitle(
+            QStringLiteral("Lỗi"), QStringLiteral("Sai mật khẩu"), QString(),
+            { QStringLiteral("Đồng ý") }, {}, {}, window.get());
+        QTRY_VERIFY(alert->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), field);
+        QVERIFY(alert && alert->isVisible());
+        QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), next);
+        QVERIFY(KeyboardFocus::shows(next));
+    }
+
     // An alert's buttons show the app's mark where the keyboard is (the first
     // one as the alert opens, then where Tab goes), on the plain button and on the
     // orange one, and no ring of their own after a click.

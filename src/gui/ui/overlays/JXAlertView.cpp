@@ -220,6 +220,8 @@ void JXAlertView::close(const std::function<void()> &callback)
         return; // one answer per alert
     m_closing = true;
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Fading out, its buttons are no stops: a Tab at once after the answer passes them.
+    KeyboardFocus::setLeaving(this, true);
     // The keys go back where the alert came from, kept there if the answer takes
     // that away.
     LayerStack::close(this);
