@@ -136,6 +136,23 @@ private:
         return screen;
     }
 
+    // A field with the keys, and an alert opened over it that took them; null when
+    // either did not happen.
+    static QPointer<JXAlertView> alertOverAFocusedField(QWidget *window, QLineEdit *field)
+    {
+        field->show();
+        field->setFocus();
+        if (!TestTime::waitFor([field] { return QApplication::focusWidget() == field; }))
+            return {};
+        QPointer<JXAlertView> alert = JXAlertView::showAlertViewWithTitle(
+            QStringLiteral("Lỗi"), QStringLiteral("Sai mật khẩu"), QString(),
+            { QStringLiteral("Đồng ý") }, {}, {}, window);
+        if (!TestTime::waitFor(
+                [&alert] { return alert && alert->isAncestorOf(QApplication::focusWidget()); }))
+            return {};
+        return alert;
+    }
+
 private Q_SLOTS:
     void initTestCase() { prepareWidgetTest(m_home.path(), &m_clock); }
 
@@ -1025,13 +1042,8 @@ private Q_SLOTS:
     {
         auto window = makeWindow({ 320, 480 });
         auto *field = new QLineEdit(window.get());
-        field->show();
-        field->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), field);
-        QPointer<JXAlertView> alert = JXAlertView::showAlertViewWithTitle(
-            QStringLiteral("Lỗi"), QStringLiteral("Sai mật khẩu"), QString(),
-            { QStringLiteral("Đồng ý") }, {}, {}, window.get());
-        QTRY_VERIFY(alert->isAncestorOf(QApplication::focusWidget()));
+        const QPointer<JXAlertView> alert = alertOverAFocusedField(window.get(), field);
+        QVERIFY(alert);
         QTest::keyClick(window->windowHandle(), Qt::Key_Return);
         QTRY_VERIFY(!alert);
         QCOMPARE(QApplication::focusWidget(), field);
@@ -1050,13 +1062,8 @@ private Q_SLOTS:
         KeyboardFocus::enable(next);
         auto *field = new QLineEdit(window.get());
         next->show();
-        field->show();
-        field->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), field);
-        QPointer<JXAlertView> alert = JXAlertView::showAlertViewWithTitle(
-            QStringLiteral("Lỗi"), QStringLiteral("Sai mật khẩu"), QString(),
-            { QStringLiteral("Đồng ý") }, {}, {}, window.get());
-        QTRY_VERIFY(alert->isAncestorOf(QApplication::focusWidget()));
+        const QPointer<JXAlertView> alert = alertOverAFocusedField(window.get(), field);
+        QVERIFY(alert);
         QTest::keyClick(window->windowHandle(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), field);
         QVERIFY(alert && alert->isVisible());
