@@ -72,12 +72,21 @@ private Q_SLOTS:
     // on the strip the film came from (or the one in its place), marked.
     void signInFromTheFilmPageKeepsTheKeys_data()
     {
-        deviceAndLanguageRows({ { false, "vi" }, { true, "vi" }, { true, "en" } });
+        QTest::addColumn<bool>("tablet");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("spinnerOver");
+        QTest::newRow("phone, vi") << false << QStringLiteral("vi") << false;
+        QTest::newRow("tablet, vi") << true << QStringLiteral("vi") << false;
+        QTest::newRow("tablet, en") << true << QStringLiteral("en") << false;
+        // The account's details come after the popover opened anew, so the sign-in's
+        // spinner comes over it, and its page comes whole under the spinner.
+        QTest::newRow("tablet, spinner over the page") << true << QStringLiteral("vi") << true;
     }
     void signInFromTheFilmPageKeepsTheKeys()
     {
         QFETCH(bool, tablet);
         QFETCH(QString, language);
+        QFETCH(bool, spinnerOver);
         JourneyDriver app;
         QVERIFY(launchIn(app, tablet, language));
         QVERIFY(tabUntil(app, isHomeFilmStrip(), 120));
@@ -100,6 +109,12 @@ private Q_SLOTS:
         app.type(kUser);
         app.press(Qt::Key_Tab);
         app.type(kPassword);
+        if (spinnerOver) {
+            QVERIFY(app.demo().setFault(QStringLiteral("/user/get_info"), QStringLiteral("stall"),
+                                        1, 0.6));
+            QVERIFY(app.demo().setFault(QStringLiteral("/content/detail"), QStringLiteral("stall"),
+                                        1, 2.0));
+        }
         app.press(Qt::Key_Return);
         QVERIFY(app.waitUntilGone(Target::className("LoginView")));
 

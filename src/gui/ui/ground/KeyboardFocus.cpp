@@ -417,6 +417,13 @@ protected:
             && (watched == g_awaitedScreen
                 || g_awaitedScreen->isAncestorOf(static_cast<QWidget *>(watched))))
             awaitPageStop();
+        // A layer that lay over the awaited screen going uncovers its stops: the
+        // sign-in's spinner, come over the page as the account's details came in, with
+        // the page come whole under it.
+        if (g_awaitedScreen && event->type() == QEvent::Hide
+            && static_cast<QWidget *>(watched)->window() == g_awaitedScreen->window()
+            && !g_awaitedScreen->isAncestorOf(static_cast<QWidget *>(watched)))
+            awaitPageStop();
         // Only the Tab keys' own moves are judged by their rule, not a control that
         // puts the focus somewhere as if by Tab to show its mark.
         if (event->type() == QEvent::KeyPress && !g_tabKey) {
