@@ -355,10 +355,14 @@ void awaitPageStop()
             g_awaitQueued = false;
             QWidget *screen = g_awaitedScreen;
             QWidget *focus = QApplication::focusWidget();
-            if (!screen || !focus || (focus != screen && focus != g_awaitedHolder.data())) {
+            if (!screen || (focus && focus != screen && focus != g_awaitedHolder.data())) {
                 stopAwaiting();
                 return;
             }
+            // No focus at all is a moment between layers (the sign-in, closing just after
+            // the popover opened anew, took it): the wait goes on until it comes back.
+            if (!focus)
+                return;
             if (!g_awaitedPlace.isEmpty()) {
                 QWidget *at = atPlace(screen, g_awaitedPlace);
                 if (at && isReachable(at)) {
@@ -416,6 +420,9 @@ protected:
         if (g_awaitedScreen && isShownOrMoved(event->type())
             && (watched == g_awaitedScreen
                 || g_awaitedScreen->isAncestorOf(static_cast<QWidget *>(watched))))
+            awaitPageStop();
+        // The keys come back to the awaited screen after a moment with none.
+        if (g_awaitedScreen && event->type() == QEvent::FocusIn && watched == g_awaitedScreen)
             awaitPageStop();
         // A layer that lay over the awaited screen going uncovers its stops: the
         // sign-in's spinner, come over the page as the account's details came in, with
