@@ -127,7 +127,12 @@ private Q_SLOTS:
         // Paused, so that the short episode does not end under the crawl (the next one
         // streams in one quality: no picker). Space once the controls have hidden
         // brings them up, as a pause does.
-        QTRY_VERIFY_WITH_TIMEOUT(!player->controls()->isShowing(), 10000);
+        // Playing too: on a busy machine slow pictures can stall it, which pauses it
+        // (Space would then play), until it goes on by itself.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !player->controls()->isShowing()
+                && !player->controls()->playMidButton()->property("paused").toBool(),
+            30000);
         QSignalSpy shown(player->controls(), &JXPlayerToolBarView::shownChanged);
         app.press(Qt::Key_Space);
         QTRY_VERIFY_WITH_TIMEOUT(player->controls()->playMidButton()->property("paused").toBool(),
