@@ -36,6 +36,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 QPointer<LoginView> g_current;
@@ -442,10 +444,11 @@ void LoginView::didLoginSuccess(const QJsonObject &user)
     if (DeviceHelper::isDeviceIPad() && popover.popNavigationController()) {
         const QString filmId = PopoverFilm::lastFilmId();
         popover.removePopNavigationAndBackground();
-        if (!filmId.isEmpty()) {
-            QTimer::singleShot(JXCustomPopoverViewController::kCreateMs, qApp,
-                               [filmId] { Navigator::current().openFilm(filmId); });
-        }
+        // Once this overlay has faded out: the page opened anew takes the keys, and
+        // the overlay's fade, on a busy machine later than the popover's own delay,
+        // would take them from it as it closed.
+        if (!filmId.isEmpty())
+            m_afterFade = [filmId] { Navigator::current().openFilm(filmId); };
     }
     hiddenLoginView();
     JXShowLoginViewHelper::shareInstance().closeLoginView();
@@ -501,7 +504,10 @@ void LoginView::hiddenLoginView()
         // A gate may have opened the next overlay meanwhile; that one stays counted.
         if (!g_current)
             JXShowLoginViewHelper::shareInstance().closeLoginView();
+        const std::function<void()> after = std::exchange(m_afterFade, {});
         close();
+        if (after)
+            after();
     });
 }
 

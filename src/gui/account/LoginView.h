@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class JXActivityIndicatorView;
 class QLabel;
 class QLineEdit;
@@ -93,4 +95,5 @@ private:
     QPointer<OAuthSignIn> m_social;
     bool m_isLogging = false; // isLoging
     bool m_closing = false;
+    std::function<void()> m_afterFade; // what comes once the overlay has faded out
 };
