@@ -35,6 +35,7 @@
 #include "support/TestTime.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -986,6 +987,37 @@ private Q_SLOTS:
         QTRY_VERIFY(!update->isEnabled());
         QTRY_COMPARE(QApplication::focusWidget(), home);
         QCOMPARE(KeyboardFocus::shows(home), byKeyboard);
+    }
+
+    // The window coming to the front again keeps the mark as it was: shown after Tab,
+    // hidden after a click.
+    void windowBackToTheFrontKeepsTheMark_data()
+    {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("clicked") << false;
+        QTest::newRow("tabbed") << true;
+    }
+    void windowBackToTheFrontKeepsTheMark()
+    {
+        QFETCH(bool, byKeyboard);
+        auto window = makeWindow({ 320, 480 });
+        KeyboardFocus::ensureInstalled();
+        auto *button = new QPushButton(QStringLiteral("Cập nhật"), window.get());
+        button->setGeometry(10, 10, 200, 40);
+        KeyboardFocus::markFocus(button);
+        button->show();
+        if (byKeyboard) {
+            QTest::keyClick(window.get(), Qt::Key_Shift);
+            button->setFocus(Qt::TabFocusReason);
+        } else {
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), button);
+        QCOMPARE(KeyboardFocus::shows(button), byKeyboard);
+        // What Qt sends the focused widget when its window is activated again.
+        QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(button, &back);
+        QCOMPARE(KeyboardFocus::shows(button), byKeyboard);
     }
 
     // A layer over the window (a popover's dim and its box) keeps the keyboard: Tab

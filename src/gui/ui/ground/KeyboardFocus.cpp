@@ -739,6 +739,10 @@ quint64 inputs()
 void noteFocusIn(QWidget *widget, const QFocusEvent *event)
 {
     const Qt::FocusReason reason = event->reason();
+    // The window coming to the front again gives the focus back where it was, and the
+    // mark as it was.
+    if (reason == Qt::ActiveWindowFocusReason)
+        return;
     const bool tabbed = (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
         && (!g_inFromHidden || g_markCarried);
     widget->setProperty(kByKeyboard, tabbed || reason == Qt::ShortcutFocusReason);
