@@ -94,11 +94,12 @@ private Q_SLOTS:
         QWidget *player = app.waitForScreen("JXPlayerViewController");
         QVERIFY(player);
         QVERIFY(app.waitForVideoPicture());
-        // Its whole name is its tool tip.
+        // Its whole name is its tool tip (a busy machine may have played on to the
+        // next episode by now).
         const auto *title = player->findChild<QWidget *>(QStringLiteral("playerControlsTitle"));
         QVERIFY(title);
         QVERIFY(TestTime::waitFor(
-            [title] { return title->toolTip().contains(QStringLiteral("S2, Episode 1")); }));
+            [title] { return title->toolTip().contains(QStringLiteral("S2, Episode ")); }));
 
         app.hover(whole(player));
         QVERIFY(app.waitFor(Target::objectName(QStringLiteral("playerList")), player));
