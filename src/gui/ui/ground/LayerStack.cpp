@@ -348,30 +348,31 @@ QWidget *topmost(const QWidget *window)
     return nullptr;
 }
 
-QWidget *openerOf(const QWidget *layer)
+WayBack wayBackOf(const QWidget *layer)
 {
     if (!layer || !qApp)
-        return nullptr;
+        return {};
     const QList<Entry> &entries = Stack::shared().entries;
     for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
         if (it->layer == layer)
-            return it->opener;
+            return { it->opener, it->screen, it->place, it->keyed };
     }
-    return nullptr;
+    return {};
 }
 
-void comeFrom(QWidget *layer, QWidget *opener, bool keyed)
+void comeFrom(QWidget *layer, const WayBack &back)
 {
-    if (!layer || !opener)
+    if (!layer || (!back.opener && !back.screen))
         return;
     QList<Entry> &entries = Stack::shared().entries;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (it->layer == layer) {
-            it->opener = opener;
-            it->window = opener->window();
-            it->screen = screenOf(opener);
-            it->place = KeyboardFocus::placeOf(opener, it->screen);
-            it->keyed = keyed;
+            it->opener = back.opener;
+            it->screen = back.opener ? screenOf(back.opener) : back.screen.data();
+            it->window = back.opener ? back.opener->window()
+                                     : (it->screen ? it->screen->window() : nullptr);
+            it->place = back.opener ? KeyboardFocus::placeOf(back.opener, it->screen) : back.place;
+            it->keyed = back.keyed;
             return;
         }
     }

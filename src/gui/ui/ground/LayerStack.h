@@ -1,8 +1,10 @@
 #pragma once
 
-#include <functional>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
 
-class QWidget;
+#include <functional>
 
 // The layers open over a window (a sheet, a panel, the phone's search, a popover, a
 // picker, an alert, the player's lists and comment bar, a form), newest on top. The
@@ -24,11 +26,20 @@ void open(QWidget *layer, std::function<void()> close = {});
 void close(QWidget *layer);
 // Whether the keyboard opened the layer (from a control it had marked, or a field).
 bool isKeyed(const QWidget *layer);
-// The control the layer was opened from (the keys go back there when it goes).
-QWidget *openerOf(const QWidget *layer);
+// Where the keys go back to when a layer goes: the control it was opened from, or,
+// once that is gone, the control in its place in its screen (Home rebuilds its rows
+// after a sign-in).
+struct WayBack
+{
+    QPointer<QWidget> opener;
+    QPointer<QWidget> screen;
+    QStringList place;
+    bool keyed = false; // the keyboard opened the layer
+};
+WayBack wayBackOf(const QWidget *layer);
 // The layer stands in for one that went (the film's popover opened anew after a
-// sign-in): the keys go back to that one's opener when it goes.
-void comeFrom(QWidget *layer, QWidget *opener, bool keyed);
+// sign-in): the keys go back where that one's would have.
+void comeFrom(QWidget *layer, const WayBack &back);
 // Where the keys are in the layer: the focus when it is there, else the control in
 // it that opened a layer over it (the button that asked for the sign-in form).
 QWidget *keysWithin(const QWidget *layer);

@@ -102,7 +102,9 @@ void JXCustomPopoverViewController::createPopNavigationWithViewController(
     m_isCreating = true;
     m_previousFocus = QApplication::focusWidget();
     HandOver handOver = std::exchange(m_handOver, {});
-    const bool standsIn = handOver.opener && handOver.inputs == KeyboardFocus::inputs();
+    // Nothing pressed since the box before went; its opener may have been rebuilt.
+    const bool standsIn = (handOver.back.opener || handOver.back.screen)
+        && handOver.inputs == KeyboardFocus::inputs();
     auto *box = new BaseNavigationController(viewController, container);
     box->setObjectName(QStringLiteral("popoverBox"));
     // The back keys go back a screen in the box, or close it from its first one.
@@ -127,7 +129,7 @@ void JXCustomPopoverViewController::createPopNavigationWithViewController(
     // they were in that one's screen.
     if (standsIn) {
         m_previousFocus = handOver.previousFocus;
-        LayerStack::comeFrom(box, handOver.opener, handOver.keyed);
+        LayerStack::comeFrom(box, handOver.back);
     }
     if (!box->isAncestorOf(QApplication::focusWidget())) {
         if (standsIn && handOver.screenClass == viewController->metaObject()->className())
@@ -270,14 +272,13 @@ void JXCustomPopoverViewController::close(bool cleanUpScreens)
         BaseNavigationController *box = m_popNavigationController;
         QWidget *root = box->viewControllers().value(0);
         QWidget *keys = LayerStack::keysWithin(box);
-        m_handOver.opener = LayerStack::openerOf(box);
+        m_handOver.back = LayerStack::wayBackOf(box);
         m_handOver.previousFocus = m_previousFocus;
-        m_handOver.keyed = LayerStack::isKeyed(box);
         if (root) {
             m_handOver.screenClass = root->metaObject()->className();
             m_handOver.place = KeyboardFocus::placeOf(keys, root);
         }
-        m_handOver.placeKeyed = keys ? KeyboardFocus::byKeyboard(keys) : m_handOver.keyed;
+        m_handOver.placeKeyed = keys ? KeyboardFocus::byKeyboard(keys) : m_handOver.back.keyed;
         m_handOver.inputs = KeyboardFocus::inputs();
     }
     if (m_backgroundView) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "gui/ui/ground/LayerStack.h"
 #include "gui/ui/screens/BaseNavigationController.h"
 class JXDimView;
 class QWidget;
@@ -89,9 +90,8 @@ private:
     // were in its first screen.
     struct HandOver
     {
-        QPointer<QWidget> opener;
+        LayerStack::WayBack back;
         QPointer<QWidget> previousFocus;
-        bool keyed = false;
         QByteArray screenClass;
         QStringList place;
         bool placeKeyed = false;
