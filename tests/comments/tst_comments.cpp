@@ -554,6 +554,11 @@ private Q_SLOTS:
         QCOMPARE(view->focusRow(), view->model()->rowOf(id));
         QCOMPARE(view->focusPart(), part);
         // The ring: the part looks otherwise once the list lets the keys go.
+        QVERIFY2(KeyboardFocus::shows(view),
+                 qPrintable(QStringLiteral("focus %1 keyed %2 enabled %3")
+                                .arg(view->hasFocus())
+                                .arg(KeyboardFocus::byKeyboard(view))
+                                .arg(view->isEnabled())));
         const QRect at = view->partRect(view->focusRow(), part).adjusted(-2, -2, 2, 2);
         const QImage marked = view->grab(at).toImage();
         view->clearFocus();
