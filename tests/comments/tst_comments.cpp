@@ -553,7 +553,9 @@ private Q_SLOTS:
         QVERIFY(view->hasFocus());
         QCOMPARE(view->focusRow(), view->model()->rowOf(id));
         QCOMPARE(view->focusPart(), part);
-        // The ring: the part looks otherwise once the list lets the keys go.
+        // The ring: the part looks otherwise once the list lets the keys go. Judged once
+        // the reloaded list has its height again (a busy machine lays it out late).
+        QTRY_VERIFY(view->height() >= view->partRect(view->focusRow(), part).bottom());
         QVERIFY2(KeyboardFocus::shows(view),
                  qPrintable(QStringLiteral("focus %1 keyed %2 enabled %3")
                                 .arg(view->hasFocus())
