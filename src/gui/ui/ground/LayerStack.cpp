@@ -18,15 +18,11 @@ namespace {
 struct Entry
 {
     QPointer<QWidget> layer;
-    QPointer<QWidget> opener;
-    // The screen the layer lies over: its first stop takes the keys once the opener
-    // is gone.
-    QPointer<QWidget> screen;
+    // Its screen's first stop takes the keys once the opener is gone; a screen that
+    // rebuilt its rows meanwhile (Home once signed in) has them back on the control
+    // in the opener's place.
+    WayBack back;
     QPointer<QWidget> window;
-    // Where the opener lay in its screen: a screen that rebuilt its rows meanwhile (Home
-    // once signed in) has the keys back on the control in its place.
-    KeyboardFocus::Place place;
-    bool keyed = false;
     std::function<void()> close;
 };
 
@@ -170,7 +166,8 @@ private:
             && !KeyboardFocus::isCovered(focus)) {
             // Qt moved them on its own as the opener hid under the layer (the sign-in
             // button that the signed-in header replaced): the keyboard's still.
-            if (entry.keyed && KeyboardFocus::cameUnbidden(focus) && !canTakeBack(entry.opener))
+            if (entry.back.keyed && KeyboardFocus::cameUnbidden(focus)
+                && !canTakeBack(entry.back.opener))
                 KeyboardFocus::markAsKeyed(focus);
             return;
         }
@@ -179,29 +176,29 @@ private:
         if (window && !window->isWindow())
             window = window->window();
         QWidget *target = nullptr;
-        QWidget *opener = entry.opener;
-        if (!opener && entry.screen)
-            opener = KeyboardFocus::atPlace(entry.screen, entry.place);
+        QWidget *opener = entry.back.opener;
+        if (!opener && entry.back.screen)
+            opener = KeyboardFocus::atPlace(entry.back.screen, entry.back.place);
         if (opener && window && !canTakeBack(opener) && handOn(entry, opener, window, focus))
             return;
         if (canTakeBack(opener)) {
             target = opener;
             KeyboardFocus::restore(target);
-            if (entry.keyed)
+            if (entry.back.keyed)
                 KeyboardFocus::markAsKeyed(target);
         } else {
             // The next stop on from the opener where it stays (the stars a rating
             // locked), else the first stop of the screen under the layer.
-            if (window && entry.opener && window->isAncestorOf(entry.opener))
-                target = KeyboardFocus::nextReachable(window, entry.opener, true, entry.layer);
+            if (window && entry.back.opener && window->isAncestorOf(entry.back.opener))
+                target = KeyboardFocus::nextReachable(window, entry.back.opener, true, entry.layer);
             if (!target)
-                target = firstStopUnder(entry.screen, window, entry.layer);
+                target = firstStopUnder(entry.back.screen, window, entry.layer);
             if (focus)
                 focus->clearFocus(); // a move out of a hidden layer would show no mark
             if (target)
-                moveKeys(target, entry.keyed);
+                moveKeys(target, entry.back.keyed);
         }
-        watch(target, entry.screen, window, entry.keyed);
+        watch(target, entry.back.screen, window, entry.back.keyed);
     }
 
     // The opener lies under another layer still up (the sign-in's spinner under the
@@ -212,11 +209,9 @@ private:
             if (it->layer == entry.layer || !isUp(it->layer) || it->layer->window() != window
                 || holds(it->layer, opener))
                 continue;
-            it->opener = opener;
+            it->back = entry.back;
+            it->back.opener = opener;
             it->window = window;
-            it->screen = entry.screen;
-            it->place = entry.place;
-            it->keyed = entry.keyed;
             if (focus && holds(entry.layer, focus))
                 focus->clearFocus();
             return true;
@@ -315,16 +310,16 @@ void open(QWidget *layer, std::function<void()> close)
     // search button), unless the layer is already up (shown again).
     QWidget *focus = KeyboardFocus::origin();
     if (focus && (!holds(layer, focus) || (fresh && focus != layer))) {
-        entry.opener = focus;
+        entry.back.opener = focus;
         entry.window = focus->window();
-        entry.screen = screenOf(focus);
-        entry.place = KeyboardFocus::placeOf(focus, entry.screen);
+        entry.back.screen = screenOf(focus);
+        entry.back.place = KeyboardFocus::placeOf(focus, entry.back.screen);
         // A field typed into is the keyboard's too.
-        entry.keyed = KeyboardFocus::byKeyboard(focus) || qobject_cast<QLineEdit *>(focus)
+        entry.back.keyed = KeyboardFocus::byKeyboard(focus) || qobject_cast<QLineEdit *>(focus)
             || qobject_cast<QPlainTextEdit *>(focus);
     } else if (!entry.window) {
         entry.window = layer->window();
-        entry.screen = screenOf(layer->parentWidget());
+        entry.back.screen = screenOf(layer->parentWidget());
     }
     entry.close = std::move(close);
     stack.entries.append(entry);
@@ -355,7 +350,7 @@ WayBack wayBackOf(const QWidget *layer)
     const QList<Entry> &entries = Stack::shared().entries;
     for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
         if (it->layer == layer)
-            return { it->opener, it->screen, it->place, it->keyed };
+            return it->back;
     }
     return {};
 }
@@ -367,12 +362,14 @@ void comeFrom(QWidget *layer, const WayBack &back)
     QList<Entry> &entries = Stack::shared().entries;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (it->layer == layer) {
-            it->opener = back.opener;
-            it->screen = back.opener ? screenOf(back.opener) : back.screen.data();
-            it->window = back.opener ? back.opener->window()
-                                     : (it->screen ? it->screen->window() : nullptr);
-            it->place = back.opener ? KeyboardFocus::placeOf(back.opener, it->screen) : back.place;
-            it->keyed = back.keyed;
+            WayBack &to = it->back;
+            to = back;
+            if (back.opener) {
+                to.screen = screenOf(back.opener);
+                to.place = KeyboardFocus::placeOf(back.opener, to.screen);
+            }
+            it->window
+                = back.opener ? back.opener->window() : (to.screen ? to.screen->window() : nullptr);
             return;
         }
     }
@@ -387,8 +384,8 @@ QWidget *keysWithin(const QWidget *layer)
         return focus;
     const QList<Entry> &entries = Stack::shared().entries;
     for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
-        if (it->layer != layer && it->opener != layer && holds(layer, it->opener))
-            return it->opener;
+        if (it->layer != layer && it->back.opener != layer && holds(layer, it->back.opener))
+            return it->back.opener;
     }
     return nullptr;
 }
@@ -400,7 +397,7 @@ bool isKeyed(const QWidget *layer)
     const QList<Entry> &entries = Stack::shared().entries;
     for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
         if (it->layer == layer)
-            return it->keyed;
+            return it->back.keyed;
     }
     return false;
 }
