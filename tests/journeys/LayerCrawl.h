@@ -241,18 +241,19 @@ inline std::function<bool(QWidget *)> on(const QPointer<QWidget> &opener)
 
 // The keys back on `from` in the player with its mark, judged while the controls show:
 // hidden by their timer meanwhile (a busy machine judges slowly), they come back with
-// the focus where it was at a key that presses nothing, as a user's would.
+// the focus where it was at a key that presses nothing, as a user's would, and are
+// kept up while the mark is judged.
 inline QStringList focusBackOnControls(JourneyDriver &app, JXPlayerViewController *player,
                                        const QPointer<QWidget> &from, const QString &name)
 {
-    QStringList faults;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (!player->controls()->isShowing())
-            app.press(Qt::Key_Shift);
-        faults = focusBack(app, on(from), name);
-        if (faults.isEmpty() || player->controls()->isShowing())
-            break;
-    }
+    JXPlayerToolBarView *controls = player->controls();
+    if (!controls->isShowing())
+        app.press(Qt::Key_Shift);
+    if (!TestTime::waitFor([controls] { return controls->isShowing(); }, 10000))
+        return { QStringLiteral("after closing %1 the controls never came back").arg(name) };
+    controls->showAndStay();
+    const QStringList faults = focusBack(app, on(from), name);
+    controls->restartAutoHide();
     return faults;
 }
 

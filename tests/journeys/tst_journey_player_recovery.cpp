@@ -63,9 +63,21 @@ private Q_SLOTS:
         QVERIFY(app.demo().setFault(QStringLiteral("/media/*"), QStringLiteral("stall"), -1, 30,
                                     120000));
         QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), detail));
-        QWidget *player = app.waitForScreen("JXPlayerViewController");
+        auto *player
+            = qobject_cast<JXPlayerViewController *>(app.waitForScreen("JXPlayerViewController"));
         QVERIFY(player);
         QVERIFY(app.waitForVideoPicture());
+        // The sink's last frames, to say what the end left on screen when it is no picture.
+        QStringList frames;
+        QObject context;
+        QObject::connect(player->videoSurface()->videoSink(), &QVideoSink::videoFrameChanged,
+                         &context, [&frames](const QVideoFrame &frame) {
+                             frames.append(frame.isValid()
+                                               ? QString::number(frame.startTime() / 1000)
+                                               : QStringLiteral("empty"));
+                             if (frames.size() > 12)
+                                 frames.removeFirst();
+                         });
 
         // Given up: the disconnected box and its words, and no spinner.
         QVERIFY(app.waitFor(Target::objectName(QStringLiteral("playerDisconnected")), player));
@@ -85,7 +97,9 @@ private Q_SLOTS:
         QVERIFY(!app.find(Target::textContaining(kLost), player));
         QVERIFY(!app.find(Target::className("JXQWActivityView"), player));
         if (!app.showsVideoPicture())
-            QFAIL(qPrintable(app.saveScreenshot(QStringLiteral("no-picture"))));
+            QFAIL(qPrintable(app.saveScreenshot(QStringLiteral("no-picture"))
+                             + QStringLiteral(", the sink's last frames (ms): ")
+                             + frames.join(QLatin1Char(' '))));
         app.saveScreenshot(QStringLiteral("ended"));
     }
 

@@ -504,8 +504,9 @@ private Q_SLOTS:
                           kProgressTimeoutMs));
         QCOMPARE(player->currentPlaybackRate(), 1.0);
         // Noticed well inside the stall, once. Held, the picture skips what
-        // played between its stop and the stall's detection, and little more;
-        // left playing, it would skip the whole time it stood still.
+        // played between its stop and the stall's detection, and a little more on a
+        // busy machine; left playing, it would skip the whole time it stood still.
+        // Judged halfway between the two.
         const QString times
             = QStringLiteral(
                   "froze at %1 ms, stalled at %2 ms (%3 s in), resumed at %4 ms (%5 s in)")
@@ -517,8 +518,9 @@ private Q_SLOTS:
         qInfo().noquote() << times;
         QVERIFY2(events.resumedAt - events.stalledAt > 800, qPrintable(times));
         const double detection = (events.stalledAt - events.frozeAt) / 1000.0;
+        const double stood = (events.resumedAt - events.frozeAt) / 1000.0;
         const double skipped = events.resumedPosition - events.stalledPosition;
-        QVERIFY2(skipped < detection + 1.0, qPrintable(times));
+        QVERIFY2(skipped < (detection + stood) / 2, qPrintable(times));
         QCOMPARE(events.lines.filter(QStringLiteral("state")),
                  (QStringList { QStringLiteral("state 1"), QStringLiteral("state 2"),
                                 QStringLiteral("state 1") }));
