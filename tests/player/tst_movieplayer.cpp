@@ -383,6 +383,31 @@ private Q_SLOTS:
         QCOMPARE(events.count(QStringLiteral("finish 0")), 2);
     }
 
+    // Qt 6.4's sink shows a picture it takes after the end as no picture; a busy machine
+    // hands the last ones over that late. The last picture stays; a content let go
+    // takes it away.
+    void lateEmptyPictureAfterTheEndKeepsTheLast()
+    {
+        Events events;
+        auto player = makePlayer(events);
+        QVERIFY(playToTheEnd(*player, events));
+        QVideoSink *sink = player->videoSink();
+        const qint64 last = sink->videoFrame().startTime();
+        QVERIFY(sink->videoFrame().isValid());
+        const auto emptyFrame = [sink] {
+            QMetaObject::invokeMethod(
+                sink, [sink] { sink->setVideoFrame(QVideoFrame()); }, Qt::BlockingQueuedConnection);
+        };
+        emptyFrame(); // as Qt's sink does for a picture after the end
+        QVERIFY(spinUntil([&] { return sink->videoFrame().isValid(); }, kProgressTimeoutMs));
+        QCOMPARE(sink->videoFrame().startTime(), last);
+
+        player->setContentURL({});
+        emptyFrame();
+        spinFor(kEchoMs);
+        QVERIFY(!sink->videoFrame().isValid());
+    }
+
     // After the end the picture holds the last frame: a pause keeps it and the
     // position, and a seek back shows the picture at its new time, held there
     // until play goes on from it.

@@ -68,10 +68,17 @@ QtMoviePlayer::QtMoviePlayer(QVideoSink *sink, QObject *parent)
         m_player->setAudioOutput(m_audio);
     }
     connect(m_feed, &VideoFrameFeed::frameChanged, this, [this](const QVideoFrame &frame) {
-        if (!m_releasing)
-            m_quirks.frameArrived(frame.isValid(),
-                                  frame.startTime() >= 0 ? frame.startTime() / 1000 : -1,
-                                  m_feed->frameMark());
+        if (m_releasing)
+            return;
+        if (frame.isValid()) {
+            m_lastPicture = frame;
+        } else if (m_player->mediaStatus() == QMediaPlayer::EndOfMedia) {
+            keepLastPicture();
+            return;
+        }
+        m_quirks.frameArrived(frame.isValid(),
+                              frame.startTime() >= 0 ? frame.startTime() / 1000 : -1,
+                              m_feed->frameMark());
     });
     if (!sink)
         sink = m_ownSink = VideoSinkThread::createSink();
@@ -105,6 +112,7 @@ QtMoviePlayer::~QtMoviePlayer()
     disconnect(m_player, nullptr, this, nullptr);
     disconnect(m_feed, nullptr, this, nullptr);
     bringToRest();
+    m_lastPicture = {}; // its buffer belongs to the pipeline
     delete m_player;
     m_player = nullptr;
     // The pipeline let go of it with the backend.
@@ -112,6 +120,21 @@ QtMoviePlayer::~QtMoviePlayer()
     // Its frames and buffers were freed; the system gets them back once the
     // screen holding this player is gone too.
     HeapRelease::trimSoon();
+}
+
+void QtMoviePlayer::keepLastPicture()
+{
+    // Qt 6.4's sink shows a picture it takes once the end was told as no picture (meant
+    // for a stop, which seeks back to the start). A busy machine hands the last pictures
+    // over that late, and the film ended on black: its last picture is put back, unless
+    // a new one came meanwhile.
+    QVideoSink *sink = m_feed->sink();
+    if (!sink || !m_lastPicture.isValid())
+        return;
+    QMetaObject::invokeMethod(sink, [sink, picture = m_lastPicture] {
+        if (!sink->videoFrame().isValid())
+            sink->setVideoFrame(picture);
+    });
 }
 
 void QtMoviePlayer::attachSink(QVideoSink *sink)
@@ -184,6 +207,7 @@ void QtMoviePlayer::setContentURL(const QUrl &url)
     watchStalls(false);
     bringToRest();
     m_url = url;
+    m_lastPicture = {};
     // Reported before the backend loads: it may load synchronously and start
     // playing from inside setSource.
     const qint64 initial = m_initialPlaybackTime > 0 ? qRound64(m_initialPlaybackTime * 1000) : -1;

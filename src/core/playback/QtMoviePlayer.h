@@ -5,6 +5,7 @@
 #include "core/player/PlaybackQuirks.h"
 
 #include <QMediaPlayer>
+#include <QVideoFrame>
 #include <QVideoSink>
 
 class QAudioOutput;
@@ -67,6 +68,7 @@ public:
 
 private:
     void attachSink(QVideoSink *sink);
+    void keepLastPicture();
     void letPendingFrameThrough();
     void bringToRest(); // before the backend's pipeline is torn down
     void onMediaStatusChanged(QMediaPlayer::MediaStatus status);
@@ -95,6 +97,7 @@ private:
     QAudioOutput *m_audio = nullptr;
     QVideoSink *m_ownSink = nullptr; // on the frame thread
     VideoFrameFeed *m_feed = new VideoFrameFeed(this);
+    QVideoFrame m_lastPicture; // of this content, for an end that came before its picture
     Clock &m_clock;
     PlaybackQuirks m_quirks;
     quint64 m_watch = 0; // the running stall watch; a new number ends the old one
