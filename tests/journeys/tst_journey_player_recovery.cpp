@@ -19,6 +19,7 @@
 #include <QVideoSink>
 
 #include <algorithm>
+#include <iterator>
 
 using namespace JourneySteps;
 
@@ -134,7 +135,19 @@ private Q_SLOTS:
         // may drop some).
         const auto lastSeconds = std::count_if(shown.cbegin(), shown.cend(),
                                                [](qint64 ms) { return ms >= 8200 && ms <= 9800; });
-        QVERIFY2(lastSeconds >= 5, qPrintable(QString::number(lastSeconds)));
+        if (lastSeconds < 5) {
+            QList<qint64> late;
+            std::copy_if(shown.cbegin(), shown.cend(), std::back_inserter(late),
+                         [](qint64 ms) { return ms >= 7000; });
+            std::sort(late.begin(), late.end());
+            QStringList times;
+            for (const qint64 ms : std::as_const(late))
+                times << QString::number(ms);
+            QFAIL(
+                qPrintable(QStringLiteral("%1 pictures in the last two seconds; shown from 7 s: %2")
+                               .arg(lastSeconds)
+                               .arg(times.join(QLatin1Char(' ')))));
+        }
         QVERIFY(!app.find(Target::objectName(QStringLiteral("playerMessage")), player));
         app.saveScreenshot(QStringLiteral("ended"));
     }

@@ -429,6 +429,12 @@ private Q_SLOTS:
                 + std::initializer_list<const char *> { "ready 1", "load 7", "pause",  "seek 2000",
                                                         "state 2", "play",   "pause",  "seek 2000",
                                                         "at 2000", "play",   "load 3", "state 1" };
+        QTest::newRow("a skip just after a stall ended on a picture still on its way")
+            << "content; pictures; status loaded; run 2000; flow off; run 2500; status "
+               "buffered; frame 2040; frame 4000; at"
+            << kStarts + std::initializer_list<const char *> { "ready 1", "load 7",    "pause",
+                                                               "state 2", "play",      "load 3",
+                                                               "state 1", "seek 2040", "at 2040" };
         QTest::newRow("a picture from before a seek does not stand for it")
             << "content; pictures; status loaded; run 2000; picture off; run 2500; stale 3500; "
                "picture on; run 2100; at"
@@ -443,7 +449,7 @@ private Q_SLOTS:
                           *rewinds ? " (rewound by the pause)" : "")
                 << QString::fromLatin1(rewinds)
                     + "content; pictures; duration 10000; seekable; run 2000; picture off; "
-                      "run 500; position 10000; status ended; at; picture on; run 2100; "
+                      "run 500; position 10000; status ended; at; picture on; run 2700; "
                       "position 9950; run 100; status ended"
                 << QStringList { "duration 10" } + kStarts
                     + std::initializer_list<const char *> {

@@ -35,6 +35,7 @@ bool PlaybackQuirks::setContent(bool hasContent, qint64 initialSeek)
     m_pictureAt = -1;
     m_pictureTarget = -1;
     m_pictureFlowing = false;
+    m_resumedFrom = -1;
     m_pendingSeek = initialSeek > 0 ? initialSeek : -1;
     const bool wasReady = m_readyForDisplay;
     m_readyForDisplay = false;
@@ -333,7 +334,12 @@ bool PlaybackQuirks::followPicture(qint64 pictureMs)
         return true;
     const qint64 held = m_pictureAt;
     const bool resuming = held >= 0 && m_watching && stalled() && m_host.backendPlaying();
-    if (resuming && pictureMs > held + SkipMargin && !m_skipMended) {
+    // A picture still on its way may end the stall before the backend drops the ones
+    // its clock ran past: the skip is looked for until the picture has gone on.
+    const bool justResumed = held >= 0 && m_resumedFrom >= 0 && m_host.backendPlaying();
+    if (m_resumedFrom >= 0 && pictureMs > m_resumedFrom + SkipMargin)
+        m_resumedFrom = -1;
+    if ((resuming || justResumed) && pictureMs > held + SkipMargin && !m_skipMended) {
         // Going on, the backend skipped the pictures it still lacked (its clock ran
         // on): it is put back to the picture that stood, once a stall.
         m_skipMended = true;
@@ -344,6 +350,7 @@ bool PlaybackQuirks::followPicture(qint64 pictureMs)
     m_pictureMovedAt = m_clock.nowMs();
     m_pictureFlowing = m_pictureFlowing || held >= 0;
     if (resuming) {
+        m_resumedFrom = pictureMs;
         const quint64 generation = m_generation;
         leaveStall();
         return generation == m_generation;
@@ -378,6 +385,7 @@ void PlaybackQuirks::applyPendingSeek()
 void PlaybackQuirks::seekBackend(qint64 position)
 {
     ++m_pictureEpoch;
+    m_resumedFrom = -1;
     // The picture to come is the target's.
     m_pictureAt = m_hasPictures ? position : -1;
     m_pictureTarget = position;

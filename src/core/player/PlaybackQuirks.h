@@ -193,5 +193,6 @@ private:
     qint64 m_pictureMovedAt = 0; // clock time the picture last moved on
     bool m_pictureFlowing = false; // moved on since the last start, resume or seek
     bool m_skipMended = false; // a skip over missing pictures was undone this stall
+    qint64 m_resumedFrom = -1; // the picture a stall went on from, until it has gone on
     bool m_holdingAtEnd = false; // inside holdAtEarlyEnd's own pause and seek
 };
