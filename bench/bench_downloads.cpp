@@ -3,7 +3,9 @@
 // nginx (the anchor's own server) and from the demo service, against curl on the
 // same file from the same server in the same run: throughput, one and two at once;
 // the CPU per GiB of a process that does only that; and what one download adds to
-// that process's peak memory.
+// that process's peak memory. One download from each server is timed and its CPU
+// counted again beside a fixed load the bench starts itself (two busy threads per
+// core it may use), where every hand-over between threads waits for a core.
 #include "core/account/JXUserObject.h"
 #include "core/base/DownloadPath.h"
 #include "core/base/HeapRelease.h"
@@ -27,10 +29,16 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -47,6 +55,46 @@ qint64 fileBytes()
 }
 
 enum Server { Nginx, Demo };
+
+// A fixed load beside the downloads: two threads per core this process may use,
+// each spinning, from its making to its end.
+class BusyLoad
+{
+public:
+    BusyLoad()
+    {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        const int cores
+            = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+        for (int i = 0; i < 2 * std::max(cores, 1); ++i) {
+            m_threads.emplace_back([this] {
+                unsigned long spins = 0;
+                while (!m_stop.load(std::memory_order_relaxed))
+                    benchmark::DoNotOptimize(++spins);
+            });
+        }
+    }
+    ~BusyLoad()
+    {
+        m_stop = true;
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+    BusyLoad(const BusyLoad &) = delete;
+    BusyLoad &operator=(const BusyLoad &) = delete;
+    int threads() const { return int(m_threads.size()); }
+
+private:
+    std::atomic_bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};
+
+// A counter's name for a run beside the load.
+std::string named(std::string name, bool busy)
+{
+    return busy ? name + "_busy" : name;
+}
 
 // The demo film whose episodes' download link is the service's /media/sample.mp4.
 const QString kDemoFilm = QStringLiteral("1006");
@@ -188,6 +236,7 @@ struct ChildRun
     double wallMs = 0;
     double cpuMs = 0; // user and system, all threads, all processes
     double minorFaults = 0; // pages touched for the first time, all threads
+    double switches = 0; // times a thread gave up or lost its core, all threads
     double peakRssMiB = 0; // the processes' high-water marks added
 };
 
@@ -241,6 +290,7 @@ ChildRun runChildren(const QList<QStringList> &commands)
                 ok = ok && ended == child.pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
                 run.cpuMs += ms(usage.ru_utime) + ms(usage.ru_stime);
                 run.minorFaults += double(usage.ru_minflt);
+                run.switches += double(usage.ru_nvcsw) + double(usage.ru_nivcsw);
                 run.peakRssMiB += double(child.hwmKiB) / 1024.0;
                 continue;
             }
@@ -353,11 +403,14 @@ QList<std::pair<QString, QString>> curlTargets(int server, int count)
 // curl take turns on the same file from the same server (who goes first
 // alternates), so a machine busy with other work weighs on both alike. The time is
 // ours; the counter is the ratio of throughputs, curl's time over ours (1.0 or
-// more: at least as fast as curl).
-void BM_VersusCurl(benchmark::State &state, int server, int count)
+// more: at least as fast as curl). `busy`: beside the fixed load.
+void BM_VersusCurl(benchmark::State &state, int server, int count, bool busy)
 {
     if (!fixture().ready || !serveDownloadsFrom(server))
         return state.SkipWithError("nginx, the demo service or the served file is missing");
+    std::optional<BusyLoad> load;
+    if (busy)
+        load.emplace();
     const auto curlTargets = ::curlTargets(server, count);
     double ours = 0;
     double curl = 0;
@@ -391,9 +444,12 @@ void BM_VersusCurl(benchmark::State &state, int server, int count)
     state.counters["curl_ms"] = curl / double(state.iterations());
     const double ratio = ours > 0 ? curl / ours : 0;
     if (server == Nginx)
-        state.counters[count == 1 ? "ours_per_curl" : "ours_per_curl_2x"] = ratio;
+        state.counters[named(count == 1 ? "ours_per_curl" : "ours_per_curl_2x", busy)] = ratio;
     else
-        state.counters[count == 1 ? "ours_per_curl_demo" : "ours_per_curl_demo_2x"] = ratio;
+        state.counters[named(count == 1 ? "ours_per_curl_demo" : "ours_per_curl_demo_2x", busy)]
+            = ratio;
+    if (load)
+        state.counters["busy_threads"] = load->threads();
 }
 
 // CPU per GiB of one episode's download, and of two at once, through the download
@@ -402,11 +458,15 @@ void BM_VersusCurl(benchmark::State &state, int server, int count)
 // ours_cpu_per_curl counts the manager's work from the call to the files complete,
 // as in the running program; process_cpu_per_curl adds our process's start (loading
 // Qt and the program's libraries, the store opened). For one download, also what
-// it adds to the process's peak memory, against curl's whole peak.
-void BM_CpuVersusCurl(benchmark::State &state, int server, int count)
+// it adds to the process's peak memory, against curl's whole peak. `busy`: beside
+// the fixed load.
+void BM_CpuVersusCurl(benchmark::State &state, int server, int count, bool busy)
 {
     if (!fixture().ready || !serveDownloadsFrom(server))
         return state.SkipWithError("nginx, the demo service or the served file is missing");
+    std::optional<BusyLoad> load;
+    if (busy)
+        load.emplace();
     const QString url = fixture().url(server, QStringLiteral("sample.mp4"));
     const QString home = cpuOutDir() + QStringLiteral("/home");
     const QString report = cpuOutDir() + QStringLiteral("/ours-report");
@@ -451,6 +511,7 @@ void BM_CpuVersusCurl(benchmark::State &state, int server, int count)
             total->wallMs += one->wallMs;
             total->cpuMs += one->cpuMs;
             total->minorFaults += one->minorFaults;
+            total->switches += one->switches;
             total->peakRssMiB = std::max(total->peakRssMiB, one->peakRssMiB);
         }
         state.SetIterationTime(o.wallMs / 1000);
@@ -465,19 +526,25 @@ void BM_CpuVersusCurl(benchmark::State &state, int server, int count)
     state.counters["cpu_ms_per_GiB"] = downloadCpuMs / gib;
     state.counters["process_cpu_ms_per_GiB"] = oursTotal.cpuMs / gib;
     state.counters["curl_cpu_ms_per_GiB"] = curlTotal.cpuMs / gib;
-    state.counters["ours_cpu_per_curl"] = curlTotal.cpuMs > 0 ? downloadCpuMs / curlTotal.cpuMs : 0;
-    state.counters["process_cpu_per_curl"]
+    state.counters[named("ours_cpu_per_curl", busy)]
+        = curlTotal.cpuMs > 0 ? downloadCpuMs / curlTotal.cpuMs : 0;
+    state.counters[named("process_cpu_per_curl", busy)]
         = curlTotal.cpuMs > 0 ? oursTotal.cpuMs / curlTotal.cpuMs : 0;
     // Fresh pages cost a fault and a clearing each: a heap that maps and unmaps the
     // socket's blocks shows here first.
     state.counters["minflt_per_GiB"] = oursTotal.minorFaults / gib;
     state.counters["curl_minflt_per_GiB"] = curlTotal.minorFaults / gib;
+    // Each hand-over between threads is a switch, and beside a load a wait for a core.
+    state.counters["switches_per_MiB"] = oursTotal.switches / (gib * 1024);
+    state.counters["curl_switches_per_MiB"] = curlTotal.switches / (gib * 1024);
     state.counters["wall_ms"] = oursTotal.wallMs / runs;
     state.counters["curl_wall_ms"] = curlTotal.wallMs / runs;
     // The whole process's peak is mostly Qt's own baseline; what the download
     // itself adds to it is what counts.
     state.counters["process_peak_rss_MiB"] = oursTotal.peakRssMiB;
     state.counters["curl_peak_rss_MiB"] = curlTotal.peakRssMiB;
+    if (load)
+        state.counters["busy_threads"] = load->threads();
     if (count == 1) {
         state.counters["download_added_rss_MiB"] = addedMiB;
         state.counters["added_rss_per_curl_rss"]
@@ -487,36 +554,52 @@ void BM_CpuVersusCurl(benchmark::State &state, int server, int count)
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_VersusCurl, nginx, Nginx, 1)
+BENCHMARK_CAPTURE(BM_VersusCurl, nginx, Nginx, 1, false)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(2);
-BENCHMARK_CAPTURE(BM_VersusCurl, nginx_2x, Nginx, 2)
+BENCHMARK_CAPTURE(BM_VersusCurl, nginx_2x, Nginx, 2, false)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(2);
-BENCHMARK_CAPTURE(BM_VersusCurl, demo, Demo, 1)
+BENCHMARK_CAPTURE(BM_VersusCurl, demo, Demo, 1, false)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(2);
-BENCHMARK_CAPTURE(BM_VersusCurl, demo_2x, Demo, 2)
+BENCHMARK_CAPTURE(BM_VersusCurl, demo_2x, Demo, 2, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_VersusCurl, nginx_busy, Nginx, 1, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_VersusCurl, demo_busy, Demo, 1, true)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(2);
 
-BENCHMARK_CAPTURE(BM_CpuVersusCurl, nginx, Nginx, 1)
+BENCHMARK_CAPTURE(BM_CpuVersusCurl, nginx, Nginx, 1, false)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
-BENCHMARK_CAPTURE(BM_CpuVersusCurl, nginx_2x, Nginx, 2)
+BENCHMARK_CAPTURE(BM_CpuVersusCurl, nginx_2x, Nginx, 2, false)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
-BENCHMARK_CAPTURE(BM_CpuVersusCurl, demo, Demo, 1)
+BENCHMARK_CAPTURE(BM_CpuVersusCurl, demo, Demo, 1, false)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
-BENCHMARK_CAPTURE(BM_CpuVersusCurl, demo_2x, Demo, 2)
+BENCHMARK_CAPTURE(BM_CpuVersusCurl, demo_2x, Demo, 2, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_CpuVersusCurl, nginx_busy, Nginx, 1, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_CpuVersusCurl, demo_busy, Demo, 1, true)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
