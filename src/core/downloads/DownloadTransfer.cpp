@@ -1,12 +1,9 @@
 #include "core/downloads/DownloadTransfer.h"
 
 #include "core/base/Logging.h"
-#include "core/net/NetworkPolicy.h"
 
 #include <QFileInfo>
 #include <QMutex>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -41,15 +38,6 @@ ContentRange parseContentRange(const QByteArray &header)
     return range;
 }
 
-// What If-Range may carry: a strong entity tag, else the modification date.
-QByteArray validatorOf(const QNetworkReply *reply)
-{
-    QByteArray etag = reply->rawHeader("ETag").trimmed();
-    if (!etag.isEmpty() && !etag.startsWith("W/"))
-        return etag;
-    return reply->rawHeader("Last-Modified").trimmed();
-}
-
 } // namespace
 
 DownloadTransfer::DownloadTransfer(Setup setup, std::shared_ptr<TransferControl> control,
@@ -62,9 +50,11 @@ DownloadTransfer::DownloadTransfer(Setup setup, std::shared_ptr<TransferControl>
     m_gather.setTimerType(Qt::PreciseTimer);
     m_gather.setInterval(kGatherMs);
     connect(&m_gather, &QTimer::timeout, this, [this] {
-        if (!m_finished && m_reply && m_writing)
-            writePieces();
+        if (!m_finished && m_socket && m_writing)
+            writeHeld();
     });
+    m_idle.setSingleShot(true);
+    connect(&m_idle, &QTimer::timeout, this, &DownloadTransfer::onIdleCheck);
 }
 
 DownloadTransfer::~DownloadTransfer()
@@ -181,50 +171,17 @@ void DownloadTransfer::sendRequest(qint64 from)
 {
     m_startPosition = from;
     m_downloaded = from;
-    m_contentLength = -1;
-    m_answerChecked = false;
-    m_writing = false;
     m_truncatePending = false;
-    m_validatorPending = false;
-    m_expectedTotal = -1;
-    m_gather.stop();
-    m_pieces.clear();
-    m_held = 0;
-
-    QNetworkRequest request
-        = NetworkPolicy::request(NetworkPolicy::Kind::Downloads, QUrl(m_setup.url));
-    request.setRawHeader("Range", "bytes=" + QByteArray::number(from) + '-');
-    // The part on disk may only be continued from the same version of the file.
-    if (from > 0 && !m_setup.resumeValidator.isEmpty())
-        request.setRawHeader("If-Range", m_setup.resumeValidator);
-    if (m_setup.transferTimeoutMs >= 0)
-        request.setTransferTimeout(m_setup.transferTimeoutMs);
-
-    m_reply = NetworkPolicy::forCurrentThread().get(request);
-    // Bounded read buffer: memory stays flat whatever the file's size. The network
-    // thread reads the socket in blocks of this size too, which the heap reuses
-    // (HeapRelease::keepFreedBlocks) as long as they stay well under its thresholds.
-    m_reply->setReadBufferSize(kReadBufferSize);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, &DownloadTransfer::onMetaData);
-    connect(m_reply, &QNetworkReply::readyRead, this, &DownloadTransfer::onReadyRead);
-    connect(m_reply, &QNetworkReply::finished, this, &DownloadTransfer::onFinished);
-}
-
-void DownloadTransfer::onMetaData()
-{
-    if (!m_answerChecked && m_reply
-        && m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-        acceptAnswer();
+    m_url = QUrl(m_setup.url);
+    m_redirects = 0;
+    connectAndAsk();
 }
 
 // Decides what the answer's body is for. False when the request was replaced.
 bool DownloadTransfer::acceptAnswer()
 {
-    m_answerChecked = true;
-    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    m_contentLength = length.isValid() ? length.toLongLong() : -1;
-    const ContentRange range = parseContentRange(m_reply->rawHeader("Content-Range"));
+    const int status = m_status;
+    const ContentRange range = parseContentRange(header("Content-Range"));
 
     if (status == 206) {
         if (range.first != m_startPosition) {
@@ -249,7 +206,7 @@ bool DownloadTransfer::acceptAnswer()
         // server that calls the part it has the whole file must not end a cut download.
         if (range.total > 0 && range.total == declaredSize() && range.total == m_startPosition) {
             m_expectedTotal = range.total;
-            return true; // onFinished reports success
+            return true; // onHead reports success
         }
         restartFromZero(QStringLiteral("range not satisfiable (total %1, declared %2, on disk %3)")
                             .arg(range.total)
@@ -282,8 +239,8 @@ bool DownloadTransfer::continuesSentVersion() const
 {
     if (m_startPosition <= 0 || m_setup.resumeValidator.isEmpty())
         return true;
-    const QByteArray etag = m_reply->rawHeader("ETag").trimmed();
-    const QByteArray modified = m_reply->rawHeader("Last-Modified").trimmed();
+    const QByteArray etag = header("ETag");
+    const QByteArray modified = header("Last-Modified");
     return (!etag.isEmpty() && !etag.startsWith("W/") && etag == m_setup.resumeValidator)
         || (!modified.isEmpty() && modified == m_setup.resumeValidator);
 }
@@ -292,7 +249,9 @@ bool DownloadTransfer::continuesSentVersion() const
 // the old version's and must keep the old validator.
 void DownloadTransfer::noteValidator()
 {
-    m_answerValidator = validatorOf(m_reply);
+    // What If-Range may carry: a strong entity tag, else the modification date.
+    const QByteArray etag = header("ETag");
+    m_answerValidator = !etag.isEmpty() && !etag.startsWith("W/") ? etag : header("Last-Modified");
     m_validatorPending = m_answerValidator != m_setup.resumeValidator;
 }
 
@@ -304,101 +263,64 @@ void DownloadTransfer::restartFromZero(const QString &why)
     }
     ++m_restarts;
     qCInfo(lcDownloads).noquote() << why << "- starting again from 0:" << m_setup.url;
-    dropReply();
+    dropConnection();
     sendRequest(0);
     m_truncatePending = true;
 }
 
-void DownloadTransfer::onReadyRead()
-{
-    if (m_finished || !m_reply)
-        return;
-    if (!m_answerChecked && !acceptAnswer())
-        return;
-    if (m_finished || !m_reply)
-        return;
-    if (!m_writing) {
-        m_reply->skip(m_reply->bytesAvailable());
-        return;
-    }
-    // Each readyRead brings one piece (or a few, when Qt merged its signals).
-    const qint64 arrived = m_reply->bytesAvailable() - m_held;
-    if (arrived > 0) {
-        m_pieces.append(arrived);
-        m_held += arrived;
-    }
-    if (m_held < kGatherBytes && !m_reply->isFinished()) {
-        if (!m_gather.isActive())
-            m_gather.start();
-        return;
-    }
-    writePieces();
-}
-
-void DownloadTransfer::writePieces()
+// Writes the body's bytes in hand; false when that ended the transfer.
+bool DownloadTransfer::writeHeld()
 {
     m_gather.stop();
-    bool wrote = false;
-    while (m_reply->bytesAvailable() > 0) {
-        // A read of exactly one piece hands over the reply's own bytes, uncopied.
-        const qint64 size = m_pieces.isEmpty() ? m_reply->bytesAvailable() : m_pieces.takeFirst();
-        const QByteArray piece = m_reply->read(size);
-        const qint64 n = piece.size();
-        if (n <= 0)
-            break;
-        QMutexLocker lock(&m_control->writeLock);
-        if (m_control->cancelled) {
-            lock.unlock();
-            stop();
-            return;
-        }
-        if (std::exchange(m_truncatePending, false) && !m_file.resize(0)) {
-            lock.unlock();
-            fail(QStringLiteral("cannot truncate %1").arg(m_setup.path));
-            return;
-        }
-        // Checked before every write: the store's next update must still fit.
-        if (isDiskFullFor(n)) {
-            lock.unlock();
-            failDiskFull(n);
-            return;
-        }
-        errno = 0;
-        const qint64 written = m_file.write(piece.constData(), n);
-        const int writeError = errno; // what stopped a short write
-        // A short write's bytes are on disk too: the progress counts them.
-        m_downloaded += std::max<qint64>(written, 0);
+    const qint64 n = std::exchange(m_held, 0);
+    if (n <= 0)
+        return true;
+    QMutexLocker lock(&m_control->writeLock);
+    if (m_control->cancelled) {
         lock.unlock();
-        if (written > 0) {
-            wrote = true;
-            if (std::exchange(m_validatorPending, false)) {
-                m_setup.resumeValidator = m_answerValidator;
-                if (m_events.validator)
-                    m_events.validator(m_answerValidator);
-            }
-        }
-        if (written != n) {
-            qCWarning(lcDownloads).noquote() << "NOT WITE DATA TO SYSTEM :" << m_setup.url;
-            if (writeError == EFBIG) {
-                Failure failure;
-                failure.fileTooLarge = true;
-                fail(QStringLiteral("could not write %1: the file is larger than this system "
-                                    "allows (%2 bytes)")
-                         .arg(m_setup.path)
-                         .arg(m_downloaded),
-                     failure);
-            } else if (isDiskFullFor(n - std::max<qint64>(written, 0)))
-                failDiskFull(n - std::max<qint64>(written, 0));
-            else
-                fail(QStringLiteral("could not write %1: %2")
-                         .arg(m_setup.path, m_file.errorString()));
-            return;
-        }
+        stop();
+        return false;
     }
-    m_pieces.clear();
-    m_held = 0;
-    if (wrote)
-        maybeReport();
+    if (std::exchange(m_truncatePending, false) && !m_file.resize(0)) {
+        lock.unlock();
+        fail(QStringLiteral("cannot truncate %1").arg(m_setup.path));
+        return false;
+    }
+    // Checked before every write: the store's next update must still fit.
+    if (isDiskFullFor(n)) {
+        lock.unlock();
+        failDiskFull(n);
+        return false;
+    }
+    errno = 0;
+    const qint64 written = m_file.write(m_buffer.get(), n);
+    const int writeError = errno; // what stopped a short write
+    // A short write's bytes are on disk too: the progress counts them.
+    m_downloaded += std::max<qint64>(written, 0);
+    lock.unlock();
+    if (written > 0 && std::exchange(m_validatorPending, false)) {
+        m_setup.resumeValidator = m_answerValidator;
+        if (m_events.validator)
+            m_events.validator(m_answerValidator);
+    }
+    if (written != n) {
+        qCWarning(lcDownloads).noquote() << "NOT WITE DATA TO SYSTEM :" << m_setup.url;
+        if (writeError == EFBIG) {
+            Failure failure;
+            failure.fileTooLarge = true;
+            fail(QStringLiteral("could not write %1: the file is larger than this system "
+                                "allows (%2 bytes)")
+                     .arg(m_setup.path)
+                     .arg(m_downloaded),
+                 failure);
+        } else if (isDiskFullFor(n - std::max<qint64>(written, 0)))
+            failDiskFull(n - std::max<qint64>(written, 0));
+        else
+            fail(QStringLiteral("could not write %1: %2").arg(m_setup.path, m_file.errorString()));
+        return false;
+    }
+    maybeReport();
+    return true;
 }
 
 void DownloadTransfer::maybeReport()
@@ -430,31 +352,11 @@ void DownloadTransfer::report()
         m_events.progress(m_downloaded, m_expectedTotal);
 }
 
-void DownloadTransfer::onFinished()
+// The answer's framing says its body is whole.
+void DownloadTransfer::endOfBody()
 {
-    if (m_finished || !m_reply)
+    if (!writeHeld())
         return;
-    if (!m_answerChecked && m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()
-        && !acceptAnswer())
-        return;
-    onReadyRead();
-    if (m_finished || !m_reply)
-        return;
-
-    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QNetworkReply::NetworkError error = m_reply->error();
-    if (status == 416) {
-        succeed();
-        return;
-    }
-    if (status < 200 || status >= 300) {
-        fail(status ? QStringLiteral("HTTP status %1").arg(status) : m_reply->errorString());
-        return;
-    }
-    if (error != QNetworkReply::NoError) {
-        fail(NetworkPolicy::failureText(m_reply));
-        return;
-    }
     if (m_expectedTotal >= 0 && m_downloaded != m_expectedTotal) {
         fail(QStringLiteral("answer ended after %1 of %2 bytes")
                  .arg(m_downloaded)
@@ -466,7 +368,7 @@ void DownloadTransfer::onFinished()
 
 void DownloadTransfer::succeed()
 {
-    dropReply();
+    dropConnection();
     m_file.close();
     if (m_expectedTotal >= 1 && m_downloaded != m_reported) {
         report();
@@ -486,7 +388,7 @@ void DownloadTransfer::fail(const QString &message, const Failure &failure)
     if (m_finished)
         return;
     qCWarning(lcDownloads).noquote() << "download failed:" << message;
-    dropReply();
+    dropConnection();
     m_file.close();
     // The last bytes written are on the row before the end is.
     if (m_expectedTotal >= 1 && m_reported >= 0 && m_downloaded != m_reported)
@@ -499,33 +401,13 @@ void DownloadTransfer::fail(const QString &message, const Failure &failure)
 void DownloadTransfer::stop()
 {
     m_finished = true;
-    m_gather.stop();
-    dropReply();
+    dropConnection();
     m_file.close();
 }
 
 void DownloadTransfer::shutdown()
 {
     m_finished = true;
-    m_gather.stop();
-    if (QNetworkReply *reply = std::exchange(m_reply, nullptr)) {
-        disconnect(reply, nullptr, this, nullptr);
-        reply->abort();
-        reply->deleteLater(); // the thread's last deferred deletes run as it ends
-    }
+    dropConnection(true);
     m_file.close();
-}
-
-void DownloadTransfer::dropReply()
-{
-    m_gather.stop();
-    if (!m_reply)
-        return;
-    QNetworkReply *reply = std::exchange(m_reply, nullptr);
-    disconnect(reply, nullptr, this, nullptr);
-    // Deferred: this may run inside one of the reply's own signals.
-    QTimer::singleShot(0, reply, [reply] {
-        reply->abort();
-        reply->deleteLater();
-    });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -7,13 +8,15 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
 
-class QNetworkReply;
+class QTcpSocket;
 
 // What the owner of a transfer and its worker thread share. Bytes are written only
 // under `writeLock` while `cancelled` is false, so once cancel() returns no byte
@@ -31,9 +34,11 @@ struct TransferControl
 };
 
 // The body of a resumable GET, run on the thread that creates it (a download's
-// worker thread): requests the bytes not yet on disk, writes the answer's pieces to
-// the file as the reply holds them (no copy of its own) and tells `Events` what
-// happened. Progress is passed on at most
+// worker thread): requests the bytes not yet on disk and writes the answer to the
+// file. The socket is read on that same thread (HTTP/1.1 of its own, TLS for https),
+// so no byte waits for another thread: beside a busy machine every such hand-over
+// waited for a core. It follows redirects as the other requests do (never from https
+// to http) and tells `Events` what happened. Progress is passed on at most
 // once per `progressIntervalMs`, except the first report and the last one before
 // the end, which go at once. The events run on the transfer's thread; the owner
 // hands them to its own thread.
@@ -67,12 +72,15 @@ public:
         std::function<void(bool success, const QString &error, const Failure &failure)> end;
     };
 
-    static constexpr qint64 kReadBufferSize = qint64(512) * 1024; // the reply's own buffer
+    static constexpr qint64 kReadBufferSize = qint64(512) * 1024; // the body's bytes in hand
     // A server slower than the disk sends small pieces. Each written at once would
-    // cost a write and a round trip of the reply's flow control with Qt's network
-    // thread; they wait for this much, or this long, and go out together.
+    // cost a write each; they wait for this much, or this long, and go out together.
     static constexpr qint64 kGatherBytes = kReadBufferSize / 2;
     static constexpr int kGatherMs = 2;
+    // What the socket itself may hold before it is read: memory stays flat whatever
+    // the file's size.
+    static constexpr qint64 kSocketBufferSize = kGatherBytes;
+    static constexpr int kMaxRedirects = 50; // as many as the other requests follow
     // The disk's last MiB are left to the store and the system: a part stops this far
     // short of a full disk, so the row's last update still fits.
     static constexpr qint64 kDiskReserveBytes = qint64(8) << 20;
@@ -94,22 +102,39 @@ public:
     void start();
     // Drops the request and closes the file; no event follows.
     void stop();
-    // The same, outside the reply's signals (the thread's loop has ended).
+    // The same, outside the socket's signals (the thread's loop has ended).
     void shutdown();
     bool isFinished() const { return m_finished; }
 
 private:
+    // Where the answer's reading stands.
+    enum class Phase { Head, Body, ChunkSize, ChunkData, ChunkEnd, Trailers, Done };
+    // How the body's end is told.
+    enum class Framing { Length, Chunked, UntilClose };
+
     void lockFileThenRequest(const QDeadlineTimer &deadline);
     void sendRequest(qint64 from);
-    void onMetaData();
-    void onReadyRead();
-    void writePieces();
+    // DownloadTransfer_Http.cpp: the GET on the wire.
+    void connectAndAsk();
+    void onSocketReadable();
+    bool takeLine(const QByteArray &line);
+    bool takeHeadLine(const QByteArray &line);
+    void onHead();
+    void followRedirect(const QByteArray &location);
+    void onSocketError(QAbstractSocket::SocketError error);
+    void onPeerClosed();
+    void onIdleCheck();
+    void dropConnection(bool now = false);
+    QByteArray header(const QByteArray &name) const;
+    int transferTimeoutMs() const;
+
+    bool writeHeld();
     // Bytes the file's file system still takes from this process; -1 when unknown.
     qint64 freeSpace() const;
     // Whether `pending` more bytes would cut into the reserve.
     bool isDiskFullFor(qint64 pending) const;
     void failDiskFull(qint64 pending);
-    void onFinished();
+    void endOfBody();
     bool acceptAnswer();
     bool continuesSentVersion() const;
     void noteValidator();
@@ -119,7 +144,6 @@ private:
     void succeed();
     void maybeReport();
     void report();
-    void dropReply();
     bool cancelled();
     // The whole file's size as the download was told it; -1 when not known (0 is
     // no size either).
@@ -129,11 +153,24 @@ private:
     std::shared_ptr<TransferControl> m_control;
     Events m_events;
 
-    QNetworkReply *m_reply = nullptr;
+    QTcpSocket *m_socket = nullptr;
+    QUrl m_url; // where the request now goes (after redirects)
+    int m_redirects = 0;
+    Phase m_phase = Phase::Head;
+    Framing m_framing = Framing::UntilClose;
+    int m_status = 0; // 0 until the status line came
+    QList<QPair<QByteArray, QByteArray>> m_headers;
+    qint64 m_headBytes = 0;
+    qint64 m_bodyLeft = 0; // of the announced length, or of the chunk
+    qint64 m_bodyReceived = 0; // of this answer
+    bool m_peerClosed = false;
+    QString m_socketError; // why the connection failed, when not just closed
+    QTimer m_idle;
+    QElapsedTimer m_sinceData;
+    std::unique_ptr<char[]> m_buffer; // kReadBufferSize
+    qint64 m_held = 0; // bytes of the body in m_buffer
     QFile m_file;
     QTimer m_gather;
-    QList<qint64> m_pieces; // sizes of the pieces the reply holds, oldest first
-    qint64 m_held = 0; // their sum
     QByteArray m_answerValidator;
     QElapsedTimer m_sinceReport;
     qint64 m_startPosition = 0; // N of the request
@@ -141,7 +178,6 @@ private:
     qint64 m_reported = -1; // m_downloaded at the last report
     qint64 m_contentLength = -1; // the answer's length of the remaining part
     qint64 m_expectedTotal = -1; // the whole file's size, when known
-    bool m_answerChecked = false;
     bool m_writing = false; // the answer's body goes to the file
     bool m_truncatePending = false; // a whole-file answer empties the file at its first byte
     bool m_finished = false;
