@@ -100,6 +100,7 @@ public:
                     if (!m_request.contains("\r\n\r\n"))
                         return;
                     m_ranges << rangeOf(m_request);
+                    m_target = m_request.left(m_request.indexOf('\r')).split(' ').value(1);
                     m_request.clear();
                     answer(socket);
                 });
@@ -126,6 +127,22 @@ private:
     void answer(QTcpSocket *socket)
     {
         QByteArray head;
+        if (m_mode == QLatin1String("redirect")) {
+            // Moved (with a body of its own), relative to the address asked; only the
+            // new address answers, with the asked range.
+            if (m_target != "/moved/f.mp4") {
+                socket->write("HTTP/1.1 302 Found\r\nLocation: moved/f.mp4\r\nContent-Length: "
+                              "5\r\n\r\nmoved");
+                return;
+            }
+            const qint64 from = rangeStart(m_ranges.last());
+            const qint64 size = m_body.size();
+            socket->write("HTTP/1.1 206 Partial Content\r\nContent-Length: "
+                          + QByteArray::number(size - from) + "\r\nContent-Range: bytes "
+                          + QByteArray::number(from) + '-' + QByteArray::number(size - 1) + '/'
+                          + QByteArray::number(size) + "\r\n\r\n" + m_body.mid(from));
+            return;
+        }
         if (m_mode == QLatin1String("trickle")) {
             // The asked range, 64 KiB every 5 ms: a transfer that lasts a while.
             const qint64 from = rangeStart(m_ranges.last());
@@ -198,6 +215,7 @@ private:
     QByteArray m_body;
     QString m_mode;
     QByteArray m_request;
+    QByteArray m_target; // of the last request
     QStringList m_ranges;
 };
 
@@ -382,6 +400,11 @@ private Q_SLOTS:
                                  .arg(QFileInfo(DemoService::mediaPath() + "/sample.mp4").size() * 2
                                       / 5),
                              "bytes=0-" };
+        const QString resumeRange
+            = QStringLiteral("bytes=%1-")
+                  .arg(QFileInfo(DemoService::mediaPath() + "/sample.mp4").size() * 2 / 5);
+        QTest::newRow("resume redirected") << "redirect"
+                                           << "part" << QStringList { resumeRange, resumeRange };
     }
     void rawAnswers()
     {
