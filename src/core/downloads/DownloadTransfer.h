@@ -79,7 +79,7 @@ public:
     static constexpr int kGatherMs = 2;
     // What the socket itself may hold before it is read: memory stays flat whatever
     // the file's size.
-    static constexpr qint64 kSocketBufferSize = kGatherBytes;
+    static constexpr qint64 kSocketBufferSize = kReadBufferSize;
     static constexpr int kMaxRedirects = 50; // as many as the other requests follow
     // The disk's last MiB are left to the store and the system: a part stops this far
     // short of a full disk, so the row's last update still fits.
