@@ -163,6 +163,7 @@ private:
     qint64 m_headBytes = 0;
     qint64 m_bodyLeft = 0; // of the announced length, or of the chunk
     qint64 m_bodyReceived = 0; // of this answer
+    qint64 m_maxBody = 0; // the settings' cap of a download's body; 0: none
     bool m_peerClosed = false;
     QString m_socketError; // why the connection failed, when not just closed
     QTimer m_idle;

@@ -129,6 +129,8 @@ void DownloadTransfer::connectAndAsk()
         connect(socket, &QAbstractSocket::connected, this, send);
         socket->connectToHost(m_url.host(), port);
     }
+    if (m_finished || m_socket != socket)
+        return; // refused at once
     m_sinceData.start();
     if (transferTimeoutMs() > 0)
         m_idle.start(transferTimeoutMs());
@@ -167,10 +169,9 @@ void DownloadTransfer::onSocketReadable()
                 if (m_bodyLeft == 0)
                     m_phase = m_framing == Framing::Chunked ? Phase::ChunkEnd : Phase::Done;
             }
-            const qint64 cap = NetworkPolicy::maxBodyBytes(NetworkPolicy::Kind::Downloads);
-            if (cap > 0 && m_bodyReceived > cap) {
+            if (m_maxBody > 0 && m_bodyReceived > m_maxBody) {
                 fail(QStringLiteral("the answer is larger than %1 bytes (%2 seen)")
-                         .arg(cap)
+                         .arg(m_maxBody)
                          .arg(m_bodyReceived));
                 return;
             }
@@ -185,7 +186,7 @@ void DownloadTransfer::onSocketReadable()
             }
             break;
         }
-        if (!takeLine(socket->readLine(kMaxLineBytes + 1)))
+        if (!takeLine(socket->readLine()))
             return;
     }
     if (m_peerClosed && socket->bytesAvailable() == 0) {
@@ -297,10 +298,11 @@ void DownloadTransfer::onHead()
         fail(QStringLiteral("HTTP status %1").arg(m_status));
         return;
     }
-    const qint64 cap = NetworkPolicy::maxBodyBytes(NetworkPolicy::Kind::Downloads);
-    if (cap > 0 && m_contentLength > cap) {
+    // Read once: the settings are not looked up for every read of the body.
+    m_maxBody = NetworkPolicy::maxBodyBytes(NetworkPolicy::Kind::Downloads);
+    if (m_maxBody > 0 && m_contentLength > m_maxBody) {
         fail(QStringLiteral("the answer is larger than %1 bytes (%2 seen)")
-                 .arg(cap)
+                 .arg(m_maxBody)
                  .arg(m_contentLength));
         return;
     }
