@@ -15,6 +15,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -109,6 +113,30 @@ public:
         });
     }
     QStringList ranges() const { return m_ranges; }
+    // Answers over TLS with this configuration (its certificate and key).
+    void setTls(const QSslConfiguration &configuration) { m_tls = configuration; }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        if (m_tls.isNull()) {
+            QTcpServer::incomingConnection(descriptor);
+            return;
+        }
+        auto *socket = new QSslSocket(this);
+        socket->setSslConfiguration(m_tls);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        // Taken once the handshake is through; a client that refused it never asks.
+        connect(socket, &QSslSocket::encrypted, this, [this, socket] {
+            addPendingConnection(socket);
+            Q_EMIT newConnection();
+        });
+        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        socket->startServerEncryption();
+    }
 
 private:
     static QString rangeOf(const QByteArray &request)
@@ -217,6 +245,7 @@ private:
     QByteArray m_request;
     QByteArray m_target; // of the last request
     QStringList m_ranges;
+    QSslConfiguration m_tls;
 };
 
 } // namespace
@@ -426,6 +455,78 @@ private Q_SLOTS:
         // The size comes from the bytes on disk when none was announced.
         QCOMPARE(run.sizeCalls, 1);
         QCOMPARE(run.sizeTotal, double(QFileInfo(m_source).size()));
+    }
+
+    // An https address is fetched over TLS: a resume through a redirect on a server
+    // whose certificate the system trusts completes the file; a certificate it does
+    // not trust is refused before anything is asked, and the part on disk stays.
+    void httpsOnlyWithATrustedCertificate_data()
+    {
+        QTest::addColumn<bool>("trusted");
+        QTest::newRow("trusted") << true;
+        QTest::newRow("not trusted") << false;
+    }
+    void httpsOnlyWithATrustedCertificate()
+    {
+        QFETCH(bool, trusted);
+        if (!QSslSocket::supportsSsl())
+            QSKIP("no TLS backend");
+        // A certificate for the loopback address, made for this run.
+        QTemporaryDir keys;
+        QVERIFY(keys.isValid());
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      { "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                        "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                        "subjectAltName=IP:127.0.0.1", "-keyout", keys.filePath("key.pem"), "-out",
+                        keys.filePath("cert.pem") });
+        QVERIFY2(openssl.waitForFinished(TestTime::ms(20000)) && openssl.exitCode() == 0,
+                 openssl.readAllStandardError().constData());
+        const QList<QSslCertificate> certificates
+            = QSslCertificate::fromPath(keys.filePath("cert.pem"));
+        QCOMPARE(certificates.size(), 1);
+        QFile keyFile(keys.filePath("key.pem"));
+        QVERIFY(keyFile.open(QIODevice::ReadOnly));
+        const QSslKey key(&keyFile, QSsl::Ec);
+        QVERIFY(!key.isNull());
+        QSslConfiguration served = QSslConfiguration::defaultConfiguration();
+        served.setLocalCertificate(certificates.first());
+        served.setPrivateKey(key);
+        served.setPeerVerifyMode(QSslSocket::VerifyNone);
+
+        const QSslConfiguration system = QSslConfiguration::defaultConfiguration();
+        const auto restore
+            = qScopeGuard([&] { QSslConfiguration::setDefaultConfiguration(system); });
+        if (trusted) {
+            QSslConfiguration withOurs = system;
+            withOurs.addCaCertificates(certificates);
+            QSslConfiguration::setDefaultConfiguration(withOurs);
+        }
+
+        QFile source(m_source);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        RawServer server(source.readAll(), QStringLiteral("redirect"));
+        server.setTls(served);
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        const QString path = target(QStringLiteral("tls.mp4"));
+        prepare(path, QStringLiteral("part"));
+        const qint64 before = QFileInfo(path).size();
+        const QByteArray beforeBytes = headOf(path, before);
+
+        Run run;
+        QVERIFY(runToEnd(QStringLiteral("https://127.0.0.1:%1/f.mp4").arg(server.serverPort()),
+                         path, run));
+        if (trusted) {
+            QVERIFY2(run.success, qPrintable(run.error));
+            QCOMPARE(sha256Of(path), sha256Of(m_source));
+            const QString range = QStringLiteral("bytes=%1-").arg(before);
+            QCOMPARE(server.ranges(), QStringList({ range, range }));
+        } else {
+            QVERIFY(!run.success);
+            QVERIFY(!run.error.isEmpty());
+            QCOMPARE(server.ranges(), QStringList());
+            QCOMPARE(headOf(path, before + 1), beforeBytes);
+        }
     }
 
     // A body that ends short of the expected size fails at once, long before the
