@@ -73,8 +73,9 @@ public:
     };
 
     static constexpr qint64 kReadBufferSize = qint64(512) * 1024; // the body's bytes in hand
-    // A server slower than the disk sends small pieces. Each written at once would
-    // cost a write each; they wait for this much, or this long, and go out together.
+    // A server slower than the disk sends little at a time. Written as it comes, each
+    // read would cost a write; the bytes wait for this much, or this long, and go out
+    // together.
     static constexpr qint64 kGatherBytes = kReadBufferSize / 2;
     static constexpr int kGatherMs = 2;
     // What the socket itself may hold before it is read: memory stays flat whatever
