@@ -45,6 +45,7 @@
 
 #include "BenchFixtures.h"
 #include "BenchMeters.h"
+#include "BusyLoad.h"
 #include "GuiHeartbeat.h"
 
 #include <benchmark/benchmark.h>
@@ -1044,37 +1045,6 @@ int allowedAsks(double runMs)
         ++asks;
     return asks;
 }
-
-// A fixed load beside the program: two threads per core, each spinning, from its
-// making to its end.
-class BusyLoad
-{
-public:
-    BusyLoad()
-    {
-        const unsigned threads = 2 * std::max(1U, std::thread::hardware_concurrency());
-        for (unsigned i = 0; i < threads; ++i) {
-            m_threads.emplace_back([this] {
-                unsigned long spins = 0;
-                while (!m_stop.load(std::memory_order_relaxed))
-                    benchmark::DoNotOptimize(++spins);
-            });
-        }
-    }
-    ~BusyLoad()
-    {
-        m_stop = true;
-        for (std::thread &thread : m_threads)
-            thread.join();
-    }
-    BusyLoad(const BusyLoad &) = delete;
-    BusyLoad &operator=(const BusyLoad &) = delete;
-    int threads() const { return int(m_threads.size()); }
-
-private:
-    std::atomic_bool m_stop = false;
-    std::vector<std::thread> m_threads;
-};
 
 // The load average over the last minute.
 double loadAverage()
