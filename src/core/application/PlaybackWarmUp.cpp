@@ -3,13 +3,12 @@
 #include "core/player/MediaBackend.h"
 #include "core/player/MediaLibrary.h"
 
-#include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThreadPool>
 
 #include <atomic>
-#include <functional>
+#include <memory>
 
 namespace {
 
@@ -17,20 +16,6 @@ std::atomic<bool> g_started { false };
 std::atomic<bool> g_finished { false };
 QMutex g_mutex;
 QStringList g_loaded; // guarded by g_mutex
-
-// Runs the steps on the context's thread, each in a turn of its event loop of its own.
-void runInTurns(QObject *context, QList<std::function<void()>> steps)
-{
-    if (steps.isEmpty())
-        return;
-    QMetaObject::invokeMethod(
-        context,
-        [context, steps = std::move(steps)]() mutable {
-            steps.takeFirst()();
-            runInTurns(context, std::move(steps));
-        },
-        Qt::QueuedConnection);
-}
 
 } // namespace
 
@@ -67,22 +52,24 @@ void PlaybackWarmUp::filmPageOpened()
             g_finished = true;
             return;
         }
+        // What the framework makes before its first player, beside the plugins' loading:
+        // a Play pressed meanwhile waits for it alone, the page for neither.
+        auto pending = std::make_shared<std::atomic<int>>(2);
+        const auto oneDone = [pending] {
+            if (--*pending == 0)
+                g_finished = true;
+        };
+        QThreadPool::globalInstance()->start([media, oneDone] {
+            media->prepareFramework();
+            oneDone();
+        });
         const QStringList loaded = media->loadPlugins(pluginNames());
         media->prepareFirstPipeline();
         {
             const QMutexLocker lock(&g_mutex);
             g_loaded = loaded;
         }
-        QCoreApplication *app = QCoreApplication::instance();
-        if (!app) {
-            g_finished = true;
-            return;
-        }
-        // Then the player's backend itself, which lives on the GUI thread. Each step is
-        // a turn of the GUI thread of its own, so paints and input come in between.
-        QList<std::function<void()>> steps = media->warmUpSteps();
-        steps << [] { g_finished = true; };
-        runInTurns(app, std::move(steps));
+        oneDone();
     });
 }
 

@@ -1,3 +1,4 @@
+#include "core/playback/MediaFramework.h"
 #include "core/playback/PipelineTuning.h"
 #include "core/playback/QtMoviePlayer.h"
 #include "core/playback/VideoFrameConverter.h"
@@ -5,10 +6,6 @@
 #include "core/playback/VideoFrameImage.h"
 #include "core/player/MediaBackend.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
-#include <QMediaFormat>
-#include <QMediaPlayer>
 #include <QVideoFrame>
 
 #include <utility>
@@ -61,19 +58,7 @@ public:
         return PipelineTuning::loadPlugins(names);
     }
     void prepareFirstPipeline() override { PipelineTuning::prepareFirstPipeline(); }
-    QList<std::function<void()>> warmUpSteps() override
-    {
-        // Its devices, its backend and a first player, which costs several times what
-        // later ones do.
-        return {
-            [] { QMediaDevices::audioOutputs(); },
-            [] {
-                PipelineTuning::install(); // the first player's pipeline is built as later ones
-                QMediaFormat().supportedFileFormats(QMediaFormat::Decode);
-            },
-            [] { const QMediaPlayer first; },
-        };
-    }
+    void prepareFramework() override { MediaFramework::prepare(); }
 };
 
 } // namespace

@@ -3,14 +3,12 @@
 #include "core/base/Clock.h"
 #include "core/base/HeapRelease.h"
 #include "core/base/Logging.h"
-#include "core/playback/PipelineTuning.h"
+#include "core/playback/MediaFramework.h"
 #include "core/playback/VideoFrameImage.h"
 
-#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QMediaDevices>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QVideoFrame>
@@ -44,8 +42,8 @@ PlaybackQuirks::Status statusOf(QMediaPlayer::MediaStatus status)
 
 QMediaPlayer *newBackend(QObject *parent)
 {
-    // Before the backend builds its first pipeline.
-    PipelineTuning::install();
+    // Before the backend builds its first pipeline (waits for a warm-up making it).
+    MediaFramework::prepare();
     return new QMediaPlayer(parent);
 }
 
@@ -63,7 +61,7 @@ QtMoviePlayer::QtMoviePlayer(QVideoSink *sink, QObject *parent)
     , m_quirks(*this, m_clock)
 {
     // Without an output device an audio output only costs start-up time.
-    if (!QMediaDevices::audioOutputs().isEmpty()) {
+    if (MediaFramework::hasAudioOutput()) {
         m_audio = new QAudioOutput(this);
         m_player->setAudioOutput(m_audio);
     }
@@ -117,6 +115,8 @@ QtMoviePlayer::~QtMoviePlayer()
     m_player = nullptr;
     // The pipeline let go of it with the backend.
     VideoSinkThread::destroySink(m_ownSink);
+    if (!m_audio)
+        MediaFramework::playerWithoutSoundWent();
     // Its frames and buffers were freed; the system gets them back once the
     // screen holding this player is gone too.
     HeapRelease::trimSoon();

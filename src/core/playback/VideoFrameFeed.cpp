@@ -29,6 +29,11 @@ void VideoSinkThread::destroySink(QVideoSink *sink)
         frameThread->run([sink] { delete sink; });
 }
 
+void VideoSinkThread::run(const std::function<void()> &function)
+{
+    frameThread->run(function);
+}
+
 struct VideoFrameFeed::Mailbox
 {
     QMutex mutex;

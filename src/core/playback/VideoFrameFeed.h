@@ -5,6 +5,7 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include <functional>
 #include <memory>
 
 // The movie player's video sinks live on a thread of their own. Qt's GStreamer
@@ -18,6 +19,8 @@ namespace VideoSinkThread {
 QVideoSink *createSink();
 // Deletes such a sink on its thread, and returns once it is gone.
 void destroySink(QVideoSink *sink);
+// Runs the function on the frame thread, and returns once it has.
+void run(const std::function<void()> &function);
 
 } // namespace VideoSinkThread
 

@@ -1,12 +1,9 @@
 #pragma once
 
 #include <QImage>
-#include <QList>
 #include <QObject>
 #include <QSize>
 #include <QStringList>
-
-#include <functional>
 
 class MoviePlayer;
 class QVideoSink;
@@ -55,7 +52,8 @@ public:
     virtual QStringList loadPlugins(const QStringList &names) = 0;
     // What the first pipeline would make on its way to its first picture. Any thread.
     virtual void prepareFirstPipeline() = 0;
-    // What a first player makes on the GUI thread, in steps short enough for a turn of
-    // its loop each.
-    virtual QList<std::function<void()>> warmUpSteps() = 0;
+    // What the framework makes once before its first player (its backend, a first
+    // video sink, the sound server's outputs), off the GUI thread. Any thread; a
+    // player made meanwhile waits for it.
+    virtual void prepareFramework() = 0;
 };
