@@ -60,6 +60,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 namespace {
 
 DemoService *g_demo = nullptr;
@@ -355,8 +357,27 @@ private:
     QTimer m_poll;
 };
 
-// When the player's surface first painted a picture (the paint over, so handed to
-// the window system), and the size it is drawn at.
+// Whether a painted picture holds one: a tenth of its pixels, read on a grid, lit
+// (black bars, a black or empty frame hold none).
+bool holdsPicture(const QImage &image)
+{
+    if (image.isNull())
+        return false;
+    constexpr int kGrid = 32;
+    int lit = 0;
+    for (int gx = 0; gx < kGrid; ++gx) {
+        for (int gy = 0; gy < kGrid; ++gy) {
+            const QRgb pixel = image.pixel(gx * (image.width() - 1) / (kGrid - 1),
+                                           gy * (image.height() - 1) / (kGrid - 1));
+            lit += qGray(pixel) > 40 ? 1 : 0;
+        }
+    }
+    return lit * 10 >= kGrid * kGrid;
+}
+
+// When the player's surface first painted a picture the user sees (the paint over, so
+// handed to the window system, the surface on screen, and what it painted lit), and
+// the size it is drawn at.
 class PictureWatch : public QObject
 {
 public:
@@ -365,23 +386,41 @@ public:
     QEventLoop *until = nullptr;
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (m_seen || event->type() != QEvent::Paint)
+        if (m_seen || m_checking || event->type() != QEvent::Paint)
             return false;
         auto *surface = qobject_cast<VideoSurface *>(watched);
-        if (!surface || surface->videoRect().isEmpty())
+        if (!surface || surface->videoRect().isEmpty() || surface->visibleRegion().isEmpty())
             return false;
-        drawn = surface->videoRect().size();
-        QTimer::singleShot(0, this, [this] {
-            paintedAt = monotonicMs();
+        m_seen = true;
+        QPointer<VideoSurface> painted(surface);
+        QTimer::singleShot(0, this, [this, painted] {
+            const double at = monotonicMs();
+            if (!painted) {
+                m_seen = false;
+                return;
+            }
+            // What this paint drew: the surface alone, without the controls over it.
+            const QRect picture = painted->videoRect();
+            QImage drawnPicture(picture.size(), QImage::Format_RGB32);
+            drawnPicture.fill(Qt::black);
+            m_checking = true;
+            painted->render(&drawnPicture, QPoint(), QRegion(picture), QWidget::RenderFlags());
+            m_checking = false;
+            if (!holdsPicture(drawnPicture)) {
+                m_seen = false; // a black or empty frame: the next paint may hold one
+                return;
+            }
+            drawn = picture.size();
+            paintedAt = at;
             if (until)
                 until->quit();
         });
-        m_seen = true;
         return false;
     }
 
 private:
     bool m_seen = false;
+    bool m_checking = false;
 };
 
 bool runWatched(QObject *watch, QEventLoop &loop, const QVariantMap &options = {});
@@ -856,20 +895,31 @@ double playbinPrerollFromStartMs(const QUrl &url, const QSize &size)
 }
 
 // The process's start, launched with a push payload that opens the film, Play
-// pressed as soon as it takes clicks, to the picture first painted, against
+// pressed as soon as it takes clicks, to the picture first painted (lit), against
 // playbin's whole start drawing at the same size: without the splash (the
 // program's own time), and with it (the anchor then has the splash's fixed length
-// and fade added). Also Play pressed to the picture, and how long after the splash
-// had gone Play first took a click (the median and the worst run).
-void BM_AppFirstFrameVersusPlaybin(benchmark::State &state, const QString &filmId, const char *path)
+// and fade added). Also Play pressed to the picture, pressed as soon as the page
+// takes clicks and pressed once the splash has gone, and how long after the splash
+// had gone Play first took a click (the median and the worst run); quiet, or with
+// both sides beside a fixed load (two busy threads per core).
+void BM_AppFirstFrameVersusPlaybin(benchmark::State &state, const QString &filmId, const char *path,
+                                   bool busy)
 {
     const QUrl url = g_demo->url(QString::fromLatin1(path));
     QList<double> withSplash; // process start to the picture
     QList<double> withoutSplash;
     QList<double> playbin;
     QList<double> pressToPicture; // without the splash: the decoders as a user finds them
+    QList<double> pressAfterSplashToPicture;
     QList<double> clickableAfterSplash;
+    int busyThreads = 0;
     for (auto _ : state) {
+        // Both sides beside the same load.
+        std::optional<BusyLoad> load;
+        if (busy) {
+            load.emplace();
+            busyThreads = load->threads();
+        }
         double spawnedAt = 0;
         const QList<double> ours = runChild({ QStringLiteral("--first-frame"), filmId },
                                             QStringLiteral("APP_FIRST_FRAME"), &spawnedAt);
@@ -886,31 +936,48 @@ void BM_AppFirstFrameVersusPlaybin(benchmark::State &state, const QString &filmI
             state.SkipWithError("gst-launch-1.0 gave no preroll");
             break;
         }
+        load.reset();
         withSplash << ours[2] - spawnedAt;
         withoutSplash << bare[2] - bareSpawnedAt;
         playbin << playbinMs;
         pressToPicture << bare[2] - bare[1];
+        pressAfterSplashToPicture << ours[2] - ours[1];
         clickableAfterSplash << ours[1] - ours[0];
         state.SetIterationTime((ours[2] - spawnedAt) / 1000);
     }
     if (state.iterations() == 0 || playbin.isEmpty())
         return;
     const double anchor = median(playbin);
-    state.counters["start_to_picture_ms"] = median(withSplash);
-    state.counters["start_to_picture_no_splash_ms"] = median(withoutSplash);
-    state.counters["playbin_ms"] = anchor;
-    state.counters["press_to_picture_ms"] = median(pressToPicture);
-    state.counters["play_clickable_after_splash_ms"] = median(clickableAfterSplash);
+    // Beside the load, the figures carry its mark; the start's ratios are the quiet run's.
+    const auto counter = [&](const char *name, double value) {
+        state.counters[std::string(name) + (busy ? "_busy" : "")] = value;
+    };
+    counter("start_to_picture_ms", median(withSplash));
+    counter("start_to_picture_no_splash_ms", median(withoutSplash));
+    counter("playbin_ms", anchor);
+    counter("press_to_picture_ms", median(pressToPicture));
+    counter("play_clickable_after_splash_ms", median(clickableAfterSplash));
+    counter("play_to_picture_per_playbin", median(pressToPicture) / anchor);
+    counter("play_after_splash_to_picture_per_playbin", median(pressAfterSplashToPicture) / anchor);
+    if (busy) {
+        state.counters["busy_threads"] = busyThreads;
+        return;
+    }
     state.counters["play_clickable_after_splash_worst_ms"] = maximum(clickableAfterSplash);
-    state.counters["play_to_picture_per_playbin"] = median(pressToPicture) / anchor;
     state.counters["start_to_picture_per_playbin_and_splash"]
         = median(withSplash) / (anchor + kSplashMs + kSplashFadeMs);
     // What the user waits with the splash, against playbin's start alone.
     state.counters["start_to_picture_with_splash_per_playbin"] = median(withSplash) / anchor;
     state.counters["start_to_picture_per_playbin"] = median(withoutSplash) / anchor;
 }
-BENCHMARK_CAPTURE(BM_AppFirstFrameVersusPlaybin, mp4, kFilmId, kMp4)->Apply(onceOnItsOwnClock);
-BENCHMARK_CAPTURE(BM_AppFirstFrameVersusPlaybin, hls, kHlsFilmId, kHls)->Apply(onceOnItsOwnClock);
+BENCHMARK_CAPTURE(BM_AppFirstFrameVersusPlaybin, mp4, kFilmId, kMp4, false)
+    ->Apply(onceOnItsOwnClock);
+BENCHMARK_CAPTURE(BM_AppFirstFrameVersusPlaybin, hls, kHlsFilmId, kHls, false)
+    ->Apply(onceOnItsOwnClock);
+BENCHMARK_CAPTURE(BM_AppFirstFrameVersusPlaybin, mp4_busy, kFilmId, kMp4, true)
+    ->Apply(onceOnItsOwnClock);
+BENCHMARK_CAPTURE(BM_AppFirstFrameVersusPlaybin, hls_busy, kHlsFilmId, kHls, true)
+    ->Apply(onceOnItsOwnClock);
 
 // The bare window's own program: its process start to its first paint over, or -1.
 double anchorFirstPaintMs()
@@ -1317,9 +1384,15 @@ BENCHMARK(BM_AppPlayerCycles)->Apply(onceOnItsOwnClock)->Repetitions(3);
 
 // ---- a film page opening, as the GUI thread lives it --------------------------------
 
-// Opens of a film page in one launch: the first (which starts the playback warm-up)
-// and the later ones.
-constexpr int kPageOpens = 10;
+// The films a launch opens, one after the other, each page new to the launch: series
+// (a season's episodes on the page) and films in turn, a series first, as the first
+// open of a launch also starts the playback warm-up; the first again last, as a
+// page opened once before.
+const QStringList kPageFilms {
+    QStringLiteral("1007"), QStringLiteral("1001"), QStringLiteral("1006"), QStringLiteral("1002"),
+    QStringLiteral("1008"), QStringLiteral("1004"), QStringLiteral("1009"), QStringLiteral("1005"),
+    QStringLiteral("1016"), QStringLiteral("1011"), QStringLiteral("1007")
+};
 // The page, once in with its film and still, is watched this much longer: its
 // pictures, and whatever waits for the GUI thread to be idle, land in it.
 constexpr int kPageShowMs = 1000;
@@ -1353,12 +1426,12 @@ private:
     double m_since = 0;
 };
 
-// Launched on the phone or the tablet, Home left to settle, then the film's page
-// opened (as a link opens it) and closed again, ten times, a heartbeat on the GUI
-// thread from the open to the page shown with its film, still, the warm-up over, and
-// a second more: prints the longest pause of the first open, the longest of the
-// later ones, and the GUI thread's CPU within each. VOD_BENCH_PAUSE_TRACE=<ms>
-// prints every pause longer than that.
+// Launched on the phone or the tablet, Home left to settle, then each film's page
+// opened (as a link opens it) and closed again, a heartbeat on the GUI thread from the
+// open to the page shown with its film, still, the warm-up over, and a second more:
+// prints the longest pause of the first open, the longest of the later ones, and the
+// GUI thread's CPU within each. VOD_BENCH_PAUSE_TRACE=<ms> prints every pause longer
+// than that.
 int pagePauseChild(bool tablet)
 {
     JourneyDriver app;
@@ -1371,9 +1444,9 @@ int pagePauseChild(bool tablet)
     // first open, and of the worst later one.
     double first[3] = {};
     double later[3] = {};
-    for (int open = 0; open < kPageOpens; ++open) {
+    for (int open = 0; open < kPageFilms.size(); ++open) {
         heartbeat.start();
-        Navigator::current().openFilm(kFilmId);
+        Navigator::current().openFilm(kPageFilms.at(open));
         SettledFilmPage settled;
         QPointer<JXFilmDetailViewController> page;
         if (!spinUntil(
@@ -1386,7 +1459,8 @@ int pagePauseChild(bool tablet)
         runFor(kPageShowMs);
         heartbeat.stop();
         if (heartbeat.traceOverMs > 0)
-            fprintf(stderr, "open %d: longest %.1f ms\n", open + 1, heartbeat.longestMs);
+            fprintf(stderr, "open %d (%s): longest %.1f ms\n", open + 1,
+                    qPrintable(kPageFilms.at(open)), heartbeat.longestMs);
         double *into = open == 0 ? first : later;
         if (open == 0 || heartbeat.longestMs > later[0]) {
             into[0] = heartbeat.longestMs;
@@ -1404,18 +1478,26 @@ int pagePauseChild(bool tablet)
     return 0;
 }
 
-// The longest pause of the GUI thread while a film page opens and shows, on the
-// first open of a launch (the playback warm-up starts with it) and on the later ones:
-// the worst run (the table holds the goal to the worst over the repetitions), and
-// within it the GUI thread's CPU and its wait for a core (the machine's load).
-void BM_AppFilmPagePause(benchmark::State &state, bool tablet)
+// The longest pause of the GUI thread while film pages open and show, on the first
+// open of a launch (the playback warm-up starts with it) and on the later ones, quiet
+// or beside a fixed load (two busy threads per core): the worst run (the table holds
+// the goal to the worst over the repetitions), and within it the GUI thread's CPU and
+// its wait for a core.
+void BM_AppFilmPagePause(benchmark::State &state, bool tablet, bool busy)
 {
     QList<QList<double>> runs;
+    int busyThreads = 0;
     for (auto _ : state) {
+        std::optional<BusyLoad> load;
+        if (busy) {
+            load.emplace();
+            busyThreads = load->threads();
+        }
         const QList<double> ours
             = runChild({ QStringLiteral("--page-pause"),
                          tablet ? QStringLiteral("tablet") : QStringLiteral("phone") },
                        QStringLiteral("APP_PAGE_PAUSE"));
+        load.reset();
         if (ours.size() != 6) {
             state.SkipWithError("the film page did not open and close every time");
             break;
@@ -1428,16 +1510,20 @@ void BM_AppFilmPagePause(benchmark::State &state, bool tablet)
     const auto report = [&](const char *which, int from) {
         const auto worst = std::max_element(runs.begin(), runs.end(),
                                             [from](auto &a, auto &b) { return a[from] < b[from]; });
-        const std::string name = std::string("page_open_pause_") + which;
+        const std::string name = std::string("page_open_pause_") + which + (busy ? "_busy" : "");
         state.counters[name + "_ms"] = (*worst)[from];
         state.counters[name + "_gui_cpu_ms"] = (*worst)[from + 1];
         state.counters[name + "_waiting_for_core_ms"] = (*worst)[from + 2];
     };
     report("first", 0);
     report("later", 3);
+    if (busy)
+        state.counters["busy_threads"] = busyThreads;
 }
-BENCHMARK_CAPTURE(BM_AppFilmPagePause, phone, false)->Apply(onceOnItsOwnClock);
-BENCHMARK_CAPTURE(BM_AppFilmPagePause, tablet, true)->Apply(onceOnItsOwnClock);
+BENCHMARK_CAPTURE(BM_AppFilmPagePause, phone, false, false)->Apply(onceOnItsOwnClock);
+BENCHMARK_CAPTURE(BM_AppFilmPagePause, tablet, true, false)->Apply(onceOnItsOwnClock);
+BENCHMARK_CAPTURE(BM_AppFilmPagePause, phone_busy, false, true)->Apply(onceOnItsOwnClock);
+BENCHMARK_CAPTURE(BM_AppFilmPagePause, tablet_busy, true, true)->Apply(onceOnItsOwnClock);
 
 std::optional<int> runChildMode(int argc, char **argv)
 {
