@@ -14,6 +14,7 @@
 #include "core/account/CommentCoolDown.h"
 #include "core/account/JXUserObject.h"
 #include "core/api/JXAPIEngineer.h"
+#include "core/base/BackgroundWork.h"
 #include "core/base/NotificationCenter.h"
 #include "core/base/NotificationManager.h"
 #include "core/device/DeviceProfile.h"
@@ -1478,7 +1479,7 @@ private Q_SLOTS:
                                        { { "movie_id", m_pagingFilm }, { "limit", "10" } })
                               .value("data")["total"]
                               .toInt();
-        QThreadPool *pool = QThreadPool::globalInstance();
+        QThreadPool *pool = &BackgroundWork::pool();
         const int threads = pool->maxThreadCount();
         QSemaphore entered;
         QSemaphore gate;

@@ -2,6 +2,7 @@
 // display following the player's time on a clock advanced by hand.
 #include "support/ManualClock.h"
 
+#include "core/base/BackgroundWork.h"
 #include "core/player/SrtParser.h"
 #include "core/player/SubtitleDisplay.h"
 #include "core/player/SubtitleTrack.h"
@@ -302,7 +303,7 @@ private Q_SLOTS:
 
         QVERIFY(display.loadFile(big));
         QVERIFY(display.loadFile(small));
-        QThreadPool::globalInstance()->waitForDone();
+        BackgroundWork::pool().waitForDone();
         QVERIFY(settleEvents());
         QCOMPARE(loaded.size(), 2);
         QCOMPARE(display.track().size(), 3);
@@ -311,7 +312,7 @@ private Q_SLOTS:
         // A track set by hand drops a load still running.
         QVERIFY(display.loadFile(big));
         display.setTrack(SubtitleTrack(cues({ { 0, 100, QStringLiteral("mine") } })));
-        QThreadPool::globalInstance()->waitForDone();
+        BackgroundWork::pool().waitForDone();
         QVERIFY(settleEvents());
         QCOMPARE(loaded.size(), 2);
         QCOMPARE(display.text(), QStringLiteral("mine"));

@@ -50,11 +50,14 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <QThreadPool>
 
 using DetailTexts::PlayDecision;
 
@@ -989,6 +992,22 @@ private Q_SLOTS:
         header->setDataForHeader(film({ { "name", "Up" } }));
         QCOMPARE(name->text(), QStringLiteral("Up - Vút bay (2009)"));
 
+        // Every thread of Qt's own pool held, as a long task there would: the program's
+        // work must not queue behind it (Qt's painting waits on that pool).
+        QThreadPool *qtPool = QThreadPool::globalInstance();
+        QSemaphore held;
+        QSemaphore gate;
+        for (int i = 0; i < qtPool->maxThreadCount(); ++i)
+            qtPool->start([&held, &gate] {
+                held.release();
+                gate.acquire();
+            });
+        auto letGo = qScopeGuard([&] {
+            gate.release(qtPool->maxThreadCount());
+            qtPool->waitForDone();
+        });
+        QVERIFY(held.tryAcquire(qtPool->maxThreadCount(), 10000));
+
         JXDescriptionTableView table(installedSeams());
         table.resize(375, 667);
         table.setDataForTable(film({ { "description", QString(4000000, QLatin1Char('&')) } }));
@@ -1069,6 +1088,33 @@ private Q_SLOTS:
         QTest::mouseClick(table->seasonButtons().first(), Qt::LeftButton);
         QCOMPARE(table->selectedSeason(), 0);
         QCOMPARE(table->listEpisode().size(), detail->detailFilm()->listFilm()->at(0).size());
+    }
+
+    // A long season's rows beyond the first screenful come in the turns after it,
+    // and one asked for before its turn is made at once.
+    void longSeasonRowsComeAfterTheFirstScreenful()
+    {
+        auto window = makeWindow({ 375, 667 });
+        JXFilmDetailViewController *detail = openFilm(window.get(), QStringLiteral("1007"));
+        QTRY_VERIFY_WITH_TIMEOUT(detail->detailFilm() != nullptr, 10000);
+        const std::shared_ptr<DetailFilmObject> film = detail->detailFilm();
+        JXDescriptionTableView table(installedSeams(), window.get());
+        table.setGeometry(0, 0, 375, 667);
+        table.show();
+        const auto rows = [&table] { return table.findChildren<JXDetailEpisodeCell *>().size(); };
+        table.setDataForTable(film);
+        const qsizetype episodes = table.listEpisode().size();
+        QVERIFY(episodes > 12);
+        QVERIFY(rows() < episodes);
+        QTRY_COMPARE(rows(), episodes);
+
+        JXDescriptionTableView asked(installedSeams(), window.get());
+        asked.setGeometry(0, 0, 375, 667);
+        asked.setDataForTable(film);
+        JXDetailEpisodeCell *last = asked.episodeCell(int(episodes) - 1);
+        QVERIFY(last);
+        QCOMPARE(last->row(), int(episodes) - 1);
+        QVERIFY(last->geometry().top() > asked.episodeCell(0)->geometry().top());
     }
 
     // ---- playing from the table ----

@@ -4,6 +4,7 @@
 #include "core/api/ApiAnswer.h"
 #include "core/api/ApiCallbacks.h"
 #include "core/base/AppConfig.h"
+#include "core/base/BackgroundWork.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/Logging.h"
 #include "core/device/DeviceProfile.h"
@@ -362,7 +363,7 @@ void JXAPIEngineer::send(const QNetworkRequest &request, const QByteArray &verb,
             }
             // A large answer would stall the GUI while it parses; the callbacks still
             // run on this thread.
-            QtConcurrent::run([data] {
+            QtConcurrent::run(&BackgroundWork::pool(), [data] {
                 return parseBody(data);
             }).then(this, [deliver](const Parsed &parsed) { deliver(parsed); });
         });
@@ -567,7 +568,7 @@ QJsonValue JXAPIEngineer::handleAPICompletionData(const QJsonValue &value)
 void JXAPIEngineer::objectFromJSonString(const QString &text, JXCompletion completion)
 {
     QPointer<JXAPIEngineer> self(this);
-    auto parsed = QtConcurrent::run([text] {
+    auto parsed = QtConcurrent::run(&BackgroundWork::pool(), [text] {
         const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
         if (doc.isObject())
             return handleAPICompletionData(doc.object());

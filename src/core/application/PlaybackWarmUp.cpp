@@ -1,11 +1,11 @@
 #include "core/application/PlaybackWarmUp.h"
 
+#include "core/base/BackgroundWork.h"
 #include "core/player/MediaBackend.h"
 #include "core/player/MediaLibrary.h"
 
 #include <QMutex>
 #include <QMutexLocker>
-#include <QThreadPool>
 
 #include <atomic>
 #include <memory>
@@ -45,7 +45,7 @@ void PlaybackWarmUp::filmPageOpened()
 {
     if (g_started.exchange(true))
         return;
-    QThreadPool::globalInstance()->start([] {
+    BackgroundWork::pool().start([] {
         // The media library itself first: nothing of it is loaded before.
         MediaBackend *media = MediaLibrary::backend();
         if (!media) {
@@ -59,7 +59,7 @@ void PlaybackWarmUp::filmPageOpened()
             if (--*pending == 0)
                 g_finished = true;
         };
-        QThreadPool::globalInstance()->start([media, oneDone] {
+        BackgroundWork::pool().start([media, oneDone] {
             media->prepareFramework();
             oneDone();
         });

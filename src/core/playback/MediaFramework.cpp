@@ -1,5 +1,6 @@
 #include "core/playback/MediaFramework.h"
 
+#include "core/base/BackgroundWork.h"
 #include "core/playback/PipelineTuning.h"
 #include "core/playback/VideoFrameFeed.h"
 
@@ -7,7 +8,6 @@
 #include <QMediaDevices>
 #include <QMediaFormat>
 #include <QMediaPlayer>
-#include <QThreadPool>
 #include <QVideoSink>
 
 #include <atomic>
@@ -51,7 +51,7 @@ void MediaFramework::playerWithoutSoundWent()
 {
     if (g_hasOutput || g_asking.exchange(true))
         return;
-    QThreadPool::globalInstance()->start([] {
+    BackgroundWork::pool().start([] {
         askForOutputs();
         g_asking = false;
     });

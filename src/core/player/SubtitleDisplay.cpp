@@ -1,5 +1,6 @@
 #include "core/player/SubtitleDisplay.h"
 
+#include "core/base/BackgroundWork.h"
 #include "core/player/MoviePlayer.h"
 #include "core/player/PlayerScheduler.h"
 
@@ -43,7 +44,7 @@ bool SubtitleDisplay::loadFile(const QString &path)
             Q_EMIT trackLoaded();
         }
     });
-    watcher->setFuture(QtConcurrent::run([path] {
+    watcher->setFuture(QtConcurrent::run(&BackgroundWork::pool(), [path] {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return SubtitleTrack();

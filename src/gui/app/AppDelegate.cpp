@@ -6,6 +6,7 @@
 #include "core/application/PlaybackWarmUp.h"
 #include "core/application/PlayerLifecycle.h"
 #include "core/base/AppConfig.h"
+#include "core/base/BackgroundWork.h"
 #include "core/base/Clock.h"
 #include "core/base/HeapRelease.h"
 #include "core/base/LocalizationSystem.h"
@@ -35,7 +36,6 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QSocketNotifier>
-#include <QThreadPool>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 
@@ -136,11 +136,11 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     // settings, and the plug-ins and fonts the first screen loads come in meanwhile too.
     LoadingViewController::drawBackgroundAhead(
         DeviceHelper::getWinFrame().size(), DeviceHelper::isDeviceIPad(), qApp->devicePixelRatio());
-    QThreadPool::globalInstance()->start([] {
+    BackgroundWork::pool().start([] {
         Reachability::loadPluginsAhead();
         ImageLoader::loadDecodersAhead();
     });
-    QThreadPool::globalInstance()->start([] { JXFontFormat::loadAhead(); });
+    BackgroundWork::pool().start([] { JXFontFormat::loadAhead(); });
     m_userInfo = launchOptions.value(kLaunchOptionsRemoteNotificationKey).toMap();
 
     m_layers->startAdClient();

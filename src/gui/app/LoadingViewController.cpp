@@ -1,5 +1,6 @@
 #include "gui/app/LoadingViewController.h"
 
+#include "core/base/BackgroundWork.h"
 #include "core/base/Clock.h"
 #include "core/device/DeviceHelper.h"
 #include "gui/ui/overlays/JXActivityIndicatorView.h"
@@ -92,7 +93,7 @@ void LoadingViewController::drawBackgroundAhead(const QSize &windowSize, bool pa
         return;
     backgroundAhead()
         = { name, windowSize, devicePixelRatio,
-            QtConcurrent::run([name, windowSize, devicePixelRatio] {
+            QtConcurrent::run(&BackgroundWork::pool(), [name, windowSize, devicePixelRatio] {
                 return opaqueAsRgb32(JXImage::rendered(name, windowSize, devicePixelRatio));
             }) };
 }

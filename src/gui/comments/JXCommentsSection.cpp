@@ -1,5 +1,6 @@
 #include "gui/comments/JXCommentsSection.h"
 
+#include "core/base/BackgroundWork.h"
 #include "gui/comments/JXCommentListModel.h"
 #include "gui/comments/JXCommentListView.h"
 #include "gui/comments/JXCommentPosting.h"
@@ -32,7 +33,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QThread>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 JXCommentsSection::JXCommentsSection(Shell &shell, QWidget *parent)
@@ -212,7 +212,7 @@ void JXCommentsSection::takeAnswer(int start, int limit, const QJsonObject &answ
     const JXCommentListModel *list = m_listView->model();
     const int generation = m_generation;
     QPointer<JXCommentsSection> self(this);
-    QThreadPool::globalInstance()->start(
+    BackgroundWork::pool().start(
         [self, generation, start, filmId = m_filmId, topItems = start == 0 ? top : QJsonArray(),
          fresh, listed = start == 0 ? QHash<QString, int>() : list->ids(),
          rows = start == 0 ? 0 : list->rowCount(), revision = list->revision(), home = thread()] {

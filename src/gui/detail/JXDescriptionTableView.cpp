@@ -3,6 +3,7 @@
 #include "core/account/LoginState.h"
 #include "core/analytics/GaiTrackManager.h"
 #include "core/analytics/JXFacebookHelper.h"
+#include "core/base/BackgroundWork.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/UserDefaults.h"
 #include "core/device/DeviceHelper.h"
@@ -283,21 +284,46 @@ void JXDescriptionTableView::rebuildEpisodeRows()
 {
     while (m_rows.size() > m_listEpisode.size())
         delete m_rows.takeLast();
-    for (int row = 0; row < m_listEpisode.size(); ++row) {
-        if (row >= m_rows.size()) {
-            auto *cell = new JXDetailEpisodeCell(m_content);
-            connect(cell, &JXDetailEpisodeCell::chosen, this, [this](int r) { chooseRow(r); });
-            connect(cell, &JXDetailEpisodeCell::playPressed, this,
-                    [this](int r) { playVideoOnCell(r); });
-            cell->show();
-            m_rows.append(cell);
-        }
+    for (int row = 0; row < m_rows.size(); ++row) {
         JXDetailEpisodeCell *cell = m_rows.at(row);
-        cell->setRow(row);
         cell->setDataForCell(m_listEpisode.at(row), m_currentRecentEpisodeId);
         cell->buttonPlay()->setEnabled(row != m_playingRow);
     }
+    // The rows in view are made as the layout reaches them; the rest a few a turn,
+    // so that a long season does not hold the page's first picture up.
     relayout();
+    addEpisodeRowsLater();
+}
+
+void JXDescriptionTableView::addEpisodeRows(int upTo)
+{
+    upTo = std::min(upTo, int(m_listEpisode.size()));
+    while (m_rows.size() < upTo) {
+        const int row = int(m_rows.size());
+        auto *cell = new JXDetailEpisodeCell(m_content);
+        connect(cell, &JXDetailEpisodeCell::chosen, this, [this](int r) { chooseRow(r); });
+        connect(cell, &JXDetailEpisodeCell::playPressed, this,
+                [this](int r) { playVideoOnCell(r); });
+        cell->setRow(row);
+        cell->setDataForCell(m_listEpisode.at(row), m_currentRecentEpisodeId);
+        cell->buttonPlay()->setEnabled(row != m_playingRow);
+        cell->show();
+        m_rows.append(cell);
+    }
+}
+
+void JXDescriptionTableView::addEpisodeRowsLater()
+{
+    if (m_rowsQueued || m_rows.size() >= m_listEpisode.size())
+        return;
+    m_rowsQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rowsQueued = false;
+        constexpr int kRowsPerTurn = 3;
+        addEpisodeRows(int(m_rows.size()) + kRowsPerTurn);
+        relayout();
+        addEpisodeRowsLater();
+    });
 }
 
 void JXDescriptionTableView::reloadData()
@@ -313,8 +339,12 @@ void JXDescriptionTableView::didLoadComments(int totalComment)
         m_delegate->descriptionTableViewDidLoadComments(totalComment);
 }
 
-JXDetailEpisodeCell *JXDescriptionTableView::episodeCell(int row) const
+JXDetailEpisodeCell *JXDescriptionTableView::episodeCell(int row)
 {
+    if (row >= m_rows.size() && row < m_listEpisode.size()) {
+        addEpisodeRows(row + 1);
+        relayout();
+    }
     return row >= 0 && row < m_rows.size() ? m_rows.at(row) : nullptr;
 }
 
@@ -389,14 +419,16 @@ void JXDescriptionTableView::refreshDescription()
         const quint64 generation = m_description.generation();
         if (m_fullAskedFor != generation) {
             m_fullAskedFor = generation;
-            QtConcurrent::run([description = m_description.descriptionSource(),
+            QtConcurrent::run(&BackgroundWork::pool(),
+                              [description = m_description.descriptionSource(),
                                information = m_description.information()] {
-                return JXDescriptionText::fullTextOf(description, information);
-            }).then(this, [this, generation](const QString &full) {
-                m_description.setFullText(generation, full);
-                if (m_description.isFullReady())
-                    refreshDescription();
-            });
+                                  return JXDescriptionText::fullTextOf(description, information);
+                              })
+                .then(this, [this, generation](const QString &full) {
+                    m_description.setFullText(generation, full);
+                    if (m_description.isFullReady())
+                        refreshDescription();
+                });
         }
         passages = { JXDescriptionText::styledHtml(m_description.shortText(),
                                                    m_description.labels(), {}) };
@@ -639,10 +671,15 @@ void JXDescriptionTableView::relayout()
         m_seasonScroll->setGeometry(0, 0, width, kSeasonStripHeight);
         y += kSeasonStripHeight;
     }
+    // Rows not made yet keep their place; those that come into view are made now.
+    const int inView = verticalScrollBar()->value() + viewport()->height();
+    if (y < inView)
+        addEpisodeRows((inView - y) / JXDetailEpisodeCell::kHeight + 1);
     for (JXDetailEpisodeCell *cell : std::as_const(m_rows)) {
         cell->setGeometry(0, y, width, JXDetailEpisodeCell::kHeight);
         y += JXDetailEpisodeCell::kHeight;
     }
+    y += int(m_listEpisode.size() - m_rows.size()) * JXDetailEpisodeCell::kHeight;
     if (m_suggestions->isVisibleTo(m_content)) {
         const int h = int(JXGetSizeItemHelper::sharedInstance().getSizeTableFeatureTop());
         m_suggestions->setGeometry(0, y + 8, width, h);

@@ -87,7 +87,8 @@ public:
     QList<QLabel *> descriptionPassages() const;
     QPushButton *readMoreHeader() const { return m_readMoreHeader; }
     QList<QPushButton *> seasonButtons() const { return m_seasonButtons; }
-    JXDetailEpisodeCell *episodeCell(int row) const;
+    // Made now when its turn has not come yet.
+    JXDetailEpisodeCell *episodeCell(int row);
     JXFeatureTopFilmTableViewCell *suggestionRow() const { return m_suggestions; }
     QWidget *ratingSection() const { return m_rating; }
     QWidget *commentSection() const { return m_comments; }
@@ -107,6 +108,8 @@ protected:
 private:
     void buildSeasonStrip();
     void rebuildEpisodeRows();
+    void addEpisodeRows(int upTo);
+    void addEpisodeRowsLater();
     void refreshDescription();
     QLabel *makeDescriptionLabel();
     // A passage's height at width, laid out once per text and width.
@@ -125,6 +128,7 @@ private:
     QPointer<QWidget> m_controller;
     QPointer<QWidget> m_tabLead;
     bool m_tabOrderQueued = false;
+    bool m_rowsQueued = false;
     JXDescriptionTableViewDelegate *m_delegate = nullptr;
     std::shared_ptr<DetailFilmObject> m_film;
     QWidget *m_content = nullptr;
