@@ -373,6 +373,7 @@ void JXFilmDetailViewController::setImageForHeader()
         if (!self || image.isNull())
             return;
         self->m_coverPicture = QPixmap::fromImage(image);
+        self->m_coverShownAt = QSize();
         self->layoutContent();
     });
 }
@@ -555,12 +556,16 @@ void JXFilmDetailViewController::layoutContent()
         return;
     const int cover = coverHeight();
     m_cover->setGeometry(0, -m_offset, width(), cover);
-    if (!m_coverPicture.isNull()) {
-        const qreal dpr = devicePixelRatioF();
-        QPixmap scaled = m_coverPicture.scaled(
-            QSize(width(), cover) * dpr, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const qreal dpr = devicePixelRatioF();
+    const QSize coverPixels = QSize(width(), cover) * dpr;
+    // Scaled once a size: a layout that keeps the size (the page's rows coming in)
+    // does not scale the picture again.
+    if (!m_coverPicture.isNull() && coverPixels != m_coverShownAt) {
+        QPixmap scaled = m_coverPicture.scaled(coverPixels, Qt::KeepAspectRatioByExpanding,
+                                               Qt::SmoothTransformation);
         scaled.setDevicePixelRatio(dpr);
         m_cover->setPixmap(scaled);
+        m_coverShownAt = coverPixels;
     }
     m_header->setCoverHeight(cover - 10);
     m_table->setGeometry(rect());

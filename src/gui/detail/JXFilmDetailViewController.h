@@ -120,6 +120,7 @@ private:
     QPushButton *m_retry = nullptr;
     QPointer<JXQWActivityView> m_activity;
     QPixmap m_coverPicture;
+    QSize m_coverShownAt; // the size the cover was last scaled to, in pixels
     double m_barAlpha = 0;
     int m_offset = 0;
     quint64 m_loadGeneration = 0;
