@@ -1184,19 +1184,16 @@ void BM_AppAtRest(benchmark::State &state, const QString &where, bool failing, b
     state.counters["max_asks_per_address"] = maxAsks;
     state.counters["max_asks_per_address_per_backoff"] = perBackOff;
 }
-// Two runs of a minute each, whatever repetitions the others get.
+// A run of a minute each, as many as the others get (five from scripts/bench): a
+// share this small is held to the median of them.
 BENCHMARK_CAPTURE(BM_AppAtRest, home, QStringLiteral("home"), false, false)
-    ->Apply(onceOnItsOwnClock)
-    ->Repetitions(2);
+    ->Apply(onceOnItsOwnClock);
 BENCHMARK_CAPTURE(BM_AppAtRest, home_busy, QStringLiteral("home"), false, true)
-    ->Apply(onceOnItsOwnClock)
-    ->Repetitions(2);
+    ->Apply(onceOnItsOwnClock);
 BENCHMARK_CAPTURE(BM_AppAtRest, home_failing, QStringLiteral("home"), true, false)
-    ->Apply(onceOnItsOwnClock)
-    ->Repetitions(2);
+    ->Apply(onceOnItsOwnClock);
 BENCHMARK_CAPTURE(BM_AppAtRest, offline_library, QStringLiteral("library"), true, false)
-    ->Apply(onceOnItsOwnClock)
-    ->Repetitions(2);
+    ->Apply(onceOnItsOwnClock);
 
 // Private dirty memory (what the process itself holds) at rest on Home, after its first
 // poster, against a bare window with one label in a program of its own; and the

@@ -124,7 +124,9 @@ void JXSearchField::install()
     if (instance || !qApp)
         return;
     instance = new JXSearchField(qApp);
-    qApp->installEventFilter(instance);
+    // The focus is followed by Qt's own signal, not by a filter on the application
+    // that would see every event; a field watches its keys once it had the focus.
+    connect(qApp, &QApplication::focusChanged, instance, &JXSearchField::followFocus);
 }
 
 QString JXSearchField::capitalize(const QString &text)
@@ -139,26 +141,27 @@ SuggestSearchView *JXSearchField::currentSuggestView()
     return current();
 }
 
+QLineEdit *JXSearchField::searchFieldOf(QWidget *widget)
+{
+    auto *field = qobject_cast<QLineEdit *>(widget);
+    JXNavigationBar *bar = field ? barOf(field) : nullptr;
+    return bar && bar->searchText() == field ? field : nullptr;
+}
+
+void JXSearchField::followFocus(QWidget *old, QWidget *now)
+{
+    if (searchFieldOf(old))
+        hideSuggestions();
+    if (QLineEdit *field = searchFieldOf(now)) {
+        attach(field);
+        showSuggestions(field);
+    }
+}
+
 bool JXSearchField::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        if (auto *field = qobject_cast<QLineEdit *>(watched)) {
-            JXNavigationBar *bar = barOf(field);
-            if (bar && bar->searchText() == field) {
-                attach(field);
-                showSuggestions(field);
-            }
-        }
-    } else if (event->type() == QEvent::FocusOut) {
-        if (auto *field = qobject_cast<QLineEdit *>(watched)) {
-            JXNavigationBar *bar = barOf(field);
-            if (bar && bar->searchText() == field)
-                hideSuggestions();
-        }
-    } else if (event->type() == QEvent::KeyPress && current()) {
-        auto *field = qobject_cast<QLineEdit *>(watched);
-        JXNavigationBar *bar = field ? barOf(field) : nullptr;
-        if (bar && bar->searchText() == field)
+    if (event->type() == QEvent::KeyPress && current()) {
+        if (QLineEdit *field = searchFieldOf(qobject_cast<QWidget *>(watched)))
             return chooseByKey(field, static_cast<QKeyEvent *>(event)->key());
     }
     return false;
@@ -194,6 +197,7 @@ void JXSearchField::attach(QLineEdit *field)
     if (field->property("vodSuggestAttached").toBool())
         return;
     field->setProperty("vodSuggestAttached", true);
+    field->installEventFilter(this);
     connect(field, &QLineEdit::textEdited, field, [field](const QString &text) {
         const QString capital = capitalize(text);
         if (capital != text) {

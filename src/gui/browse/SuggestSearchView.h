@@ -60,6 +60,9 @@ protected:
 
 private:
     using QObject::QObject;
+    // The widget if it is a bar's search field, else null.
+    static QLineEdit *searchFieldOf(QWidget *widget);
+    void followFocus(QWidget *old, QWidget *now);
     void attach(QLineEdit *field);
     void showSuggestions(QLineEdit *field);
     void hideSuggestions();

@@ -146,53 +146,44 @@ QPair<int, int> coveredByBars(QWidget *viewport)
     return { head, foot };
 }
 
-// Scrolls every list around a widget that Tab reached so that it shows.
-class ScrollFollower : public QObject
+// Notes how the focus moves and scrolls every list around a widget that Tab reached
+// so that it shows.
+void followFocus(QObject *watched, QEvent *event)
 {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!watched->isWidgetType())
-            return false;
-        if (event->type() == QEvent::FocusOut) {
-            // Qt passes the focus on "by Tab" out of a control that hid or turned
-            // disabled: the mark goes along only if the keyboard had it there and
-            // the user's last move was a key (the download button the download
-            // replaces), not a click or a screen going by a click.
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            const auto *left = static_cast<QWidget *>(watched);
-            const bool moved = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
-            const bool keyed = left->property(kByKeyboard).toBool() && !g_clicked;
-            const bool onItsOwn = moved && (!left->isVisible() || !left->isEnabled());
-            g_leftHidden = moved && (!left->isVisible() || (!left->isEnabled() && !keyed));
-            g_leftKeyed = onItsOwn && keyed;
-            if (moved && left->isVisible() && !left->isEnabled())
-                g_letGo = const_cast<QWidget *>(left);
-            return false;
-        }
-        if (event->type() != QEvent::FocusIn)
-            return false;
-        // Application filters see the event before the widget notes how it came.
-        g_inFromHidden = std::exchange(g_leftHidden, false);
-        g_markCarried = std::exchange(g_leftKeyed, false);
-        if (g_inFromHidden)
-            g_unbidden = static_cast<QWidget *>(watched);
-        // Every widget knows whether the keyboard brought the focus (a layer it opens
-        // shows its mark at once then), also one that draws no mark of its own.
-        noteFocusIn(static_cast<QWidget *>(watched), static_cast<QFocusEvent *>(event));
+    if (event->type() == QEvent::FocusOut) {
+        // Qt passes the focus on "by Tab" out of a control that hid or turned
+        // disabled: the mark goes along only if the keyboard had it there and
+        // the user's last move was a key (the download button the download
+        // replaces), not a click or a screen going by a click.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if ((reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) || g_inFromHidden)
-            return false;
-        auto *widget = static_cast<QWidget *>(watched);
-        // Passing over what lies under a layer, nothing scrolls.
-        if (!isCovered(widget) && widget != std::exchange(g_passedOver, nullptr))
-            bringIntoView(widget);
-        return false;
+        const auto *left = static_cast<QWidget *>(watched);
+        const bool moved = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        const bool keyed = left->property(kByKeyboard).toBool() && !g_clicked;
+        const bool onItsOwn = moved && (!left->isVisible() || !left->isEnabled());
+        g_leftHidden = moved && (!left->isVisible() || (!left->isEnabled() && !keyed));
+        g_leftKeyed = onItsOwn && keyed;
+        if (moved && left->isVisible() && !left->isEnabled())
+            g_letGo = const_cast<QWidget *>(left);
+        return;
     }
-};
+    if (event->type() != QEvent::FocusIn)
+        return;
+    // Application filters see the event before the widget notes how it came.
+    g_inFromHidden = std::exchange(g_leftHidden, false);
+    g_markCarried = std::exchange(g_leftKeyed, false);
+    if (g_inFromHidden)
+        g_unbidden = static_cast<QWidget *>(watched);
+    // Every widget knows whether the keyboard brought the focus (a layer it opens
+    // shows its mark at once then), also one that draws no mark of its own.
+    noteFocusIn(static_cast<QWidget *>(watched), static_cast<QFocusEvent *>(event));
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    if ((reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) || g_inFromHidden)
+        return;
+    auto *widget = static_cast<QWidget *>(watched);
+    // Passing over what lies under a layer, nothing scrolls.
+    if (!isCovered(widget) && widget != std::exchange(g_passedOver, nullptr))
+        bringIntoView(widget);
+}
 
 // A whole screen may take the focus to hear its own keys, but it shows no mark: Tab
 // passes on to its controls.
@@ -395,11 +386,24 @@ public:
     using QObject::QObject;
 
 protected:
+    // Installed last, this filter sees input first.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (!watched->isWidgetType())
             return false;
-        // This filter sees input first (installed last).
+        if (keepLayers(watched, event))
+            return true;
+        // How the focus moved is noted once the layers had their say about it.
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            followFocus(watched, event);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_left;
+
+    bool keepLayers(QObject *watched, QEvent *event)
+    {
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) {
             g_letGo = nullptr;
             g_unbidden = nullptr;
@@ -487,9 +491,6 @@ protected:
         }
         return true;
     }
-
-private:
-    QPointer<QWidget> m_left;
 
     // Qt's chain went from one group to another against Tab's rule: on to the stop
     // the rule says, after the move under way has ended (nothing scrolls to the stop
@@ -810,11 +811,6 @@ bool activates(QAbstractButton *button, QKeyEvent *event)
 
 void ensureInstalled()
 {
-    static QPointer<ScrollFollower> follower;
-    if (!follower && qApp) {
-        follower = new ScrollFollower(qApp);
-        qApp->installEventFilter(follower);
-    }
     static QPointer<LayerKeeper> keeper;
     if (!keeper && qApp) {
         keeper = new LayerKeeper(qApp);
