@@ -14,6 +14,7 @@
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetSettle.h"
 
+#include "core/application/PlayerLifecycle.h"
 #include "core/base/DataRoot.h"
 #include "core/base/LocalizationSystem.h"
 #include "core/base/NotificationManager.h"
@@ -22,6 +23,7 @@
 #include "core/device/Reachability.h"
 #include "core/player/PlayerSession.h"
 #include "core/player/SubtitleDisplay.h"
+#include "gui/app/JXShareSheet.h"
 #include "gui/comments/JXCommentCustomView.h"
 #include "gui/detail/JXDetailEpisodeCell.h"
 #include "gui/player/JXPlayerListView.h"
@@ -321,6 +323,45 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_page);
         QVERIFY(!m_host->isFullScreen());
         QTRY_COMPARE(m_host->size(), QSize(320, 480));
+    }
+
+    // The window may turn while a link plays, not while the rotation lock holds it,
+    // nor once the player is leaving.
+    void rotationLock()
+    {
+        QVERIFY(open("1001"));
+        playing();
+        m_state.setPlayer(m_page);
+        PlayerLifecycle *live = m_state.player();
+        QVERIFY(live && live->shouldAutorotate());
+        m_page->didPressClockRotation(controls(), true);
+        QVERIFY(!live->shouldAutorotate());
+        m_page->didPressClockRotation(controls(), false);
+        QVERIFY(live->shouldAutorotate());
+        m_page->session()->backView();
+        QVERIFY(m_page && !m_page->shouldAutorotate());
+    }
+
+    // A share leaves the film playing: the sheet lies over the player, so nothing is
+    // left to resume when it closes.
+    void sharePlaysOnUnderTheSheet()
+    {
+        QVERIFY(open("1001"));
+        playing();
+        m_fake->clearCalls();
+        m_page->didPressShare(controls());
+        const QStringList requests = m_navigator.requests();
+        QVERIFY2(requests.size() == 1 && requests.first().startsWith("share:"),
+                 qPrintable(requests.join(' ')));
+        QPointer<JXShareSheet> sheet = JXShareSheet::present(
+            { QUrl(requests.first().mid(6)), QStringLiteral("Film"), QUrl() }, m_host.get());
+        QVERIFY(sheet && sheet->isVisible());
+        m_clock.advance(PlayerSession::kRecheckMs);
+        sheet->dismiss();
+        QTRY_VERIFY(!sheet || !sheet->isVisible());
+        m_clock.advance(PlayerSession::kRecheckMs);
+        QCOMPARE(m_fake->callCount("pause"), 0);
+        QCOMPARE(m_page->session()->viewState().phase, PlayerViewState::Phase::Playing);
     }
 
     // A stall that could not be recovered shows the disconnected state; its retry

@@ -104,6 +104,7 @@ public:
     {
     }
     int serviceDelayMs = 0;
+    bool rotationLocked = false;
 
     void setPauseByButton(bool pause) override
     {
@@ -116,6 +117,7 @@ public:
         m_log->append(QStringLiteral("player.showControls"));
     }
     void hideCommentView() override { m_log->append(QStringLiteral("player.hideComment")); }
+    bool shouldAutorotate() const override { return !rotationLocked; }
     void saveEpisodeOnCompleteBlock(std::function<void()> complete) override
     {
         m_log->append(QStringLiteral("player.saveLocally"));
@@ -505,7 +507,14 @@ private Q_SLOTS:
         delegate.rotateInterface(); // the login overlay holds the orientation
         QCOMPARE(delegate.window()->size(), QSize(1024, 768));
         JXShowLoginViewHelper::shareInstance().setShowLoginView(false);
+        FakePlayer player(&log);
+        delegate.setPlayer(&player);
+        player.rotationLocked = true;
+        delegate.rotateInterface(); // so does the player's rotation lock
+        QCOMPARE(delegate.window()->size(), QSize(1024, 768));
+        player.rotationLocked = false;
         delegate.rotateInterface();
+        delegate.setPlayer(nullptr);
         QCOMPARE(delegate.window()->size(), QSize(768, 1024));
         QTRY_COMPARE(bar->geometry(), QRect(0, 1024 - bar->height(), 768, bar->height()));
 

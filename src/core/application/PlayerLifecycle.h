@@ -23,6 +23,9 @@ public:
     // Saves the watch position: in the local store before returning, then on the
     // service; complete runs when the service has answered (or failed).
     virtual void saveEpisodeOnCompleteBlock(std::function<void()> complete) = 0;
+    // Whether the window may turn now; while it says no, the tablet keeps its
+    // orientation.
+    virtual bool shouldAutorotate() const = 0;
 };
 
 #define PlayerLifecycle_iid "vod.PlayerLifecycle"

@@ -35,6 +35,10 @@ protected:
     }
 
 private:
+    // One slot for the whole program only because the libraries export every symbol
+    // and the dynamic linker binds them all to the first copy of this static: built
+    // with -fvisibility=hidden, each library using T would keep a slot of its own and
+    // miss what another installed (slot() would then be defined once, exported).
     static std::atomic<T *> &slot()
     {
         static std::atomic<T *> instance { nullptr };

@@ -78,7 +78,6 @@ void PlayerSession::openWithDetailFilm(const std::shared_ptr<DetailFilmObject> &
     if (episode && episode->lastDuration())
         m_targetDuration = qint64(secondsOf(*episode->lastDuration()));
     m_filmId = m_film->getID();
-    m_isOneShot = m_film->getType() == 0;
     m_currentSeason
         = m_film->currentSeason() ? JsonValue::textIntegerValue(*m_film->currentSeason()) : 0;
     m_thumbnail = m_film->getPoster();
@@ -120,7 +119,6 @@ void PlayerSession::openWithLink(const std::shared_ptr<LinkDownloadObject> &link
     if (!link)
         return;
     m_filmId = !link->filmID().isEmpty() ? link->filmID() : (m_film ? m_film->getID() : QString());
-    m_isOneShot = m_film && m_film->getType() == 0;
     m_thumbnail = m_film ? m_film->getPoster() : QString();
     m_targetDuration = link->lastDuration();
     if (!link->idSeason().isEmpty())
@@ -176,7 +174,7 @@ void PlayerSession::getLinkVideo(const QString &episodeId, const QString &server
                 self->onLinkAnswer(answer, generation, purpose, episodeId);
         },
         [self, generation, purpose](const ApiError &) {
-            if (self && generation == self->m_loadGeneration && !self->m_isWantToBack) {
+            if (self && generation == self->m_loadGeneration && !self->m_steps.isWantToBack) {
                 const Change change(self);
                 self->onLinkFailure(purpose);
             }
@@ -204,7 +202,7 @@ void PlayerSession::onLinkFailure(LinkPurpose purpose)
 void PlayerSession::onLinkAnswer(const QJsonValue &answer, quint64 generation, LinkPurpose purpose,
                                  const QString &episodeId)
 {
-    if (generation != m_loadGeneration || m_isWantToBack)
+    if (generation != m_loadGeneration || m_steps.isWantToBack)
         return;
     const Change change(this);
     const QJsonObject object = answer.toObject();
@@ -260,7 +258,7 @@ void PlayerSession::resolveLink(const std::shared_ptr<LinkDownloadObject> &link,
     PlayerFetch::get(
         NetworkPolicy::Kind::CloudPages, QUrl(page), link->getToken().toUtf8(), this,
         [this, link, purpose, generation](const PlayerFetch::Result &result) {
-            if (generation != m_loadGeneration || m_isWantToBack)
+            if (generation != m_loadGeneration || m_steps.isWantToBack)
                 return;
             const Change change(this);
             const QMap<QString, QString> streams
@@ -317,7 +315,7 @@ void PlayerSession::refuseEpisode()
 {
     const quint64 generation = m_loadGeneration;
     m_scheduler.after(kRefusedEpisodeAlertMs, [this, generation] {
-        if (generation != m_loadGeneration || m_isWantToBack)
+        if (generation != m_loadGeneration || m_steps.isWantToBack)
             return; // another load came meanwhile
         const Change change(this);
         AlertPresenter::show(JXLocalizedString(QStringLiteral("Error")),
@@ -348,7 +346,7 @@ void PlayerSession::getDetailFilm(bool bringsLink)
     // Never a spinner that waits on nothing: without the detail, the stored episode's
     // link is asked for (a refusal), or the start says what is wrong.
     const auto withoutDetail = [self, bringsLink](bool refused) {
-        if (!bringsLink || !self || self->m_isWantToBack || self->m_link)
+        if (!bringsLink || !self || self->m_steps.isWantToBack || self->m_link)
             return;
         if (refused) {
             const std::shared_ptr<JXEpisodeObject> episode = self->currentEpisode();
@@ -362,7 +360,7 @@ void PlayerSession::getDetailFilm(bool bringsLink)
     JXAPIEngineer::sharedInstance().getFilmDetailWithFilmId(
         m_filmId, JXUserObject::sharedInstance().getIdOfUser(),
         [self, wanted, withoutDetail](const QJsonValue &answer) {
-            if (!self || self->m_isWantToBack)
+            if (!self || self->m_steps.isWantToBack)
                 return;
             const Change change(self);
             const QJsonObject object = answer.toObject();
@@ -396,8 +394,9 @@ void PlayerSession::getDetailFilm(bool bringsLink)
             if (self->m_film->currentSeason())
                 self->m_currentSeason = JsonValue::textIntegerValue(*self->m_film->currentSeason());
             if (wasOpened) {
-                self->m_nameFilm = self->m_isSelectEp ? self->switchingTitle(self->m_currentSeason)
-                                                      : self->getFilmName();
+                self->m_nameFilm = self->m_steps.isSelectEp
+                    ? self->switchingTitle(self->m_currentSeason)
+                    : self->getFilmName();
                 return;
             }
             const std::shared_ptr<JXEpisodeObject> episode = self->currentEpisode();
@@ -497,8 +496,8 @@ void PlayerSession::updateData()
     m_movieURL = m_link->getLink();
     subtitlesOfLink(false);
     m_nameFilm = getFilmName();
-    m_isLockRotate = false;
-    m_isFirstTimeToPlay = true;
+    m_steps.isLockRotate = false;
+    m_steps.isFirstTimeToPlay = true;
     m_thumbnail = m_film ? m_film->getPoster() : m_thumbnail;
     m_serverType = m_link->downloaded() ? 6 : m_link->getType() == 0 ? 4 : 3;
     if (m_film && m_film->lastDuration())
@@ -566,7 +565,7 @@ QString PlayerSession::getFilmName() const
     const QString en = m_film->getFilmNameEN();
     const QString vi = m_film->getFilmNameVI();
     const QString year = m_film->getYear();
-    if (m_isOneShot)
+    if (m_film->getType() == 0) // a movie
         return FilmTitle::names(en, vi, year);
     const std::shared_ptr<JXEpisodeObject> episode = currentEpisode();
     const QString name = episode ? episode->getName() : QString();

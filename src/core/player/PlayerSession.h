@@ -103,8 +103,8 @@ public:
     // The retry of the disconnected look: play again, the content reloaded if it failed.
     void retryConnect();
     void share(QObject *context);
-    void setLockRotate(bool lock) { m_isLockRotate = lock; }
-    bool isLockRotate() const { return m_isLockRotate; }
+    void setLockRotate(bool lock) { m_steps.isLockRotate = lock; }
+    bool isLockRotate() const { return m_steps.isLockRotate; }
 
     // ---- The shell's lifecycle ----
     void setPauseByButton(bool pauseByButton);
@@ -273,7 +273,6 @@ private:
     // the clock as shown).
     double m_position = 0;
     double m_length = 0;
-    bool m_clockSet = false;
     QJsonArray m_listQualities;
     QJsonArray m_listSubLang;
     QJsonArray m_listServer;
@@ -290,19 +289,23 @@ private:
     PlayerFacts m_facts;
     PlayerViewState m_viewState;
     int m_changeDepth = 0;
-    bool m_isOneShot = false;
-    bool m_firstLoadDone = false;
-    bool m_isFirstTimeToPlay = false; // until it plays, a pause does not bring the controls up
-    bool m_isWantToBack = false;
-    bool m_isSelectEp = false; // titled by the switching rule
-    // The bars' rotation lock. No control sends it yet and the window's turn does not
-    // ask it; the operation stays for the control that will.
-    bool m_isLockRotate = false;
-    bool m_alertReconnectedShowed = false; // alertReconectedShowed
-    bool m_seekToTime = false;
-    // A share while playing, to play on when the player shows again. The share sheet
-    // lies over the player, which plays on under it, so nothing needs to read it.
-    bool m_disAppearForShare = false;
+    // Where the session's own steps stand: none of it is shown (the view's state
+    // comes from m_facts alone).
+    struct Steps
+    {
+        bool isWantToBack = false; // leaving: events and late answers are dropped
+        bool firstLoadDone = false; // the first load's resume point has been sought
+        bool isFirstTimeToPlay = false; // until it plays, a pause does not bring the controls up
+        bool seekToTime = false; // the slider's pause: the controls stay as they are
+        bool isSelectEp = false; // titled by the switching rule
+        // A given-up stall's no-network alert was shown: once (alertReconectedShowed).
+        bool alertReconnectedShowed = false;
+        bool clockSet = false; // m_position and m_length come from the clock
+        // Unlocked while a link plays, locked on leaving; the window asks it before
+        // it turns (shouldAutorotate).
+        bool isLockRotate = false;
+    };
+    Steps m_steps;
 };
 
 Q_DECLARE_METATYPE(PlayerViewState)

@@ -49,7 +49,7 @@ WatchPositionSaver::Snapshot PlayerSession::snapshot() const
     shot.filmId = m_filmId;
     shot.film = m_film;
     shot.episode = currentEpisode();
-    shot.clockSet = m_clockSet;
+    shot.clockSet = m_steps.clockSet;
     shot.position = m_position;
     shot.length = m_length;
     shot.seasonIndex = m_currentSeason;
@@ -66,9 +66,9 @@ bool PlayerSession::saveEpisodeOnCompleteBlock(const std::function<void()> &sync
 
 void PlayerSession::backView()
 {
-    if (m_isWantToBack)
+    if (m_steps.isWantToBack)
         return;
-    m_isWantToBack = true;
+    m_steps.isWantToBack = true;
     qCDebug(lcPlayer) << "save film";
     saveEpisodeOnCompleteBlock();
     qCDebug(lcPlayer) << "remove time";
@@ -81,7 +81,7 @@ void PlayerSession::backView()
         m_player->stop();
         m_player->setContentURL(QUrl());
     }
-    m_isLockRotate = true;
+    m_steps.isLockRotate = true;
     Q_EMIT closeRequested();
 }
 
@@ -112,7 +112,7 @@ void PlayerSession::playPauseVideo()
     m_facts.lost = PlayerFacts::Lost::No;
     if (m_facts.loading == PlayerFacts::Loading::Server)
         m_facts.loading = PlayerFacts::Loading::None;
-    m_alertReconnectedShowed = false;
+    m_steps.alertReconnectedShowed = false;
     m_facts.pauseHeld = !m_facts.pauseHeld;
     if (m_facts.pauseHeld) {
         m_facts.pauseByButton = true;
@@ -190,7 +190,7 @@ void PlayerSession::skipBy(double seconds)
     const double target = std::clamp(m_player->currentPlaybackTime() + seconds, 0.0, length);
     m_lastDuration = 0; // the user's own seek: no switch's target pulls it back
     m_player->setCurrentPlaybackTime(target);
-    if (m_clockSet)
+    if (m_steps.clockSet)
         m_position = target; // where it is kept if the user leaves now
     // The clock and the slider's knob show it at once, playing or paused.
     m_facts.shownAt = target;
@@ -202,7 +202,7 @@ void PlayerSession::sliderDidChange(double fraction)
     if (!m_player)
         return;
     const Change change(this);
-    m_seekToTime = true;
+    m_steps.seekToTime = true;
     m_facts.pauseByButton = true;
     m_lastDuration = 0; // the user's own seek: no switch's target pulls it back
     removeTimePlay();
@@ -212,7 +212,7 @@ void PlayerSession::sliderDidChange(double fraction)
     if (length > 1) {
         const double target = length * std::clamp(fraction, 0.0, 1.0);
         m_player->setCurrentPlaybackTime(target);
-        if (m_clockSet)
+        if (m_steps.clockSet)
             m_position = target;
         m_facts.shownAt = target;
         m_facts.shownLength = length;
@@ -280,7 +280,7 @@ void PlayerSession::retryConnect()
     m_facts.failure = Failure::None;
     m_facts.failureMessage.clear();
     m_facts.pauseByButton = m_facts.pauseHeld = false;
-    m_alertReconnectedShowed = false;
+    m_steps.alertReconnectedShowed = false;
     if (m_player)
         m_player->prepareToPlay();
     play();
@@ -292,8 +292,8 @@ void PlayerSession::share(QObject *context)
         return;
     const QString title = m_film->shareTitle();
     track(QStringLiteral("Share"), title, QStringLiteral("Share-Player"));
-    if (m_player && m_player->playbackState() == MoviePlayer::PlaybackStatePlaying)
-        m_disAppearForShare = true;
+    // Nothing to play on when the sheet closes: it lies over the player, which goes on
+    // playing under it.
     JXFacebookHelper::shareFacebookWithURL(
         AppConfig::value(QStringLiteral("service/public_web")).toString(), title, m_thumbnail,
         context);
@@ -321,7 +321,7 @@ void PlayerSession::chooseQuality(const QJsonObject &quality)
 void PlayerSession::didSelectFilmAtIndex(const QUrl &url)
 {
     const Change change(this);
-    m_isSelectEp = m_facts.pauseByButton = true;
+    m_steps.isSelectEp = m_facts.pauseByButton = true;
     qCInfo(lcPlayer).noquote() << "LINKPLAY:" << PlayerFetch::forLog(url);
     m_linkPlay = url;
     m_nameFilm = switchingTitle(m_link ? JsonValue::textIntegerValue(m_link->idSeason())
@@ -558,7 +558,7 @@ void PlayerSession::didSelectFilmWithEpisode(const std::shared_ptr<LinkDownloadO
     }
     endLoading();
     m_link = link;
-    m_isSelectEp = m_facts.pauseByButton = true;
+    m_steps.isSelectEp = m_facts.pauseByButton = true;
     m_currentSeason = JsonValue::textIntegerValue(link->idSeason());
     m_lastDuration = 0;
     m_targetDuration = 0;

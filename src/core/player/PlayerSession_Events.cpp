@@ -117,7 +117,7 @@ PlayerFacts PlayerSession::currentFacts() const
 
 void PlayerSession::publish()
 {
-    if (m_isWantToBack)
+    if (m_steps.isWantToBack)
         return; // leaving: the screen goes
     const PlayerFacts facts = currentFacts();
     // An episode on its way always knows which; a stall count never runs on top of a
@@ -162,7 +162,7 @@ void PlayerSession::endLoading()
 
 void PlayerSession::resetClock()
 {
-    m_clockSet = false;
+    m_steps.clockSet = false;
     m_position = m_length = 0;
     m_facts.shownAt = m_facts.shownLength = 0;
 }
@@ -180,12 +180,13 @@ void PlayerSession::raiseToast(const QString &text)
 
 void PlayerSession::loadStateDidChange()
 {
-    if (m_firstLoadDone || !m_player || m_player->loadState() == MoviePlayer::LoadStateUnknown)
+    if (m_steps.firstLoadDone || !m_player
+        || m_player->loadState() == MoviePlayer::LoadStateUnknown)
         return;
-    m_firstLoadDone = true;
+    m_steps.firstLoadDone = true;
     qCDebug(lcPlayer) << "2";
     m_scheduler.after(0, [this] {
-        if (!m_player || m_isWantToBack)
+        if (!m_player || m_steps.isWantToBack)
             return;
         const Change change(this);
         const qint64 target = m_targetDuration;
@@ -206,7 +207,7 @@ void PlayerSession::loadStateDidChange()
 
 void PlayerSession::playbackStateDidChange()
 {
-    if (!m_player || m_isWantToBack)
+    if (!m_player || m_steps.isWantToBack)
         return;
     const Change change(this);
     qCDebug(lcPlayer) << "3";
@@ -239,9 +240,9 @@ void PlayerSession::playbackStateDidChange()
         m_facts.lost = PlayerFacts::Lost::No;
         m_facts.failure = Failure::None;
         m_facts.failureMessage.clear();
-        m_seekToTime = false;
+        m_steps.seekToTime = false;
         // The start's own pauses are behind it: from now on a pause is seen.
-        m_isFirstTimeToPlay = false;
+        m_steps.isFirstTimeToPlay = false;
         setupObserverTimePlay();
         m_scheduler.start(kRecheck, kRecheckMs, false, [this] { didCheck(); });
         break;
@@ -249,7 +250,7 @@ void PlayerSession::playbackStateDidChange()
     case MoviePlayer::PlaybackStatePaused:
         qCDebug(lcPlayer) << "Last Episode == NO";
         m_facts.atEnd = false; // sought back from the end: a picture mid-film, paused
-        if (!m_isFirstTimeToPlay && !m_seekToTime)
+        if (!m_steps.isFirstTimeToPlay && !m_steps.seekToTime)
             Q_EMIT showAllControls(true);
         removeTimePlay();
         if (!m_facts.pauseByButton && !m_facts.pauseHeld) {
@@ -258,11 +259,11 @@ void PlayerSession::playbackStateDidChange()
                     == std::floor(m_player->playableDuration()))
                 Q_EMIT showAllControls(true);
             // Not while another content is on its way: that is no stall of this one.
-            if (!isStallCounterRunning() && !m_alertReconnectedShowed
+            if (!isStallCounterRunning() && !m_steps.alertReconnectedShowed
                 && m_facts.loading == PlayerFacts::Loading::None)
                 setUpTimePause();
         }
-        m_isFirstTimeToPlay = false;
+        m_steps.isFirstTimeToPlay = false;
         break;
     case MoviePlayer::PlaybackStateInterrupted:
         qCDebug(lcPlayer) << "interrupted";
@@ -303,18 +304,18 @@ void PlayerSession::didCheck()
         return;
     const Change change(this);
     removeTimePause();
-    m_seekToTime = m_alertReconnectedShowed = false;
+    m_steps.seekToTime = m_steps.alertReconnectedShowed = false;
 }
 
 void PlayerSession::didFinish(MoviePlayer::FinishReason reason, const MoviePlayerError &error)
 {
-    if (m_isWantToBack)
+    if (m_steps.isWantToBack)
         return;
     const Change change(this);
     qCDebug(lcPlayer) << "finish";
     switch (reason) {
     case MoviePlayer::FinishReasonPlaybackEnded:
-        m_isSelectEp = false;
+        m_steps.isSelectEp = false;
         m_lastDuration = 0; // played again, it starts over
         m_facts.atEnd = true;
         // Over: nothing of a stall is left to say.
@@ -325,7 +326,7 @@ void PlayerSession::didFinish(MoviePlayer::FinishReason reason, const MoviePlaye
         if (m_player && m_player->duration() > 0) {
             m_length = m_player->duration();
             m_position = m_length;
-            m_clockSet = true;
+            m_steps.clockSet = true;
             m_facts.shownAt = m_facts.shownLength = m_length;
         }
         finishAVideo();
@@ -343,11 +344,11 @@ void PlayerSession::didFinish(MoviePlayer::FinishReason reason, const MoviePlaye
 void PlayerSession::finishAVideo()
 {
     removeTimePlay();
-    m_isFirstTimeToPlay = true;
+    m_steps.isFirstTimeToPlay = true;
     if (m_facts.loading == PlayerFacts::Loading::Episode) {
         // Another episode is on its way already: this one waits at its start.
         prepareToPlayAVideo();
-        m_isSelectEp = m_facts.pauseByButton = false;
+        m_steps.isSelectEp = m_facts.pauseByButton = false;
         return;
     }
     if (m_currentSeason >= 1 && !m_film)
@@ -387,7 +388,7 @@ void PlayerSession::updatePlaybackTime()
     if (d > 0) {
         m_position = p;
         m_length = d;
-        m_clockSet = true;
+        m_steps.clockSet = true;
     }
 }
 
@@ -408,7 +409,7 @@ void PlayerSession::removeTimePause()
 
 void PlayerSession::setUpTimePause()
 {
-    Q_ASSERT(!m_facts.pauseByButton && !m_facts.pauseHeld && !m_isWantToBack);
+    Q_ASSERT(!m_facts.pauseByButton && !m_facts.pauseHeld && !m_steps.isWantToBack);
     m_facts.lost = PlayerFacts::Lost::No; // counting: connected until it gives up
     m_countTimePause = 0;
     m_scheduler.start(kStall, kStallTickMs, true, [this] { countTimePauseTick(); });
@@ -440,8 +441,8 @@ void PlayerSession::removeTimePauseAndResetTimePause()
             play();
             restarted = true;
         }
-    } else if (!m_alertReconnectedShowed) {
-        m_alertReconnectedShowed = true;
+    } else if (!m_steps.alertReconnectedShowed) {
+        m_steps.alertReconnectedShowed = true;
         AlertPresenter::show(
             JXLocalizedString(QStringLiteral("Error")),
             JXLocalizedString(QStringLiteral(
@@ -458,7 +459,7 @@ void PlayerSession::removeTimePauseAndResetTimePause()
 
 void PlayerSession::checkPLayer()
 {
-    if (!m_player || m_isWantToBack || m_player->duration() > 0)
+    if (!m_player || m_steps.isWantToBack || m_player->duration() > 0)
         return;
     const Change change(this);
     // Said once, by the toast.

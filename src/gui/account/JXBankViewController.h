@@ -6,6 +6,8 @@ class QGridLayout;
 class QLabel;
 class QPushButton;
 
+// Nothing in the program opens these screens; they are kept whole, unreachable (README, Layout).
+
 // Step 2 of buying a subscription: mobile-card networks and banks, three a row.
 class JXBankViewController : public JXBaseViewController
 {

@@ -6,6 +6,8 @@
 
 class QVBoxLayout;
 
+// Nothing in the program opens this screen; it is kept whole, unreachable (README, Layout).
+
 // One subscription package of the service.
 struct JXExtendObject
 {

@@ -8,6 +8,7 @@ class QLabel;
 class QVBoxLayout;
 
 // The signed-in user's payment transactions, one row each.
+// Nothing in the program opens this screen; it is kept whole, unreachable (README, Layout).
 class JXHistoryViewController : public JXBaseViewController
 {
     Q_OBJECT

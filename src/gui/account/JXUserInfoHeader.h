@@ -5,7 +5,7 @@
 class QLabel;
 
 // The header of the user-information screen: a blurred cover, the avatar and the
-// user's name.
+// user's name. Only that screen, which nothing opens, uses it (README, Layout).
 class JXUserInfoHeader : public JXBaseView
 {
     Q_OBJECT

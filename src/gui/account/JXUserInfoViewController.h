@@ -6,8 +6,8 @@ class JXUserInfoHeader;
 class Shell;
 class QTreeWidget;
 
-// A user-information screen with a blurred cover header. Nothing in the app opens
-// it; it is kept complete for when the More tab embeds it.
+// A user-information screen with a blurred cover header.
+// Nothing in the program opens this screen; it is kept whole, unreachable (README, Layout).
 class JXUserInfoViewController : public JXBaseViewController
 {
     Q_OBJECT

@@ -7,6 +7,8 @@
 class QLabel;
 class QPushButton;
 
+// Only the second More screen, which nothing opens, uses these (README, Layout).
+
 // A menu row of the second More screen: an icon and a title.
 class MoreCell : public BaseCollectionViewCell
 {

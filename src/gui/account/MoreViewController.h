@@ -11,7 +11,8 @@ class QLabel;
 class QPushButton;
 
 // A second, sectioned More screen: an account header, then personal, system and
-// about entries and the login or logout row. Only its tests open it.
+// about entries and the login or logout row.
+// Nothing in the program opens this screen; it is kept whole, unreachable (README, Layout).
 class MoreViewController : public JXBaseViewController
 {
     Q_OBJECT

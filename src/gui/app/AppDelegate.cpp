@@ -614,6 +614,8 @@ void AppDelegate::rotateInterface()
 {
     if (!m_tabbar || !m_tabbar->shouldAutorotate())
         return;
+    if (const PlayerLifecycle *live = player(); live && !live->shouldAutorotate())
+        return;
     const QSize size = DeviceProfile::windowSize();
     DeviceProfile::setWindowSize(size.transposed());
     if (m_window)

@@ -538,6 +538,11 @@ void JXPlayerViewController::saveEpisodeOnCompleteBlock(std::function<void()> co
     m_session->saveEpisodeOnCompleteBlock(complete);
 }
 
+bool JXPlayerViewController::shouldAutorotate() const
+{
+    return !m_session->isLockRotate();
+}
+
 // ---- JXPlayerToolBarDelegate -----------------------------------------------------
 
 void JXPlayerViewController::didPressBackTop(QWidget *)
@@ -596,6 +601,7 @@ void JXPlayerViewController::setWindowFullScreen(bool full)
     }
     m_controls->setShowFull(full);
 }
+// No control of the bars sends it: the bottom bar's one button is the full screen's.
 void JXPlayerViewController::didPressClockRotation(QWidget *, bool lock)
 {
     m_session->setLockRotate(lock);

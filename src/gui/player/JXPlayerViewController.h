@@ -103,6 +103,8 @@ public:
     void applicationDidBecomeActive() override;
     void hideCommentView() override;
     void saveEpisodeOnCompleteBlock(std::function<void()> complete) override;
+    // Not while the session holds the rotation lock.
+    bool shouldAutorotate() const override;
 
     // Ad hooks: the program shows no advertisements, so they do nothing.
     void setupHeyzappAds() { }

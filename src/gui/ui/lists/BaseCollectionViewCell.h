@@ -128,7 +128,8 @@ private:
     QPointer<QWidget> m_liveView;
 };
 
-// The base of the cells of table lists (one column, full width).
+// The base of the cells of table lists (one column, full width); only
+// BaseTableController, which nothing uses, takes them (README, Layout).
 class BaseTableViewCell : public BaseListCell
 {
     Q_OBJECT

@@ -10,6 +10,7 @@ class QVBoxLayout;
 // asynchronous data hook and answers how many sections and rows it has and what
 // each row shows. Rows are widgets stacked top to bottom; long uniform lists use
 // the model-based list views instead.
+// Nothing in the program derives from or builds this base (README, Layout).
 class JXBaseTableView : public QScrollArea
 {
     Q_OBJECT

@@ -6,10 +6,10 @@
 
 #include "gui/ui/overlays/JXActivityIndicatorView.h"
 
-// The busy view of screens and cards: a ring of pulsing dots in the accent
-// colour. Stopping it removes it for good (it deletes itself), so hold it in a
-// QPointer and make a new one for the next wait. The busy view for a screen or a
-// card that waits for the service (film page, posting a rating or a comment).
+// The busy view of a screen or a card that waits for the service (the film page,
+// posting a rating or a comment): a ring of pulsing dots in the accent colour.
+// Stopping it removes it for good (it deletes itself), so hold it in a QPointer and
+// make a new one for the next wait.
 class JXQWActivityView : public JXBaseView
 {
     Q_OBJECT

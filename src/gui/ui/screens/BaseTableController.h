@@ -14,6 +14,7 @@
 
 // The one-column twin: a flat list of rows, each as wide as the view and as high
 // as its cell class says.
+// Nothing in the program derives from or builds this base (README, Layout).
 class BaseTableController : public QAbstractListModel, public BaseListCellSource
 {
     Q_OBJECT
