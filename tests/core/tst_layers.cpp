@@ -13,8 +13,9 @@
 // core/playback is a library of its own too (vod_playback), the only one linking the
 // media framework: the program loads it when it first plays, so no other folder
 // includes it and nothing the program links at start needs the framework.
+#include "support/SourceScan.h"
+
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -74,6 +75,17 @@ QString srcDir()
     return QStringLiteral(VOD_SOURCE_DIR "/src");
 }
 
+// The least number of sources a scan reads under each folder of src (one anywhere
+// else): a scan reading fewer has lost its folder, or most of it.
+const QHash<QString, qsizetype> kLeastSources = {
+    { QString(), 300 },
+    { QStringLiteral("core"), 150 },
+    { QStringLiteral("gui"), SourceScan::kLeastGuiSources },
+    { QStringLiteral("gui/ui"), 50 },
+    { QStringLiteral("gui/ui/style"), 8 },
+    { QStringLiteral("gui/ui/seams"), 2 },
+};
+
 const QStringList &layersOf(const QString &tree)
 {
     if (tree == QLatin1String("gui/ui"))
@@ -90,31 +102,30 @@ struct Include
 };
 
 // Each line of the files under root that match the patterns, with the file (relative to
-// src) and the line's number.
+// src) and the line's number; a folder read short adds its fault to faults.
 template<typename Visit>
-void forEachLine(const QString &root, const QStringList &patterns, Visit visit)
+void forEachLine(const QString &root, const QStringList &patterns, QStringList &faults, Visit visit)
 {
-    const QDir src(srcDir());
-    QDirIterator it(root, patterns, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            continue;
-        int number = 0;
-        while (!file.atEnd()) {
-            const QString text = QString::fromUtf8(file.readLine());
-            visit(src.relativeFilePath(path), ++number, text);
-        }
+    QString folder = QDir(srcDir()).relativeFilePath(root);
+    if (folder == QLatin1String("."))
+        folder.clear();
+    const SourceScan::Read read = SourceScan::read(root, kLeastSources.value(folder, 1), patterns);
+    if (!read.fault.isEmpty())
+        faults << read.fault;
+    for (const SourceScan::Source &source : read.sources) {
+        const QString file = folder.isEmpty() ? source.file : folder + u'/' + source.file;
+        const QStringList lines = source.code.split(u'\n');
+        for (int i = 0; i < lines.size(); ++i)
+            visit(file, i + 1, lines.at(i));
     }
 }
 
-QList<Include> includesOf(const QString &root)
+QList<Include> includesOf(const QString &root, QStringList &faults)
 {
     static const QRegularExpression include(
         QStringLiteral("^\\s*#\\s*include\\s*([<\"])([^\">]+)[\">]"));
     QList<Include> out;
-    forEachLine(root, { QStringLiteral("*.h"), QStringLiteral("*.cpp") },
+    forEachLine(root, { QStringLiteral("*.h"), QStringLiteral("*.cpp") }, faults,
                 [&out](const QString &file, int line, const QString &text) {
                     const QRegularExpressionMatch match = include.match(text);
                     if (match.hasMatch())
@@ -179,7 +190,7 @@ QStringList neededLibraries(const QString &path, QString *error)
 
 // The classes the gui layers above the kit define in their headers (forward
 // declarations of others' classes aside).
-QSet<QString> productClasses()
+QSet<QString> productClasses(QStringList &faults)
 {
     static const QRegularExpression defined(
         QStringLiteral("^(?:class|struct)\\s+([A-Za-z_]\\w*)\\b(?!\\s*;)"));
@@ -188,7 +199,7 @@ QSet<QString> productClasses()
     for (const QString &layer : kGuiLayers) {
         if (layer == QLatin1String("ui"))
             continue;
-        forEachLine(gui.filePath(layer), { QStringLiteral("*.h") },
+        forEachLine(gui.filePath(layer), { QStringLiteral("*.h") }, faults,
                     [&names](const QString &, int, const QString &text) {
                         const QRegularExpressionMatch match = defined.match(text);
                         if (match.hasMatch())
@@ -227,6 +238,9 @@ private Q_SLOTS:
         const QDir root(srcDir() + QLatin1Char('/') + tree);
         QVERIFY2(root.exists(), qPrintable(root.path()));
         const QStringList folders = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &layer : layersOf(tree))
+            QVERIFY2(folders.contains(layer),
+                     qPrintable(QStringLiteral("src/%1/%2 is missing").arg(tree, layer)));
         for (const QString &folder : folders)
             QVERIFY2(
                 layersOf(tree).contains(folder),
@@ -246,7 +260,7 @@ private Q_SLOTS:
             QStringLiteral("^(core|gui)/([A-Za-z]+)/(?:([A-Za-z]+)/)?[A-Za-z0-9_]+\\.h$"));
         const QDir src(srcDir());
         QStringList faults;
-        for (const Include &include : includesOf(srcDir())) {
+        for (const Include &include : includesOf(srcDir(), faults)) {
             const QRegularExpressionMatch match = own.match(include.target);
             if (!include.quoted) {
                 if (include.target.startsWith(QLatin1String("core/"))
@@ -283,7 +297,7 @@ private Q_SLOTS:
         const int at = int(tree.count(QLatin1Char('/'))) + 1;
         const QString prefix = tree + QLatin1Char('/');
         QStringList faults;
-        for (const Include &include : includesOf(srcDir() + QLatin1Char('/') + tree)) {
+        for (const Include &include : includesOf(srcDir() + QLatin1Char('/') + tree, faults)) {
             const QStringList to = include.target.split(QLatin1Char('/'));
             if (!include.quoted || !include.target.startsWith(prefix) || to.size() < at + 2)
                 continue;
@@ -299,7 +313,7 @@ private Q_SLOTS:
     void kitIncludesOnlyTheGround()
     {
         QStringList faults;
-        for (const Include &include : includesOf(srcDir() + QStringLiteral("/gui/ui"))) {
+        for (const Include &include : includesOf(srcDir() + QStringLiteral("/gui/ui"), faults)) {
             if (include.target.startsWith(QLatin1String("core/"))
                 && !include.target.startsWith(QLatin1String("core/base/")))
                 faults << describe(include);
@@ -321,7 +335,7 @@ private Q_SLOTS:
         QFETCH(QString, folder);
         const QString own = QStringLiteral("gui/ui/%1/").arg(folder);
         QStringList faults;
-        for (const Include &include : includesOf(srcDir() + QLatin1Char('/') + own)) {
+        for (const Include &include : includesOf(srcDir() + QLatin1Char('/') + own, faults)) {
             if (include.target.startsWith(QLatin1String("gui/ui/"))
                 && !include.target.startsWith(own))
                 faults << describe(include);
@@ -392,11 +406,11 @@ private Q_SLOTS:
             QStringLiteral("review[\\s_]*mode|isReview|check[\\s_]*update|update[\\s_]*check"),
             QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression word(QStringLiteral("[A-Za-z_]\\w*"));
-        const QSet<QString> classes = productClasses();
-        QVERIFY2(classes.contains(QStringLiteral("AppDelegate")), "no product class found");
         QStringList faults;
+        const QSet<QString> classes = productClasses(faults);
+        QVERIFY2(classes.contains(QStringLiteral("AppDelegate")), "no product class found");
         forEachLine(srcDir() + QStringLiteral("/gui/ui"),
-                    { QStringLiteral("*.h"), QStringLiteral("*.cpp") },
+                    { QStringLiteral("*.h"), QStringLiteral("*.cpp") }, faults,
                     [&](const QString &file, int line, const QString &text) {
                         const QString place = QStringLiteral("%1:%2").arg(file).arg(line);
                         const QRegularExpressionMatch mode = state.match(text);
@@ -412,39 +426,26 @@ private Q_SLOTS:
 
     // The screens are handed the application's seams (AppState, Shell, Navigator) by
     // whoever builds them, through their constructors; the composition root (gui/app)
-    // and the kit (gui/ui), whose classes have no owner to ask, look them up. A few
-    // helpers of the screens still do, at most kMaxLookups in all.
+    // and the kit (gui/ui), whose classes have no owner to ask, look them up. The
+    // screens' few remaining lookups are listed, each with its reason.
     void screensAreHandedTheirSeams()
     {
-        constexpr int kMaxLookups = 10;
-        static const QRegularExpression lookup(QStringLiteral("\\b\\w+::current\\(\\)"));
-        QVERIFY(QDir(srcDir() + QStringLiteral("/gui/browse")).exists());
-        QStringList found;
-        forEachLine(srcDir() + QStringLiteral("/gui"),
-                    { QStringLiteral("*.h"), QStringLiteral("*.cpp") },
-                    [&found](const QString &file, int line, const QString &text) {
-                        if (file.startsWith(QLatin1String("gui/app/"))
-                            || file.startsWith(QLatin1String("gui/ui/")))
-                            return;
-                        for (auto match = lookup.globalMatch(text); match.hasNext();)
-                            found << QStringLiteral("%1:%2: %3")
-                                         .arg(file)
-                                         .arg(line)
-                                         .arg(match.next().captured());
-                    });
-        found.sort();
-        QVERIFY2(found.size() <= kMaxLookups,
-                 qPrintable(QStringLiteral("%1 lookups of a seam in the screens (at most %2); "
-                                           "hand it in through the constructor:\n%3")
-                                .arg(found.size())
-                                .arg(kMaxLookups)
-                                .arg(found.join(QLatin1Char('\n')))));
+        const QStringList faults = SourceScan::seamFaults(srcDir() + QStringLiteral("/gui"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // The screens' calls to the program's singletons, file by file, each with its
+    // reason: one more, or one fewer, changes the list.
+    void screensCallListedSingletons()
+    {
+        const QStringList faults = SourceScan::singletonFaults(srcDir() + QStringLiteral("/gui"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     void onlyThePlaybackLibraryIncludesItself()
     {
         QStringList faults;
-        for (const Include &include : includesOf(srcDir())) {
+        for (const Include &include : includesOf(srcDir(), faults)) {
             if (include.target.startsWith(QLatin1String("core/playback/"))
                 && !include.file.startsWith(QLatin1String("core/playback/")))
                 faults << describe(include);
@@ -481,7 +482,7 @@ private Q_SLOTS:
             QStringLiteral("^(QtWidgets/|QtSvgWidgets/|QtMultimediaWidgets/"
                            "|Q(Widget|Dialog|Label|Layout|Application|MainWindow|PushButton)\\b)"));
         QStringList faults;
-        for (const Include &include : includesOf(srcDir() + QStringLiteral("/core"))) {
+        for (const Include &include : includesOf(srcDir() + QStringLiteral("/core"), faults)) {
             if (widgets.match(include.target).hasMatch()
                 || include.target.startsWith(QLatin1String("gui/")))
                 faults << describe(include);

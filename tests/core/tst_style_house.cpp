@@ -1,18 +1,18 @@
 // Style lives in one place, gui/ui/style: the palette's names, the fonts, the metrics
 // and the screens' one style sheet. Everywhere else in gui a widget names its look
 // (JXStyleSheet::setLook) and a painter names its colour (JXColor); style-sheet text or
-// a bare colour word coming back there fails here. The sheet reaches only the widgets
-// with a look: an application-wide sheet, which slows every widget down, fails here too.
+// a colour written any other way (SourceScan::styleAndColoursIn) coming back there fails
+// here, but for the few places listed with their reasons. The sheet reaches only the
+// widgets with a look: an application-wide sheet, which slows every widget down, fails
+// here too.
 #include "gui/ui/style/JXColor.h"
 #include "gui/ui/style/JXStyleSheet.h"
+#include "support/SourceScan.h"
 #include "support/TestTime.h"
 
 #include <QApplication>
-#include <QDirIterator>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -20,111 +20,9 @@
 
 namespace {
 
-// What may stay, by file and what it found, with the reason. Empty: nothing may.
-const QHash<QString, QString> kAllowed = {};
-
 QString guiDir()
 {
     return QStringLiteral(VOD_SOURCE_DIR "/src/gui");
-}
-
-// The code with its comments blanked (line breaks kept), so that a comment may say
-// "white" and a line number still points at the line.
-QString withoutComments(const QString &code)
-{
-    QString out = code;
-    enum { Code, Line, Block, String, Char } state = Code;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        const QChar c = out.at(i);
-        const QChar next = i + 1 < out.size() ? out.at(i + 1) : QChar();
-        switch (state) {
-        case Code:
-            if (c == u'/' && next == u'/')
-                state = Line;
-            else if (c == u'/' && next == u'*')
-                state = Block;
-            else if (c == u'"')
-                state = String;
-            else if (c == u'\'')
-                state = Char;
-            break;
-        case String:
-        case Char:
-            if (c == u'\\')
-                ++i;
-            else if (c == (state == String ? u'"' : u'\''))
-                state = Code;
-            break;
-        case Line:
-            if (c == u'\n')
-                state = Code;
-            break;
-        case Block:
-            if (c == u'*' && next == u'/') {
-                out[i] = u' ';
-                out[++i] = u' ';
-                state = Code;
-            }
-            break;
-        }
-        if ((state == Line || state == Block) && c != u'\n')
-            out[i] = u' ';
-    }
-    return out;
-}
-
-struct Finding
-{
-    int line;
-    QString what;
-};
-
-// The style sheets a piece of code sets and the colours it spells out in place of
-// JXColor's names.
-QList<Finding> findingsIn(const QString &code)
-{
-    static const QRegularExpression inCode(
-        QStringLiteral("setStyleSheet\\s*\\(|\\bQt::(white|black|transparent)\\b"
-                       "|QColor\\s*\\(\\s*(255\\s*,\\s*255\\s*,\\s*255|0\\s*,\\s*0\\s*,\\s*0)"
-                       "\\s*[,)]"));
-    static const QRegularExpression literal(QStringLiteral("\"(?:[^\"\\\\]|\\\\.)*\""));
-    static const QRegularExpression inText(
-        QStringLiteral("\\b(white|black|transparent)\\b|#[0-9A-Fa-f]{3}(?:[0-9A-Fa-f]{3})?"
-                       "(?:[0-9A-Fa-f]{2})?\\b|\\brgba?\\s*\\("));
-    QList<Finding> found;
-    const QStringList lines = withoutComments(code).split(u'\n');
-    for (int i = 0; i < lines.size(); ++i) {
-        for (const QRegularExpressionMatch &m : inCode.globalMatch(lines.at(i)))
-            found.append({ i + 1, m.captured().simplified() });
-        for (const QRegularExpressionMatch &text : literal.globalMatch(lines.at(i))) {
-            for (const QRegularExpressionMatch &m : inText.globalMatch(text.captured()))
-                found.append({ i + 1, QStringLiteral("\"%1\"").arg(m.captured()) });
-        }
-    }
-    return found;
-}
-
-// Every finding in src/gui outside gui/ui/style, as "file:line what".
-QStringList findingsInGui()
-{
-    QStringList faults;
-    QDirIterator it(guiDir(), { QStringLiteral("*.h"), QStringLiteral("*.cpp") }, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString file = path.mid(guiDir().size() + 1);
-        if (file.startsWith(QLatin1String("ui/style/")))
-            continue;
-        QFile source(path);
-        if (!source.open(QIODevice::ReadOnly))
-            continue;
-        for (const Finding &f : findingsIn(QString::fromUtf8(source.readAll()))) {
-            if (!kAllowed.contains(file + u' ' + f.what))
-                faults << QStringLiteral("%1:%2 %3").arg(file).arg(f.line).arg(f.what);
-        }
-    }
-    faults.sort();
-    return faults;
 }
 
 } // namespace
@@ -142,26 +40,63 @@ private Q_SLOTS:
         const auto none = QStringList {};
         QTest::newRow("sheet with white")
             << QStringLiteral("w->setStyleSheet(QStringLiteral(\"color: white;\"));")
-            << QStringList { QStringLiteral("setStyleSheet("), QStringLiteral("\"white\"") };
+            << QStringList { QStringLiteral("setStyleSheet(QStringLiteral(\"color: white;\"))"),
+                             QStringLiteral("\"white\"") };
         QTest::newRow("sheet of names") << QStringLiteral("w->setStyleSheet(sheet);")
-                                        << QStringList { QStringLiteral("setStyleSheet(") };
-        QTest::newRow("hex and rgba")
-            << QStringLiteral("QColor(\"#ff8800\"); s = \"rgba(0, 0, 0, 10)\";")
-            << QStringList { QStringLiteral("\"#ff8800\""), QStringLiteral("\"rgba(\"") };
-        QTest::newRow("painter colours")
-            << QStringLiteral("p.setPen(Qt::white); p.fillRect(r, Qt::transparent);")
-            << QStringList { QStringLiteral("Qt::white"), QStringLiteral("Qt::transparent") };
-        QTest::newRow("spelled white and black")
-            << QStringLiteral("QColor(255, 255, 255); QColor(0, 0, 0, 120);")
+                                        << QStringList { QStringLiteral("setStyleSheet(sheet)") };
+        QTest::newRow("hex, rgba and hsl text")
+            << QStringLiteral("s = \"#ff8800\"; s = \"rgba(0, 0, 0, 10)\"; t = \"hsl(0, 1, 2)\";")
+            << QStringList { QStringLiteral("\"#ff8800\""), QStringLiteral("\"rgba(\""),
+                             QStringLiteral("\"hsl(\"") };
+        QTest::newRow("colour names in text")
+            << QStringLiteral("a = \"DarkGray\"; b = \"border: 1px solid red\";")
+            << QStringList { QStringLiteral("\"DarkGray\""), QStringLiteral("\"red\"") };
+        QTest::newRow("global colours")
+            << QStringLiteral("p.setPen(Qt::white); p.fillRect(r, Qt::transparent);"
+                              " b.setColor(Qt::red); QBrush(Qt::darkGray);")
+            << QStringList { QStringLiteral("Qt::white"), QStringLiteral("Qt::transparent"),
+                             QStringLiteral("Qt::red"), QStringLiteral("Qt::darkGray") };
+        QTest::newRow("a global colour by number")
+            << QStringLiteral("QColor c = static_cast<Qt::GlobalColor>(7); using namespace Qt;")
+            << QStringList { QStringLiteral("Qt::GlobalColor"),
+                             QStringLiteral("using namespace Qt;") };
+        QTest::newRow("built from channels")
+            << QStringLiteral("QColor(255, 255, 255); QColor(0, 0, 10, 120); QColor shade(200, "
+                              "30, 30); QColor{ r, g, b };")
             << QStringList { QStringLiteral("QColor(255, 255, 255)"),
-                             QStringLiteral("QColor(0, 0, 0,") };
+                             QStringLiteral("QColor(0, 0, 10, 120)"),
+                             QStringLiteral("QColor shade(200, 30, 30)"),
+                             QStringLiteral("QColor{ r, g, b }") };
+        QTest::newRow("built from text or a global colour")
+            << QStringLiteral("QColor(QStringLiteral(\"plum\")); QColor(Qt::GlobalColor(3));")
+            << QStringList { QStringLiteral("QColor(QStringLiteral(\"plum\"))"),
+                             QStringLiteral("QColor(Qt::GlobalColor(3))"),
+                             QStringLiteral("Qt::GlobalColor"), QStringLiteral("\"plum\"") };
+        QTest::newRow("builders and constants")
+            << QStringLiteral("QColor::fromRgb(250, 250, 250); QColor::fromHsvF(0.1, 1, 1); "
+                              "QColorConstants::Svg::tomato; QColorConstants::Red; qRgba(1, 2, 3, "
+                              "4);")
+            << QStringList { QStringLiteral("QColor::fromRgb(250, 250, 250)"),
+                             QStringLiteral("QColor::fromHsvF(0.1, 1, 1)"),
+                             QStringLiteral("QColorConstants::Svg::tomato"),
+                             QStringLiteral("QColorConstants::Red"),
+                             QStringLiteral("qRgba(1, 2, 3, 4)") };
+        QTest::newRow("channels set, shades drawn")
+            << QStringLiteral("c.setRgb(1, 2, 3); c.setNamedColor(n); c.setAlpha(0); "
+                              "c.lighter(130); c.darker(140);")
+            << QStringList { QStringLiteral(".setRgb(1, 2, 3)"),
+                             QStringLiteral(".setNamedColor(n)"), QStringLiteral(".setAlpha(0)"),
+                             QStringLiteral(".lighter(130)"), QStringLiteral(".darker(140)") };
         QTest::newRow("comments say white")
-            << QStringLiteral("x(); // white text\n/* black */") << none;
+            << QStringLiteral("x(); // white text, Qt::red\n/* black QColor(1, 2, 3) */") << none;
         QTest::newRow("a picture's name")
             << QStringLiteral("named(\"btn_close_white.png\")") << none;
-        QTest::newRow("an object name") << QStringLiteral("setObjectName(\"#playerPage\")") << none;
+        QTest::newRow("an object name and a character")
+            << QStringLiteral("setObjectName(\"#playerPage\"); t = \"&#9654;\";") << none;
         QTest::newRow("the palette's names")
-            << QStringLiteral("p.setPen(JXColor::whiteColor()); QColor(0, 0, 10);") << none;
+            << QStringLiteral("p.setPen(JXColor::whiteColor()); QColor c(JXColor::white(14)); "
+                              "QColor(m_color); QColor(); c.setAlphaF(m_opacity);")
+            << none;
     }
 
     void findsStyleAndColours()
@@ -169,15 +104,15 @@ private Q_SLOTS:
         QFETCH(QString, code);
         QFETCH(QStringList, found);
         QStringList whats;
-        for (const Finding &f : findingsIn(code))
+        for (const SourceScan::Finding &f : SourceScan::styleAndColoursIn(code))
             whats << f.what;
         QCOMPARE(whats, found);
     }
 
-    // No screen sets style-sheet text or spells a colour: both belong to gui/ui/style.
+    // No screen sets style-sheet text or writes a colour: both belong to gui/ui/style.
     void styleLivesInTheStyleFolder()
     {
-        const QStringList faults = findingsInGui();
+        const QStringList faults = SourceScan::styleFaults(guiDir());
         QVERIFY2(faults.isEmpty(),
                  qPrintable(QStringLiteral("%1 outside gui/ui/style:\n").arg(faults.size())
                             + faults.join(u'\n')));
@@ -187,25 +122,15 @@ private Q_SLOTS:
     void everyLookHasARule()
     {
         QVERIFY2(!JXStyleSheet::sheet().contains(u'@'), "a word of the sheet has no value");
-        static const QRegularExpression asked(QStringLiteral("setLook\\([^;]*"));
-        static const QRegularExpression name(QStringLiteral("\"(\\w+)\""));
+        QString fault;
+        const QList<SourceScan::Look> looks = SourceScan::looksAsked(guiDir(), &fault);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QStringList missing;
-        QDirIterator it(guiDir(), { QStringLiteral("*.h"), QStringLiteral("*.cpp") }, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QFile source(path);
-            if (path.contains(QLatin1String("/ui/style/")) || !source.open(QIODevice::ReadOnly))
-                continue; // the style folder defines setLook: its screens are elsewhere
-            const QString code = QString::fromUtf8(source.readAll());
-            for (const QRegularExpressionMatch &call : asked.globalMatch(code)) {
-                for (const QRegularExpressionMatch &look : name.globalMatch(call.captured())) {
-                    if (JXStyleSheet::rulesOf(look.captured(1)).isEmpty())
-                        missing << look.captured(1);
-                }
-            }
+        for (const SourceScan::Look &look : looks) {
+            if (JXStyleSheet::rulesOf(look.name).isEmpty())
+                missing << look.place + u' ' + look.name;
         }
-        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
     }
 
     // A widget with a look carries its look's rules, and they style what lies in it; a

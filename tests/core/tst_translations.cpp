@@ -5,8 +5,8 @@
 // the others' translations are silently lost), and each compiled table answers every
 // entry as written.
 #include "core/base/LocalizationSystem.h"
+#include "support/SourceScan.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
@@ -18,6 +18,9 @@
 namespace {
 
 const QStringList kLanguages = { QStringLiteral("vi"), QStringLiteral("en") };
+
+// The least number of sources a read of src finds: fewer, and it has lost its folder.
+constexpr qsizetype kLeastSources = 300;
 
 struct Entry
 {
@@ -115,31 +118,26 @@ const QStringList kKeyHelpers
     = { QStringLiteral("showToast"), QStringLiteral("toast"), QStringLiteral("emptyStateLabel"),
         QStringLiteral("titleForBar"), QStringLiteral("showLoginAlert") };
 
-// Key -> first place it is used ("file:line").
-QMap<QString, QString> keysInCode()
+// Key -> first place it is used ("file:line"); *fault says when src was read short.
+QMap<QString, QString> keysInCode(QString *fault)
 {
     static const QRegularExpression call(
         QStringLiteral(R"(\b(JXLocalizedString|JX_LOCALIZABLE|%1)\s*\()")
             .arg(kKeyHelpers.join(QLatin1Char('|'))));
     QMap<QString, QString> keys;
-    const QString root = QStringLiteral(VOD_SOURCE_DIR "/src");
-    QDirIterator it(root, { QStringLiteral("*.cpp"), QStringLiteral("*.h") }, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(QLatin1String("core/base/LocalizationSystem.h")))
+    const SourceScan::Read src
+        = SourceScan::read(QStringLiteral(VOD_SOURCE_DIR "/src"), kLeastSources);
+    *fault = src.fault;
+    for (const SourceScan::Source &source : src.sources) {
+        if (source.file == QLatin1String("core/base/LocalizationSystem.h"))
             continue;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QString text = QString::fromUtf8(file.readAll());
+        const QString &text = source.code;
         auto matches = call.globalMatch(text);
         while (matches.hasNext()) {
             const auto match = matches.next();
             const qsizetype open = match.capturedEnd() - 1;
             const QString place = QStringLiteral("%1:%2").arg(
-                path.mid(root.size() + 1),
-                QString::number(text.left(open).count(QLatin1Char('\n')) + 1));
+                source.file, QString::number(text.left(open).count(QLatin1Char('\n')) + 1));
             for (const QString &key : literalsInCall(text, open))
                 keys.insert(key, keys.value(key, place));
         }
@@ -177,20 +175,17 @@ const QMap<QString, QStringList> kNeverShown = {
     { QStringLiteral("gui/ui/style/JXFontFormat.cpp"), { QStringLiteral("Nổi bật Phim mới") } },
 };
 
-// Every string literal of the sources outside comments, with its place ("file:line").
-QList<std::pair<QString, QString>> literalsInSources()
+// Every string literal of the sources outside comments, with its place ("file:line");
+// *fault says when src was read short.
+QList<std::pair<QString, QString>> literalsInSources(QString *fault)
 {
     QList<std::pair<QString, QString>> found;
-    const QString root = QStringLiteral(VOD_SOURCE_DIR "/src");
-    QDirIterator it(root, { QStringLiteral("*.cpp"), QStringLiteral("*.h") }, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QString text = QString::fromUtf8(file.readAll());
-        const QString name = path.mid(root.size() + 1);
+    const SourceScan::Read src
+        = SourceScan::read(QStringLiteral(VOD_SOURCE_DIR "/src"), kLeastSources);
+    *fault = src.fault;
+    for (const SourceScan::Source &source : src.sources) {
+        const QString &text = source.code;
+        const QString &name = source.file;
         for (qsizetype at = 0; at < text.size();) {
             if (text.mid(at, 2) == QLatin1String("//")) {
                 at = text.indexOf(QLatin1Char('\n'), at);
@@ -262,7 +257,9 @@ private Q_SLOTS:
 
     void everyKeyInCodeHasAnEntryInEachTable()
     {
-        const QMap<QString, QString> keys = keysInCode();
+        QString fault;
+        const QMap<QString, QString> keys = keysInCode(&fault);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         // The finder itself works: a few keys known to be looked up.
         for (const char *known : { "Dismiss", "Top Chart", "Download success", "No films yet" })
             QVERIFY2(keys.contains(QString::fromUtf8(known)), known);
@@ -287,9 +284,12 @@ private Q_SLOTS:
     // user chose: every one is a key the tables translate, or one the user never sees.
     void noVietnameseTextBypassesTheTables()
     {
-        const QMap<QString, QString> keys = keysInCode();
+        QString fault;
+        const QMap<QString, QString> keys = keysInCode(&fault);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QStringList faults;
-        const auto literals = literalsInSources();
+        const auto literals = literalsInSources(&fault);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QVERIFY(literals.size() > 1000); // the reader found the code's texts
         for (const auto &[literal, place] : literals) {
             if (!hasVietnameseLetter(literal) || keys.contains(literal))

@@ -3,12 +3,11 @@
 // the service's names, descriptions and comments stay as the service sent them.
 #include "gui/ui/screens/JXNavigationBar.h"
 #include "journeys/JourneySteps.h"
+#include "support/SourceScan.h"
 #include "support/TestTime.h"
 #include "support/widgets/JourneyDriver.h"
 
 #include <QAbstractButton>
-#include <QDirIterator>
-#include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSet>
@@ -40,17 +39,15 @@ const QRegularExpression &vietnameseLetter()
 // The words of the service's Vietnamese texts: every word of every Vietnamese string
 // the demo service's sources hold (names, genres, row titles, descriptions, comments,
 // users). A shown name may wrap anywhere between its words.
-QSet<QString> serviceWords()
+QSet<QString> serviceWords(QString *fault)
 {
     QSet<QString> words;
     static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\\\n]|\\\\.)*)\""));
-    QDirIterator it(QStringLiteral(VOD_SOURCE_DIR "/demo-service"), { QStringLiteral("*.cpp") },
-                    QDir::Files);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        auto matches = literal.globalMatch(QString::fromUtf8(file.readAll()));
+    const SourceScan::Read service = SourceScan::read(
+        QStringLiteral(VOD_SOURCE_DIR "/demo-service"), 10, { QStringLiteral("*.cpp") });
+    *fault = service.fault;
+    for (const SourceScan::Source &source : service.sources) {
+        auto matches = literal.globalMatch(source.code);
         while (matches.hasNext()) {
             const QString text = matches.next().captured(1);
             if (text.contains(vietnameseLetter()))
@@ -106,7 +103,9 @@ class TstJourneyLanguage : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = serviceWords();
+        QString fault;
+        m_service = serviceWords(&fault);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QVERIFY(m_service.contains(QStringLiteral("động"))); // the reader works
     }
 

@@ -3,6 +3,7 @@
 #include "UiTestUtil.h"
 #include "support/DemoService.h"
 #include "support/ManualClock.h"
+#include "support/SourceScan.h"
 #include "support/StubAppState.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetTestSetup.h"
@@ -24,7 +25,6 @@
 #include "gui/ui/style/JXColor.h"
 #include "support/TestTime.h"
 
-#include <QDirIterator>
 #include <QGraphicsEffect>
 #include <QJsonObject>
 #include <QLabel>
@@ -251,26 +251,21 @@ private Q_SLOTS:
         static const QRegularExpression symbol(QStringLiteral(
             "[\\x{2190}-\\x{21FF}\\x{2300}-\\x{23FF}\\x{25A0}-\\x{27BF}\\x{2B00}-\\x{2BFF}"
             "\\x{1F000}-\\x{1FAFF}]|\\\\u(21|2[3-7]|2[bB])[0-9a-fA-F]{2}|\\\\U0001[fF]"));
-        const QString root = QStringLiteral(VOD_SOURCE_DIR "/src/gui/");
+        const SourceScan::Read gui = SourceScan::read(QStringLiteral(VOD_SOURCE_DIR "/src/gui"),
+                                                      SourceScan::kLeastGuiSources);
+        QVERIFY2(gui.fault.isEmpty(), qPrintable(gui.fault));
         QStringList found;
-        QDirIterator files(root, { QStringLiteral("*.cpp"), QStringLiteral("*.h") }, QDir::Files,
-                           QDirIterator::Subdirectories);
-        int scanned = 0;
-        while (files.hasNext()) {
-            const QString path = files.next();
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            ++scanned;
-            const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-            const QString name = path.mid(root.size());
+        for (const SourceScan::Source &source : gui.sources) {
+            const QStringList lines = source.code.split(QLatin1Char('\n'));
             for (int i = 0; i < lines.size(); ++i) {
                 if (!lines.at(i).contains(symbol))
                     continue;
-                found.append(
-                    QStringLiteral("%1:%2: %3").arg(name).arg(i + 1).arg(lines.at(i).trimmed()));
+                found.append(QStringLiteral("%1:%2: %3")
+                                 .arg(source.file)
+                                 .arg(i + 1)
+                                 .arg(lines.at(i).trimmed()));
             }
         }
-        QVERIFY(scanned > 100);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 

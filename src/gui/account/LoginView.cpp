@@ -279,7 +279,7 @@ void LoginView::paintEvent(QPaintEvent *)
     }
     QLinearGradient shade(0, 0, 0, height());
     shade.setColorAt(0, JXColor::selectionColor());
-    shade.setColorAt(1, JXColor::backgroundColor().darker(140));
+    shade.setColorAt(1, JXColor::loginShadeColor());
     painter.fillRect(rect(), shade);
 }
 

@@ -171,7 +171,7 @@ QPixmap bellPixmap(const QSize &size, qreal dpr)
                          dome.cubicTo(c.x() + 5, c.y() - 7, c.x() + 5, c.y() - 1, c.x() + 6,
                                       c.y() + 4);
                          dome.closeSubpath();
-                         painter.setBrush(JXColor::orangeColor().lighter(120));
+                         painter.setBrush(JXColor::bellColor());
                          painter.drawPath(dome);
                          painter.drawEllipse(QPointF(c.x(), c.y() + 6), 2, 2);
                      });

@@ -48,7 +48,7 @@ void JXCommentAvatarView::paintEvent(QPaintEvent *)
         painter.setClipping(false);
     } else {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(JXColor::selectionColor().lighter(160));
+        painter.setBrush(JXColor::avatarPlaceholderColor());
         painter.drawEllipse(circle);
         QFont font = painter.font();
         font.setPixelSize(qMax(9, height() / 2));

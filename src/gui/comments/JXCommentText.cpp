@@ -140,7 +140,7 @@ void JXCommentText::paintAvatar(QPainter *painter, const QRectF &circle, const Q
         painter->setClipping(false);
     } else {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(JXColor::selectionColor().lighter(160));
+        painter->setBrush(JXColor::avatarPlaceholderColor());
         painter->drawEllipse(circle);
         QFont font = painter->font();
         font.setPixelSize(qMax(9, qRound(circle.height() / 2)));

@@ -225,7 +225,7 @@ void DetailIconButton::paintEvent(QPaintEvent *)
     if (!isEnabled())
         color = JXColor::grayColor();
     if (isDown())
-        color = color.lighter(130);
+        color = JXColor::pressedColor(color);
     const double iconSide = 22;
     const QRectF iconBox((width() - iconSide) / 2, text().isEmpty() ? (height() - iconSide) / 2 : 2,
                          iconSide, iconSide);

@@ -681,9 +681,7 @@ void JXHeaderFilmDetailView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const int fadeTop = std::max(0, m_coverHeight - 70);
     QLinearGradient shade(0, fadeTop, 0, m_coverHeight + 10);
-    QColor clear = JXColor::backgroundColor();
-    clear.setAlpha(0);
-    shade.setColorAt(0, clear);
+    shade.setColorAt(0, JXColor::backgroundClearColor());
     shade.setColorAt(1, JXColor::backgroundColor());
     painter.fillRect(QRect(0, fadeTop, width(), m_coverHeight + 10 - fadeTop), shade);
     painter.fillRect(QRect(0, m_coverHeight + 10, width(), height()), JXColor::backgroundColor());

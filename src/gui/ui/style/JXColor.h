@@ -75,6 +75,20 @@ public:
     static QColor scrollHandleColor() { return white(60); }
     static QColor posterButtonColor() { return black(120); } // round buttons on pictures
 
+    // Shades of the palette's own colours.
+    // An icon's colour while its button is held down.
+    static QColor pressedColor(const QColor &color) { return color.lighter(130); }
+    static QColor bellColor() { return orangeColor().lighter(120); } // the notice bell on posters
+    static QColor avatarPlaceholderColor() { return selectionColor().lighter(160); } // no picture
+    static QColor loginShadeColor() { return backgroundColor().darker(140); } // the sign-in's foot
+    // The screens' colour, see-through: where a picture fades into the screen.
+    static QColor backgroundClearColor()
+    {
+        QColor clear = backgroundColor();
+        clear.setAlpha(0);
+        return clear;
+    }
+
     // A colour as style-sheet text: "#rrggbb" when opaque, else "rgba(r, g, b, a)".
     static QString css(const QColor &color);
 
