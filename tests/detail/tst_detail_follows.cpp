@@ -22,6 +22,7 @@
 #include "core/model/ServiceText.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "gui/account/JXSettingViewController.h"
+#include "gui/app/AppServices.h"
 #include "gui/comments/JXCommendViewController.h"
 #include "gui/comments/JXCommentsSection.h"
 #include "gui/comments/JXDetailRateCell.h"
@@ -222,7 +223,7 @@ private Q_SLOTS:
             JXSettingViewController settings(m_navigator);
             settings.clearCache();
         } else {
-            JXLibDownloadedView offline(AppSeams { m_state, m_shell, m_navigator });
+            JXLibDownloadedView offline(appSeams(m_state, m_shell, m_navigator));
             offline.show();
             QTRY_COMPARE(offline.getListItem().size(), 1);
             offline.editHandle(true);

@@ -21,6 +21,7 @@
 #include "core/push/PushInbox.h"
 #include "core/push/RemoteNotificationObject.h"
 #include "gui/app/AppNavigator.h"
+#include "gui/app/AppServices.h"
 #include "gui/app/JXTabarViewController.h"
 #include "gui/app/KitSeams.h"
 #include "gui/app/LoadingViewController.h"
@@ -218,7 +219,7 @@ void AppDelegate::buildWindow()
         g_browseRoots = true;
     }
     m_window = std::make_unique<AppWindow>();
-    m_tabbar = new JXTabarViewController(AppSeams { *this, *this, *m_navigator });
+    m_tabbar = new JXTabarViewController(appSeams(*this, *this, *m_navigator));
     m_window->setRootWidget(m_tabbar);
     connect(m_window.get(), &AppWindow::rotateRequested, this, &AppDelegate::rotateInterface);
 

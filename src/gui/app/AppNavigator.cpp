@@ -5,6 +5,7 @@
 #include "core/device/DeviceHelper.h"
 #include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/account/RequestNewFilmViewController.h"
+#include "gui/app/AppServices.h"
 #include "gui/app/ForeUpdateViewController.h"
 #include "gui/app/JXShareSheet.h"
 #include "gui/browse/BrowseHelper.h"
@@ -44,7 +45,7 @@ template<typename Work> void onGuiThread(Work work)
 
 AppSeams AppNavigator::seams()
 {
-    return { AppState::current(), Shell::current(), *this };
+    return appSeams(AppState::current(), Shell::current(), *this);
 }
 
 void AppNavigator::showAlert(const QString &title, const QString &message,

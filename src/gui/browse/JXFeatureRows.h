@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/browse/AppSeams.h"
+#include "gui/seams/AppSeams.h"
 #include "gui/browse/BrowseHelper.h"
 
 #include "core/model/JXMyRecentObject.h"

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "gui/browse/AppSeams.h"
+#include "gui/seams/AppSeams.h"
 #include "gui/browse/JXFeatureRows.h"
 #include "gui/ui/lists/BaseRefreshTableHeaderView.h"
 class QLabel;

@@ -2,7 +2,7 @@
 
 #include "core/library/LibraryListSync.h"
 
-#include "gui/browse/AppSeams.h"
+#include "gui/seams/AppSeams.h"
 #include "gui/browse/JXFilmCollectionViewCell.h"
 #include "gui/browse/JXNewTopChartView.h"
 #include "gui/ui/lists/CardButtons.h"

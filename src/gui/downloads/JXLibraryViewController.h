@@ -2,7 +2,7 @@
 
 #include "gui/downloads/JXTabDeleteView.h"
 
-#include "gui/browse/AppSeams.h"
+#include "gui/seams/AppSeams.h"
 #include "gui/browse/JXTopChartViewController.h"
 
 class JXLibDownloadedView;

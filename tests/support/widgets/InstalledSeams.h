@@ -2,7 +2,7 @@
 
 #include "core/application/AppState.h"
 #include "core/base/Navigator.h"
-#include "gui/browse/AppSeams.h"
+#include "gui/app/AppServices.h"
 #include "gui/ui/seams/Shell.h"
 
 #include <type_traits>
@@ -12,7 +12,7 @@
 // application's.
 inline AppSeams installedSeams()
 {
-    return { AppState::current(), Shell::current(), Navigator::current() };
+    return appSeams(AppState::current(), Shell::current(), Navigator::current());
 }
 
 // A screen built as its owner builds it: handed the seams, or the one of them its
