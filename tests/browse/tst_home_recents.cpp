@@ -77,8 +77,7 @@ class TestHomeRecents : public QObject
 
     JXMyRecentTableViewCell *openRow()
     {
-        m_row
-            = std::make_unique<JXMyRecentTableViewCell>(appSeams(m_state, m_shell, m_navigator));
+        m_row = std::make_unique<JXMyRecentTableViewCell>(appSeams(m_state, m_shell, m_navigator));
         m_row->resize(375, 195);
         m_row->show();
         m_row->dataForCell();

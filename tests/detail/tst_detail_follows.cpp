@@ -6,6 +6,7 @@
 #include "support/DemoService.h"
 #include "support/RecordingNavigator.h"
 #include "support/StubAppState.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetSettle.h"
 #include "support/widgets/WidgetTestSetup.h"
@@ -220,7 +221,7 @@ private Q_SLOTS:
         QVERIFY(EpisodeLinkResolver::localLink(episodeId));
 
         if (fromSettings) {
-            JXSettingViewController settings(m_navigator);
+            JXSettingViewController settings(installedSeams(m_navigator));
             settings.clearCache();
         } else {
             JXLibDownloadedView offline(appSeams(m_state, m_shell, m_navigator));

@@ -85,23 +85,23 @@ void AppNavigator::openFilm(const QString &filmId)
 void AppNavigator::openCategory(const QString &categoryId)
 {
     if (!categoryId.isEmpty())
-        BrowseHelper::openCategory(categoryId, QString());
+        BrowseHelper::openCategory(seams(), categoryId, QString());
 }
 
 void AppNavigator::openLogin(QObject *from)
 {
-    JXShowLoginViewHelper::shareInstance().showLoginViewOnView(widgetOf(from));
+    JXShowLoginViewHelper::shareInstance().showLoginViewOnView(seams(), widgetOf(from));
 }
 
 void AppNavigator::openRegisteredFilms(QObject *from)
 {
-    ScreenPresenter::presentScreen(widgetOf(from), new RegistedNotifiFilmViewController(*this),
+    ScreenPresenter::presentScreen(widgetOf(from), new RegistedNotifiFilmViewController(seams()),
                                    QSize(600, 600));
 }
 
 void AppNavigator::openFilmRequest(QObject *from)
 {
-    ScreenPresenter::presentScreen(widgetOf(from), new RequestNewFilmViewController,
+    ScreenPresenter::presentScreen(widgetOf(from), new RequestNewFilmViewController(seams()),
                                    QSize(400, 300));
 }
 

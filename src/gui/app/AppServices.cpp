@@ -9,6 +9,7 @@
 #include "core/base/Clock.h"
 #include "core/base/NotificationCenter.h"
 #include "core/downloads/DLManager.h"
+#include "core/net/NetworkPolicy.h"
 #include "core/store/JXUserVideoManager.h"
 #include "gui/ui/pictures/ImageLoader.h"
 #include "gui/ui/screens/JXCustomPopoverViewController.h"
@@ -46,6 +47,7 @@ AppSeams appSeams(AppState &state, Shell &shell, Navigator &navigator)
              shell,
              navigator,
              JXAPIEngineer::sharedInstance(),
+             NetworkPolicy::shared(),
              JXUserObject::sharedInstance(),
              login,
              GaiTrackManager::sharedTracker(),
@@ -57,5 +59,6 @@ AppSeams appSeams(AppState &state, Shell &shell, Navigator &navigator)
              clock,
              ImageLoader::sharedInstance(),
              JXGetSizeItemHelper::sharedInstance(),
-             JXCustomPopoverViewController::sharedInstance() };
+             JXCustomPopoverViewController::sharedInstance(),
+             JXCustomPopoverView::sharedInstance() };
 }

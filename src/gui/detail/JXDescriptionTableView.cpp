@@ -99,12 +99,12 @@ JXDescriptionTableView::JXDescriptionTableView(const AppSeams &seams, QWidget *p
     m_seasonScroll->viewport()->setAutoFillBackground(false);
     m_seasonStrip->hide();
 
-    m_suggestions
-        = new JXFeatureTopFilmTableViewCell(JXFeatureStripController::Kind::Films, m_content);
+    m_suggestions = new JXFeatureTopFilmTableViewCell(
+        m_seams, JXFeatureStripController::Kind::Films, m_content);
     m_suggestions->buttonSeeAll()->hide();
     m_suggestions->hide();
 
-    m_resolver = new EpisodeLinkResolver(this);
+    m_resolver = new EpisodeLinkResolver(m_seams.api, this);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (m_delegate)
             m_delegate->descriptionTableViewDidScrollOffset(value);
@@ -285,7 +285,7 @@ void JXDescriptionTableView::rebuildEpisodeRows()
         delete m_rows.takeLast();
     for (int row = 0; row < m_listEpisode.size(); ++row) {
         if (row >= m_rows.size()) {
-            auto *cell = new JXDetailEpisodeCell(m_content);
+            auto *cell = new JXDetailEpisodeCell(m_seams, m_content);
             connect(cell, &JXDetailEpisodeCell::chosen, this, [this](int r) { chooseRow(r); });
             connect(cell, &JXDetailEpisodeCell::playPressed, this,
                     [this](int r) { playVideoOnCell(r); });
@@ -352,9 +352,9 @@ void JXDescriptionTableView::buildSeasonStrip()
             createListFilmWithSeasonID(i);
             for (int b = 0; b < m_seasonButtons.size(); ++b)
                 m_seasonButtons.at(b)->setChecked(b == m_selectedSeason);
-            GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Detail-View"),
-                                                                QStringLiteral("Choose Season"),
-                                                                m_film->getFilmNameEN());
+            m_seams.tracker.trackEventWithView(QStringLiteral("Detail-View"),
+                                               QStringLiteral("Choose Season"),
+                                               m_film->getFilmNameEN());
         });
         m_seasonButtons.append(button);
         x += width + gap;
@@ -529,10 +529,9 @@ void JXDescriptionTableView::playVideoOnCell(int row)
     m_resolver->cancel();
     const std::shared_ptr<LinkDownloadObject> local
         = EpisodeLinkResolver::localLink(episode->getID());
-    const DetailTexts::PlayDecision decision
-        = DetailTexts::decidePlay(false, local != nullptr, LoginState::shared().checkIsLogin(),
-                                  JXNetworkHelper::conectingWifi(),
-                                  UserDefaults::boolValue(QStringLiteral("is_play_with_wifi_new")));
+    const DetailTexts::PlayDecision decision = DetailTexts::decidePlay(
+        false, local != nullptr, m_seams.login.checkIsLogin(), JXNetworkHelper::conectingWifi(),
+        UserDefaults::boolValue(QStringLiteral("is_play_with_wifi_new")));
     const std::shared_ptr<DetailFilmObject> film = m_film;
     const int season = m_selectedSeason;
     switch (decision) {
@@ -546,7 +545,8 @@ void JXDescriptionTableView::playVideoOnCell(int row)
         endPlayAttempt(row);
         return;
     case DetailTexts::PlayDecision::AskLogin:
-        DetailLoginGate::ask(JXLocalizedString(QStringLiteral("You need login to play")),
+        DetailLoginGate::ask(m_seams.navigator,
+                             JXLocalizedString(QStringLiteral("You need login to play")),
                              m_controller);
         endPlayAttempt(row);
         return;
@@ -560,9 +560,9 @@ void JXDescriptionTableView::playVideoOnCell(int row)
         break;
     }
     const QString english = film->getFilmNameEN();
-    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Detail-View"),
-                                                        QStringLiteral("Play"), english);
-    JXFacebookHelper::sharedInstance().trackEventPlayWithFilm(english, 1);
+    m_seams.tracker.trackEventWithView(QStringLiteral("Detail-View"), QStringLiteral("Play"),
+                                       english);
+    m_seams.facebook.trackEventPlayWithFilm(english, 1);
     QPointer<JXDescriptionTableView> self(this);
     m_resolver->resolve(
         film->getID(), episode->getID(),
@@ -644,7 +644,7 @@ void JXDescriptionTableView::relayout()
         y += JXDetailEpisodeCell::kHeight;
     }
     if (m_suggestions->isVisibleTo(m_content)) {
-        const int h = int(JXGetSizeItemHelper::sharedInstance().getSizeTableFeatureTop());
+        const int h = int(m_seams.sizes.getSizeTableFeatureTop());
         m_suggestions->setGeometry(0, y + 8, width, h);
         y += h + 8;
     }

@@ -7,6 +7,7 @@ class DLManager;
 class GaiTrackManager;
 class ImageLoader;
 class JXAPIEngineer;
+class JXCustomPopoverView;
 class JXCustomPopoverViewController;
 class JXFacebookHelper;
 class JXGetSizeItemHelper;
@@ -14,6 +15,7 @@ class JXUserObject;
 class JXUserVideoManager;
 class LoginState;
 class Navigator;
+class NetworkPolicy;
 class NotificationCenter;
 class Shell;
 
@@ -28,6 +30,7 @@ struct AppSeams
     Navigator &navigator;
 
     JXAPIEngineer &api;
+    NetworkPolicy &network;
     JXUserObject &user;
     LoginState &login;
     GaiTrackManager &tracker;
@@ -40,4 +43,5 @@ struct AppSeams
     ImageLoader &images;
     JXGetSizeItemHelper &sizes;
     JXCustomPopoverViewController &popover;
+    JXCustomPopoverView &popoverView;
 };
