@@ -1,3 +1,4 @@
+#include "gui/ui/style/JXGetSizeItemHelper.h"
 #include "support/DemoService.h"
 #include "support/StubAppState.h"
 #include "support/TestUtil.h"
@@ -47,6 +48,10 @@ bool spinUntil(const std::function<bool()> &cond, int timeoutMs)
 class BenchGrid : public JXNewTopChartView
 {
 public:
+    BenchGrid()
+        : JXNewTopChartView(installedSeams())
+    {
+    }
     int bannerPage() const override { return -1; }
     void callAPIgetDataFrom(int, int, const QString &, const PageDone &) override { }
 };
@@ -103,7 +108,8 @@ class PlainGrid
 public:
     explicit PlainGrid(const QList<QVariant> &films)
     {
-        const QSize cell = JXFilmCollectionViewCell::cellSize().toSize();
+        const QSize cell
+            = JXFilmCollectionViewCell::cellSize(JXGetSizeItemHelper::sharedInstance()).toSize();
         const QSize poster
             = JXFilmCollectionViewCell::posterRect(QRectF(QPointF(), QSizeF(cell))).size().toSize();
         QHash<QString, QPixmap> posters;

@@ -4,6 +4,7 @@
 // bounded part is laid out) from 10 Ki to 1 Mi, and the fitted complexity reads N (or 1); a
 // quadratic routine loses a factor of ten per step.
 #include "support/StubAppState.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 
 #include "core/api/JXCommentObject.h"
@@ -131,7 +132,7 @@ BENCHMARK(BM_SubtitleFileWithoutBlankLines)->Apply(sizes);
 // cell lays out only what it can show.
 void BM_LibraryCellPaintOfLongName(benchmark::State &state)
 {
-    LibraryFilmCell cell;
+    LibraryFilmCell cell(installedSeams());
     auto film = std::make_shared<LibraryFilm>();
     film->filmId = QStringLiteral("1001");
     film->name = QString(int(state.range(0)), QChar(0x1EC7)); // "ệ"
@@ -210,13 +211,13 @@ void BM_FilmPageNameOf4MChars(benchmark::State &state)
     {
         // The first header of the process loads fonts and styles: not the name's cost.
         std::unique_ptr<JXHeaderFilmDetailView> warm(
-            JXBaseView::drawJXView<JXHeaderFilmDetailView>());
+            JXBaseView::drawJXView<JXHeaderFilmDetailView>(installedSeams()));
         warm->setDataForHeader(filmWith({ { "name", QString(8, QChar(0x1EC7)) } }));
         warm->grab();
     }
     for (auto _ : state) {
         std::unique_ptr<JXHeaderFilmDetailView> header(
-            JXBaseView::drawJXView<JXHeaderFilmDetailView>());
+            JXBaseView::drawJXView<JXHeaderFilmDetailView>(installedSeams()));
         header->resize(375, 400);
         header->show();
         const double longest
@@ -238,7 +239,7 @@ void BM_ReadMoreOf4MAmpersands(benchmark::State &state)
     StubShell shell;
     Navigator navigator; // the defaults: nothing opens
     for (auto _ : state) {
-        JXDescriptionTableView table(AppSeams { appState, shell, navigator });
+        JXDescriptionTableView table(appSeams(appState, shell, navigator));
         table.resize(375, 667);
         table.show();
         const QString toggle = JXDescriptionText::kReadMoreScheme + QStringLiteral(":toggle");
@@ -276,7 +277,7 @@ void BM_CommentOf4MChars(benchmark::State &state)
     for (auto _ : state) {
         QScrollArea scroll;
         scroll.setWidgetResizable(true);
-        auto *view = new JXCommentListView;
+        auto *view = new JXCommentListView(installedSeams());
         scroll.setWidget(view);
         scroll.resize(375, 667);
         scroll.show();
@@ -327,11 +328,11 @@ void BM_PasteOf4MChars(benchmark::State &state)
         window.resize(375, 667);
         QWidget *box = nullptr;
         if (request) {
-            auto *form = new RequestNewFilmViewController(&window);
+            auto *form = new RequestNewFilmViewController(installedSeams(), &window);
             form->setGeometry(window.rect());
             box = form->textView();
         } else {
-            auto *bar = JXBaseView::drawJXView<JXCommentCustomView>(&window);
+            auto *bar = JXBaseView::drawJXView<JXCommentCustomView>(installedSeams(), &window);
             bar->prepareForHeader();
             bar->setGeometry(window.rect());
             box = bar->commentTextField();

@@ -311,7 +311,7 @@ private Q_SLOTS:
             UserDefaults::setValue(QStringLiteral("AppleLanguages"), QStringList { from });
         QCOMPARE(LocalizationSystem::sharedLocalSystem().getLanguage(), from);
         auto *more = open<JXMoreViewController>();
-        auto *settings = new JXSettingViewController(Navigator::current());
+        auto *settings = new JXSettingViewController(installedSeams());
         m_navigation->pushViewController(settings, false);
         int posts = 0;
         QObject observer;
@@ -919,7 +919,7 @@ private Q_SLOTS:
         QVERIFY(!JXShowLoginViewHelper::shareInstance().isShowLoginView());
 
         // Signed out again: the default picture.
-        AccountRows::logout();
+        AccountRows::logout(installedSeams());
         QTRY_VERIFY(avatar()->property("avatarAddress").toString().isEmpty());
     }
 

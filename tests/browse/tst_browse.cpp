@@ -48,6 +48,7 @@
 #include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/screens/JXSegmentView.h"
 #include "gui/ui/style/JXColor.h"
+#include "gui/ui/style/JXGetSizeItemHelper.h"
 #include "support/TestTime.h"
 
 #include <QAbstractNetworkCache>
@@ -183,15 +184,15 @@ private:
     static JXTopChartViewController *pagerScreen(const QString &kind)
     {
         if (kind == QLatin1String("charts"))
-            return new JXTopChartViewController;
+            return new JXTopChartViewController(installedSeams());
         if (kind == QLatin1String("movies"))
-            return new JXMovieViewController(AppState::current());
+            return new JXMovieViewController(installedSeams());
         if (kind == QLatin1String("search")) {
-            auto *search = new JXSearchViewController;
+            auto *search = new JXSearchViewController(installedSeams());
             search->setKeyword(QStringLiteral("storm"));
             return search;
         }
-        auto *collection = new JXCategoryDetailViewController;
+        auto *collection = new JXCategoryDetailViewController(installedSeams());
         collection->setCategoryId(QStringLiteral("6"));
         collection->setCategoryName(QStringLiteral("Hoạt hình"));
         return collection;
@@ -200,7 +201,7 @@ private:
     // The tab controller shown in the window as the application has it: its Home.
     static JXFeatureViewController *showHomeInTabs(QWidget *window)
     {
-        BrowseScreens::install();
+        BrowseScreens::install(installedSeams());
         JXTabarViewController::setRootFactory(&BrowseScreens::rootScreen);
         auto *root = new JXTabarViewController(installedSeams(), window);
         root->resize(window->size());
@@ -292,7 +293,7 @@ private Q_SLOTS:
         ManualClock clock;
         Clock::setShared(&clock);
         auto window = makeWindow({ 375, 300 }, false);
-        JXICarouseView carousel(window.get());
+        JXICarouseView carousel(installedSeams(), window.get());
         carousel.setGeometry(0, 0, 375, 200);
         carousel.show();
         carousel.setUpiCarouseViewWithObject(unreachableBanners(banners));
@@ -328,7 +329,7 @@ private Q_SLOTS:
         auto window = makeWindow({ 375, 300 }, false);
         QWidget page(window.get());
         page.setGeometry(0, 0, 375, 300);
-        auto *carousel = new JXICarouseView(&page);
+        auto *carousel = new JXICarouseView(installedSeams(), &page);
         carousel->setGeometry(0, 0, 375, 200);
         carousel->setUpiCarouseViewWithObject(unreachableBanners(4));
         page.show();
@@ -378,7 +379,7 @@ private Q_SLOTS:
         ManualClock clock;
         Clock::setShared(&clock);
         auto window = makeWindow({ 375, 300 }, false);
-        JXICarouseView carousel(window.get());
+        JXICarouseView carousel(installedSeams(), window.get());
         carousel.setGeometry(0, 0, 375, 200);
         const QList<JXBannerObject> banners = unreachableBanners(4);
         carousel.setUpiCarouseViewWithObject(banners);
@@ -453,7 +454,7 @@ private Q_SLOTS:
         ManualClock clock;
         Clock::setShared(&clock);
         auto window = makeWindow({ 375, 300 }, false);
-        JXICarouseView carousel(window.get());
+        JXICarouseView carousel(installedSeams(), window.get());
         carousel.setGeometry(0, 0, 375, 200);
         carousel.setUpiCarouseViewWithObject(unreachableBanners(3));
         carousel.show();
@@ -570,7 +571,7 @@ private Q_SLOTS:
             without = QVariant::fromValue(FilmPtr(
                 std::make_shared<FilmObject>(QJsonObject { { QStringLiteral("id"), 1002 } })));
         }
-        JXFilmCollectionViewCell cell;
+        JXFilmCollectionViewCell cell(installedSeams());
         QStyleOptionViewItem option;
         option.rect = QRect(QPoint(0, 0), cell.getSize().toSize());
         const QImage first = renderCell(cell, withPoster, option);
@@ -626,7 +627,7 @@ private Q_SLOTS:
         QFETCH(bool, edit);
         QFETCH(QString, line);
         QFETCH(bool, selected);
-        JXFilmCollectionViewCell cell;
+        JXFilmCollectionViewCell cell(installedSeams());
         auto film = std::make_shared<FilmObject>(
             QJsonObject { { QStringLiteral("id"), 7 },
                           { QStringLiteral("total_episode"), QStringLiteral("12") } });
@@ -684,7 +685,7 @@ private Q_SLOTS:
         ImageLoader::sharedInstance().load(poster, this,
                                            [&](const QImage &image) { loaded = !image.isNull(); });
         QTRY_VERIFY(loaded);
-        JXFilmCollectionViewCell cell;
+        JXFilmCollectionViewCell cell(installedSeams());
         QSignalSpy clicks(&cell, &JXFilmCollectionViewCell::buttonSelectedClicked);
         QStyleOptionViewItem option;
         option.rect = QRect(QPoint(0, 0), cell.getSize().toSize());
@@ -880,28 +881,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("bannerPage");
-        QTest::newRow("popular") << PageMaker([] { return new JXDownTopChartView; })
-                                 << "/content/top_download"
+        QTest::newRow("popular") << PageMaker([] {
+            return new JXDownTopChartView(installedSeams());
+        }) << "/content/top_download"
                                  << ""
                                  << "top_new";
-        QTest::newRow("hot") << PageMaker([] { return new JXNewTopChartView; })
+        QTest::newRow("hot") << PageMaker([] { return new JXNewTopChartView(installedSeams()); })
                              << "/content/top_vote"
                              << ""
                              << "top_new";
-        QTest::newRow("top imdb") << PageMaker([] { return new JXIMDbTopChartView; })
-                                  << "/content/top_imdb"
+        QTest::newRow("top imdb") << PageMaker([] {
+            return new JXIMDbTopChartView(installedSeams());
+        }) << "/content/top_imdb"
                                   << ""
                                   << "top_new";
-        QTest::newRow("movies") << PageMaker([] { return new JXMovieMovieView; })
+        QTest::newRow("movies") << PageMaker([] { return new JXMovieMovieView(installedSeams()); })
                                 << "/content/top_newest"
                                 << "movie"
                                 << "movie";
-        QTest::newRow("series") << PageMaker([] { return new JXMovieMyTVView; })
+        QTest::newRow("series") << PageMaker([] { return new JXMovieMyTVView(installedSeams()); })
                                 << "/content/top_newest"
                                 << "series"
                                 << "movie";
-        QTest::newRow("tv shows") << PageMaker([] { return new JXTVMovieShowView; })
-                                  << "/content/top_newest"
+        QTest::newRow("tv shows") << PageMaker([] {
+            return new JXTVMovieShowView(installedSeams());
+        }) << "/content/top_newest"
                                   << "tvshow"
                                   << "movie";
     }
@@ -951,7 +955,7 @@ private Q_SLOTS:
         for (const bool tablet : { false, true }) {
             const QSize size = tablet ? QSize(768, 1024) : QSize(320, 480);
             auto window = makeWindow(size, tablet);
-            auto *page = new JXCategoryDetailView;
+            auto *page = new JXCategoryDetailView(installedSeams());
             page->setCategoryId(QStringLiteral("7"));
             showPage(window.get(), page);
             QTRY_VERIFY(!page->isFirstLoading());
@@ -967,7 +971,7 @@ private Q_SLOTS:
     void genreChangeFailureOffersRetry()
     {
         auto window = makeWindow({ 375, 600 }, false);
-        JXNewTopChartView *page = showPage(window.get(), new JXNewTopChartView);
+        JXNewTopChartView *page = showPage(window.get(), new JXNewTopChartView(installedSeams()));
         QTRY_VERIFY(!page->isFirstLoading());
         QVERIFY(!filmIds(page->listFilm()).isEmpty());
         QVERIFY(!page->retryButton()->isVisible());
@@ -992,7 +996,7 @@ private Q_SLOTS:
     void staleAnswerIsDropped()
     {
         auto window = makeWindow({ 375, 600 }, false);
-        auto *page = new JXSearchResultView;
+        auto *page = new JXSearchResultView(installedSeams());
         page->setKeyword(QStringLiteral("a"));
         showPage(window.get(), page);
         QTRY_VERIFY(!page->isFirstLoading());
@@ -1022,7 +1026,7 @@ private Q_SLOTS:
     void loadMoreAfterNewKeyword()
     {
         auto window = makeWindow({ 375, 600 }, false);
-        auto *page = new JXSearchResultView;
+        auto *page = new JXSearchResultView(installedSeams());
         page->setKeyword(QStringLiteral("zzzz-no-such-film"));
         showPage(window.get(), page);
         QTRY_VERIFY(!page->isFirstLoading());
@@ -1047,11 +1051,12 @@ private Q_SLOTS:
         QTest::addColumn<PageMaker>("make");
         QTest::addColumn<QString>("path");
         QTest::newRow("tv series")
-            << PageMaker([] { return new JXMovieMyTVView; }) << "/content/top_newest";
-        QTest::newRow("hot") << PageMaker([] { return new JXNewTopChartView; })
+            << PageMaker([] { return new JXMovieMyTVView(installedSeams()); })
+            << "/content/top_newest";
+        QTest::newRow("hot") << PageMaker([] { return new JXNewTopChartView(installedSeams()); })
                              << "/content/top_vote";
         QTest::newRow("search") << PageMaker([] {
-            auto *page = new JXSearchResultView;
+            auto *page = new JXSearchResultView(installedSeams());
             page->setKeyword(QStringLiteral("e"));
             return static_cast<JXNewTopChartView *>(page);
         }) << "/search";
@@ -1123,7 +1128,7 @@ private Q_SLOTS:
         auto window = makeWindow({ 375, 667 }, false);
         m_shell.setWindow(window.get());
         const auto unset = qScopeGuard([this] { m_shell.setWindow(nullptr); });
-        JXNewTopChartView *page = showPage(window.get(), new JXNewTopChartView);
+        JXNewTopChartView *page = showPage(window.get(), new JXNewTopChartView(installedSeams()));
         QTRY_VERIFY(!page->isFirstLoading());
         BaseCollectionView *grid = page->collectionView();
         QScrollBar *bar = grid->verticalScrollBar();
@@ -1181,7 +1186,7 @@ private Q_SLOTS:
         auto window = makeWindow({ 375, 667 }, false);
         m_shell.setWindow(window.get());
         const auto unset = qScopeGuard([this] { m_shell.setWindow(nullptr); });
-        JXNewTopChartView *page = showPage(window.get(), new JXDownTopChartView);
+        JXNewTopChartView *page = showPage(window.get(), new JXDownTopChartView(installedSeams()));
         QTRY_VERIFY(!page->isFirstLoading());
         BaseCollectionView *grid = page->collectionView();
         QScrollBar *bar = grid->verticalScrollBar();
@@ -1274,7 +1279,7 @@ private Q_SLOTS:
     void pagerRing()
     {
         auto window = makeWindow({ 375, 667 }, false);
-        auto *pager = new JXTopChartViewController;
+        auto *pager = new JXTopChartViewController(installedSeams());
         showPage(window.get(), pager);
         QCOMPARE(pager->viewControllers().size(), 3);
         auto *first = pager->viewControllers().first();
@@ -1302,7 +1307,7 @@ private Q_SLOTS:
     void secondSearchReplacesResults()
     {
         auto window = makeWindow({ 375, 667 }, false);
-        auto *screen = new JXSearchViewController;
+        auto *screen = new JXSearchViewController(installedSeams());
         screen->setKeyword(QStringLiteral("storm"));
         showPage(window.get(), screen);
         QTRY_VERIFY(screen->searchView() && !screen->searchView()->isFirstLoading());
@@ -1322,7 +1327,7 @@ private Q_SLOTS:
     void failedSecondSearchShowsItsError()
     {
         auto window = makeWindow({ 375, 667 }, false);
-        auto *screen = new JXSearchViewController;
+        auto *screen = new JXSearchViewController(installedSeams());
         screen->setKeyword(QStringLiteral("river"));
         showPage(window.get(), screen);
         QTRY_VERIFY(screen->searchView() && !screen->searchView()->isFirstLoading());
@@ -1368,7 +1373,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(window.get(), TestTime::ms(5000)));
         if (!fault.isEmpty())
             QVERIFY(m_demo.setFault(QStringLiteral("/search"), fault));
-        auto *screen = new JXSearchViewController;
+        auto *screen = new JXSearchViewController(installedSeams());
         screen->setKeyword(keyword);
         showPage(window.get(), screen);
         QTRY_VERIFY(screen->searchView() && !screen->searchView()->isFirstLoading());
@@ -1403,7 +1408,7 @@ private Q_SLOTS:
         QFETCH(bool, refresh);
         QFETCH(QString, shown);
         auto window = makeWindow({ 375, 667 }, false);
-        auto *screen = new JXSearchViewController;
+        auto *screen = new JXSearchViewController(installedSeams());
         screen->setKeyword(refresh ? QStringLiteral("zzzz") : QStringLiteral("storm"));
         if (!refresh)
             QVERIFY(m_demo.setFault(QStringLiteral("/search"), mode, -1, 0, 0, 5));
@@ -1441,7 +1446,7 @@ private Q_SLOTS:
         Clock::setShared(&clock);
         const auto restore = qScopeGuard([] { Clock::setShared(nullptr); });
         auto window = makeWindow({ 375, 667 }, false);
-        auto *screen = new JXSearchViewController;
+        auto *screen = new JXSearchViewController(installedSeams());
         QVERIFY(m_demo.setFault(QStringLiteral("/search"), QStringLiteral("http500")));
         screen->setKeyword(QStringLiteral("storm"));
         showPage(window.get(), screen);
@@ -1477,7 +1482,7 @@ private Q_SLOTS:
             m_demo.setFault(QStringLiteral("/content/genres"), QStringLiteral("code"), 1, 0, 0, 5));
         {
             ReplyWatch replies;
-            JXCategoryFilmView menu(nullptr);
+            JXCategoryFilmView menu(installedSeams(), nullptr);
             menu.setDataForCategory();
             QTRY_COMPARE(requestCount(m_demo, QStringLiteral("/content/genres")), 1);
             QVERIFY(replies.waitFor(QStringLiteral("/content/genres")));
@@ -1487,13 +1492,13 @@ private Q_SLOTS:
             QVERIFY(menu.showsLoadFailure());
         }
         {
-            JXCategoryFilmView menu(nullptr);
+            JXCategoryFilmView menu(installedSeams(), nullptr);
             menu.setDataForCategory();
             QTRY_VERIFY(menu.tableView()->count() > 1);
             QCOMPARE(requestCount(m_demo, QStringLiteral("/content/genres")), 2);
             QVERIFY(UserDefaults::boolValue(JXCategoryFilmView::kSavedKey));
         }
-        JXCategoryFilmView menu(nullptr);
+        JXCategoryFilmView menu(installedSeams(), nullptr);
         menu.setDataForCategory();
         QVERIFY(menu.tableView()->count() > 1);
         QTRY_COMPARE(requestCount(m_demo, QStringLiteral("/content/genres")), 2);
@@ -1549,7 +1554,7 @@ private Q_SLOTS:
         auto window = makeWindow(size, tablet);
         m_shell.setRootWidget(window.get());
         const auto unsetRoot = qScopeGuard([this] { m_shell.setRootWidget(nullptr); });
-        BrowseScreens::install();
+        BrowseScreens::install(installedSeams());
         JXNavigationBar *bar
             = showPage(window.get(), pagerScreen(QStringLiteral("charts")))->navigationBar();
         const auto open = [bar, tablet] {
@@ -1621,7 +1626,7 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         LocalizationSystem::sharedLocalSystem().setLanguage(QStringLiteral("vi"));
         auto window = makeWindow(size, false);
-        BrowseScreens::install();
+        BrowseScreens::install(installedSeams());
         // Only the charts: a home would fill the response cache for later tests.
         JXTabarViewController::setRootFactory([](int index, const AppSeams &seams) {
             return index == 1 ? BrowseScreens::rootScreen(index, seams) : nullptr;
@@ -1696,7 +1701,7 @@ private Q_SLOTS:
             JXDatabaseHelper::saveCategoryFilm(category);
         }
         UserDefaults::setValue(JXCategoryFilmView::kSavedKey, QStringLiteral("1"));
-        JXCategoryFilmView menu(nullptr);
+        JXCategoryFilmView menu(installedSeams(), nullptr);
         menu.resize(320, 400);
         menu.setDataForCategory();
         menu.setGenredSelected(QStringLiteral("2"));
@@ -1809,8 +1814,10 @@ private Q_SLOTS:
                                                   { QStringLiteral("ads"), ads ? 1 : 0 },
                                                   { QStringLiteral("contents"), contents } });
         CollectionObject plain = collection;
-        const auto shape = JXFeatureTableView::rowFor(collection, last);
-        const auto base = JXFeatureTableView::rowFor(plain, false);
+        const auto shape
+            = JXFeatureTableView::rowFor(JXGetSizeItemHelper::sharedInstance(), collection, last);
+        const auto base
+            = JXFeatureTableView::rowFor(JXGetSizeItemHelper::sharedInstance(), plain, false);
         QCOMPARE(int(shape.kind), kind);
         QCOMPARE(shape.height - base.height, extra);
     }
@@ -2028,7 +2035,8 @@ private Q_SLOTS:
             for (qsizetype i = 0; i < table->listTopFilms().size(); ++i) {
                 const auto &entry = table->listTopFilms().at(i);
                 const bool last = i == table->listTopFilms().size() - 1;
-                if (JXFeatureTableView::rowFor(*entry, last).kind
+                if (JXFeatureTableView::rowFor(JXGetSizeItemHelper::sharedInstance(), *entry, last)
+                        .kind
                     != JXFeatureTableView::RowKind::Empty)
                     shown << entry;
             }
@@ -2195,12 +2203,12 @@ private Q_SLOTS:
                                       .toArray();
         QVERIFY(genres.size() >= 12);
         {
-            JXCategoryFilmView menu(nullptr);
+            JXCategoryFilmView menu(installedSeams(), nullptr);
             menu.setDataForCategory();
             QTRY_COMPARE(menu.listCategory().size(), genres.size());
         }
         auto window = makeWindow(size, false);
-        BrowseScreens::install();
+        BrowseScreens::install(installedSeams());
         JXTopChartViewController *screen = showPage(window.get(), pagerScreen(kind));
         JXNavigationBar *bar = screen->navigationBar();
         JXBarButton *button = bar->buttonLeft();
@@ -2283,7 +2291,7 @@ private Q_SLOTS:
     void tabletSearchFieldAndTitle()
     {
         auto window = makeWindow({ 768, 1024 }, true);
-        BrowseScreens::install();
+        BrowseScreens::install(installedSeams());
         JXTabarViewController::setRootFactory(&BrowseScreens::rootScreen);
         auto *root = new JXTabarViewController(installedSeams(), window.get());
         root->resize(window->size());
@@ -2435,7 +2443,7 @@ private Q_SLOTS:
         QFETCH(int, columns);
         auto window = makeWindow(size, tablet);
         auto restore = qScopeGuard(&restorePhone);
-        auto *page = showPage(window.get(), new JXNewTopChartView);
+        auto *page = showPage(window.get(), new JXNewTopChartView(installedSeams()));
         QTRY_VERIFY_WITH_TIMEOUT(!page->isFirstLoading(), 30000);
         const auto checkRow = [page](int expected, int inset) {
             BaseCollectionView *grid = page->collectionView();
@@ -2481,7 +2489,7 @@ private Q_SLOTS:
         QFETCH(bool, tablet);
         auto window = makeWindow(tablet ? QSize(768, 1024) : QSize(375, 667), tablet);
         auto restore = qScopeGuard(&restorePhone);
-        auto *page = showPage(window.get(), new JXMovieMovieView);
+        auto *page = showPage(window.get(), new JXMovieMovieView(installedSeams()));
         QTRY_VERIFY_WITH_TIMEOUT(!page->isFirstLoading() && !page->listBanner().isEmpty(), 30000);
         JXICarouseView *carousel = page->carousel();
         QCOMPARE(carousel->listItems().size(), 1);
@@ -2626,8 +2634,8 @@ private Q_SLOTS:
         auto window = makeWindow({ 375, 667 }, false);
         auto *layout = new QVBoxLayout(window.get());
         auto *field = new QLineEdit(window.get());
-        auto *row = new JXFeatureTopFilmTableViewCell(JXFeatureStripController::Kind::Films,
-                                                      window.get());
+        auto *row = new JXFeatureTopFilmTableViewCell(
+            installedSeams(), JXFeatureStripController::Kind::Films, window.get());
         row->setMinimumHeight(200);
         row->dataForCell({}, QStringLiteral("3"), QStringLiteral("Phim hay"));
         auto *info = new JXFeatureInfoTableViewCell(Navigator::current(), window.get());
@@ -2689,7 +2697,7 @@ private Q_SLOTS:
         const QSize size = tablet ? QSize(768, 1024) : QSize(375, 667);
         DeviceProfile::setKind(tablet ? DeviceProfile::Kind::Tablet : DeviceProfile::Kind::Phone);
         DeviceProfile::setWindowSize(size);
-        BrowseScreens::install();
+        BrowseScreens::install(installedSeams());
         JXTabarViewController::setRootFactory(&BrowseScreens::rootScreen);
         JXTabarViewController root(installedSeams());
         root.resize(size);
@@ -2771,7 +2779,7 @@ private Q_SLOTS:
         else
             homeBar->cancelSearchBar();
         QTRY_VERIFY_WITH_TIMEOUT(!JXSearchField::currentSuggestView(), kLoadMs);
-        auto *search = new JXSearchViewController;
+        auto *search = new JXSearchViewController(installedSeams());
         search->setKeyword(QStringLiteral("the"));
         root.navigationControllerAt(0)->pushViewController(search, false);
         QTRY_VERIFY_WITH_TIMEOUT(search->getCurrentViewController()
@@ -2782,7 +2790,7 @@ private Q_SLOTS:
 
         // The stack takes one push a second.
         QTRY_VERIFY_WITH_TIMEOUT(!root.navigationControllerAt(0)->delay(), 10000);
-        auto *collection = new JXCategoryDetailViewController;
+        auto *collection = new JXCategoryDetailViewController(installedSeams());
         collection->setCategoryId(QStringLiteral("1"));
         collection->setCategoryName(QStringLiteral("Editor's picks"));
         root.navigationControllerAt(0)->pushViewController(collection, false);

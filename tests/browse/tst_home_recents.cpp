@@ -10,6 +10,7 @@
 #include "core/device/Reachability.h"
 #include "core/model/DetailFilmObject.h"
 #include "core/store/JXDatabaseHelper.h"
+#include "gui/app/AppServices.h"
 #include "gui/browse/JXFeatureRows.h"
 #include "gui/ui/lists/BaseCollectionView.h"
 #include "support/DemoService.h"
@@ -76,8 +77,7 @@ class TestHomeRecents : public QObject
 
     JXMyRecentTableViewCell *openRow()
     {
-        m_row
-            = std::make_unique<JXMyRecentTableViewCell>(AppSeams { m_state, m_shell, m_navigator });
+        m_row = std::make_unique<JXMyRecentTableViewCell>(appSeams(m_state, m_shell, m_navigator));
         m_row->resize(375, 195);
         m_row->show();
         m_row->dataForCell();

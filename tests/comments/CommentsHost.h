@@ -5,6 +5,7 @@
 #include "gui/ui/screens/BaseViewController.h"
 #include "gui/ui/seams/Shell.h"
 #include "gui/ui/style/JXColor.h"
+#include "support/widgets/InstalledSeams.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -38,7 +39,7 @@ public:
         description->setMargin(10);
         description->setStyleSheet(QStringLiteral("color: rgb(146,146,148);"));
         column->addWidget(description);
-        section = new JXCommentsSection(Shell::current(), content);
+        section = new JXCommentsSection(installedSeams(), content);
         section->setDelegate(this);
         column->addWidget(section->rateCell());
         section->rateCell()->show();

@@ -3,6 +3,7 @@
 #include "support/RecordingNavigator.h"
 #include "support/StubAppState.h"
 #include "support/TestUtil.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetTestSetup.h"
 #include "ui/UiTestUtil.h"
@@ -144,7 +145,7 @@ LoneList listOf(const QJsonObject &object)
 {
     LoneList list { std::make_unique<QWidget>(), nullptr };
     list.window->resize(768, 400);
-    list.view = new JXCommentListView(list.window.get());
+    list.view = new JXCommentListView(installedSeams(), list.window.get());
     new ListsUnderTester(list.view);
     list.window->show();
     list.view->resize(375, 10);
@@ -630,7 +631,7 @@ private Q_SLOTS:
     void hostsRateRowAndFollowsLanguage()
     {
         auto window = makeDeviceWindow({ 375, 667 });
-        auto *ownRow = new JXDetailRateCell(m_shell, window.get());
+        auto *ownRow = new JXDetailRateCell(installedSeams(m_shell), window.get());
         CommentsHost *host = openHost(window.get(), m_shortFilm, "2");
         QTRY_COMPARE(host->loads, 1);
         host->section->setRateCell(ownRow);
@@ -843,7 +844,7 @@ private Q_SLOTS:
         auto window = makeDeviceWindow({ 375, 667 });
         for (const bool byReturn : { false, true }) {
             BarRecorder recorder;
-            auto *bar = JXBaseView::drawJXView<JXCommentCustomView>(window.get());
+            auto *bar = JXBaseView::drawJXView<JXCommentCustomView>(installedSeams(), window.get());
             bar->setDelegate(&recorder);
             bar->prepareForHeader();
             bar->setGeometry(window->rect());
@@ -899,13 +900,13 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> owner;
         QPointer<JXCommendViewController> screen;
         if (box == "comment bar") {
-            auto *bar = JXBaseView::drawJXView<JXCommentCustomView>(window.get());
+            auto *bar = JXBaseView::drawJXView<JXCommentCustomView>(installedSeams(), window.get());
             bar->prepareForHeader();
             bar->setGeometry(window->rect());
             field = bar->commentTextField();
             owner.reset(bar);
         } else if (box == "reply box") {
-            auto *cell = new ReplyCommentCell(window.get());
+            auto *cell = new ReplyCommentCell(installedSeams(), window.get());
             cell->setGeometry(0, 0, window->width(), ReplyCommentCell::kHeight);
             field = cell->textComment();
             owner.reset(cell);
@@ -988,7 +989,7 @@ private Q_SLOTS:
     {
         auto window = makeDeviceWindow({ 375, 667 });
         BarRecorder recorder;
-        auto *bar = JXBaseView::drawJXView<JXCommentCustomView>(window.get());
+        auto *bar = JXBaseView::drawJXView<JXCommentCustomView>(installedSeams(), window.get());
         auto comment
             = commentRecord(QJsonObject { { "id", "x1" }, { "comment", "&#34;Hay&#39;" } });
         bar->setListComment({ comment });
@@ -1017,7 +1018,7 @@ private Q_SLOTS:
     {
         auto window = makeDeviceWindow({ 375, 667 });
         RateRecorder recorder;
-        auto *stars = JXBaseView::drawJXView<JXRateView>(window.get());
+        auto *stars = JXBaseView::drawJXView<JXRateView>(installedSeams(), window.get());
         stars->setDelegate(&recorder);
         stars->show();
 
@@ -1078,7 +1079,7 @@ private Q_SLOTS:
         QFETCH(QString, rating);
         QFETCH(int, lit);
         QFETCH(bool, locked);
-        JXDetailRateCell row(m_shell);
+        JXDetailRateCell row(installedSeams(m_shell));
         row.setDataForRate(rating);
         QCOMPARE(row.rateView()->litStars(), lit);
         QCOMPARE(row.isLocked(), locked);
@@ -1527,7 +1528,7 @@ private Q_SLOTS:
         QVERIFY(view->bodyRect(0).height() < 2000);
         view.window->grab();
 
-        JXCommentReplyPanel panel;
+        JXCommentReplyPanel panel(installedSeams());
         const std::shared_ptr<JXCommentObject> record = view->model()->comment(0);
         auto list = std::make_shared<JXSubCommentList>();
         list->append(commentRecord(

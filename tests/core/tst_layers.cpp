@@ -47,6 +47,7 @@ const QStringList kCoreLayers = {
 // through the detail's hand-off and lists episodes in the detail's cells.
 const QStringList kGuiLayers = {
     QStringLiteral("ui"), // the kit: bases, stack, bar, pager, popovers, alerts, the shell's seam
+    QStringLiteral("seams"), // what the composition root hands every screen
     QStringLiteral("browse"), // home, top charts, film lists, search
     QStringLiteral("comments"), // the comment list, bar, replies, ratings, posting
     QStringLiteral("detail"), // film detail, its sections, the hand-off to the player

@@ -6,6 +6,7 @@
 #include "support/DemoService.h"
 #include "support/RecordingNavigator.h"
 #include "support/StubAppState.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetSettle.h"
 #include "support/widgets/WidgetTestSetup.h"
@@ -22,6 +23,7 @@
 #include "core/model/ServiceText.h"
 #include "core/store/JXDatabaseHelper.h"
 #include "gui/account/JXSettingViewController.h"
+#include "gui/app/AppServices.h"
 #include "gui/comments/JXCommendViewController.h"
 #include "gui/comments/JXCommentsSection.h"
 #include "gui/comments/JXDetailRateCell.h"
@@ -219,10 +221,10 @@ private Q_SLOTS:
         QVERIFY(EpisodeLinkResolver::localLink(episodeId));
 
         if (fromSettings) {
-            JXSettingViewController settings(m_navigator);
+            JXSettingViewController settings(installedSeams(m_navigator));
             settings.clearCache();
         } else {
-            JXLibDownloadedView offline(AppSeams { m_state, m_shell, m_navigator });
+            JXLibDownloadedView offline(appSeams(m_state, m_shell, m_navigator));
             offline.show();
             QTRY_COMPARE(offline.getListItem().size(), 1);
             offline.editHandle(true);

@@ -190,7 +190,7 @@ private Q_SLOTS:
     // titled while there are downloads, and kept out of sight.
     void offlineListHeader()
     {
-        JXLibDownloadedView page(AppSeams { m_state, m_shell, m_navigator });
+        JXLibDownloadedView page(appSeams(m_state, m_shell, m_navigator));
         page.resize(375, 560);
         page.show();
         DownloadedController *controller = page.controller();

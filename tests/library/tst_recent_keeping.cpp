@@ -24,6 +24,7 @@
 #include "support/Settle.h"
 #include "support/TestTime.h"
 #include "support/TestUtil.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 
 #include <QApplication>
@@ -468,7 +469,7 @@ private Q_SLOTS:
         QVERIFY(out.open(QIODevice::WriteOnly) && out.write("mp4") == 3);
         out.close();
 
-        DownloadListController list(m_navigator);
+        DownloadListController list(installedSeams(m_navigator));
         list.getData();
         QCOMPARE(list.listItem().size(), 1);
         list.play(list.listItem().first());

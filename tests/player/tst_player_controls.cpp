@@ -2,6 +2,7 @@
 // overlay (showing, auto-hide, taps, drags for volume and seeking, intro) and
 // the three pickers.
 #include "support/ManualClock.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetSettle.h"
 #include "support/widgets/WidgetTestSetup.h"
@@ -131,7 +132,7 @@ class TestPlayerControls : public QObject
     std::unique_ptr<JXPlayerListView> listOver(QSize size, int seasons, int open, int perSeason = 3)
     {
         m_host->resize(size);
-        auto list = std::make_unique<JXPlayerListView>(m_host.get());
+        auto list = std::make_unique<JXPlayerListView>(installedSeams(), m_host.get());
         list->setGeometry(m_host->rect());
         list->createWithFilmObject(series(seasons, perSeason), open);
         list->show();
@@ -686,7 +687,7 @@ private Q_SLOTS:
         const auto film = series(20);
         QVERIFY(film->listFilm() && film->listFilm()->size() == 20);
 
-        JXPlayerListView list(m_host.get());
+        JXPlayerListView list(installedSeams(), m_host.get());
         list.setGeometry(m_host->rect());
         list.createWithFilmObject(film, 0);
         list.show();

@@ -2,6 +2,7 @@
 // once and only a bounded part of them.
 #include "support/ManualClock.h"
 #include "support/TestTime.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/WidgetTestSetup.h"
 
 #include "core/model/FilmObject.h"
@@ -92,7 +93,7 @@ private Q_SLOTS:
     // the fault took seconds.
     void posterCellWithAHugeNamePaintsFast()
     {
-        JXFilmCollectionViewCell cell;
+        JXFilmCollectionViewCell cell(installedSeams());
         QStyleOptionViewItem option;
         option.rect = QRect(QPoint(0, 0), cell.getSize().toSize());
         QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
@@ -138,7 +139,7 @@ private Q_SLOTS:
                 >= QFontMetrics(label->font()).horizontalAdvance(markup);
         };
 
-        JXFeatureTopFilmTableViewCell strip;
+        JXFeatureTopFilmTableViewCell strip(installedSeams());
         auto film = std::make_shared<FilmObject>(QJsonObject { { QStringLiteral("id"), 1001 } });
         strip.dataForCell({ QVariant::fromValue(FilmPtr(film)) }, QStringLiteral("7"), markup);
         QVERIFY(showsAsCharacters(strip.labelTitle()));

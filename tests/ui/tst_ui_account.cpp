@@ -5,6 +5,7 @@
 #include "support/OAuthBrowser.h"
 #include "support/Settle.h"
 #include "support/StubAppState.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetSettle.h"
 
@@ -115,7 +116,8 @@ private:
 
     LoginView *openOverlay()
     {
-        JXShowLoginViewHelper::shareInstance().showLoginViewOnView(m_window.get());
+        JXShowLoginViewHelper::shareInstance().showLoginViewOnView(installedSeams(),
+                                                                   m_window.get());
         return LoginView::current();
     }
 
@@ -181,9 +183,9 @@ private Q_SLOTS:
     {
         LoginView *first = openOverlay();
         QVERIFY(first);
-        JXShowLoginViewHelper::shareInstance().showLoginViewOnView(nullptr);
+        JXShowLoginViewHelper::shareInstance().showLoginViewOnView(installedSeams(), nullptr);
         JXShowLoginViewHelper::shareInstance().showLoginAlertWithMessage(
-            "You need login to download");
+            installedSeams(), "You need login to download");
         QTRY_COMPARE(alerts().size(), 1);
         alerts().first()->pressButtonAtIndex(0); // "Login"
         QTRY_COMPARE(m_window->findChildren<LoginView *>().size(), 1);
@@ -510,7 +512,7 @@ private Q_SLOTS:
         NotificationManager::registerNotificationWhenUserDidLogoutOnServer(
             &observer, [&logouts](const QVariant &) { ++logouts; });
 
-        LoginView::logout();
+        LoginView::logout(installedSeams());
         QCOMPARE(logouts, 1);
         QVERIFY(!user().checkIsLogin());
         for (const QString &key : kUserKeys)
@@ -636,8 +638,8 @@ private Q_SLOTS:
         signInWithPassword("minh", "minh123");
         UserDefaults::setValue("JX_LOGIN_EMAIL_USER", "m@x"); // under 7: the e-mail is asked
         int yes = 0, no = 0;
-        UpdateUserInfoView *form
-            = UpdateUserInfoView::initWithHandle([&](bool ok) { ++(ok ? yes : no); });
+        UpdateUserInfoView *form = UpdateUserInfoView::initWithHandle(
+            installedSeams(), [&](bool ok) { ++(ok ? yes : no); });
         form->show();
         QVERIFY(form->textEmail()->isVisible());
         QVERIFY(form->textPassword()->echoMode() == QLineEdit::Password);
@@ -665,8 +667,8 @@ private Q_SLOTS:
         QCOMPARE(m_logins, loginsBefore + 1);
 
         // With a usable e-mail it is not asked; closing reports NO.
-        UpdateUserInfoView *again
-            = UpdateUserInfoView::initWithHandle([&](bool ok) { ++(ok ? yes : no); });
+        UpdateUserInfoView *again = UpdateUserInfoView::initWithHandle(
+            installedSeams(), [&](bool ok) { ++(ok ? yes : no); });
         again->show();
         QVERIFY(!again->textEmail()->isVisible());
         QTest::mouseClick(again->btnClose(), Qt::LeftButton);
@@ -680,7 +682,8 @@ private Q_SLOTS:
         signInWithPassword("minh", "minh123");
         UserDefaults::setValue("JX_LOGIN_EMAIL_USER", "m@x");
         int calls = 0;
-        UpdateUserInfoView *form = UpdateUserInfoView::initWithHandle([&](bool) { ++calls; });
+        UpdateUserInfoView *form
+            = UpdateUserInfoView::initWithHandle(installedSeams(), [&](bool) { ++calls; });
         form->show();
         form->textUserDisplayName()->setText("Minh Tran");
         form->textUserUserName()->setText("demo12"); // fine for the form
@@ -723,7 +726,7 @@ private Q_SLOTS:
         QFETCH(QString, refusal);
         makeWindow({ 320, 480 });
         signInWithPassword("demo", "demo123");
-        auto *profile = new UserInfoViewController(m_window.get());
+        auto *profile = new UserInfoViewController(installedSeams(), m_window.get());
         profile->setGeometry(m_window->rect());
         profile->show();
         profile->txtDisplayname()->setText(displayName);
@@ -749,7 +752,7 @@ private Q_SLOTS:
     void profileScreen()
     {
         signInWithPassword("demo", "demo123");
-        auto *profile = new UserInfoViewController(m_window.get());
+        auto *profile = new UserInfoViewController(installedSeams(), m_window.get());
         profile->setGeometry(m_window->rect());
         profile->show();
         QCOMPARE(profile->txtUsername()->text(), QStringLiteral("demo"));
@@ -797,7 +800,7 @@ private Q_SLOTS:
         QFETCH(QString, fault);
         makeWindow(tablet ? QSize(768, 1024) : QSize(320, 480), tablet);
         signInWithPassword("demo", "demo123");
-        auto *profile = new UserInfoViewController(m_window.get());
+        auto *profile = new UserInfoViewController(installedSeams(), m_window.get());
         profile->setGeometry(tablet ? QRect(184, 200, 400, 600) : m_window->rect());
         profile->show();
         QVERIFY(m_demo.setFault("/user/update_profile", fault, 1, 0, 0, 3));
@@ -836,7 +839,7 @@ private Q_SLOTS:
     {
         signInWithPassword("demo", "demo123");
         makeWindow({ 375, 667 });
-        auto *screen = new JXUserInfoViewController(m_shell, m_window.get());
+        auto *screen = new JXUserInfoViewController(installedSeams(m_shell), m_window.get());
         screen->setGeometry(m_window->rect());
         screen->show();
         QCOMPARE(screen->headerView()->labelNameUser()->text(), user().getNameOfUser());
@@ -873,12 +876,12 @@ private Q_SLOTS:
 
         signInWithPassword("demo", "demo123");
         QTRY_VERIFY_WITH_TIMEOUT(m_window->findChildren<AlertLoadingLogin *>().isEmpty(), 10000);
-        UpdateUserInfoView *form = UpdateUserInfoView::initWithHandle({});
+        UpdateUserInfoView *form = UpdateUserInfoView::initWithHandle(installedSeams(), {});
         form->show();
         save(m_window.get(), "account-completion-form-" + suffix);
         form->close();
         QTRY_VERIFY(m_window->findChildren<UpdateUserInfoView *>().isEmpty());
-        auto *profile = new UserInfoViewController(m_window.get());
+        auto *profile = new UserInfoViewController(installedSeams(), m_window.get());
         profile->setGeometry(m_window->rect());
         profile->show();
         save(m_window.get(), "account-profile-" + suffix);

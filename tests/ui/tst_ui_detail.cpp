@@ -657,7 +657,8 @@ private Q_SLOTS:
         if (ring)
             QCOMPARE(*ring, fraction);
 
-        JXHeaderFilmDetailView *header = JXBaseView::drawJXView<JXHeaderFilmDetailView>();
+        JXHeaderFilmDetailView *header
+            = JXBaseView::drawJXView<JXHeaderFilmDetailView>(installedSeams());
         header->buttonPlay()->setProgress(0.3);
         header->setWatchFraction(ring);
         QCOMPARE(header->buttonPlay()->trackShown(), fraction > 0);
@@ -804,7 +805,7 @@ private Q_SLOTS:
             QJsonObject { { "id", "e1" }, { "name", "Tập 1" } });
         episode->setLastDuration(last);
         episode->setDuration(duration);
-        JXDetailEpisodeCell cell;
+        JXDetailEpisodeCell cell(installedSeams());
         cell.resize(320, JXDetailEpisodeCell::kHeight);
         cell.setDataForCell(episode, recent);
         QCOMPARE(cell.labelNameOfFilm()->text(), QStringLiteral("Tập 1"));
@@ -820,7 +821,7 @@ private Q_SLOTS:
             QJsonObject { { "id", "e7" }, { "name", "Tập 7" } });
         episode->setIsDownloading(QStringLiteral("2"));
         episode->setSelected(QStringLiteral("1"));
-        JXDetailEpisodeCell cell;
+        JXDetailEpisodeCell cell(installedSeams());
         cell.resize(320, JXDetailEpisodeCell::kHeight);
         cell.setDataForCell(episode, QString());
         QVERIFY(cell.buttonDown()->isChecked()); // queued
@@ -981,7 +982,7 @@ private Q_SLOTS:
                 QJsonObject { { "code", 0 }, { "data", data } });
         };
         std::unique_ptr<JXHeaderFilmDetailView> header(
-            JXBaseView::drawJXView<JXHeaderFilmDetailView>());
+            JXBaseView::drawJXView<JXHeaderFilmDetailView>(installedSeams()));
         header->resize(375, 400);
         header->setDataForHeader(film({ { "name", QString(4000000, QChar(0x1EC7)) } }));
         QLabel *name = header->labelNameFilm();
@@ -1211,7 +1212,7 @@ private Q_SLOTS:
         // on a machine busy enough to take seconds over it.
         QVERIFY(
             m_demo.setFault(QStringLiteral("/content/download"), QStringLiteral("stall"), 1, 8));
-        EpisodeLinkResolver resolver;
+        EpisodeLinkResolver resolver(JXAPIEngineer::sharedInstance());
         QStringList outcomes;
         ReplyWatch replies;
         resolver.resolve(QStringLiteral("1006"), QStringLiteral("10060101"),

@@ -5,6 +5,7 @@
 #include "support/ManualClock.h"
 #include "support/SourceScan.h"
 #include "support/StubAppState.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetTestSetup.h"
 
@@ -294,9 +295,9 @@ private Q_SLOTS:
         QVERIFY(!ticked.isNull());
         QVERIFY(ticked != JXImage::named(QStringLiteral("btn_library_unselect.png")).toImage());
 
-        LoginView *login = LoginView::showLoginView(host.get());
+        LoginView *login = LoginView::showLoginView(installedSeams(), host.get());
         QVERIFY(login);
-        UpdateUserInfoView *form = UpdateUserInfoView::initWithHandle({});
+        UpdateUserInfoView *form = UpdateUserInfoView::initWithHandle(installedSeams(), {});
         form->show();
         for (QPushButton *close : { login->btnClose(), form->btnClose() }) {
             QVERIFY(close->text().isEmpty());

@@ -1,6 +1,7 @@
 #include "support/DemoService.h"
 #include "support/ManualClock.h"
 #include "support/Settle.h"
+#include "support/widgets/InstalledSeams.h"
 #include "support/widgets/StubShell.h"
 #include "support/widgets/WidgetTestSetup.h"
 
@@ -87,7 +88,7 @@ private Q_SLOTS:
         JXBannerObject banner;
         banner.setIdBanner(QStringLiteral("1"));
         banner.setImage(address);
-        JXICarouseView view;
+        JXICarouseView view(installedSeams());
         view.resize(320, 160);
         view.setUpiCarouseViewWithObject({ banner });
         view.show();

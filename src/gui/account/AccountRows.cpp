@@ -7,6 +7,7 @@
 #include "core/base/UserDefaults.h"
 #include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/account/UserInfoViewController.h"
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/ground/KeyboardFocus.h"
 #include "gui/ui/lists/CellText.h"
 #include "gui/ui/overlays/JXAlertView.h"
@@ -229,7 +230,7 @@ void styleScreen(QWidget *screen)
     screen->setAutoFillBackground(true);
 }
 
-void loginOrLogout(QWidget *owner, const std::function<void()> &beforeLogout)
+void loginOrLogout(const AppSeams &seams, QWidget *owner, const std::function<void()> &beforeLogout)
 {
     const QString loginKey = QStringLiteral("JX_LOGIN_KEY");
     if (UserDefaults::contains(loginKey) && UserDefaults::value(loginKey).toBool()) {
@@ -239,27 +240,27 @@ void loginOrLogout(QWidget *owner, const std::function<void()> &beforeLogout)
             JXLocalizedString(QStringLiteral("Do you want to logout?")),
             JXLocalizedString(QStringLiteral("Dismiss")),
             { JXLocalizedString(QStringLiteral("OK")) },
-            [guard, beforeLogout](int) {
+            [guard, beforeLogout, seams](int) {
                 if (!guard)
                     return;
                 if (beforeLogout)
                     beforeLogout();
-                logout();
+                logout(seams);
             },
             {}, owner ? owner->window() : nullptr);
         return;
     }
     if (!UserDefaults::contains(loginKey))
         UserDefaults::setValue(loginKey, QString());
-    JXShowLoginViewHelper::shareInstance().showLoginViewOnView(owner);
+    JXShowLoginViewHelper::shareInstance().showLoginViewOnView(seams, owner);
 }
 
-void logout()
+void logout(const AppSeams &seams)
 {
-    JXUserObject::sharedInstance().logoutSequence();
+    seams.user.logoutSequence();
     JXShowLoginViewHelper::shareInstance().closeLoginView();
-    GaiTrackManager::sharedTracker().trackEventWithView(
-        QStringLiteral("User"), QStringLiteral("Logout"), QStringLiteral("Login"));
+    seams.tracker.trackEventWithView(QStringLiteral("User"), QStringLiteral("Logout"),
+                                     QStringLiteral("Login"));
 }
 
 bool openWebPage(Navigator &navigator, const QString &address)
@@ -294,7 +295,7 @@ void styleFormField(QWidget *field)
     KeyboardFocus::markFocus(field);
 }
 
-QPushButton *avatarButton(int side, QWidget *parent)
+QPushButton *avatarButton(const AppSeams &seams, int side, QWidget *parent)
 {
     auto *button = new QPushButton(parent);
     button->setFixedSize(side, side);
@@ -302,16 +303,16 @@ QPushButton *avatarButton(int side, QWidget *parent)
     // The sheet rounds the two sides the screens use.
     JXStyleSheet::setLook(button, side > 60 ? "avatarLarge" : "avatarSmall");
     button->setCursor(Qt::PointingHandCursor);
-    showUserAvatar(button);
+    showUserAvatar(seams, button);
     return button;
 }
 
-void showUserAvatar(QPushButton *button)
+void showUserAvatar(const AppSeams &seams, QPushButton *button)
 {
     if (!button)
         return;
     const int side = button->width();
-    JXUserObject &user = JXUserObject::sharedInstance();
+    JXUserObject &user = seams.user;
     const QString address = user.checkIsLogin() ? user.getAvatar() : QString();
     if (!address.isEmpty() && button->property("avatarAddress").toString() == address)
         return;
@@ -322,9 +323,8 @@ void showUserAvatar(QPushButton *button)
     if (address.isEmpty())
         return;
     QPointer<QPushButton> target(button);
-    ImageLoader::sharedInstance().load(
-        address, button, [target, address, side](const QImage &image) {
-            JXUserObject &now = JXUserObject::sharedInstance();
+    seams.images.load(
+        address, button, [target, address, side, &now = seams.user](const QImage &image) {
             // A picture that arrives after a logout or a change of user is not shown.
             if (!target || image.isNull() || !now.checkIsLogin() || now.getAvatar() != address)
                 return;
@@ -335,13 +335,14 @@ void showUserAvatar(QPushButton *button)
         });
 }
 
-void openProfileOrLogin(QWidget *from)
+void openProfileOrLogin(const AppSeams &seams, QWidget *from)
 {
-    if (JXUserObject::sharedInstance().checkIsLogin()) {
-        ScreenPresenter::presentScreen(from, new UserInfoViewController, QSize(600, 600));
+    if (seams.user.checkIsLogin()) {
+        ScreenPresenter::presentScreen(from, new UserInfoViewController(seams), QSize(600, 600));
         return;
     }
-    JXShowLoginViewHelper::shareInstance().showLoginViewOnView(from ? from->window() : nullptr);
+    JXShowLoginViewHelper::shareInstance().showLoginViewOnView(seams,
+                                                               from ? from->window() : nullptr);
 }
 
 } // namespace AccountRows

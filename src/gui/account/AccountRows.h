@@ -5,6 +5,7 @@
 #include <functional>
 
 class Navigator;
+struct AppSeams;
 class QLabel;
 class QPainter;
 class QPushButton;
@@ -83,19 +84,20 @@ void styleFormField(QWidget *field);
 
 // The login-or-logout row: signed in, asks "Do you want to logout?" and on "OK"
 // runs beforeLogout then the logout; signed out, opens the login overlay.
-void loginOrLogout(QWidget *owner, const std::function<void()> &beforeLogout = {});
+void loginOrLogout(const AppSeams &seams, QWidget *owner,
+                   const std::function<void()> &beforeLogout = {});
 // Signs the user out: session, the user's data, observers, the overlay's state.
-void logout();
+void logout(const AppSeams &seams);
 // Opens a configured page in the system browser; only http and https addresses.
 bool openWebPage(Navigator &navigator, const QString &address);
 
 // A round avatar button of that diameter with the default picture.
-QPushButton *avatarButton(int side, QWidget *parent);
+QPushButton *avatarButton(const AppSeams &seams, int side, QWidget *parent);
 // Shows the signed-in user's picture on the button once it loads, the default
 // picture otherwise. The button's "avatarAddress" property names the picture shown
 // (empty for the default).
-void showUserAvatar(QPushButton *button);
+void showUserAvatar(const AppSeams &seams, QPushButton *button);
 // The header's avatar: signed in, the profile screen; signed out, the login overlay.
-void openProfileOrLogin(QWidget *from);
+void openProfileOrLogin(const AppSeams &seams, QWidget *from);
 
 } // namespace AccountRows

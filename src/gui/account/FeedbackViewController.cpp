@@ -16,9 +16,10 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-FeedbackViewController::FeedbackViewController(Navigator &navigator, QWidget *parent)
+FeedbackViewController::FeedbackViewController(const AppSeams &seams, QWidget *parent)
     : JXBaseViewController(parent)
-    , m_navigator(navigator)
+    , m_seams(seams)
+    , m_navigator(seams.navigator)
 {
     loadViewIfNeeded();
 }
@@ -98,8 +99,8 @@ void FeedbackViewController::didPressSend()
     }
     if (m_textSubject->text().isEmpty())
         m_textSubject->setText(QStringLiteral("Tevra Feedback!"));
-    const QString body = mailBody(JXUserObject::sharedInstance().getUserName(),
-                                  SUHardware::platformType(), SUHardware::systemVersion(), message);
+    const QString body = mailBody(m_seams.user.getUserName(), SUHardware::platformType(),
+                                  SUHardware::systemVersion(), message);
     const QUrl url = mailUrl(AppConfig::value(QStringLiteral("app/feedback_email")).toString(),
                              m_textSubject->text(), body);
     if (!m_navigator.openMail(url)) {

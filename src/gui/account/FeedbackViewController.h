@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/screens/JXBaseViewController.h"
 #include "gui/ui/screens/JXNavigationBar.h"
 
@@ -16,7 +17,7 @@ class FeedbackViewController : public JXBaseViewController, public JXNavigationB
 {
     Q_OBJECT
 public:
-    explicit FeedbackViewController(Navigator &navigator, QWidget *parent = nullptr);
+    explicit FeedbackViewController(const AppSeams &seams, QWidget *parent = nullptr);
 
     void setCustomNavigationBarInViewController(QWidget *controller) override;
     void didPressSend() override;
@@ -35,6 +36,7 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
+    AppSeams m_seams;
     Navigator &m_navigator;
     QLineEdit *m_textSubject = nullptr;
     QPlainTextEdit *m_textComment = nullptr; // textCommnet

@@ -37,7 +37,11 @@ bool isWebAddress(const QUrl &url)
 class JXAboutBrowser : public QTextBrowser
 {
 public:
-    using QTextBrowser::QTextBrowser;
+    JXAboutBrowser(ImageLoader &images, QWidget *parent)
+        : QTextBrowser(parent)
+        , m_images(images)
+    {
+    }
 
     QVariant loadResource(int type, const QUrl &name) override
     {
@@ -49,23 +53,22 @@ public:
         if (!isWebAddress(url))
             return blank();
         const QString address = url.toString(QUrl::FullyEncoded);
-        const QImage cached = ImageLoader::sharedInstance().cachedImage(address);
+        const QImage cached = m_images.cachedImage(address);
         if (!cached.isNull()) {
             m_shown.insert(address);
             return fitted(cached);
         }
         if (!m_asked.contains(address)) {
             m_asked.insert(address);
-            ImageLoader::sharedInstance().load(
-                address, this, [this, url, address](const QImage &image) {
-                    if (image.isNull())
-                        return;
-                    document()->addResource(QTextDocument::ImageResource, url, fitted(image));
-                    m_shown.insert(address);
-                    // Lays the text out again around the picture's real size.
-                    document()->markContentsDirty(0, document()->characterCount());
-                    viewport()->update();
-                });
+            m_images.load(address, this, [this, url, address](const QImage &image) {
+                if (image.isNull())
+                    return;
+                document()->addResource(QTextDocument::ImageResource, url, fitted(image));
+                m_shown.insert(address);
+                // Lays the text out again around the picture's real size.
+                document()->markContentsDirty(0, document()->characterCount());
+                viewport()->update();
+            });
         }
         return blank();
     }
@@ -87,13 +90,15 @@ private:
         return image.width() > room ? image.scaledToWidth(room, Qt::SmoothTransformation) : image;
     }
 
+    ImageLoader &m_images;
     QSet<QString> m_asked;
     QSet<QString> m_shown;
 };
 
-JXAboutViewController::JXAboutViewController(Navigator &navigator, QWidget *parent)
+JXAboutViewController::JXAboutViewController(const AppSeams &seams, QWidget *parent)
     : JXBaseViewController(parent)
-    , m_navigator(navigator)
+    , m_seams(seams)
+    , m_navigator(seams.navigator)
 {
     loadViewIfNeeded();
 }
@@ -121,7 +126,7 @@ void JXAboutViewController::viewDidLoad()
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setWordWrap(true);
     layout->addWidget(m_status);
-    m_webView = new JXAboutBrowser(this);
+    m_webView = new JXAboutBrowser(m_seams.images, this);
     // Links open in the system browser, and only web pages.
     m_webView->setOpenLinks(false);
     m_webView->setOpenExternalLinks(false);
@@ -135,7 +140,7 @@ void JXAboutViewController::viewDidLoad()
     m_webView->hide();
     layout->addWidget(m_webView, 1);
 
-    JXUserObject &user = JXUserObject::sharedInstance();
+    JXUserObject &user = m_seams.user;
     const QUrl url = pageAddress(user.aboutLink(), user.app_url_on_parse());
     if (url.isEmpty()) {
         finish({});
@@ -143,8 +148,7 @@ void JXAboutViewController::viewDidLoad()
     }
     // A page read as text: the cloud-page kind's timeout and size cap.
     m_pageUrl = url;
-    m_reply
-        = NetworkPolicy::shared().get(NetworkPolicy::request(NetworkPolicy::Kind::CloudPages, url));
+    m_reply = m_seams.network.get(NetworkPolicy::request(NetworkPolicy::Kind::CloudPages, url));
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
         if (received > kMaxPageBytes && m_reply)
             m_reply->abort();

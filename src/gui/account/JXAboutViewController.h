@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/screens/JXBaseViewController.h"
 
 #include <QPointer>
@@ -18,7 +19,7 @@ class JXAboutViewController : public JXBaseViewController
 {
     Q_OBJECT
 public:
-    explicit JXAboutViewController(Navigator &navigator, QWidget *parent = nullptr);
+    explicit JXAboutViewController(const AppSeams &seams, QWidget *parent = nullptr);
     ~JXAboutViewController() override;
 
     void setCustomNavigationBarInViewController(QWidget *controller) override;
@@ -39,6 +40,7 @@ protected:
 private:
     void finish(const QString &html);
 
+    AppSeams m_seams;
     Navigator &m_navigator;
     QTextBrowser *m_webView = nullptr;
     QLabel *m_status = nullptr;

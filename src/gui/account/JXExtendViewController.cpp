@@ -24,8 +24,9 @@ JXExtendObject JXExtendObject::extendObjectFromDict(const QJsonObject &dict)
     return item;
 }
 
-JXExtendViewController::JXExtendViewController(QWidget *parent)
+JXExtendViewController::JXExtendViewController(const AppSeams &seams, QWidget *parent)
     : JXBaseViewController(parent)
+    , m_seams(seams)
 {
     setScreenName(QStringLiteral("Choose Payment View"));
     loadViewIfNeeded();
@@ -46,7 +47,7 @@ void JXExtendViewController::viewDidLoad()
     JXBaseViewController::viewDidLoad();
     m_column = AccountRows::screenColumn(this);
     m_column->addStretch(1);
-    if (JXUserObject::sharedInstance().checkIsLogin())
+    if (m_seams.user.checkIsLogin())
         callAPIGetUserPakage();
     NotificationManager::registerWhenDidChangeLanguageOnServer(this, [this](const QVariant &) {
         navigationBar()->title()->setText(
@@ -79,17 +80,17 @@ QStringList JXExtendViewController::rowTexts() const
 void JXExtendViewController::callAPIGetUserPakage()
 {
     QPointer<JXExtendViewController> self(this);
-    JXAPIEngineer::sharedInstance().getListPackage(
-        JXUserObject::sharedInstance().getIdOfUser(),
-        [self](const QJsonValue &value) {
-            const ApiAnswer answer(value);
-            if (!self || !answer.isAccepted())
-                return;
-            for (const auto &entry : answer.data().toArray())
-                self->m_items << JXExtendObject::extendObjectFromDict(entry.toObject());
-            self->reloadRows();
-        },
-        {});
+    m_seams.api.getListPackage(m_seams.user.getIdOfUser(),
+                               [self](const QJsonValue &value) {
+                                   const ApiAnswer answer(value);
+                                   if (!self || !answer.isAccepted())
+                                       return;
+                                   for (const auto &entry : answer.data().toArray())
+                                       self->m_items << JXExtendObject::extendObjectFromDict(
+                                           entry.toObject());
+                                   self->reloadRows();
+                               },
+                               {});
 }
 
 void JXExtendViewController::reloadRows()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/screens/JXBaseViewController.h"
 
 #include <QJsonObject>
@@ -23,7 +24,7 @@ class JXExtendViewController : public JXBaseViewController
 {
     Q_OBJECT
 public:
-    explicit JXExtendViewController(QWidget *parent = nullptr);
+    explicit JXExtendViewController(const AppSeams &seams, QWidget *parent = nullptr);
 
     void setCustomNavigationBarInViewController(QWidget *controller) override;
 
@@ -37,6 +38,7 @@ protected:
     void viewDidLoad() override;
 
 private:
+    AppSeams m_seams;
     void callAPIGetUserPakage();
     void reloadRows();
 

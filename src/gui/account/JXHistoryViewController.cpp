@@ -14,8 +14,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-JXHistoryViewController::JXHistoryViewController(QWidget *parent)
+JXHistoryViewController::JXHistoryViewController(const AppSeams &seams, QWidget *parent)
     : JXBaseViewController(parent)
+    , m_seams(seams)
 {
     setScreenName(QStringLiteral("History Payment View"));
     loadViewIfNeeded();
@@ -75,8 +76,8 @@ QString JXHistoryViewController::statusText() const
 void JXHistoryViewController::callAPIGetUserHistory()
 {
     QPointer<JXHistoryViewController> self(this);
-    JXAPIEngineer::sharedInstance().getHistoryUser(
-        JXUserObject::sharedInstance().getIdOfUser(),
+    m_seams.api.getHistoryUser(
+        m_seams.user.getIdOfUser(),
         [self](const QJsonValue &value) {
             if (!self)
                 return;

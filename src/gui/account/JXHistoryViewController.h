@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/screens/JXBaseViewController.h"
 
 #include <QJsonArray>
@@ -13,7 +14,7 @@ class JXHistoryViewController : public JXBaseViewController
 {
     Q_OBJECT
 public:
-    explicit JXHistoryViewController(QWidget *parent = nullptr);
+    explicit JXHistoryViewController(const AppSeams &seams, QWidget *parent = nullptr);
 
     void setCustomNavigationBarInViewController(QWidget *controller) override;
 
@@ -33,6 +34,7 @@ protected:
     void viewDidLoad() override;
 
 private:
+    AppSeams m_seams;
     void callAPIGetUserHistory();
     void showRows();
 

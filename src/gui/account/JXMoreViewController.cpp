@@ -22,9 +22,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-JXMoreViewController::JXMoreViewController(Navigator &navigator, QWidget *parent)
+JXMoreViewController::JXMoreViewController(const AppSeams &seams, QWidget *parent)
     : JXBaseViewController(parent)
-    , m_navigator(navigator)
+    , m_seams(seams)
+    , m_navigator(seams.navigator)
 {
     setScreenName(QStringLiteral("More View"));
     // The screen is built when it first shows; the account it shows is followed, and
@@ -48,7 +49,7 @@ void JXMoreViewController::viewDidLoad()
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(14, 10, 14, 10);
     headerRow->setSpacing(12);
-    m_avatar = AccountRows::avatarButton(64, header);
+    m_avatar = AccountRows::avatarButton(m_seams, 64, header);
     connect(m_avatar, &QPushButton::clicked, this, &JXMoreViewController::pressLogin);
     headerRow->addWidget(m_avatar);
     auto *texts = new QVBoxLayout;
@@ -116,7 +117,7 @@ QString JXMoreViewController::dateText(double secondsSince1970)
 
 void JXMoreViewController::reloadDataUserInfor()
 {
-    JXUserObject &user = JXUserObject::sharedInstance();
+    JXUserObject &user = m_seams.user;
     m_nameUser = user.getNameOfUser();
     m_email = user.getEmailOfUser();
     notificationChangeLanguage();
@@ -128,7 +129,7 @@ void JXMoreViewController::notificationChangeLanguage()
 {
     if (!m_labelName)
         return; // not built yet: it shows the account when it is
-    const bool signedIn = JXUserObject::sharedInstance().checkIsLogin();
+    const bool signedIn = m_seams.user.checkIsLogin();
     m_listNameCell
         = { JXLocalizedString(QStringLiteral("About")),
             JXLocalizedString(QStringLiteral("Setting")),
@@ -146,19 +147,18 @@ void JXMoreViewController::notificationChangeLanguage()
     m_labelDate->setVisible(signedIn);
     m_buttonLogin->setVisible(!signedIn);
     m_buttonLogin->setText(JXLocalizedString(QStringLiteral("Login")));
-    AccountRows::showUserAvatar(m_avatar);
+    AccountRows::showUserAvatar(m_seams, m_avatar);
 }
 
 void JXMoreViewController::callAPIGesUserInfo()
 {
     const int request = ++m_packageRequest;
     QPointer<JXMoreViewController> self(this);
-    JXAPIEngineer::sharedInstance().getUserPackage(
-        JXUserObject::sharedInstance().getIdOfUser(),
+    m_seams.api.getUserPackage(
+        m_seams.user.getIdOfUser(),
         [self, request](const QJsonValue &value) {
             const ApiAnswer answer(value);
-            if (!self || request != self->m_packageRequest
-                || !JXUserObject::sharedInstance().checkIsLogin())
+            if (!self || request != self->m_packageRequest || !self->m_seams.user.checkIsLogin())
                 return;
             if (!answer.isAccepted())
                 return;
@@ -176,7 +176,7 @@ void JXMoreViewController::selectRowAtIndex(int row)
     switch (row) {
     case RowLogin: {
         QPointer<JXMoreViewController> self(this);
-        AccountRows::loginOrLogout(this, [self] {
+        AccountRows::loginOrLogout(m_seams, this, [self] {
             if (self)
                 self->forgetPackage();
         });
@@ -184,11 +184,11 @@ void JXMoreViewController::selectRowAtIndex(int row)
     }
     case RowSetting:
         if (navigation)
-            navigation->pushViewController(new JXSettingViewController(m_navigator), true);
+            navigation->pushViewController(new JXSettingViewController(m_seams), true);
         return;
     case RowAbout:
         if (navigation)
-            navigation->pushViewController(new JXAboutViewController(m_navigator), true);
+            navigation->pushViewController(new JXAboutViewController(m_seams), true);
         return;
     default:
         return;
@@ -197,7 +197,7 @@ void JXMoreViewController::selectRowAtIndex(int row)
 
 void JXMoreViewController::pressLogin()
 {
-    AccountRows::openProfileOrLogin(this);
+    AccountRows::openProfileOrLogin(m_seams, this);
 }
 
 void JXMoreViewController::forgetPackage()
@@ -211,5 +211,5 @@ void JXMoreViewController::forgetPackage()
 void JXMoreViewController::logout()
 {
     forgetPackage();
-    AccountRows::logout();
+    AccountRows::logout(m_seams);
 }

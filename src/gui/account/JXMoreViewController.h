@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/screens/JXBaseViewController.h"
 
 #include <functional>
@@ -18,7 +19,7 @@ class JXMoreViewController : public JXBaseViewController
 public:
     enum Row { RowHeader = 0, RowExpired = 1, RowAbout = 2, RowSetting = 3, RowLogin = 4 };
 
-    explicit JXMoreViewController(Navigator &navigator, QWidget *parent = nullptr);
+    explicit JXMoreViewController(const AppSeams &seams, QWidget *parent = nullptr);
     ~JXMoreViewController() override;
 
     void setCustomNavigationBarInViewController(QWidget *controller) override;
@@ -54,6 +55,7 @@ private:
     void callAPIGesUserInfo();
     void forgetPackage();
 
+    AppSeams m_seams;
     Navigator &m_navigator;
     QString m_nameUser;
     QString m_email;

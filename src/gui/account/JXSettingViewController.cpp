@@ -18,9 +18,10 @@
 const QString JXSettingViewController::kPlayWithWifiKey = QStringLiteral("is_play_with_wifi_new");
 const QString JXSettingViewController::kGestureKey = QStringLiteral("is_play_enable_gesture_new");
 
-JXSettingViewController::JXSettingViewController(Navigator &navigator, QWidget *parent)
+JXSettingViewController::JXSettingViewController(const AppSeams &seams, QWidget *parent)
     : JXBaseViewController(parent)
-    , m_navigator(navigator)
+    , m_seams(seams)
+    , m_navigator(seams.navigator)
 {
     setScreenName(QStringLiteral("SettingView"));
     loadViewIfNeeded();
@@ -150,5 +151,5 @@ void JXSettingViewController::clearCache()
 
 void JXSettingViewController::sendEmail()
 {
-    ScreenPresenter::presentScreen(this, new FeedbackViewController(m_navigator), QSize(600, 600));
+    ScreenPresenter::presentScreen(this, new FeedbackViewController(m_seams), QSize(600, 600));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/screens/JXBaseViewController.h"
 
 class AccountRow;
@@ -15,7 +16,7 @@ class JXSettingViewController : public JXBaseViewController
 public:
     enum SystemRow { RowVersion, RowLanguage, RowWifi, RowGesture, RowClearCache };
 
-    explicit JXSettingViewController(Navigator &navigator, QWidget *parent = nullptr);
+    explicit JXSettingViewController(const AppSeams &seams, QWidget *parent = nullptr);
 
     void setCustomNavigationBarInViewController(QWidget *controller) override;
 
@@ -41,6 +42,7 @@ protected:
 private:
     void setLanguage();
 
+    AppSeams m_seams;
     Navigator &m_navigator;
     QLabel *m_headerSystem = nullptr;
     QLabel *m_headerFeedback = nullptr;

@@ -10,22 +10,23 @@ JXShowLoginViewHelper &JXShowLoginViewHelper::shareInstance()
     return instance;
 }
 
-void JXShowLoginViewHelper::showLoginViewOnView(QWidget *view)
+void JXShowLoginViewHelper::showLoginViewOnView(const AppSeams &seams, QWidget *view)
 {
     if (m_showLoginView)
         return;
     m_showLoginView = true;
-    LoginView::showLoginView(view);
+    LoginView::showLoginView(seams, view);
 }
 
-void JXShowLoginViewHelper::showLoginAlertWithMessage(const QString &message, QWidget *owner)
+void JXShowLoginViewHelper::showLoginAlertWithMessage(const AppSeams &seams, const QString &message,
+                                                      QWidget *owner)
 {
     JXAlertView::showAlertViewWithTitle(
         JXLocalizedString(QStringLiteral("Login")), message, QString(),
         { JXLocalizedString(QStringLiteral("Login")), JXLocalizedString(QStringLiteral("Cancel")) },
-        [](int button) {
+        [this, seams](int button) {
             if (button == 0)
-                JXShowLoginViewHelper::shareInstance().showLoginViewOnView(nullptr);
+                showLoginViewOnView(seams, nullptr);
         },
         {}, owner ? owner->window() : nullptr);
 }

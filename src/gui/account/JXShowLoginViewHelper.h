@@ -3,6 +3,7 @@
 #include <QString>
 
 class QWidget;
+struct AppSeams;
 
 // The one way into the login overlay, and its shared state as the shell reads it:
 // whether the overlay shows (the tablet then keeps its orientation) and whether
@@ -14,10 +15,11 @@ public:
 
     // Opens the overlay over the whole window; nothing while one is open. The view
     // is the caller's own and is not used.
-    void showLoginViewOnView(QWidget *view);
+    void showLoginViewOnView(const AppSeams &seams, QWidget *view);
     // The login gate of an action that needs an account: an alert titled "Login"
     // with the message, whose "Login" opens the overlay and "Cancel" does nothing.
-    void showLoginAlertWithMessage(const QString &message, QWidget *owner = nullptr);
+    void showLoginAlertWithMessage(const AppSeams &seams, const QString &message,
+                                   QWidget *owner = nullptr);
     void closeLoginView() { m_showLoginView = false; }
     // The packages screen is not reachable from here.
     void showPaymentView() { }

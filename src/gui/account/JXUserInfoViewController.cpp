@@ -21,9 +21,10 @@ const char *const kSectionTitles[]
 constexpr int kLibraryTab = 3;
 } // namespace
 
-JXUserInfoViewController::JXUserInfoViewController(Shell &shell, QWidget *parent)
+JXUserInfoViewController::JXUserInfoViewController(const AppSeams &seams, QWidget *parent)
     : JXBaseViewController(parent)
-    , m_shell(shell)
+    , m_seams(seams)
+    , m_shell(seams.shell)
 {
     setScreenName(QStringLiteral("User Info View"));
     loadViewIfNeeded();
@@ -34,7 +35,7 @@ void JXUserInfoViewController::viewDidLoad()
     m_headerView = JXBaseView::drawJXView<JXUserInfoHeader>(this);
     m_headerView->imageAvatar()->setPixmap(JXImage::named(QStringLiteral("ic_user_default.png"),
                                                           QSize(40, 40), JXColor::whiteColor()));
-    m_headerView->labelNameUser()->setText(JXUserObject::sharedInstance().getNameOfUser());
+    m_headerView->labelNameUser()->setText(m_seams.user.getNameOfUser());
     m_headerView->setCover(
         JXImage::named(QStringLiteral("splash-film.png"), QSize(320, 180)).toImage());
 

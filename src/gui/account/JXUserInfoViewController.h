@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/screens/JXBaseViewController.h"
 
 class JXUserInfoHeader;
@@ -15,7 +16,7 @@ public:
     // The header is this fraction of the screen's width high.
     static constexpr float kHeaderRatio = 0.571875f;
 
-    explicit JXUserInfoViewController(Shell &shell, QWidget *parent = nullptr);
+    explicit JXUserInfoViewController(const AppSeams &seams, QWidget *parent = nullptr);
 
     void setCustomNavigationBarInViewController(QWidget *controller) override;
     JXUserInfoHeader *headerView() const { return m_headerView; }
@@ -28,6 +29,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    AppSeams m_seams;
     Shell &m_shell;
     JXUserInfoHeader *m_headerView = nullptr;
     QTreeWidget *m_tableUserInfo = nullptr;

@@ -69,11 +69,11 @@ QLineEdit *field(QWidget *parent, const QString &name)
 
 } // namespace
 
-LoginView *LoginView::showLoginView(QWidget *view)
+LoginView *LoginView::showLoginView(const AppSeams &seams, QWidget *view)
 {
     Q_UNUSED(view) // the overlay always covers the whole window
     QWidget *window = JXWindowController::getKeyWindows();
-    auto *overlay = new LoginView(window);
+    auto *overlay = new LoginView(seams, window);
     g_current = overlay;
     overlay->initView();
     overlay->show();
@@ -87,8 +87,9 @@ LoginView *LoginView::current()
     return g_current;
 }
 
-LoginView::LoginView(QWidget *window)
+LoginView::LoginView(const AppSeams &seams, QWidget *window)
     : JXWindowOverlay(window)
+    , m_seams(seams)
 {
     setObjectName(QStringLiteral("loginView"));
     setFocusPolicy(Qt::StrongFocus);
@@ -194,7 +195,7 @@ void LoginView::initView()
     JXStyleSheet::setLook(m_btnClose, "bareWhite");
     connect(m_btnClose, &QPushButton::clicked, this, &LoginView::closeView);
 
-    const QString cached = JXUserObject::sharedInstance().getUserNameCacheAfterLogout();
+    const QString cached = m_seams.user.getUserNameCacheAfterLogout();
     if (cached.size() >= 6)
         m_textUserName->setText(cached);
 
@@ -217,10 +218,10 @@ void LoginView::retranslate()
 
 void LoginView::setupBG()
 {
-    const QString address = AppState::current().loginBackgroundURL(width() > height());
+    const QString address = m_seams.state.loginBackgroundURL(width() > height());
     if (address.isEmpty())
         return;
-    ImageLoader::sharedInstance().load(address, this, [this](const QImage &image) {
+    m_seams.images.load(address, this, [this](const QImage &image) {
         if (image.isNull())
             return;
         m_background = image;
@@ -337,7 +338,7 @@ void LoginView::submit()
     m_isLogging = true;
     setBusy(true, JXLocalizedString(QStringLiteral("Signing in...")));
     QPointer<LoginView> self(this);
-    JXAPIEngineer::sharedInstance().loginWithUserName(
+    m_seams.api.loginWithUserName(
         userName, password,
         [self](const QJsonValue &answer) {
             if (!self)
@@ -395,10 +396,9 @@ void LoginView::loginSocial(const QString &provider)
             self->showTransportError();
         };
         if (google)
-            JXAPIEngineer::sharedInstance().loginWithGooglePlusAccessToken(token, answered, failed);
+            m_seams.api.loginWithGooglePlusAccessToken(token, answered, failed);
         else
-            JXAPIEngineer::sharedInstance().loginFacebookWithFacebookAccessToken(token, answered,
-                                                                                 failed);
+            m_seams.api.loginFacebookWithFacebookAccessToken(token, answered, failed);
     });
     connect(signIn, &OAuthSignIn::failed, this, [this, signIn](OAuthSignIn::Failure failure) {
         signIn->deleteLater();
@@ -437,10 +437,11 @@ void LoginView::handleLoginAnswer(const QJsonValue &answer)
 void LoginView::didLoginSuccess(const QJsonObject &user)
 {
     AccountSession::storeSignedInUser(user);
-    AccountSession::fetchUserInfo(&LoginView::finishWithUserInfo);
+    AccountSession::fetchUserInfo(
+        [seams = m_seams](AccountSession::UserInfo info) { finishWithUserInfo(seams, info); });
 
     // The film the user was looking at on the tablet comes back, now signed in.
-    JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
+    JXCustomPopoverViewController &popover = m_seams.popover;
     if (DeviceHelper::isDeviceIPad() && popover.popNavigationController()) {
         const QString filmId = PopoverFilm::lastFilmId();
         popover.removePopNavigationAndBackground();
@@ -448,13 +449,13 @@ void LoginView::didLoginSuccess(const QJsonObject &user)
         // the overlay's fade, on a busy machine later than the popover's own delay,
         // would take them from it as it closed.
         if (!filmId.isEmpty())
-            m_afterFade = [filmId] { Navigator::current().openFilm(filmId); };
+            m_afterFade = [&navigator = m_seams.navigator, filmId] { navigator.openFilm(filmId); };
     }
     hiddenLoginView();
     JXShowLoginViewHelper::shareInstance().closeLoginView();
 }
 
-void LoginView::finishWithUserInfo(AccountSession::UserInfo info)
+void LoginView::finishWithUserInfo(const AppSeams &seams, AccountSession::UserInfo info)
 {
     switch (info) {
     case AccountSession::UserInfo::Complete:
@@ -466,19 +467,20 @@ void LoginView::finishWithUserInfo(AccountSession::UserInfo info)
         return;
     case AccountSession::UserInfo::NeedsProfile:
         AccountSession::announceLogin();
-        QTimer::singleShot(kProfileFormDelayMs, qApp, [] {
+        QTimer::singleShot(kProfileFormDelayMs, qApp, [seams] {
             // Signed out meanwhile: nothing to complete.
-            if (!JXUserObject::sharedInstance().checkIsLogin())
+            if (!seams.user.checkIsLogin())
                 return;
-            UpdateUserInfoView *form = UpdateUserInfoView::initWithHandle([](bool updated) {
-                if (updated) {
-                    QTimer::singleShot(kUpdatedAlertDelayMs, qApp, [] {
-                        notice(JXLocalizedString(QStringLiteral("Profile updated")));
-                    });
-                } else {
-                    LoginView::logout();
-                }
-            });
+            UpdateUserInfoView *form
+                = UpdateUserInfoView::initWithHandle(seams, [seams](bool updated) {
+                      if (updated) {
+                          QTimer::singleShot(kUpdatedAlertDelayMs, qApp, [] {
+                              notice(JXLocalizedString(QStringLiteral("Profile updated")));
+                          });
+                      } else {
+                          LoginView::logout(seams);
+                      }
+                  });
             form->show();
         });
         return;
@@ -511,10 +513,11 @@ void LoginView::hiddenLoginView()
     });
 }
 
-void LoginView::logout()
+void LoginView::logout(const AppSeams &seams)
 {
     qCInfo(lcServices) << "Log out";
-    JXUserObject::sharedInstance().logoutSequence();
-    JXShowLoginViewHelper::shareInstance().closeLoginView();
-    JXShowLoginViewHelper::shareInstance().showLoginViewOnView(nullptr);
+    seams.user.logoutSequence();
+    JXShowLoginViewHelper &helper = JXShowLoginViewHelper::shareInstance();
+    helper.closeLoginView();
+    helper.showLoginViewOnView(seams, nullptr);
 }

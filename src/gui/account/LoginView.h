@@ -2,6 +2,7 @@
 
 #include "core/account/OAuthSignIn.h"
 #include "core/application/AccountSession.h"
+#include "gui/seams/AppSeams.h"
 
 #include "gui/ui/overlays/JXWindowOverlay.h"
 
@@ -29,12 +30,12 @@ public:
     static constexpr int kUpdatedAlertDelayMs = 100;
 
     // Puts a new overlay over the whole window and returns it.
-    static LoginView *showLoginView(QWidget *view);
+    static LoginView *showLoginView(const AppSeams &seams, QWidget *view);
     // The overlay on screen, if any.
     static LoginView *current();
 
     // Signs the user out and opens a fresh overlay.
-    static void logout();
+    static void logout(const AppSeams &seams);
 
     QLineEdit *textUserName() const { return m_textUserName; }
     QLineEdit *textPassword() const { return m_textPassword; }
@@ -64,7 +65,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    explicit LoginView(QWidget *window);
+    AppSeams m_seams;
+    explicit LoginView(const AppSeams &seams, QWidget *window);
     void initView();
     void retranslate();
     void setupBG();
@@ -76,7 +78,7 @@ private:
     void hiddenLoginView();
     void showTransportError();
 
-    static void finishWithUserInfo(AccountSession::UserInfo info);
+    static void finishWithUserInfo(const AppSeams &seams, AccountSession::UserInfo info);
 
     QScrollArea *m_scroll = nullptr;
     QWidget *m_page = nullptr;

@@ -59,20 +59,22 @@ void HeaderMoreMiniView::paint(QPainter *painter, const QStyleOptionViewItem &op
                       painter->fontMetrics().elidedText(m_title, Qt::ElideRight, text.width()));
 }
 
-HeaderMoreView::HeaderMoreView(QObject *parent)
+HeaderMoreView::HeaderMoreView(const AppSeams &seams, QObject *parent)
     : BaseCollectionReusableView(parent)
+    , m_seams(seams)
 {
     auto *view = new QWidget;
     auto *column = new QVBoxLayout(view);
     column->setAlignment(Qt::AlignCenter);
-    m_buttonAvatar = AccountRows::avatarButton(kAvatarSide, view);
+    m_buttonAvatar = AccountRows::avatarButton(m_seams, kAvatarSide, view);
     connect(m_buttonAvatar, &QPushButton::clicked, view,
-            [view] { AccountRows::openProfileOrLogin(view); });
+            [seams, view] { AccountRows::openProfileOrLogin(seams, view); });
     m_labelName = AccountRows::textLabel({}, 18, view, true);
     m_labelEmail = AccountRows::greyLabel(13, view);
     m_buttonLogin = AccountRows::actionButton({}, view);
-    connect(m_buttonLogin, &QPushButton::clicked, view,
-            [view] { JXShowLoginViewHelper::shareInstance().showLoginViewOnView(view->window()); });
+    connect(m_buttonLogin, &QPushButton::clicked, view, [seams, view] {
+        JXShowLoginViewHelper::shareInstance().showLoginViewOnView(seams, view->window());
+    });
     for (QWidget *w :
          { static_cast<QWidget *>(m_buttonAvatar), static_cast<QWidget *>(m_labelName),
            static_cast<QWidget *>(m_labelEmail), static_cast<QWidget *>(m_buttonLogin) })
@@ -88,7 +90,7 @@ QSizeF HeaderMoreView::getSize() const
 
 void HeaderMoreView::reloadDataUserInfor()
 {
-    JXUserObject &user = JXUserObject::sharedInstance();
+    JXUserObject &user = m_seams.user;
     const bool signedIn = user.checkIsLogin();
     m_labelName->setText(user.getNameOfUser());
     m_labelEmail->setText(user.getEmailOfUser());
@@ -96,13 +98,13 @@ void HeaderMoreView::reloadDataUserInfor()
     m_labelEmail->setVisible(signedIn);
     m_buttonLogin->setVisible(!signedIn);
     m_buttonLogin->setText(JXLocalizedString(QStringLiteral("Login")));
-    AccountRows::showUserAvatar(m_buttonAvatar);
+    AccountRows::showUserAvatar(m_seams, m_buttonAvatar);
 }
 
 void MoreController::registerNibWithCollection(BaseCollectionView *collectionView)
 {
     registerCell(new MoreCell);
-    registerHeader(new HeaderMoreView);
+    registerHeader(new HeaderMoreView(m_seams));
     registerHeader(new HeaderMoreMiniView);
     Q_UNUSED(collectionView)
 }

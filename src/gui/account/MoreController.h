@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/screens/BaseCollectionController.h"
 
 #include <functional>
@@ -54,7 +55,7 @@ public:
     static constexpr double kHeight = 150;
     static constexpr int kAvatarSide = 56;
 
-    explicit HeaderMoreView(QObject *parent = nullptr);
+    explicit HeaderMoreView(const AppSeams &seams, QObject *parent = nullptr);
 
     QSizeF getSize() const override;
     void reloadDataUserInfor();
@@ -66,6 +67,7 @@ public:
     QPushButton *buttonAvatar() const { return m_buttonAvatar; }
 
 private:
+    AppSeams m_seams;
     QPushButton *m_buttonAvatar = nullptr;
     QLabel *m_labelName = nullptr;
     QLabel *m_labelEmail = nullptr;
@@ -78,7 +80,11 @@ class MoreController : public BaseCollectionController
 {
     Q_OBJECT
 public:
-    using BaseCollectionController::BaseCollectionController;
+    MoreController(const AppSeams &seams, QObject *parent)
+        : BaseCollectionController(parent)
+        , m_seams(seams)
+    {
+    }
 
     void registerNibWithCollection(BaseCollectionView *collectionView) override;
     QString getCellIdentifierWithItem(const QVariant &item) const override;
@@ -97,6 +103,7 @@ public:
     }
 
 private:
+    AppSeams m_seams;
     Items m_items;
     QStringList m_listSectionTitle;
     std::function<void(const JXIndexPath &)> m_onSelect;

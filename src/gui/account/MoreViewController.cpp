@@ -53,9 +53,10 @@ const QList<QList<Item>> &items()
 
 } // namespace
 
-MoreViewController::MoreViewController(Navigator &navigator, QWidget *parent)
+MoreViewController::MoreViewController(const AppSeams &seams, QWidget *parent)
     : JXBaseViewController(parent)
-    , m_navigator(navigator)
+    , m_seams(seams)
+    , m_navigator(seams.navigator)
 {
     loadViewIfNeeded();
 }
@@ -68,7 +69,7 @@ void MoreViewController::viewDidLoad()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, JXNavigationBar::kBarHeight, 0, 0);
     layout->addWidget(m_collectionView);
-    m_controller = new MoreController(this);
+    m_controller = new MoreController(m_seams, this);
     m_controller->initWithTargetCollection(m_collectionView);
     m_controller->setOwnerViewController(this);
     m_controller->setOnSelect(
@@ -112,9 +113,8 @@ void MoreViewController::setupData()
     QVariantMap invite = sections[0][0].toMap();
     invite.insert(QStringLiteral("detail"), JXLocalizedString(QStringLiteral("Not available")));
     sections[0][0] = invite;
-    const QString login = JXLocalizedString(JXUserObject::sharedInstance().checkIsLogin()
-                                                ? QStringLiteral("Logout")
-                                                : QStringLiteral("Login"));
+    const QString login = JXLocalizedString(m_seams.user.checkIsLogin() ? QStringLiteral("Logout")
+                                                                        : QStringLiteral("Login"));
     sections << BaseCollectionController::Section { QVariantMap {
         { QStringLiteral("title"), login }, { QStringLiteral("icon"), QString() } } };
     m_controller->setupData(sections, titles);
@@ -177,7 +177,7 @@ void MoreViewController::didSelectItem(int section, int r)
         JXPopUpInfo::popInfoViewWithText(JXLocalizedString(QStringLiteral("Not available")));
         return;
     case 10:
-        push(new JXSettingViewController(m_navigator));
+        push(new JXSettingViewController(m_seams));
         return;
     case 11:
         m_navigator.openRegisteredFilms(this);
@@ -186,7 +186,7 @@ void MoreViewController::didSelectItem(int section, int r)
         page(QStringLiteral("app/store_url"));
         return;
     case 21:
-        push(new JXAboutViewController(m_navigator));
+        push(new JXAboutViewController(m_seams));
         return;
     case 22:
         if (!m_navigator.openMail(FeedbackViewController::mailUrl(
@@ -202,7 +202,7 @@ void MoreViewController::didSelectItem(int section, int r)
         page(QStringLiteral("app/fan_page_url"));
         return;
     case 30:
-        AccountRows::loginOrLogout(this);
+        AccountRows::loginOrLogout(m_seams, this);
         return;
     default:
         return;

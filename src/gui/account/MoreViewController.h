@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/screens/JXBaseViewController.h"
 
 #include <functional>
@@ -17,7 +18,7 @@ class MoreViewController : public JXBaseViewController
 {
     Q_OBJECT
 public:
-    explicit MoreViewController(Navigator &navigator, QWidget *parent = nullptr);
+    explicit MoreViewController(const AppSeams &seams, QWidget *parent = nullptr);
 
     void setCustomNavigationBarInViewController(QWidget *controller) override;
 
@@ -39,6 +40,7 @@ private:
     void reloadDataUserInfor();
     void setupData();
 
+    AppSeams m_seams;
     Navigator &m_navigator;
     BaseCollectionView *m_collectionView = nullptr;
     MoreController *m_controller = nullptr;

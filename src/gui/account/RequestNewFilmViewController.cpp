@@ -16,8 +16,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-RequestNewFilmViewController::RequestNewFilmViewController(QWidget *parent)
+RequestNewFilmViewController::RequestNewFilmViewController(const AppSeams &seams, QWidget *parent)
     : JXBaseViewController(parent)
+    , m_seams(seams)
 {
     loadViewIfNeeded();
 }
@@ -113,7 +114,7 @@ void RequestNewFilmViewController::submit()
         return;
     }
     QPointer<RequestNewFilmViewController> self(this);
-    JXAPIEngineer::sharedInstance().requestNewFilm(
+    m_seams.api.requestNewFilm(
         title, content,
         [self](const QJsonValue &value) {
             const ApiAnswer answer(value);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/screens/JXBaseViewController.h"
 #include "gui/ui/screens/JXNavigationBar.h"
 
@@ -21,7 +22,7 @@ public:
     static inline const QString kTooLongMessage
         = QStringLiteral(JX_LOCALIZABLE("The request is too long, please shorten it"));
 
-    explicit RequestNewFilmViewController(QWidget *parent = nullptr);
+    explicit RequestNewFilmViewController(const AppSeams &seams, QWidget *parent = nullptr);
 
     void setCustomNavigationBarInViewController(QWidget *controller) override;
     void didPressSend() override { submit(); }
@@ -40,6 +41,7 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
+    AppSeams m_seams;
     void alert(const QString &message, const std::function<void()> &done = {});
 
     QLineEdit *m_textTitle = nullptr;

@@ -46,15 +46,16 @@ QLineEdit *formField(QWidget *parent, const QString &name, const QString &placeh
 
 } // namespace
 
-UpdateUserInfoView *UpdateUserInfoView::initWithHandle(Handle handle)
+UpdateUserInfoView *UpdateUserInfoView::initWithHandle(const AppSeams &seams, Handle handle)
 {
-    auto *form = new UpdateUserInfoView(JXWindowController::getKeyWindows());
+    auto *form = new UpdateUserInfoView(seams, JXWindowController::getKeyWindows());
     form->m_handle = std::move(handle);
     return form;
 }
 
-UpdateUserInfoView::UpdateUserInfoView(QWidget *window)
+UpdateUserInfoView::UpdateUserInfoView(const AppSeams &seams, QWidget *window)
     : JXWindowOverlay(window)
+    , m_seams(seams)
 {
     setObjectName(QStringLiteral("updateUserInfoView"));
     QWidget::hide();
@@ -143,7 +144,7 @@ void UpdateUserInfoView::show()
 
 void UpdateUserInfoView::updateUser()
 {
-    const JXUserObject &user = JXUserObject::sharedInstance();
+    const JXUserObject &user = m_seams.user;
     const bool askEmail = user.getEmailOfUser().size() < 7;
     m_textEmail->setVisible(askEmail);
     if (user.getNameOfUser().size() > 2)
@@ -155,7 +156,7 @@ void UpdateUserInfoView::updateUser()
     const QString avatar = user.getAvatar();
     if (!avatar.isEmpty()) {
         QPointer<QLabel> label(m_avatar);
-        ImageLoader::sharedInstance().load(avatar, this, [label](const QImage &image) {
+        m_seams.images.load(avatar, this, [label](const QImage &image) {
             if (label && !image.isNull())
                 label->setPixmap(JXImage::circled(image, 52));
         });
@@ -240,7 +241,7 @@ void UpdateUserInfoView::submit()
     m_startSubmit = true;
     m_btnSubmit->setEnabled(false);
     QPointer<UpdateUserInfoView> self(this);
-    JXAPIEngineer::sharedInstance().updateUserInfoWithDisplayName(
+    m_seams.api.updateUserInfoWithDisplayName(
         displayName, userName, password, askEmail ? email : QString(), QString(),
         [self](const QJsonValue &answer) {
             if (!self)
@@ -257,7 +258,7 @@ void UpdateUserInfoView::submit()
             }
             const QJsonValue &data = reply.data();
             if (data.isObject())
-                JXUserObject::sharedInstance().setUserIsLoginWithDict(data.toObject());
+                self->m_seams.user.setUserIsLoginWithDict(data.toObject());
             NotificationManager::postNotificationWhenUserDidLoginWithObject({});
             const Handle handle = self->m_handle;
             self->close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/JXAPIEngineer.h"
+#include "gui/seams/AppSeams.h"
 
 #include "gui/ui/overlays/JXWindowOverlay.h"
 
@@ -20,7 +21,7 @@ public:
     using Handle = std::function<void(bool updated)>;
     static constexpr int kCloseFadeMs = 300;
 
-    static UpdateUserInfoView *initWithHandle(Handle handle);
+    static UpdateUserInfoView *initWithHandle(const AppSeams &seams, Handle handle);
     // Puts the form over the window and fills it from the login state.
     void show();
     void close();
@@ -48,7 +49,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    explicit UpdateUserInfoView(QWidget *window);
+    AppSeams m_seams;
+    UpdateUserInfoView(const AppSeams &seams, QWidget *window);
     void updateUser();
     void layoutPopup();
 

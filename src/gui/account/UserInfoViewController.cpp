@@ -47,8 +47,9 @@ QLineEdit *profileField(QWidget *parent, const QString &name, bool editable)
 
 } // namespace
 
-UserInfoViewController::UserInfoViewController(QWidget *parent)
+UserInfoViewController::UserInfoViewController(const AppSeams &seams, QWidget *parent)
     : JXBaseViewController(parent)
+    , m_seams(seams)
 {
     setScreenName(QStringLiteral("Thông tin user"));
     loadViewIfNeeded();
@@ -137,7 +138,7 @@ void UserInfoViewController::setCustomNavigationBarInViewController(QWidget *con
 
 void UserInfoViewController::updateCurrentUserInfo()
 {
-    const JXUserObject &user = JXUserObject::sharedInstance();
+    const JXUserObject &user = m_seams.user;
     m_txtDisplayname->setText(user.getNameOfUser());
     m_txtUsername->setText(user.getUserName());
     m_txtEmail->setText(user.getEmailOfUser());
@@ -149,7 +150,7 @@ void UserInfoViewController::updateCurrentUserInfo()
     const QString avatar = user.getAvatar();
     if (!avatar.isEmpty()) {
         QPointer<QLabel> label(m_imageAvatar);
-        ImageLoader::sharedInstance().load(avatar, this, [label](const QImage &image) {
+        m_seams.images.load(avatar, this, [label](const QImage &image) {
             if (label && !image.isNull())
                 label->setPixmap(JXImage::circled(image, 72));
         });
@@ -171,7 +172,7 @@ void UserInfoViewController::submit()
     m_submitting = true;
     m_btnUpdate->setEnabled(false);
     QPointer<UserInfoViewController> self(this);
-    JXAPIEngineer::sharedInstance().updateUserInfoWithDisplayName(
+    m_seams.api.updateUserInfoWithDisplayName(
         displayName, QString(), QString(), QString(), phone,
         [self](const QJsonValue &answer) {
             if (!self)
@@ -185,7 +186,7 @@ void UserInfoViewController::submit()
             }
             const QJsonValue &data = reply.data();
             if (data.isObject())
-                JXUserObject::sharedInstance().setUserIsLoginWithDict(data.toObject());
+                self->m_seams.user.setUserIsLoginWithDict(data.toObject());
             NotificationManager::postNotificationWhenUserDidLoginWithObject({});
             self->toast(QStringLiteral("Update user info success!"));
             QTimer::singleShot(kCloseDelayMs, self, [self] {
@@ -214,9 +215,8 @@ void UserInfoViewController::toast(const QString &key, bool besideAlert)
 
 void UserInfoViewController::leave()
 {
-    if (DeviceHelper::isDeviceIPad()
-        && JXCustomPopoverViewController::sharedInstance().popNavigationController())
-        JXCustomPopoverViewController::sharedInstance().popView();
+    if (DeviceHelper::isDeviceIPad() && m_seams.popover.popNavigationController())
+        m_seams.popover.popView();
     else if (BaseNavigationController *nav = navigationController())
         nav->popViewControllerAnimated(true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/screens/JXBaseViewController.h"
 #include "gui/ui/screens/JXNavigationBar.h"
 
@@ -15,7 +16,7 @@ class UserInfoViewController : public JXBaseViewController, public JXNavigationB
 public:
     static constexpr int kCloseDelayMs = 1000;
 
-    explicit UserInfoViewController(QWidget *parent = nullptr);
+    explicit UserInfoViewController(const AppSeams &seams, QWidget *parent = nullptr);
 
     void setCustomNavigationBarInViewController(QWidget *controller) override;
     void didPressSend() override { submit(); }
@@ -35,6 +36,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    AppSeams m_seams;
     void layoutContent();
     // Scrolls the form so that the widget, when it is one of the form's, shows whole.
     void keepInView(QWidget *widget);

@@ -2,6 +2,7 @@
 
 #include "core/account/CommentCoolDown.h"
 #include "core/account/LoginState.h"
+#include "core/api/JXAPIEngineer.h"
 #include "core/application/ApplicationLayers.h"
 #include "core/application/PlaybackWarmUp.h"
 #include "core/application/PlayerLifecycle.h"
@@ -22,6 +23,7 @@
 #include "core/push/PushInbox.h"
 #include "core/push/RemoteNotificationObject.h"
 #include "gui/app/AppNavigator.h"
+#include "gui/app/AppServices.h"
 #include "gui/app/JXTabarViewController.h"
 #include "gui/app/KitSeams.h"
 #include "gui/app/LoadingViewController.h"
@@ -152,7 +154,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     // In the language just set, the stored answer's first banner comes while the
     // window is built.
     if (!JXTabarViewController::hasRootFactory() || g_browseRoots)
-        BrowseScreens::prefetchHomePictures();
+        BrowseScreens::prefetchHomePictures(JXAPIEngineer::sharedInstance(),
+                                            ImageLoader::sharedInstance());
     m_layers->initializeTheTracker();
     m_layers->setUpParse();
     m_layers->setupHeyzap();
@@ -212,13 +215,17 @@ void AppDelegate::buildWindow()
 {
     JXColor::applyApplicationAppearance();
     // A root factory set before launch (tests) is kept.
+    const AppSeams seams = appSeams(*this, *this, *m_navigator);
     if (!JXTabarViewController::hasRootFactory()) {
-        BrowseScreens::install();
         JXTabarViewController::setRootFactory(&BrowseScreens::rootScreen);
         g_browseRoots = true;
     }
+    // Each delegate hands the catalogue's openers its own seams: a later one in the
+    // same process must not reach through those of one already gone.
+    if (g_browseRoots)
+        BrowseScreens::install(seams);
     m_window = std::make_unique<AppWindow>();
-    m_tabbar = new JXTabarViewController(AppSeams { *this, *this, *m_navigator });
+    m_tabbar = new JXTabarViewController(seams);
     m_window->setRootWidget(m_tabbar);
     connect(m_window.get(), &AppWindow::rotateRequested, this, &AppDelegate::rotateInterface);
 

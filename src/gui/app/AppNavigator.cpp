@@ -5,6 +5,7 @@
 #include "core/device/DeviceHelper.h"
 #include "gui/account/JXShowLoginViewHelper.h"
 #include "gui/account/RequestNewFilmViewController.h"
+#include "gui/app/AppServices.h"
 #include "gui/app/ForeUpdateViewController.h"
 #include "gui/app/JXShareSheet.h"
 #include "gui/browse/BrowseHelper.h"
@@ -44,7 +45,7 @@ template<typename Work> void onGuiThread(Work work)
 
 AppSeams AppNavigator::seams()
 {
-    return { AppState::current(), Shell::current(), *this };
+    return appSeams(AppState::current(), Shell::current(), *this);
 }
 
 void AppNavigator::showAlert(const QString &title, const QString &message,
@@ -84,23 +85,23 @@ void AppNavigator::openFilm(const QString &filmId)
 void AppNavigator::openCategory(const QString &categoryId)
 {
     if (!categoryId.isEmpty())
-        BrowseHelper::openCategory(categoryId, QString());
+        BrowseHelper::openCategory(seams(), categoryId, QString());
 }
 
 void AppNavigator::openLogin(QObject *from)
 {
-    JXShowLoginViewHelper::shareInstance().showLoginViewOnView(widgetOf(from));
+    JXShowLoginViewHelper::shareInstance().showLoginViewOnView(seams(), widgetOf(from));
 }
 
 void AppNavigator::openRegisteredFilms(QObject *from)
 {
-    ScreenPresenter::presentScreen(widgetOf(from), new RegistedNotifiFilmViewController(*this),
+    ScreenPresenter::presentScreen(widgetOf(from), new RegistedNotifiFilmViewController(seams()),
                                    QSize(600, 600));
 }
 
 void AppNavigator::openFilmRequest(QObject *from)
 {
-    ScreenPresenter::presentScreen(widgetOf(from), new RequestNewFilmViewController,
+    ScreenPresenter::presentScreen(widgetOf(from), new RequestNewFilmViewController(seams()),
                                    QSize(400, 300));
 }
 

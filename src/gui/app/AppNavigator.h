@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/base/Navigator.h"
-#include "gui/browse/AppSeams.h"
+#include "gui/seams/AppSeams.h"
 
 // Who opens what, for the whole program: every request of a screen or a service
 // lands here and goes to the screen that answers it. The application delegate

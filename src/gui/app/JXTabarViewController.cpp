@@ -31,7 +31,7 @@ QWidget *makeRootScreen(int index, const AppSeams &seams)
     if (index == 3)
         return new JXLibraryViewController(seams);
     if (index == 4)
-        return new JXMoreViewController(seams.navigator);
+        return new JXMoreViewController(seams);
     return new PlaceholderTabViewController(index);
 }
 

@@ -5,6 +5,7 @@
 #include "core/base/Navigator.h"
 #include "core/device/DeviceHelper.h"
 #include "core/model/ServiceText.h"
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/screens/JXCustomPopoverViewController.h"
 #include "gui/ui/seams/Shell.h"
 
@@ -65,28 +66,23 @@ QString BrowseHelper::nameLine(const FilmObject &film)
     return nameLine(film.getFilmNameEN(), film.getFilmNameVI(), film.getYear(), bothEmpty);
 }
 
-void BrowseHelper::pushScreen(QWidget *screen)
-{
-    Shell::current().pushScreen(screen);
-}
-
-void BrowseHelper::openFilm(const QString &filmId)
+void BrowseHelper::openFilm(Navigator &navigator, const QString &filmId)
 {
     // One opener for every place a film opens from: pushed on the phone, in the
     // centred popover (or inside an open one) on the tablet.
     if (!filmId.isEmpty())
-        Navigator::current().openFilm(filmId);
+        navigator.openFilm(filmId);
 }
 
-void BrowseHelper::openCategory(const QString &categoryId, const QString &name, bool asPopoverOnPad)
+void BrowseHelper::openCategory(const AppSeams &seams, const QString &categoryId,
+                                const QString &name, bool asPopoverOnPad)
 {
-    auto *screen = new JXCategoryDetailViewController;
+    auto *screen = new JXCategoryDetailViewController(seams);
     screen->setCategoryId(categoryId);
     screen->setCategoryName(name);
     if (asPopoverOnPad && DeviceHelper::isDeviceIPad()) {
-        JXCustomPopoverViewController::sharedInstance()
-            .createPopViewControllerCenterWithViewController(screen, QSize(600, 600));
+        seams.popover.createPopViewControllerCenterWithViewController(screen, QSize(600, 600));
         return;
     }
-    pushScreen(screen);
+    seams.shell.pushScreen(screen);
 }

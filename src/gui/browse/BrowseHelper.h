@@ -11,6 +11,9 @@
 
 #include <memory>
 
+class Navigator;
+struct AppSeams;
+
 Q_DECLARE_METATYPE(JXBannerObject)
 Q_DECLARE_METATYPE(QList<JXBannerObject>)
 
@@ -39,10 +42,8 @@ public:
     static QString nameLine(const FilmObject &film);
 
     // Opens a film's detail: pushed on the phone, in the centred popover on the tablet.
-    static void openFilm(const QString &filmId);
+    static void openFilm(Navigator &navigator, const QString &filmId);
     // Opens a collection page. asPopoverOnPad: the carousels open it in a popover.
-    static void openCategory(const QString &categoryId, const QString &name,
+    static void openCategory(const AppSeams &seams, const QString &categoryId, const QString &name,
                              bool asPopoverOnPad = false);
-    // Pushes a screen on the visible stack through the application's push guard.
-    static void pushScreen(QWidget *screen);
 };

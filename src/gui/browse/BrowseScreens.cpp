@@ -15,32 +15,32 @@
 #include "gui/ui/pictures/ImageLoader.h"
 #include "gui/ui/screens/JXNavigationBar.h"
 
-void BrowseScreens::install()
+void BrowseScreens::install(const AppSeams &seams)
 {
-    JXNavigationBar::setSearchScreenFactory([](const QString &keyword) -> QWidget * {
-        auto *screen = new JXSearchViewController;
+    JXNavigationBar::setSearchScreenFactory([seams](const QString &keyword) -> QWidget * {
+        auto *screen = new JXSearchViewController(seams);
         screen->setKeyword(keyword);
         return screen;
     });
     // What is searched for comes back among the field's suggestions.
     JXNavigationBar::setSearchRecorder(
         [](const QString &keyword) { JXDatabaseHelper::createNewSuggestSearchWithKey(keyword); });
-    JXCategoryFilmView::install();
+    JXCategoryFilmView::install(seams);
     JXSearchField::install();
 }
 
-void BrowseScreens::prefetchHomePictures()
+void BrowseScreens::prefetchHomePictures(JXAPIEngineer &api, ImageLoader &images)
 {
     // Home's banner row asks for the same picture as soon as it is built; asked now,
     // it comes in while the window is built.
-    const ApiAnswer stored(JXAPIEngineer::sharedInstance().storedDiscoverHeader(
-        JXFeatureTableView::kBannerPosition, JXFeatureTableView::kBannerPage,
-        JXFeatureTableView::kBannerType));
+    const ApiAnswer stored(api.storedDiscoverHeader(JXFeatureTableView::kBannerPosition,
+                                                    JXFeatureTableView::kBannerPage,
+                                                    JXFeatureTableView::kBannerType));
     if (stored.raw().isNull() || !stored.isAccepted())
         return;
     const QList<JXBannerObject> banners = BrowseHelper::bannersFromAnswer(stored.data());
     if (!banners.isEmpty())
-        ImageLoader::sharedInstance().prefetch(banners.first().image(), true);
+        images.prefetch(banners.first().image(), true);
 }
 
 QWidget *BrowseScreens::rootScreen(int index, const AppSeams &seams)
@@ -49,9 +49,9 @@ QWidget *BrowseScreens::rootScreen(int index, const AppSeams &seams)
     case 0:
         return new JXFeatureViewController(seams);
     case 1:
-        return new JXTopChartViewController;
+        return new JXTopChartViewController(seams);
     case 2:
-        return new JXMovieViewController(seams.state);
+        return new JXMovieViewController(seams);
     default:
         return nullptr;
     }

@@ -129,8 +129,9 @@ private:
 
 } // namespace
 
-JXCategoryFilmView::JXCategoryFilmView(JXNavigationBar *bar, QWidget *parent)
+JXCategoryFilmView::JXCategoryFilmView(const AppSeams &seams, JXNavigationBar *bar, QWidget *parent)
     : QWidget(parent)
+    , m_seams(seams)
     , m_bar(bar)
 {
     setAutoFillBackground(true);
@@ -179,7 +180,7 @@ void JXCategoryFilmView::setListCategoryName()
     }
     reloadRows();
     QPointer<JXCategoryFilmView> self(this);
-    JXAPIEngineer::sharedInstance().getListCategoryFilmWithCompleteBlock(
+    m_seams.api.getListCategoryFilmWithCompleteBlock(
         [self](const QJsonValue &answer) {
             const ApiAnswer reply(answer);
             const QJsonArray genres = reply.data().toArray();
@@ -278,7 +279,7 @@ void JXCategoryFilmView::loadIcon(int row, const QString &address)
         return;
     const int generation = m_rowsGeneration;
     // The loader takes web addresses only; anything else keeps the placeholder.
-    ImageLoader::sharedInstance().load(address, this, [this, row, generation](const QImage &image) {
+    m_seams.images.load(address, this, [this, row, generation](const QImage &image) {
         if (image.isNull() || generation != m_rowsGeneration)
             return;
         if (QListWidgetItem *item = m_tableView->item(row))
@@ -325,7 +326,7 @@ void JXCategoryFilmView::selectRow(int row)
     giveFocusBack();
     if (m_bar)
         m_bar->didSellectAtIndex(row, id, name);
-    JXCustomPopoverView::sharedInstance().removePopNavigationAndBackground();
+    m_seams.popoverView.removePopNavigationAndBackground();
 }
 
 void JXCategoryFilmView::showEvent(QShowEvent *event)
@@ -396,7 +397,7 @@ bool JXCategoryFilmView::goBack()
     giveFocusBack();
     // The tablet's menu sits in a popover and goes as a tap beside it does.
     if (DeviceHelper::isDeviceIPad())
-        JXCustomPopoverView::sharedInstance().removePopNavigationAndBackground();
+        m_seams.popoverView.removePopNavigationAndBackground();
     else if (m_bar)
         m_bar->cancelMenuBar();
     return true;
@@ -411,10 +412,10 @@ QString JXCategoryFilmView::titleForBar(const JXNavigationBar *bar, const QStrin
     return key.isEmpty() ? QString() : JXLocalizedString(key);
 }
 
-void JXCategoryFilmView::install()
+void JXCategoryFilmView::install(const AppSeams &seams)
 {
-    JXNavigationBar::setGenreMenuFactory([](JXNavigationBar *bar, const QString &selected) {
-        auto *menu = new JXCategoryFilmView(bar);
+    JXNavigationBar::setGenreMenuFactory([seams](JXNavigationBar *bar, const QString &selected) {
+        auto *menu = new JXCategoryFilmView(seams, bar);
         menu->setDataForCategory();
         menu->setGenredSelected(selected);
         return static_cast<QWidget *>(menu);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/store/JXCategoryObject.h"
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/ground/BackTarget.h"
 
 #include <QList>
@@ -21,7 +22,7 @@ class JXCategoryFilmView : public QWidget, public BackTarget
 public:
     static inline const QString kSavedKey = QStringLiteral("JX_KEY_DEFAULT_IS_SAVE_CATEGORY");
 
-    explicit JXCategoryFilmView(JXNavigationBar *bar, QWidget *parent = nullptr);
+    JXCategoryFilmView(const AppSeams &seams, JXNavigationBar *bar, QWidget *parent = nullptr);
 
     // Fills the list: from the store when the genres were kept, else from the service.
     void setDataForCategory();
@@ -44,7 +45,7 @@ public:
     // A bar's title after a language change: the chosen genre's name, else the key's text.
     static QString titleForBar(const JXNavigationBar *bar, const QString &key);
     // Installs the menu as the bars' genre menu.
-    static void install();
+    static void install(const AppSeams &seams);
 
     // Closes the menu, the genre unchanged.
     bool goBack() override;
@@ -62,6 +63,7 @@ private:
     void giveFocusBack();
     void showLoadFailure();
 
+    AppSeams m_seams;
     QPointer<JXNavigationBar> m_bar;
     QListWidget *m_tableView = nullptr;
     QList<JXCategoryObject> m_listCategory;

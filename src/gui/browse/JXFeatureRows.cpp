@@ -65,7 +65,7 @@ QWidget *viewportOf(const QStyleOptionViewItem &option)
 }
 
 // Draws a picture by address into a rounded box, asking for it when it is not in memory.
-void drawPicture(QPainter *painter, const QRectF &box, const QString &address,
+void drawPicture(ImageLoader &images, QPainter *painter, const QRectF &box, const QString &address,
                  const QStyleOptionViewItem &option)
 {
     QPainterPath clip;
@@ -77,11 +77,10 @@ void drawPicture(QPainter *painter, const QRectF &box, const QString &address,
     painter->drawImage(box.topLeft(), ImageLoader::placeholder(box.size().toSize()));
     if (!address.isEmpty()) {
         const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        const QImage image
-            = ImageLoader::sharedInstance().cachedImage(address, (box.size() * dpr).toSize());
+        const QImage image = images.cachedImage(address, (box.size() * dpr).toSize());
         if (image.isNull()) {
             QPointer<QWidget> target(viewportOf(option));
-            ImageLoader::sharedInstance().load(address, target, [target](const QImage &) {
+            images.load(address, target, [target](const QImage &) {
                 if (target)
                     target->update();
             });
@@ -113,7 +112,7 @@ QPushButton *textButton(const QString &title, QWidget *parent)
 
 QSizeF JXMyRecentCollectionViewCell::getSize() const
 {
-    return JXGetSizeItemHelper::sharedInstance().getSizeRecentCollectionView();
+    return m_seams.sizes.getSizeRecentCollectionView();
 }
 
 void JXMyRecentCollectionViewCell::configCell(const QVariant &item)
@@ -160,7 +159,7 @@ void JXMyRecentCollectionViewCell::paint(QPainter *painter,
         return;
     const QRectF cell = QRectF(option.rect).adjusted(2, 2, -2, -2);
     const QRectF picture(cell.left(), cell.top(), cell.width(), cell.height() - 26);
-    drawPicture(painter, picture, thumbAddress(*m_recent), option);
+    drawPicture(m_seams.images, painter, picture, thumbAddress(*m_recent), option);
     // The watched part along the picture's bottom.
     const double fraction = watchedFraction(*m_recent);
     painter->fillRect(QRectF(picture.left(), picture.bottom() - 3, picture.width(), 3),
@@ -273,7 +272,7 @@ bool JXMyRecentCollectionViewCell::keyEvent(QKeyEvent *event)
 
 QSizeF JXFeatureCategoryBannerCellCollectionViewCell::getSize() const
 {
-    return JXGetSizeItemHelper::sharedInstance().getSizeListCateFeature();
+    return m_seams.sizes.getSizeListCateFeature();
 }
 
 void JXFeatureCategoryBannerCellCollectionViewCell::configCell(const QVariant &item)
@@ -293,7 +292,7 @@ void JXFeatureCategoryBannerCellCollectionViewCell::paint(QPainter *painter,
                                                           const QStyleOptionViewItem &option) const
 {
     const QRectF box = QRectF(option.rect).adjusted(2, 2, -2, -2);
-    drawPicture(painter, box, m_cover, option);
+    drawPicture(m_seams.images, painter, box, m_cover, option);
     if (m_cover.isEmpty() && !m_name.isEmpty()) {
         painter->setPen(JXColor::whiteColor());
         painter->setFont(JXFontFormat::bodyBoldFont());
@@ -303,8 +302,10 @@ void JXFeatureCategoryBannerCellCollectionViewCell::paint(QPainter *painter,
 
 // ---- strip controller ----
 
-JXFeatureStripController::JXFeatureStripController(Kind kind, QObject *parent)
+JXFeatureStripController::JXFeatureStripController(const AppSeams &seams, Kind kind,
+                                                   QObject *parent)
     : BaseCollectionController(parent)
+    , m_seams(seams)
     , m_kind(kind)
 {
 }
@@ -313,13 +314,13 @@ void JXFeatureStripController::registerNibWithCollection(BaseCollectionView *)
 {
     switch (m_kind) {
     case Kind::Films:
-        registerCell(new JXFilmCollectionViewCell);
+        registerCell(new JXFilmCollectionViewCell(m_seams));
         break;
     case Kind::Recents:
-        registerCell(new JXMyRecentCollectionViewCell);
+        registerCell(new JXMyRecentCollectionViewCell(m_seams));
         break;
     case Kind::CategoryBanners:
-        registerCell(new JXFeatureCategoryBannerCellCollectionViewCell);
+        registerCell(new JXFeatureCategoryBannerCellCollectionViewCell(m_seams));
         break;
     }
 }
@@ -344,31 +345,33 @@ void JXFeatureStripController::didSelectItemAtIndexPath(const JXIndexPath &index
     // A recent acts through its own play and info buttons; a tap elsewhere does nothing.
     if (kind == Kind::Recents)
         return;
-    QTimer::singleShot(0, this, [item, kind] {
+    const AppSeams seams = m_seams;
+    QTimer::singleShot(0, this, [item, kind, seams] {
         const FilmPtr film = item.value<FilmPtr>();
         if (!film)
             return;
         if (kind == Kind::Films) {
-            BrowseHelper::openFilm(film->getFilmID().value_or(QString()));
+            BrowseHelper::openFilm(seams.navigator, film->getFilmID().value_or(QString()));
             return;
         }
         const QJsonObject content = film->objectDict();
         const QString name
             = JXAPIEngineer::textForm(content.value(QLatin1String("name")).toVariant());
         BrowseHelper::openCategory(
-            JXAPIEngineer::textForm(content.value(QLatin1String("id")).toVariant()), name);
-        GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Feature-View"),
-                                                            QStringLiteral("click"),
-                                                            QStringLiteral("category item"));
-        JXFacebookHelper::sharedInstance().trackEventClickCategory(name);
+            seams, JXAPIEngineer::textForm(content.value(QLatin1String("id")).toVariant()), name);
+        seams.tracker.trackEventWithView(QStringLiteral("Feature-View"), QStringLiteral("click"),
+                                         QStringLiteral("category item"));
+        seams.facebook.trackEventClickCategory(name);
     });
 }
 
 // ---- film row ----
 
-JXFeatureTopFilmTableViewCell::JXFeatureTopFilmTableViewCell(JXFeatureStripController::Kind kind,
+JXFeatureTopFilmTableViewCell::JXFeatureTopFilmTableViewCell(const AppSeams &seams,
+                                                             JXFeatureStripController::Kind kind,
                                                              QWidget *parent)
     : QWidget(parent)
+    , m_seams(seams)
 {
     m_labelTitle = new QLabel(this);
     m_labelTitle->setTextFormat(Qt::PlainText); // a section name from the service
@@ -383,7 +386,7 @@ JXFeatureTopFilmTableViewCell::JXFeatureTopFilmTableViewCell(JXFeatureStripContr
     m_collectionView->setScrollDirection(Qt::Horizontal);
     m_collectionView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_collectionView->setSpacing(4);
-    m_controller = new JXFeatureStripController(kind, this);
+    m_controller = new JXFeatureStripController(m_seams, kind, this);
     m_controller->initWithTargetCollection(m_collectionView);
     NotificationManager::registerWhenDidChangeLanguageOnServer(this, [this](const QVariant &) {
         m_buttonSeeAll->setText(JXLocalizedString(QStringLiteral("See more")));
@@ -403,10 +406,9 @@ void JXFeatureTopFilmTableViewCell::dataForCell(const QList<QVariant> &items, co
 
 void JXFeatureTopFilmTableViewCell::pressSeeAll()
 {
-    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Feature-View"),
-                                                        QStringLiteral("click"),
-                                                        QStringLiteral("see all-category"));
-    BrowseHelper::openCategory(m_idCategory, m_nameCategory);
+    m_seams.tracker.trackEventWithView(QStringLiteral("Feature-View"), QStringLiteral("click"),
+                                       QStringLiteral("see all-category"));
+    BrowseHelper::openCategory(m_seams, m_idCategory, m_nameCategory);
 }
 
 void JXFeatureTopFilmTableViewCell::resizeEvent(QResizeEvent *event)
@@ -422,8 +424,7 @@ void JXFeatureTopFilmTableViewCell::resizeEvent(QResizeEvent *event)
 // ---- recent row ----
 
 JXMyRecentTableViewCell::JXMyRecentTableViewCell(const AppSeams &seams, QWidget *parent)
-    : JXFeatureTopFilmTableViewCell(JXFeatureStripController::Kind::Recents, parent)
-    , m_seams(seams)
+    : JXFeatureTopFilmTableViewCell(seams, JXFeatureStripController::Kind::Recents, parent)
 {
     m_labelTitle->setText(JXLocalizedString(QStringLiteral("My Recent")));
     if (JXMyRecentCollectionViewCell *cell = recentCell()) {
@@ -437,9 +438,9 @@ JXMyRecentTableViewCell::JXMyRecentTableViewCell(const AppSeams &seams, QWidget 
                                      navigator.openEpisode(film, self);
                                  });
         });
-        cell->setOnInfo([](const RecentPtr &recent) {
+        cell->setOnInfo([&navigator](const RecentPtr &recent) {
             if (recent)
-                BrowseHelper::openFilm(text(recent->id_film()));
+                BrowseHelper::openFilm(navigator, text(recent->id_film()));
         });
     }
     NotificationManager::registerWhenDidChangeLanguageOnServer(this, [this](const QVariant &) {
@@ -454,7 +455,7 @@ JXMyRecentTableViewCell::JXMyRecentTableViewCell(const AppSeams &seams, QWidget 
             if (!cell)
                 return;
             QStringList episodes;
-            for (const RecentPtr &recent : JXUserVideoManager::sharedInstance().getAllMyRecent())
+            for (const RecentPtr &recent : m_seams.videos.getAllMyRecent())
                 episodes << text(recent->id_episode());
             cell->setDownloadedEpisodes(RecentPlayback::downloadedEpisodeIds(episodes));
             collectionView()->viewport()->update();
@@ -465,8 +466,7 @@ void JXMyRecentTableViewCell::dataForCell()
 {
     if (m_seams.state.isReview())
         return;
-    const RecordList<JXMyRecentObject> recents
-        = JXUserVideoManager::sharedInstance().getAllMyRecent();
+    const RecordList<JXMyRecentObject> recents = m_seams.videos.getAllMyRecent();
     QList<QVariant> items;
     QStringList episodes;
     for (const RecentPtr &recent : recents) {
@@ -522,19 +522,19 @@ JXMyRecentCollectionViewCell *JXMyRecentTableViewCell::recentCell() const
 
 void JXMyRecentTableViewCell::pressSeeAll()
 {
-    GaiTrackManager::sharedTracker().trackEventWithView(
-        QStringLiteral("Feature-View"), QStringLiteral("See more"), QStringLiteral("My recent"));
+    m_seams.tracker.trackEventWithView(QStringLiteral("Feature-View"), QStringLiteral("See more"),
+                                       QStringLiteral("My recent"));
     m_seams.state.setShowlibraryWithRecent(true);
     m_seams.shell.selectTab(3);
 }
 
 // ---- banner row ----
 
-JXFeatureTopHeaderView::JXFeatureTopHeaderView(QWidget *parent)
+JXFeatureTopHeaderView::JXFeatureTopHeaderView(const AppSeams &seams, QWidget *parent)
     : QWidget(parent)
 {
     // Each header builds its own carousel.
-    m_carouselView = new JXICarouseView(this);
+    m_carouselView = new JXICarouseView(seams, this);
     m_carouselView->setOpensCategoryInPopover(true);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "gui/browse/AppSeams.h"
 #include "gui/browse/BrowseHelper.h"
 
 #include "core/model/JXMyRecentObject.h"
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/lists/CardButtons.h"
 #include "gui/ui/screens/BaseCollectionController.h"
 
@@ -28,7 +28,10 @@ class JXMyRecentCollectionViewCell : public BaseCollectionViewCell
 public:
     using Action = std::function<void(const RecentPtr &recent)>;
 
-    using BaseCollectionViewCell::BaseCollectionViewCell;
+    explicit JXMyRecentCollectionViewCell(const AppSeams &seams)
+        : m_seams(seams)
+    {
+    }
     QSizeF getSize() const override;
     void configCell(const QVariant &item) override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option) const override;
@@ -61,6 +64,7 @@ public:
 private:
     void press(CardButtons::Part part);
 
+    AppSeams m_seams;
     RecentPtr m_recent;
     QSet<QString> m_downloaded;
     Action m_onPlay;
@@ -73,12 +77,16 @@ class JXFeatureCategoryBannerCellCollectionViewCell : public BaseCollectionViewC
 {
     Q_OBJECT
 public:
-    using BaseCollectionViewCell::BaseCollectionViewCell;
+    explicit JXFeatureCategoryBannerCellCollectionViewCell(const AppSeams &seams)
+        : m_seams(seams)
+    {
+    }
     QSizeF getSize() const override;
     void configCell(const QVariant &item) override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option) const override;
 
 private:
+    AppSeams m_seams;
     QString m_cover;
     QString m_name;
 };
@@ -89,12 +97,13 @@ class JXFeatureStripController : public BaseCollectionController
     Q_OBJECT
 public:
     enum class Kind { Films, Recents, CategoryBanners };
-    JXFeatureStripController(Kind kind, QObject *parent);
+    JXFeatureStripController(const AppSeams &seams, Kind kind, QObject *parent);
     void registerNibWithCollection(BaseCollectionView *collectionView) override;
     QString getCellIdentifierWithItem(const QVariant &item) const override;
     void didSelectItemAtIndexPath(const JXIndexPath &indexPath) override;
 
 private:
+    AppSeams m_seams;
     Kind m_kind;
 };
 
@@ -103,7 +112,8 @@ class JXFeatureTopFilmTableViewCell : public QWidget
 {
     Q_OBJECT
 public:
-    explicit JXFeatureTopFilmTableViewCell(JXFeatureStripController::Kind kind
+    explicit JXFeatureTopFilmTableViewCell(const AppSeams &seams,
+                                           JXFeatureStripController::Kind kind
                                            = JXFeatureStripController::Kind::Films,
                                            QWidget *parent = nullptr);
 
@@ -120,6 +130,7 @@ protected:
     virtual void pressSeeAll();
     void resizeEvent(QResizeEvent *event) override;
 
+    AppSeams m_seams;
     QLabel *m_labelTitle = nullptr;
     QPushButton *m_buttonSeeAll = nullptr;
     BaseCollectionView *m_collectionView = nullptr;
@@ -146,7 +157,6 @@ private:
     QString filmAtRow(int row) const;
     void keepMarkOnFilm();
 
-    AppSeams m_seams;
     // The film under the strip's current item while the strip is read again.
     QString m_currentFilm;
 };
@@ -156,7 +166,7 @@ class JXFeatureTopHeaderView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit JXFeatureTopHeaderView(QWidget *parent = nullptr);
+    explicit JXFeatureTopHeaderView(const AppSeams &seams, QWidget *parent = nullptr);
     void dataForCell(const QList<JXBannerObject> &banners);
     JXICarouseView *carouselView() const { return m_carouselView; }
 

@@ -62,9 +62,9 @@ QList<QVariant> itemsOf(const std::optional<RecordList<FilmObject>> &films)
 
 } // namespace
 
-JXFeatureTableView::RowSpec JXFeatureTableView::rowFor(CollectionObject &collection, bool last)
+JXFeatureTableView::RowSpec JXFeatureTableView::rowFor(const JXGetSizeItemHelper &sizes,
+                                                       CollectionObject &collection, bool last)
 {
-    const JXGetSizeItemHelper &sizes = JXGetSizeItemHelper::sharedInstance();
     const int style = collection.getCollectionStype().toInt();
     const bool ads = collection.getAds();
     RowSpec shape { RowKind::TopFilm, sizes.getSizeTableFeatureTop() };
@@ -163,7 +163,7 @@ bool JXFeatureTableView::showStoredAnswers()
     // The stored catalogue is shown at once, so the first paint has the rows and
     // pictures of the last visit rather than placeholders; the same answers delivered
     // again by the calls change nothing.
-    JXAPIEngineer &api = JXAPIEngineer::sharedInstance();
+    JXAPIEngineer &api = m_seams.api;
     const ApiAnswer top(api.storedAllListCategory());
     if (top.raw().isNull() || !top.isAccepted())
         return false;
@@ -204,7 +204,7 @@ void JXFeatureTableView::completeBlockSetDataForTableView()
 {
     // Before Home's first paint the recents wait for it: their answer is written to the
     // store and shown, which that paint need not wait for.
-    if (JXUserObject::sharedInstance().checkIsLogin()) {
+    if (m_seams.user.checkIsLogin()) {
         if (m_painted)
             callAPIGetRecent();
         else
@@ -220,7 +220,7 @@ void JXFeatureTableView::callAPIGetListTop()
 {
     const int generation = m_generation;
     QPointer<JXFeatureTableView> self(this);
-    JXAPIEngineer::sharedInstance().getAllListCategoryWithCompleteBlock(
+    m_seams.api.getAllListCategoryWithCompleteBlock(
         [self, generation](const QJsonValue &answer) {
             if (!self || generation != self->m_generation)
                 return;
@@ -253,7 +253,7 @@ void JXFeatureTableView::callAPIGetBanner()
 {
     const int generation = m_generation;
     QPointer<JXFeatureTableView> self(this);
-    JXAPIEngineer::sharedInstance().getDiscoverHeaderWithPosition(
+    m_seams.api.getDiscoverHeaderWithPosition(
         kBannerPosition, kBannerPage, kBannerType, true,
         [self, generation](const QJsonValue &answer) {
             if (!self || generation != self->m_generation)
@@ -285,8 +285,8 @@ void JXFeatureTableView::getListRecent()
 void JXFeatureTableView::callAPIGetRecent()
 {
     QPointer<JXFeatureTableView> self(this);
-    JXAPIEngineer::sharedInstance().getListRecentOfUser(
-        JXUserObject::sharedInstance().getIdOfUser(), 6, 0,
+    m_seams.api.getListRecentOfUser(
+        m_seams.user.getIdOfUser(), 6, 0,
         [self](const QJsonValue &answer) {
             const ApiAnswer reply(answer);
             if (reply.isAccepted()) {
@@ -352,8 +352,7 @@ void JXFeatureTableView::setRecentRowShown(bool shown)
     const int at = m_header && !m_rows.isEmpty() && m_rows.constFirst() == m_header ? 1 : 0;
     auto *recent = new JXMyRecentTableViewCell(m_seams, m_content);
     recent->dataForCell();
-    m_rowHeight.insert(
-        recent, [] { return JXGetSizeItemHelper::sharedInstance().getSizeTableFeatureRecent(); });
+    m_rowHeight.insert(recent, [this] { return m_seams.sizes.getSizeTableFeatureRecent(); });
     recent->setFixedHeight(int(m_rowHeight.value(recent)()));
     m_layout->insertWidget(at, recent);
     m_rows.insert(at, recent);
@@ -557,8 +556,8 @@ bool JXFeatureTableView::viewportEvent(QEvent *event)
 
 bool JXFeatureTableView::showsRecents() const
 {
-    return JXUserObject::sharedInstance().checkIsLogin() && !m_seams.state.isReview()
-        && !JXUserVideoManager::sharedInstance().getAllMyRecent().isEmpty();
+    return m_seams.user.checkIsLogin() && !m_seams.state.isReview()
+        && !m_seams.videos.getAllMyRecent().isEmpty();
 }
 
 void JXFeatureTableView::reloadData()
@@ -586,18 +585,15 @@ void JXFeatureTableView::rebuildRows()
     const auto fixed = [](double height) { return [height] { return height; }; };
 
     if (!m_listBanner.isEmpty()) {
-        auto *header = new JXFeatureTopHeaderView(m_content);
+        auto *header = new JXFeatureTopHeaderView(m_seams, m_content);
         header->dataForCell(m_listBanner);
-        add(header, [] {
-            return JXGetSizeItemHelper::sharedInstance().getHeightFeatureHeaderBanner() + 4;
-        });
+        add(header, [this] { return m_seams.sizes.getHeightFeatureHeaderBanner() + 4; });
         m_header = header;
     }
     if (showsRecents()) {
         auto *recent = new JXMyRecentTableViewCell(m_seams, m_content);
         recent->dataForCell();
-        add(recent,
-            [] { return JXGetSizeItemHelper::sharedInstance().getSizeTableFeatureRecent(); });
+        add(recent, [this] { return m_seams.sizes.getSizeTableFeatureRecent(); });
         m_recentRow = recent;
     }
     m_errorShown = m_topFailed && (m_placeholder || m_listTopFilms.isEmpty());
@@ -628,29 +624,30 @@ void JXFeatureTableView::rebuildRows()
     for (int i = 0; !m_errorShown && i < m_listTopFilms.size(); ++i) {
         const std::shared_ptr<CollectionObject> entry = m_listTopFilms[i];
         const bool last = i == m_listTopFilms.size() - 1;
-        const RowSpec shape = rowFor(*entry, last);
+        const RowSpec shape = rowFor(m_seams.sizes, *entry, last);
         // Ads are never shown, so their rows take no room.
         if (shape.kind == RowKind::Empty)
             continue;
-        const auto height = [entry, last] { return rowFor(*entry, last).height; };
-        below.append({ height, [this, entry, kind = shape.kind]() -> QWidget * {
-                          CollectionObject &collection = *entry;
-                          const auto films = collection.getListFilmOfCollection();
-                          if (kind == RowKind::CategoryBanner) {
-                              auto *row = new JXFeatureTopFilmTableViewCell(
-                                  JXFeatureStripController::Kind::CategoryBanners, m_content);
-                              row->dataForCell(itemsOf(films), QString(),
-                                               collection.getCollectionName());
-                              row->buttonSeeAll()->hide();
-                              return row;
-                          }
-                          auto *row = new JXFeatureTopFilmTableViewCell(
-                              JXFeatureStripController::Kind::Films, m_content);
-                          const QString name = collection.getCollectionName();
-                          row->dataForCell(itemsOf(films), collection.getColletionID(), name);
-                          row->buttonSeeAll()->setHidden(name.isEmpty());
-                          return row;
-                      } });
+        const auto height
+            = [this, entry, last] { return rowFor(m_seams.sizes, *entry, last).height; };
+        below.append(
+            { height, [this, entry, kind = shape.kind]() -> QWidget * {
+                 CollectionObject &collection = *entry;
+                 const auto films = collection.getListFilmOfCollection();
+                 if (kind == RowKind::CategoryBanner) {
+                     auto *row = new JXFeatureTopFilmTableViewCell(
+                         m_seams, JXFeatureStripController::Kind::CategoryBanners, m_content);
+                     row->dataForCell(itemsOf(films), QString(), collection.getCollectionName());
+                     row->buttonSeeAll()->hide();
+                     return row;
+                 }
+                 auto *row = new JXFeatureTopFilmTableViewCell(
+                     m_seams, JXFeatureStripController::Kind::Films, m_content);
+                 const QString name = collection.getCollectionName();
+                 row->dataForCell(itemsOf(films), collection.getColletionID(), name);
+                 row->buttonSeeAll()->setHidden(name.isEmpty());
+                 return row;
+             } });
     }
     below.append({ fixed(DeviceHelper::isDeviceIPad() ? 150 : 140), [this]() -> QWidget * {
                       return new JXFeatureInfoTableViewCell(m_seams.navigator, m_content);
@@ -691,8 +688,7 @@ void JXFeatureTableView::firstPainted()
     // Right after the paint that shows the rows in view.
     QTimer::singleShot(0, this, [this] {
         buildRowsBelow();
-        if (std::exchange(m_recentsAfterPaint, false)
-            && JXUserObject::sharedInstance().checkIsLogin())
+        if (std::exchange(m_recentsAfterPaint, false) && m_seams.user.checkIsLogin())
             callAPIGetRecent();
     });
 }

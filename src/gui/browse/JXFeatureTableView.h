@@ -2,6 +2,7 @@
 
 #include "core/model/CollectionObject.h"
 #include "core/model/JXBannerObject.h"
+#include "gui/seams/AppSeams.h"
 
 #include <QHash>
 #include <QJsonValue>
@@ -11,9 +12,10 @@
 
 #include <functional>
 
-#include "gui/browse/AppSeams.h"
 #include "gui/browse/JXFeatureRows.h"
 #include "gui/ui/lists/BaseRefreshTableHeaderView.h"
+
+class JXGetSizeItemHelper;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -35,7 +37,8 @@ public:
         RowKind kind;
         double height;
     };
-    static RowSpec rowFor(CollectionObject &collection, bool last);
+    static RowSpec rowFor(const JXGetSizeItemHelper &sizes, CollectionObject &collection,
+                          bool last);
     // The banner call's position, page and type: the header of the discover page.
     static constexpr int kBannerPosition = 0;
     static constexpr int kBannerPage = 1;

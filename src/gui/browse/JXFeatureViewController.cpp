@@ -49,14 +49,13 @@ void JXFeatureViewController::resizeEvent(QResizeEvent *event)
 void JXFeatureViewController::registerNotification()
 {
     auto recent = [this](const QVariant &) { getRecentData(); };
-    NotificationCenter::defaultCenter().addObserver(this, JXNotification::FinishFilm, recent);
+    m_seams.notifications.addObserver(this, JXNotification::FinishFilm, recent);
     NotificationManager::registerNotificationWhenUserDidLoginOnServer(this, recent);
     NotificationManager::registerNotificationWhenUserDidLogoutOnServer(this, recent);
-    NotificationCenter::defaultCenter().addObserver(this, JXNotification::DeleteRecent,
-                                                    [this](const QVariant &) {
-                                                        if (m_tableView)
-                                                            m_tableView->reloadData();
-                                                    });
+    m_seams.notifications.addObserver(this, JXNotification::DeleteRecent, [this](const QVariant &) {
+        if (m_tableView)
+            m_tableView->reloadData();
+    });
     NotificationManager::registerWhenDidChangeLanguageOnServer(this, [this](const QVariant &) {
         if (navigationBar())
             navigationBar()->title()->setText(JXLocalizedString(QStringLiteral("Feature")));
@@ -71,10 +70,10 @@ void JXFeatureViewController::registerNotification()
 void JXFeatureViewController::getRecentData()
 {
     QPointer<JXFeatureViewController> self(this);
-    Clock::shared().singleShot(kRecentDelayMs, this, [self] {
+    m_seams.clock.singleShot(kRecentDelayMs, this, [self] {
         if (!self || !self->m_tableView)
             return;
-        if (JXUserObject::sharedInstance().checkIsLogin())
+        if (self->m_seams.user.checkIsLogin())
             self->m_tableView->getListRecent();
         else
             self->m_tableView->reloadData();

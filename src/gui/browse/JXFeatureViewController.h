@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/browse/AppSeams.h"
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/screens/JXBaseViewController.h"
 #include "gui/ui/screens/JXNavigationBar.h"
 

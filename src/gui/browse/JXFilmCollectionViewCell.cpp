@@ -206,11 +206,10 @@ int JXFilmCollectionViewCell::fadesEnded()
     return g_fadesEnded;
 }
 
-QSizeF JXFilmCollectionViewCell::cellSize()
+QSizeF JXFilmCollectionViewCell::cellSize(const JXGetSizeItemHelper &sizes)
 {
-    return DeviceHelper::isDeviceIPad()
-        ? JXGetSizeItemHelper::sharedInstance().getSizeTopCollectionViewIpad()
-        : JXGetSizeItemHelper::sharedInstance().getSizeTopCollectionView();
+    return DeviceHelper::isDeviceIPad() ? sizes.getSizeTopCollectionViewIpad()
+                                        : sizes.getSizeTopCollectionView();
 }
 
 void JXFilmCollectionViewCell::configCell(const QVariant &item)
@@ -291,7 +290,7 @@ void JXFilmCollectionViewCell::paint(QPainter *painter, const QStyleOptionViewIt
 
     bool drawn = false;
     if (!m_poster.isEmpty()) {
-        ImageLoader &loader = ImageLoader::sharedInstance();
+        ImageLoader &loader = m_seams.images;
         const QImage image = loader.cachedImage(m_poster, placeSize * dpr);
         if (image.isNull()) {
             QWidget *view = viewportOf(option);

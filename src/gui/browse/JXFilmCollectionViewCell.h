@@ -3,12 +3,14 @@
 #include "gui/browse/BrowseHelper.h"
 
 #include "core/store/JXMyFavoriteObject.h"
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/lists/BaseCollectionViewCell.h"
 
 #include <QRectF>
 
 #include <optional>
 
+class JXGetSizeItemHelper;
 class QWidget;
 
 // The poster cell of every film grid and row: the poster (fading in the first time
@@ -22,10 +24,13 @@ public:
     static constexpr int kFadeMs = 500;
     static constexpr int kNameHeight = 30;
 
-    using BaseCollectionViewCell::BaseCollectionViewCell;
+    explicit JXFilmCollectionViewCell(const AppSeams &seams)
+        : m_seams(seams)
+    {
+    }
 
-    static QSizeF cellSize();
-    QSizeF getSize() const override { return cellSize(); }
+    static QSizeF cellSize(const JXGetSizeItemHelper &sizes);
+    QSizeF getSize() const override { return cellSize(m_seams.sizes); }
     // Anything but a film or a favorite shows an empty cell.
     void configCell(const QVariant &item) override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option) const override;
@@ -67,6 +72,7 @@ Q_SIGNALS:
     void buttonSelectedClicked(int row);
 
 private:
+    AppSeams m_seams;
     FilmPtr m_film;
     std::optional<JXMyFavoriteObject> m_favorite;
     QString m_name;

@@ -21,8 +21,9 @@
 
 #include <utility>
 
-JXICarouseView::JXICarouseView(QWidget *parent)
+JXICarouseView::JXICarouseView(const AppSeams &seams, QWidget *parent)
     : QWidget(parent)
+    , m_seams(seams)
 {
     // Every pixel is painted, so a frame of the slide repaints nothing behind it.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -43,7 +44,7 @@ void JXICarouseView::setUpiCarouseViewWithObject(const QList<JXBannerObject> &ba
     // The first banner is asked for now, not at the first paint: it is the top of
     // the screen, and the screen's first paint comes a while after its data.
     if (!m_listItems.isEmpty())
-        ImageLoader::sharedInstance().prefetch(m_listItems.first().image());
+        m_seams.images.prefetch(m_listItems.first().image());
     invalidateTimerTouch();
     if (isCarousel())
         setUpTimerCarousel();
@@ -55,13 +56,13 @@ void JXICarouseView::setUpiCarouseViewWithObject(const QList<JXBannerObject> &ba
 double JXICarouseView::itemWidth() const
 {
     if (DeviceHelper::isDeviceIPad())
-        return JXGetSizeItemHelper::sharedInstance().getSizeFeatureHeaderBanner().width();
+        return m_seams.sizes.getSizeFeatureHeaderBanner().width();
     return qMax(40.0, width() - 40.0);
 }
 
 double JXICarouseView::stripItemWidth() const
 {
-    return JXGetSizeItemHelper::sharedInstance().getSizeFeatureHeaderBanner().width();
+    return m_seams.sizes.getSizeFeatureHeaderBanner().width();
 }
 
 double JXICarouseView::spacing() const
@@ -192,7 +193,7 @@ void JXICarouseView::setUpTimerCarousel()
 void JXICarouseView::scheduleTick(int generation)
 {
     // A repeating timer as a chain of single shots on the shared clock.
-    Clock::shared().singleShot(kAutoScrollMs, this, [this, generation] {
+    m_seams.clock.singleShot(kAutoScrollMs, this, [this, generation] {
         if (m_timerGeneration != generation || !m_timerArmed)
             return;
         autoScrollCarousel();
@@ -229,7 +230,7 @@ void JXICarouseView::carouselDidEndDragging()
         return;
     const int generation = ++m_touchGeneration;
     QPointer<JXICarouseView> self(this);
-    Clock::shared().singleShot(kResumeAfterTouchMs, this, [self, generation] {
+    m_seams.clock.singleShot(kResumeAfterTouchMs, this, [self, generation] {
         if (self && self->m_touchGeneration == generation)
             self->setUpTimerTouch();
     });
@@ -331,15 +332,14 @@ void JXICarouseView::didSelectItemAtIndex(int index)
 {
     if (index < 0 || index >= m_listItems.size())
         return;
-    GaiTrackManager::sharedTracker().trackEventWithView(
-        QStringLiteral("Feature-View"), QStringLiteral("click"), QStringLiteral("Banner item"));
-    JXFacebookHelper::sharedInstance().trackEventClickBanner(
-        isCarousel() ? QString() : QStringLiteral("Banner"));
+    m_seams.tracker.trackEventWithView(QStringLiteral("Feature-View"), QStringLiteral("click"),
+                                       QStringLiteral("Banner item"));
+    m_seams.facebook.trackEventClickBanner(isCarousel() ? QString() : QStringLiteral("Banner"));
     const BrowseHelper::Link link = BrowseHelper::parseBannerLink(m_listItems.at(index).schema());
     if (link.kind == BrowseHelper::LinkKind::Movie)
-        BrowseHelper::openFilm(link.id);
+        BrowseHelper::openFilm(m_seams.navigator, link.id);
     else if (link.kind == BrowseHelper::LinkKind::Category)
-        BrowseHelper::openCategory(link.id, QString(), m_categoryPopover && isCarousel());
+        BrowseHelper::openCategory(m_seams, link.id, QString(), m_categoryPopover && isCarousel());
 }
 
 void JXICarouseView::mousePressEvent(QMouseEvent *event)
@@ -392,7 +392,7 @@ QPixmap JXICarouseView::tile(int index, const QSize &size)
         && qFuzzyCompare(found->devicePixelRatio(), ratio))
         return *found;
     const QString address = m_listItems.at(index).image();
-    ImageLoader &loader = ImageLoader::sharedInstance();
+    ImageLoader &loader = m_seams.images;
     const QImage picture = loader.cachedImage(address, (QSizeF(size) * ratio).toSize());
     // Opaque, its corners on the view's background: a frame copies it as it is.
     QImage drawn((QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/JXBannerObject.h"
+#include "gui/seams/AppSeams.h"
 
 #include <QHash>
 #include <QList>
@@ -24,7 +25,7 @@ public:
     static constexpr int kScrollAnimationMs = 400;
     static constexpr int kCarouselFrom = 3;
 
-    explicit JXICarouseView(QWidget *parent = nullptr);
+    explicit JXICarouseView(const AppSeams &seams, QWidget *parent = nullptr);
     ~JXICarouseView() override;
 
     // Replaces the banners and restarts the 4 s period.
@@ -72,6 +73,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    AppSeams m_seams;
     // A carousel banner as a frame draws it: where, which, and how dark its veil.
     struct Placed
     {

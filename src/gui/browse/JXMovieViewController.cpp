@@ -7,9 +7,9 @@
 #include "core/base/LocalizationSystem.h"
 #include "gui/ui/screens/JXSegmentView.h"
 
-JXMovieViewController::JXMovieViewController(AppState &state, QWidget *parent)
-    : JXTopChartViewController(parent)
-    , m_state(state)
+JXMovieViewController::JXMovieViewController(const AppSeams &seams, QWidget *parent)
+    : JXTopChartViewController(seams, parent)
+    , m_state(seams.state)
 {
 }
 
@@ -21,9 +21,10 @@ void JXMovieViewController::viewDidLoad()
 
 QList<JXNewTopChartView *> JXMovieViewController::createViewControllers()
 {
-    QList<JXNewTopChartView *> pages { new JXMovieMovieView, new JXMovieMyTVView };
+    QList<JXNewTopChartView *> pages { new JXMovieMovieView(m_seams),
+                                       new JXMovieMyTVView(m_seams) };
     if (!m_state.isReview())
-        pages.append(new JXTVMovieShowView);
+        pages.append(new JXTVMovieShowView(m_seams));
     return pages;
 }
 

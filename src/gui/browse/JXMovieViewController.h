@@ -2,14 +2,12 @@
 
 #include "gui/browse/JXTopChartViewController.h"
 
-class AppState;
-
 // The Movies tab: newest movies, TV series and TV shows (two pages in review mode).
 class JXMovieViewController : public JXTopChartViewController
 {
     Q_OBJECT
 public:
-    explicit JXMovieViewController(AppState &state, QWidget *parent = nullptr);
+    explicit JXMovieViewController(const AppSeams &seams, QWidget *parent = nullptr);
     QStringList setListTitle() override;
     void setCustomNavigationBarInViewController(QWidget *controller) override;
     QString genresButtonText() const override;

@@ -67,8 +67,7 @@ QSizeF JXNewTopChartController::sizeForItemAtIndexPath(const JXIndexPath &indexP
     const QVariant item = itemAtIndexPath(indexPath);
     const int width = m_page->collectionView()->headerWidth();
     if (item.toString() == kBannerItem)
-        return { double(qMax(10, width)),
-                 JXGetSizeItemHelper::sharedInstance().getHeightFeatureHeaderBanner() };
+        return { double(qMax(10, width)), m_page->seams().sizes.getHeightFeatureHeaderBanner() };
     if (getCellIdentifierWithItem(item) == QLatin1String("NoFilmCell"))
         return { double(qMax(10, width)), 80 };
     // A film's place in its row of the grid.
@@ -108,8 +107,9 @@ void JXNewTopChartController::refreshHeaderDidChange()
 
 // ---- page ----
 
-JXNewTopChartView::JXNewTopChartView(QWidget *parent)
+JXNewTopChartView::JXNewTopChartView(const AppSeams &seams, QWidget *parent)
     : BaseViewController(parent)
+    , m_seams(seams)
 {
 }
 
@@ -122,12 +122,12 @@ int JXNewTopChartView::pageSize()
 
 BaseListCell *JXNewTopChartView::newFilmCell() const
 {
-    return new JXFilmCollectionViewCell;
+    return new JXFilmCollectionViewCell(m_seams);
 }
 
 QSizeF JXNewTopChartView::sizeCell() const
 {
-    return JXFilmCollectionViewCell::cellSize();
+    return JXFilmCollectionViewCell::cellSize(m_seams.sizes);
 }
 
 void JXNewTopChartView::endRefreshing()
@@ -171,7 +171,7 @@ void JXNewTopChartView::viewDidLoad()
     connect(m_collectionView->verticalScrollBar(), &QScrollBar::rangeChanged, this,
             &JXNewTopChartView::leaveEndWhenAway);
 
-    m_carousel = new JXICarouseView(m_collectionView->viewport());
+    m_carousel = new JXICarouseView(m_seams, m_collectionView->viewport());
     m_carousel->setAlwaysCarousel(true);
     m_carousel->hide();
     // The banners lie over the grid's head: Tab reaches them first.
@@ -199,7 +199,7 @@ void JXNewTopChartView::viewDidLoad()
         reloadGrid();
         // The spinner stays a moment even when the answer fails at once (a service
         // that refuses the connection): the press shows that it asked again.
-        m_retryFeedbackUntilMs = Clock::shared().nowMs() + kRetryFeedbackMs;
+        m_retryFeedbackUntilMs = m_seams.clock.nowMs() + kRetryFeedbackMs;
         setDataForCollectionView();
     });
 
@@ -232,9 +232,9 @@ void JXNewTopChartView::updateFrameForCollectionView()
 void JXNewTopChartView::GAITracker()
 {
     setScreenName(QStringLiteral("TopChart-Hot"));
-    GaiTrackManager::sharedTracker().trackEventWithView(
-        QStringLiteral("TopChart-Hot"), QStringLiteral("View"), QStringLiteral("Film item"));
-    JXFacebookHelper::sharedInstance().trackEventShowInforWithView(QStringLiteral("TopChart-Hot"));
+    m_seams.tracker.trackEventWithView(QStringLiteral("TopChart-Hot"), QStringLiteral("View"),
+                                       QStringLiteral("Film item"));
+    m_seams.facebook.trackEventShowInforWithView(QStringLiteral("TopChart-Hot"));
 }
 
 JXNewTopChartView::PageAnswer JXNewTopChartView::readListAnswer(const QJsonValue &answer,
@@ -260,7 +260,7 @@ JXNewTopChartView::PageAnswer JXNewTopChartView::readListAnswer(const QJsonValue
 void JXNewTopChartView::callAPIgetDataFrom(int start, int limit, const QString &genreId,
                                            const PageDone &done)
 {
-    JXAPIEngineer::sharedInstance().getTopVoteWithGenreId(
+    m_seams.api.getTopVoteWithGenreId(
         genreId, QString(), start, limit,
         [done](const QJsonValue &answer) { done(readListAnswer(answer, false)); },
         [done](const ApiError &error) {
@@ -319,7 +319,7 @@ void JXNewTopChartView::callAPIGetBanner(int generation)
     if (bannerPage() < 0)
         return;
     QPointer<JXNewTopChartView> self(this);
-    JXAPIEngineer::sharedInstance().getDiscoverHeaderWithPosition(
+    m_seams.api.getDiscoverHeaderWithPosition(
         0, bannerPage(), 1, false,
         [self, generation](const QJsonValue &answer) {
             const ApiAnswer reply(answer);
@@ -346,13 +346,14 @@ void JXNewTopChartView::loadPage(int start, bool first)
                 return; // an answer for an earlier genre, keyword or refresh
             JXNewTopChartView *page = self.data();
             if (first) {
-                const qint64 wait = page->m_retryFeedbackUntilMs - Clock::shared().nowMs();
+                const qint64 wait = page->m_retryFeedbackUntilMs - page->m_seams.clock.nowMs();
                 page->m_retryFeedbackUntilMs = 0;
                 if (wait > 0 && answer.kind == PageAnswer::Kind::Failed) {
-                    Clock::shared().singleShot(int(wait), page, [self, generation, first, answer] {
-                        if (self && generation == self->m_generation)
-                            self->applyPage(answer, first);
-                    });
+                    page->m_seams.clock.singleShot(int(wait), page,
+                                                   [self, generation, first, answer] {
+                                                       if (self && generation == self->m_generation)
+                                                           self->applyPage(answer, first);
+                                                   });
                     return;
                 }
             }
@@ -541,5 +542,5 @@ void JXNewTopChartView::didSelectItemAtRow(int row)
     const FilmPtr film = m_listFilm.at(row).value<FilmPtr>();
     if (!film)
         return;
-    BrowseHelper::openFilm(film->getFilmID().value_or(QString()));
+    BrowseHelper::openFilm(m_seams.navigator, film->getFilmID().value_or(QString()));
 }

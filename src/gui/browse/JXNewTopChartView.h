@@ -2,6 +2,7 @@
 
 #include "gui/browse/BrowseHelper.h"
 
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/screens/BaseCollectionController.h"
 #include "gui/ui/screens/BaseViewController.h"
 
@@ -76,7 +77,7 @@ public:
     };
     using PageDone = std::function<void(const PageAnswer &answer)>;
 
-    explicit JXNewTopChartView(QWidget *parent = nullptr);
+    explicit JXNewTopChartView(const AppSeams &seams, QWidget *parent = nullptr);
     ~JXNewTopChartView() override;
 
     // 15 films a page, 30 on the tablet.
@@ -129,6 +130,7 @@ public:
     // Helper for the chart and newest calls: an accepted answer merges "data"; a
     // refusal (code 3) is the empty state when asked; "more" always.
     static PageAnswer readListAnswer(const QJsonValue &answer, bool code3IsEmpty);
+    const AppSeams &seams() const { return m_seams; }
 
 Q_SIGNALS:
     // A first load's answer named the list (in the language it was asked in).
@@ -148,6 +150,8 @@ protected:
     void endRefreshing();
     // Passes a scroll on to the pager that shows the page.
     void handOffScroll();
+
+    AppSeams m_seams;
 
 private:
     // The grid moved out of its last points: the next arrival there is a new one.

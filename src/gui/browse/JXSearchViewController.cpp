@@ -5,8 +5,8 @@
 
 #include "core/device/DeviceHelper.h"
 
-JXSearchViewController::JXSearchViewController(QWidget *parent)
-    : JXTopChartViewController(parent)
+JXSearchViewController::JXSearchViewController(const AppSeams &seams, QWidget *parent)
+    : JXTopChartViewController(seams, parent)
 {
 }
 
@@ -32,7 +32,7 @@ void JXSearchViewController::viewDidLoad()
 
 QList<JXNewTopChartView *> JXSearchViewController::createViewControllers()
 {
-    m_searchView = new JXSearchResultView;
+    m_searchView = new JXSearchResultView(m_seams);
     m_searchView->setKeyword(m_keyword);
     return { m_searchView };
 }
@@ -99,7 +99,7 @@ void JXCategoryDetailViewController::viewDidLoad()
 
 QList<JXNewTopChartView *> JXCategoryDetailViewController::createViewControllers()
 {
-    auto *page = new JXCategoryDetailView;
+    auto *page = new JXCategoryDetailView(m_seams);
     page->setCategoryId(m_categoryId);
     page->setCategoryName(m_categoryName);
     // A named collection takes the name the service gives in the language now; one

@@ -10,7 +10,7 @@ class JXSearchViewController : public JXTopChartViewController
 {
     Q_OBJECT
 public:
-    explicit JXSearchViewController(QWidget *parent = nullptr);
+    explicit JXSearchViewController(const AppSeams &seams, QWidget *parent = nullptr);
 
     QString keyword() const { return m_keyword; }
     void setKeyword(const QString &keyword) { m_keyword = keyword; }

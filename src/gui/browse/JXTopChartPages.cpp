@@ -12,12 +12,12 @@
 
 namespace {
 
-void track(BaseViewController *page, const QString &name, const QString &label,
+void track(JXNewTopChartView *page, const QString &name, const QString &label,
            const QString &facebook)
 {
     page->setScreenName(name);
-    GaiTrackManager::sharedTracker().trackEventWithView(name, QStringLiteral("View"), label);
-    JXFacebookHelper::sharedInstance().trackEventShowInforWithView(facebook);
+    page->seams().tracker.trackEventWithView(name, QStringLiteral("View"), label);
+    page->seams().facebook.trackEventShowInforWithView(facebook);
 }
 
 JXErrorBlock failedTo(const JXNewTopChartView::PageDone &done)
@@ -41,7 +41,7 @@ void JXDownTopChartView::GAITracker()
 void JXDownTopChartView::callAPIgetDataFrom(int start, int limit, const QString &genreId,
                                             const PageDone &done)
 {
-    JXAPIEngineer::sharedInstance().getTopDownWithGenreId(
+    m_seams.api.getTopDownWithGenreId(
         genreId, QString(), start, limit,
         [done](const QJsonValue &answer) { done(readListAnswer(answer, false)); }, failedTo(done));
 }
@@ -55,7 +55,7 @@ void JXIMDbTopChartView::GAITracker()
 void JXIMDbTopChartView::callAPIgetDataFrom(int start, int limit, const QString &genreId,
                                             const PageDone &done)
 {
-    JXAPIEngineer::sharedInstance().getTopIMDbWithGenreId(
+    m_seams.api.getTopIMDbWithGenreId(
         genreId, QString(), start, limit,
         [done](const QJsonValue &answer) { done(readListAnswer(answer, false)); }, failedTo(done));
 }
@@ -63,7 +63,7 @@ void JXIMDbTopChartView::callAPIgetDataFrom(int start, int limit, const QString 
 void JXNewestPage::callAPIgetDataFrom(int start, int limit, const QString &genreId,
                                       const PageDone &done)
 {
-    JXAPIEngineer::sharedInstance().getTopNewestWithGenreId(
+    m_seams.api.getTopNewestWithGenreId(
         genreId, filmType(), start, limit,
         [done](const QJsonValue &answer) { done(readListAnswer(answer, true)); }, failedTo(done));
 }
@@ -105,7 +105,7 @@ void JXSearchResultView::callAPIgetDataFrom(int start, int limit, const QString 
         done(failed);
         return;
     }
-    JXAPIEngineer::sharedInstance().searchFilmWithKeyword(
+    m_seams.api.searchFilmWithKeyword(
         m_keyword, genreId, QString(), start, limit,
         [done, limit](const QJsonValue &answer) {
             PageAnswer result;
@@ -159,7 +159,7 @@ JXNewTopChartView::PageAnswer JXCategoryDetailView::readCategoryAnswer(const QJs
 void JXCategoryDetailView::callAPIgetDataFrom(int start, int limit, const QString &,
                                               const PageDone &done)
 {
-    JXAPIEngineer::sharedInstance().getDetailCategoryWithCategoryId(
+    m_seams.api.getDetailCategoryWithCategoryId(
         m_categoryId, start, limit,
         [done, limit](const QJsonValue &answer) { done(readCategoryAnswer(answer, limit)); },
         failedTo(done));

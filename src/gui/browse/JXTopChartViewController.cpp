@@ -13,8 +13,9 @@
 #include <QPointer>
 #include <QTimer>
 
-JXTopChartViewController::JXTopChartViewController(QWidget *parent)
+JXTopChartViewController::JXTopChartViewController(const AppSeams &seams, QWidget *parent)
     : JXPagerViewController(parent)
+    , m_seams(seams)
 {
 }
 
@@ -33,7 +34,8 @@ void JXTopChartViewController::viewDidLoad()
 
 QList<JXNewTopChartView *> JXTopChartViewController::createViewControllers()
 {
-    return { new JXDownTopChartView, new JXNewTopChartView, new JXIMDbTopChartView };
+    return { new JXDownTopChartView(m_seams), new JXNewTopChartView(m_seams),
+             new JXIMDbTopChartView(m_seams) };
 }
 
 QList<BaseViewController *> JXTopChartViewController::createPages()

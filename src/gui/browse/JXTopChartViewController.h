@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/screens/JXNavigationBar.h"
 #include "gui/ui/screens/JXPagerViewController.h"
 
@@ -14,7 +15,7 @@ class JXTopChartViewController : public JXPagerViewController, public JXNavigati
 {
     Q_OBJECT
 public:
-    explicit JXTopChartViewController(QWidget *parent = nullptr);
+    explicit JXTopChartViewController(const AppSeams &seams, QWidget *parent = nullptr);
     ~JXTopChartViewController() override;
 
     // The grid pages among the pages.
@@ -51,6 +52,8 @@ protected:
     QList<BaseViewController *> createPages() override;
     // A grid page knows its place.
     void didAddPage(BaseViewController *page, int index) override;
+
+    AppSeams m_seams;
 
 private:
     QString m_nameTitle;

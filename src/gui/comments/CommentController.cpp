@@ -95,14 +95,13 @@ QRect CommentCollectionCell::partRect(const QRect &row, Part part)
     return {};
 }
 
-void CommentCollectionCell::paint(QPainter *painter, const QRect &row,
+void CommentCollectionCell::paint(ImageLoader &images, QPainter *painter, const QRect &row,
                                   const JXCommentObject &comment)
 {
     painter->save();
     painter->fillRect(row, JXColor::backgroundColor());
-    const QImage image = comment.getAvatar().isEmpty()
-        ? QImage()
-        : ImageLoader::sharedInstance().cachedImage(comment.getAvatar());
+    const QImage image
+        = comment.getAvatar().isEmpty() ? QImage() : images.cachedImage(comment.getAvatar());
     JXCommentText::paintAvatar(painter, QRectF(partRect(row, Part::Avatar)).adjusted(1, 1, -1, -1),
                                image, comment.getUserName());
     painter->setRenderHint(QPainter::Antialiasing);
@@ -144,8 +143,9 @@ void CommentCollectionCell::paint(QPainter *painter, const QRect &row,
     painter->restore();
 }
 
-CommentCollectionList::CommentCollectionList(QWidget *parent)
+CommentCollectionList::CommentCollectionList(ImageLoader &images, QWidget *parent)
     : QWidget(parent)
+    , m_images(images)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -156,10 +156,10 @@ void CommentCollectionList::setComments(const RecordList<JXCommentObject> &comme
     m_comments = comments;
     for (const std::shared_ptr<JXCommentObject> &comment : comments) {
         const QString address = comment->getAvatar();
-        if (address.isEmpty() || !ImageLoader::sharedInstance().cachedImage(address).isNull())
+        if (address.isEmpty() || !m_images.cachedImage(address).isNull())
             continue;
         QPointer<CommentCollectionList> self(this);
-        ImageLoader::sharedInstance().load(address, this, [self](const QImage &) {
+        m_images.load(address, this, [self](const QImage &) {
             if (self)
                 self->update();
         });
@@ -217,7 +217,7 @@ void CommentCollectionList::paintEvent(QPaintEvent *event)
     painter.fillRect(exposed, JXColor::backgroundColor());
     for (int row = qMax(0, rowAt(exposed.top()));
          row < m_comments.size() && m_tops.at(row) <= exposed.bottom(); ++row)
-        CommentCollectionCell::paint(&painter, rowRect(row), *m_comments.at(row));
+        CommentCollectionCell::paint(m_images, &painter, rowRect(row), *m_comments.at(row));
 }
 
 void CommentCollectionList::mouseReleaseEvent(QMouseEvent *event)
@@ -229,7 +229,7 @@ void CommentCollectionList::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
 }
 
-CommentController::CommentController(QWidget *parent)
+CommentController::CommentController(ImageLoader &images, QWidget *parent)
     : QScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
@@ -247,7 +247,7 @@ CommentController::CommentController(QWidget *parent)
     viewport()->setPalette(palette);
     viewport()->setBackgroundRole(QPalette::Window);
     viewport()->setAutoFillBackground(true);
-    m_rows = new CommentCollectionList;
+    m_rows = new CommentCollectionList(images);
     setWidget(m_rows);
     connect(m_rows, &CommentCollectionList::tapped, this, [this](int row) {
         if (m_delegate && row < m_listItem.size())

@@ -6,6 +6,8 @@
 #include <QVector>
 #include <QWidget>
 
+class ImageLoader;
+
 // Told that a listed comment was tapped.
 class CommentControllerDelegate
 {
@@ -26,7 +28,8 @@ public:
     static QSize getSizeWithComment(const QString &text, const QSize &ownerSize);
     static QRect partRect(const QRect &row, Part part);
     static QString partText(const JXCommentObject &comment, Part part);
-    static void paint(QPainter *painter, const QRect &row, const JXCommentObject &comment);
+    static void paint(ImageLoader &images, QPainter *painter, const QRect &row,
+                      const JXCommentObject &comment);
 };
 
 // The rows of the list, painted; as tall as its rows.
@@ -34,7 +37,7 @@ class CommentCollectionList : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CommentCollectionList(QWidget *parent = nullptr);
+    explicit CommentCollectionList(ImageLoader &images, QWidget *parent = nullptr);
     void setComments(const RecordList<JXCommentObject> &comments);
     int count() const { return int(m_comments.size()); }
     QRect rowRect(int row) const;
@@ -50,6 +53,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    ImageLoader &m_images;
     void measure();
 
     RecordList<JXCommentObject> m_comments;
@@ -63,7 +67,7 @@ class CommentController : public QScrollArea
 {
     Q_OBJECT
 public:
-    explicit CommentController(QWidget *parent = nullptr);
+    explicit CommentController(ImageLoader &images, QWidget *parent = nullptr);
 
     void setListItem(const RecordList<JXCommentObject> &comments);
     const RecordList<JXCommentObject> &listItem() const { return m_listItem; }

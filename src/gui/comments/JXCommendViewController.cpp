@@ -47,9 +47,10 @@ constexpr int kFacebookCheckSide = 18;
 
 } // namespace
 
-JXCommendViewController::JXCommendViewController(Shell &shell, QWidget *parent)
+JXCommendViewController::JXCommendViewController(const AppSeams &seams, QWidget *parent)
     : BaseViewController(parent)
-    , m_shell(shell)
+    , m_seams(seams)
+    , m_shell(seams.shell)
 {
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -69,7 +70,7 @@ void JXCommendViewController::viewDidLoad()
     column->setContentsMargins(14, 12, 14, 10);
     column->setSpacing(8);
 
-    m_rateView = JXBaseView::drawJXView<JXRateView>(m_viewContentAll);
+    m_rateView = JXBaseView::drawJXView<JXRateView>(m_seams, m_viewContentAll);
     m_rateView->setFixedHeight(40);
     m_rateView->setRateStar(m_numberOfStar);
     m_rateView->setDelegate(this);
@@ -82,7 +83,7 @@ void JXCommendViewController::viewDidLoad()
     column->addWidget(m_statusComment);
 
     auto *byline = new QHBoxLayout;
-    m_avatarUser = new JXCommentAvatarView(30, m_viewContentAll);
+    m_avatarUser = new JXCommentAvatarView(m_seams.images, 30, m_viewContentAll);
     m_nameUser = new QLabel(m_viewContentAll);
     m_nameUser->setTextFormat(Qt::PlainText);
     // A long name ends with an ellipsis in the room there is; the label never asks
@@ -150,11 +151,11 @@ void JXCommendViewController::viewDidLoad()
     buttons->addWidget(m_buttonPost);
     column->addLayout(buttons);
 
-    m_commentController = new CommentController(m_viewContentAll);
+    m_commentController = new CommentController(m_seams.images, m_viewContentAll);
     m_commentController->setListItem(m_listComments);
     column->addWidget(m_commentController, 1);
 
-    JXUserObject &user = JXUserObject::sharedInstance();
+    JXUserObject &user = m_seams.user;
     m_avatarUser->setAvatar(user.getAvatar(), user.getNameOfUser());
     m_byline = JXLocalizedString(QStringLiteral("Comment by %@"))
                    .replace(QLatin1String("%@"), user.getNameOfUser());
@@ -167,7 +168,7 @@ void JXCommendViewController::viewDidLoad()
     layoutPanel();
 
     QPointer<JXCommendViewController> self(this);
-    Clock::shared().singleShot(kFocusDelayMs, this, [self] {
+    m_seams.clock.singleShot(kFocusDelayMs, this, [self] {
         if (self && self->m_textViewComment->isVisible())
             self->m_textViewComment->setFocus();
     });
@@ -212,7 +213,7 @@ void JXCommendViewController::presentOver(QWidget *host)
     loadViewIfNeeded();
     // Tab stays on the card, and the back keys do what Close does: the rating goes.
     LayerStack::open(this, [this] { pressClose(); });
-    JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
+    JXCustomPopoverViewController &popover = m_seams.popover;
     if (DeviceHelper::isDeviceIPad() && popover.popNavigationController()) {
         m_inPopover = true;
         popover.presentViewController(this, 1, true, [] {});
@@ -248,9 +249,9 @@ void JXCommendViewController::didRateStar(int stars)
 
 void JXCommendViewController::trackEvent(const QString &label)
 {
-    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Commet-View"),
-                                                        QStringLiteral("Comment"), label);
-    JXFacebookHelper::sharedInstance().trackEventRateWithContentType(
+    m_seams.tracker.trackEventWithView(QStringLiteral("Commet-View"), QStringLiteral("Comment"),
+                                       label);
+    m_seams.facebook.trackEventRateWithContentType(
         QStringLiteral("Comment"), QStringLiteral("Commet-View"), QString::number(m_numberOfStar));
 }
 
@@ -260,15 +261,16 @@ void JXCommendViewController::sendRate(int stars)
         return;
     const QString filmId = m_filmId;
     QPointer<JXCommendViewController> self(this);
-    JXCommentPosting::postRate(filmId, stars,
-                               [self, filmId, stars](const JXCommentPosting::Outcome &outcome) {
-                                   if (!outcome.sent)
-                                       return;
-                                   if (self)
-                                       self->m_confirmedStar = stars;
-                                   NotificationCenter::defaultCenter().post(JXNotification::Comment,
-                                                                            notice(filmId, stars));
-                               });
+    NotificationCenter &notifications = m_seams.notifications;
+    JXCommentPosting::postRate(
+        m_seams, filmId, stars,
+        [self, filmId, stars, &notifications](const JXCommentPosting::Outcome &outcome) {
+            if (!outcome.sent)
+                return;
+            if (self)
+                self->m_confirmedStar = stars;
+            notifications.post(JXNotification::Comment, notice(filmId, stars));
+        });
 }
 
 void JXCommendViewController::setPosting(bool posting)
@@ -307,14 +309,16 @@ void JXCommendViewController::pressPost()
     setPosting(true);
     const QString filmId = m_filmId;
     QPointer<JXCommendViewController> self(this);
+    NotificationCenter &notifications = m_seams.notifications;
     JXCommentPosting::postComment(
-        filmId, text, [self, filmId](const JXCommentPosting::Outcome &outcome) {
+        m_seams, filmId, text,
+        [self, filmId, &notifications](const JXCommentPosting::Outcome &outcome) {
             if (self)
                 self->setPosting(false);
             if (!outcome.sent)
                 return; // the text stays for another try
-            NotificationCenter::defaultCenter().post(
-                JXNotification::Comment, notice(filmId, self ? self->m_confirmedStar : 0));
+            notifications.post(JXNotification::Comment,
+                               notice(filmId, self ? self->m_confirmedStar : 0));
             JXPopUpInfo::popInfoViewWithText(
                 JXLocalizedString(QStringLiteral("Your comment had been sent")));
             if (self)
@@ -350,7 +354,7 @@ void JXCommendViewController::dismissViewController()
     if (m_inPopover) {
         // Nor does the dim under the card: the keyboard goes back to the page now,
         // not to wherever the window sends it once the card hides.
-        JXCustomPopoverViewController &popover = JXCustomPopoverViewController::sharedInstance();
+        JXCustomPopoverViewController &popover = m_seams.popover;
         if (QWidget *dim = popover.backgroundChildView())
             dim->setAttribute(Qt::WA_TransparentForMouseEvents);
         LayerStack::close(this);

@@ -3,6 +3,7 @@
 #include "gui/comments/JXRateView.h"
 
 #include "core/api/JXCommentObject.h"
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/screens/BaseViewController.h"
 
 #include <QPointer>
@@ -31,7 +32,7 @@ public:
     static constexpr int kStatusFadeMs = 260;
     static constexpr int kFocusDelayMs = 100;
 
-    explicit JXCommendViewController(Shell &shell, QWidget *parent = nullptr);
+    explicit JXCommendViewController(const AppSeams &seams, QWidget *parent = nullptr);
 
     // Set by the opener before the screen shows.
     int numberOfStar() const { return m_numberOfStar; }
@@ -83,6 +84,7 @@ private:
     void layoutPanel();
     void elideByline();
 
+    AppSeams m_seams;
     Shell &m_shell;
     int m_numberOfStar = 0;
     int m_confirmedStar = 0;

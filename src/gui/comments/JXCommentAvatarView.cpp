@@ -7,8 +7,9 @@
 #include <QPainterPath>
 #include <QPointer>
 
-JXCommentAvatarView::JXCommentAvatarView(int side, QWidget *parent)
+JXCommentAvatarView::JXCommentAvatarView(ImageLoader &images, int side, QWidget *parent)
     : QWidget(parent)
+    , m_images(images)
 {
     setFixedSize(side, side);
 }
@@ -26,7 +27,7 @@ void JXCommentAvatarView::setAvatar(const QString &address, const QString &name)
     if (address.isEmpty())
         return;
     QPointer<JXCommentAvatarView> self(this);
-    ImageLoader::sharedInstance().load(address, this, [self, address](const QImage &image) {
+    m_images.load(address, this, [self, address](const QImage &image) {
         if (!self || self->m_address != address)
             return;
         self->m_image = image;

@@ -3,13 +3,15 @@
 #include <QImage>
 #include <QWidget>
 
+class ImageLoader;
+
 // A round picture of a comment's author with a thin white border; the initial of
 // the name stands in until (or unless) the picture loads.
 class JXCommentAvatarView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit JXCommentAvatarView(int side, QWidget *parent = nullptr);
+    JXCommentAvatarView(ImageLoader &images, int side, QWidget *parent = nullptr);
 
     // The picture's address (empty for none) and the name whose initial stands in.
     void setAvatar(const QString &address, const QString &name);
@@ -19,6 +21,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    ImageLoader &m_images;
     QString m_address;
     QString m_initial;
     QImage m_image;

@@ -28,8 +28,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-JXCommentCustomView::JXCommentCustomView(QWidget *parent)
+JXCommentCustomView::JXCommentCustomView(const AppSeams &seams, QWidget *parent)
     : JXBaseView(parent)
+    , m_seams(seams)
 {
     setAttribute(Qt::WA_StyledBackground);
     setFocusPolicy(Qt::StrongFocus);
@@ -65,7 +66,7 @@ void JXCommentCustomView::setupLayout()
     title->addSpacing(36);
     column->addWidget(m_titleBar);
 
-    m_controller = new CommentController(this);
+    m_controller = new CommentController(m_seams.images, this);
     m_controller->setDelegate(this);
     column->addWidget(m_controller, 1);
 
@@ -74,7 +75,7 @@ void JXCommentCustomView::setupLayout()
     auto *panel = new QHBoxLayout(m_viewContentAll);
     panel->setContentsMargins(10, 8, 10, 8);
     panel->setSpacing(8);
-    m_imageAvatarUser = new JXCommentAvatarView(32, m_viewContentAll);
+    m_imageAvatarUser = new JXCommentAvatarView(m_seams.images, 32, m_viewContentAll);
     m_commentTextField = new QLineEdit(m_viewContentAll);
     m_commentTextField->setMinimumHeight(36);
     JXStyleSheet::setLook(m_commentTextField, "commentLine");
@@ -111,7 +112,7 @@ void JXCommentCustomView::prepareForHeader()
     m_lbTitle->setText(JXLocalizedString(QStringLiteral("Comments")));
     m_commentTextField->setPlaceholderText(JXLocalizedString(QStringLiteral("Write a comment...")));
     m_buttonPost->setText(JXLocalizedString(QStringLiteral("Post")));
-    JXUserObject &user = JXUserObject::sharedInstance();
+    JXUserObject &user = m_seams.user;
     m_imageAvatarUser->setAvatar(user.getAvatar(), user.getNameOfUser());
     m_controller->setListItem(m_listComment);
 }
@@ -152,10 +153,9 @@ bool JXCommentCustomView::submit()
                                                qMin<double>(kToastDistance, height() / 2.0));
         return false;
     }
-    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Comment-Custom-View"),
-                                                        QStringLiteral("Comment"),
-                                                        QStringLiteral("post-comment"));
-    JXFacebookHelper::sharedInstance().trackEventRateWithContentType(
+    m_seams.tracker.trackEventWithView(QStringLiteral("Comment-Custom-View"),
+                                       QStringLiteral("Comment"), QStringLiteral("post-comment"));
+    m_seams.facebook.trackEventRateWithContentType(
         QStringLiteral("Comment"), QStringLiteral("Commet-View"), QStringLiteral("0"));
     if (m_delegate)
         m_delegate->didPressPostCommentWithComment(text);

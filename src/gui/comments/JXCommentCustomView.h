@@ -2,6 +2,7 @@
 
 #include "gui/comments/CommentController.h"
 
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/ground/BackTarget.h"
 #include "gui/ui/ground/JXBaseView.h"
 
@@ -35,7 +36,7 @@ public:
     static constexpr int kTitleHeight = 44;
     static constexpr int kToastDistance = 300;
 
-    explicit JXCommentCustomView(QWidget *parent = nullptr);
+    explicit JXCommentCustomView(const AppSeams &seams, QWidget *parent = nullptr);
     void setupLayout() override;
 
     // Set before prepareForHeader; the bar keeps its own copy.
@@ -74,6 +75,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    AppSeams m_seams;
     RecordList<JXCommentObject> m_listComment;
     JXCommentCustomViewDelegate *m_delegate = nullptr;
     QWidget *m_titleBar = nullptr;

@@ -24,10 +24,11 @@
 
 #include <utility>
 
-JXCommentListView::JXCommentListView(QWidget *parent)
+JXCommentListView::JXCommentListView(const AppSeams &seams, QWidget *parent)
     : QWidget(parent)
+    , m_seams(seams)
     , m_model(new JXCommentListModel(this))
-    , m_cell(new JXDetailCommendCell(this))
+    , m_cell(new JXDetailCommendCell(seams.images, this))
     , m_rows([this] { return m_width > 0 ? m_cell->estimatedHeight(m_width) : 0; },
              [this](int row) { return m_cell->bodyHeight(*m_model->comment(row), m_width); })
 {
@@ -202,7 +203,7 @@ void JXCommentListView::refreshRow(int row)
     JXCommentReplyPanel *panel = m_panels.value(row);
     const bool opening = record->isExpanding() && !panel;
     if (opening) {
-        panel = new JXCommentReplyPanel(this);
+        panel = new JXCommentReplyPanel(m_seams, this);
         m_panels.insert(row, panel);
         connect(panel, &JXCommentReplyPanel::heightChanged, this,
                 [this, panel] { panelResized(panel); });
@@ -362,8 +363,8 @@ void JXCommentListView::pressLikeComment(int row)
 {
     if (row < 0 || row >= count())
         return;
-    if (!JXUserObject::sharedInstance().checkIsLogin()) {
-        JXCommentText::showLoginAlert(QStringLiteral("You are not login"),
+    if (!m_seams.user.checkIsLogin()) {
+        JXCommentText::showLoginAlert(m_seams.navigator, QStringLiteral("You are not login"),
                                       QStringLiteral("Please login to like this comment"));
         return;
     }
@@ -375,7 +376,8 @@ void JXCommentListView::pressLikeComment(int row)
     const QString before = record->getLikes();
     QPointer<JXCommentListView> self(this);
     JXCommentPosting::postLike(
-        *record->getCommentID(), [self, record, before](const JXCommentPosting::Outcome &outcome) {
+        m_seams, *record->getCommentID(),
+        [self, record, before](const JXCommentPosting::Outcome &outcome) {
             if (outcome.sent) {
                 record->setIs_like(QStringLiteral("1"));
                 record->setLikes(QString::number(JsonValue::textIntegerValue(before) + 1));
@@ -393,8 +395,8 @@ void JXCommentListView::clickShowReply(int row)
 {
     if (row < 0 || row >= count())
         return;
-    if (!JXUserObject::sharedInstance().checkIsLogin()) {
-        JXCommentText::showLoginAlert(QStringLiteral("You are not login"),
+    if (!m_seams.user.checkIsLogin()) {
+        JXCommentText::showLoginAlert(m_seams.navigator, QStringLiteral("You are not login"),
                                       QStringLiteral("Please login to post comment"));
         return;
     }

@@ -3,6 +3,8 @@
 #include "gui/comments/JXDetailCommendCell.h"
 #include "gui/comments/JXRowHeights.h"
 
+#include "gui/seams/AppSeams.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -25,7 +27,7 @@ class JXCommentListView : public QWidget
 public:
     using Part = JXDetailCommendCell::Part;
 
-    explicit JXCommentListView(QWidget *parent = nullptr);
+    explicit JXCommentListView(const AppSeams &seams, QWidget *parent = nullptr);
 
     JXCommentListModel *model() const { return m_model; }
     int count() const;
@@ -85,6 +87,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    AppSeams m_seams;
     QList<QWidget *> panelStops(int row) const;
     bool moveThroughPanels(bool next);
     void rowsInserted(int first, int last);

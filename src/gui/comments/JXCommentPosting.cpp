@@ -6,6 +6,7 @@
 #include "core/api/JXAPIEngineer.h"
 #include "core/base/AlertPresenter.h"
 #include "core/base/LocalizationSystem.h"
+#include "gui/seams/AppSeams.h"
 
 #include <memory>
 
@@ -63,9 +64,9 @@ std::pair<JXCompletion, JXErrorBlock> blocks(Failure kind, Done done)
     return { complete, error };
 }
 
-bool coolingDown(const Done &done)
+bool coolingDown(CommentCoolDown &coolDown, const Done &done)
 {
-    if (!CommentCoolDown::sharedInstance().checkSpam())
+    if (!coolDown.checkSpam())
         return false;
     Outcome outcome;
     outcome.coolDown = true;
@@ -75,41 +76,40 @@ bool coolingDown(const Done &done)
 
 } // namespace
 
-void postComment(const QString &filmId, const QString &text, const Done &done)
+void postComment(const AppSeams &seams, const QString &filmId, const QString &text,
+                 const Done &done)
 {
     // The client shows the cool-down's alert and sends nothing; no block runs then.
-    const bool cooling = CommentCoolDown::sharedInstance().checkSpam();
-    JXUserObject &user = JXUserObject::sharedInstance();
+    const bool cooling = seams.coolDown.checkSpam();
+    JXUserObject &user = seams.user;
     auto [complete, error] = blocks(Failure::Comment, done);
-    JXAPIEngineer::sharedInstance().postCommentFilm(filmId, user.getIdOfUser(),
-                                                    user.getNameOfUser(), text, complete, error);
+    seams.api.postCommentFilm(filmId, user.getIdOfUser(), user.getNameOfUser(), text, complete,
+                              error);
     if (cooling)
-        coolingDown(done);
+        coolingDown(seams.coolDown, done);
 }
 
-void postReply(const QString &ownerId, const QString &filmId, const QString &text, const Done &done)
+void postReply(const AppSeams &seams, const QString &ownerId, const QString &filmId,
+               const QString &text, const Done &done)
 {
-    const bool cooling = CommentCoolDown::sharedInstance().checkSpam();
+    const bool cooling = seams.coolDown.checkSpam();
     auto [complete, error] = blocks(Failure::Comment, done);
-    JXAPIEngineer::sharedInstance().postReplyCommentWithOwnerID(ownerId, filmId, text, complete,
-                                                                error);
+    seams.api.postReplyCommentWithOwnerID(ownerId, filmId, text, complete, error);
     if (cooling)
-        coolingDown(done);
+        coolingDown(seams.coolDown, done);
 }
 
-void postLike(const QString &commentId, Done done)
+void postLike(const AppSeams &seams, const QString &commentId, Done done)
 {
     auto [complete, error] = blocks(Failure::Silent, std::move(done));
-    JXAPIEngineer::sharedInstance().postLikeComment(
-        commentId, JXUserObject::sharedInstance().getIdOfUser(), complete, error);
+    seams.api.postLikeComment(commentId, seams.user.getIdOfUser(), complete, error);
 }
 
-void postRate(const QString &filmId, int stars, Done done)
+void postRate(const AppSeams &seams, const QString &filmId, int stars, Done done)
 {
     auto [complete, error] = blocks(Failure::Rate, std::move(done));
-    JXAPIEngineer::sharedInstance().postRateFilm(filmId,
-                                                 JXUserObject::sharedInstance().getIdOfUser(),
-                                                 QString::number(stars), complete, error);
+    seams.api.postRateFilm(filmId, seams.user.getIdOfUser(), QString::number(stars), complete,
+                           error);
 }
 
 } // namespace JXCommentPosting

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+struct AppSeams;
+
 // The rating, comment, reply and like requests as the widgets send them. Each
 // reads the answer's envelope (accepted is success) and calls back exactly once, also when
 // the comment cool-down refuses to send (the client's own alert shows then). A
@@ -19,11 +21,12 @@ struct Outcome
 };
 using Done = std::function<void(const Outcome &outcome)>;
 
-void postComment(const QString &filmId, const QString &text, const Done &done);
-void postReply(const QString &ownerId, const QString &filmId, const QString &text,
-               const Done &done);
+void postComment(const AppSeams &seams, const QString &filmId, const QString &text,
+                 const Done &done);
+void postReply(const AppSeams &seams, const QString &ownerId, const QString &filmId,
+               const QString &text, const Done &done);
 // Shows nothing on failure: the caller puts the look back.
-void postLike(const QString &commentId, Done done);
-void postRate(const QString &filmId, int stars, Done done);
+void postLike(const AppSeams &seams, const QString &commentId, Done done);
+void postRate(const AppSeams &seams, const QString &filmId, int stars, Done done);
 
 } // namespace JXCommentPosting

@@ -89,14 +89,14 @@ std::optional<QString> lengthError(const QString &trimmedText)
     return std::nullopt;
 }
 
-void showLoginAlert(const QString &title, const QString &message)
+void showLoginAlert(Navigator &navigator, const QString &title, const QString &message)
 {
     AlertPresenter::show(
         JXLocalizedString(title), JXLocalizedString(message),
         { JXLocalizedString(QStringLiteral("Login")), JXLocalizedString(QStringLiteral("Cancel")) },
-        [](int button) {
+        [&navigator](int button) {
             if (button == 0)
-                Navigator::current().openLogin(nullptr);
+                navigator.openLogin(nullptr);
         });
 }
 

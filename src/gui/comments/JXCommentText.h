@@ -8,6 +8,7 @@
 #include <optional>
 
 class JXCommentObject;
+class Navigator;
 class QImage;
 class QPainter;
 class QRectF;
@@ -64,7 +65,7 @@ std::optional<QString> lengthError(const QString &trimmedText);
 
 // The login gate: an alert naming the action with "Login" and "Cancel"; "Login"
 // opens the login overlay.
-void showLoginAlert(const QString &title, const QString &message);
+void showLoginAlert(Navigator &navigator, const QString &title, const QString &message);
 // "Error" / "Can not post your comment. Please check your network" / "Dismiss".
 void showOfflineAlert();
 

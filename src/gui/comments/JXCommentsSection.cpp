@@ -35,25 +35,26 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-JXCommentsSection::JXCommentsSection(Shell &shell, QWidget *parent)
+JXCommentsSection::JXCommentsSection(const AppSeams &seams, QWidget *parent)
     : QWidget(parent)
-    , m_shell(shell)
+    , m_seams(seams)
+    , m_shell(seams.shell)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_header = JXBaseView::drawJXView<JXDetailCommentHeader>(this);
+    m_header = JXBaseView::drawJXView<JXDetailCommentHeader>(m_seams, this);
     m_header->setDelegate(this);
     m_header->prepareForHeader();
     m_header->setTotalComment(0);
     column->addWidget(m_header);
-    m_listView = new JXCommentListView(this);
+    m_listView = new JXCommentListView(m_seams, this);
     column->addWidget(m_listView);
 
-    m_rateCell = new JXDetailRateCell(m_shell, this);
+    m_rateCell = new JXDetailRateCell(m_seams, this);
     m_rateCell->hide();
 
-    NotificationCenter::defaultCenter().addObserver(
+    m_seams.notifications.addObserver(
         this, JXNotification::Comment,
         [this](const QVariant &object) { setListCommentFromNotice(object); });
     NotificationManager::registerNotiWhenPressShowReplyOnServer(
@@ -67,7 +68,7 @@ JXCommentsSection::JXCommentsSection(Shell &shell, QWidget *parent)
 
 JXCommentsSection::~JXCommentsSection()
 {
-    NotificationCenter::defaultCenter().removeObserver(this);
+    m_seams.notifications.removeObserver(this);
     // The bar and its dim layer live on the host, not under the section.
     if (m_commentCustomView)
         m_commentCustomView->deleteLater();
@@ -142,8 +143,8 @@ void JXCommentsSection::setListComment(int start, int limit)
     m_loading = true;
     const int generation = m_generation;
     QPointer<JXCommentsSection> self(this);
-    JXAPIEngineer::sharedInstance().getListCommentWithFilm(
-        m_filmId, JXUserObject::sharedInstance().getIdOfUser(), start > 0 ? m_lastNewId : QString(),
+    m_seams.api.getListCommentWithFilm(
+        m_filmId, m_seams.user.getIdOfUser(), start > 0 ? m_lastNewId : QString(),
         QString::number(limit),
         [self, generation, start, limit](const QJsonValue &answer) {
             if (self && generation == self->m_generation)
@@ -332,7 +333,7 @@ void JXCommentsSection::recieveDidClickReply(const QVariant &object)
     const bool opened = record->isExpanding();
     QPointer<JXCommentsSection> self(this);
     QPointer<JXCommentObject> comment(record);
-    Clock::shared().singleShot(kReplyReloadMs, this, [self, opened, comment] {
+    m_seams.clock.singleShot(kReplyReloadMs, this, [self, opened, comment] {
         if (!self || !self->m_scrollArea)
             return;
         QScrollBar *bar = self->m_scrollArea->verticalScrollBar();
@@ -388,14 +389,14 @@ void JXCommentsSection::didClickComment()
     m_pendingKeys = new JXPendingKeys(host->window(), this);
     QPointer<JXCommentsSection> self(this);
     QPointer<QWidget> target(host);
-    Clock::shared().singleShot(kBarDelayMs, this, [self, target] {
+    m_seams.clock.singleShot(kBarDelayMs, this, [self, target] {
         if (!self)
             return;
         if (!target || !self->m_isAddCommentView) {
             delete self->m_pendingKeys;
             return;
         }
-        auto *bar = JXBaseView::drawJXView<JXCommentCustomView>(target);
+        auto *bar = JXBaseView::drawJXView<JXCommentCustomView>(self->m_seams, target);
         bar->setListComment(self->listComment());
         bar->setDelegate(self);
         bar->prepareForHeader();
@@ -477,7 +478,7 @@ void JXCommentsSection::didPressPostCommentWithComment(const std::optional<QStri
         m_commentCustomView->setPosting(true);
     QPointer<JXCommentsSection> self(this);
     JXCommentPosting::postComment(
-        m_filmId, *comment, [self](const JXCommentPosting::Outcome &outcome) {
+        m_seams, m_filmId, *comment, [self](const JXCommentPosting::Outcome &outcome) {
             if (!self)
                 return;
             if (!outcome.sent) {

@@ -4,6 +4,7 @@
 #include "gui/comments/JXCommentListModel.h"
 #include "gui/comments/JXDetailCommentHeader.h"
 
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/overlays/JXDimView.h"
 
 #include "core/api/JXCommentObject.h"
@@ -61,7 +62,7 @@ public:
     static constexpr int kReplyScroll = 100;
     static constexpr int kReplyReloadMs = 100;
 
-    explicit JXCommentsSection(Shell &shell, QWidget *parent = nullptr);
+    explicit JXCommentsSection(const AppSeams &seams, QWidget *parent = nullptr);
     ~JXCommentsSection() override;
 
     JXCommentsSectionDelegate *delegate() const { return m_delegate; }
@@ -139,6 +140,7 @@ private:
     static std::shared_ptr<JXCommentObject> recordFrom(const QJsonValue &item,
                                                        const QString &filmId);
 
+    AppSeams m_seams;
     Shell &m_shell;
     JXCommentsSectionDelegate *m_delegate = nullptr;
     QString m_filmId;

@@ -55,9 +55,9 @@ struct JXDetailCommendCell::Metrics
     int bylineHeight;
 };
 
-JXDetailCommendCell::JXDetailCommendCell(QObject *parent)
+JXDetailCommendCell::JXDetailCommendCell(ImageLoader &images, QObject *parent)
     : QAbstractItemDelegate(parent)
-    , m_pictures(new JXAvatarPictures(this))
+    , m_pictures(new JXAvatarPictures(images, this))
 {
     connect(m_pictures, &JXAvatarPictures::arrived, this, &JXDetailCommendCell::avatarArrived);
 }

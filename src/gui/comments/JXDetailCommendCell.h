@@ -5,6 +5,7 @@
 #include <QAbstractItemDelegate>
 #include <QSet>
 
+class ImageLoader;
 class JXAvatarPictures;
 
 // A comment of the film's comment list, painted: author, time, text, the like
@@ -20,7 +21,7 @@ public:
 
     enum class Part { None, Avatar, Name, Date, Text, Like, LikeCount, Replies };
 
-    explicit JXDetailCommendCell(QObject *parent = nullptr);
+    explicit JXDetailCommendCell(ImageLoader &images, QObject *parent = nullptr);
 
     // The number on the reply button.
     static int replyCount(const JXCommentObject &comment);

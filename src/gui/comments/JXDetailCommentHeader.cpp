@@ -22,8 +22,9 @@
 
 #include <memory>
 
-JXDetailCommentHeader::JXDetailCommentHeader(QWidget *parent)
+JXDetailCommentHeader::JXDetailCommentHeader(const AppSeams &seams, QWidget *parent)
     : JXBaseView(parent)
+    , m_seams(seams)
 {
 }
 
@@ -39,7 +40,7 @@ void JXDetailCommentHeader::setupLayout()
     column->addWidget(m_labelComment);
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
-    m_imageAvatarUser = new JXCommentAvatarView(30, this);
+    m_imageAvatarUser = new JXCommentAvatarView(m_seams.images, 30, this);
     m_buttonComment = new QPushButton(this);
     m_buttonComment->setCursor(Qt::PointingHandCursor);
     m_buttonComment->setMinimumHeight(34);
@@ -56,7 +57,7 @@ void JXDetailCommentHeader::setupLayout()
 void JXDetailCommentHeader::prepareForHeader()
 {
     m_buttonComment->setText(JXLocalizedString(QStringLiteral("Write a comment...")));
-    JXUserObject &user = JXUserObject::sharedInstance();
+    JXUserObject &user = m_seams.user;
     m_imageAvatarUser->setAvatar(user.checkIsLogin() ? user.getAvatar() : QString(),
                                  user.checkIsLogin() ? user.getNameOfUser() : QString());
 }
@@ -69,8 +70,8 @@ void JXDetailCommentHeader::setTotalComment(int total)
 
 void JXDetailCommentHeader::pressButtonComment()
 {
-    if (!JXUserObject::sharedInstance().checkIsLogin()) {
-        JXCommentText::showLoginAlert(QStringLiteral("You are not login"),
+    if (!m_seams.user.checkIsLogin()) {
+        JXCommentText::showLoginAlert(m_seams.navigator, QStringLiteral("You are not login"),
                                       QStringLiteral("Please login to post comment"));
         return;
     }

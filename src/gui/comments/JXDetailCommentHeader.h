@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/ground/JXBaseView.h"
 
 class JXCommentAvatarView;
@@ -20,7 +21,7 @@ class JXDetailCommentHeader : public JXBaseView
 {
     Q_OBJECT
 public:
-    explicit JXDetailCommentHeader(QWidget *parent = nullptr);
+    explicit JXDetailCommentHeader(const AppSeams &seams, QWidget *parent = nullptr);
     void setupLayout() override;
 
     void prepareForHeader();
@@ -38,6 +39,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    AppSeams m_seams;
     JXDetailCommentDelegate *m_delegate = nullptr;
     QLabel *m_labelComment = nullptr;
     QPushButton *m_buttonComment = nullptr;

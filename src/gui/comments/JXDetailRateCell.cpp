@@ -14,9 +14,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-JXDetailRateCell::JXDetailRateCell(Shell &shell, QWidget *parent)
+JXDetailRateCell::JXDetailRateCell(const AppSeams &seams, QWidget *parent)
     : QWidget(parent)
-    , m_shell(shell)
+    , m_seams(seams)
+    , m_shell(seams.shell)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(10, 10, 10, 10);
@@ -27,7 +28,7 @@ JXDetailRateCell::JXDetailRateCell(Shell &shell, QWidget *parent)
     m_labelHeader->setFont(JXFontFormat::bodyBoldFont());
     JXStyleSheet::setLook(m_labelHeader, "whiteText");
     column->addWidget(m_labelHeader);
-    m_rateView = JXBaseView::drawJXView<JXRateView>(this);
+    m_rateView = JXBaseView::drawJXView<JXRateView>(m_seams, this);
     m_rateView->setFixedHeight(38);
     m_rateView->setDelegate(this);
     column->addWidget(m_rateView);
@@ -64,7 +65,7 @@ void JXDetailRateCell::didRateStar(int stars)
             break;
         }
     }
-    auto *screen = new JXCommendViewController(m_shell);
+    auto *screen = new JXCommendViewController(m_seams);
     screen->setListComments(m_listComment);
     screen->setNumberOfStar(stars);
     screen->setFilmId(m_filmId);

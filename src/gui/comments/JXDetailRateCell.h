@@ -4,6 +4,7 @@
 #include "gui/comments/JXRateView.h"
 
 #include "core/api/JXCommentObject.h"
+#include "gui/seams/AppSeams.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -20,7 +21,7 @@ class JXDetailRateCell : public QWidget, public JXRateDelegate
 {
     Q_OBJECT
 public:
-    explicit JXDetailRateCell(Shell &shell, QWidget *parent = nullptr);
+    explicit JXDetailRateCell(const AppSeams &seams, QWidget *parent = nullptr);
 
     // The user's rating as the service gives it ("0" for none; values outside
     // 0..5 are clamped); nothing leaves the row as it is.
@@ -42,6 +43,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    AppSeams m_seams;
     Shell &m_shell;
     JXRateView *m_rateView = nullptr;
     QLabel *m_labelHeader = nullptr;

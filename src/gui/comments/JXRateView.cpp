@@ -69,8 +69,9 @@ void JXRateStarButton::paintEvent(QPaintEvent *)
     painter.drawPath(star);
 }
 
-JXRateView::JXRateView(QWidget *parent)
+JXRateView::JXRateView(const AppSeams &seams, QWidget *parent)
     : JXBaseView(parent)
+    , m_seams(seams)
 {
 }
 
@@ -110,24 +111,24 @@ void JXRateView::pressRate(int tag)
         m_interaction = true;
         return;
     }
-    if (!JXUserObject::sharedInstance().checkIsLogin()) {
-        JXCommentText::showLoginAlert(QStringLiteral("Login"),
+    if (!m_seams.user.checkIsLogin()) {
+        JXCommentText::showLoginAlert(m_seams.navigator, QStringLiteral("Login"),
                                       QStringLiteral("You need login to rate this film"));
         m_interaction = true;
         return;
     }
-    GaiTrackManager::sharedTracker().trackEventWithView(
-        QStringLiteral("Rate View"), QStringLiteral("Rate"), QStringLiteral("Rate"));
+    m_seams.tracker.trackEventWithView(QStringLiteral("Rate View"), QStringLiteral("Rate"),
+                                       QStringLiteral("Rate"));
     setRateStar(0);
     for (JXRateStarButton *button : std::as_const(m_listButtonRate)) {
         if (button->tag() > tag)
             break;
-        Clock::shared().singleShot(button->tag() * kStepMs, this, [this, button, tag] {
+        m_seams.clock.singleShot(button->tag() * kStepMs, this, [this, button, tag] {
             button->pop();
             button->setChecked(true);
             if (button->tag() != tag)
                 return;
-            Clock::shared().singleShot(kReportMs, this, [this, tag] {
+            m_seams.clock.singleShot(kReportMs, this, [this, tag] {
                 if (m_delegate)
                     m_delegate->didRateStar(tag);
             });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/ground/JXBaseView.h"
 
 #include <QAbstractButton>
@@ -45,7 +46,7 @@ public:
     static constexpr int kStepMs = 50;
     static constexpr int kReportMs = 200;
 
-    explicit JXRateView(QWidget *parent = nullptr);
+    explicit JXRateView(const AppSeams &seams, QWidget *parent = nullptr);
     void setupLayout() override;
 
     // The tap on the star of that count (1 to 5).
@@ -64,6 +65,7 @@ public:
     QList<JXRateStarButton *> listButtonRate() const { return m_listButtonRate; }
 
 private:
+    AppSeams m_seams;
     QList<JXRateStarButton *> m_listButtonRate;
     JXRateDelegate *m_delegate = nullptr;
     bool m_interaction = true;

@@ -29,8 +29,9 @@
 #include <QStyleOptionViewItem>
 #include <QTextLayout>
 
-ReplyCommentCell::ReplyCommentCell(QWidget *parent)
+ReplyCommentCell::ReplyCommentCell(const AppSeams &seams, QWidget *parent)
     : QWidget(parent)
+    , m_seams(seams)
 {
     setFixedHeight(kHeight);
     auto *row = new QHBoxLayout(this);
@@ -95,7 +96,8 @@ void ReplyCommentCell::post(bool keyed)
     setPosting(true);
     QPointer<ReplyCommentCell> self(this);
     JXCommentPosting::postReply(
-        ownerId, filmId, text, [self, ownerId, keyed](const JXCommentPosting::Outcome &outcome) {
+        m_seams, ownerId, filmId, text,
+        [self, ownerId, keyed](const JXCommentPosting::Outcome &outcome) {
             if (self) {
                 self->setPosting(false);
                 if (outcome.sent) {
@@ -167,9 +169,9 @@ int rowHeightForText(int textHeight)
 
 } // namespace
 
-SubCommentCell::SubCommentCell(QObject *parent)
+SubCommentCell::SubCommentCell(ImageLoader &images, QObject *parent)
     : QAbstractItemDelegate(parent)
-    , m_pictures(new JXAvatarPictures(this))
+    , m_pictures(new JXAvatarPictures(images, this))
 {
     connect(m_pictures, &JXAvatarPictures::arrived, this, &SubCommentCell::avatarArrived);
 }
@@ -277,12 +279,12 @@ QSize SubCommentCell::sizeHint(const QStyleOptionViewItem &option, const QModelI
     return { width, reply ? rowHeight(*reply, width) : 0 };
 }
 
-JXCommentReplyPanel::JXCommentReplyPanel(QWidget *parent)
+JXCommentReplyPanel::JXCommentReplyPanel(const AppSeams &seams, QWidget *parent)
     : QWidget(parent)
 {
-    m_replyInput = new ReplyCommentCell(this);
+    m_replyInput = new ReplyCommentCell(seams, this);
     connect(m_replyInput, &ReplyCommentCell::replySent, this, &JXCommentReplyPanel::replySent);
-    m_replyList = new JXReplyListView(this);
+    m_replyList = new JXReplyListView(seams.images, this);
     m_buttonMore = new QPushButton(this);
     m_buttonMore->setCursor(Qt::PointingHandCursor);
     JXStyleSheet::setLook(m_buttonMore, "moreReplies");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/JXCommentObject.h"
+#include "gui/seams/AppSeams.h"
 
 #include <QAbstractItemDelegate>
 #include <QJsonObject>
@@ -19,7 +20,7 @@ class ReplyCommentCell : public QWidget
 public:
     static constexpr int kHeight = 50;
 
-    explicit ReplyCommentCell(QWidget *parent = nullptr);
+    explicit ReplyCommentCell(const AppSeams &seams, QWidget *parent = nullptr);
     void configCell(const QJsonObject &item);
     const QJsonObject &ownerItem() const { return m_ownerItem; }
 
@@ -42,6 +43,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    AppSeams m_seams;
     void setPosting(bool posting);
     void post(bool keyed);
 
@@ -60,7 +62,7 @@ class SubCommentCell : public QAbstractItemDelegate
 public:
     enum class Part { Avatar, Name, Date, Liked, Text };
 
-    explicit SubCommentCell(QObject *parent = nullptr);
+    explicit SubCommentCell(ImageLoader &images, QObject *parent = nullptr);
 
     // What a part shows: the text, the name or the time.
     static QString partText(const JXCommentObject &reply, Part part);
@@ -96,7 +98,7 @@ public:
     static constexpr int kMoreHeight = 32;
     static constexpr int kBottomMargin = 6;
 
-    explicit JXCommentReplyPanel(QWidget *parent = nullptr);
+    explicit JXCommentReplyPanel(const AppSeams &seams, QWidget *parent = nullptr);
     // Fills the list from the comment's replies as loaded. The same comment again
     // keeps the pages shown, and a list shown to its end shows the new replies too.
     void setComment(const std::shared_ptr<JXCommentObject> &comment);

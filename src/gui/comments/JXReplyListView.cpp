@@ -7,10 +7,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-JXReplyListView::JXReplyListView(QWidget *parent)
+JXReplyListView::JXReplyListView(ImageLoader &images, QWidget *parent)
     : QWidget(parent)
     , m_model(new JXReplyListModel(this))
-    , m_cell(new SubCommentCell(this))
+    , m_cell(new SubCommentCell(images, this))
     , m_rows([this] { return m_cell->estimatedHeight(); },
              [this](int row) { return m_cell->rowHeight(*m_model->reply(row), m_width); })
 {

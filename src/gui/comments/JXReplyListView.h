@@ -17,7 +17,7 @@ class JXReplyListView : public QWidget
 public:
     using Part = SubCommentCell::Part;
 
-    explicit JXReplyListView(QWidget *parent = nullptr);
+    explicit JXReplyListView(ImageLoader &images, QWidget *parent = nullptr);
 
     JXReplyListModel *model() const { return m_model; }
     int count() const { return m_rows.count(); }

@@ -7,15 +7,15 @@
 #include <QPointer>
 #include <QWidget>
 
-void DetailLoginGate::ask(const QString &message, QWidget *owner)
+void DetailLoginGate::ask(Navigator &navigator, const QString &message, QWidget *owner)
 {
     QPointer<QWidget> guard(owner);
     JXAlertView::showAlertViewWithTitle(
         JXLocalizedString(QStringLiteral("Login")), message, QString(),
         { JXLocalizedString(QStringLiteral("Login")), JXLocalizedString(QStringLiteral("Cancel")) },
-        [guard](int button) {
+        [guard, &navigator](int button) {
             if (button == 0)
-                Navigator::current().openLogin(guard.data());
+                navigator.openLogin(guard.data());
         },
         {});
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class Navigator;
 class QWidget;
 
 // The login question of the film screens: an alert titled "Login" with the action's
@@ -10,5 +11,5 @@ class QWidget;
 class DetailLoginGate
 {
 public:
-    static void ask(const QString &message, QWidget *owner);
+    static void ask(Navigator &navigator, const QString &message, QWidget *owner);
 };

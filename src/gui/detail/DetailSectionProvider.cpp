@@ -34,12 +34,12 @@ private:
 
 QWidget *makeRating(JXDescriptionTableView *table, QWidget *parent)
 {
-    return new JXDetailRateCell(table->seams().shell, parent);
+    return new JXDetailRateCell(table->seams(), parent);
 }
 
 QWidget *makeComments(JXDescriptionTableView *table, QWidget *parent)
 {
-    auto *section = new JXCommentsSection(table->seams().shell, parent);
+    auto *section = new JXCommentsSection(table->seams(), parent);
     if (auto *rate = qobject_cast<JXDetailRateCell *>(table->ratingSection()))
         section->setRateCell(rate);
     QObject::connect(table, &JXDescriptionTableView::filmChanged, section,
@@ -50,7 +50,7 @@ QWidget *makeComments(JXDescriptionTableView *table, QWidget *parent)
                      });
     new CommentCountFollower(section, table);
     // A comment posted from the player is listed when the page shows again.
-    NotificationCenter::defaultCenter().addObserver(
+    table->seams().notifications.addObserver(
         section, JXNotification::CommentFromPlayer, [section](const QVariant &object) {
             section->receiveNotificationPostCommentFromFilmWithFilmId(
                 object.toMap().value(QStringLiteral("id_film")).toString());

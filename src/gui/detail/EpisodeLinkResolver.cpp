@@ -48,7 +48,7 @@ void EpisodeLinkResolver::resolve(const QString &filmId, const QString &episodeI
     const quint64 attempt = ++m_attempt;
     m_done = std::move(done);
     QPointer<EpisodeLinkResolver> self(this);
-    JXAPIEngineer::sharedInstance().getFilmFromFilmId(
+    m_api.getFilmFromFilmId(
         filmId, episodeId, JXAPIEngineer::LinkView,
         [self, attempt, episodeId](const QJsonValue &answer) {
             if (!self || attempt != self->m_attempt)

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+class JXAPIEngineer;
+
 class DetailFilmObject;
 class JXEpisodeObject;
 class LinkDownloadObject;
@@ -28,7 +30,11 @@ public:
     };
     using Done = std::function<void(const Outcome &outcome)>;
 
-    using QObject::QObject;
+    explicit EpisodeLinkResolver(JXAPIEngineer &api, QObject *parent = nullptr)
+        : QObject(parent)
+        , m_api(api)
+    {
+    }
 
     void resolve(const QString &filmId, const QString &episodeId, Done done);
     // Drops the attempt in flight; its answers are ignored.
@@ -46,6 +52,7 @@ public:
 private:
     void finish(quint64 attempt, const Outcome &outcome);
 
+    JXAPIEngineer &m_api;
     quint64 m_attempt = 0;
     Done m_done;
 };

@@ -100,12 +100,12 @@ JXDescriptionTableView::JXDescriptionTableView(const AppSeams &seams, QWidget *p
     m_seasonScroll->viewport()->setAutoFillBackground(false);
     m_seasonStrip->hide();
 
-    m_suggestions
-        = new JXFeatureTopFilmTableViewCell(JXFeatureStripController::Kind::Films, m_content);
+    m_suggestions = new JXFeatureTopFilmTableViewCell(
+        m_seams, JXFeatureStripController::Kind::Films, m_content);
     m_suggestions->buttonSeeAll()->hide();
     m_suggestions->hide();
 
-    m_resolver = new EpisodeLinkResolver(this);
+    m_resolver = new EpisodeLinkResolver(m_seams.api, this);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (m_delegate)
             m_delegate->descriptionTableViewDidScrollOffset(value);
@@ -300,7 +300,7 @@ void JXDescriptionTableView::addEpisodeRows(int upTo)
     upTo = std::min(upTo, int(m_listEpisode.size()));
     while (m_rows.size() < upTo) {
         const int row = int(m_rows.size());
-        auto *cell = new JXDetailEpisodeCell(m_content);
+        auto *cell = new JXDetailEpisodeCell(m_seams, m_content);
         connect(cell, &JXDetailEpisodeCell::chosen, this, [this](int r) { chooseRow(r); });
         connect(cell, &JXDetailEpisodeCell::playPressed, this,
                 [this](int r) { playVideoOnCell(r); });
@@ -382,9 +382,9 @@ void JXDescriptionTableView::buildSeasonStrip()
             createListFilmWithSeasonID(i);
             for (int b = 0; b < m_seasonButtons.size(); ++b)
                 m_seasonButtons.at(b)->setChecked(b == m_selectedSeason);
-            GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Detail-View"),
-                                                                QStringLiteral("Choose Season"),
-                                                                m_film->getFilmNameEN());
+            m_seams.tracker.trackEventWithView(QStringLiteral("Detail-View"),
+                                               QStringLiteral("Choose Season"),
+                                               m_film->getFilmNameEN());
         });
         m_seasonButtons.append(button);
         x += width + gap;
@@ -561,10 +561,9 @@ void JXDescriptionTableView::playVideoOnCell(int row)
     m_resolver->cancel();
     const std::shared_ptr<LinkDownloadObject> local
         = EpisodeLinkResolver::localLink(episode->getID());
-    const DetailTexts::PlayDecision decision
-        = DetailTexts::decidePlay(false, local != nullptr, LoginState::shared().checkIsLogin(),
-                                  JXNetworkHelper::conectingWifi(),
-                                  UserDefaults::boolValue(QStringLiteral("is_play_with_wifi_new")));
+    const DetailTexts::PlayDecision decision = DetailTexts::decidePlay(
+        false, local != nullptr, m_seams.login.checkIsLogin(), JXNetworkHelper::conectingWifi(),
+        UserDefaults::boolValue(QStringLiteral("is_play_with_wifi_new")));
     const std::shared_ptr<DetailFilmObject> film = m_film;
     const int season = m_selectedSeason;
     switch (decision) {
@@ -578,7 +577,8 @@ void JXDescriptionTableView::playVideoOnCell(int row)
         endPlayAttempt(row);
         return;
     case DetailTexts::PlayDecision::AskLogin:
-        DetailLoginGate::ask(JXLocalizedString(QStringLiteral("You need login to play")),
+        DetailLoginGate::ask(m_seams.navigator,
+                             JXLocalizedString(QStringLiteral("You need login to play")),
                              m_controller);
         endPlayAttempt(row);
         return;
@@ -592,9 +592,9 @@ void JXDescriptionTableView::playVideoOnCell(int row)
         break;
     }
     const QString english = film->getFilmNameEN();
-    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Detail-View"),
-                                                        QStringLiteral("Play"), english);
-    JXFacebookHelper::sharedInstance().trackEventPlayWithFilm(english, 1);
+    m_seams.tracker.trackEventWithView(QStringLiteral("Detail-View"), QStringLiteral("Play"),
+                                       english);
+    m_seams.facebook.trackEventPlayWithFilm(english, 1);
     QPointer<JXDescriptionTableView> self(this);
     m_resolver->resolve(
         film->getID(), episode->getID(),
@@ -681,7 +681,7 @@ void JXDescriptionTableView::relayout()
     }
     y += int(m_listEpisode.size() - m_rows.size()) * JXDetailEpisodeCell::kHeight;
     if (m_suggestions->isVisibleTo(m_content)) {
-        const int h = int(JXGetSizeItemHelper::sharedInstance().getSizeTableFeatureTop());
+        const int h = int(m_seams.sizes.getSizeTableFeatureTop());
         m_suggestions->setGeometry(0, y + 8, width, h);
         y += h + 8;
     }

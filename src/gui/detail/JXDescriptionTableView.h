@@ -1,7 +1,8 @@
 #pragma once
 
-#include "gui/browse/AppSeams.h"
 #include "gui/detail/DetailTexts.h"
+
+#include "gui/seams/AppSeams.h"
 
 #include <QHash>
 #include <QList>

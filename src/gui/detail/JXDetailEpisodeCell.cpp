@@ -34,8 +34,9 @@ QString text(const std::optional<QString> &value)
 
 } // namespace
 
-JXDetailEpisodeCell::JXDetailEpisodeCell(QWidget *parent)
+JXDetailEpisodeCell::JXDetailEpisodeCell(const AppSeams &seams, QWidget *parent)
     : QWidget(parent)
+    , m_seams(seams)
 {
     setCursor(Qt::PointingHandCursor);
     m_buttonPlay = new QPushButton(this);
@@ -157,7 +158,7 @@ void JXDetailEpisodeCell::attachListener()
     // Reports may have gone to another view meanwhile: the ring starts where the
     // transfer is, not at the next report.
     const std::shared_ptr<LinkDownloadObject> link
-        = DLManager::shareInstance().linkDownloadsDictionay().value(id);
+        = m_seams.downloads.linkDownloadsDictionay().value(id);
     if (link && link->lastDownload() > 0)
         onProgress(id, double(link->lastDownload()));
 }
@@ -183,23 +184,23 @@ void JXDetailEpisodeCell::pressDown()
 {
     if (!m_episode)
         return;
-    if (!LoginState::shared().checkIsLogin()) {
-        DetailLoginGate::ask(JXLocalizedString(QStringLiteral("You need login to download")),
+    if (!m_seams.login.checkIsLogin()) {
+        DetailLoginGate::ask(m_seams.navigator,
+                             JXLocalizedString(QStringLiteral("You need login to download")),
                              window());
         return;
     }
     const std::shared_ptr<DetailFilmObject> film = m_episode->detailFilmObject();
     if (m_buttonDown->isChecked()) {
-        DLManager::shareInstance().pauseDownloadEpisodeWithID(m_episode->getID());
+        m_seams.downloads.pauseDownloadEpisodeWithID(m_episode->getID());
         m_buttonDown->setChecked(false);
     } else if (film) {
-        GaiTrackManager::sharedTracker().trackEventWithView(
-            film->getFilmNameVI(), QStringLiteral("Click"), QStringLiteral("Download"));
-        JXFacebookHelper::sharedInstance().trackEventShowInforWithView(
-            QStringLiteral("Download Film"));
+        m_seams.tracker.trackEventWithView(film->getFilmNameVI(), QStringLiteral("Click"),
+                                           QStringLiteral("Download"));
+        m_seams.facebook.trackEventShowInforWithView(QStringLiteral("Download Film"));
         JXDatabaseHelper::saveOneEpisode(*m_episode, *film);
-        DLManager::shareInstance().downloadWithFilmID(film->getID(), m_episode->getID(),
-                                                      text(m_episode->id_season()));
+        m_seams.downloads.downloadWithFilmID(film->getID(), m_episode->getID(),
+                                             text(m_episode->id_season()));
         m_buttonDown->setChecked(true);
         // A pause dropped the listener; the row pressed follows what it started.
         attachListener();

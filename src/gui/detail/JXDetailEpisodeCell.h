@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/seams/AppSeams.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -20,7 +22,7 @@ class JXDetailEpisodeCell : public QWidget
 public:
     static constexpr int kHeight = 44;
 
-    explicit JXDetailEpisodeCell(QWidget *parent = nullptr);
+    explicit JXDetailEpisodeCell(const AppSeams &seams, QWidget *parent = nullptr);
 
     // recentEpisodeId: the episode of the film's stored recent row (may be empty).
     void setDataForCell(const std::shared_ptr<JXEpisodeObject> &episode,
@@ -56,6 +58,7 @@ private:
     void onProgress(const QString &episodeId, double fraction);
     bool isForShown(const QVariant &object) const;
 
+    AppSeams m_seams;
     std::shared_ptr<JXEpisodeObject> m_episode;
     int m_row = 0;
     bool m_ribbon = false;

@@ -81,7 +81,7 @@ void JXFilmDetailViewController::viewDidLoad()
     m_cover->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_cover->hide(); // until the film is in
 
-    m_header = JXBaseView::drawJXView<JXHeaderFilmDetailView>();
+    m_header = JXBaseView::drawJXView<JXHeaderFilmDetailView>(m_seams);
     m_header->setDelegate(this);
     m_header->setDetailViewController(this);
     m_table = new JXDescriptionTableView(m_seams, this);
@@ -227,8 +227,8 @@ void JXFilmDetailViewController::callAPIgetDataWithFilmId(const QString &filmId,
 
     const quint64 generation = ++m_loadGeneration;
     QPointer<JXFilmDetailViewController> self(this);
-    JXAPIEngineer::sharedInstance().getFilmDetailWithFilmId(
-        filmId, LoginState::shared().getIdOfUser(),
+    m_seams.api.getFilmDetailWithFilmId(
+        filmId, m_seams.login.getIdOfUser(),
         [self, generation, quiet](const QJsonValue &answer) {
             if (!self || generation != self->m_loadGeneration)
                 return;
@@ -260,11 +260,11 @@ void JXFilmDetailViewController::callAPIgetDataWithFilmId(const QString &filmId,
 
 void JXFilmDetailViewController::callAPIgetRecent()
 {
-    if (!LoginState::shared().checkIsLogin())
+    if (!m_seams.login.checkIsLogin())
         return;
     QPointer<JXFilmDetailViewController> self(this);
-    JXAPIEngineer::sharedInstance().getRecentWithUserId(
-        LoginState::shared().getIdOfUser(), m_filmId,
+    m_seams.api.getRecentWithUserId(
+        m_seams.login.getIdOfUser(), m_filmId,
         [self](const QJsonValue &recentAnswer) {
             const ApiAnswer recentReply(recentAnswer);
             if (!self || !(recentReply.isAccepted() || recentReply.isStatusAccepted()))
@@ -369,7 +369,7 @@ void JXFilmDetailViewController::setImageForHeader()
     if (address.isEmpty())
         return;
     QPointer<JXFilmDetailViewController> self(this);
-    ImageLoader::sharedInstance().load(address, this, [self](const QImage &image) {
+    m_seams.images.load(address, this, [self](const QImage &image) {
         if (!self || image.isNull())
             return;
         self->m_coverPicture = QPixmap::fromImage(image);
@@ -399,16 +399,17 @@ void JXFilmDetailViewController::playDecided(const std::shared_ptr<JXEpisodeObje
                                              bool fromHeader)
 {
     const bool downloaded = episode && EpisodeLinkResolver::localLink(episode->getID()) != nullptr;
-    const DetailTexts::PlayDecision decision = DetailTexts::decidePlay(
-        fromHeader && m_film->isReview(), downloaded, LoginState::shared().checkIsLogin(),
-        JXNetworkHelper::conectingWifi(),
-        UserDefaults::boolValue(QStringLiteral("is_play_with_wifi_new")));
+    const DetailTexts::PlayDecision decision
+        = DetailTexts::decidePlay(fromHeader && m_film->isReview(), downloaded,
+                                  m_seams.login.checkIsLogin(), JXNetworkHelper::conectingWifi(),
+                                  UserDefaults::boolValue(QStringLiteral("is_play_with_wifi_new")));
     switch (decision) {
     case DetailTexts::PlayDecision::Trailer:
         playRv();
         return;
     case DetailTexts::PlayDecision::AskLogin:
-        DetailLoginGate::ask(JXLocalizedString(QStringLiteral("You need login to play")), this);
+        DetailLoginGate::ask(m_seams.navigator,
+                             JXLocalizedString(QStringLiteral("You need login to play")), this);
         return;
     case DetailTexts::PlayDecision::WifiOnly:
         JXAlertView::showAlertViewWithTitle(
@@ -427,9 +428,9 @@ void JXFilmDetailViewController::playDecided(const std::shared_ptr<JXEpisodeObje
         return;
     }
     const QString english = m_film->getFilmNameEN();
-    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Detail-View"),
-                                                        QStringLiteral("Play"), english);
-    JXFacebookHelper::sharedInstance().trackEventPlayWithFilm(english, 1);
+    m_seams.tracker.trackEventWithView(QStringLiteral("Detail-View"), QStringLiteral("Play"),
+                                       english);
+    m_seams.facebook.trackEventPlayWithFilm(english, 1);
     if (fromHeader) {
         PlayerOpener::openEpisode(m_seams.navigator, m_film, this);
         return;
@@ -596,7 +597,7 @@ void JXFilmDetailViewController::paintEvent(QPaintEvent *)
 void JXFilmDetailViewController::goBack()
 {
     if (DeviceHelper::isDeviceIPad() && m_isFirstViewController) {
-        JXCustomPopoverViewController::sharedInstance().popView();
+        m_seams.popover.popView();
         return;
     }
     if (BaseNavigationController *stack = navigationController())

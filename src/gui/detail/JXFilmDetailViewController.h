@@ -1,8 +1,8 @@
 #pragma once
 
-#include "gui/browse/AppSeams.h"
 #include "gui/detail/JXDescriptionTableView.h"
 #include "gui/detail/JXHeaderFilmDetailView.h"
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/screens/JXBaseViewController.h"
 #include "gui/ui/screens/JXNavigationBar.h"
 

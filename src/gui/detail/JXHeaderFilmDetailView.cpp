@@ -45,8 +45,9 @@ constexpr int kNameLines = 3;
 
 } // namespace
 
-JXHeaderFilmDetailView::JXHeaderFilmDetailView(QWidget *parent)
+JXHeaderFilmDetailView::JXHeaderFilmDetailView(const AppSeams &seams, QWidget *parent)
     : JXBaseView(parent)
+    , m_seams(seams)
 {
     setAttribute(Qt::WA_TranslucentBackground);
 }
@@ -264,7 +265,7 @@ void JXHeaderFilmDetailView::configBookmark()
     if (m_film->isFavourited()) {
         JXDatabaseHelper::addOneMyFavoriteWithFilmObject(favorite);
         m_buttonBookmark->setChecked(true);
-    } else if (LoginState::shared().checkIsLogin()) {
+    } else if (m_seams.login.checkIsLogin()) {
         m_buttonBookmark->setChecked(false);
         JXDatabaseHelper::deleteMyFavoriteWithId(m_film->getID());
     } else {
@@ -458,36 +459,37 @@ void JXHeaderFilmDetailView::pressDownload()
 {
     if (!m_film || m_currentEpisodeID.isEmpty())
         return;
-    if (!LoginState::shared().checkIsLogin()) {
-        DetailLoginGate::ask(JXLocalizedString(QStringLiteral("You need login to download")),
+    if (!m_seams.login.checkIsLogin()) {
+        DetailLoginGate::ask(m_seams.navigator,
+                             JXLocalizedString(QStringLiteral("You need login to download")),
                              m_detailViewController);
         return;
     }
     const bool start = !m_buttonDownload->isChecked();
     m_buttonDownload->setChecked(start);
     if (!start) {
-        DLManager::shareInstance().pauseDownloadEpisodeWithID(m_currentEpisodeID);
+        m_seams.downloads.pauseDownloadEpisodeWithID(m_currentEpisodeID);
         m_downloadAnimationView->stopAnimation();
         return;
     }
     std::shared_ptr<JXEpisodeObject> episode = m_film->currentEpisoderObject();
     if (episode && episode->getID() == m_currentEpisodeID)
         JXDatabaseHelper::saveOneEpisode(*episode, *m_film);
-    DLManager::shareInstance().downloadWithFilmID(
-        m_film->getID(), m_currentEpisodeID, m_film->currentSeason().value_or(QStringLiteral("0")));
+    m_seams.downloads.downloadWithFilmID(m_film->getID(), m_currentEpisodeID,
+                                         m_film->currentSeason().value_or(QStringLiteral("0")));
     addProgressViewWithDownloadLinkData();
     const QString name = m_film->getFilmNameEN();
-    GaiTrackManager::sharedTracker().trackEventWithView(name, QStringLiteral("Click"),
-                                                        QStringLiteral("Download"));
-    JXFacebookHelper::sharedInstance().trackEventShowInforWithView(QStringLiteral("Download Film"));
+    m_seams.tracker.trackEventWithView(name, QStringLiteral("Click"), QStringLiteral("Download"));
+    m_seams.facebook.trackEventShowInforWithView(QStringLiteral("Download Film"));
 }
 
 void JXHeaderFilmDetailView::pressBookmark()
 {
     if (!m_film)
         return;
-    if (!LoginState::shared().checkIsLogin()) {
-        DetailLoginGate::ask(JXLocalizedString(QStringLiteral("You need login to favorite")),
+    if (!m_seams.login.checkIsLogin()) {
+        DetailLoginGate::ask(m_seams.navigator,
+                             JXLocalizedString(QStringLiteral("You need login to favorite")),
                              m_detailViewController);
         return;
     }
@@ -526,8 +528,9 @@ void JXHeaderFilmDetailView::clickRegisterpush()
 {
     if (!m_film)
         return;
-    if (!LoginState::shared().checkIsLogin()) {
+    if (!m_seams.login.checkIsLogin()) {
         DetailLoginGate::ask(
+            m_seams.navigator,
             JXLocalizedString(QStringLiteral("You need login to receive notifications")),
             m_detailViewController);
         return;

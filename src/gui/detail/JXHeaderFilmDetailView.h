@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/library/FavoriteToggle.h"
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/ground/JXBaseView.h"
 
 #include <QPointer>
@@ -37,7 +38,7 @@ class JXHeaderFilmDetailView : public JXBaseView
 {
     Q_OBJECT
 public:
-    explicit JXHeaderFilmDetailView(QWidget *parent = nullptr);
+    explicit JXHeaderFilmDetailView(const AppSeams &seams, QWidget *parent = nullptr);
     ~JXHeaderFilmDetailView() override;
 
     void setupLayout() override;
@@ -92,6 +93,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    AppSeams m_seams;
+
     void configImdb();
     void configFilmName();
     // Sets the name label to what a box of width shows of the name.

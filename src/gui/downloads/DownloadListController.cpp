@@ -24,16 +24,17 @@
 
 namespace {
 
-bool isRunning(const QString &episodeId)
+bool isRunning(const DLManager &downloads, const QString &episodeId)
 {
-    return DLManager::shareInstance().operationsDictionay().contains(episodeId);
+    return downloads.operationsDictionay().contains(episodeId);
 }
 
 } // namespace
 
-DownloadListController::DownloadListController(Navigator &navigator, QObject *parent)
+DownloadListController::DownloadListController(const AppSeams &seams, QObject *parent)
     : BaseCollectionController(parent)
-    , m_navigator(navigator)
+    , m_seams(seams)
+    , m_navigator(seams.navigator)
 {
     m_clock.start();
 }
@@ -41,8 +42,8 @@ DownloadListController::DownloadListController(Navigator &navigator, QObject *pa
 DownloadListController::~DownloadListController()
 {
     for (const EpisodePtr &episode : std::as_const(m_listItem))
-        if (isRunning(episode->getID()))
-            DLManager::shareInstance().removeHandlerWithEpID(episode->getID());
+        if (isRunning(m_seams.downloads, episode->getID()))
+            m_seams.downloads.removeHandlerWithEpID(episode->getID());
 }
 
 void DownloadListController::registerNibWithCollection(BaseCollectionView *collectionView)
@@ -76,13 +77,13 @@ void DownloadListController::loadRows(const std::function<void(JXEpisodeObject &
     m_films.clear();
     m_titles.clear();
     m_configuredAt.clear();
-    const qint64 now = Clock::shared().nowMs();
+    const qint64 now = m_seams.clock.nowMs();
     Section section;
     section.reserve(rows.size());
     for (const std::shared_ptr<JXEpisodeObject> &row : rows) {
         const QString id = row->getID();
         // Finished only when the engine marked it so, never while it still writes.
-        if (isRunning(id))
+        if (isRunning(m_seams.downloads, id))
             row->setIsDownloaded(QStringLiteral("0"));
         else
             m_meters.remove(id);
@@ -120,7 +121,7 @@ void DownloadListController::attachListeners()
     if (!view || !view->isVisible())
         return;
     QPointer<DownloadListController> self(this);
-    const DLManager &manager = DLManager::shareInstance();
+    const DLManager &manager = m_seams.downloads;
     for (const QString &id : manager.operationsDictionay().keys()) {
         if (rowOf(id) < 0)
             continue;
@@ -148,8 +149,7 @@ void DownloadListController::updateCellWithProgress(const QString &episodeId, fl
     episode->setIsDownloaded(QStringLiteral("0"));
     double total = episode->totalByte().value_or(QString()).toDouble();
     if (total <= 0) {
-        if (const auto link
-            = DLManager::shareInstance().linkDownloadsDictionay().value(episodeId)) {
+        if (const auto link = m_seams.downloads.linkDownloadsDictionay().value(episodeId)) {
             total = double(link->totalbyte());
             episode->setTotalByte(QString::asprintf("%f", total));
         }
@@ -195,7 +195,7 @@ bool DownloadListController::isButtonGuarded(const QString &episodeId) const
 {
     const auto configured = m_configuredAt.constFind(episodeId);
     return configured != m_configuredAt.cend()
-        && Clock::shared().nowMs() - *configured < kButtonGuardMs;
+        && m_seams.clock.nowMs() - *configured < kButtonGuardMs;
 }
 
 void DownloadListController::clickDownloadOrPause(const EpisodePtr &episode)
@@ -205,13 +205,13 @@ void DownloadListController::clickDownloadOrPause(const EpisodePtr &episode)
         return;
     // The press sets the row's state: the row counts as configured again.
     if (rowOf(id) >= 0)
-        m_configuredAt.insert(id, Clock::shared().nowMs());
+        m_configuredAt.insert(id, m_seams.clock.nowMs());
     if (!DeviceHelper::detectInternet()) {
         AlertPresenter::show(JXLocalizedString(QStringLiteral("Network error")),
                              JXLocalizedString(QStringLiteral(
                                  "Can not connect to server. Please check your network")),
                              { JXLocalizedString(QStringLiteral("Dismiss")) });
-        if (!isRunning(id))
+        if (!isRunning(m_seams.downloads, id))
             JXDatabaseHelper::updateOneEpisodeStateIsDownloadFromEpID(id, QStringLiteral("0"));
         return;
     }
@@ -219,17 +219,17 @@ void DownloadListController::clickDownloadOrPause(const EpisodePtr &episode)
     if (state == DownloadingCell::ButtonState::Pause
         || state == DownloadingCell::ButtonState::Waiting) {
         // A queued episode leaves the queue the same way.
-        DLManager::shareInstance().pauseDownloadEpisodeWithID(id);
+        m_seams.downloads.pauseDownloadEpisodeWithID(id);
         return;
     }
     if (state != DownloadingCell::ButtonState::Download)
         return;
     // The engine holds the login gate and its alert.
     const JXFilmObject film = filmOf(*episode);
-    DLManager::shareInstance().downloadWithFilmID(
+    m_seams.downloads.downloadWithFilmID(
         film.id_film.value_or(episode->filmId().value_or(QString())), id,
         episode->id_season().value_or(QStringLiteral("0")));
-    if (JXUserObject::sharedInstance().checkIsLogin() && rowOf(id) >= 0) {
+    if (m_seams.user.checkIsLogin() && rowOf(id) >= 0) {
         // Busy at once; the engine's notices correct it if the link is refused.
         episode->setIsDownloading(QStringLiteral("1"));
         rowChanged(rowOf(id));

@@ -3,6 +3,7 @@
 #include "gui/downloads/DownloadSpeedMeter.h"
 #include "gui/downloads/DownloadingCell.h"
 
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/screens/BaseCollectionController.h"
 
 #include <QElapsedTimer>
@@ -21,7 +22,7 @@ class DownloadListController : public BaseCollectionController
 {
     Q_OBJECT
 public:
-    explicit DownloadListController(Navigator &navigator, QObject *parent = nullptr);
+    explicit DownloadListController(const AppSeams &seams, QObject *parent = nullptr);
     ~DownloadListController() override;
 
     void registerNibWithCollection(BaseCollectionView *collectionView) override;
@@ -57,6 +58,7 @@ public:
     static QString fileOf(const JXEpisodeObject &episode);
 
     // Counters the benchmark and the tests read.
+    const AppSeams &seams() const { return m_seams; }
     int reloadCount() const { return m_reloads; }
     int progressUpdateCount() const { return m_progressUpdates; }
 
@@ -76,6 +78,7 @@ protected:
 private:
     void attachListeners();
 
+    AppSeams m_seams;
     Navigator &m_navigator;
     QList<EpisodePtr> m_listItem;
     QHash<QString, int> m_rowOf;

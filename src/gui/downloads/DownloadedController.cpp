@@ -11,15 +11,14 @@
 #include <QSet>
 
 DownloadedController::DownloadedController(const AppSeams &seams, QObject *parent)
-    : DownloadListController(seams.navigator, parent)
-    , m_seams(seams)
+    : DownloadListController(seams, parent)
 {
 }
 
 void DownloadedController::registerNibWithCollection(BaseCollectionView *collectionView)
 {
     DownloadListController::registerNibWithCollection(collectionView);
-    registerHeader(new HeaderListFilmDownloaded(m_seams));
+    registerHeader(new HeaderListFilmDownloaded(seams()));
 }
 
 BaseCollectionReusableView *DownloadedController::viewForSupplementaryElementOfKind(int section)
@@ -120,7 +119,7 @@ void DownloadedController::deleteEpisodes(const QList<EpisodePtr> &episodes)
     for (const EpisodePtr &episode : episodes) {
         const QString id = episode->getID();
         // Stop first, so no transfer writes into a file that is being removed.
-        DLManager::shareInstance().pauseDownloadEpisodeWithID(id);
+        seams().downloads.pauseDownloadEpisodeWithID(id);
         if (!JXDatabaseHelper::deleteEpisodeWithEpisodeId(id)) {
             // The store kept the row, and with it the file: it still plays.
             qCWarning(lcDownloads).noquote() << "the store refused to delete download" << id;

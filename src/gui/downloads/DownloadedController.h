@@ -38,7 +38,6 @@ public:
     void setReviewMode(bool review) { m_review = review; }
 
 private:
-    AppSeams m_seams;
     std::function<void()> m_onUntick;
     std::function<void()> m_onDeleted;
     bool m_isEditing = false; // isEditting

@@ -62,6 +62,7 @@ QString fittedTitle(const QString &title, const QFont &font, const QRectF &box)
 DownloadingCell::DownloadingCell(DownloadListController *list, QObject *parent)
     : BaseCollectionViewCell(parent)
     , m_list(list)
+    , m_images(list->seams().images)
 {
 }
 
@@ -179,11 +180,10 @@ void DownloadingCell::paint(QPainter *painter, const QStyleOptionViewItem &optio
     if (!m_item)
         return;
     const QRect cell = option.rect;
-    const QImage image
-        = m_thumb.isEmpty() ? QImage() : ImageLoader::sharedInstance().cachedImage(m_thumb);
+    const QImage image = m_thumb.isEmpty() ? QImage() : m_images.cachedImage(m_thumb);
     if (image.isNull() && !m_thumb.isEmpty()) {
         QPointer<QWidget> target(viewportOf(option));
-        ImageLoader::sharedInstance().load(m_thumb, target, [target](const QImage &) {
+        m_images.load(m_thumb, target, [target](const QImage &) {
             if (target)
                 target->update();
         });

@@ -15,6 +15,7 @@ using EpisodePtr = std::shared_ptr<JXEpisodeObject>;
 Q_DECLARE_METATYPE(EpisodePtr)
 
 class DownloadListController;
+class ImageLoader;
 
 // The row of one downloaded or partly downloaded episode: thumbnail, title, progress
 // bar, size or state text, speed, the download/pause button, and for a finished file
@@ -89,6 +90,7 @@ private:
     void paintProgress(QPainter *painter, const QRectF &cell) const;
 
     QPointer<DownloadListController> m_list;
+    ImageLoader &m_images;
     EpisodePtr m_item;
     QString m_thumb;
     QString m_title;

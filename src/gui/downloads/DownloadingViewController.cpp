@@ -9,9 +9,10 @@
 
 #include <QLabel>
 
-DownloadingViewController::DownloadingViewController(Navigator &navigator, QWidget *parent)
+DownloadingViewController::DownloadingViewController(const AppSeams &seams, QWidget *parent)
     : JXBaseViewController(parent)
-    , m_navigator(navigator)
+    , m_seams(seams)
+    , m_navigator(seams.navigator)
 {
     setScreenName(QStringLiteral("Downloading View"));
     loadViewIfNeeded();
@@ -26,7 +27,7 @@ void DownloadingViewController::viewDidLoad()
 {
     JXBaseViewController::viewDidLoad();
     m_collectionView = listUnderNavigationBar(this);
-    m_controller = new DownloadingController(m_navigator, this);
+    m_controller = new DownloadingController(m_seams, this);
     m_controller->initWithTargetCollection(m_collectionView);
     m_empty = emptyStateLabel(m_collectionView->viewport(), QStringLiteral("No downloads yet"));
     connect(m_controller, &QAbstractItemModel::modelReset, this,

@@ -2,6 +2,7 @@
 
 #include "gui/downloads/DownloadingController.h"
 
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/screens/JXBaseViewController.h"
 
 class BaseCollectionView;
@@ -13,7 +14,7 @@ class DownloadingViewController : public JXBaseViewController
 {
     Q_OBJECT
 public:
-    explicit DownloadingViewController(Navigator &navigator, QWidget *parent = nullptr);
+    explicit DownloadingViewController(const AppSeams &seams, QWidget *parent = nullptr);
     ~DownloadingViewController() override;
 
     void setCustomNavigationBarInViewController(QWidget *controller) override;
@@ -27,6 +28,7 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
+    AppSeams m_seams;
     Navigator &m_navigator;
     BaseCollectionView *m_collectionView = nullptr;
     DownloadingController *m_controller = nullptr;

@@ -43,6 +43,5 @@ void HeaderListFilmDownloaded::paint(QPainter *painter, const QStyleOptionViewIt
 void HeaderListFilmDownloaded::clickheader()
 {
     ScreenPresenter::presentScreen(m_seams.shell.currentVisibleController(),
-                                   new DownloadingViewController(m_seams.navigator),
-                                   QSize(600, 600));
+                                   new DownloadingViewController(m_seams), QSize(600, 600));
 }

@@ -75,7 +75,7 @@ QImage ownScreenshot(const QString &path, const QString &filmId)
 
 QSizeF LibraryFilmCell::getSize() const
 {
-    return JXGetSizeItemHelper::sharedInstance().getSizeRecentCollectionView();
+    return m_seams.sizes.getSizeRecentCollectionView();
 }
 
 void LibraryFilmCell::paint(QPainter *painter, const QStyleOptionViewItem &option) const
@@ -91,11 +91,11 @@ void LibraryFilmCell::paint(QPainter *painter, const QStyleOptionViewItem &optio
     painter->setClipPath(clip);
     QImage image = m_item->localThumb;
     if (image.isNull() && isWebAddress(m_item->thumb)) {
-        image = ImageLoader::sharedInstance().cachedImage(m_item->thumb);
+        image = m_seams.images.cachedImage(m_item->thumb);
         if (image.isNull()) {
             auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
             QPointer<QWidget> target(view ? view->viewport() : nullptr);
-            ImageLoader::sharedInstance().load(m_item->thumb, target, [target](const QImage &) {
+            m_seams.images.load(m_item->thumb, target, [target](const QImage &) {
                 if (target)
                     target->update();
             });
@@ -243,8 +243,7 @@ bool LibraryFavoriteCell::mouseEvent(QMouseEvent *event, const QStyleOptionViewI
 // ---- page ----
 
 JXLibFilmPage::JXLibFilmPage(LibraryListSync::Kind kind, const AppSeams &seams, QWidget *parent)
-    : JXNewTopChartView(parent)
-    , m_seams(seams)
+    : JXNewTopChartView(seams, parent)
     , m_sync(new LibraryListSync(kind, this))
 {
 }
@@ -252,17 +251,17 @@ JXLibFilmPage::JXLibFilmPage(LibraryListSync::Kind kind, const AppSeams &seams, 
 JXLibFilmPage::~JXLibFilmPage()
 {
     NotificationManager::removeObserver(this);
-    NotificationCenter::defaultCenter().removeObserver(this);
+    m_seams.notifications.removeObserver(this);
 }
 
 BaseListCell *JXLibFilmPage::newFilmCell() const
 {
-    return new LibraryFilmCell;
+    return new LibraryFilmCell(m_seams);
 }
 
 QSizeF JXLibFilmPage::sizeCell() const
 {
-    return JXGetSizeItemHelper::sharedInstance().getSizeRecentCollectionView();
+    return m_seams.sizes.getSizeRecentCollectionView();
 }
 
 void JXLibFilmPage::viewDidLoad()
@@ -312,7 +311,7 @@ void JXLibFilmPage::setDataForCollectionView()
 
 void JXLibFilmPage::refershCollectionView()
 {
-    if (!JXUserObject::sharedInstance().checkIsLogin()) {
+    if (!m_seams.user.checkIsLogin()) {
         endRefreshing();
         return;
     }
@@ -477,8 +476,8 @@ void JXLibFilmPage::deleteHandle()
 JXLibRecentView::JXLibRecentView(const AppSeams &seams, QWidget *parent)
     : JXLibFilmPage(LibraryListSync::Kind::Recent, seams, parent)
 {
-    NotificationCenter::defaultCenter().addObserver(this, JXNotification::FinishFilm,
-                                                    [this](const QVariant &) { reloadList(); });
+    m_seams.notifications.addObserver(this, JXNotification::FinishFilm,
+                                      [this](const QVariant &) { reloadList(); });
     // A finished download shows its badge.
     NotificationManager::registerNotificationWhenDownloadedFilmWithObserver(
         this, [this](const QVariant &) { reloadList(); });
@@ -487,10 +486,9 @@ JXLibRecentView::JXLibRecentView(const AppSeams &seams, QWidget *parent)
 void JXLibRecentView::GAITracker()
 {
     setScreenName(QStringLiteral("Recent-Library-View"));
-    GaiTrackManager::sharedTracker().trackEventWithView(
-        QStringLiteral("Recent-Library-View"), QStringLiteral("View"), QStringLiteral("Film item"));
-    JXFacebookHelper::sharedInstance().trackEventShowInforWithView(
-        QStringLiteral("Recent-Library-View"));
+    m_seams.tracker.trackEventWithView(QStringLiteral("Recent-Library-View"),
+                                       QStringLiteral("View"), QStringLiteral("Film item"));
+    m_seams.facebook.trackEventShowInforWithView(QStringLiteral("Recent-Library-View"));
 }
 
 QString JXLibRecentView::titleOf(const JXMyRecentObject &recent)
@@ -525,8 +523,7 @@ void JXLibRecentView::playFilm(const LibraryFilmPtr &item)
 
 QList<LibraryFilmPtr> JXLibRecentView::readStore() const
 {
-    const RecordList<JXMyRecentObject> recents
-        = JXUserVideoManager::sharedInstance().getAllMyRecent();
+    const RecordList<JXMyRecentObject> recents = m_seams.videos.getAllMyRecent();
     QStringList episodes;
     for (const auto &recent : recents)
         episodes << recent->id_episode().value_or(QString());
@@ -558,18 +555,16 @@ void JXLibRecentView::deleteFilms(const QStringList &filmIds)
 JXLibMyListView::JXLibMyListView(const AppSeams &seams, QWidget *parent)
     : JXLibFilmPage(LibraryListSync::Kind::Favorite, seams, parent)
 {
-    NotificationCenter::defaultCenter().addObserver(this, JXNotification::LibraryChange,
-                                                    [this](const QVariant &) { reloadList(); });
+    m_seams.notifications.addObserver(this, JXNotification::LibraryChange,
+                                      [this](const QVariant &) { reloadList(); });
 }
 
 void JXLibMyListView::GAITracker()
 {
     setScreenName(QStringLiteral("Favorite-Library-View"));
-    GaiTrackManager::sharedTracker().trackEventWithView(QStringLiteral("Favorite-Library-View"),
-                                                        QStringLiteral("View"),
-                                                        QStringLiteral("Film item"));
-    JXFacebookHelper::sharedInstance().trackEventShowInforWithView(
-        QStringLiteral("Favorite-Library-View"));
+    m_seams.tracker.trackEventWithView(QStringLiteral("Favorite-Library-View"),
+                                       QStringLiteral("View"), QStringLiteral("Film item"));
+    m_seams.facebook.trackEventShowInforWithView(QStringLiteral("Favorite-Library-View"));
 }
 
 void JXLibMyListView::viewDidLoad()
@@ -595,7 +590,7 @@ QList<LibraryFilmPtr> JXLibMyListView::readStore() const
 {
     // Row count and contents come from this one list.
     QList<LibraryFilmPtr> films;
-    for (JXMyFavoriteObject favorite : JXUserVideoManager::sharedInstance().getListMyFavorite()) {
+    for (JXMyFavoriteObject favorite : m_seams.videos.getListMyFavorite()) {
         auto film = std::make_shared<LibraryFilm>();
         film->filmId = favorite.id_film.value_or(QString());
         if (!isWebAddress(favorite.thumb.value_or(QString())))

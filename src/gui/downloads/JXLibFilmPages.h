@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/library/LibraryListSync.h"
+#include "gui/seams/AppSeams.h"
 
-#include "gui/browse/AppSeams.h"
 #include "gui/browse/JXFilmCollectionViewCell.h"
 #include "gui/browse/JXNewTopChartView.h"
 #include "gui/ui/lists/CardButtons.h"
@@ -43,7 +43,10 @@ class LibraryFilmCell : public BaseCollectionViewCell
 public:
     using Action = std::function<void(const LibraryFilmPtr &film)>;
 
-    using BaseCollectionViewCell::BaseCollectionViewCell;
+    explicit LibraryFilmCell(const AppSeams &seams)
+        : m_seams(seams)
+    {
+    }
     QSizeF getSize() const override;
     void configCell(const QVariant &item) override { m_item = item.value<LibraryFilmPtr>(); }
     void paint(QPainter *painter, const QStyleOptionViewItem &option) const override;
@@ -66,6 +69,7 @@ public:
     bool lastPressOnButton() const { return m_lastPressOnButton; }
 
 private:
+    AppSeams m_seams;
     bool hasButtons() const { return m_item && m_item->recent && !m_item->editing; }
     void press(CardButtons::Part part);
 
@@ -148,12 +152,10 @@ protected:
     {
         return QVariant::fromValue(film);
     }
-    const AppSeams &seams() const { return m_seams; }
 
 private:
     void fetch(int start, bool byUser);
 
-    AppSeams m_seams;
     LibraryListSync *m_sync = nullptr;
     QList<LibraryFilmPtr> m_list;
     std::function<void()> m_onUntick;
@@ -188,8 +190,8 @@ class JXLibMyListView : public JXLibFilmPage
 public:
     explicit JXLibMyListView(const AppSeams &seams, QWidget *parent = nullptr);
     void GAITracker() override;
-    BaseListCell *newFilmCell() const override { return new LibraryFavoriteCell; }
-    QSizeF sizeCell() const override { return JXFilmCollectionViewCell::cellSize(); }
+    BaseListCell *newFilmCell() const override { return new LibraryFavoriteCell(seams()); }
+    QSizeF sizeCell() const override { return JXFilmCollectionViewCell::cellSize(seams().sizes); }
 
 protected:
     void viewDidLoad() override;

@@ -16,8 +16,7 @@
 #include <QTimer>
 
 JXLibraryViewController::JXLibraryViewController(const AppSeams &seams, QWidget *parent)
-    : JXTopChartViewController(parent)
-    , m_seams(seams)
+    : JXTopChartViewController(seams, parent)
 {
 }
 
@@ -176,7 +175,7 @@ void JXLibraryViewController::checkCanEdit()
     JXNavigationBar *bar = navigationBar();
     if (!bar || !m_recentVC)
         return;
-    if (JXUserObject::sharedInstance().checkIsLogin()) {
+    if (m_seams.user.checkIsLogin()) {
         bar->buttonRight()->show();
         if (!m_editing)
             bar->drawButtonRightCancelNormal(JXNavigationBar::RightKind::Edit);

@@ -2,8 +2,8 @@
 
 #include "gui/downloads/JXTabDeleteView.h"
 
-#include "gui/browse/AppSeams.h"
 #include "gui/browse/JXTopChartViewController.h"
+#include "gui/seams/AppSeams.h"
 
 class JXLibDownloadedView;
 class JXLibMyListView;
@@ -64,7 +64,6 @@ private:
     void placeDeleteView();
     void fitCenterView();
 
-    AppSeams m_seams;
     JXLibRecentView *m_recentVC = nullptr;
     JXLibMyListView *m_myFavoriteVC = nullptr;
     JXLibDownloadedView *m_libDownload = nullptr;

@@ -15,9 +15,10 @@
 
 #include <QJsonObject>
 
-RegistedFilmsController::RegistedFilmsController(Navigator &navigator, QObject *parent)
+RegistedFilmsController::RegistedFilmsController(const AppSeams &seams, QObject *parent)
     : BaseCollectionController(parent)
-    , m_navigator(navigator)
+    , m_seams(seams)
+    , m_navigator(seams.navigator)
 {
 }
 
@@ -31,7 +32,7 @@ void RegistedFilmsController::registerNibWithCollection(BaseCollectionView *coll
     QPalette palette = collectionView->palette();
     palette.setColor(QPalette::Base, JXColor::backgroundColor());
     collectionView->setPalette(palette);
-    registerCell(new JXFilmCollectionViewCell);
+    registerCell(new JXFilmCollectionViewCell(m_seams));
     NotificationManager::registerNotifiFilmChangeStateOnServer(
         this, [this](const QVariant &object) { detectAndRemove(object); });
 }
@@ -45,7 +46,7 @@ QString RegistedFilmsController::getCellIdentifierWithItem(const QVariant &item)
 void RegistedFilmsController::getListFilm()
 {
     QPointer<RegistedFilmsController> self(this);
-    JXAPIEngineer::sharedInstance().getListRegistedNotifiFilmsWithStart(
+    m_seams.api.getListRegistedNotifiFilmsWithStart(
         0, kLimit,
         [self](const QJsonValue &answer) {
             if (!self)

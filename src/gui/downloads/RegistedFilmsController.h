@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/browse/BrowseHelper.h"
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/screens/BaseCollectionController.h"
 
 #include <functional>
@@ -17,7 +18,7 @@ public:
     // The service lists and clears at most this many.
     static constexpr int kLimit = 100;
 
-    explicit RegistedFilmsController(Navigator &navigator, QObject *parent = nullptr);
+    explicit RegistedFilmsController(const AppSeams &seams, QObject *parent = nullptr);
     ~RegistedFilmsController() override;
 
     void registerNibWithCollection(BaseCollectionView *collectionView) override;
@@ -43,6 +44,7 @@ private:
     void show(const QList<FilmPtr> &films);
     void toast(const QString &text) const;
 
+    AppSeams m_seams;
     Navigator &m_navigator;
     QList<FilmPtr> m_listItem;
     QPointer<QWidget> m_toastView;

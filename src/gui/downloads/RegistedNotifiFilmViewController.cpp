@@ -7,10 +7,11 @@
 
 #include <QLabel>
 
-RegistedNotifiFilmViewController::RegistedNotifiFilmViewController(Navigator &navigator,
+RegistedNotifiFilmViewController::RegistedNotifiFilmViewController(const AppSeams &seams,
                                                                    QWidget *parent)
     : JXBaseViewController(parent)
-    , m_navigator(navigator)
+    , m_seams(seams)
+    , m_navigator(seams.navigator)
 {
     setScreenName(QStringLiteral("Registed Notifi Film View"));
     loadViewIfNeeded();
@@ -20,7 +21,7 @@ void RegistedNotifiFilmViewController::viewDidLoad()
 {
     JXBaseViewController::viewDidLoad();
     m_collectionView = listUnderNavigationBar(this);
-    m_controller = new RegistedFilmsController(m_navigator, this);
+    m_controller = new RegistedFilmsController(m_seams, this);
     m_controller->setOwnerViewController(this);
     m_controller->setToastView(this);
     m_controller->initWithTargetCollection(m_collectionView, true);

@@ -2,6 +2,7 @@
 
 #include "gui/downloads/RegistedFilmsController.h"
 
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/screens/JXBaseViewController.h"
 #include "gui/ui/screens/JXNavigationBar.h"
 
@@ -14,7 +15,7 @@ class RegistedNotifiFilmViewController : public JXBaseViewController, public JXN
 {
     Q_OBJECT
 public:
-    explicit RegistedNotifiFilmViewController(Navigator &navigator, QWidget *parent = nullptr);
+    explicit RegistedNotifiFilmViewController(const AppSeams &seams, QWidget *parent = nullptr);
 
     void setCustomNavigationBarInViewController(QWidget *controller) override;
     void didPressRemoveAll() override;
@@ -27,6 +28,7 @@ protected:
     void viewDidLoad() override;
 
 private:
+    AppSeams m_seams;
     Navigator &m_navigator;
     BaseCollectionView *m_collectionView = nullptr;
     RegistedFilmsController *m_controller = nullptr;

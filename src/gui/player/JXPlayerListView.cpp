@@ -23,8 +23,9 @@
 #include <algorithm>
 #include <utility>
 
-JXPlayerListView::JXPlayerListView(QWidget *parent)
+JXPlayerListView::JXPlayerListView(const AppSeams &seams, QWidget *parent)
     : QWidget(parent)
+    , m_seams(seams)
 {
     setObjectName(QStringLiteral("playerEpisodeList"));
     m_panel = new QWidget(this);
@@ -174,7 +175,7 @@ void JXPlayerListView::fillRows()
                                      ? QStringLiteral("1")
                                      : QStringLiteral("0"));
         for (int row = 0; row < season->size(); ++row) {
-            auto *cell = new JXDetailEpisodeCell(m_rows);
+            auto *cell = new JXDetailEpisodeCell(m_seams, m_rows);
             const std::shared_ptr<JXEpisodeObject> &episode = season->at(row);
             cell->setDataForCell(episode, playing ? playing->getID() : QString());
             cell->setRow(row);

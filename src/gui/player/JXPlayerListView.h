@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/ground/BackTarget.h"
 
 #include <QPointer>
@@ -30,7 +31,7 @@ public:
     static constexpr int kPanelWidth = 300;
     static constexpr int kSeasonHeight = 40;
 
-    explicit JXPlayerListView(QWidget *parent);
+    JXPlayerListView(const AppSeams &seams, QWidget *parent);
 
     // Shows the film's seasons, the given one open and the playing episode marked.
     void createWithFilmObject(const std::shared_ptr<DetailFilmObject> &film, int season);
@@ -54,6 +55,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    AppSeams m_seams;
+
     void pressSeason(int season);
     void fillRows();
     void orderStops();

@@ -558,7 +558,7 @@ void JXPlayerViewController::didPressListFilm(QWidget *)
     if (!m_session->canListEpisodes())
         return;
     if (!m_list) {
-        m_list = new JXPlayerListView(m_surface);
+        m_list = new JXPlayerListView(m_seams, m_surface);
         connect(m_list, &JXPlayerListView::hideListFilmView, this, [this] { closeLayer(m_list); });
         connect(m_list, &JXPlayerListView::episodeChosen, this, [this](int season, int index) {
             closeLayer(m_list);
@@ -680,7 +680,7 @@ void JXPlayerViewController::createCommentView()
     if (m_commentView)
         return;
     // The detail page's comment bar, its entry panel alone.
-    m_commentView = JXBaseView::drawJXView<JXCommentCustomView>(m_surface);
+    m_commentView = JXBaseView::drawJXView<JXCommentCustomView>(m_seams, m_surface);
     m_commentView->setObjectName(QStringLiteral("playerCommentBar"));
     m_commentView->setDelegate(this);
     m_commentView->prepareForHeader();

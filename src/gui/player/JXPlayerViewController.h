@@ -2,9 +2,9 @@
 
 #include "core/application/PlayerLifecycle.h"
 #include "core/player/PlayerViewState.h"
-#include "gui/browse/AppSeams.h"
 #include "gui/comments/JXCommentCustomView.h"
 #include "gui/player/JXPlayerToolBarDelegate.h"
+#include "gui/seams/AppSeams.h"
 #include "gui/ui/ground/BackTarget.h"
 
 #include <QPointer>

@@ -2,17 +2,56 @@
 
 #include "core/application/AppState.h"
 #include "core/base/Navigator.h"
-#include "gui/browse/AppSeams.h"
+#include "gui/app/AppServices.h"
 #include "gui/ui/seams/Shell.h"
+#include "support/StubAppState.h"
+#include "support/widgets/StubShell.h"
 
 #include <type_traits>
+
+// The installed state and shell; a test of a cell or helper that uses only the
+// services installs neither, and its widget gets stand-ins that stay uninstalled.
+inline AppState &installedState()
+{
+    if (AppState *state = AppState::installed())
+        return *state;
+    static AppState *standIn = [] {
+        auto *stub = new StubAppState;
+        AppState::install(nullptr);
+        return stub;
+    }();
+    return *standIn;
+}
+
+inline Shell &installedShell()
+{
+    if (Shell *shell = Shell::installed())
+        return *shell;
+    static Shell *standIn = [] {
+        auto *stub = new StubShell;
+        Shell::install(nullptr);
+        return stub;
+    }();
+    return *standIn;
+}
 
 // The seams the test installed (its stub state and shell, its navigator or the
 // defaults), handed to a screen it builds alone as the composition root hands the
 // application's.
 inline AppSeams installedSeams()
 {
-    return { AppState::current(), Shell::current(), Navigator::current() };
+    return appSeams(installedState(), installedShell(), Navigator::current());
+}
+
+// The same with the test's own navigator or shell in place of the installed one.
+inline AppSeams installedSeams(Navigator &navigator)
+{
+    return appSeams(installedState(), installedShell(), navigator);
+}
+
+inline AppSeams installedSeams(Shell &shell)
+{
+    return appSeams(installedState(), shell, Navigator::current());
 }
 
 // A screen built as its owner builds it: handed the seams, or the one of them its

@@ -12,9 +12,9 @@ public:
     explicit JXBaseView(QWidget *parent = nullptr);
 
     // A new view of the class with its layout built.
-    template<typename View> static View *drawJXView(QWidget *parent = nullptr)
+    template<typename View, typename... Args> static View *drawJXView(Args &&...args)
     {
-        auto *view = new View(parent);
+        auto *view = new View(std::forward<Args>(args)...);
         view->setupLayout();
         return view;
     }
