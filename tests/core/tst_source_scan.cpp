@@ -146,13 +146,15 @@ private Q_SLOTS:
             << QStringLiteral("\nvoid planted() { Navigator::current().openLogin(nullptr); }\n")
             << QStringLiteral("player/JXPlayerToolBarView.cpp: Navigator::current()");
         QTest::newRow("one more where one is allowed")
-            << Scan::Seams << QStringLiteral("browse/BrowseHelper.cpp") << QString()
-            << QStringLiteral("\nvoid planted() { Shell::current().pushScreen(nullptr); }\n")
-            << QStringLiteral("Shell::current() 2 times, allowed 1");
-        QTest::newRow("an allowed lookup gone")
-            << Scan::Seams << QStringLiteral("detail/DetailLoginGate.cpp")
-            << QStringLiteral("Navigator::current()") << QStringLiteral("navigator()")
-            << QStringLiteral("Navigator::current() allowed 1 times, no longer found");
+            << Scan::Singletons << QStringLiteral("browse/JXFeatureTableView.cpp") << QString()
+            << QStringLiteral("\nbool planted() { return Reachability::shared().isReachable(); }\n")
+            << QStringLiteral("Reachability::shared() 2 times, allowed 1");
+        QTest::newRow("an allowed call gone")
+            << Scan::Singletons << QStringLiteral("detail/JXHeaderFilmDetailView.cpp")
+            << QStringLiteral("DLManager::attachListenerWithObject")
+            << QStringLiteral("attachListenerWithObject")
+            << QStringLiteral(
+                   "DLManager::attachListenerWithObject() allowed 1 times, no longer found");
         QTest::newRow("a definition is no lookup")
             << Scan::Seams << QStringLiteral("comments/JXRateView.cpp") << QString()
             << QStringLiteral("\nPlanted *Planted::current()\n{\n    return nullptr;\n}\n")
@@ -165,9 +167,10 @@ private Q_SLOTS:
             << QStringLiteral("downloads/DownloadedController.cpp: Clock::shared() 1 times, "
                               "not allowed");
         QTest::newRow("one more of a listed call")
-            << Scan::Singletons << QStringLiteral("comments/JXRateView.cpp") << QString()
-            << QStringLiteral("\nvoid planted() { Clock::shared().now(); }\n")
-            << QStringLiteral("comments/JXRateView.cpp: Clock::shared() 3 times, allowed 2");
+            << Scan::Singletons << QStringLiteral("account/LoginView.cpp") << QString()
+            << QStringLiteral("\nvoid planted() { JXShowLoginViewHelper::shareInstance(); }\n")
+            << QStringLiteral("account/LoginView.cpp: JXShowLoginViewHelper::shareInstance() 5 "
+                              "times, allowed 4");
         QTest::newRow("a static helper's call")
             << Scan::Singletons << QStringLiteral("browse/JXFeatureRows.cpp") << QString()
             << QStringLiteral("\nbool planted() { return DLManager::isDownloadableLink({}); }\n")
@@ -217,16 +220,17 @@ private Q_SLOTS:
     // A fault says where it is and the table to paste when the calls have changed.
     void aChangedTableIsPrintedWhole()
     {
-        const QString helper = m_copy.filePath(QStringLiteral("browse/BrowseHelper.cpp"));
-        const QString away = m_copy.filePath(QStringLiteral("BrowseHelper.cpp.away"));
-        QVERIFY(QFile::rename(helper, away));
-        const auto restore = qScopeGuard([&] { QFile::rename(away, helper); });
-        const QString faults = SourceScan::seamFaults(m_copy.path()).join(u'\n');
-        QVERIFY2(faults.contains(QStringLiteral("The lookups found, as the table's source:\n"
-                                                "    { \"account/LoginView.cpp\", "
-                                                "\"AppState::current()\", 1,\n")),
-                 qPrintable(faults));
-        QVERIFY(!faults.contains(QStringLiteral("{ \"browse/BrowseHelper.cpp\"")));
+        const QString header = m_copy.filePath(QStringLiteral("detail/JXHeaderFilmDetailView.cpp"));
+        const QString away = m_copy.filePath(QStringLiteral("JXHeaderFilmDetailView.cpp.away"));
+        QVERIFY(QFile::rename(header, away));
+        const auto restore = qScopeGuard([&] { QFile::rename(away, header); });
+        const QString faults = SourceScan::singletonFaults(m_copy.path()).join(u'\n');
+        QVERIFY2(
+            faults.contains(QStringLiteral("The calls found, as the table's source:\n"
+                                           "    { \"account/AccountRows.cpp\", "
+                                           "\"JXShowLoginViewHelper::shareInstance()\", 3,\n")),
+            qPrintable(faults));
+        QVERIFY(!faults.contains(QStringLiteral("{ \"detail/JXHeaderFilmDetailView.cpp\"")));
     }
 };
 
