@@ -11,28 +11,26 @@
 
 // The installed state and shell; a test of a cell or helper that uses only the
 // services installs neither, and its widget gets stand-ins that stay uninstalled.
-inline AppState &installedState()
+template<typename Seam, typename StandIn> Seam &installedOrStandIn()
 {
-    if (AppState *state = AppState::installed())
-        return *state;
-    static AppState *standIn = [] {
-        auto *stub = new StubAppState;
-        AppState::install(nullptr);
+    if (Seam *seam = Seam::installed())
+        return *seam;
+    static Seam *standIn = [] {
+        auto *stub = new StandIn;
+        Seam::install(nullptr);
         return stub;
     }();
     return *standIn;
 }
 
+inline AppState &installedState()
+{
+    return installedOrStandIn<AppState, StubAppState>();
+}
+
 inline Shell &installedShell()
 {
-    if (Shell *shell = Shell::installed())
-        return *shell;
-    static Shell *standIn = [] {
-        auto *stub = new StubShell;
-        Shell::install(nullptr);
-        return stub;
-    }();
-    return *standIn;
+    return installedOrStandIn<Shell, StubShell>();
 }
 
 // The seams the test installed (its stub state and shell, its navigator or the
