@@ -21,9 +21,10 @@ QStringList g_loaded; // guarded by g_mutex
 
 QStringList PlaybackWarmUp::pluginNames()
 {
-    // The decoders (libav) first: they take most of the time.
-    return { QStringLiteral("libav"),
-             QStringLiteral("coreelements"),
+    // In the order a pipeline meets them, the decoders (libav) last: the framework loads
+    // one plugin at a time, and they take most of the time. A Play pressed meanwhile
+    // fetches and reads its film while they load.
+    return { QStringLiteral("coreelements"),
              QStringLiteral("playback"),
              QStringLiteral("typefindfunctions"),
              QStringLiteral("soup"),
@@ -33,7 +34,8 @@ QStringList PlaybackWarmUp::pluginNames()
              QStringLiteral("hls"),
              QStringLiteral("adaptivedemux2"),
              QStringLiteral("mpegtsdemux"),
-             QStringLiteral("videoconvertscale") };
+             QStringLiteral("videoconvertscale"),
+             QStringLiteral("libav") };
 }
 
 void PlaybackWarmUp::start()

@@ -83,6 +83,16 @@ void forgiveLateHandOver(gpointer sink)
     });
 }
 
+// Set once a pipeline has begun reading a film: it then makes what it needs itself, and
+// the ahead-of-time work would only run beside it.
+std::atomic<bool> pipelineBegun { false };
+
+bool beginsReadingAFilm(const QByteArray &kind)
+{
+    return kind == "uridecodebin" || kind == "uridecodebin3" || kind == "urisourcebin"
+        || kind == "decodebin" || kind == "decodebin3" || kind == "souphttpsrc";
+}
+
 // GstBin's "element-added", for every bin of the process: (bin, element).
 gboolean elementAdded(GSignalInvocationHint *, guint count, const GValue *values, gpointer)
 {
@@ -98,6 +108,8 @@ gboolean elementAdded(GSignalInvocationHint *, guint count, const GValue *values
     if (!bin || !factory)
         return TRUE;
     const QByteArray kind = nameOf(factory);
+    if (beginsReadingAFilm(kind))
+        pipelineBegun = true;
     if (kind == "queue") {
         // Qt's video output: a queue before its converter, another before its sink.
         const QByteArray parent = nameOf(bin);
@@ -157,7 +169,7 @@ QStringList PipelineTuning::loadPlugins(const QStringList &names)
 void PipelineTuning::prepareFirstPipeline()
 {
     preferSoup2();
-    if (!gst_init_check(nullptr, nullptr, nullptr))
+    if (pipelineBegun || !gst_init_check(nullptr, nullptr, nullptr))
         return;
     if (GTlsBackend *tls = g_tls_backend_get_default()) {
         // The backend keeps the database it made for later askers.

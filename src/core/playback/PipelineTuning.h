@@ -32,7 +32,8 @@ QStringList loadPlugins(const QStringList &names);
 // and parsed whole before the HTTP source's first request, an http one too) and its
 // proxy resolver; and the capabilities of the demuxers, parsers, decoders and type
 // finders, which the decoding bin reads from their text when it first picks its
-// elements. Loads no plugin. Any thread.
+// elements. Loads no plugin. Does nothing once a pipeline has begun reading a film: that
+// one makes what it needs itself. Any thread.
 void prepareFirstPipeline();
 
 } // namespace PipelineTuning
