@@ -98,8 +98,9 @@ private Q_SLOTS:
         // next episode by now).
         const auto *title = player->findChild<QWidget *>(QStringLiteral("playerControlsTitle"));
         QVERIFY(title);
-        QVERIFY(TestTime::waitFor(
-            [title] { return title->toolTip().contains(QStringLiteral("S2, Episode ")); }));
+        QVERIFY2(TestTime::waitFor(
+                     [title] { return title->toolTip().contains(QStringLiteral("S2, Episode ")); }),
+                 qPrintable(title->toolTip()));
 
         app.hover(whole(player));
         QVERIFY(app.waitFor(Target::objectName(QStringLiteral("playerList")), player));
