@@ -8,8 +8,11 @@
 
 #include <QDateTime>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QTest>
 #include <QVariantMap>
+
+#include <algorithm>
 
 using namespace JourneySteps;
 
@@ -90,6 +93,14 @@ private Q_SLOTS:
         QVERIFY(app.click(Target::text(QStringLiteral("Ngôn ngữ"))));
         QVERIFY(openTab(app, QStringLiteral("Feature"), "JXFilmDetailViewController"));
         QVERIFY(app.waitFor(Target::text(QStringLiteral("Download")), detail));
+        // The page asks for the film again in English: Play pressed before that answer
+        // would hand the player the Vietnamese episode names.
+        QVERIFY(TestTime::waitFor([detail] {
+            const QList<QLabel *> labels = detail->findChildren<QLabel *>();
+            return std::any_of(labels.cbegin(), labels.cend(), [](const QLabel *label) {
+                return label->text().startsWith(QStringLiteral("Episode "));
+            });
+        }));
         QVERIFY(app.click(Target::accessibleName(QStringLiteral("Play")), detail));
         QWidget *player = app.waitForScreen("JXPlayerViewController");
         QVERIFY(player);
