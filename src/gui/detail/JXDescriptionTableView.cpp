@@ -282,8 +282,13 @@ void JXDescriptionTableView::createListFilmWithSeasonID(int index)
 
 void JXDescriptionTableView::rebuildEpisodeRows()
 {
-    while (m_rows.size() > m_listEpisode.size())
-        delete m_rows.takeLast();
+    while (m_rows.size() > m_listEpisode.size()) {
+        JXDetailEpisodeCell *cell = m_rows.takeLast();
+        QWidget *band = cell->parentWidget();
+        delete cell;
+        if (band->findChildren<JXDetailEpisodeCell *>(Qt::FindDirectChildrenOnly).isEmpty())
+            delete band;
+    }
     for (int row = 0; row < m_rows.size(); ++row) {
         JXDetailEpisodeCell *cell = m_rows.at(row);
         cell->setDataForCell(m_listEpisode.at(row), m_currentRecentEpisodeId);
@@ -298,9 +303,16 @@ void JXDescriptionTableView::rebuildEpisodeRows()
 void JXDescriptionTableView::addEpisodeRows(int upTo)
 {
     upTo = std::min(upTo, int(m_listEpisode.size()));
+    if (m_rows.size() >= upTo)
+        return;
+    // The new rows come in a band of their own, shown once: each widget shown into a
+    // shown page makes the window system say where the pointer is, a round trip that a
+    // busy machine makes long.
+    auto *band = new QWidget(m_content);
+    band->setObjectName(QStringLiteral("episodeRows"));
     while (m_rows.size() < upTo) {
         const int row = int(m_rows.size());
-        auto *cell = new JXDetailEpisodeCell(m_seams, m_content);
+        auto *cell = new JXDetailEpisodeCell(m_seams, band);
         connect(cell, &JXDetailEpisodeCell::chosen, this, [this](int r) { chooseRow(r); });
         connect(cell, &JXDetailEpisodeCell::playPressed, this,
                 [this](int r) { playVideoOnCell(r); });
@@ -310,6 +322,7 @@ void JXDescriptionTableView::addEpisodeRows(int upTo)
         cell->show();
         m_rows.append(cell);
     }
+    band->show();
 }
 
 void JXDescriptionTableView::addEpisodeRowsLater()
@@ -675,9 +688,15 @@ void JXDescriptionTableView::relayout()
     const int inView = verticalScrollBar()->value() + viewport()->height();
     if (y < inView)
         addEpisodeRows((inView - y) / JXDetailEpisodeCell::kHeight + 1);
-    for (JXDetailEpisodeCell *cell : std::as_const(m_rows)) {
-        cell->setGeometry(0, y, width, JXDetailEpisodeCell::kHeight);
-        y += JXDetailEpisodeCell::kHeight;
+    for (qsizetype row = 0; row < m_rows.size();) {
+        QWidget *band = m_rows.at(row)->parentWidget();
+        int top = 0;
+        for (; row < m_rows.size() && m_rows.at(row)->parentWidget() == band; ++row) {
+            m_rows.at(row)->setGeometry(0, top, width, JXDetailEpisodeCell::kHeight);
+            top += JXDetailEpisodeCell::kHeight;
+        }
+        band->setGeometry(0, y, width, top);
+        y += top;
     }
     y += int(m_listEpisode.size() - m_rows.size()) * JXDetailEpisodeCell::kHeight;
     if (m_suggestions->isVisibleTo(m_content)) {

@@ -327,12 +327,14 @@ void JXFilmDetailViewController::setDataForDetailWithDetailFilmObject(
     m_retry->hide();
     if (m_activity)
         m_activity->hide();
-    m_table->show();
-    m_cover->show();
     m_header->setDataForHeader(film);
     m_table->setDataForTable(film);
     m_table->setSuggestionList(film->getListSuggestion().value_or(QJsonArray()),
                                JXLocalizedString(QStringLiteral("Suggestion")));
+    // Shown once filled: a child shown into a shown page makes the window system say
+    // where the pointer is (a round trip each); inside a hidden one, nothing is asked.
+    m_table->show();
+    m_cover->show();
     setCustomNavigationBarInViewController(this);
     setImageForHeader();
     layoutContent();
