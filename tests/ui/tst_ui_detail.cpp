@@ -1115,7 +1115,10 @@ private Q_SLOTS:
         JXDetailEpisodeCell *last = asked.episodeCell(int(episodes) - 1);
         QVERIFY(last);
         QCOMPARE(last->row(), int(episodes) - 1);
-        QVERIFY(last->geometry().top() > asked.episodeCell(0)->geometry().top());
+        // Rows lie in bands of their own: where they show is judged in the table.
+        const auto top = [&asked](QWidget *row) { return row->mapTo(&asked, QPoint()).y(); };
+        QCOMPARE(top(last) - top(asked.episodeCell(0)),
+                 (int(episodes) - 1) * JXDetailEpisodeCell::kHeight);
     }
 
     // ---- playing from the table ----
